@@ -144,11 +144,12 @@ public:
     // screen would, on the first record shown.
     std::vector<WalkControl> controls() override
     {
-        const auto on = [this](bool sheet, std::function<bool()> own) {
-            return [this, sheet, own] { return !screenRefusal(sheet) && own(); };
+        const bool readOnly = ReadOnlyGuardURLProtocol::workspaceReadOnly();
+        const auto on = [this, readOnly](bool sheet, std::function<bool()> own) {
+            return [this, readOnly, sheet, own] { return !screenRefusal(sheet, readOnly) && own(); };
         };
-        const auto why = [this](bool sheet) {
-            return [this, sheet] { return screenRefusal(sheet).value_or(QString()); };
+        const auto why = [this, readOnly](bool sheet) {
+            return [this, readOnly, sheet] { return screenRefusal(sheet, readOnly).value_or(QString()); };
         };
         const auto always = [] { return true; };
         const QUuid eventId = m_event.id;
@@ -198,6 +199,9 @@ public:
                            [this, eventId, id = *job]() -> QCoro::Task<void> {
                                QCoro::Task<bool> running = m_store.triggerCapture(id, eventId);
                                co_await std::move(running);
+                               // It checks a run left unclear first, as the card's next press would.
+                               const std::optional<WriteOutcome> &ended = m_store.captureRunOutcome(id);
+                               m_jobRuns[lowerUuidText(id)].lastUnclear = ended && ended->isUnsettled();
                            }});
         }
         if (item) {
@@ -221,6 +225,13 @@ public:
                                QCoro::Task<bool> deciding = m_store.reviewItem(id, QStringLiteral("approved"), std::nullopt, eventId);
                                co_await std::move(deciding);
                            }});
+        }
+        for (WalkControl &control : out) {
+            if (control.press) {
+                control.press = [this, readOnly, kind = kindOfControl(control.name), press = control.press] {
+                    return pressWhileBlocked(readOnly, kind, press);
+                };
+            }
         }
         return out;
     }
@@ -377,17 +388,49 @@ private:
         int colleagueAtStart = 0;
     };
 
+    // The slot a control's press writes.
+    static std::optional<OutcomesWrite> kindOfControl(const QString &name)
+    {
+        static const std::map<QString, OutcomesWrite> kinds{
+            {QStringLiteral("report note save"), OutcomesWrite::reportNote},
+            {QStringLiteral("add evidence save"), OutcomesWrite::evidenceAdd},
+            {QStringLiteral("create capture job"), OutcomesWrite::createJob},
+            {QStringLiteral("job status"), OutcomesWrite::jobStatus},
+            {QStringLiteral("evidence delete"), OutcomesWrite::evidenceDelete},
+            {QStringLiteral("edit evidence save"), OutcomesWrite::evidenceUpdate},
+            {QStringLiteral("review decision"), OutcomesWrite::reviewDecision},
+        };
+        const auto found = kinds.find(name);
+        return found == kinds.end() ? std::nullopt : std::optional(found->second);
+    }
+
     // The screens' refusal (a sheet's or a page's). The walk's read-only
-    // step sets the request guard's switch alone; the console sets it with
-    // the ready context's flag from the same access answer, which the
-    // screens read.
-    std::optional<QString> screenRefusal(bool sheet) const
+    // step sets the request guard's switch alone (`readOnly`, as the check
+    // began); the console sets it with the ready context's flag from the
+    // same access answer, which the screens read.
+    std::optional<QString> screenRefusal(bool sheet, bool readOnly) const
     {
         const AppState *app = m_store.appState();
         std::optional<QString> refusal = sheet ? outcomesSheetWriteRefusal(app) : outcomesWriteRefusal(app);
-        if (!refusal && ReadOnlyGuardURLProtocol::workspaceReadOnly())
+        if (!refusal && readOnly)
             refusal = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
         return refusal;
+    }
+
+    // A press while the walk's read-only switch holds; once the console's
+    // own access read has put the stand-in's writable answer back, a press
+    // is no press while blocked.
+    QCoro::Task<void> pressWhileBlocked(bool readOnly, std::optional<OutcomesWrite> kind,
+                                        std::function<QCoro::Task<void>()> press)
+    {
+        if (!press || (readOnly && !ReadOnlyGuardURLProtocol::workspaceReadOnly()))
+            co_return;
+        // A later press of its kind: an earlier one ending after it does not
+        // read the outcome this one leaves in the slot.
+        if (kind)
+            ++m_presses[*kind];
+        QCoro::Task<void> pressing = press();
+        co_await std::move(pressing);
     }
 
     static bool isColleagues(const QJsonObject &row) { return row.value(kOutcomesColleagueMark).toBool(); }

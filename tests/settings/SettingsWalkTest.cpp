@@ -18,6 +18,8 @@
 #include "settings/views/SettingsLayout.h"
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TenantService.h"
+#include "localbackend/Fault.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -83,8 +85,10 @@ QByteArray walkPicture(WalkRandom &r, int serial, QByteArray &contentType)
 class SettingsWalkStore final : public WalkStore
 {
 public:
-    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage)
-        : m_store(store)
+    SettingsWalkStore(StandIn &standIn, SettingsState &store, localbackend::RestService &rest,
+                      localbackend::StorageService &storage)
+        : m_standIn(standIn)
+        , m_store(store)
         , m_rest(rest)
         , m_storage(storage)
     {
@@ -203,9 +207,10 @@ public:
     // over what the operator typed last.
     std::vector<WalkControl> controls() override
     {
-        const auto why = [this] { return pageRefusal(); };
-        const auto on = [this](std::function<bool()> own) {
-            return [this, own] { return pageRefusal().isEmpty() && own(); };
+        const bool readOnly = ReadOnlyGuardURLProtocol::workspaceReadOnly();
+        const auto why = [this, readOnly] { return pageRefusal(readOnly); };
+        const auto on = [this, readOnly](std::function<bool()> own) {
+            return [this, readOnly, own] { return pageRefusal(readOnly).isEmpty() && own(); };
         };
         const auto always = [] { return true; };
         std::vector<WalkControl> out{
@@ -327,6 +332,11 @@ public:
                            QCoro::Task<bool> removing = m_store.removeVarrowDevice(id);
                            co_await std::move(removing);
                        }});
+        for (WalkControl &control : out) {
+            control.press = [this, readOnly, kind = kindOfControl(control.name), press = control.press] {
+                return pressWhileBlocked(readOnly, kind, press);
+            };
+        }
         return out;
     }
 
@@ -542,18 +552,79 @@ private:
         }
     }
 
+    // The slot a control's press writes.
+    static std::optional<K> kindOfControl(const QString &name)
+    {
+        static const std::map<QString, K> kinds{
+            {QStringLiteral("account name save"), K::operatorName},
+            {QStringLiteral("contact e-mail save"), K::emailSender},
+            {QStringLiteral("sending domain save"), K::sendingDomain},
+            {QStringLiteral("get DNS records"), K::domainAction},
+            {QStringLiteral("verify domain"), K::domainAction},
+            {QStringLiteral("check domain status"), K::domainAction},
+            {QStringLiteral("remove domain"), K::domainRemove},
+            {QStringLiteral("send invite"), K::invite},
+            {QStringLiteral("member removal"), K::teamAction},
+            {QStringLiteral("invitation resend"), K::teamAction},
+            {QStringLiteral("invitation revoke"), K::teamAction},
+            {QStringLiteral("invitation delete"), K::teamAction},
+            {QStringLiteral("device rename"), K::deviceAction},
+            {QStringLiteral("device revoke"), K::deviceAction},
+            {QStringLiteral("device removal"), K::deviceAction},
+        };
+        if (const auto found = kinds.find(name); found != kinds.end())
+            return found->second;
+        for (BrandSlot slot : kSlots) {
+            const QString slotName = brandSlotWireValue(slot);
+            if (name == slotName + QStringLiteral(" upload"))
+                return uploadKind(slot);
+            if (name == slotName + QStringLiteral(" ink"))
+                return K::ink;
+            if (name == slotName + QStringLiteral(" removal"))
+                return slot == BrandSlot::wordmark ? K::wordmarkRemoval : K::wordmarkDarkRemoval;
+        }
+        return std::nullopt;
+    }
+
     // The pages' refusal over the workspace's context. The walk's read-only
-    // step sets the request guard's switch alone; the console sets it with
-    // the ready context's flag from the same access answer, and the pages
-    // read the context.
-    QString pageRefusal() const
+    // step sets the request guard's switch alone (`readOnly`, as the check
+    // began); the console sets it with the ready context's flag from the
+    // same access answer, and the pages read the context.
+    QString pageRefusal(bool readOnly) const
     {
         const AppState *app = m_store.appState();
         TenantContext context;
         if (const TenantContext *ready = app ? app->phase().readyContext() : nullptr)
             context = *ready;
-        context.isReadOnly = context.isReadOnly || ReadOnlyGuardURLProtocol::workspaceReadOnly();
+        context.isReadOnly = context.isReadOnly || readOnly;
         return settingsWriteRefusal(app, context);
+    }
+
+    // A press while the walk's read-only switch holds. The console's own
+    // access read (a save reads the profile, which reads the workspace's
+    // context again) puts the stand-in's writable answer back; a press after
+    // that is no press while blocked.
+    // While it runs, the access read a press may start (a read back of the
+    // profile reads the workspace's context again) does not answer: the
+    // stand-in would answer writable where the walk holds the workspace
+    // read-only.
+    QCoro::Task<void> pressWhileBlocked(bool readOnly, std::optional<K> kind, std::function<QCoro::Task<void>()> press)
+    {
+        if (!press || (readOnly && !ReadOnlyGuardURLProtocol::workspaceReadOnly()))
+            co_return;
+        // A later press of its kind: an earlier one ending after it does not
+        // read the outcome this one leaves in the slot.
+        if (kind)
+            ++m_presses[*kind];
+        std::optional<quint64> unanswered;
+        if (readOnly)
+            unanswered = m_standIn.addFault(
+                StandIn::rpcMatch(QString::fromLatin1(TenantService::kResolveAccessProcedure)),
+                localbackend::Fault::respond(write_fault_detail::postgrestError(503, "", "Not answered for the walk.")).persistent());
+        QCoro::Task<void> pressing = press();
+        co_await std::move(pressing);
+        if (unanswered)
+            m_standIn.removeFault(*unanswered);
     }
 
     static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
@@ -1361,6 +1432,7 @@ private:
         co_return;
     }
 
+    StandIn &m_standIn;
     SettingsState &m_store;
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
@@ -1396,7 +1468,7 @@ protected:
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
     SettingsWalkStore walkStore()
     {
-        return SettingsWalkStore(store(), rest(), *standIn.backend().service<localbackend::StorageService>());
+        return SettingsWalkStore(standIn, store(), rest(), *standIn.backend().service<localbackend::StorageService>());
     }
 };
 
