@@ -1095,7 +1095,9 @@ private:
                                                       [&](const ColleagueImage &c) { return c.piece == piece && c.step >= since; });
                                },
                                kept});
-        if (!outcome.sentNothing)
+        // A pick the desk holds unsent (the guard kept it back) goes at its
+        // retry: it is the operator's change from this step all the same.
+        if (!outcome.sentNothing || (held && !wasHeld))
             m_picks.push_back({step(), piece, sha});
         m_outcomes.push_back(std::move(outcome));
     }
@@ -1667,6 +1669,21 @@ TEST_F(SamplesWalkFound, AnAddedUnitDoesNotStrandAnOpenSave)
                                 "op:decide; op:import; op:rename-brand; op:add-unit; op:image; net:release; "
                                 "net:AppliedThenDropped@upsert_brand; op:access; op:image; op:image-in-edit; op:edit-unit; "
                                 "net:AppliedThenReadFails@update_unit_metadata"));
+}
+
+// An image picked while the session was paused is held, and goes at the
+// operator's retry: it replaced another operator's image of the piece from
+// a step before the pick, and that is the operator's own change, not a loss.
+TEST_F(SamplesWalkFound, AHeldPickAfterAColleaguesImageIsTheOperatorsChange)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1717: colleague:resize-unit; op:edit-unit-twice; op:access; colleague:expose; "
+                                "op:decide; session:readOnly; net:LostWhileAnotherChanges@upsert_piece; op:import; "
+                                "op:reload; net:SaysNo@post_context; op:reload; session:back; net:release; op:move; "
+                                "op:add-unit; op:create-again; session:paused; net:ReadFails@read_catalogue_image; "
+                                "colleague:image; op:image; net:release; net:GateRecovering@inspect_hold_revised; "
+                                "session:back; op:image-in-edit"));
 }
 
 // A reply picked while its thread's read came late went on only after a
