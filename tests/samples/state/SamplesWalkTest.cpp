@@ -1069,6 +1069,8 @@ private:
         const QUuid pieceId = m_desk.detail().value()->pieceId;
         const QString piece = lowerUuidText(pieceId);
         const QString key = samplesOperationKey(samples_key::prepareImage, pieceId);
+        // The pick's own step: an answer held back may end it steps later.
+        const int from = step();
         Outcome outcome = begin(QStringLiteral("image"), {QStringLiteral("orvo_sample_prepare_catalogue_image")});
         outcome.paths.append(kFilesUpload);
         outcome.records = {piece};
@@ -1089,14 +1091,16 @@ private:
         const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
         // Another operator's image of the piece since is theirs to have put there.
         outcome.fields.append({QStringLiteral("image"),
-                               [this, piece, sha, since = step()] {
+                               [this, piece, sha, from] {
                                    return pieceImageIs(piece, sha)
                                        || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
-                                                      [&](const ColleagueImage &c) { return c.piece == piece && c.step >= since; });
+                                                      [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
                                },
                                kept});
-        if (!outcome.sentNothing)
-            m_picks.push_back({step(), piece, sha});
+        // A pick the desk holds unsent (the guard kept it back) goes at its
+        // retry: it is the operator's change from this step all the same.
+        if (!outcome.sentNothing || (held && !wasHeld))
+            m_picks.push_back({from, piece, sha});
         m_outcomes.push_back(std::move(outcome));
     }
 
@@ -1667,6 +1671,41 @@ TEST_F(SamplesWalkFound, AnAddedUnitDoesNotStrandAnOpenSave)
                                 "op:decide; op:import; op:rename-brand; op:add-unit; op:image; net:release; "
                                 "net:AppliedThenDropped@upsert_brand; op:access; op:image; op:image-in-edit; op:edit-unit; "
                                 "net:AppliedThenReadFails@update_unit_metadata"));
+}
+
+// An image picked while the session was paused is held, and goes at the
+// operator's retry: it replaced another operator's image of the piece from
+// a step before the pick, and that is the operator's own change, not a loss.
+TEST_F(SamplesWalkFound, AHeldPickAfterAColleaguesImageIsTheOperatorsChange)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1717: colleague:resize-unit; op:edit-unit-twice; op:access; colleague:expose; "
+                                "op:decide; session:readOnly; net:LostWhileAnotherChanges@upsert_piece; op:import; "
+                                "op:reload; net:SaysNo@post_context; op:reload; session:back; net:release; op:move; "
+                                "op:add-unit; op:create-again; session:paused; net:ReadFails@read_catalogue_image; "
+                                "colleague:image; op:image; net:release; net:GateRecovering@inspect_hold_revised; "
+                                "session:back; op:image-in-edit"));
+}
+
+// A pick whose step waited on an answer held back ended steps later, after
+// another operator's image of the piece: theirs came after the pick, and is
+// no loss of the desk's recorded image.
+TEST_F(SamplesWalkFound, AColleaguesImageAfterAPickThatEndedLateIsTheirs)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1390: session:paused; session:back; op:access; net:GateRecovering@upload_image; "
+                                "session:readOnly; net:release; op:move; op:rename-brand; op:image-in-edit; "
+                                "colleague:rename-piece; colleague:image; op:image; op:image-in-edit; session:back; "
+                                "op:rename-brand; op:access; net:release; session:signInRequired; op:access; "
+                                "colleague:resize-unit; op:access-again; inside:decline-line@open_manifest_revised; "
+                                "op:access-again; net:ServerErrorNotApplied@record_loss_revised; op:access-again; "
+                                "op:access-again; colleague:resize-unit; session:back; op:access-again; op:decide; "
+                                "net:AppliedThen504@offer_alternative; op:import; op:image; "
+                                "net:AppliedThenReadFails@inspect_release_revised; op:image-in-edit; colleague:image; "
+                                "net:AppliedThen504@upload_image; net:RefusedWithCode@stage_revised; "
+                                "colleague:rename-piece; colleague:expose; net:release"));
 }
 
 // A reply picked while its thread's read came late went on only after a
