@@ -143,12 +143,18 @@ public:
                            }});
         }
         if (m_state.pending()) {
-            // The kept change's "[ CONTINUE ]" follows the guard, not the collection's business.
-            out.push_back({QStringLiteral("continue"), [this] { return m_state.writable() && !m_state.writeRefusal(); },
-                           reason, [this]() -> QCoro::Task<void> {
+            // The kept change's "[ CONTINUE ]" and an upload's "[ CANCEL ]"
+            // follow the guard, not the collection's business.
+            const auto acting = [this] { return m_state.writable() && !m_state.writeRefusal(); };
+            out.push_back({QStringLiteral("continue"), acting, reason, [this]() -> QCoro::Task<void> {
                                QCoro::Task<void> draining = m_state.drainPending();
                                co_await std::move(draining);
                            }});
+            if (m_state.pending()->upload)
+                out.push_back({QStringLiteral("cancel upload"), acting, reason, [this]() -> QCoro::Task<void> {
+                                   QCoro::Task<void> cancelling = m_state.cancelUpload(false);
+                                   co_await std::move(cancelling);
+                               }});
         }
         return out;
     }
