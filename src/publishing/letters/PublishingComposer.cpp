@@ -278,6 +278,15 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         m_pendingIssue.reset();
     switch (result.outcome.kind()) {
     case WriteOutcome::Kind::applied:
+        if (!result.landed && sheetMode && m_composer.draft == draft) {
+            // Made while the session moved on (signed in again): nothing of
+            // the store is read back for it, but the composer closes as for
+            // any receipt, so its draft is never issued a second time.
+            sheetMode.reset();
+            m_composer.showDiscardConfirm = false;
+            m_composer.sheetOpeningDraft.reset();
+            resetBearerSearch();
+        }
         break;
     case WriteOutcome::Kind::refused:
         // The stage and the code only: the error's text may name the bearer.
