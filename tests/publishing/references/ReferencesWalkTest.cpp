@@ -248,7 +248,7 @@ private:
     // A change whose outcome is the collection's outcome line: judged only
     // when it published one (a change refused before it was sent may leave
     // an earlier change's line).
-    // `under`: the function's part whose write makes the change (empty: the
+    // `under`: the function's path whose write makes the change (empty: the
     // change is told by the stand-in holding it).
     void ended(QString what, const std::optional<WriteOutcome> &before, std::size_t ledgerFrom, const QString &under,
                std::function<bool()> holds)
