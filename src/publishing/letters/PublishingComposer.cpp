@@ -176,6 +176,16 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     // One letter per press: a second save while one runs is refused.
     if (m_composer.issuing)
         co_return false;
+    // Nothing starts while the session blocks writes (its gate not open yet,
+    // though the request guard may already let calls through), as the button
+    // says; a Story's composer hands its letter to the Story, which decides.
+    if (!contextualSubmit) {
+        if (std::optional<QString> refused = workspaceGuardRefusalSentence(appState())) {
+            m_composer.issueError = std::move(refused);
+            emit changed();
+            co_return false;
+        }
+    }
     const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     QPointer<PublishingState> self(this);
     if (issuing && !m_letters.canIssue && m_letters.letterAccessFailed) {
@@ -268,6 +278,15 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         m_pendingIssue.reset();
     switch (result.outcome.kind()) {
     case WriteOutcome::Kind::applied:
+        if (!result.landed && sheetMode && m_composer.draft == draft) {
+            // Made while the session moved on (signed in again): nothing of
+            // the store is read back for it, but the composer closes as for
+            // any receipt, so its draft is never issued a second time.
+            sheetMode.reset();
+            m_composer.showDiscardConfirm = false;
+            m_composer.sheetOpeningDraft.reset();
+            resetBearerSearch();
+        }
         break;
     case WriteOutcome::Kind::refused:
         // The stage and the code only: the error's text may name the bearer.

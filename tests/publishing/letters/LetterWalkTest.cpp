@@ -395,6 +395,24 @@ const LetterWalkCase kLetterWalkCases[] = {
      "op:amend-letter; net:release; net:GateRecovering@update; op:amend-letter; op:new-letter; colleague:edit-letter; "
      "op:switch-letter; op:reload; op:reload; net:release; net:ServerErrorNotApplied@update; op:submit-twice; "
      "op:switch-letter; op:submit-twice"},
+    // A letter issued as the sign-in was lost: its receipt came for a session
+    // that had moved on, the composer stayed open, and pressed again once
+    // signed in, the same draft became a second letter.
+    {"ALetterIssuedAsTheSignInIsLostClosesItsComposer",
+     "seed 353: op:new-letter; keychain:ok; keychain:ok; op:switch-letter; inside:edit-letter@issue; "
+     "inside:edit-letter@issue; colleague:edit-letter; net:AppliedThenReadFails@issue; session:paused; "
+     "net:Late@letters-read; colleague:edit-letter; op:reload; op:switch-letter; colleague:edit-letter; session:back; "
+     "colleague:edit-letter; op:new-letter; session:signInRequired; op:submit-again; op:reload; "
+     "inside:edit-letter@letters-read; session:back; session:recovering; op:submit-twice"},
+    // A letter pressed while signing in again read the issuing right first,
+    // and went out once that read was answered, before the gate opened.
+    {"APressWhileSigningInSendsNothing",
+     "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired; "
+     "colleague:edit-letter; op:new-letter; op:reload; op:submit-again; op:submit-twice; inside:edit-letter@issue; "
+     "op:submit-again; op:amend-letter; op:submit-again; op:submit-again; op:submit-again; op:submit-again; "
+     "net:release; colleague:edit-letter; colleague:edit-letter; inside:edit-letter@issue; op:submit-again; "
+     "keychain:failsOnce; op:new-letter; inside:edit-letter@update; op:new-letter; net:RefusedWithCode@update; "
+     "op:reload; net:Late@letters-read; op:reload; op:submit-again; session:back"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

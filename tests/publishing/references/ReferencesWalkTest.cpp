@@ -143,12 +143,18 @@ public:
                            }});
         }
         if (m_state.pending()) {
-            // The kept change's "[ CONTINUE ]" follows the guard, not the collection's business.
-            out.push_back({QStringLiteral("continue"), [this] { return m_state.writable() && !m_state.writeRefusal(); },
-                           reason, [this]() -> QCoro::Task<void> {
+            // The kept change's "[ CONTINUE ]" and an upload's "[ CANCEL ]"
+            // follow the guard, not the collection's business.
+            const auto acting = [this] { return m_state.writable() && !m_state.writeRefusal(); };
+            out.push_back({QStringLiteral("continue"), acting, reason, [this]() -> QCoro::Task<void> {
                                QCoro::Task<void> draining = m_state.drainPending();
                                co_await std::move(draining);
                            }});
+            if (m_state.pending()->upload)
+                out.push_back({QStringLiteral("cancel upload"), acting, reason, [this]() -> QCoro::Task<void> {
+                                   QCoro::Task<void> cancelling = m_state.cancelUpload(false);
+                                   co_await std::move(cancelling);
+                               }});
         }
         return out;
     }
@@ -242,7 +248,7 @@ private:
     // A change whose outcome is the collection's outcome line: judged only
     // when it published one (a change refused before it was sent may leave
     // an earlier change's line).
-    // `under`: the function's part whose write makes the change (empty: the
+    // `under`: the function's path whose write makes the change (empty: the
     // change is told by the stand-in holding it).
     void ended(QString what, const std::optional<WriteOutcome> &before, std::size_t ledgerFrom, const QString &under,
                std::function<bool()> holds)

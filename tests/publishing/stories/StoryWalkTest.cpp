@@ -413,7 +413,7 @@ private:
         QCoro::Task<bool> ended = endOf(first);
         const bool confirmed = co_await std::move(ended);
         press.ledgerTo = ledger().answered.size();
-        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.shown = shownPress(confirmed);
         press.formOpen = !confirmed && m_story.get() == form;
         press.typedTitle = press.formOpen ? form->title() : QString();
         m_ended.push_back(press);
@@ -453,7 +453,7 @@ private:
         QCoro::Task<bool> saving = form->save();
         const bool confirmed = co_await std::move(saving);
         press.ledgerTo = ledger().answered.size();
-        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.shown = shownPress(confirmed);
         press.formOpen = !confirmed && m_output.get() == form;
         press.typedTitle = press.formOpen ? form->title() : QString();
         m_ended.push_back(press);
@@ -569,6 +569,14 @@ private:
                 m_booking = {};
         }
     }
+    // Confirmed, the form or review closes: that is what the press shows. The
+    // desk's one line may by then say another move's outcome (the read after
+    // a receipt can wait out a paused session while the operator goes on).
+    ShownOutcome shownPress(bool confirmed) const
+    {
+        return confirmed ? ShownOutcome::success() : shownDeskWrite(m_desk, confirmed);
+    }
+
     static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state)
     {
         while (!state->done) {
@@ -651,7 +659,7 @@ private:
         QCoro::Task<bool> ended = endOf(first);
         const bool confirmed = co_await std::move(ended);
         press.ledgerTo = ledger().answered.size();
-        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.shown = shownPress(confirmed);
         press.reviewOpen = m_commission.get() == review;
         press.typedReason = review->reason();
         m_decided.push_back(press);
@@ -756,7 +764,7 @@ private:
         QCoro::Task<bool> ended = endOf(first);
         const bool confirmed = co_await std::move(ended);
         press.ledgerTo = ledger().answered.size();
-        press.shown = shownDeskWrite(m_desk, confirmed);
+        press.shown = shownPress(confirmed);
         press.reviewOpen = m_booking.review.get() == review && !*held.closed;
         press.typedReason = review->reason();
         m_decided.push_back(press);

@@ -22,6 +22,8 @@
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QCoro/QCoroTimer>
+
 namespace orvo::test {
 namespace {
 
@@ -625,6 +627,12 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
     // The operator's way back: CHECK a pending save, keep editing one the
     // check did not find, issue again what was not saved.
     for (int round = 0; round < 3; ++round) {
+        // The operator waits for what still runs (an opening or a save let go
+        // with the faults) before pressing anything: a press meanwhile does nothing.
+        for (int waited = 0; m_t.store->busy() && waited < 2000; ++waited) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(turn);
+        }
         const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
         if (editor && editor->operation && !editor->saved) {
             QCoro::Task<void> checking = check();

@@ -11,6 +11,7 @@
 #include "publishing/story-documents/views/StoryDocumentsContent.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
