@@ -430,5 +430,25 @@ TEST_F(OverviewLayoutWalkTest, AResetEditedSinceIsNoReceiptOfTheNextPress)
 }
 
 
+// The server's "no" to a reset was left to its check, as an answer it could not
+// read; the other console had moved the layout since the field last read it,
+// and the check took that layout for the reset made.
+TEST_F(OverviewLayoutWalkTest, AResetTheServerRefusedIsNotChecked)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 611: op:load; net:LostThenCheckFails@set; colleague:other-console-saves; "
+                                "op:edit-and-save-twice; colleague:other-console-saves; op:reset; net:release; op:save-again; "
+                                "op:edit-and-save-twice; op:load; op:edit-and-save; op:load; op:load; op:load; "
+                                "op:safe-copy-unreadable; colleague:other-console-saves; op:edit-and-save-twice; "
+                                "net:SaysNo@reset-desk; op:edit-and-save-twice; op:edit-and-save-twice; "
+                                "colleague:other-console-saves; colleague:other-console-saves; op:edit-and-save-twice; "
+                                "colleague:other-console-saves; op:edit-and-save-twice; net:AppliedThenReadFails@set; "
+                                "colleague:other-console-saves; op:edit-and-save-twice; net:AppliedThenReadFails@reset-layout; "
+                                "op:safe-copy-unreadable; op:edit-and-save; session:back; colleague:other-console-saves; "
+                                "net:release; op:reset"));
+}
+
+
 } // namespace
 } // namespace orvo::test
