@@ -151,6 +151,10 @@ public:
                                                                {QStringLiteral("message_revision"), message->revision}});
                  co_await std::move(removing);
              }},
+            // Following is the operator's own attention, which the guard lets
+            // through a read-only workspace; the view holds it off there anyway
+            // (the thread reads as read-only), so only its state is checked.
+            {QStringLiteral("follow"), [this] { return m_store.canFollow(); }, why, {}},
             {QStringLiteral("check / retry"), retryable, why,
              [this]() -> QCoro::Task<void> {
                  QCoro::Task<std::optional<QUuid>> performing = m_store.perform();

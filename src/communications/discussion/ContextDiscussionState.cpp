@@ -94,6 +94,11 @@ std::optional<QString> ContextDiscussionState::checkRefusal() const
     return workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused);
 }
 
+bool ContextDiscussionState::canFollow() const
+{
+    return m_inputReady && !m_busy && !m_input.pending && !m_privateReply && !writeRefusal();
+}
+
 bool ContextDiscussionState::canWrite() const
 {
     return m_page && m_page->canPost && m_phase == Phase::loaded && m_inputReady && !m_busy && !m_input.pending

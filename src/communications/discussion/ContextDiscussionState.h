@@ -119,6 +119,9 @@ public:
     // The page takes a message or a change of one now: read, open to posts,
     // the input protected, nothing out or unconfirmed, writes not refused.
     bool canWrite() const;
+    // Following the discussion may change now: the input protected, nothing
+    // out or unconfirmed, no private reply open, writes not refused.
+    bool canFollow() const;
     // Why the saved operation cannot even be checked now: the session is
     // paused (a read-only workspace still answers the check, though it
     // refuses the operation sent again).

@@ -262,7 +262,7 @@ void ContextDiscussionView::refreshHeader()
     m_follow->setToolTip(following ? QStringLiteral("Unfollow discussion. Direct @mentions still notify you.")
                                    : QStringLiteral("Follow discussion to see replies in Conversations."));
     m_follow->setAccessibleName(following ? QStringLiteral("Unfollow discussion") : QStringLiteral("Follow discussion"));
-    m_follow->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !s.privateReply() && !refusal);
+    m_follow->setEnabled(s.canFollow());
     m_follow->setToolTip(refusal ? *refusal : m_follow->toolTip());
     m_archive->setVisible(page && page->threadId && page->archive && page->archive->canManage
                           && !page->archive->archivedAt);

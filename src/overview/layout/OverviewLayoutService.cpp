@@ -8,6 +8,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -144,6 +145,32 @@ QCoro::Task<OverviewLayoutDocument> OverviewLayoutService::fetchRemote(CancelTok
     co_return decodeLayoutDocument(body);
 }
 
+namespace {
+
+// A layout write the server answered with its "no" (false, or a record whose
+// success is false): a refusal with the server's text, never an answer left
+// to decode (which would leave the write unclear and checked).
+class OverviewLayoutRefusedError : public BackendError
+{
+public:
+    using BackendError::BackendError;
+};
+
+OverviewLayoutDocument decodeWriteAnswer(const QByteArray &body)
+{
+    QJsonValue answer;
+    try {
+        answer = parseJson(body);
+    } catch (const JsonError &) {
+        return decodeLayoutDocument(body);
+    }
+    if (const std::optional<WriteOutcome> no = refusalInAnswer(answer))
+        throw OverviewLayoutRefusedError(no->message());
+    return decodeLayoutDocument(body);
+}
+
+} // namespace
+
 QCoro::Task<OverviewLayoutDocument> OverviewLayoutService::pushRemote(OverviewLayoutDocument document,
                                                                       CancelToken token) const
 {
@@ -151,7 +178,7 @@ QCoro::Task<OverviewLayoutDocument> OverviewLayoutService::pushRemote(OverviewLa
     const QJsonObject params{{QStringLiteral("p_layout"), document.toJson()}};
     QCoro::Task<QByteArray> call = rest.rpcBody(QString::fromLatin1(kSetProcedure), params, std::move(token));
     const QByteArray body = co_await std::move(call);
-    co_return decodeLayoutDocument(body);
+    co_return decodeWriteAnswer(body);
 }
 
 QCoro::Task<OverviewLayoutDocument> OverviewLayoutService::resetRemote(bool withDesk, CancelToken token) const
@@ -160,7 +187,7 @@ QCoro::Task<OverviewLayoutDocument> OverviewLayoutService::resetRemote(bool with
     const QString name = QString::fromLatin1(withDesk ? kResetDeskProcedure : kResetLayoutProcedure);
     QCoro::Task<QByteArray> call = rest.rpcBody(name, {}, std::move(token));
     const QByteArray body = co_await std::move(call);
-    co_return decodeLayoutDocument(body);
+    co_return decodeWriteAnswer(body);
 }
 
 QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::load(CancelToken token) const

@@ -142,7 +142,12 @@ public:
     std::vector<WalkControl> controls() override
     {
         // The guest list and the door follow the workspace's refusal (the views'
-        // rule): off with its sentence, and a press sends nothing.
+        // rule): off with its sentence, and a press sends nothing. While an
+        // operator's roster write is still out, a press of its kind waits
+        // behind it and would go once the session is back: pressed only when
+        // idle, as the editor's are.
+        if (m_running > 0)
+            return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
         const QUuid guest = m_roster.legacyGuests.value(0);

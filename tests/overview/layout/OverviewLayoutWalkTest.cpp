@@ -279,11 +279,13 @@ private:
         const int other = m_otherSaves;
         QCoro::Task<bool> resetting = m_state.resetEdits();
         const bool done = co_await std::move(resetting);
-        // A reset done holds the starter layout's widgets.
+        // A reset done holds the starter layout's widgets, unless the other
+        // console edited it after it was made: a press that settled an
+        // earlier reset (sending nothing) is judged by that reset.
         const OverviewLayoutDocument starter = decodeLayoutDocument(
             QJsonDocument(localbackend::OverviewStandIn::starterLayout(true, m_data.starterCards)).toJson());
         land(QStringLiteral("reset"), starter, done ? ShownOutcome::success() : ShownOutcome{}, false, false,
-             other != m_otherSaves);
+             other != m_otherSaves || editedSinceLastReset());
     }
 
     QCoro::Task<void> cancel()
@@ -329,7 +331,19 @@ private:
         for (Outcome &outcome : m_outcomes)
             outcome.overwrittenLater = true;
         ++m_otherSaves;
+        m_otherSaveSteps.push_back(step());
         co_return;
+    }
+
+    bool editedSinceLastReset() const
+    {
+        int made = -1;
+        for (const char *procedure : {OverviewLayoutService::kResetDeskProcedure, OverviewLayoutService::kResetLayoutProcedure}) {
+            for (const WalkLedger::Answered *answered :
+                 ledger().applied(QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure)))
+                made = std::max(made, answered->step);
+        }
+        return made >= 0 && std::any_of(m_otherSaveSteps.cbegin(), m_otherSaveSteps.cend(), [made](int at) { return at > made; });
     }
 
     // A later write of the layout decides what it holds from then on; an
@@ -354,6 +368,7 @@ private:
     int m_writesBefore = 0;
     int m_presses = 0;
     int m_otherSaves = 0;
+    std::vector<int> m_otherSaveSteps;
     std::vector<Outcome> m_outcomes;
 };
 
@@ -429,6 +444,46 @@ TEST_F(OverviewLayoutWalkTest, AResetEditedSinceIsNoReceiptOfTheNextPress)
                                 "colleague:other-console-saves; session:back; op:reset"));
 }
 
+
+// The server's "no" to a reset was left to its check, as an answer it could not
+// read; the other console had moved the layout since the field last read it,
+// and the check took that layout for the reset made.
+TEST_F(OverviewLayoutWalkTest, AResetTheServerRefusedIsNotChecked)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 611: op:load; net:LostThenCheckFails@set; colleague:other-console-saves; "
+                                "op:edit-and-save-twice; colleague:other-console-saves; op:reset; net:release; op:save-again; "
+                                "op:edit-and-save-twice; op:load; op:edit-and-save; op:load; op:load; op:load; "
+                                "op:safe-copy-unreadable; colleague:other-console-saves; op:edit-and-save-twice; "
+                                "net:SaysNo@reset-desk; op:edit-and-save-twice; op:edit-and-save-twice; "
+                                "colleague:other-console-saves; colleague:other-console-saves; op:edit-and-save-twice; "
+                                "colleague:other-console-saves; op:edit-and-save-twice; net:AppliedThenReadFails@set; "
+                                "colleague:other-console-saves; op:edit-and-save-twice; net:AppliedThenReadFails@reset-layout; "
+                                "op:safe-copy-unreadable; op:edit-and-save; session:back; colleague:other-console-saves; "
+                                "net:release; op:reset"));
+}
+
+
+// A reset made while its answer and its check were lost, then edited by the
+// other console; reset pressed again settled that reset (found made, nothing
+// sent). The walk took the other console's edits since for the press's own.
+TEST_F(OverviewLayoutWalkTest, AResetSettledLaterKeepsTheEditsMadeSince)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 591: op:edit-and-save; op:edit-and-save-twice; net:Late@get; op:safe-copy-unreadable; "
+                                "op:edit-and-save-twice; op:load; session:readOnly; op:reset; op:cancel-edit; "
+                                "op:safe-copy-unreadable; net:release; inside:other-console-saves@get; op:safe-copy-unreadable; "
+                                "net:AppliedThenCheckFails@reset-desk; op:safe-copy-unreadable; op:reset; "
+                                "inside:other-console-saves@reset-desk; op:load; net:ReadFails@get; op:cancel-edit; "
+                                "op:edit-and-save; op:reset; op:save-again; op:edit-and-save; net:release; "
+                                "colleague:other-console-saves; op:save-again; session:back; op:reset; op:edit-and-save-twice; "
+                                "op:load; op:edit-and-save-twice; net:ServerErrorNotApplied@reset-layout; "
+                                "colleague:other-console-saves; colleague:other-console-saves; session:back; "
+                                "net:LostThenCheckFails@set; op:save-again; net:ReadFails@get; session:back; "
+                                "op:edit-and-save-twice; op:reset"));
+}
 
 } // namespace
 } // namespace orvo::test
