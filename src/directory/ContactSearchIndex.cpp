@@ -299,17 +299,18 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(distinct.size()));
     {
-        const qsizetype keyRuns = runsFor(distinct.size());
+        const QList<const QString *> &named = distinct;
+        const qsizetype keyRuns = runsFor(named.size());
         std::vector<std::vector<QCollatorSortKey>> runKeys(static_cast<size_t>(keyRuns));
         inRuns(keyRuns, [&](qsizetype run) {
             QCollator collator;
             collator.setCaseSensitivity(Qt::CaseInsensitive);
-            const qsizetype from = distinct.size() * run / keyRuns;
-            const qsizetype to = distinct.size() * (run + 1) / keyRuns;
+            const qsizetype from = named.size() * run / keyRuns;
+            const qsizetype to = named.size() * (run + 1) / keyRuns;
             std::vector<QCollatorSortKey> &out = runKeys[size_t(run)];
             out.reserve(size_t(to - from));
             for (qsizetype i = from; i < to; ++i)
-                out.push_back(collator.sortKey(*distinct[i]));
+                out.push_back(collator.sortKey(*named[i]));
         });
         for (std::vector<QCollatorSortKey> &run : runKeys)
             std::move(run.begin(), run.end(), std::back_inserter(keys));
