@@ -143,7 +143,9 @@ inline bool requestWrites(const localbackend::HttpRequest &request)
     static const QString kRpc = QStringLiteral("/rest/v1/rpc/");
     if (request.path.startsWith(kRpc))
         return ReadOnlyGuardURLProtocol::isWriteProcedure(request.path.mid(kRpc.size()));
-    if (request.path.startsWith(QLatin1String("/storage/v1/object/sign/")))
+    // Signing an address and listing a folder read, though they are POSTs.
+    if (request.path.startsWith(QLatin1String("/storage/v1/object/sign/"))
+        || request.path.startsWith(QLatin1String("/storage/v1/object/list/")))
         return false;
     return true;
 }

@@ -211,6 +211,8 @@ public:
             const QJsonObject record = edit.piece ? server().pieces.value(edit.id) : server().units.value(edit.id);
             const QString now = record.value(edit.piece ? QStringLiteral("name") : QStringLiteral("size")).toString();
             bool editedSince = false;
+            for (const auto &[begun, records] : m_begun)
+                editedSince = editedSince || (begun > edit.step && records.contains(edit.id));
             for (const Outcome &outcome : m_outcomes)
                 editedSince = editedSince || (outcome.step > edit.step && outcome.records.contains(edit.id));
             for (const ColleagueEdit &later : m_colleague)
@@ -448,6 +450,8 @@ private:
         const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
                                samplesOperationKey(samples_key::unit, shown.unitId)};
         outcome.records = {lowerUuidText(shown.pieceId), lowerUuidText(shown.unitId)};
+        // Its writes may be answered while its reads are still out at the step's checks.
+        m_begun.push_back({outcome.step, outcome.records});
         QCoro::Task<void> saving = pressTwice([this] { return m_desk.saveCatalogueChanges(); }, twice);
         co_await std::move(saving);
         outcome.sentNothing = !sentSince(outcome);
@@ -854,6 +858,7 @@ private:
         int step = 0;
         QString piece;
         QString sha;
+        int id = 0;
     };
     struct ColleagueImage
     {
@@ -998,6 +1003,7 @@ private:
             co_return;
         Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
         outcome.records = {lowerUuidText(shown.pieceId)};
+        m_begun.push_back({outcome.step, outcome.records});
         QCoro::Task<void> saving = m_desk.saveCatalogueChanges();
         co_await std::move(saving);
         outcome.sentNothing = !sentSince(outcome);
@@ -1079,6 +1085,11 @@ private:
             return body.isEmpty() || body.value(QStringLiteral("p_piece")).toString() == piece;
         };
         const bool wasHeld = m_desk.imageFreezes().contains(pieceId);
+        const QString sha = walkSha256(bytes);
+        // The pick counts while it runs: a step may end with its upload made
+        // and its reads still out, and the checks of that step see it.
+        const int pickId = ++m_pickIds;
+        m_picks.push_back({from, piece, sha, pickId});
         QCoro::Task<void> picking = pressTwice(
             [this, pieceId, bytes, type] { return m_desk.chooseCatalogueImage(pieceId, bytes, type); }, twice);
         co_await std::move(picking);
@@ -1086,7 +1097,6 @@ private:
         const bool held = m_desk.imageFreezes().contains(pieceId) && m_desk.imageFreezes().value(pieceId).bytes == bytes;
         outcome.shown = held || m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
                                                          : noticeShown({});
-        const QString sha = walkSha256(bytes);
         // A refused file goes: the operator picks it again from the disk.
         const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
         // Another operator's image of the piece since is theirs to have put there.
@@ -1099,8 +1109,8 @@ private:
                                kept});
         // A pick the desk holds unsent (the guard kept it back) goes at its
         // retry: it is the operator's change from this step all the same.
-        if (!outcome.sentNothing || (held && !wasHeld))
-            m_picks.push_back({from, piece, sha});
+        if (outcome.sentNothing && !(held && !wasHeld))
+            std::erase_if(m_picks, [pickId](const Pick &pick) { return pick.id == pickId; });
         m_outcomes.push_back(std::move(outcome));
     }
 
@@ -1540,6 +1550,9 @@ private:
     QString m_replyText;
     int m_serial = 0;
     std::vector<Pick> m_picks;
+    int m_pickIds = 0;
+    // Records an edit began on, with its step, from its first read on.
+    std::vector<std::pair<int, QStringList>> m_begun;
     QStringList m_ownConflicts;
     QStringList m_addedReferences;
     std::vector<std::pair<QString, std::size_t>> m_started;
@@ -1706,6 +1719,44 @@ TEST_F(SamplesWalkFound, AColleaguesImageAfterAPickThatEndedLateIsTheirs)
                                 "net:AppliedThenReadFails@inspect_release_revised; op:image-in-edit; colleague:image; "
                                 "net:AppliedThen504@upload_image; net:RefusedWithCode@stage_revised; "
                                 "colleague:rename-piece; colleague:expose; net:release"));
+}
+
+// A new image for a piece whose step ended with its upload made and its
+// reads still out: that step's checks saw the desk's image over another
+// operator's earlier one, and the pick not yet counted.
+TEST_F(SamplesWalkFound, APickWhoseReadsAreStillOutCountsAtItsStep)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1522: op:image-in-edit; net:release; op:rename-collection; op:rename-collection; "
+                                "net:AppliedThenCheckFails@confirm_return_revised; session:paused; session:back; "
+                                "session:readOnly; net:GateRecovering@set_exposure; op:import; colleague:decline-line; "
+                                "session:back; op:create-again; op:add-unit; net:LostThenCheckFails@upsert_unit; "
+                                "inside:image@update_unit_metadata; op:reply; op:image-in-edit; colleague:reply; "
+                                "net:ServerErrorNotApplied@upload_image; colleague:reply; op:add-unit; op:decide; "
+                                "net:AppliedThenReadFails@upload_image; net:LostWhileAnotherChanges@approve_revised; "
+                                "op:edit-unit; op:import; net:release; session:paused; session:back; op:access; "
+                                "op:rename-collection; op:image"));
+}
+// The same for a unit edit: its save answered, its reload still out, over
+// another operator's name the edit had read.
+TEST_F(SamplesWalkFound, AnEditWhoseReadsAreStillOutCountsAtItsStep)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2670: op:move; op:move; net:release; op:rename-brand; "
+                                "net:AppliedThenReadFails@update_unit_metadata; net:release; session:signInRequired; "
+                                "op:move; net:release; op:reply; net:release; op:move; colleague:expose; colleague:expose; "
+                                "op:notice-retry; op:rename-brand; net:Late@list_stock_ordered; "
+                                "net:AppliedThen504@set_exposure; net:LostThenCheckFails@upsert_collection; "
+                                "net:AppliedThenReadFails@confirm_return_revised; op:reply; op:notice-retry; "
+                                "op:notice-retry; op:image; session:back; inside:image@confirm_return_revised; "
+                                "net:AppliedThenDropped@set_exposure; net:AppliedThenTimedOut@confirm_dispatch_revised; "
+                                "op:notice-retry; net:RefusedWithCode@inspect_hold_revised; op:add-unit; "
+                                "colleague:rename-piece; colleague:resize-unit; colleague:image; colleague:decline-line; "
+                                "colleague:image; colleague:resize-unit; colleague:reply; "
+                                "net:LostThenCheckFails@stage_revised; colleague:image; "
+                                "net:LostThenCheckFails@confirm_return_revised; colleague:reply; net:release; op:edit-unit"));
 }
 
 // A reply picked while its thread's read came late went on only after a
