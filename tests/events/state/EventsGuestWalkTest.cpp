@@ -22,8 +22,8 @@ namespace {
 QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
 // The answers of the writes that say no in their body, as the fault matrix gives them.
-const QByteArray kRsvpNo = R"({"success":false,"status":"pending"})";
-const QByteArray kCompanionNo = R"({"out_success":false,"out_message":"No."})";
+const QByteArray kWalkRsvpNo = R"({"success":false,"status":"pending"})";
+const QByteArray kWalkCompanionNo = R"({"out_success":false,"out_message":"No."})";
 
 const QStringList kDietaryKeys{QStringLiteral("vegan"), QStringLiteral("vegetarian"), QStringLiteral("gluten_free"),
                                QStringLiteral("halal")};
@@ -125,11 +125,11 @@ public:
         using S = EventsService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         return {
-            {QStringLiteral("legacy-rsvp"), rpc(S::kSetLegacyGuestRsvpProcedure), true, kRsvpNo},
-            {QStringLiteral("member-rsvp"), rpc(S::kSetMemberRsvpProcedure), true, kRsvpNo},
+            {QStringLiteral("legacy-rsvp"), rpc(S::kSetLegacyGuestRsvpProcedure), true, kWalkRsvpNo},
+            {QStringLiteral("member-rsvp"), rpc(S::kSetMemberRsvpProcedure), true, kWalkRsvpNo},
             {QStringLiteral("invite-email"), rpc(S::kSetLegacyGuestInviteEmailProcedure), true},
-            {QStringLiteral("add-companion"), rpc(S::kAddLegacyCompanionProcedure), true, kCompanionNo},
-            {QStringLiteral("remove-companion"), rpc(S::kRemoveLegacyCompanionProcedure), true, kCompanionNo},
+            {QStringLiteral("add-companion"), rpc(S::kAddLegacyCompanionProcedure), true, kWalkCompanionNo},
+            {QStringLiteral("remove-companion"), rpc(S::kRemoveLegacyCompanionProcedure), true, kWalkCompanionNo},
             {QStringLiteral("dietary"), rpc(S::kSetLegacyGuestDietaryProcedure), true},
             {QStringLiteral("legacy-check-in"), rpc(S::kLegacyGuestCheckInProcedure), true},
             {QStringLiteral("member-check-in"), rpc(S::kGuestCheckInProcedure), true},

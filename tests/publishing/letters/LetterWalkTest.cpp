@@ -13,7 +13,7 @@
 namespace orvo::test {
 namespace {
 
-const QString kIssue = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
+const QString kIssuePath = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
 const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_credential");
 const QString kLetter = QStringLiteral("letter");
 
@@ -244,7 +244,7 @@ private:
                                                    step(), m_typed ? m_typed->step : step(), fields, ledger());
         pressed.isItsWrite = [amending](const WalkLedger::Answered &a) {
             return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
-                            : a.path == kIssue;
+                            : a.path == kIssuePath;
         };
         QCoro::Task<bool> first = m_state.submit(m_context, mode);
         std::optional<QCoro::Task<bool>> second;
@@ -266,7 +266,7 @@ private:
         if (!amending) {
             bool issued = false;
             for (std::size_t i = pressed.ledgerFrom; i < ledger().answered.size(); ++i)
-                issued = issued || ledger().answered.at(i).path == kIssue;
+                issued = issued || ledger().answered.at(i).path == kIssuePath;
             // The latest issue that went out stays looked for until a press
             // settles it; one refused before it went out settles nothing.
             if (pressed.shown.kind == ShownOutcome::Kind::unclear && issued)
@@ -293,7 +293,7 @@ private:
     {
         for (std::size_t i = from; i < ledger().answered.size(); ++i) {
             const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path != kIssue || a.status < 200 || a.status >= 300)
+            if (a.path != kIssuePath || a.status < 200 || a.status >= 300)
                 continue;
             for (const QJsonObject &row : m_documents->letters) {
                 const QString id = row.value("id").toString().toLower();

@@ -36,8 +36,8 @@ namespace {
 using localbackend::Fault;
 namespace other = another_operator;
 
-const QString kPieceWrite = QStringLiteral("orvo_sample_upsert_piece");
-const QString kUnitWrite = QStringLiteral("orvo_sample_update_unit_metadata");
+const QString kPieceUpsert = QStringLiteral("orvo_sample_upsert_piece");
+const QString kUnitMetadataWrite = QStringLiteral("orvo_sample_update_unit_metadata");
 
 localbackend::HttpResponse samplesRefusal(const char *code)
 {
@@ -619,11 +619,11 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
 {
     static const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> table{
         {"PieceEdit", [](SamplesWriteFaultTest &f) {
-             return f.editRow(SamplesEditField::pieceName, kPieceWrite, "Fault row piece name",
+             return f.editRow(SamplesEditField::pieceName, kPieceUpsert, "Fault row piece name",
                               &SamplesState::saveCatalogueChanges);
          }},
         {"UnitEdit", [](SamplesWriteFaultTest &f) {
-             return f.editRow(SamplesEditField::unitSize, kUnitWrite, "Fault row size",
+             return f.editRow(SamplesEditField::unitSize, kUnitMetadataWrite, "Fault row size",
                               &SamplesState::saveCatalogueChanges);
          }},
         {"BrandEdit", [](SamplesWriteFaultTest &f) {
@@ -637,7 +637,7 @@ const std::vector<WriteFaultRowEntry<SamplesWriteFaultTest>> &SamplesWriteFaultT
         {"CreateBrand", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_brand")); }},
         {"CreateCollection",
          [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_collection")); }},
-        {"CreatePiece", [](SamplesWriteFaultTest &f) { return f.createRow(kPieceWrite); }},
+        {"CreatePiece", [](SamplesWriteFaultTest &f) { return f.createRow(kPieceUpsert); }},
         {"CreateUnit", [](SamplesWriteFaultTest &f) { return f.createRow(QStringLiteral("orvo_sample_upsert_unit")); }},
         {"ExposurePlan", [](SamplesWriteFaultTest &f) { return f.exposureRow(); }},
         {"AddedUnit", [](SamplesWriteFaultTest &f) { return f.addedUnitRow(); }},
@@ -767,7 +767,7 @@ protected:
     {
         const QString field = QStringLiteral("samplesItemField_%1").arg(int(SamplesEditField::pieceName));
         WriteFaultRow row;
-        row.request = StandIn::rpcMatch(kPieceWrite);
+        row.request = StandIn::rpcMatch(kPieceUpsert);
         row.typedText = QStringLiteral("Sheet row piece & name");
         row.prepare = [this, field, text = row.typedText] {
             openFirstUnit();
@@ -778,7 +778,7 @@ protected:
         };
         row.start = click(QStringLiteral("samplesItemSave"));
         row.retryAgain = pressAgain(QStringLiteral("samplesItemSave"));
-        row.applied = [this] { return made(kPieceWrite); };
+        row.applied = [this] { return made(kPieceUpsert); };
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::piece)); };
         row.typed = fieldText(field);
         row.refusal = samplesRefusal("revision_conflict");

@@ -40,9 +40,9 @@
 namespace orvo::test {
 namespace {
 
-constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
+constexpr char kRefreshedInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
 constexpr char kExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
-constexpr char kFrontDoor[] = "f8b0d2e4-6a7c-4dbe-9f5b-7d9e1f3b5d76";
+constexpr char kRefreshedDevice[] = "f8b0d2e4-6a7c-4dbe-9f5b-7d9e1f3b5d76";
 constexpr char kTablet[] = "09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87";
 
 class SettingsRefreshTest : public SettingsStateTest
@@ -89,11 +89,11 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
         [](QWidget &) { return ScreenWork{}; },
         [this] { run(store().loadTeam()); },
         // Another invitation's state, then the operator's own removal of the expired one.
-        [this] { run(store().revokeTeamInvite(QString::fromLatin1(kPendingInvite))); },
+        [this] { run(store().revokeTeamInvite(QString::fromLatin1(kRefreshedInvite))); },
         [this] { run(store().deleteTeamInvite(QString::fromLatin1(kExpiredInvite))); },
         [](QWidget &shown) {
             // A revoked invitation leaves the list or stays without its revoke.
-            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kPendingInvite));
+            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kRefreshedInvite));
             return !row || !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
         [](QWidget &shown) {
@@ -118,10 +118,10 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
         [](QWidget &) { return ScreenWork{}; },
         [this] { run(store().loadVarrowDevices()); },
         [this] { run(store().renameVarrowDevice(QString::fromLatin1(kTablet), QStringLiteral("Bar tablet"))); },
-        [this] { run(store().revokeVarrowDevice(QString::fromLatin1(kFrontDoor))); },
+        [this] { run(store().revokeVarrowDevice(QString::fromLatin1(kRefreshedDevice))); },
         [this](QWidget &) { return labelShows(QStringLiteral("BAR TABLET")); },
         [](QWidget &shown) {
-            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kFrontDoor));
+            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kRefreshedDevice));
             return row && !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
         },
     });
