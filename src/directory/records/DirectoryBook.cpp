@@ -392,7 +392,7 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
         }
     };
     // A thread that could not even begin (out of memory, say) fails the book.
-    std::exception_ptr threadFailures[kThreads + 1];
+    std::exception_ptr threadFailures[kThreads];
     const auto work = [&](int thread) noexcept {
         try {
             decodeParts();
@@ -407,8 +407,8 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
             helper.join();
     });
     if (parts.size() > 1 && book.connections.size() + book.legacy.size() >= kSplitAt) {
-        helpers.reserve(kThreads);
-        for (int helper = 1; helper <= kThreads; ++helper)
+        helpers.reserve(kThreads - 1);
+        for (int helper = 1; helper < kThreads; ++helper)
             helpers.emplace_back(work, helper);
     }
     // This thread reads, every part in order, and decodes too once all are
