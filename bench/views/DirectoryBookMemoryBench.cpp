@@ -10,7 +10,8 @@
 //   (portrait addresses, member matches of 30,000 addresses, image warm-up)
 //   are not waited for.
 // Counters: the time until the disk copy's book is ready (and its split:
-// read from SQLite, then read and decoded, then the table built after that),
+// read and decoded, then the table built after that; the SQLite read of the
+// whole copy is timed apart, since it overlaps the decoding),
 // the peak resident memory after the disk copy and after the refresh, and
 // the resident memory at the start, after the disk copy and at the end. The peak is counted from the start of the
 // measured part (the disk copy is made first, then the high-water mark is
@@ -126,11 +127,12 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
         clock.start();
         auto store = std::make_unique<DirectoryState>(http);
         {
-            // As the console holds it: the stored text only while it is decoded.
-            const std::optional<CachedDirectoryScope> copy = cache.directoryScope(key);
-            readMs = double(clock.nsecsElapsed()) / 1e6;
-            DirectoryBook book = DirectoryBook::fromPayload(copy->payload);
-            store->applyBook(std::move(book.connections), std::move(book.legacy));
+            // As the console reads it: decoded while it is read.
+            std::optional<DirectoryBook> book;
+            cache.readDirectoryScopePayload(key, [&book](qsizetype size, const SqliteDatabase::BlobRange &read) {
+                book = DirectoryBook::fromStored(size, read);
+            });
+            store->applyBook(std::move(book->connections), std::move(book->legacy));
         }
         decodeMs = double(clock.nsecsElapsed()) / 1e6;
         store->unifiedContacts();
@@ -158,6 +160,13 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
         page.reset();
         store.reset();
         state.ResumeTiming();
+    }
+    {
+        // The SQLite read alone, whole, for comparison.
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<CachedDirectoryScope> copy = cache.directoryScope(key);
+        readMs = double(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["table_rows"] = double(rows);
     state.counters["disk_copy_ready_ms"] = readyMs;

@@ -157,6 +157,11 @@ public:
     enum class ScopeWrite { written, olderVersion };
     // The row of `key`, or none. Throws SqliteError.
     std::optional<CachedDirectoryScope> directoryScope(const QString &key);
+    // The payload of that row handed to `read` a range at a time (see
+    // SqliteDatabase::readBlobInRanges), so a large copy can be decoded while
+    // it is read. False without a row. Throws SqliteError, and what `read` throws.
+    bool readDirectoryScopePayload(const QString &key,
+                                   const std::function<void(qsizetype size, const SqliteDatabase::BlobRange &)> &read);
     // Writes the scope unless the stored row has a higher version (equal
     // versions overwrite), in which case nothing changes. Throws SqliteError.
     ScopeWrite writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,

@@ -32,6 +32,22 @@ try {
     throw;
 }
 
+bool CacheStore::readDirectoryScopePayload(
+    const QString &key, const std::function<void(qsizetype size, const SqliteDatabase::BlobRange &)> &read)
+try {
+    const CacheCall call(*this);
+    SqliteStatement row = m_database.prepare(QStringLiteral("SELECT rowid FROM directory_scopes WHERE key = ?1"));
+    row.bindText(1, key);
+    if (!row.step())
+        return false;
+    // The statement still stepping keeps the row's snapshot for every range.
+    m_database.readBlobInRanges("directory_scopes", "payload", row.columnInt64(0), read);
+    return true;
+} catch (...) {
+    noteFailure();
+    throw;
+}
+
 CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,
                                                        const QDateTime &now)
 try {

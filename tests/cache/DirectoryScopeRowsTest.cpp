@@ -1,4 +1,5 @@
 #include "cache/CacheStore.h"
+#include "platform/sqlite/SqliteError.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo {
@@ -58,6 +60,36 @@ TEST_F(DirectoryScopeRowsTest, WritesKeepTheHighestVersion)
     row = store->directoryScope(book);
     EXPECT_EQ(row->payload, QByteArray("nine again"));
     EXPECT_EQ(row->savedAt, t0.addSecs(9));
+}
+
+// A payload read a range at a time gives the stored bytes; a range past the
+// end is an error, never bytes of something else; no row, no call.
+TEST_F(DirectoryScopeRowsTest, APayloadReadInRangesGivesItsBytesAndNoneBeyond)
+{
+    const QString book = key(tenant, actor, QStringLiteral("book"));
+    const auto noCall = [](qsizetype, const SqliteDatabase::BlobRange &) { ADD_FAILURE() << "called without a row"; };
+    EXPECT_FALSE(store->readDirectoryScopePayload(book, noCall));
+
+    const QByteArray payload = QByteArrayLiteral("0123456789abcdef");
+    store->writeDirectoryScope(book, 1, payload, t0);
+    QByteArray pieces;
+    bool pastEndFailed = false;
+    EXPECT_TRUE(store->readDirectoryScopePayload(book, [&](qsizetype size, const SqliteDatabase::BlobRange &read) {
+        EXPECT_EQ(size, payload.size());
+        for (qsizetype from = 0; from < size; from += 5) {
+            QByteArray piece(std::min<qsizetype>(5, size - from), Qt::Uninitialized);
+            read(from, piece.data(), piece.size());
+            pieces += piece;
+        }
+        char beyond[4];
+        try {
+            read(size - 2, beyond, 4);
+        } catch (const SqliteError &) {
+            pastEndFailed = true;
+        }
+    }));
+    EXPECT_EQ(pieces, payload);
+    EXPECT_TRUE(pastEndFailed);
 }
 
 TEST_F(DirectoryScopeRowsTest, RemovingOneOperatorsScopesLeavesOthers)

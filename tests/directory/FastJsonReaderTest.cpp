@@ -2,7 +2,9 @@
 
 #include "directory/records/DirectoryBook.h"
 #include "platform/json/FastJsonReader.h"
+#include "platform/json/JsonTextWriter.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -106,61 +108,156 @@ TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
     }
 }
 
-// A small book, and ones large enough to be decoded in runs side by side:
-// the same book back, and the first bad key in key and row order.
+DirectoryBook sampleBook(int connectionCount, int legacyCount)
+{
+    DirectoryBook book;
+    for (int n = 0; n < connectionCount; ++n) {
+        DirectoryMember member;
+        member.connectionId = QStringLiteral("c%1").arg(n);
+        member.memberId = QStringLiteral("m%1").arg(n);
+        member.displayName = QStringLiteral("Zoë \"%1\"").arg(n);
+        member.relationshipStatus = QStringLiteral("confirmed");
+        member.connectedSince = QStringLiteral("2026-01-01T00:00:00.000Z");
+        member.primaryCity = QStringLiteral("Paris");
+        book.connections.append(member);
+    }
+    for (int n = 0; n < legacyCount; ++n) {
+        LegacyContact contact;
+        contact.id = QUuid::createUuid();
+        contact.tenantId = QUuid::createUuid();
+        contact.displayName = QStringLiteral("L%1").arg(n);
+        contact.city = QStringLiteral("Paris"); // the same short text as the members' city
+        if (n % 7 == 0)
+            contact.notes = QString();
+        book.legacy.append(contact);
+    }
+    return book;
+}
+
+// The book as one document, as copies were written before they were kept in parts.
+QByteArray oneDocumentPayload(const DirectoryBook &book)
+{
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key(QLatin1StringView("connections"));
+    writer.beginArray();
+    for (const DirectoryMember &member : book.connections)
+        member.writeJson(writer, true);
+    writer.endArray();
+    writer.key(QLatin1StringView("legacy"));
+    writer.beginArray();
+    for (const LegacyContact &contact : book.legacy)
+        contact.writeJson(writer);
+    writer.endArray();
+    writer.endObject();
+    return writer.take();
+}
+
+// A stored payload read through ranges, as the cache hands it out.
+DirectoryBook fromStoredBytes(const QByteArray &bytes)
+{
+    return DirectoryBook::fromStored(bytes.size(), [&bytes](qsizetype offset, char *to, qsizetype size) {
+        ASSERT_LE(offset + size, bytes.size());
+        std::copy_n(bytes.constData() + offset, size, to);
+    });
+}
+
+// A small book, and ones large enough to be decoded in runs or parts side by
+// side, in parts and as one document: the same book back, and the first bad
+// key in key and row order, at its path in the whole book.
 TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
 {
     // The last one with connections enough to be shared out in several runs.
     for (const auto &[connectionCount, legacyCount] : {std::pair{3, 3}, std::pair{3, 5001}, std::pair{2500, 3000}}) {
         SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
-        DirectoryBook book;
-        for (int n = 0; n < connectionCount; ++n) {
-            DirectoryMember member;
-            member.connectionId = QStringLiteral("c%1").arg(n);
-            member.memberId = QStringLiteral("m%1").arg(n);
-            member.displayName = QStringLiteral("Zoë \"%1\"").arg(n);
-            member.relationshipStatus = QStringLiteral("confirmed");
-            member.connectedSince = QStringLiteral("2026-01-01T00:00:00.000Z");
-            member.primaryCity = QStringLiteral("Paris");
-            book.connections.append(member);
-        }
-        for (int n = 0; n < legacyCount; ++n) {
-            LegacyContact contact;
-            contact.id = QUuid::createUuid();
-            contact.tenantId = QUuid::createUuid();
-            contact.displayName = QStringLiteral("L%1").arg(n);
-            contact.city = QStringLiteral("Paris"); // the same short text as the members' city
-            if (n % 7 == 0)
-                contact.notes = QString();
-            book.legacy.append(contact);
-        }
-        const QByteArray payload = book.toPayload();
-        EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
+        const DirectoryBook book = sampleBook(connectionCount, legacyCount);
+        // Each text replaced by one of the same length, so that a copy in parts still adds up.
+        const auto replaced = [](QByteArray bytes, const QByteArray &text, const QByteArray &by) {
+            return bytes.replace(bytes.indexOf(text), text.size(), by.leftJustified(text.size(), ' '));
+        };
+        for (const QByteArray &payload : {book.toPayload(), oneDocumentPayload(book)}) {
+            SCOPED_TRACE(payload.startsWith('{') ? "one document" : "in parts");
+            EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
 
-        const auto failure = [](const QByteArray &bytes) -> QString {
-            try {
-                DirectoryBook::fromPayload(bytes);
-            } catch (const JsonError &error) {
-                return error.path();
+            const auto failure = [](const QByteArray &bytes) -> QString {
+                try {
+                    DirectoryBook::fromPayload(bytes);
+                } catch (const JsonError &error) {
+                    return error.path();
+                }
+                return QStringLiteral("no failure");
+            };
+            const auto badName = [&replaced](const QByteArray &bytes, int row) {
+                return replaced(bytes, "\"display_name\":\"L" + QByteArray::number(row) + '"', "\"display_name\":1");
+            };
+            const int last = legacyCount - 1;
+            const QByteArray badLast = badName(payload, last);
+            EXPECT_EQ(failure(badLast), QStringLiteral("legacy[%1].display_name").arg(last));
+            EXPECT_EQ(failure(badName(badLast, 1)), QStringLiteral("legacy[1].display_name"));
+            const QByteArray badBoth = replaced(badLast, "\"member_id\":\"m1\"", "\"member_id\":1");
+            EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
+            if (connectionCount > 2100) {
+                const QByteArray badLateMember = replaced(badLast, "\"member_id\":\"m2100\"", "\"member_id\":1");
+                EXPECT_EQ(failure(badLateMember), QStringLiteral("connections[2100].member_id"));
             }
-            return QStringLiteral("no failure");
-        };
-        const auto badName = [](QByteArray bytes, int row) {
-            const QByteArray name = "\"display_name\":\"L" + QByteArray::number(row) + '"';
-            return bytes.replace(bytes.indexOf(name), name.size(), "\"display_name\":1");
-        };
-        const int last = legacyCount - 1;
-        const QByteArray badLast = badName(payload, last);
-        EXPECT_EQ(failure(badLast), QStringLiteral("legacy[%1].display_name").arg(last));
-        EXPECT_EQ(failure(badName(badLast, 1)), QStringLiteral("legacy[1].display_name"));
-        QByteArray badBoth = badLast;
-        badBoth.replace("\"member_id\":\"m1\"", "\"member_id\":1");
-        EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
-        if (connectionCount > 2000) {
-            QByteArray badLateMember = badLast;
-            badLateMember.replace("\"member_id\":\"m2000\"", "\"member_id\":1");
-            EXPECT_EQ(failure(badLateMember), QStringLiteral("connections[2000].member_id"));
         }
+    }
+}
+
+// A copy written as one document, before copies were kept in parts, reads as
+// it did; so does a copy in parts, whole or read a range at a time.
+TEST(FastJsonReader, ABookReadsBackFromOneDocumentAndFromParts)
+{
+    for (const auto &[connectionCount, legacyCount] : {std::pair{0, 0}, std::pair{2, 3}, std::pair{2500, 3000}}) {
+        SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
+        const DirectoryBook book = sampleBook(connectionCount, legacyCount);
+        const QByteArray oneDocument = oneDocumentPayload(book);
+        EXPECT_EQ(DirectoryBook::fromPayload(oneDocument), book);
+        EXPECT_EQ(fromStoredBytes(oneDocument), book);
+        const QByteArray parts = book.toPayload();
+        EXPECT_FALSE(parts.startsWith('{'));
+        EXPECT_EQ(fromStoredBytes(parts), book);
+    }
+}
+
+// A copy in parts whose parts are cut short, run on, or do not match the
+// header that lists them fails whole: no part of the book comes back.
+TEST(FastJsonReader, ABookInPartsThatDoesNotAddUpFailsWhole)
+{
+    // Two parts: 2048 rows, then 952.
+    const QByteArray payload = sampleBook(0, 3000).toPayload();
+    const qsizetype headLine = payload.indexOf('\n') + 1;
+    const qsizetype partLine = payload.indexOf('\n', headLine) + 1 - headLine;
+    // Number `field` (0: bytes, 1: connections, 2: legacy) of part `part`'s line.
+    const auto numberAt = [&](int part, int field) { return headLine + part * partLine + field * 11; };
+    const auto withNumber = [&](int part, int field, qsizetype number) {
+        QByteArray bytes = payload;
+        return bytes.replace(numberAt(part, field), 10, QByteArray::number(number).rightJustified(10, '0'));
+    };
+    const auto number = [&](int part, int field) { return payload.mid(numberAt(part, field), 10).toLongLong(); };
+    const qsizetype secondPart = payload.size() - number(1, 0);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut by a byte", payload.chopped(1)},
+        {"the last part missing", payload.first(secondPart)},
+        {"a byte more", payload + ' '},
+        {"a part's size off by one", withNumber(0, 0, number(0, 0) + 1)},
+        {"rows moved between parts", withNumber(1, 2, number(1, 2) + 1).replace(
+                                         numberAt(0, 2), 10, QByteArray::number(number(0, 2) - 1).rightJustified(10, '0'))},
+        {"a row too many", withNumber(1, 2, number(1, 2) + 1)},
+        {"one part listed", QByteArray(payload).replace(headLine - 11, 10, "0000000001")},
+        {"no parts listed", QByteArray(payload).replace(headLine - 11, 10, "0000000000")},
+        {"a letter in a number", QByteArray(payload).replace(numberAt(1, 1), 1, "x")},
+        {"a part's text broken", QByteArray(payload).replace(secondPart, 1, "[")},
+        {"the header alone", payload.first(headLine + 2 * partLine)},
+    };
+    for (const auto &[name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(DirectoryBook::fromPayload(bytes), JsonError);
+        EXPECT_THROW(fromStoredBytes(bytes), JsonError);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace orvo {
 
 // The contact book as the read cache keeps it: the operator's member
@@ -27,7 +29,17 @@ struct DirectoryBook
     static QByteArray cachePayload(const QList<DirectoryMember> &connections, const QList<LegacyContact> &legacy);
 
     // Strict, as the records decode; large payloads go through the fast reader.
+    // The payload is kept in parts (a header of their sizes and row counts,
+    // then each part a document of its own) so that a stored copy's parts are
+    // parsed and decoded while the rest is still read; a payload that is one
+    // document (as copies were written before) is read as that. A part set
+    // that does not add up, or any part that fails, fails the whole book.
     static DirectoryBook fromPayload(const QByteArray &payload);
+    // The same from a stored payload of `size` bytes read through `read`
+    // (`bytes` bytes from `offset` into `to`), each range asked for once, in
+    // order, on the calling thread.
+    using PayloadRange = std::function<void(qsizetype offset, char *to, qsizetype bytes)>;
+    static DirectoryBook fromStored(qsizetype size, const PayloadRange &read);
     QByteArray toPayload() const;
     bool operator==(const DirectoryBook &) const = default;
 };

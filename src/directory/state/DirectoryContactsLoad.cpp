@@ -86,17 +86,19 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
             const QString key = scopeKey(*access, bookScopePart());
             // A copy that cannot be read, or that this build no longer
             // decodes, is dropped; the backend answers instead.
-            if (const std::optional<CachedDirectoryScope> copy = directory_state_detail::readableScope(*store, key)) {
-                std::optional<DirectoryBook> book;
-                try {
-                    book = DirectoryBook::fromPayload(copy->payload);
-                } catch (...) {
-                    directory_state_detail::dropScope(*store, key);
-                }
-                if (book) {
-                    applyBook(std::move(book->connections), std::move(book->legacy));
-                    restoreCachedPortraitAddresses();
-                }
+            // Decoded as it is read: the copy's parts are decoded while later ones are still read.
+            std::optional<DirectoryBook> book;
+            try {
+                store->readDirectoryScopePayload(key, [&book](qsizetype size, const SqliteDatabase::BlobRange &read) {
+                    book = DirectoryBook::fromStored(size, read);
+                });
+            } catch (...) {
+                book.reset();
+                directory_state_detail::dropScope(*store, key);
+            }
+            if (book) {
+                applyBook(std::move(book->connections), std::move(book->legacy));
+                restoreCachedPortraitAddresses();
             }
         }
         if (!force && m_book.isFreshAt(now()))

@@ -13,6 +13,18 @@ JsonTextWriter::JsonTextWriter(qsizetype expectedBytes)
         m_out.reserve(expectedBytes);
 }
 
+void JsonTextWriter::raw(QByteArrayView bytes)
+{
+    m_out.append(bytes);
+    m_needsComma = false;
+}
+
+void JsonTextWriter::overwrite(qsizetype at, QByteArrayView bytes)
+{
+    Q_ASSERT(at >= 0 && at + bytes.size() <= m_out.size());
+    std::copy(bytes.begin(), bytes.end(), m_out.begin() + at);
+}
+
 void JsonTextWriter::separate()
 {
     if (m_needsComma)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QStringView>
 #include <QUuid>
@@ -31,6 +32,14 @@ public:
     // Upper-case text, as every UUID is written.
     void value(const QUuid &uuid);
     void null();
+
+    // Bytes written so far.
+    qsizetype size() const { return m_out.size(); }
+    // Bytes that are not JSON (a header, say, before documents written one
+    // after another): the next value takes no separator.
+    void raw(QByteArrayView bytes);
+    // Writes `bytes` over what was written from `at` on, which must hold as many.
+    void overwrite(qsizetype at, QByteArrayView bytes);
 
     // The text written so far; the writer is empty afterwards.
     QByteArray take();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -187,6 +188,28 @@ QByteArray SqliteDatabase::readBlob(const char *table, const char *column, qint6
     if (read != SQLITE_OK)
         SqliteError::raise(m_db, read);
     return out;
+}
+
+void SqliteDatabase::readBlobInRanges(const char *table, const char *column, qint64 rowId,
+                                      const std::function<void(qsizetype size, const BlobRange &read)> &read)
+{
+    sqlite3_blob *blob = nullptr;
+    const int opened = sqlite3_blob_open(m_db, "main", table, column, rowId, 0, &blob);
+    if (opened != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        SqliteError::raise(m_db, opened);
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
+    const BlobRange range = [this, blob](qsizetype offset, char *to, qsizetype bytes) {
+        if (bytes <= 0)
+            return;
+        if (offset < 0 || offset > std::numeric_limits<int>::max() || bytes > std::numeric_limits<int>::max())
+            SqliteError::raise(m_db, SQLITE_RANGE);
+        const int status = sqlite3_blob_read(blob, to, int(bytes), int(offset));
+        if (status != SQLITE_OK)
+            SqliteError::raise(m_db, status);
+    };
+    read(sqlite3_blob_bytes(blob), range);
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const

@@ -51,6 +51,14 @@ public:
     // `spare` bytes of capacity after it. Inside a statement that is still
     // stepping, it reads the snapshot that statement reads.
     QByteArray readBlob(const char *table, const char *column, qint64 rowId, qsizetype spare = 0);
+    // The same BLOB handed to `read` with its size and a reader of its
+    // bytes by range (`bytes` bytes from `offset` into `to`; SqliteError on
+    // failure, a range past the end included), valid during the call: a
+    // large BLOB read a piece at a time can be worked on while the rest is
+    // still being read.
+    using BlobRange = std::function<void(qsizetype offset, char *to, qsizetype bytes)>;
+    void readBlobInRanges(const char *table, const char *column, qint64 rowId,
+                          const std::function<void(qsizetype size, const BlobRange &read)> &read);
 
     qint64 lastInsertRowId() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.

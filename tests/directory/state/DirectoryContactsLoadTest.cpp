@@ -3,6 +3,7 @@
 #include "directory/LegacyContactsService.h"
 #include "directory/records/DirectoryBook.h"
 #include "platform/json/JsonReader.h"
+#include "platform/json/JsonTextWriter.h"
 #include "platform/sqlite/SqliteStatement.h"
 
 #include <QFile>
@@ -43,6 +44,25 @@ protected:
             {QStringLiteral("tenant_is_vip"), false},
             {QStringLiteral("pending_active_upgrade"), false}})));
         return book;
+    }
+
+    // The book as one document, as earlier builds wrote their copies.
+    static QByteArray oneDocument(const DirectoryBook &book)
+    {
+        JsonTextWriter writer;
+        writer.beginObject();
+        writer.key(QLatin1StringView("connections"));
+        writer.beginArray();
+        for (const DirectoryMember &member : book.connections)
+            member.writeJson(writer, false);
+        writer.endArray();
+        writer.key(QLatin1StringView("legacy"));
+        writer.beginArray();
+        for (const LegacyContact &contact : book.legacy)
+            contact.writeJson(writer);
+        writer.endArray();
+        writer.endObject();
+        return writer.take();
     }
 };
 
@@ -151,21 +171,28 @@ TEST_F(ContactsLoadTest, PresenceCitiesFollowTheFirstRowWithACityAndNeverReachTh
     EXPECT_EQ(connectionsChanged.count(), 0);
 }
 
+// Both as copies are written now (in parts) and as one document, as earlier
+// builds left them.
 TEST_F(ContactsLoadTest, TheDiskCopyIsShownBeforeTheBackendAnswers)
 {
-    cache().writeDirectoryScope(key(DirectoryState::bookScopePart()), 10, savedBook().toPayload());
-    standIn.suspendNext(pageProcedure());
-    Running load(store->refreshContacts(false));
-    ASSERT_TRUE(standIn.waitForSuspended());
-    EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Saved")});
-    EXPECT_EQ(store->connectionPhase(), Phase::incomplete);
-    EXPECT_EQ(store->legacyPhase(), Phase::incomplete);
-    EXPECT_TRUE(store->connectionsLoading());
-    standIn.releaseSuspended();
-    ASSERT_TRUE(load.finish());
-    // Read whole although the copy was saved at the current version.
-    EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Ada")});
-    EXPECT_EQ(pageCalls("connections"), 1);
+    for (const QByteArray &payload : {savedBook().toPayload(), oneDocument(savedBook())}) {
+        SCOPED_TRACE(payload.left(20).toStdString());
+        store->resetAll();
+        const int callsBefore = pageCalls("connections");
+        cache().writeDirectoryScope(key(DirectoryState::bookScopePart()), 10, payload);
+        standIn.suspendNext(pageProcedure());
+        Running load(store->refreshContacts(false));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Saved")});
+        EXPECT_EQ(store->connectionPhase(), Phase::incomplete);
+        EXPECT_EQ(store->legacyPhase(), Phase::incomplete);
+        EXPECT_TRUE(store->connectionsLoading());
+        standIn.releaseSuspended();
+        ASSERT_TRUE(load.finish());
+        // Read whole although the copy was saved at the current version.
+        EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Ada")});
+        EXPECT_EQ(pageCalls("connections"), callsBefore + 1);
+    }
 }
 
 // A copy the build can no longer read (a record's required field changed, or
@@ -174,8 +201,12 @@ TEST_F(ContactsLoadTest, TheDiskCopyIsShownBeforeTheBackendAnswers)
 TEST_F(ContactsLoadTest, ACopyThatNoLongerDecodesIsDroppedForTheBackend)
 {
     addGroup(QStringLiteral("g1"), QStringLiteral("Press"), QStringLiteral("2026-01-01"));
+    const QByteArray inParts = savedBook().toPayload();
+    QByteArray brokenPart = inParts;
+    brokenPart[brokenPart.indexOf("{")] = '[';
     const QByteArray undecodable[] = {QByteArrayLiteral("{\"connections\": [{\"display_name\": 3}]"),
-                                      QByteArrayLiteral("[{\"name\": \"no id\"}]"), QByteArrayLiteral("not json")};
+                                      QByteArrayLiteral("[{\"name\": \"no id\"}]"), QByteArrayLiteral("not json"),
+                                      inParts.chopped(1), brokenPart};
     for (const QByteArray &payload : undecodable) {
         SCOPED_TRACE(payload.toStdString());
         store->resetAll();
