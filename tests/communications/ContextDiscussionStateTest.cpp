@@ -125,6 +125,37 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
 }
 
+// A kept note whose retry is made empties the composer of that note only: a
+// note typed into the field after it (the kept operation came back with its
+// input) stays there and in the protected copy.
+TEST_F(ContextDiscussionStateTest, AKeptNoteMadeLeavesTheNoteTypedAfterIt)
+{
+    open("coast");
+    const QString kept = QStringLiteral("Kept note");
+    const QString later = QStringLiteral("Typed after it");
+    store->setText(kept, {});
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                     Fault::respond(postgrestError(500, "XX000", "check failed")));
+    finish(store->send());
+    standIn.clearFaults();
+    AppState &app = session->appState();
+    if (app.sessionGate() == TovelSessionGate::recovering)
+        finish(app.handleRecovered());
+    ASSERT_TRUE(store->input().pending.has_value());
+
+    store->setText(later, {});
+    finish(store->perform());
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_EQ(messagesWithBody(kept), 1);
+    EXPECT_EQ(messagesWithBody(later), 0);
+    EXPECT_EQ(store->input().text, later);
+    const std::optional<ContextSavedInput> saved = protectedInput(*store->journalScope());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->text, later);
+    EXPECT_FALSE(saved->pending.has_value());
+}
+
 // The check finds a note whose answer was lost committed: the note is sent,
 // shown from the page and no longer as on its way, and the thread goes on
 // taking what its reads bring.

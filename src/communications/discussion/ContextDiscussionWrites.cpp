@@ -257,7 +257,11 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
         ++m_sendGeneration;
     }
     m_input.pending.reset();
-    if (operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply")) {
+    // The composer is emptied of the note that went, never of text typed
+    // after it (a kept operation opened with new text in the field).
+    const QString *sentBody = operation.payload.value(QStringLiteral("body")).string();
+    if ((operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply"))
+        && (!sentBody || *sentBody == m_input.text)) {
         m_input.text.clear();
         m_input.mentions.clear();
         m_input.mentionTokens.reset();
