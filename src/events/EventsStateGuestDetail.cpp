@@ -41,7 +41,9 @@ constexpr char kDietaryChangedText[] = "These answers were changed by someone el
 
 // The save of the answers, sent only while the backend still holds what the
 // operator's editor showed (or already holds the save): false, and nothing
-// sent, when someone else changed them meanwhile.
+// sent, when someone else changed them meanwhile. The procedure takes no
+// revision nor the answers read, so an answer given between this read and
+// the set's arrival is still replaced; the console cannot close that window.
 QCoro::Task<bool> dietaryUnchangedThenSet(EventsService calls, QUuid eventId, QUuid legacyGuestId,
                                           std::optional<QUuid> companionId, QJsonObject dietary,
                                           std::optional<QJsonObject> shown, CancelToken token)

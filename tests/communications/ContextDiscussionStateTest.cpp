@@ -125,6 +125,63 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
 }
 
+// A kept note or edit whose retry is made empties the composer or the editor
+// of what it carried only: text typed there after it (the kept operation
+// came back with its input) stays, and in the protected copy.
+TEST_F(ContextDiscussionStateTest, AKeptChangeMadeLeavesTheTextTypedAfterIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool edit;
+    };
+    for (const Case &c : {Case{"note", false}, Case{"edit", true}}) {
+        SCOPED_TRACE(c.name);
+        open("coast");
+        const QString kept = QStringLiteral("Kept %1").arg(QLatin1String(c.name));
+        const QString later = QStringLiteral("Typed after the %1").arg(QLatin1String(c.name));
+        if (c.edit) {
+            store->setText(QStringLiteral("Own note to edit"), {});
+            finish(store->send());
+            ASSERT_TRUE(store->page());
+            const auto own = std::find_if(store->page()->messages.begin(), store->page()->messages.end(),
+                                          [](const ContextMessage &m) { return m.body == QStringLiteral("Own note to edit"); });
+            ASSERT_NE(own, store->page()->messages.end());
+            store->beginEdit(*own);
+            store->setEditText(kept);
+        } else {
+            store->setText(kept, {});
+        }
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), Fault::applyThenDrop());
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(c.edit ? store->saveEdit() : store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+        ASSERT_TRUE(store->input().pending.has_value());
+
+        const auto typed = [&c](const ContextSavedInput &input) {
+            return c.edit ? input.editText.value_or(QString()) : input.text;
+        };
+        if (c.edit)
+            store->setEditText(later);
+        else
+            store->setText(later, {});
+        finish(store->perform());
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(messagesWithBody(kept), 1);
+        EXPECT_EQ(messagesWithBody(later), 0);
+        EXPECT_EQ(typed(store->input()), later);
+        const std::optional<ContextSavedInput> saved = protectedInput(*store->journalScope());
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(typed(*saved), later);
+        EXPECT_FALSE(saved->pending.has_value());
+        store->close();
+    }
+}
+
 // The check finds a note whose answer was lost committed: the note is sent,
 // shown from the page and no longer as on its way, and the thread goes on
 // taking what its reads bring.

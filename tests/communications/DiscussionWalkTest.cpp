@@ -515,20 +515,28 @@ private:
     {
         if (!m_store.input().pending)
             co_return;
-        const QByteArray body = m_store.input().toBody();
-        const QUuid operation = m_store.input().pending->id;
-        const auto untypedChange = m_untyped.constFind(operation);
+        const ContextPendingOperation operation = *m_store.input().pending;
+        const auto untypedChange = m_untyped.constFind(operation.id);
         const bool before = untypedChange != m_untyped.cend() && untypedChange->held();
         const int sent = *m_sent;
+        // A note in the field that is not the one the operation carries (typed
+        // over a kept operation that came back from the keychain): its answer,
+        // whatever it is, leaves that note in the field or its protected copy.
+        const QString *carried = operation.payload.value(QStringLiteral("body")).string();
+        const QString beside = m_store.input().text;
+        const bool typedBeside = m_typed.contains(beside) && !(carried && *carried == beside);
         QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
         co_await std::move(performing);
+        if (typedBeside)
+            m_outcomes.push_back({QStringLiteral("note typed beside a kept operation"), beside, {}});
         if (untypedChange != m_untyped.cend()) {
             note(QStringLiteral("retried ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             m_outcomes.back().colleagueMayHold = before;
             co_return;
         }
+        // The note the operation carries, not what the field holds beside it.
         for (const QString &text : std::as_const(m_typed)) {
-            if (body.contains(escapedJson(text)))
+            if (carried && (*carried == text || carried->startsWith(text + QStringLiteral(" @"))))
                 note(QStringLiteral("retried operation"), text, sent);
         }
     }
@@ -645,6 +653,26 @@ TEST_P(DiscussionWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Discussions, DiscussionWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// The faults the walk found, each replayed by its trace. A private reply kept
+// for checking came back with its continuation, the operator typed a new note
+// over it, and the check found the kept one made: the success emptied the
+// field of the new note, whose only copy it was.
+TEST_F(DiscussionWalkTest, AKeptReplyMadeLeavesTheNoteTypedAfterIt)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 781: session:readOnly; op:remove-own; op:remove-own; op:remove-own; op:reopen; op:reopen; "
+                                "op:reopen; session:back; op:react; op:send-note-twice; net:AppliedThenCheckFails@private-reply; "
+                                "op:send-note; op:private-reply; net:GateRecovering@attention; op:reopen; session:back; "
+                                "net:AppliedThen504@mutate; op:reopen; op:react; op:edit-own; colleague:edit-operators-message; "
+                                "op:remove-own; op:private-reply; net:Late@operation; colleague:edit-operators-message; "
+                                "net:LostThenCheckFails@mutate; session:signInRequired; net:GateRecovering@react; op:reopen; "
+                                "net:release; op:reopen; op:read; net:AppliedThenTimedOut@attention; op:read; op:read; "
+                                "net:Late@operation; op:reopen; net:AppliedThenReadFails@attention; session:back; net:release; "
+                                "op:reopen; op:private-reply; inside:edit-operators-message@mutate; net:release; "
+                                "inside:post@private-reply; inside:react@attention; session:signInRequired; keychain:failsOnce"));
+}
 
 
 } // namespace

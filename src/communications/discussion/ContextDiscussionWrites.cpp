@@ -257,13 +257,17 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
         ++m_sendGeneration;
     }
     m_input.pending.reset();
-    if (operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply")) {
+    // The composer or the editor is emptied of what went, never of text typed
+    // after it (a kept operation opened with new text in the field).
+    const QString *sentBody = operation.payload.value(QStringLiteral("body")).string();
+    if ((operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply"))
+        && (!sentBody || *sentBody == m_input.text)) {
         m_input.text.clear();
         m_input.mentions.clear();
         m_input.mentionTokens.reset();
         m_input.replyTo.reset();
     }
-    if (operation.action == QLatin1String("edit")) {
+    if (operation.action == QLatin1String("edit") && (!sentBody || m_input.editText == *sentBody)) {
         m_input.editingId.reset();
         m_input.editingRevision.reset();
         m_input.editText.reset();

@@ -538,9 +538,13 @@ private:
                 checks.expect(WalkRule::shownIsTrue, held.value(key) == sent.value(key),
                               outcome.what + QStringLiteral(" shown saved, and the stand-in's ") + key + QStringLiteral(" is not it"));
             }
-            // Nothing lost: an answer the colleague gave that the operator did not touch stays.
+            // Nothing lost: an answer the colleague gave before the press, that
+            // the operator did not touch, stays. One given after it is not
+            // compared with the answers before: the save may have landed
+            // first, and then the colleague's answer is rightly the one held.
             for (const ColleagueChange &c : m_colleague) {
-                if (c.guest.compare(outcome.guest, Qt::CaseInsensitive) != 0 || !c.column.startsWith(outcome.column + u'.'))
+                if (c.guest.compare(outcome.guest, Qt::CaseInsensitive) != 0 || !c.column.startsWith(outcome.column + u'.')
+                    || c.step > outcome.step)
                     continue;
                 const QString key = c.column.mid(outcome.column.size() + 1);
                 if (outcome.dietaryTouched.contains(key))
@@ -668,6 +672,17 @@ const FoundTrace kFoundTraces[] = {
      "session:back; colleague:dietary; session:readOnly; keychain:ok; op:rsvp; net:AppliedThenDropped@dietary; op:check-in; "
      "op:vip; op:add-companion; keychain:ok; op:reload; net:RefusedWithCode@legacy-check-in; net:Late@guests; "
      "net:ReadFails@legacy-guests; op:add-companion"},
+    // A dietary save landed, then a colleague gave another answer before the
+    // reread came back: their answer stood on the stand-in, and the walk took
+    // it for one the save had overwritten.
+    {"AColleaguesAnswerAfterTheSaveIsTheirs",
+     "seed 891: inside:check-in@guests; net:release; op:rsvp; op:member-rsvp; net:LostThenCheckFails@dietary; net:release; "
+     "op:add-companion; net:AppliedThenTimedOut@invite-email; net:release; op:check-in; op:add-companion-twice; "
+     "op:check-in-twice; op:vip; colleague:dietary; op:remove-companion; op:add-companion; net:AppliedThen504@invite-email; "
+     "op:check-in-twice; colleague:dietary; op:add-companion; session:paused; op:rsvp; session:back; op:rsvp; "
+     "op:invite-email; op:invite-email; net:release; net:AppliedThenReadFails@member-check-in; colleague:rsvp; keychain:ok; "
+     "colleague:rsvp; net:AppliedThenReadFails@dietary; keychain:failsOnce; colleague:companion; keychain:ok; op:dietary; "
+     "colleague:dietary; net:release"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
