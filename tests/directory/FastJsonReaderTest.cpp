@@ -1,4 +1,5 @@
 #include "directory/DirectoryServiceTestSupport.h"
+#include "directory/records/OneDocumentBook.h"
 
 #include "directory/records/DirectoryBook.h"
 #include "platform/json/FastJsonReader.h"
@@ -134,25 +135,6 @@ DirectoryBook sampleBook(int connectionCount, int legacyCount)
     return book;
 }
 
-// The book as one document, as copies were written before they were kept in parts.
-QByteArray oneDocumentPayload(const DirectoryBook &book)
-{
-    JsonTextWriter writer;
-    writer.beginObject();
-    writer.key(QLatin1StringView("connections"));
-    writer.beginArray();
-    for (const DirectoryMember &member : book.connections)
-        member.writeJson(writer, true);
-    writer.endArray();
-    writer.key(QLatin1StringView("legacy"));
-    writer.beginArray();
-    for (const LegacyContact &contact : book.legacy)
-        contact.writeJson(writer);
-    writer.endArray();
-    writer.endObject();
-    return writer.take();
-}
-
 // A stored payload read through ranges, as the cache hands it out.
 DirectoryBook fromStoredBytes(const QByteArray &bytes)
 {
@@ -175,7 +157,7 @@ TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
         const auto replaced = [](QByteArray bytes, const QByteArray &text, const QByteArray &by) {
             return bytes.replace(bytes.indexOf(text), text.size(), by.leftJustified(text.size(), ' '));
         };
-        for (const QByteArray &payload : {book.toPayload(), oneDocumentPayload(book)}) {
+        for (const QByteArray &payload : {book.toPayload(), oneDocumentBookPayload(book, true)}) {
             SCOPED_TRACE(payload.startsWith('{') ? "one document" : "in parts");
             EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
 
@@ -211,7 +193,7 @@ TEST(FastJsonReader, ABookReadsBackFromOneDocumentAndFromParts)
     for (const auto &[connectionCount, legacyCount] : {std::pair{0, 0}, std::pair{2, 3}, std::pair{2500, 3000}}) {
         SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
         const DirectoryBook book = sampleBook(connectionCount, legacyCount);
-        const QByteArray oneDocument = oneDocumentPayload(book);
+        const QByteArray oneDocument = oneDocumentBookPayload(book, true);
         EXPECT_EQ(DirectoryBook::fromPayload(oneDocument), book);
         EXPECT_EQ(fromStoredBytes(oneDocument), book);
         const QByteArray parts = book.toPayload();

@@ -1,4 +1,5 @@
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/records/OneDocumentBook.h"
 
 #include "directory/LegacyContactsService.h"
 #include "directory/records/DirectoryBook.h"
@@ -46,24 +47,6 @@ protected:
         return book;
     }
 
-    // The book as one document, as earlier builds wrote their copies.
-    static QByteArray oneDocument(const DirectoryBook &book)
-    {
-        JsonTextWriter writer;
-        writer.beginObject();
-        writer.key(QLatin1StringView("connections"));
-        writer.beginArray();
-        for (const DirectoryMember &member : book.connections)
-            member.writeJson(writer, false);
-        writer.endArray();
-        writer.key(QLatin1StringView("legacy"));
-        writer.beginArray();
-        for (const LegacyContact &contact : book.legacy)
-            contact.writeJson(writer);
-        writer.endArray();
-        writer.endObject();
-        return writer.take();
-    }
 };
 
 TEST_F(ContactsLoadTest, ConcurrentUnforcedCallsShareOneRead)
@@ -175,7 +158,7 @@ TEST_F(ContactsLoadTest, PresenceCitiesFollowTheFirstRowWithACityAndNeverReachTh
 // builds left them.
 TEST_F(ContactsLoadTest, TheDiskCopyIsShownBeforeTheBackendAnswers)
 {
-    for (const QByteArray &payload : {savedBook().toPayload(), oneDocument(savedBook())}) {
+    for (const QByteArray &payload : {savedBook().toPayload(), oneDocumentBookPayload(savedBook(), false)}) {
         SCOPED_TRACE(payload.left(20).toStdString());
         store->resetAll();
         const int callsBefore = pageCalls("connections");
