@@ -1324,6 +1324,7 @@ private:
     {
         const bool paused = workspaceSessionPaused(&m_context.app);
         const bool readOnly = workspaceWriteRefusal(&m_context.app) == WorkspaceWriteRefusal::readOnly;
+        settleUnheldReplies();
         for (const WalkControl &control : m_store.controls()) {
             if ((control.readOnlyAllows && !paused) || (control.pausedKeeps && !readOnly))
                 continue;
@@ -1346,6 +1347,26 @@ private:
             if (countWrites() != writesBefore)
                 m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" sent a write while blocked")});
         }
+    }
+
+    // A write an earlier step made before the block may still be on its way;
+    // it lands first so that a press is charged only with what it sends.
+    // Answers held at the stand-in stay held: their steps go on later.
+    void settleUnheldReplies()
+    {
+        QNetworkAccessManager *network = m_context.network;
+        if (!network)
+            return;
+        waitUntil(
+            [&] {
+                timeOutLateReplies();
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                const auto running = std::count_if(replies.cbegin(), replies.cend(),
+                                                   [](const QNetworkReply *reply) { return reply->isRunning(); });
+                return running <= m_context.standIn.suspendedRequests().size();
+            },
+            kStandInFinishes);
+        QCoreApplication::processEvents();
     }
 
     qsizetype countWrites() const
