@@ -103,6 +103,10 @@ ReadOnlyRowEntry directoryPersonPage(const char *name, const char *pageName,
                     return selection ? directoryReadOnlyRecord(console, *selection, pageName) : nullptr;
                 };
                 row.stillWorks = stillWorks;
+                // The contact buttons open a mail or a profile, or copy the
+                // address: none writes, and each is on only when its record
+                // has the address, which may differ from the earlier opening.
+                row.notWrites = {QStringLiteral("email"), QStringLiteral("copy"), QStringLiteral("ig")};
                 return row;
             }};
 }
