@@ -64,6 +64,7 @@
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/RequestMatch.h"
+#include "platform/async/SleepFor.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -333,6 +334,19 @@ struct WalkLedger
 };
 
 // What the walk tells a store's checks.
+// Runs a store call that may join a read already held back: it returns when
+// the call ends, or as soon as an answer is held at the stand-in, so the walk
+// goes on while the call waits.
+inline QCoro::Task<void> untilDoneOrHeld(StandIn &standIn, QCoro::Task<void> task)
+{
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(std::move(task), state);
+    while (!state->done && standIn.suspendedRequests().isEmpty()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
 struct WalkView
 {
     const WalkLedger &ledger;

@@ -897,16 +897,9 @@ private:
         co_await std::move(reading);
     }
 
-    // A store call that may join a read already held back: it ends, or it
-    // waits on a held answer and the walk goes on.
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(std::move(task), state);
-        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
 
     QCoro::Task<bool> memberCall(ActionPress::Kind kind, const QString &member, bool fromContact)

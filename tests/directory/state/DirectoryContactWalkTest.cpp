@@ -402,16 +402,9 @@ private:
         co_await std::move(starring);
     }
 
-    // A store call that may join a read already held back (the book's reload
-    // after a write): it ends, or it waits on a held answer and the walk goes on.
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(std::move(task), state);
-        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
 
     // The member's star as the detail shows it: read, then clicked.

@@ -1178,12 +1178,7 @@ private:
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(std::move(task), state);
-        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
 
     StandIn &m_standIn;

@@ -253,12 +253,7 @@ private:
     // --- running one write and taking what it showed ---
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(std::move(task), state);
-        while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
     // Runs a write; once it ends, its outcome is judged unless another write
     // of the operator ran beside it (the error lines are shared).
