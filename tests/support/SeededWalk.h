@@ -1336,9 +1336,13 @@ private:
     // and a press of it sends nothing.
     void checkControlsRefuse()
     {
+        settleUnheldReplies();
+        // An answer that landed meanwhile may have ended the block (a session
+        // confirmed again): the controls are judged as the block now is.
+        if (!writesBlocked())
+            return;
         const bool paused = workspaceSessionPaused(&m_context.app);
         const bool readOnly = workspaceWriteRefusal(&m_context.app) == WorkspaceWriteRefusal::readOnly;
-        settleUnheldReplies();
         for (const WalkControl &control : m_store.controls()) {
             if ((control.readOnlyAllows && !paused) || (control.pausedKeeps && !readOnly))
                 continue;
