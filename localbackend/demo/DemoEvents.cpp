@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -345,11 +346,16 @@ void installEvents(LocalBackend &backend)
         publishDemoGuestExtras(backend, *store);
         return;
     }
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate today = now.date();
     QHash<QString, QJsonObject> recorded;
     for (const DemoEventFixture &fixture : eventFixtures()) {
         const QDateTime start = *parseIsoDateTime(fixture.event.value(QStringLiteral("starts_at")).toString());
-        const qint64 days = start.date().daysTo(today.addDays(plannedOffset(fixture.kind)));
+        // "Today" is the day where the event takes place: an event of today
+        // stays today's until midnight in its own zone, not in UTC's.
+        const QTimeZone zone(fixture.event.value(QStringLiteral("timezone")).toString().toUtf8());
+        const QDate localToday = zone.isValid() ? now.toTimeZone(zone).date() : today;
+        const qint64 days = start.date().daysTo(localToday.addDays(plannedOffset(fixture.kind)));
         const QJsonObject event = shifted(fixture.event, days).toObject();
         const QJsonObject answers = shifted(fixture.answers, days).toObject();
         const QString key = EventsStandIn::key(event.value(QStringLiteral("id")).toString());

@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace orvo::test {
 namespace {
