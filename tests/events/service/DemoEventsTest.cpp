@@ -4,6 +4,7 @@
 #include "platform/json/IsoDateTime.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -47,8 +48,11 @@ TEST_F(DemoEventsTest, ASeasonAroundToday)
     for (const EventRow &row : rows)
         EXPECT_EQ(row.tenantId, localbackend::demo::tenantId());
 
-    // Tonight's show has its door list, with some guests already in.
-    const EventRow show = byType(rows, QStringLiteral("show"), today, today.addDays(1));
+    // Tonight's show has its door list, with some guests already in; tonight
+    // is where the show takes place.
+    const QTimeZone showZone("Europe/Rome");
+    const QDateTime tonight = now.toTimeZone(showZone).date().startOfDay(showZone);
+    const EventRow show = byType(rows, QStringLiteral("show"), tonight, tonight.addDays(1));
     const QList<CheckinSummary> summaries = run(service().fetchCheckinSummaries());
     const auto door = std::find_if(summaries.begin(), summaries.end(),
                                    [&show](const CheckinSummary &s) { return s.eventId == show.id; });
