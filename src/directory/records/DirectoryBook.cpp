@@ -35,6 +35,49 @@ constexpr qsizetype kRunRows = 1024;
 // This thread and two helpers.
 constexpr int kThreads = 3;
 
+// The failures of work taken in order by several threads: the first in that
+// order is the one thrown, and work after it need not be done at all. A
+// thread that could not even begin (out of memory, say) fails the book too.
+class OrderedFailures
+{
+public:
+    explicit OrderedFailures(qsizetype count)
+        : m_first(count)
+        , m_failures(count)
+    {
+    }
+
+    // Whether work `at` still counts: nothing before it has failed.
+    bool counts(qsizetype at) const { return at < m_first.load(); }
+
+    // Keeps the exception being handled as work `at`'s failure.
+    void record(qsizetype at)
+    {
+        m_failures[at] = std::current_exception();
+        qsizetype failed = m_first.load();
+        while (at < failed && !m_first.compare_exchange_weak(failed, at)) {
+        }
+    }
+
+    void recordThread(int thread) { m_threads[thread] = std::current_exception(); }
+
+    // Once every thread has ended.
+    void rethrowFirst() const
+    {
+        for (const std::exception_ptr &failure : m_threads) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        if (m_first.load() < qsizetype(m_failures.size()))
+            std::rethrow_exception(m_failures[m_first.load()]);
+    }
+
+private:
+    std::atomic<qsizetype> m_first;
+    std::vector<std::exception_ptr> m_failures;
+    std::exception_ptr m_threads[kThreads];
+};
+
 // One run of one of the book's two lists.
 struct Run
 {
@@ -73,9 +116,7 @@ DirectoryBook fromDocument(const QByteArray &payload)
     // Runs are taken in order; the first failure in key and row order is
     // thrown, so a run after a failed one is not read at all.
     std::atomic<qsizetype> next{0};
-    std::atomic<qsizetype> firstFailed{runs.size()};
-    QList<std::exception_ptr> failures(runs.size());
-    std::exception_ptr *const failureSlots = failures.data();
+    OrderedFailures failures(runs.size());
     const auto decodeRuns = [&] {
         // Its own root, so that the texts it makes are shared on its thread.
         const FastJsonReader own = document.root().toReader();
@@ -87,7 +128,7 @@ DirectoryBook fromDocument(const QByteArray &payload)
         bool noneLeft = false;
         const auto take = [&] {
             const qsizetype at = next++;
-            noneLeft = at >= runs.size() || at >= firstFailed.load();
+            noneLeft = at >= runs.size() || !failures.counts(at);
             return noneLeft ? -1 : at;
         };
         DirectoryMember *member = nullptr;
@@ -126,19 +167,14 @@ DirectoryBook fromDocument(const QByteArray &payload)
             if (current < 0)
                 throw;
             // Runs before this one are held by other threads, which finish them.
-            failureSlots[current] = std::current_exception();
-            qsizetype failed = firstFailed.load();
-            while (current < failed && !firstFailed.compare_exchange_weak(failed, current)) {
-            }
+            failures.record(current);
         }
     };
-    // A thread that could not even begin (out of memory, say) fails the book.
-    std::exception_ptr threadFailures[kThreads];
     const auto work = [&](int thread) noexcept {
         try {
             decodeRuns();
         } catch (...) {
-            threadFailures[thread] = std::current_exception();
+            failures.recordThread(thread);
         }
     };
     std::vector<std::thread> helpers;
@@ -149,12 +185,7 @@ DirectoryBook fromDocument(const QByteArray &payload)
     work(0);
     for (std::thread &helper : helpers)
         helper.join();
-    for (const std::exception_ptr &failure : threadFailures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    if (firstFailed.load() < runs.size())
-        std::rethrow_exception(failures[firstFailed.load()]);
+    failures.rethrowFirst();
     return book;
 }
 
@@ -337,9 +368,7 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     std::atomic<qsizetype> next{0};
     // Parts are taken in order, so every part before a failed one is decoded
     // and the first failure in key and row order is the one thrown.
-    std::atomic<qsizetype> firstFailed{parts.size()};
-    QList<std::exception_ptr> failures(parts.size());
-    std::exception_ptr *const failureSlots = failures.data();
+    OrderedFailures failures(parts.size());
 
     const auto stopReading = [&] {
         {
@@ -367,7 +396,7 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     const auto decodeParts = [&] {
         for (;;) {
             const qsizetype at = next++;
-            if (at >= parts.size() || at >= firstFailed.load())
+            if (at >= parts.size() || !failures.counts(at))
                 return;
             QByteArray text;
             {
@@ -384,20 +413,15 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
                     throw inWholeBook(error, parts[at]);
                 }
             } catch (...) {
-                failureSlots[at] = std::current_exception();
-                qsizetype failed = firstFailed.load();
-                while (at < failed && !firstFailed.compare_exchange_weak(failed, at)) {
-                }
+                failures.record(at);
             }
         }
     };
-    // A thread that could not even begin (out of memory, say) fails the book.
-    std::exception_ptr threadFailures[kThreads];
     const auto work = [&](int thread) noexcept {
         try {
             decodeParts();
         } catch (...) {
-            threadFailures[thread] = std::current_exception();
+            failures.recordThread(thread);
         }
     };
     std::vector<std::thread> helpers;
@@ -413,7 +437,7 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     }
     // This thread reads, every part in order, and decodes too once all are
     // read; after a failed part nothing more is read.
-    for (qsizetype at = 0; at < parts.size() && at < firstFailed.load(); ++at) {
+    for (qsizetype at = 0; at < parts.size() && failures.counts(at); ++at) {
         QByteArray text;
         text.reserve(parts[at].bytes + FastJsonDocument::kInPlacePadding);
         text.resize(parts[at].bytes);
@@ -430,12 +454,7 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     for (std::thread &helper : helpers)
         helper.join();
     helpers.clear();
-    for (const std::exception_ptr &failure : threadFailures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    if (firstFailed.load() < parts.size())
-        std::rethrow_exception(failures[firstFailed.load()]);
+    failures.rethrowFirst();
     return book;
 }
 
