@@ -412,7 +412,7 @@ protected:
         GroupsViewsTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
 
 class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
