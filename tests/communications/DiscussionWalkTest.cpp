@@ -639,7 +639,7 @@ protected:
         DiscussionTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
     DiscussionWalkStore walkStore()
     {
         return DiscussionWalkStore(standIn, *store, *data, keychain, story("coast"), actor(), tenant());

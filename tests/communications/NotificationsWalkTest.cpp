@@ -346,7 +346,7 @@ protected:
         DiscussionTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     NotificationsWalkStore walkStore() { return NotificationsWalkStore(session->notificationsState(), *data); }
 };
 

@@ -404,7 +404,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_edit")); }));
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     RelationshipWalkStore walkStore()
     {
         return RelationshipWalkStore([this]() -> TovelRelationshipState & { return relationships(); },

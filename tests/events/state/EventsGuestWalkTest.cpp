@@ -588,7 +588,7 @@ protected:
         EventsStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     EventsGuestWalkStore walkStore()
     {

@@ -109,10 +109,6 @@ public:
             m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
         if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
             m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
-        // The walk's read-only step sets the guard's flag alone; the console
-        // announces it with the workspace's new context, on which the pages
-        // look again. The store's change stands in for that here.
-        emit m_store.changed();
         std::vector<WalkControl> out;
         // A control the page hides (a group gone from the list) is none to press.
         const auto button = [&out](const char *name, QAbstractButton *control) {
@@ -412,7 +408,7 @@ protected:
         GroupsViewsTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
 
 class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
