@@ -97,7 +97,7 @@ public:
              [this] { return startShown() && m_store.conversationActionsReady(); }},
             {QStringLiteral("open-history"), [this](WalkRandom &r) { return openHistory(r); },
              [this] { return !history().isEmpty() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-active"), [this](WalkRandom &) { return openBranch(m_store.page()->archive->activeId); },
+            {QStringLiteral("open-active"), [this](WalkRandom &) { return openActive(); },
              [this] { return openActiveShown() && m_store.conversationActionsReady(); }},
             {QStringLiteral("open-private"), [this](WalkRandom &r) { return openPrivate(r); },
              [this] { return !m_store.busy() && !privateThreads().isEmpty(); }},
@@ -828,6 +828,15 @@ private:
         co_await std::move(protecting);
         m_branch = thread;
         QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
+    }
+
+    // A trace replays a step whether or not it is offered then.
+    QCoro::Task<void> openActive()
+    {
+        if (!openActiveShown())
+            co_return;
+        QCoro::Task<void> opening = openBranch(pageArchive()->activeId);
         co_await std::move(opening);
     }
 
