@@ -602,7 +602,8 @@ private:
         // A note in the field that is not the one the operation carries (typed
         // over a kept operation that came back from the keychain): its answer,
         // whatever it is, leaves that note in the field or its protected copy.
-        const QString *carried = operation.payload.value(QStringLiteral("body")).string();
+        const ContextValue carriedBody = operation.payload.value(QStringLiteral("body"));
+        const QString *carried = carriedBody.string();
         const QString beside = m_store.input().text;
         const bool typedBeside = m_typed.contains(beside) && !(carried && *carried == beside);
         QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
@@ -644,7 +645,8 @@ private:
             note(QStringLiteral("reviewed ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             co_return;
         }
-        const QString *carried = operation.payload.value(QStringLiteral("body")).string();
+        const ContextValue carriedBody = operation.payload.value(QStringLiteral("body"));
+        const QString *carried = carriedBody.string();
         for (const QString &text : std::as_const(m_typed)) {
             if (carried && (*carried == text || carried->startsWith(text + QStringLiteral(" @"))))
                 note(QStringLiteral("reviewed operation"), text, sent);
