@@ -3,7 +3,8 @@
 // added and taken back, a private reply to a colleague, [ CHECK / RETRY ] on
 // a kept operation, the discussion closed and opened again over it, the
 // conversation archived, reopened and a new one started, the private
-// continuation opened and colleagues given or denied its history, under a
+// continuation opened and colleagues given or denied its history, a record
+// without a discussion opened and its first note sent, under a
 // colleague writing, reacting, archiving, starting and granting into the same
 // record straight into the stand-in, every network fault on the discussion's
 // writes and reads, the session's moves and the keychain's.
@@ -103,6 +104,8 @@ public:
              [this] { return !m_store.busy() && !privateThreads().isEmpty(); }},
             {QStringLiteral("open-record"), [this](WalkRandom &) { return openRecord(); },
              [this] { return !m_store.busy() && m_branch.has_value(); }},
+            {QStringLiteral("switch-record"), [this](WalkRandom &) { return switchRecord(); },
+             [this] { return !m_store.busy(); }},
             {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
              [this] { return accessReady() && !addable().empty(); }},
             {QStringLiteral("grant-remove"), [this](WalkRandom &r) { return grant(r, false); },
@@ -256,6 +259,11 @@ public:
         for (const QString &text : std::as_const(m_typed)) {
             const int count = messagesWithBody(text);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" is on the stand-in %2 times").arg(text).arg(count));
+        }
+        // Once: a change of the conversations is made under one operation, however often it is sent.
+        for (const auto &[what, ids] : m_pressOperations) {
+            const auto made = std::count_if(ids->cbegin(), ids->cend(), [this](const QString &id) { return m_data.receipts.contains(id); });
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the %1 was made under %2 operations").arg(what).arg(made));
         }
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
@@ -778,6 +786,7 @@ private:
             m_untyped.insert(m_store.input().pending->id, change);
         }
         note(change.what, change.text, sent, change.held);
+        m_pressOperations.push_back({change.what, ids});
         co_return thread;
     }
 
@@ -863,6 +872,16 @@ private:
         co_await std::move(opening);
         QCoro::Task<void> resuming = m_store.resumePrivateReply();
         co_await std::move(resuming);
+    }
+
+    // Another record's discussion: the coast's, or the dunes', which has none
+    // until a note starts it.
+    QCoro::Task<void> switchRecord()
+    {
+        std::swap(m_subject, m_otherRecord);
+        m_branch.reset();
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
     }
 
     // Back to the record's own discussion.
@@ -1008,6 +1027,7 @@ private:
     localbackend::CommunicationsStandIn &m_data;
     InMemoryKeychainStore &m_keychain;
     ContextSubject m_subject;
+    ContextSubject m_otherRecord{m_subject.type, demoStory("dunes")};
     QUuid m_actor;
     QUuid m_tenant;
     QSet<QString> m_bodiesBefore;
@@ -1017,6 +1037,8 @@ private:
     // The conversation's operations the stand-in received: id and action.
     std::shared_ptr<std::vector<std::pair<QString, QString>>> m_operations =
         std::make_shared<std::vector<std::pair<QString, QString>>>();
+    // Each conversation press and the operations it sent.
+    std::vector<std::pair<QString, std::shared_ptr<QSet<QString>>>> m_pressOperations;
     // The thread the view shows (none: the record's own discussion).
     std::optional<QUuid> m_branch;
     int m_serial = 0;
