@@ -479,9 +479,12 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
-    // The issue of one invite; `found` gets the invite a check found.
+    // The issue of one invite; `found` gets the invite a check found. Its
+    // check compares with the invites listed at the first run of its key.
     Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName,
-                                        std::shared_ptr<std::optional<QString>> found) const;
+                                        std::shared_ptr<std::optional<QString>> found);
+    // Forgets that list once the issue showed made, or was not made.
+    void settleIssueBefore(const QString &key, const WriteOutcome &outcome, bool landed);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
@@ -518,6 +521,8 @@ private:
     QHash<QString, QString> m_groupsMadeHere;
     // The same for a legacy contact's create, by its key.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
+    // The same for an invite's issue, by its key.
+    QHash<QString, QSet<QString>> m_inviteIssueBefore;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

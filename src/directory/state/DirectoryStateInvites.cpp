@@ -145,33 +145,53 @@ QCoro::Task<std::optional<MemberInvite>> DirectoryState::findInvite(QString emai
 }
 
 WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString email, std::optional<QString> fullName,
-                                                                   std::shared_ptr<std::optional<QString>> found) const
+                                                                   std::shared_ptr<std::optional<QString>> found)
 {
     const DirectoryService directory = service();
-    // A lost answer is settled by an invite to the address the list did not hold before.
-    QSet<QString> before;
-    for (const MemberInvite &invite : std::as_const(m_invites))
-        before.insert(invite.inviteId);
+    const QString key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
+    // A lost answer is settled by an invite to the address the list did not
+    // hold before the first run of the key (the list read since holds the
+    // one it may have made).
+    if (!m_inviteIssueBefore.contains(key)) {
+        QSet<QString> before;
+        for (const MemberInvite &invite : std::as_const(m_invites))
+            before.insert(invite.inviteId);
+        m_inviteIssueBefore.insert(key, before);
+    }
     Write<InviteIssueResult> write;
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
     };
-    write.confirm = directory_state_detail::inviteIssued(directory, email, fullName, before, std::move(found));
-    write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
+    write.confirm = directory_state_detail::inviteIssued(directory, email, fullName, m_inviteIssueBefore.value(key),
+                                                         std::move(found));
+    write.key = key;
     return write;
+}
+
+void DirectoryState::settleIssueBefore(const QString &key, const WriteOutcome &outcome, bool landed)
+{
+    if ((outcome.isApplied() && landed) || outcome.kind() == WriteOutcome::Kind::refused)
+        m_inviteIssueBefore.remove(key);
 }
 
 QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
 {
     auto found = std::make_shared<std::optional<QString>>();
     Write<InviteIssueResult> write = issueWrite(email, fullName, found);
+    const QString key = write.key;
     write.after = [this, found, email](std::optional<InviteIssueResult> issued) {
         // The invite exists either way: offering to create it again would only be refused.
         return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : found->value_or(QString()), email, false));
     };
+    QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<InviteIssueResult>> running = runAction(m_actionWrite, std::move(write), true);
     const WriteResult<InviteIssueResult> result = co_await std::move(running);
-    co_return result.outcome.isApplied();
+    if (self)
+        self->settleIssueBefore(key, result.outcome, result.landed);
+    // Made while the session moved, it landed nowhere and its e-mail was
+    // never asked for: not shown as sent. The next press finds the invite
+    // and sends the e-mail.
+    co_return result.outcome.isApplied() && result.landed;
 }
 
 QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyContact> contacts)
@@ -201,6 +221,8 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
         const WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
         if (!guard)
             co_return result;
+        // The batch sends the e-mail of every invite made, landed or not.
+        settleIssueBefore(QStringLiteral("issue-invite:") + contact.primaryEmail->trimmed().toLower(), issued.outcome, true);
         const WriteOutcome &outcome = issued.outcome;
         if (outcome.isUnsettled()) {
             ++result.unclear;

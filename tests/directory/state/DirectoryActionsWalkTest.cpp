@@ -1727,6 +1727,15 @@ const FoundActionsTrace kFoundActionsTraces[] = {
      "colleague:member-answers; session:recovering; op:replace-photo; op:resend-invite; op:invite-contacts; "
      "inside:end-connection@unlink; op:replace-photo; inside:revoke-invite@resend; op:remove-photo; "
      "op:invite-contacts; op:import-photos"},
+    // An issue held while the session signed in again was made, landed
+    // nowhere and asked for no e-mail, yet its press closed as sent.
+    {"AnIssueThatLandedNowhereIsNotShownSent",
+     "seed 2310: keychain:refusing; op:upload-photo; colleague:set-photo; net:SaysNo@link; keychain:ok; "
+     "op:remove-photo; session:signInRequired; colleague:issue-invite; op:revoke-invite; session:back; "
+     "op:open-member; session:readOnly; op:issue-invite; op:revoke-invite; op:downgrade; op:issue-invite; "
+     "inside:issue-invite@photo-object; net:AppliedThenReadFails@issue; net:AppliedThen504@connect; "
+     "op:invite-contacts; session:back; op:issue-invite; op:remove-photo; inside:member-answers@downgrade; "
+     "session:signInRequired"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

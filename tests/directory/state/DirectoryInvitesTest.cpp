@@ -1,5 +1,6 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "appstate/AppStateTestAccess.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "workspace/WriteOutcome.h"
 
@@ -126,6 +127,33 @@ TEST_F(InvitesTest, AnInviteWhoseMailFailedIsReportedSo)
     // The refusal word is the store's code to map; the operator never reads it.
     EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kNotSavedText));
     EXPECT_EQ(store->actionErrorCode(), QStringLiteral("active_invite_exists"));
+}
+
+// An issue answered after the session moved landed nowhere and asked for no
+// e-mail: it is not shown sent. The next press, with the invites read since,
+// finds the invite it made, issues nothing more and sends the e-mail.
+TEST_F(InvitesTest, AnIssueThatLandedNowhereSendsItsMailOnTheNextPress)
+{
+    await(store->loadInvites(), kStandInFinishes);
+    standIn.suspendNext(QString::fromLatin1(kIssue));
+    auto first = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")), first);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    AppStateTestAccess::advanceGeneration(appState());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
+    EXPECT_FALSE(first->result.value_or(true)) << "not shown sent";
+    ASSERT_EQ(directory->invites.size(), 1);
+    EXPECT_FALSE(directory->invites.first().contains(QStringLiteral("delivered_at")));
+
+    await(store->loadInvites(), kStandInFinishes);
+    ASSERT_EQ(inviteEmails(), QStringList{QStringLiteral("ana@x.test")});
+    EXPECT_TRUE(await(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")), kStandInFinishes))
+        << store->actionError().value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(kIssue)).size(), 1) << "not issued again";
+    ASSERT_EQ(directory->invites.size(), 1);
+    EXPECT_TRUE(directory->invites.first().contains(QStringLiteral("delivered_at")));
+    EXPECT_FALSE(store->actionError());
 }
 
 TEST_F(InvitesTest, ABatchReportsEveryContact)

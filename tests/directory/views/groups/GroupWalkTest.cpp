@@ -36,6 +36,9 @@ struct GroupPress
     int step = 0;
     bool saved = false;
     ShownOutcome shown;
+    // A create's groups of its name on the stand-in as its outcome showed:
+    // a later press may make the group once the walk went on.
+    int madeWhenShown = 0;
     // Ended without a word of its own: its sheet was closed under it, or a
     // delete's outcome took the store's one line meanwhile.
     bool unjudged = false;
@@ -150,9 +153,7 @@ public:
                                        }),
                         m_presses.end());
         for (const QString &name : m_createNames) {
-            int made = 0;
-            for (const QJsonObject &group : m_directory->groups)
-                made += group.value("name").toString() == name;
+            const int made = madeNamed(name);
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the group \"%1\" was made %2 times").arg(name).arg(made));
         }
     }
@@ -293,8 +294,10 @@ private:
         // says is that press's outcome, not this one's.
         if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
             press->unjudged = true;
-        else if (!press->saved && m_pressOut && m_pressOut->press == press)
+        else if (!press->saved && m_pressOut && m_pressOut->press == press) {
             press->shown = shownFromErrorText(m_store.actionError());
+            press->madeWhenShown = madeNamed(press->name);
+        }
         // The dialog closes the sheet that saved.
         if (press->saved && m_sheet.get() == sheet)
             m_sheet.reset();
@@ -328,19 +331,24 @@ private:
         });
     }
 
+    int madeNamed(const QString &name) const
+    {
+        return int(std::count_if(m_directory->groups.cbegin(), m_directory->groups.cend(),
+                                 [&](const QJsonObject &group) { return group.value("name").toString() == name; }));
+    }
+
     void judge(const GroupPress &press, WalkChecks &checks)
     {
         if (!press.groupId) {
-            int made = 0;
-            for (const QJsonObject &group : m_directory->groups)
-                made += group.value("name").toString() == press.name;
+            const int made = madeNamed(press.name);
             // (A colleague may have renamed it since.)
             const bool renamedSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
                                                   [&](const ColleagueChange &c) { return c.step >= press.step; });
             if (press.saved && !renamedSince)
                 checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
             else if (press.shown.kind == ShownOutcome::Kind::failure)
-                checks.expect(WalkRule::shownIsTrue, made == 0, press.what + QStringLiteral(" made, and shown not made: ") + press.shown.text);
+                checks.expect(WalkRule::shownIsTrue, press.madeWhenShown == 0,
+                              press.what + QStringLiteral(" made, and shown not made: ") + press.shown.text);
             return;
         }
         const QJsonObject *row = groupRow(*press.groupId);
@@ -531,6 +539,20 @@ const FoundTrace kFoundTraces[] = {
      "inside:edit-group@update; op:edit-group; op:delete-group; op:close; keychain:refusing; op:delete-group; "
      "net:ReadFails@groups-read; net:AppliedThen504@delete; op:new-group; op:new-group; net:GateRecovering@delete; "
      "colleague:edit-group"},
+    // Not a fault of the store: a create's check read was held back past the
+    // walk's step; its "not saved" came at the end, true then, and the
+    // settle's press made the group after it. The walk judged the outcome
+    // by the groups held after that press.
+    {"ACreateShownNotMadeIsJudgedByTheGroupsAsItShowed",
+     "seed 2445: op:new-group; session:recovering; session:back; colleague:edit-group; op:delete-group; "
+     "keychain:failsOnce; op:delete-group; net:AppliedThenReadFails@delete; op:reload; "
+     "net:GateRecovering@delete; op:new-group; op:reload; op:reload; keychain:failsOnce; op:new-group; "
+     "op:save-twice; op:reload; op:new-group; net:RefusedWithCode@delete; op:delete-group; keychain:failsOnce; "
+     "op:save; colleague:edit-group; net:RefusedWithCode@update; op:delete-group; op:new-group; op:new-group; "
+     "op:edit-group; colleague:edit-group; op:delete-group; net:AppliedThen504@update; keychain:ok; op:save; "
+     "net:LostThenCheckFails@create; net:AppliedThen504@delete; op:close; net:ServerErrorNotApplied@create; "
+     "net:Late@groups-read; op:reload; net:AppliedThenDropped@delete; op:reload; keychain:refusing; op:reload; "
+     "op:new-group; session:back; op:save; net:ServerErrorNotApplied@delete; op:save"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
