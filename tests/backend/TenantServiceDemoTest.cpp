@@ -3,6 +3,7 @@
 #include "backend/TovelRequestFacts.h"
 #include "backend/TenantServiceTestSupport.h"
 #include "localbackend/Jwt.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendError.h"
 
@@ -73,6 +74,22 @@ TEST_F(TenantServiceDemoTest, DemoOperatorCallsChangeTheWorkspace)
     EXPECT_EQ(access.tenantName, QStringLiteral("Demo Studio Two"));
     EXPECT_EQ(access.operatorName, "Ana Demo");
     EXPECT_EQ(run(service().tenantLogoURL(access.tenantId)), QStringLiteral("https://cdn.example.com/demo.png"));
+}
+
+// A membership made read-only is its own operator's: another member's
+// changes nothing of theirs, and it is writable again once made so.
+TEST_F(TenantServiceDemoTest, AccessAnswersTheOperatorsOwnReadOnlyMembership)
+{
+    const AuthSession signedIn = standIn.signedIn();
+    signIn(signedIn.accessToken);
+    const QUuid workspace = localbackend::demo::tenantId();
+    const QUuid self = signedIn.user.id;
+    localbackend::demo::setOperatorReadOnly(standIn.rest(), workspace, QUuid::createUuid(), true);
+    EXPECT_FALSE(run(service().resolveAccess("1.0", 1)).isReadOnly);
+    localbackend::demo::setOperatorReadOnly(standIn.rest(), workspace, self, true);
+    EXPECT_TRUE(run(service().resolveAccess("1.0", 1)).isReadOnly);
+    localbackend::demo::setOperatorReadOnly(standIn.rest(), workspace, self, false);
+    EXPECT_FALSE(run(service().resolveAccess("1.0", 1)).isReadOnly);
 }
 
 TEST_F(TenantServiceDemoTest, DemoOwnerCannotRedeemInvites)

@@ -1033,6 +1033,14 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     // the phone as the sheet had opened, over a colleague's newer one.
     {"ACrewEditWhoseRowCannotBeReadSendsNothing",
      "seed 68: colleague:edit-crew-phone; keychain:ok; net:ReadFails@crew-read; op:edit-crew"},
+    // A sheet's save whose read of the stored sheet failed sent the fields as
+    // the composer had opened them (while the workspace was read-only), over a
+    // colleague's change since.
+    {"ASheetSaveWhoseSheetCannotBeReadSendsNothing",
+     "seed 670: session:readOnly; op:reload; net:release; inside:edit-sheet@crew-update; colleague:edit-sheet; op:reload; "
+     "op:new-sheet; net:release; op:switch-sheet; net:release; colleague:edit-crew-phone; colleague:edit-sheet; "
+     "net:AppliedThenDropped@update; colleague:edit-sheet; op:edit-sheet; net:ReadFails@sheets-read; session:back; "
+     "colleague:edit-sheet; op:save-twice"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",
