@@ -96,15 +96,10 @@ public:
              [this] { return reopenShown() && m_store.conversationActionsReady(); }},
             {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },
              [this] { return startShown() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-history"), [this](WalkRandom &r) { return openHistory(r); },
-             [this] { return !history().isEmpty() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-active"), [this](WalkRandom &) { return openActive(); },
-             [this] { return openActiveShown() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-private"), [this](WalkRandom &r) { return openPrivate(r); },
-             [this] { return !m_store.busy() && !privateThreads().isEmpty(); }},
-            {QStringLiteral("open-record"), [this](WalkRandom &) { return openRecord(); },
-             [this] { return !m_store.busy() && m_branch.has_value(); }},
-            {QStringLiteral("switch-record"), [this](WalkRandom &) { return switchRecord(); },
+            // The view moved to another conversation: an archived one from the
+            // history, the active one, a private continuation from the inbox,
+            // back to the record's own, or another record's.
+            {QStringLiteral("open-another"), [this](WalkRandom &r) { return openAnother(r); },
              [this] { return !m_store.busy(); }},
             {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
              [this] { return accessReady() && !addable().empty(); }},
@@ -128,7 +123,8 @@ public:
              [this] { return activeRow() != nullptr; }},
             {QStringLiteral("start"), [this](WalkRandom &) { return colleagueStart(); },
              [this] { return activeRow() == nullptr; }},
-            {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); }, {}},
+            {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); },
+             [this] { return !privateThreads().isEmpty(); }},
         };
     }
 
@@ -842,7 +838,25 @@ private:
         co_await std::move(opening);
     }
 
-    // A trace replays a step whether or not it is offered then.
+    // One of the moves offered now (a trace replays a step whether or not it is).
+    QCoro::Task<void> openAnother(WalkRandom &r)
+    {
+        std::vector<std::function<QCoro::Task<void>()>> moves;
+        if (!history().isEmpty() && m_store.conversationActionsReady())
+            moves.push_back([this, &r] { return openHistory(r); });
+        if (openActiveShown() && m_store.conversationActionsReady())
+            moves.push_back([this] { return openActive(); });
+        if (!privateThreads().isEmpty())
+            moves.push_back([this, &r] { return openPrivate(r); });
+        if (m_branch)
+            moves.push_back([this] { return openRecord(); });
+        moves.push_back([this] { return switchRecord(); });
+        if (m_store.busy())
+            co_return;
+        QCoro::Task<void> moving = moves.at(std::size_t(r.below(int(moves.size()))))();
+        co_await std::move(moving);
+    }
+
     QCoro::Task<void> openActive()
     {
         if (!openActiveShown())
