@@ -594,14 +594,21 @@ private:
         }
     }
 
+    std::optional<Untyped> untypedOf(const QUuid &operation) const
+    {
+        const auto found = m_untyped.constFind(operation);
+        return found == m_untyped.cend() ? std::nullopt : std::optional<Untyped>(*found);
+    }
+
     // [ CHECK / RETRY ]: the kept operation checked, and sent again if it was not made.
     QCoro::Task<void> checkRetry()
     {
         if (!m_store.input().pending)
             co_return;
         const ContextPendingOperation operation = *m_store.input().pending;
-        const auto untypedChange = m_untyped.constFind(operation.id);
-        const bool before = untypedChange != m_untyped.cend() && untypedChange->held();
+        // A copy: the table may grow while the operation is out.
+        const std::optional<Untyped> untypedChange = untypedOf(operation.id);
+        const bool before = untypedChange && untypedChange->held();
         const int sent = *m_sent;
         // A note in the field that is not the one the operation carries (typed
         // over a kept operation that came back from the keychain): its answer,
@@ -614,7 +621,7 @@ private:
         co_await std::move(performing);
         if (typedBeside)
             m_outcomes.push_back({QStringLiteral("note typed beside a kept operation"), beside, {}});
-        if (untypedChange != m_untyped.cend()) {
+        if (untypedChange) {
             note(QStringLiteral("retried ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             m_outcomes.back().colleagueMayHold = before && !untypedChange->byReceipt;
             co_return;
@@ -641,11 +648,11 @@ private:
         if (!m_store.input().pending)
             co_return;
         const ContextPendingOperation operation = *m_store.input().pending;
-        const auto untypedChange = m_untyped.constFind(operation.id);
+        const std::optional<Untyped> untypedChange = untypedOf(operation.id);
         const int sent = *m_sent;
         QCoro::Task<void> settling = m_store.settle();
         co_await std::move(settling);
-        if (untypedChange != m_untyped.cend()) {
+        if (untypedChange) {
             note(QStringLiteral("reviewed ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             co_return;
         }
