@@ -96,15 +96,10 @@ public:
              [this] { return reopenShown() && m_store.conversationActionsReady(); }},
             {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },
              [this] { return startShown() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-history"), [this](WalkRandom &r) { return openHistory(r); },
-             [this] { return !history().isEmpty() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-active"), [this](WalkRandom &) { return openActive(); },
-             [this] { return openActiveShown() && m_store.conversationActionsReady(); }},
-            {QStringLiteral("open-private"), [this](WalkRandom &r) { return openPrivate(r); },
-             [this] { return !m_store.busy() && !privateThreads().isEmpty(); }},
-            {QStringLiteral("open-record"), [this](WalkRandom &) { return openRecord(); },
-             [this] { return !m_store.busy() && m_branch.has_value(); }},
-            {QStringLiteral("switch-record"), [this](WalkRandom &) { return switchRecord(); },
+            // The view moved to another conversation: an archived one from the
+            // history, the active one, a private continuation from the inbox,
+            // back to the record's own, or another record's.
+            {QStringLiteral("open-another"), [this](WalkRandom &r) { return openAnother(r); },
              [this] { return !m_store.busy(); }},
             {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
              [this] { return accessReady() && !addable().empty(); }},
@@ -128,7 +123,8 @@ public:
              [this] { return activeRow() != nullptr; }},
             {QStringLiteral("start"), [this](WalkRandom &) { return colleagueStart(); },
              [this] { return activeRow() == nullptr; }},
-            {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); }, {}},
+            {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); },
+             [this] { return !privateThreads().isEmpty(); }},
         };
     }
 
@@ -598,14 +594,21 @@ private:
         }
     }
 
+    std::optional<Untyped> untypedOf(const QUuid &operation) const
+    {
+        const auto found = m_untyped.constFind(operation);
+        return found == m_untyped.cend() ? std::nullopt : std::optional<Untyped>(*found);
+    }
+
     // [ CHECK / RETRY ]: the kept operation checked, and sent again if it was not made.
     QCoro::Task<void> checkRetry()
     {
         if (!m_store.input().pending)
             co_return;
         const ContextPendingOperation operation = *m_store.input().pending;
-        const auto untypedChange = m_untyped.constFind(operation.id);
-        const bool before = untypedChange != m_untyped.cend() && untypedChange->held();
+        // A copy: the table may grow while the operation is out.
+        const std::optional<Untyped> untypedChange = untypedOf(operation.id);
+        const bool before = untypedChange && untypedChange->held();
         const int sent = *m_sent;
         // A note in the field that is not the one the operation carries (typed
         // over a kept operation that came back from the keychain): its answer,
@@ -618,7 +621,7 @@ private:
         co_await std::move(performing);
         if (typedBeside)
             m_outcomes.push_back({QStringLiteral("note typed beside a kept operation"), beside, {}});
-        if (untypedChange != m_untyped.cend()) {
+        if (untypedChange) {
             note(QStringLiteral("retried ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             m_outcomes.back().colleagueMayHold = before && !untypedChange->byReceipt;
             co_return;
@@ -645,11 +648,11 @@ private:
         if (!m_store.input().pending)
             co_return;
         const ContextPendingOperation operation = *m_store.input().pending;
-        const auto untypedChange = m_untyped.constFind(operation.id);
+        const std::optional<Untyped> untypedChange = untypedOf(operation.id);
         const int sent = *m_sent;
         QCoro::Task<void> settling = m_store.settle();
         co_await std::move(settling);
-        if (untypedChange != m_untyped.cend()) {
+        if (untypedChange) {
             note(QStringLiteral("reviewed ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
             co_return;
         }
@@ -842,7 +845,25 @@ private:
         co_await std::move(opening);
     }
 
-    // A trace replays a step whether or not it is offered then.
+    // One of the moves offered now (a trace replays a step whether or not it is).
+    QCoro::Task<void> openAnother(WalkRandom &r)
+    {
+        std::vector<std::function<QCoro::Task<void>()>> moves;
+        if (!history().isEmpty() && m_store.conversationActionsReady())
+            moves.push_back([this, &r] { return openHistory(r); });
+        if (openActiveShown() && m_store.conversationActionsReady())
+            moves.push_back([this] { return openActive(); });
+        if (!privateThreads().isEmpty())
+            moves.push_back([this, &r] { return openPrivate(r); });
+        if (m_branch)
+            moves.push_back([this] { return openRecord(); });
+        moves.push_back([this] { return switchRecord(); });
+        if (m_store.busy())
+            co_return;
+        QCoro::Task<void> moving = moves.at(std::size_t(r.below(int(moves.size()))))();
+        co_await std::move(moving);
+    }
+
     QCoro::Task<void> openActive()
     {
         if (!openActiveShown())
