@@ -61,7 +61,7 @@ QColor statusColor(const QString &status)
     return palette::textSecondary();
 }
 
-constexpr int kThumbSide = 40;
+constexpr int kQueueThumbSide = 40;
 // Thumbnails are asked for the first rows only: a longer queue shows placeholders below.
 constexpr int kThumbsAtMost = 60;
 
@@ -195,7 +195,7 @@ void paintQueueRow(QPainter &painter, const QRectF &rect, const ReviewQueueItem 
     paintThumbnail(painter, frame, thumb, item, 4, loading);
     const ReviewQueueRowText text = reviewQueueRowText(item);
     // The texts start at the same place whatever the picture's width.
-    const QRectF inner = rect.adjusted(16 + kThumbSide + 8, 6, -16, -6);
+    const QRectF inner = rect.adjusted(16 + kQueueThumbSide + 8, 6, -16, -6);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -304,8 +304,8 @@ QRectF reviewQueueThumbnailFrame(const QRectF &row, const ReviewQueueItem &item)
 {
     // A story is a portrait: 26 wide; anything else (a missing surface counts as a post) square.
     const bool story = item.mediaSurface.value_or(QStringLiteral("feed_post")) == QLatin1String("story");
-    const qreal width = story ? 26 : kThumbSide;
-    return QRectF(row.left() + 16, row.center().y() - kThumbSide / 2.0, width, kThumbSide);
+    const qreal width = story ? 26 : kQueueThumbSide;
+    return QRectF(row.left() + 16, row.center().y() - kQueueThumbSide / 2.0, width, kQueueThumbSide);
 }
 
 // The large picture at the head of the item detail: a story in a portrait
@@ -999,7 +999,7 @@ void OutcomesReviewQueueView::loadThumbnails()
             }
             if (image.isNull())
                 continue;
-            self->m_thumbs.insert(item.id, image.scaled(kThumbSide * 2, kThumbSide * 2, Qt::KeepAspectRatioByExpanding,
+            self->m_thumbs.insert(item.id, image.scaled(kQueueThumbSide * 2, kQueueThumbSide * 2, Qt::KeepAspectRatioByExpanding,
                                                         Qt::SmoothTransformation));
             self->m_table->update();
         }

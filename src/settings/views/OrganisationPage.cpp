@@ -96,7 +96,7 @@ int slotIndexOf(BrandSlot slot)
     return slot == BrandSlot::mark ? 0 : slot == BrandSlot::wordmark ? 1 : 2;
 }
 
-QString trimmed(const std::optional<QString> &text)
+QString profileText(const std::optional<QString> &text)
 {
     return text ? text->trimmed() : QString();
 }
@@ -164,7 +164,7 @@ QColor BrandInk::plate(const std::optional<TenantProfile> &profile, BrandSlot sl
 {
     switch (slot) {
     case BrandSlot::mark: {
-        if (!profile || !trimmed(profile->logoSourceUrl).isEmpty())
+        if (!profile || !profileText(profile->logoSourceUrl).isEmpty())
             return Qt::transparent;
         if (profile->logoInk == QStringLiteral("light"))
             return kDarkField;
@@ -188,8 +188,8 @@ std::optional<QString> BrandInk::markNotice(const std::optional<TenantProfile> &
         return *entry;
     if (!profile)
         return std::nullopt;
-    const QString url = trimmed(profile->logoUrl);
-    if (!url.isEmpty() && trimmed(profile->logoSourceUrl).isEmpty() && !url.startsWith(QLatin1String("http")))
+    const QString url = profileText(profile->logoUrl);
+    if (!url.isEmpty() && profileText(profile->logoSourceUrl).isEmpty() && !url.startsWith(QLatin1String("http")))
         return QStringLiteral("The image was saved, but it could not be prepared.");
     return std::nullopt;
 }

@@ -923,7 +923,7 @@ protected:
         CallSheetWriteFaultBase::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     CallSheetWalkStore walkStore() { return CallSheetWalkStore(*this, store(), documents, draftId, liveId, crewId); }
 };
 

@@ -423,7 +423,7 @@ protected:
         MoodboardTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain, session}; }
     ReferencesWalkStore walkStore()
     {
         // The guard the Story sheet gives its references: the session's own,

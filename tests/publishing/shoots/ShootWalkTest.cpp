@@ -140,7 +140,7 @@ protected:
         };
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     QJsonObject *storedShoot() { return localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot)); }
 };

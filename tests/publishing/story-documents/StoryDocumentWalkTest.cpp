@@ -151,7 +151,7 @@ protected:
         StoryDocumentsTest::TearDown();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner, session}; }
     CallSheetState &composer() { return held->store(); }
     localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
 

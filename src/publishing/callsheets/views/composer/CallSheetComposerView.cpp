@@ -39,7 +39,7 @@ DynamicColor ground() { return palette::entry(palette::Name::canvas); }
 DynamicColor secondary() { return palette::entry(palette::Name::textSecondary); }
 DynamicColor tertiary() { return palette::entry(palette::Name::textMuted); }
 
-QLabel *caption(const QString &text, QWidget *parent)
+QLabel *composerCaption(const QString &text, QWidget *parent)
 {
     return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), secondary(), parent);
 }
@@ -225,7 +225,7 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
 
     QVBoxLayout *dateColumn = nullptr;
     QWidget *date = stack(holder, 8, &dateColumn);
-    dateColumn->addWidget(caption(QStringLiteral("DATE"), date));
+    dateColumn->addWidget(composerCaption(QStringLiteral("DATE"), date));
     if (contextual()) {
         m_contextualDate = new LORDateField({}, true, {}, date);
         m_contextualDate->setClearable(true);
@@ -252,7 +252,7 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
     }
     QVBoxLayout *zoneColumn = nullptr;
     QWidget *zone = stack(holder, 8, &zoneColumn);
-    zoneColumn->addWidget(caption(QStringLiteral("TIMEZONE"), zone));
+    zoneColumn->addWidget(composerCaption(QStringLiteral("TIMEZONE"), zone));
     m_timezone = new QComboBox(zone);
     m_timezone->setAccessibleName(QStringLiteral("Timezone"));
     zoneColumn->addWidget(m_timezone, 0, Qt::AlignLeft);
@@ -312,7 +312,7 @@ QWidget *CallSheetComposerView::location(QWidget *parent)
     column->addWidget(textField(QStringLiteral("Location name"), QStringLiteral("Studio"), &CallSheetDraft::locationName));
     QVBoxLayout *addressColumn = nullptr;
     QWidget *address = stack(holder, 2, &addressColumn);
-    addressColumn->addWidget(caption(QStringLiteral("ADDRESS"), address));
+    addressColumn->addWidget(composerCaption(QStringLiteral("ADDRESS"), address));
     m_mainAddress =
         new AddressAutocompleteField(QStringLiteral("Places search. Typing an address by hand is still valid."), address);
     m_mainAddress->setAddress(m_state.draft.locationAddress);
@@ -335,7 +335,7 @@ QWidget *CallSheetComposerView::location(QWidget *parent)
                                 &CallSheetDraft::locationNotes));
 
     QWidget *extra = stack(holder, 8, &m_locationColumn);
-    m_locationColumn->addWidget(caption(QStringLiteral("ADDITIONAL LOCATIONS"), extra));
+    m_locationColumn->addWidget(composerCaption(QStringLiteral("ADDITIONAL LOCATIONS"), extra));
     m_addLocation = new OrvoSecondaryButton(QStringLiteral("[ ADD LOCATION ]"), extra);
     m_locationColumn->addWidget(m_addLocation, 0, Qt::AlignLeft);
     column->addWidget(extra);
@@ -396,7 +396,7 @@ void CallSheetComposerView::syncLocations()
             column->addWidget(name);
             QVBoxLayout *addressColumn = nullptr;
             QWidget *address = stack(card, 8, &addressColumn);
-            addressColumn->addWidget(caption(QStringLiteral("ADDRESS"), address));
+            addressColumn->addWidget(composerCaption(QStringLiteral("ADDRESS"), address));
             auto *field = new AddressAutocompleteField(QStringLiteral("Address"), address);
             addressColumn->addWidget(field);
             column->addWidget(address);
@@ -563,7 +563,7 @@ QWidget *CallSheetComposerView::notes(QWidget *parent)
 {
     QVBoxLayout *column = nullptr;
     QWidget *holder = stack(parent, 8, &column);
-    column->addWidget(caption(QStringLiteral("GENERAL NOTES"), holder));
+    column->addWidget(composerCaption(QStringLiteral("GENERAL NOTES"), holder));
     m_notes = new QPlainTextEdit(holder);
     m_notes->setFont(interFont(13));
     m_notes->setMinimumHeight(140);
