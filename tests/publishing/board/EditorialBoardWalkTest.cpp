@@ -273,7 +273,10 @@ private:
         }
         if (m_calls() == callsBefore)
             co_return; // nothing was sent (refused before, or nothing to change)
-        const bool confirmed = !m_desk.pending() && !m_desk.notice();
+        // A lost sign-in unbinds the desk under the press: it then shows
+        // nothing of its own, and the change waits in the journal.
+        const bool unbound = m_desk.phase() == EditorialLoad::idle;
+        const bool confirmed = !unbound && !m_desk.pending() && !m_desk.notice();
         press.shown = shownDeskWrite(m_desk, confirmed);
         m_ended.push_back(press);
     }
@@ -474,6 +477,36 @@ TEST_P(BoardWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct BoardFoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class BoardWalkTraceTest : public BoardWalkFixture, public ::testing::WithParamInterface<BoardFoundTrace>
+{
+};
+
+TEST_P(BoardWalkTraceTest, Holds)
+{
+    BoardWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const BoardFoundTrace kBoardFoundTraces[] = {
+    // A Story taken out was refused as stale and the press was judged only
+    // once the sign-in had been lost: the desk, unbound, showed nothing, and
+    // that was taken for a change shown saved.
+    {"APressEndingUnderALostSignInShowsNothing",
+     "seed 10633: net:release; net:AppliedThenReadFails@mutate; op:cover; net:AppliedThenReadFails@mutate; "
+     "inside:move-story@mutate; net:release; colleague:move-story; op:reload; op:reload; colleague:move-story; "
+     "op:unassign; op:retry; session:signInRequired"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTraceTest, ::testing::ValuesIn(kBoardFoundTraces),
+                         [](const ::testing::TestParamInfo<BoardFoundTrace> &traced) { return std::string(traced.param.name); });
 
 } // namespace
 } // namespace orvo::test

@@ -582,7 +582,10 @@ private:
             // The new sheet is the one the store selected.
             outcome.sheet = m_state.selectedCallSheetId;
         }
-        outcome.stillTyped = saved || draftHolds(outcome.fields);
+        // Typed on into the same composer while the save was out (held past
+        // its step): what was typed last is what the fields must hold.
+        const bool sameOpening = m_opened && m_opened->step == opened;
+        outcome.stillTyped = saved || draftHolds(sameOpening ? m_opened->fields : outcome.fields);
         keepUnsentOpen(outcome);
         if (!outcome.fields.isEmpty() && saved && outcome.sheet)
             noteOperatorWrite(outcome.sheet, outcome.fields, opened);
@@ -973,6 +976,15 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "op:save-twice; net:AppliedThenCheckFails@create; op:save-again; op:edit-sheet; colleague:edit-crew-phone; "
      "session:back; colleague:edit-crew-phone; colleague:edit-crew-phone; op:composer-new; session:back; "
      "op:switch-sheet; op:composer-save"},
+    // A sheet's save held at its read went on for many steps while the
+    // operator typed on in its composer; refused at last, it was judged
+    // against what had been typed before it, not since.
+    {"ASaveHeldWhileTypingOnKeepsTheLatestInput",
+     "seed 10183: op:edit-crew; op:edit-sheet; op:composer-new; keychain:ok; op:edit-crew; op:composer-type; "
+     "keychain:failsOnce; net:Late@sheets-read; net:release; op:save-twice; op:edit-crew; op:reload; op:edit-crew; "
+     "net:AppliedThenReadFails@update; session:recovering; net:GateRecovering@update; net:AppliedThen504@create; "
+     "net:AppliedThenTimedOut@update; colleague:unreadable-team; op:reload; keychain:ok; op:switch-sheet; "
+     "op:composer-type; op:switch-sheet"},
     // The read of the sheet just before its update failed, and the update
     // went out as typed: a field the operator left, changed by a colleague
     // since, was written back as the composer had opened it.
