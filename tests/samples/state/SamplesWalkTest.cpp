@@ -207,7 +207,8 @@ public:
         checkOnce(checks);
         // Nothing lost: a colleague's name or size stays until the operator
         // edits that record from a read made after it.
-        for (const ColleagueEdit &edit : m_colleague) {
+        for (std::size_t index = 0; index < m_colleague.size(); ++index) {
+            const ColleagueEdit &edit = m_colleague.at(index);
             const QJsonObject record = edit.piece ? server().pieces.value(edit.id) : server().units.value(edit.id);
             const QString now = record.value(edit.piece ? QStringLiteral("name") : QStringLiteral("size")).toString();
             bool editedSince = false;
@@ -215,8 +216,10 @@ public:
                 editedSince = editedSince || (begun > edit.step && records.contains(edit.id));
             for (const Outcome &outcome : m_outcomes)
                 editedSince = editedSince || (outcome.step > edit.step && outcome.records.contains(edit.id));
-            for (const ColleagueEdit &later : m_colleague)
-                editedSince = editedSince || (later.step > edit.step && later.id == edit.id);
+            // Their own later edit, in the same step too (a write's fault and
+            // a colleague inside it both change the record).
+            for (std::size_t after = index + 1; after < m_colleague.size(); ++after)
+                editedSince = editedSince || m_colleague.at(after).id == edit.id;
             checks.expect(WalkRule::nothingLost, now == edit.value || editedSince,
                           QStringLiteral("the colleague's \"%1\" was overwritten with \"%2\" by a write that did not read it")
                               .arg(edit.value, now));
@@ -1773,6 +1776,23 @@ TEST_F(SamplesWalkFound, ALateTurnedAwayReplyIsNotTheOneRetried)
                                 "colleague:reply; op:edit-unit-twice; op:rename-brand; session:back; "
                                 "inside:image@upsert_piece; op:rename-collection; op:edit-unit-twice; "
                                 "inside:resize-unit@decline_line; net:AppliedThenCheckFails@post_context; op:reply"));
+}
+
+// A piece save's answer lost while another operator renamed the piece, and
+// a colleague inside the same save renamed it again: the walk took their
+// second name, given in the same step, for the desk's overwrite of the first.
+TEST_F(SamplesWalkFound, AColleaguesSecondNameInOneStepIsTheirs)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3757: inside:expose@offer_alternative; net:ReadFails@read_request_progress; "
+                                "op:add-unit; op:decide; op:decide; op:import; op:decide; op:rename-collection; "
+                                "op:image-in-edit; net:release; op:image-in-edit; session:recovering; net:release; "
+                                "session:back; op:image-in-edit; op:image; net:release; op:import; "
+                                "inside:decline-line@read_loan; inside:resize-unit@record_loss_revised; net:release; "
+                                "colleague:rename-piece; colleague:rename-piece; net:ErrorWithoutSuccess@upsert_unit; "
+                                "op:edit-unit; op:edit-unit-twice; op:decide; net:LostWhileAnotherChanges@upsert_piece; "
+                                "inside:decline-line@upsert_piece; op:image-in-edit"));
 }
 
 } // namespace
