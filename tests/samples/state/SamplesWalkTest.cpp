@@ -1795,5 +1795,38 @@ TEST_F(SamplesWalkFound, AColleaguesSecondNameInOneStepIsTheirs)
                                 "inside:decline-line@upsert_piece; op:image-in-edit"));
 }
 
+// A new item's step and a brand rename of the unit on display were both kept
+// while the session was paused; the item's retry recorded it and put the new
+// unit on display, and the rename could never be sent again.
+TEST_F(SamplesWalkFound, ARecordedDraftLeavesAnOpenRenameReachable)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4172: net:LostWhileAnotherChanges@inspect_hold_revised; op:move; op:decide; "
+                                "colleague:image; net:AppliedThenTimedOut@inspect_release_revised; colleague:expose; "
+                                "inside:rename-piece@upload_image; op:reply; colleague:image; op:edit-unit-twice; "
+                                "op:access; op:edit-unit-twice; op:add-unit; inside:expose@list_tenant_requests; "
+                                "op:rename-collection; session:readOnly; op:edit-unit; op:decide; op:import; op:image; "
+                                "op:edit-unit-twice; op:move; colleague:resize-unit; op:image; op:create-again; "
+                                "net:release; op:decide; op:reload; op:rename-collection; op:rename-brand; session:back; "
+                                "op:add-unit; op:access; op:add-unit; net:release; session:signInRequired; "
+                                "colleague:rename-piece; op:create-again; op:rename-brand; colleague:image; op:reply; "
+                                "net:AppliedThen504@upload_image; inside:decline-line@post_context; net:release; "
+                                "op:edit-unit; op:add-unit; op:edit-unit; op:rename-collection; op:create-again; "
+                                "op:decide; net:GateRecovering@upsert_brand; colleague:resize-unit; op:add-unit; "
+                                "session:back; op:access; session:paused; op:rename-collection; op:reload; op:reload; "
+                                "colleague:image; op:reply; colleague:resize-unit; op:add-unit; net:release; "
+                                "session:back; op:add-unit; colleague:rename-piece; colleague:rename-piece; "
+                                "op:edit-unit-twice; colleague:rename-piece; op:reload; "
+                                "net:RefusedWithCode@open_manifest_revised; net:ReadFails@list_stock_ordered; "
+                                "net:Late@read_catalogue_image; colleague:expose; op:add-unit-again; op:create-again; "
+                                "colleague:decline-line; session:back; colleague:image; colleague:reply; "
+                                "inside:expose@post_context; inside:expose@decline_line; colleague:reply; "
+                                "colleague:resize-unit; colleague:reply; colleague:expose; "
+                                "net:AppliedThenTimedOut@confirm_return_revised; colleague:decline-line; "
+                                "colleague:decline-line; colleague:resize-unit; colleague:resize-unit; "
+                                "colleague:resize-unit; colleague:image; colleague:rename-piece; colleague:decline-line"));
+}
+
 } // namespace
 } // namespace orvo::test
