@@ -1459,6 +1459,21 @@ const EditorTrace kEditorTraces[] = {
      "session:readOnly; net:ReadFails@events; session:back; net:GateRecovering@unassign-seat; op:send-invitations; "
      "op:send-reminders; op:send-reminders; op:assign; op:send-invitations-twice; op:send-std; op:move; "
      "session:paused; op:send-invitations-twice"},
+    // A colleague's title with blanks around it, then their next title the
+    // console had not read: an edit of other fields sent the trimmed older
+    // title as a change of its own and put it back over theirs.
+    {"AnUntouchedTitleIsNotSent",
+     "seed 2221: colleague:remind; colleague:edit-title; colleague:invitee; op:send-invitations-twice; op:send-std; "
+     "colleague:edit-title; inside:edit-title@move-seat; op:send-reminders-twice; op:add-table; op:move; "
+     "keychain:refusing; op:send-reminders; op:create; net:ServerErrorNotApplied@member-reminders; op:create; "
+     "net:AppliedThenDropped@element-capacity; op:open-event; inside:invitee@events; op:send-std-twice; "
+     "session:readOnly; op:move; net:AppliedThenReadFails@create-element; op:assign; keychain:ok; op:reload; "
+     "colleague:edit-venue; op:capacity; op:assign; colleague:edit-venue; op:unassign; op:reload; "
+     "net:AppliedThenDropped@unassign-seat; inside:edit-description@invite-mail; op:reload; keychain:refusing; "
+     "op:send-reminders-twice; op:send-reminders; net:ErrorWithoutSuccess@std-mail; op:create; "
+     "net:AppliedThenCheckFails@member-reminders; net:Late@legacy-invitations; net:release; colleague:edit-venue; "
+     "keychain:ok; op:add-table; net:GateRecovering@create-event; colleague:create-alike; colleague:edit-title; "
+     "session:back; colleague:edit-title; session:paused; session:back; op:assign; op:capacity; op:edit"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
