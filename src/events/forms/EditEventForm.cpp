@@ -8,6 +8,7 @@
 #include "events/records/EventTimestamp.h"
 #include "events/service/EventsService.h"
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -46,6 +47,18 @@ QString zoneAbbreviation(const QString &zone, const QDateTime &instant)
         return zone;
     const QString abbreviation = known->abbreviation(instant);
     return abbreviation.isEmpty() ? zone : abbreviation;
+}
+
+// An update's values keyed as the event's columns, for withoutHeld.
+QJsonObject paramsAsRow(const UpdateEventParams &params)
+{
+    QJsonObject row;
+    const QJsonObject sent = params.toJson();
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it.key() != QLatin1String("p_event_id"))
+            row.insert(it.key().mid(2), it.value());
+    }
+    return row;
 }
 
 } // namespace edit_form_detail
@@ -101,6 +114,7 @@ EditEventForm::EditEventForm(EventsState *state, EventRow event, std::optional<Q
     companionsMaxVip = companionCount(e.companionsMaxVip);
     reminderMode = e.reminderMode.value_or(QStringLiteral("none"));
     hideHeroOverlay = e.hideHeroOverlay.value_or(false);
+    m_opened = params();
 }
 
 QDateTime EditEventForm::reading(QDate day, QTime time)
@@ -330,8 +344,10 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
         co_return;
     }
     // Only what the operator changed: a value someone else saved meanwhile
-    // in a field left as it was stays theirs.
-    UpdateEventParams request = params().withoutHeld(m_event.toJson());
+    // in a field left as it was stays theirs. A field left as it opened is
+    // not sent either where the form reads the stored value its own way (a
+    // title trimmed, an empty capacity as none).
+    UpdateEventParams request = params().withoutHeld(m_event.toJson()).withoutHeld(paramsAsRow(m_opened));
     const QString previousStart = m_event.startsAt;
     if (invitationMedia.isMedia()) {
         // The new hero is stored under a new name and saved on the event;

@@ -152,6 +152,9 @@ private:
     bool m_startEdited = false;
     bool m_endEdited = false;
     bool m_deadlineEdited = false;
+    // What an untouched form sends: a field still equal to it is no change
+    // of the operator's, whatever the form's reading did to the stored value.
+    UpdateEventParams m_opened;
 };
 
 } // namespace orvo

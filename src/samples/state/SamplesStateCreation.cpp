@@ -209,7 +209,12 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
     } else {
         m_creator.reset();
         emit changed();
-        QCoro::Task<void> reloading = reloadAfterWrite(QStringLiteral("Catalogue item recorded"), draft.unitId);
+        // A write of the unit on display still open (kept while the session
+        // was paused, beside the draft's own) can be sent again only from
+        // that unit: the display keeps it rather than taking the new one.
+        const std::optional<SamplesUnitDetail> &shown = m_detail.value();
+        const QUuid reloaded = inventoryPending() && shown ? shown->unitId : draft.unitId;
+        QCoro::Task<void> reloading = reloadAfterWrite(QStringLiteral("Catalogue item recorded"), reloaded);
         co_await std::move(reloading);
     }
     if (self)

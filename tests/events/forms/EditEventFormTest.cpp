@@ -151,6 +151,33 @@ TEST_F(EditEventFormTest, ClearsWhatTheOperatorEmptied)
     EXPECT_EQ(saved.companionsMode, QStringLiteral("hybrid")) << "companion values are kept while off";
 }
 
+// A field the operator left as it opened is not sent, even where the form
+// reads the stored value its own way (a title with blanks around it, no
+// capacity, switches never set): another operator's later change to it stays.
+TEST_F(EditEventFormTest, SendsOnlyWhatTheOperatorChanged)
+{
+    const QUuid id = addEvent(QStringLiteral("  Spaced Title  "), QStringLiteral("reception"),
+                              {{QStringLiteral("venue_name"), QStringLiteral("Hall")}});
+    auto form = editForm(id);
+    EXPECT_EQ(form->title, QStringLiteral("  Spaced Title  "));
+    // Another operator renames the event after the sheet opened.
+    for (QJsonObject &event : events->events) {
+        if (QUuid(event.value("id").toString()) == id)
+            event.insert(QStringLiteral("title"), QStringLiteral("Their Title"));
+    }
+    form->venueName = QStringLiteral("Annex");
+
+    await(form->save(false), kStandInFinishes);
+
+    ASSERT_FALSE(form->errorMessage) << form->errorMessage->toStdString();
+    const QJsonObject update = lastUpdate();
+    EXPECT_EQ(update.value("p_venue_name").toString(), QStringLiteral("Annex"));
+    for (const char *key : {"p_title", "p_seated_capacity", "p_close_rsvp_at_capacity", "p_presented_as",
+                            "p_hide_hero_overlay", "p_companions_enabled"})
+        EXPECT_FALSE(update.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(storedEvent(id).title, QStringLiteral("Their Title"));
+}
+
 // A live event whose start moves by a minute asks first; "SAVE & EMAIL"
 // mails the new date with the start the sheet opened with.
 TEST_F(EditEventFormTest, AMovedLiveEventMailsTheNewDate)

@@ -235,8 +235,14 @@ public:
     {
         // While an earlier press is still out, a write it sends late could
         // not be told from one the blocked press sent: pressed only when idle.
-        if (busy() || editSaving()
+        if (busy() || editSaving() || m_sendsUnjudged > 0
             || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
+            return {};
+        // The walk's gate-recovering fault moves the gate alone; the console
+        // never does (its guard goes to no session with it, and nothing is
+        // sent): a press then would meet a state the console never is in.
+        if (const AppState *app = m_store.appState(); app && app->sessionGate() != TovelSessionGate::open
+            && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active)
             return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
@@ -856,6 +862,10 @@ private:
         return out;
     }
 
+    // A send's button is off while its run (its reads after the receipt
+    // included) goes on: a press then finds only the last run's line.
+    bool sendBlockOff() const { return m_store.isSendingLegacyInvitations() || m_store.isSendingReminders(); }
+
     QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
                               std::function<ShownOutcome()> shown)
     {
@@ -863,6 +873,9 @@ private:
         press.mailsBefore = mailsOf(press.function, press.scope);
         const int generation = ++m_sendGeneration[press.function];
         auto state = std::make_shared<detail::AwaitState<void>>();
+        // Until it is judged, the send owns the line it is judged by: the
+        // blocked controls' presses would write theirs there.
+        ++m_sendsUnjudged;
         detail::drive<void>(std::move(task), state);
         if (twice) {
             // The same button pressed again while the first runs.
@@ -873,6 +886,7 @@ private:
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
+        --m_sendsUnjudged;
         if (!state->done || twice || generation != m_sendGeneration[press.function])
             co_return;
         press.mailsAfter = mailsOf(press.function, press.scope);
@@ -917,6 +931,8 @@ private:
 
     QCoro::Task<void> sendInvitations(bool twice)
     {
+        if (sendBlockOff())
+            co_return;
         EditorSendPress press = editorSendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
         press.scope = recipientsOf(m_scene.toInvite + m_invitees);
         for (const QJsonObject &invitation : m_mail->legacyInvitations) {
@@ -931,6 +947,8 @@ private:
     }
     QCoro::Task<void> sendStd(bool twice)
     {
+        if (m_store.isSendingStd())
+            co_return;
         EditorSendPress press = editorSendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
         for (const QJsonObject &guest : m_mail->legacyGuests) {
             const QString id = guest.value(QStringLiteral("id")).toString().toUpper();
@@ -945,6 +963,8 @@ private:
     }
     QCoro::Task<void> sendReminders(bool twice)
     {
+        if (sendBlockOff())
+            co_return;
         EditorSendPress press = editorSendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
         press.scope = recipientsOf(m_scene.toRemind);
         QCoro::Task<void> running = sendRun(
@@ -1201,6 +1221,7 @@ private:
     int m_colleagueSeatedAt = -1;
     int m_seatGeneration = 0;
     QMap<QString, int> m_sendGeneration;
+    int m_sendsUnjudged = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -1398,13 +1419,13 @@ const EditorTrace kEditorTraces[] = {
      "inside:edit-title@create-legacy-invitations; op:edit; colleague:create-alike; op:add-table; "
      "colleague:edit-description; net:AppliedThenTimedOut@create-legacy-invitations; "
      "net:AppliedThenCheckFails@create-element; op:assign"},
-    // A save was made, its answer lost, and its check cut short as the
-    // session moved on: the form showed another failure's text as this
-    // save's ("could not be completed") instead of saying it may be saved.
     // Another desk reminded a guest after the roster was read: the
     // reminders mailed her a second time from the roster as shown.
     {"AGuestRemindedElsewhereIsNotRemindedAgain",
      "seed 4: op:send-invitations-twice; colleague:remind; op:send-reminders-twice"},
+    // A save was made, its answer lost, and its check cut short as the
+    // session moved on: the form showed another failure's text as this
+    // save's ("could not be completed") instead of saying it may be saved.
     {"AnUnsettledSaveSaysItMayBeSaved",
      "seed 3152: op:send-std-twice; colleague:edit-description; op:unassign; colleague:edit-venue; "
      "net:AppliedThenCheckFails@update-event; op:capacity; net:RefusedWithCode@create-event; session:readOnly; "
@@ -1419,6 +1440,40 @@ const EditorTrace kEditorTraces[] = {
      "op:create; op:add-table; net:Late@events; session:back; inside:edit-venue@member-reminders; op:edit; "
      "op:send-std; session:signInRequired; colleague:edit-description; op:send-invitations; op:create-again; "
      "op:send-reminders-twice; op:create-again; op:assign; op:capacity; keychain:ok"},
+    // The save-the-date pressed while its last run still read the state
+    // back: the button is off then, and the walk took the last run's line
+    // for this press's, with a guest added since left unmailed.
+    {"APressOfABusySendIsNone",
+     "seed 2121: op:edit; colleague:create-alike; net:release; op:send-reminders; colleague:edit-description; "
+     "op:assign; net:AppliedThen504@create-element; op:unassign; colleague:edit-title; op:send-std-twice; "
+     "op:send-reminders; op:send-std; net:Late@legacy-invitations; op:send-invitations; colleague:edit-venue; "
+     "colleague:edit-description; net:AppliedThenTimedOut@create-element; net:AppliedThenReadFails@assign-seat; "
+     "op:send-std-twice; op:add-table; keychain:ok; op:send-reminders; op:send-reminders-twice; op:unassign; "
+     "net:ServerErrorNotApplied@unassign-seat; op:send-invitations; inside:create-alike@element-capacity; "
+     "net:release; op:add-table; op:move; colleague:invitee; op:send-std"},
+    // The session paused as a send ended: the walk pressed the blocked
+    // send, whose refusal took the line the ended send was judged by.
+    {"ABlockedPressLeavesAnEndedSendItsLine",
+     "seed 1530: net:release; op:reload; op:move; op:send-invitations; colleague:invitee; op:edit; "
+     "net:AppliedThenReadFails@std-mail; op:send-invitations-twice; op:send-reminders-twice; op:unassign; op:edit; "
+     "session:readOnly; net:ReadFails@events; session:back; net:GateRecovering@unassign-seat; op:send-invitations; "
+     "op:send-reminders; op:send-reminders; op:assign; op:send-invitations-twice; op:send-std; op:move; "
+     "session:paused; op:send-invitations-twice"},
+    // A colleague's title with blanks around it, then their next title the
+    // console had not read: an edit of other fields sent the trimmed older
+    // title as a change of its own and put it back over theirs.
+    {"AnUntouchedTitleIsNotSent",
+     "seed 2221: colleague:remind; colleague:edit-title; colleague:invitee; op:send-invitations-twice; op:send-std; "
+     "colleague:edit-title; inside:edit-title@move-seat; op:send-reminders-twice; op:add-table; op:move; "
+     "keychain:refusing; op:send-reminders; op:create; net:ServerErrorNotApplied@member-reminders; op:create; "
+     "net:AppliedThenDropped@element-capacity; op:open-event; inside:invitee@events; op:send-std-twice; "
+     "session:readOnly; op:move; net:AppliedThenReadFails@create-element; op:assign; keychain:ok; op:reload; "
+     "colleague:edit-venue; op:capacity; op:assign; colleague:edit-venue; op:unassign; op:reload; "
+     "net:AppliedThenDropped@unassign-seat; inside:edit-description@invite-mail; op:reload; keychain:refusing; "
+     "op:send-reminders-twice; op:send-reminders; net:ErrorWithoutSuccess@std-mail; op:create; "
+     "net:AppliedThenCheckFails@member-reminders; net:Late@legacy-invitations; net:release; colleague:edit-venue; "
+     "keychain:ok; op:add-table; net:GateRecovering@create-event; colleague:create-alike; colleague:edit-title; "
+     "session:back; colleague:edit-title; session:paused; session:back; op:assign; op:capacity; op:edit"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

@@ -7,6 +7,8 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "support/SeededWalk.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
@@ -150,6 +152,13 @@ public:
         // behind it and would go once the session is back: pressed only when
         // idle, as the editor's are.
         if (m_running > 0)
+            return {};
+        // The walk's gate-recovering fault moves the gate alone; the console
+        // never does (its guard goes to no session with it, and nothing is
+        // sent): a press then would meet a state the console never is in.
+        const AppState *app = m_store.appState();
+        if (app && app->sessionGate() != TovelSessionGate::open
+            && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active)
             return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
@@ -710,6 +719,19 @@ const FoundTrace kFoundTraces[] = {
      "net:RefusedWithCode@member-rsvp; op:invite-email; session:recovering; net:release; op:dietary; "
      "colleague:check-in; net:release; session:back; net:ReadFails@guests; op:check-in-twice; "
      "net:AppliedThenTimedOut@legacy-check-in; op:check-in-twice; colleague:rsvp"},
+    // A write's answer held while the walk moved the gate to recovering
+    // (and the guard not with it): the blocked controls were pressed in that
+    // state, which the console never reaches, and their writes went out.
+    {"NoPressWhereOnlyTheWalkMovedTheGate",
+     "seed 2344: net:AppliedThenReadFails@member-check-in; net:ReadFails@guests; inside:dietary@remove-companion; "
+     "op:check-in; op:add-companion; op:member-rsvp; colleague:companion; net:ErrorWithoutSuccess@remove-companion; "
+     "colleague:companion; net:Late@guests; net:AppliedThenReadFails@dietary; session:back; op:remove-companion; "
+     "op:remove-companion; inside:rsvp@remove-companion; colleague:rsvp; net:GateRecovering@legacy-vip; net:release; "
+     "op:check-in; colleague:check-in; session:recovering; session:back; op:check-in; colleague:dietary; op:vip; "
+     "net:AppliedThen504@add-companion; op:add-companion-twice; colleague:rsvp; op:remove-companion; op:reload; "
+     "op:reload; keychain:ok; op:check-in-twice; op:add-companion-twice; colleague:check-in; op:rsvp; "
+     "op:invite-email; colleague:check-in; op:reload; op:add-companion; op:add-companion-twice; "
+     "net:GateRecovering@add-companion; session:back"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -207,7 +207,8 @@ public:
         checkOnce(checks);
         // Nothing lost: a colleague's name or size stays until the operator
         // edits that record from a read made after it.
-        for (const ColleagueEdit &edit : m_colleague) {
+        for (std::size_t index = 0; index < m_colleague.size(); ++index) {
+            const ColleagueEdit &edit = m_colleague.at(index);
             const QJsonObject record = edit.piece ? server().pieces.value(edit.id) : server().units.value(edit.id);
             const QString now = record.value(edit.piece ? QStringLiteral("name") : QStringLiteral("size")).toString();
             bool editedSince = false;
@@ -215,8 +216,10 @@ public:
                 editedSince = editedSince || (begun > edit.step && records.contains(edit.id));
             for (const Outcome &outcome : m_outcomes)
                 editedSince = editedSince || (outcome.step > edit.step && outcome.records.contains(edit.id));
-            for (const ColleagueEdit &later : m_colleague)
-                editedSince = editedSince || (later.step > edit.step && later.id == edit.id);
+            // Their own later edit, in the same step too (a write's fault and
+            // a colleague inside it both change the record).
+            for (std::size_t after = index + 1; after < m_colleague.size(); ++after)
+                editedSince = editedSince || m_colleague.at(after).id == edit.id;
             checks.expect(WalkRule::nothingLost, now == edit.value || editedSince,
                           QStringLiteral("the colleague's \"%1\" was overwritten with \"%2\" by a write that did not read it")
                               .arg(edit.value, now));
@@ -1773,6 +1776,56 @@ TEST_F(SamplesWalkFound, ALateTurnedAwayReplyIsNotTheOneRetried)
                                 "colleague:reply; op:edit-unit-twice; op:rename-brand; session:back; "
                                 "inside:image@upsert_piece; op:rename-collection; op:edit-unit-twice; "
                                 "inside:resize-unit@decline_line; net:AppliedThenCheckFails@post_context; op:reply"));
+}
+
+// A piece save's answer lost while another operator renamed the piece, and
+// a colleague inside the same save renamed it again: the walk took their
+// second name, given in the same step, for the desk's overwrite of the first.
+TEST_F(SamplesWalkFound, AColleaguesSecondNameInOneStepIsTheirs)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3757: inside:expose@offer_alternative; net:ReadFails@read_request_progress; "
+                                "op:add-unit; op:decide; op:decide; op:import; op:decide; op:rename-collection; "
+                                "op:image-in-edit; net:release; op:image-in-edit; session:recovering; net:release; "
+                                "session:back; op:image-in-edit; op:image; net:release; op:import; "
+                                "inside:decline-line@read_loan; inside:resize-unit@record_loss_revised; net:release; "
+                                "colleague:rename-piece; colleague:rename-piece; net:ErrorWithoutSuccess@upsert_unit; "
+                                "op:edit-unit; op:edit-unit-twice; op:decide; net:LostWhileAnotherChanges@upsert_piece; "
+                                "inside:decline-line@upsert_piece; op:image-in-edit"));
+}
+
+// A new item's step and a brand rename of the unit on display were both kept
+// while the session was paused; the item's retry recorded it and put the new
+// unit on display, and the rename could never be sent again.
+TEST_F(SamplesWalkFound, ARecordedDraftLeavesAnOpenRenameReachable)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4172: net:LostWhileAnotherChanges@inspect_hold_revised; op:move; op:decide; "
+                                "colleague:image; net:AppliedThenTimedOut@inspect_release_revised; colleague:expose; "
+                                "inside:rename-piece@upload_image; op:reply; colleague:image; op:edit-unit-twice; "
+                                "op:access; op:edit-unit-twice; op:add-unit; inside:expose@list_tenant_requests; "
+                                "op:rename-collection; session:readOnly; op:edit-unit; op:decide; op:import; op:image; "
+                                "op:edit-unit-twice; op:move; colleague:resize-unit; op:image; op:create-again; "
+                                "net:release; op:decide; op:reload; op:rename-collection; op:rename-brand; session:back; "
+                                "op:add-unit; op:access; op:add-unit; net:release; session:signInRequired; "
+                                "colleague:rename-piece; op:create-again; op:rename-brand; colleague:image; op:reply; "
+                                "net:AppliedThen504@upload_image; inside:decline-line@post_context; net:release; "
+                                "op:edit-unit; op:add-unit; op:edit-unit; op:rename-collection; op:create-again; "
+                                "op:decide; net:GateRecovering@upsert_brand; colleague:resize-unit; op:add-unit; "
+                                "session:back; op:access; session:paused; op:rename-collection; op:reload; op:reload; "
+                                "colleague:image; op:reply; colleague:resize-unit; op:add-unit; net:release; "
+                                "session:back; op:add-unit; colleague:rename-piece; colleague:rename-piece; "
+                                "op:edit-unit-twice; colleague:rename-piece; op:reload; "
+                                "net:RefusedWithCode@open_manifest_revised; net:ReadFails@list_stock_ordered; "
+                                "net:Late@read_catalogue_image; colleague:expose; op:add-unit-again; op:create-again; "
+                                "colleague:decline-line; session:back; colleague:image; colleague:reply; "
+                                "inside:expose@post_context; inside:expose@decline_line; colleague:reply; "
+                                "colleague:resize-unit; colleague:reply; colleague:expose; "
+                                "net:AppliedThenTimedOut@confirm_return_revised; colleague:decline-line; "
+                                "colleague:decline-line; colleague:resize-unit; colleague:resize-unit; "
+                                "colleague:resize-unit; colleague:image; colleague:rename-piece; colleague:decline-line"));
 }
 
 } // namespace
