@@ -161,6 +161,10 @@ public:
     using AreaKeeper = std::function<QJsonObject()>;
     QJsonObject keptArea(const QString &name) const { return m_keptAreas.value(name).toObject(); }
     void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
+    // Forgets what the last run kept of the areas, once their installers
+    // took it back: an area installed later starts from its own records, as
+    // on a stand-in that kept nothing.
+    void forgetKeptAreas() { m_keptAreas = QJsonObject(); }
 
     // A record more than one area reads has one home: the area that keeps it
     // says here how to read and add it, and the others go through that, for

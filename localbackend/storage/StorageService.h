@@ -75,6 +75,16 @@ public:
     QJsonObject saveState() const override;
     void restoreState(const QJsonObject &state, const QString &folder) override;
 
+    // The buckets and the objects held in memory as a restart takes them
+    // back (each bucket's openness and objects; no write policy and no
+    // service mark, which their installers set again), for a stand-in
+    // without a state folder to come back to, as a test binary does to its
+    // demo for every test. Objects kept in files are not copied.
+    struct HeldObjects;
+    std::shared_ptr<const HeldObjects> heldObjects() const;
+    void takeBackHeldObjects(const HeldObjects &held);
+    bool holdsNothing() const { return m_buckets.isEmpty(); }
+
 private:
     struct StoredObject {
         QString id;

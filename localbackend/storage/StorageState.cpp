@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace orvo::localbackend {
 
 namespace storage_state {
@@ -81,6 +83,47 @@ void StorageService::restoreState(const QJsonObject &state, const QString &folde
             object.workspace = entry.value(QStringLiteral("workspace")).toString();
             bucket.objects.insert(o.key(), object);
         }
+    }
+}
+
+struct StorageService::HeldObjects
+{
+    QHash<QString, Bucket> buckets;
+};
+
+std::shared_ptr<const StorageService::HeldObjects> StorageService::heldObjects() const
+{
+    auto held = std::make_shared<HeldObjects>();
+    for (auto b = m_buckets.cbegin(); b != m_buckets.cend(); ++b) {
+        Bucket &bucket = held->buckets[b.key()];
+        bucket.isPublic = b->isPublic;
+        // Objects and bytes are shared, not copied, while every one is in memory.
+        const bool allInMemory = std::all_of(b->objects.cbegin(), b->objects.cend(),
+                                             [](const StoredObject &o) { return o.bytes.has_value(); });
+        if (allInMemory) {
+            bucket.objects = b->objects;
+            continue;
+        }
+        for (auto o = b->objects.cbegin(); o != b->objects.cend(); ++o) {
+            if (o->bytes)
+                bucket.objects.insert(o.key(), o.value());
+        }
+    }
+    return held;
+}
+
+void StorageService::takeBackHeldObjects(const HeldObjects &held)
+{
+    m_keptState.reset();
+    for (auto b = held.buckets.cbegin(); b != held.buckets.cend(); ++b) {
+        Bucket &bucket = m_buckets[b.key()];
+        bucket.isPublic = b->isPublic;
+        if (bucket.objects.isEmpty()) {
+            bucket.objects = b->objects;
+            continue;
+        }
+        for (auto o = b->objects.cbegin(); o != b->objects.cend(); ++o)
+            bucket.objects.insert(o.key(), o.value());
     }
 }
 

@@ -17,6 +17,11 @@
 #include "support/Await.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPair>
+#include <QStringList>
+#include <QUuid>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 #include <string>
 
 namespace orvo::test {
@@ -34,10 +40,98 @@ using localbackend::RequestMatch;
 
 namespace {
 
+// The demo as the shared stand-in held it just after an install: the REST
+// and auth services' kept state and the stored objects. A later install on
+// an untouched stand-in takes it back first and installs over it as a
+// restart on a kept state does, so the demo's records, pictures and ids are
+// those of the install, without drawing, storing and seeding them again.
+//
+// A fresh install makes its users with new random ids, and the console keeps
+// what it caches and prefers under the operator's id: a copy taken back
+// gives its users new ids too, in every kept record that names them, so no
+// test reads what an earlier one left on the console's side.
+struct DemoCopy {
+    QJsonObject rest;
+    QJsonObject auth;
+    std::shared_ptr<const localbackend::StorageService::HeldObjects> storage;
+    qint64 takenAt = 0; // seconds since the epoch
+    QStringList userIds;
+    // The kept areas and tables that name a user, by name.
+    QStringList areasNamingUsers;
+    QStringList tablesNamingUsers;
+};
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool namesAny(const QByteArray &text, const QStringList &ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [&text](const QString &id) { return text.contains(id.toUtf8()); });
+}
+
+DemoCopy demoCopyOf(const QJsonObject &rest, const QJsonObject &auth,
+                    std::shared_ptr<const localbackend::StorageService::HeldObjects> storage, qint64 takenAt)
+{
+    DemoCopy copy{rest, auth, std::move(storage), takenAt, {}, {}, {}};
+    for (const QJsonValue &user : auth.value(QStringLiteral("users")).toArray()) {
+        const QString id = user[QStringLiteral("id")].toString();
+        if (!id.isEmpty())
+            copy.userIds.append(id);
+    }
+    if (copy.userIds.isEmpty())
+        return copy;
+    const QJsonObject areas = rest.value(QStringLiteral("areas")).toObject();
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        if (namesAny(compact(it.value().toObject()), copy.userIds))
+            copy.areasNamingUsers.append(it.key());
+    }
+    const QJsonObject tables = rest.value(QStringLiteral("tables")).toObject();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        if (namesAny(compact(it.value().toObject()), copy.userIds))
+            copy.tablesNamingUsers.append(it.key());
+    }
+    return copy;
+}
+
+// The object with every old id's text replaced by its new one.
+QJsonObject withNewIds(const QJsonObject &object, const QList<QPair<QByteArray, QByteArray>> &ids)
+{
+    QByteArray text = compact(object);
+    for (const auto &[from, to] : ids)
+        text.replace(from, to);
+    return QJsonDocument::fromJson(text).object();
+}
+
+QJsonObject renamedIn(const QJsonObject &group, const QStringList &names, const QList<QPair<QByteArray, QByteArray>> &ids)
+{
+    QJsonObject renamed = group;
+    for (const QString &name : names)
+        renamed.insert(name, withNewIds(group.value(name).toObject(), ids));
+    return renamed;
+}
+
+// The copy's REST and auth state with new ids for its users.
+std::pair<QJsonObject, QJsonObject> withNewUserIds(const DemoCopy &copy)
+{
+    if (copy.userIds.isEmpty())
+        return {copy.rest, copy.auth};
+    QList<QPair<QByteArray, QByteArray>> ids;
+    for (const QString &id : copy.userIds)
+        ids.append({id.toUtf8(), QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()});
+    QJsonObject rest = copy.rest;
+    rest.insert(QStringLiteral("areas"), renamedIn(rest.value(QStringLiteral("areas")).toObject(), copy.areasNamingUsers, ids));
+    rest.insert(QStringLiteral("tables"),
+                renamedIn(rest.value(QStringLiteral("tables")).toObject(), copy.tablesNamingUsers, ids));
+    return {rest, withNewIds(copy.auth, ids)};
+}
+
 // The process-wide stand-in and how many StandIns hold it now.
 struct Shared {
     std::unique_ptr<LocalBackend> backend;
     int holders = 0;
+    std::optional<DemoCopy> demo;
 };
 
 Shared &shared()
@@ -204,12 +298,56 @@ BackendHttp StandIn::http(QNetworkAccessManager *network) const
     return http;
 }
 
+namespace {
+
+// The demo is dated around now: a copy serves only within the quarter hour
+// it was taken in (no zone's day turns within one; every zone's offset is a
+// whole number of quarter hours) and for a minute at most, so what is dated
+// from now moves less than a test's own run does.
+bool demoCopyServes(const DemoCopy &copy, qint64 now)
+{
+    constexpr qint64 kQuarterHour = 15 * 60;
+    constexpr qint64 kLongest = 60;
+    return now / kQuarterHour == copy.takenAt / kQuarterHour && now - copy.takenAt <= kLongest && now >= copy.takenAt;
+}
+
+// Nothing yet in what a copy replaces: no tables, kept areas, users or
+// stored objects (what a test set before installing stays as it set it).
+bool untouched(const LocalBackend &backend)
+{
+    static const QJsonObject blankRest = localbackend::RestService().saveState();
+    static const QJsonObject blankAuth = localbackend::AuthService().saveState();
+    const auto *rest = backend.service<localbackend::RestService>();
+    const auto *auth = backend.service<localbackend::AuthService>();
+    const auto *storage = backend.service<localbackend::StorageService>();
+    return rest && auth && storage && storage->holdsNothing() && rest->saveState() == blankRest
+        && auth->saveState() == blankAuth;
+}
+
+} // namespace
+
 void StandIn::installDemo()
 {
+    Shared &s = shared();
+    const bool sharedAndUntouched = !m_own && s.backend.get() == m_backend && untouched(*m_backend);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const bool fromCopy = sharedAndUntouched && s.demo && demoCopyServes(*s.demo, now);
+    if (fromCopy) {
+        const auto [restState, authState] = withNewUserIds(*s.demo);
+        rest().restoreState(restState, QString());
+        auth().restoreState(authState, QString());
+        storage().takeBackHeldObjects(*s.demo->storage);
+    }
     localbackend::DemoWorkspace demo;
     demo.install(*m_backend);
+    // Every area of the copy was claimed by its installer again; an area a
+    // test installs over the demo starts from the test's records.
+    if (fromCopy)
+        rest().forgetKeptAreas();
     m_demoLetters = demo.letters;
     m_demoDirectory = demo.directory;
+    if (sharedAndUntouched && !fromCopy)
+        s.demo = demoCopyOf(rest().saveState(), auth().saveState(), storage().heldObjects(), now);
 }
 
 QString StandIn::demoEmail()
