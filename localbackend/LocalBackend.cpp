@@ -163,6 +163,7 @@ bool LocalBackend::start()
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificate(m_identity->certificate());
     configuration.setPrivateKey(m_identity->privateKey());
+    configuration.setEllipticCurves(TlsIdentity::keyExchangeGroups());
 
     auto *server = new QSslServer(this);
     server->setSslConfiguration(configuration);

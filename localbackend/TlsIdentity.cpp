@@ -85,6 +85,17 @@ QByteArray pem(const std::function<int(BIO *)> &write)
 
 } // namespace
 
+QList<QSslEllipticCurve> TlsIdentity::keyExchangeGroups()
+{
+    QList<QSslEllipticCurve> groups;
+    for (const char *name : {"X25519", "prime256v1", "secp384r1"}) {
+        const QSslEllipticCurve group = QSslEllipticCurve::fromShortName(QString::fromLatin1(name));
+        if (group.isValid())
+            groups.append(group);
+    }
+    return groups;
+}
+
 TlsIdentity TlsIdentity::generate()
 {
     PKeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QSslCertificate>
+#include <QSslEllipticCurve>
 #include <QSslKey>
 
 #include <QDateTime>
@@ -34,6 +36,13 @@ public:
     // Writes the private key as PEM, readable by the owner only (0600).
     bool writePrivateKeyPem(const QString &path, QString *error) const;
     QDateTime expiresAt() const { return m_certificate.expiryDate(); }
+
+    // The key exchange groups the stand-in offers, cheapest first: X25519,
+    // then P-256, then P-384 for a client that has neither. Set on the
+    // server and on the clients the tests make, so a handshake neither
+    // takes P-384's slow arithmetic nor a HelloRetryRequest when the
+    // machine's OpenSSL configuration lists P-384 first.
+    static QList<QSslEllipticCurve> keyExchangeGroups();
 
 private:
     QSslCertificate m_certificate;

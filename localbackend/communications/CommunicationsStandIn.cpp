@@ -509,8 +509,18 @@ RpcResult mutate(CommunicationsStandIn &s, const Caller &caller, const QString &
             if (!sameId(id.toString(), person))
                 grants.append(id);
         }
-        if (action == QLatin1String("grant_add"))
+        if (action == QLatin1String("grant_add")) {
             grants.append(person);
+        } else {
+            // Withdrawn from one of the pair too: nothing else lets them read it.
+            QJsonArray members;
+            for (const QJsonValue &id : target.thread->value(QLatin1String("members")).toArray()) {
+                if (!sameId(id.toString(), person))
+                    members.append(id);
+            }
+            if (target.thread->contains(QLatin1String("members")))
+                target.thread->insert("members", members);
+        }
         target.thread->insert("grants", grants);
         target.thread->insert("audience_revision", target.thread->value(QLatin1String("audience_revision")).toInteger() + 1);
         return receiptOf(threadId);
@@ -567,6 +577,8 @@ RpcResult privateReply(CommunicationsStandIn &s, const Caller &caller, const QSt
         made.insert("audience", "private");
         made.insert("parent_id", source);
         made.insert("members", QJsonArray{caller.user, person});
+        // The pair reads it by right; their access is listed with the colleagues given it.
+        made.insert("grants", QJsonArray{caller.user, person});
         thread = &made;
     }
     const QString threadId = text(*thread, "id");

@@ -67,7 +67,9 @@ public:
     QList<QJsonObject> people;
     // {"id", "tenant_id", "subject_type", "subject_id", "audience" ("internal"
     // or "private"), "audience_revision", "number", "parent_id", "archived_at",
-    // "members" (a private thread's two colleagues), "grants"}.
+    // "members" (a private thread's two colleagues), "grants" (who may read a
+    // private thread: the pair and the colleagues given its history; a
+    // withdrawal takes one of the pair out of "members" too)}.
     QList<QJsonObject> threads;
     // {"id", "thread_id", "sequence", "revision", "actor_id", "actor_kind",
     // "actor_name", "body", "created_at", "edited_at", "removed_at",

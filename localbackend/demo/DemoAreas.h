@@ -33,6 +33,9 @@ void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 // DemoSignIn.cpp, called last: who may sign up and which workspace each caller is in.
 void installWorkspaceMembership(LocalBackend &backend);
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
+// DemoTenant.cpp: the operator's membership of the workspace made read-only
+// (or writable again); the access procedure answers it from the next call.
+void setOperatorReadOnly(RestService &rest, const QUuid &workspace, const QUuid &user, bool readOnly);
 // DemoSettings.cpp, after installTenant: the organisation row's settings, the
 // sending domain, the team, the paired devices and the release manifest.
 void installSettings(LocalBackend &backend);

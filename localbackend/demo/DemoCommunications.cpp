@@ -152,7 +152,7 @@ void seedDiscussions(Seed &seed)
                                  {"number", 1},
                                  {"parent_id", coast},
                                  {"members", QJsonArray{seed.owner, rhea}},
-                                 {"grants", QJsonArray{}}});
+                                 {"grants", QJsonArray{seed.owner, rhea}}});
     seed.message(privateThread, 1, seed.owner, QString::fromLatin1(kOperatorName),
                  QStringLiteral("I'll check the ferry budget before we confirm."), 110, QJsonObject{{"reply_to", ask}});
     s.marks.insert(coast + QLatin1Char(':') + seed.owner, QJsonObject{{"read_sequence", 2}, {"following", true}});

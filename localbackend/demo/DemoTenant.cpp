@@ -55,6 +55,21 @@ struct Tenants {
     }
 };
 
+constexpr char kOperatorAccess[] = "orvo_tovel_operator_access";
+
+// Whether the caller's membership of `workspace` allows only reading: a row of
+// theirs says so; without one (every operator of the demo) it is writable.
+bool callerReadOnly(const RestService &rest, const RpcCall &call, const QString &workspace)
+{
+    const QString user = call.claims->value(QStringLiteral("sub")).toString();
+    for (const QJsonValue &row : rest.tableRows(QLatin1String(kOperatorAccess))) {
+        if (procedure_kit::sameId(row[QStringLiteral("tenant_id")].toString(), workspace)
+            && procedure_kit::sameId(row[QStringLiteral("user_id")].toString(), user))
+            return row[QStringLiteral("is_read_only")].toBool();
+    }
+    return false;
+}
+
 QJsonArray allModules()
 {
     return {QStringLiteral("overview"), QStringLiteral("directory"),  QStringLiteral("discovery"),
@@ -84,7 +99,7 @@ void installAccess(RestService &rest, const std::shared_ptr<Tenants> &tenants)
                 {QStringLiteral("tovel_access_granted"), true},
                 {QStringLiteral("onboarding_completed"), tenant->second->onboarded},
                 {QStringLiteral("tenant_status"), QStringLiteral("active")},
-                {QStringLiteral("is_read_only"), false},
+                {QStringLiteral("is_read_only"), callerReadOnly(*service, call, tenant->first)},
                 {QStringLiteral("min_supported_build"), 0},
                 {QStringLiteral("min_supported_version"), QStringLiteral("0.0.0")},
                 {QStringLiteral("upgrade_required"), false},
@@ -314,6 +329,26 @@ void installBrandImages(RestService &rest, StorageService *storage, FunctionsSer
 }
 
 } // namespace
+
+void setOperatorReadOnly(RestService &rest, const QUuid &workspace, const QUuid &user, bool readOnly)
+{
+    const QString tenant = procedure_kit::lowerUuid(workspace);
+    const QString member = procedure_kit::lowerUuid(user);
+    QJsonArray rows;
+    for (const QJsonValue &row : rest.tableRows(QLatin1String(kOperatorAccess))) {
+        if (!(procedure_kit::sameId(row[QStringLiteral("tenant_id")].toString(), tenant)
+              && procedure_kit::sameId(row[QStringLiteral("user_id")].toString(), member)))
+            rows.append(row);
+    }
+    rows.append(QJsonObject{{QStringLiteral("tenant_id"), tenant},
+                            {QStringLiteral("user_id"), member},
+                            {QStringLiteral("is_read_only"), readOnly}});
+    rest.setTable(QLatin1String(kOperatorAccess), rows,
+                  RestService::TableSpec{{{QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                          {QStringLiteral("user_id"), ColumnType::Uuid},
+                                          {QStringLiteral("is_read_only")}},
+                                         QStringLiteral("tenant_id")});
+}
 
 void installTenant(LocalBackend &backend)
 {

@@ -144,6 +144,12 @@ QCoro::Task<void> NotificationsState::loadList()
     }
     m_notifications = std::move(*rows);
     m_listError.reset();
+    // The rows are the server's now: a change whose outcome was unclear no
+    // longer shows as made.
+    if (m_updateOutcome == WriteOutcome::Kind::unclear) {
+        m_updateOutcome.reset();
+        m_updateError.reset();
+    }
     emit changed();
     co_await refreshUnreadCount();
     if (self && m_listGeneration == token) {
@@ -250,8 +256,13 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     QPointer<NotificationsState> self(this);
     const quint64 lifecycle = m_lifecycleGeneration;
     const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
-    m_updateError.reset();
-    m_updateOutcome.reset();
+    // An earlier change whose outcome stayed unclear still shows as made: its
+    // word stands until a list read shows what the server holds.
+    const bool unclearBefore = m_updateOutcome == WriteOutcome::Kind::unclear;
+    if (!unclearBefore) {
+        m_updateError.reset();
+        m_updateOutcome.reset();
+    }
     auto guard = std::make_shared<std::optional<QString>>();
     // The answer goes through the common rule: `false` or success false is a refusal.
     Write<QJsonValue> write;
@@ -260,8 +271,13 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     write.key = std::move(key);
     write.ticket = [this, lifecycle] { return m_lifecycleGeneration == lifecycle; };
     const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
-    if (!self || result.outcome.isApplied())
+    if (!self)
         co_return;
+    if (result.outcome.isApplied()) {
+        if (unclearBefore && m_updateOutcome == WriteOutcome::Kind::unclear && stillCurrent(stamp))
+            co_await loadList();
+        co_return;
+    }
     // The console's own refusal is said even when the workspace paused
     // meanwhile, and so is what became of the change while the rows shown
     // are still this workspace's (the store paused for a lost connection
@@ -278,8 +294,15 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
         m_updateError = *guard ? QString::fromLatin1(kUpdateFailedText) + QLatin1Char(' ') + **guard
                                : QString::fromLatin1(kUpdateFailedText);
     emit changed();
-    if (result.landed)
+    if (result.landed || unclearBefore)
         co_await loadList();
+    // The list could not show the server's rows: the earlier change may
+    // still show as made, so its word is kept beside this one's.
+    if (self && unclearBefore && m_updateOutcome == WriteOutcome::Kind::refused && m_listError) {
+        m_updateOutcome = WriteOutcome::Kind::unclear;
+        m_updateError = *m_updateError + QLatin1Char(' ') + QString::fromLatin1(WriteOutcome::kUnclearText);
+        emit changed();
+    }
 }
 
 QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)

@@ -64,6 +64,8 @@ public:
     const std::optional<QString> &listError() const noexcept { return m_listError; }
     // What the last operator action came to: none while it is out or after
     // it landed, else kUpdateFailedText (or the check's word when it stayed unclear).
+    // An unclear outcome's word stays, through later actions, until a list
+    // read shows the server's rows in place of the change it left shown.
     const std::optional<QString> &updateError() const noexcept { return m_updateError; }
     // The kind of that outcome (refused, or unclear when the check could not
     // settle it), for the controls that depend on it; none with no error.

@@ -512,6 +512,10 @@ private:
     // while that run's outcome was not shown: its check, asked again by the
     // next press, must not count the group the first run made as there before.
     QHash<QString, QSet<QString>> m_groupCreateBefore;
+    // The groups this store's creates made (by a receipt or a check), each
+    // with its create's key: never what another create's lost answer may
+    // have become.
+    QHash<QString, QString> m_groupsMadeHere;
     // The same for a legacy contact's create, by its key.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers

@@ -5,6 +5,7 @@
 #include "backend/TovelSessionGate.h"
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
 #include "cache/CacheContainerProvider.h"
 #include "directory/DirectoryState.h"
 #include "platform/json/UuidText.h"
@@ -42,12 +43,14 @@ struct PublishingAccessRun
 };
 
 // The signed-in user and a fresh access token, only while the session is
-// active; the token is the user's, never the public key.
+// active; the token is the user's, never the public key. A session the
+// console paused is refused as its request guard refuses, not as lost access.
 QCoro::Task<EditorialAssetCredential> publishingAssetCredential(QPointer<AppState> state)
 {
-    if (!state || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
-        || !state->auth().currentSession())
+    if (!state || !state->auth().currentSession())
         throw AuthSessionMissingError();
+    if (ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        throw TovelSessionPausedError();
     const QUuid actor = state->auth().currentSession()->user.id;
     BackendHttp::BearerProvider bearer = state->auth().manager().client().auth().bearerProvider();
     QCoro::Task<QString> token = bearer();

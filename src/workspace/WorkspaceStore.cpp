@@ -65,17 +65,19 @@ void WorkspaceStore::lowerWriteBusy(WriteSlot &slot, quint64 run)
     emit changed();
 }
 
-QCoro::Task<WriteOutcome> WorkspaceStore::confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm,
-                                                       CancelToken token)
+QCoro::Task<WorkspaceStore::WriteCheck> WorkspaceStore::confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm,
+                                                                     CancelToken token)
 {
     if (!confirm)
-        co_return WriteOutcome::unclear();
+        co_return WriteCheck{};
     try {
         QCoro::Task<bool> checking = confirm(token);
         const bool applied = co_await std::move(checking);
-        co_return applied ? WriteOutcome::applied() : WriteOutcome::refused({});
+        co_return WriteCheck{applied ? WriteOutcome::applied() : WriteOutcome::refused({}), true};
+    } catch (const WriteCheckCannotTell &) {
+        co_return WriteCheck{WriteOutcome::unclear(), true};
     } catch (...) {
-        co_return WriteOutcome::unclear();
+        co_return WriteCheck{};
     }
 }
 

@@ -61,8 +61,9 @@ public:
         // The write itself.
         Call<T> call;
         // Settles a lost answer: true when the change is on the backend,
-        // false when it is not; throws when it cannot tell. Without it a lost
-        // answer stays unclear.
+        // false when it is not; throws when it cannot tell (WriteCheckCannotTell
+        // when the backend answered and what it holds cannot tell). Without it
+        // a lost answer stays unclear.
         std::function<QCoro::Task<bool>(CancelToken)> confirm;
         // The store's own refusals in an answer (a cooldown, its own code),
         // asked before the common rule (refusalInAnswer), which still refuses
@@ -168,8 +169,15 @@ private:
                     const std::function<bool()> &ticket) const;
     void publishWrite(WriteSlot &slot, const WriteOutcome &outcome, const std::function<void(const WriteOutcome &)> &shown);
     void lowerWriteBusy(WriteSlot &slot, quint64 run);
-    // The check of a lost answer: applied, refused (found not applied) or unclear.
-    static QCoro::Task<WriteOutcome> confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm, CancelToken token);
+    // The check of a lost answer: applied, refused (found not applied) or
+    // unclear; `answered` once the backend answered it (also a check that
+    // read and cannot tell).
+    struct WriteCheck
+    {
+        WriteOutcome outcome = WriteOutcome::unclear();
+        bool answered = false;
+    };
+    static QCoro::Task<WriteCheck> confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm, CancelToken token);
 
     QPointer<AppState> m_state;
 };
@@ -294,8 +302,9 @@ WorkspaceStore::runWriteSteps(QPointer<WorkspaceStore> self, WriteSlot *slot, qu
     if (!write.key.isEmpty() && write.confirm && (confirmFirst || slot->m_unsettledKeys.contains(write.key))) {
         if (lands() && latest())
             self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
-        QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
-        result.outcome = co_await std::move(checking);
+        QCoro::Task<WriteCheck> checking = confirmWrite(write.confirm, token);
+        const WriteCheck checked = co_await std::move(checking);
+        result.outcome = checked.outcome;
         send = result.outcome.kind() == WriteOutcome::Kind::refused;
     }
 
@@ -329,9 +338,10 @@ WorkspaceStore::runWriteSteps(QPointer<WorkspaceStore> self, WriteSlot *slot, qu
         if (result.outcome.kind() == WriteOutcome::Kind::unclear) {
             if (lands() && latest())
                 self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
-            QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
-            result.outcome = co_await std::move(checking);
-            settled = result.outcome.kind() != WriteOutcome::Kind::unclear;
+            QCoro::Task<WriteCheck> checking = confirmWrite(write.confirm, token);
+            const WriteCheck checked = co_await std::move(checking);
+            result.outcome = checked.outcome;
+            settled = checked.answered;
         }
     }
 

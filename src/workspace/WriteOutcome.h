@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace orvo {
@@ -66,6 +67,18 @@ private:
     Kind m_kind;
     QString m_message;
     std::optional<QString> m_code;
+};
+
+// Thrown by a write's check that read the backend and cannot tell from what
+// it holds whether the change was made (a record that may be it, changed
+// since): the write stays unclear, and the backend is known to answer.
+class WriteCheckCannotTell : public std::runtime_error
+{
+public:
+    WriteCheckCannotTell()
+        : std::runtime_error("the check cannot tell whether the change was made")
+    {
+    }
 };
 
 // The guard's sentence when the console itself refused the request before

@@ -1,10 +1,13 @@
 // A record's discussion in the seeded walk (see support/SeededWalk.h): notes
 // typed and sent, the operator's own message edited and removed, reactions
 // added and taken back, a private reply to a colleague, [ CHECK / RETRY ] on
-// a kept operation, the discussion closed and opened again over it, under a
-// colleague writing and reacting into the same thread straight into the
-// stand-in, every network fault on the discussion's writes and reads, the
-// session's moves and the keychain's.
+// a kept operation, the discussion closed and opened again over it, the
+// conversation archived, reopened and a new one started, the private
+// continuation opened and colleagues given or denied its history, a record
+// without a discussion opened and its first note sent, under a
+// colleague writing, reacting, archiving, starting and granting into the same
+// record straight into the stand-in, every network fault on the discussion's
+// writes and reads, the session's moves and the keychain's.
 #include "communications/CommunicationsFixture.h"
 
 #include "support/SeededWalk.h"
@@ -49,11 +52,17 @@ public:
     {
         // The writes that reached the stand-in, counted as they come (its log is bounded).
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_store,
-                         [count = m_sent](const localbackend::HttpRequest &request) {
+                         [count = m_sent, sentOperations = m_operations](const localbackend::HttpRequest &request) {
                              if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
                                  || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply")
                                  || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_react_context"))
                                  ++*count;
+                             // The conversation's operations, by id, to find their receipts.
+                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")) {
+                                 const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                                 sentOperations->push_back({body.value(QStringLiteral("p_operation_id")).toString().toLower(),
+                                                            body.value(QStringLiteral("p_action")).toString()});
+                             }
                          });
         await(m_store.open(m_subject, std::nullopt, m_actor, m_tenant), kStandInFinishes);
         waitUntil([this] { return m_store.inputReady(); }, kStandInFinishes);
@@ -77,6 +86,30 @@ public:
             {QStringLiteral("check-retry"), [this](WalkRandom &) { return checkRetry(); },
              [this] { return m_store.canCheckPending(); }},
             {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
+            {QStringLiteral("review-unsent"), [this](WalkRandom &) { return reviewUnsent(); },
+             [this] { return m_store.canCheckPending(); }},
+            {QStringLiteral("archive"), [this](WalkRandom &) { return archive(false); },
+             [this] { return archiveShown() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("archive-twice"), [this](WalkRandom &) { return archive(true); },
+             [this] { return archiveShown() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("reopen-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("reopen"), r.chance(25)); },
+             [this] { return reopenShown() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },
+             [this] { return startShown() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("open-history"), [this](WalkRandom &r) { return openHistory(r); },
+             [this] { return !history().isEmpty() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("open-active"), [this](WalkRandom &) { return openActive(); },
+             [this] { return openActiveShown() && m_store.conversationActionsReady(); }},
+            {QStringLiteral("open-private"), [this](WalkRandom &r) { return openPrivate(r); },
+             [this] { return !m_store.busy() && !privateThreads().isEmpty(); }},
+            {QStringLiteral("open-record"), [this](WalkRandom &) { return openRecord(); },
+             [this] { return !m_store.busy() && m_branch.has_value(); }},
+            {QStringLiteral("switch-record"), [this](WalkRandom &) { return switchRecord(); },
+             [this] { return !m_store.busy(); }},
+            {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
+             [this] { return accessReady() && !addable().empty(); }},
+            {QStringLiteral("grant-remove"), [this](WalkRandom &r) { return grant(r, false); },
+             [this] { return accessReady() && !removable().empty(); }},
             {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }},
             {QStringLiteral("discard-unreadable"), [this](WalkRandom &) { return m_store.discardUnreadableInput(); },
              [this] { return m_store.inputUnreadable() && !m_store.busy(); }},
@@ -91,6 +124,11 @@ public:
              [this] { return thread().has_value(); }},
             {QStringLiteral("react"), [this](WalkRandom &r) { return colleagueReact(r); },
              [this] { return thread().has_value(); }},
+            {QStringLiteral("archive"), [this](WalkRandom &) { return colleagueArchive(); },
+             [this] { return activeRow() != nullptr; }},
+            {QStringLiteral("start"), [this](WalkRandom &) { return colleagueStart(); },
+             [this] { return activeRow() == nullptr; }},
+            {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); }, {}},
         };
     }
 
@@ -160,6 +198,49 @@ public:
                  QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
                  co_await std::move(performing);
              }},
+            // The archive button, the archived strip's reopen and start, and the
+            // private options' admissions and withdrawals, each where it shows.
+            {QStringLiteral("archive"), [this] { return archiveShown() && m_store.canChangeConversation(); }, why,
+             [this]() -> QCoro::Task<void> {
+                 if (!archiveShown())
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> archiving = m_store.submit(
+                     QStringLiteral("archive"), {{QStringLiteral("message_sequence"), m_store.page()->archive->messageSequence}});
+                 co_await std::move(archiving);
+             }},
+            {QStringLiteral("reopen conversation"), [this] { return reopenShown() && m_store.canChangeConversation(); }, why,
+             [this]() -> QCoro::Task<void> {
+                 if (!reopenShown())
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> reopening = m_store.submit(QStringLiteral("reopen"), {});
+                 co_await std::move(reopening);
+             }},
+            {QStringLiteral("start conversation"), [this] { return startShown() && m_store.canChangeConversation(); }, why,
+             [this]() -> QCoro::Task<void> {
+                 if (!startShown())
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> starting = m_store.submit(QStringLiteral("start"), {});
+                 co_await std::move(starting);
+             }},
+            {QStringLiteral("add colleague"), [this] { return !addable().empty() && m_store.canChangeAccess(); }, why,
+             [this]() -> QCoro::Task<void> {
+                 const std::vector<ContextPerson> offered = addable();
+                 if (offered.empty())
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> adding =
+                     m_store.submit(QStringLiteral("grant_add"), {{QStringLiteral("person_id"), uuidText(offered.front().id)},
+                                                                  {QStringLiteral("history_acknowledged"), true}});
+                 co_await std::move(adding);
+             }},
+            {QStringLiteral("remove colleague"), [this] { return !removable().empty() && m_store.canChangeAccess(); }, why,
+             [this]() -> QCoro::Task<void> {
+                 const std::vector<ContextPerson> offered = removable();
+                 if (offered.empty())
+                     co_return;
+                 QCoro::Task<std::optional<QUuid>> removing = m_store.submit(
+                     QStringLiteral("grant_remove"), {{QStringLiteral("person_id"), uuidText(offered.front().id)}});
+                 co_await std::move(removing);
+             }},
             {QStringLiteral("review unsent input"), checkable, [this] { return m_store.checkRefusal().value_or(QString()); },
              [this]() -> QCoro::Task<void> {
                  QCoro::Task<void> settling = m_store.settle();
@@ -178,6 +259,11 @@ public:
         for (const QString &text : std::as_const(m_typed)) {
             const int count = messagesWithBody(text);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" is on the stand-in %2 times").arg(text).arg(count));
+        }
+        // Once: a change of the conversations is made under one operation, however often it is sent.
+        for (const auto &[what, ids] : m_pressOperations) {
+            const auto made = std::count_if(ids->cbegin(), ids->cend(), [this](const QString &id) { return m_data.receipts.contains(id); });
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the %1 was made under %2 operations").arg(what).arg(made));
         }
         for (Outcome &outcome : m_outcomes) {
             if (outcome.checked)
@@ -273,6 +359,8 @@ private:
         QString what;
         QString text;
         std::function<bool()> held;
+        // `held` reads the operation's own receipt: nobody else can hold it.
+        bool byReceipt = false;
     };
 
     // A message the page shows in place (the operator's own: one they may remove).
@@ -522,7 +610,8 @@ private:
         // A note in the field that is not the one the operation carries (typed
         // over a kept operation that came back from the keychain): its answer,
         // whatever it is, leaves that note in the field or its protected copy.
-        const QString *carried = operation.payload.value(QStringLiteral("body")).string();
+        const ContextValue carriedBody = operation.payload.value(QStringLiteral("body"));
+        const QString *carried = carriedBody.string();
         const QString beside = m_store.input().text;
         const bool typedBeside = m_typed.contains(beside) && !(carried && *carried == beside);
         QCoro::Task<std::optional<QUuid>> performing = m_store.perform();
@@ -531,7 +620,7 @@ private:
             m_outcomes.push_back({QStringLiteral("note typed beside a kept operation"), beside, {}});
         if (untypedChange != m_untyped.cend()) {
             note(QStringLiteral("retried ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
-            m_outcomes.back().colleagueMayHold = before;
+            m_outcomes.back().colleagueMayHold = before && !untypedChange->byReceipt;
             co_return;
         }
         // The note the operation carries, not what the field holds beside it.
@@ -545,7 +634,261 @@ private:
     QCoro::Task<void> reopen()
     {
         m_store.close();
-        QCoro::Task<void> opening = m_store.open(m_subject, std::nullopt, m_actor, m_tenant);
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
+    }
+
+    // [ REVIEW UNSENT INPUT ]: the kept operation asked about once; made, it is
+    // sent again (and cleared), else dropped with what was typed kept.
+    QCoro::Task<void> reviewUnsent()
+    {
+        if (!m_store.input().pending)
+            co_return;
+        const ContextPendingOperation operation = *m_store.input().pending;
+        const auto untypedChange = m_untyped.constFind(operation.id);
+        const int sent = *m_sent;
+        QCoro::Task<void> settling = m_store.settle();
+        co_await std::move(settling);
+        if (untypedChange != m_untyped.cend()) {
+            note(QStringLiteral("reviewed ") + untypedChange->what, untypedChange->text, sent, untypedChange->held);
+            co_return;
+        }
+        const ContextValue carriedBody = operation.payload.value(QStringLiteral("body"));
+        const QString *carried = carriedBody.string();
+        for (const QString &text : std::as_const(m_typed)) {
+            if (carried && (*carried == text || carried->startsWith(text + QStringLiteral(" @"))))
+                note(QStringLiteral("reviewed operation"), text, sent);
+        }
+    }
+
+    // --- the record's conversations and who reads them ---
+
+    std::optional<ContextArchive> pageArchive() const
+    {
+        return m_store.page() ? m_store.page()->archive : std::nullopt;
+    }
+    QList<ContextArchiveEntry> history() const
+    {
+        const std::optional<ContextArchive> archive = pageArchive();
+        return archive ? archive->history : QList<ContextArchiveEntry>{};
+    }
+    // The header's archive button: the live conversation the operator may manage.
+    bool archiveShown() const
+    {
+        const std::optional<ContextArchive> archive = pageArchive();
+        return archive && m_store.page()->threadId && archive->canManage && !archive->archivedAt;
+    }
+    // The archived strip's buttons, shown while the record has history.
+    bool reopenShown() const
+    {
+        const std::optional<ContextArchive> archive = pageArchive();
+        return archive && !archive->history.isEmpty() && !archive->activeId && archive->canManage && archive->archivedAt;
+    }
+    bool startShown() const
+    {
+        const std::optional<ContextArchive> archive = pageArchive();
+        return archive && !archive->history.isEmpty() && !archive->activeId && archive->canManage;
+    }
+    bool openActiveShown() const
+    {
+        const std::optional<ContextArchive> archive = pageArchive();
+        return archive && !archive->history.isEmpty() && archive->activeId && m_store.page()->threadId != archive->activeId;
+    }
+    // The private options of a private continuation, in its conversation.
+    bool privateOptions() const
+    {
+        const std::optional<ContextPage> &page = m_store.page();
+        return page && page->audience == QLatin1String("private") && page->subjectType != QLatin1String("operator_pair")
+            && page->canManage && page->canPost;
+    }
+    std::vector<ContextPerson> addable() const
+    {
+        std::vector<ContextPerson> out;
+        if (!privateOptions())
+            return out;
+        const ContextPage &page = *m_store.page();
+        for (const ContextPerson &person : page.people) {
+            if (std::none_of(page.grants.begin(), page.grants.end(), [&](const ContextPerson &g) { return g.id == person.id; }))
+                out.push_back(person);
+        }
+        return out;
+    }
+    std::vector<ContextPerson> removable() const
+    {
+        std::vector<ContextPerson> out;
+        if (!privateOptions())
+            return out;
+        for (const ContextPerson &person : m_store.page()->grants) {
+            if (person.id != m_actor)
+                out.push_back(person);
+        }
+        return out;
+    }
+    bool accessReady() const
+    {
+        return m_store.phase() == ContextDiscussionState::Phase::loaded && m_store.inputReady() && !m_store.busy()
+            && !m_store.input().pending;
+    }
+
+    // The record's private continuations the operator is a member of.
+    QList<QUuid> privateThreads() const
+    {
+        QList<QUuid> out;
+        for (const QJsonObject &row : m_data.threads) {
+            if (row.value(QStringLiteral("audience")).toString() != QLatin1String("private")
+                || QUuid::fromString(row.value(QStringLiteral("subject_id")).toString()) != m_subject.id)
+                continue;
+            const QJsonArray members = row.value(QStringLiteral("members")).toArray();
+            if (std::any_of(members.begin(), members.end(),
+                            [this](const QJsonValue &id) { return QUuid::fromString(id.toString()) == m_actor; }))
+                out.append(QUuid::fromString(row.value(QStringLiteral("id")).toString()));
+        }
+        return out;
+    }
+
+    // The record's conversation nobody archived, on the stand-in.
+    QJsonObject *activeRow()
+    {
+        for (QJsonObject &row : m_data.threads) {
+            if (row.value(QStringLiteral("audience")).toString() == QLatin1String("internal")
+                && QUuid::fromString(row.value(QStringLiteral("subject_id")).toString()) == m_subject.id
+                && !row.value(QStringLiteral("archived_at")).isString())
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // A change of the record's conversations or of who reads one, as its
+    // control sends it: held once the stand-in kept a receipt of an operation
+    // the press sent (the change itself the stand-in answers for).
+    QCoro::Task<std::optional<QUuid>> operation(QString what, QString action, ContextValue::Object payload, bool twice)
+    {
+        const auto ids = std::make_shared<QSet<QString>>();
+        const std::size_t from = m_operations->size();
+        const int sent = *m_sent;
+        Untyped change{what, what, [this, ids] {
+                           return std::any_of(ids->cbegin(), ids->cend(),
+                                              [this](const QString &id) { return m_data.receipts.contains(id); });
+                       },
+                       true};
+        QCoro::Task<std::optional<QUuid>> first = m_store.submit(action, payload);
+        if (twice) {
+            QCoro::Task<std::optional<QUuid>> second = m_store.submit(action, payload);
+            co_await std::move(second);
+        }
+        const std::optional<QUuid> thread = co_await std::move(first);
+        for (std::size_t i = from; i < m_operations->size(); ++i) {
+            if (m_operations->at(i).second == action)
+                ids->insert(m_operations->at(i).first);
+        }
+        if (m_store.input().pending && m_store.input().pending->action == action) {
+            ids->insert(lowerUuidText(m_store.input().pending->id));
+            m_untyped.insert(m_store.input().pending->id, change);
+        }
+        note(change.what, change.text, sent, change.held);
+        m_pressOperations.push_back({change.what, ids});
+        co_return thread;
+    }
+
+    // The archive sheet confirmed over the page as it stands.
+    QCoro::Task<void> archive(bool twice)
+    {
+        if (!archiveShown())
+            co_return;
+        const ContextPage page = *m_store.page();
+        QCoro::Task<std::optional<QUuid>> archiving =
+            operation(QStringLiteral("archive of ") + lowerUuidText(*page.threadId), QStringLiteral("archive"),
+                      {{QStringLiteral("message_sequence"), page.archive->messageSequence}}, twice);
+        co_await std::move(archiving);
+    }
+
+    // Reopen or start from the archived strip; a started conversation is
+    // opened as the view opens it.
+    QCoro::Task<void> conversationChange(QString action, bool twice)
+    {
+        QCoro::Task<std::optional<QUuid>> changing = operation(action + QStringLiteral(" of a conversation"), action, {}, twice);
+        const std::optional<QUuid> thread = co_await std::move(changing);
+        if (action == QLatin1String("start") && thread) {
+            QCoro::Task<void> opening = openBranch(thread);
+            co_await std::move(opening);
+        }
+    }
+
+    QCoro::Task<void> grant(WalkRandom &r, bool add)
+    {
+        const std::vector<ContextPerson> offered = add ? addable() : removable();
+        if (offered.empty())
+            co_return;
+        const ContextPerson person = offered.at(std::size_t(r.below(int(offered.size()))));
+        ContextValue::Object payload{{QStringLiteral("person_id"), uuidText(person.id)}};
+        if (add)
+            payload.insert(QStringLiteral("history_acknowledged"), true);
+        QCoro::Task<std::optional<QUuid>> granting =
+            operation((add ? QStringLiteral("access given to ") : QStringLiteral("access taken from ")) + person.name,
+                      add ? QStringLiteral("grant_add") : QStringLiteral("grant_remove"), std::move(payload), r.chance(25));
+        co_await std::move(granting);
+    }
+
+    // The view's switch to another conversation of the record: nothing while
+    // a change is kept or out or an edit is open; the input protected first.
+    QCoro::Task<void> openBranch(std::optional<QUuid> thread)
+    {
+        if (m_store.input().pending || m_store.busy() || m_store.input().editingId)
+            co_return;
+        QCoro::Task<bool> protecting = m_store.saveInput();
+        co_await std::move(protecting);
+        m_branch = thread;
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
+    }
+
+    // A trace replays a step whether or not it is offered then.
+    QCoro::Task<void> openActive()
+    {
+        if (!openActiveShown())
+            co_return;
+        QCoro::Task<void> opening = openBranch(pageArchive()->activeId);
+        co_await std::move(opening);
+    }
+
+    QCoro::Task<void> openHistory(WalkRandom &r)
+    {
+        const QList<ContextArchiveEntry> entries = history();
+        if (entries.isEmpty())
+            co_return;
+        QCoro::Task<void> opening = openBranch(entries.at(r.below(int(entries.size()))).id);
+        co_await std::move(opening);
+    }
+
+    // A private continuation opened in its conversation (from the inbox), its
+    // saved private reply taken up again as that view does.
+    QCoro::Task<void> openPrivate(WalkRandom &r)
+    {
+        const QList<QUuid> threads = privateThreads();
+        if (threads.isEmpty())
+            co_return;
+        m_branch = threads.at(r.below(int(threads.size())));
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
+        QCoro::Task<void> resuming = m_store.resumePrivateReply();
+        co_await std::move(resuming);
+    }
+
+    // Another record's discussion: the coast's, or the dunes', which has none
+    // until a note starts it.
+    QCoro::Task<void> switchRecord()
+    {
+        std::swap(m_subject, m_otherRecord);
+        m_branch.reset();
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
+        co_await std::move(opening);
+    }
+
+    // Back to the record's own discussion.
+    QCoro::Task<void> openRecord()
+    {
+        m_branch.reset();
+        QCoro::Task<void> opening = m_store.open(m_subject, m_branch, m_actor, m_tenant);
         co_await std::move(opening);
     }
 
@@ -613,6 +956,70 @@ private:
         co_return;
     }
 
+    // The colleague archives the record's conversation, starts the next one,
+    // or gives or takes a private continuation's history to or from someone.
+    QCoro::Task<void> colleagueArchive()
+    {
+        if (QJsonObject *row = activeRow()) {
+            row->insert(QStringLiteral("archived_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueStart()
+    {
+        if (activeRow())
+            co_return;
+        qint64 number = 0;
+        for (const QJsonObject &row : m_data.threads) {
+            if (QUuid::fromString(row.value(QStringLiteral("subject_id")).toString()) == m_subject.id
+                && row.value(QStringLiteral("audience")).toString() == QLatin1String("internal"))
+                number = std::max(number, row.value(QStringLiteral("number")).toInteger());
+        }
+        m_data.threads.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
+                                          {"tenant_id", lowerUuidText(m_tenant)},
+                                          {"subject_type", m_subject.type},
+                                          {"subject_id", lowerUuidText(m_subject.id)},
+                                          {"audience", "internal"},
+                                          {"audience_revision", 1},
+                                          {"number", number + 1},
+                                          {"grants", QJsonArray{}}});
+        co_return;
+    }
+
+    QCoro::Task<void> colleagueGrant(WalkRandom &r)
+    {
+        std::vector<qsizetype> rows;
+        for (qsizetype i = 0; i < m_data.threads.size(); ++i) {
+            const QJsonObject &row = m_data.threads.at(i);
+            if (row.value(QStringLiteral("audience")).toString() == QLatin1String("private")
+                && QUuid::fromString(row.value(QStringLiteral("subject_id")).toString()) == m_subject.id)
+                rows.push_back(i);
+        }
+        std::vector<QString> people;
+        for (const QJsonObject &person : m_data.people) {
+            if (QUuid::fromString(person.value(QStringLiteral("id")).toString()) != m_actor)
+                people.push_back(person.value(QStringLiteral("id")).toString().toLower());
+        }
+        if (rows.empty() || people.empty())
+            co_return;
+        QJsonObject &row = m_data.threads[rows.at(std::size_t(r.below(int(rows.size()))))];
+        const QString person = people.at(std::size_t(r.below(int(people.size()))));
+        QJsonArray grants;
+        bool held = false;
+        for (const QJsonValue &id : row.value(QStringLiteral("grants")).toArray()) {
+            if (id.toString().toLower() == person)
+                held = true;
+            else
+                grants.append(id);
+        }
+        if (!held)
+            grants.append(person);
+        row.insert(QStringLiteral("grants"), grants);
+        row.insert(QStringLiteral("audience_revision"), row.value(QStringLiteral("audience_revision")).toInteger() + 1);
+        co_return;
+    }
+
     const StandIn &m_standIn;
     const QUuid m_colleague = QUuid::createUuid();
     std::shared_ptr<int> m_sent = std::make_shared<int>(0);
@@ -620,12 +1027,20 @@ private:
     localbackend::CommunicationsStandIn &m_data;
     InMemoryKeychainStore &m_keychain;
     ContextSubject m_subject;
+    ContextSubject m_otherRecord{m_subject.type, demoStory("dunes")};
     QUuid m_actor;
     QUuid m_tenant;
     QSet<QString> m_bodiesBefore;
     QStringList m_typed;
     std::vector<Outcome> m_outcomes;
     QHash<QUuid, Untyped> m_untyped;
+    // The conversation's operations the stand-in received: id and action.
+    std::shared_ptr<std::vector<std::pair<QString, QString>>> m_operations =
+        std::make_shared<std::vector<std::pair<QString, QString>>>();
+    // Each conversation press and the operations it sent.
+    std::vector<std::pair<QString, std::shared_ptr<QSet<QString>>>> m_pressOperations;
+    // The thread the view shows (none: the record's own discussion).
+    std::optional<QUuid> m_branch;
     int m_serial = 0;
 };
 
@@ -639,7 +1054,7 @@ protected:
         DiscussionTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
     DiscussionWalkStore walkStore()
     {
         return DiscussionWalkStore(standIn, *store, *data, keychain, story("coast"), actor(), tenant());

@@ -346,7 +346,7 @@ protected:
         DiscussionTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     NotificationsWalkStore walkStore() { return NotificationsWalkStore(session->notificationsState(), *data); }
 };
 
@@ -383,6 +383,24 @@ TEST_F(NotificationsWalkTest, ARefusedMarkIsTakenBackWhenTheListCannotBeRead)
                                 "net:ErrorWithoutSuccess@mark-read; op:mark-read"));
 }
 
+// A mark whose answer was lost while its check could not read left the row
+// shown read with the word that it was unclear; the next mark's success took
+// the word away, and the row stayed shown read though it was not.
+TEST_F(NotificationsWalkTest, AnUnclearMarkKeepsItsWordUntilTheListIsReadAgain)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1396: net:release; colleague:new-notification; colleague:new-notification; colleague:read-one; "
+                                "net:release; op:dismiss; inside:new-notification@count; colleague:read-one; op:open-panel; "
+                                "op:mark-read-twice; net:release; op:open-panel; op:mark-read-twice; net:release; op:clear-all; "
+                                "op:open-panel; op:open-panel; op:open-panel; colleague:new-notification; op:open-panel; "
+                                "net:release; net:SaysNo@mark-all; op:open-panel; op:dismiss; op:open-panel; "
+                                "inside:new-notification@clear; net:GateRecovering@clear; net:SaysNo@mark-read; op:open-panel; "
+                                "net:LostThenCheckFails@mark-read; op:open-panel; colleague:new-notification; op:open-panel; "
+                                "net:release; op:clear-all; op:open-panel; op:open-panel; colleague:new-notification; "
+                                "colleague:new-notification; op:open-panel; net:ReadFails@list; op:open-panel; op:mark-read; "
+                                "net:release; op:mark-read-twice"));
+}
 
 } // namespace
 } // namespace orvo::test

@@ -15,8 +15,6 @@
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/views/OutcomesChrome.h"
 #include "appstate/AppState.h"
-#include "backend/ReadOnlyGuardURLProtocol.h"
-#include "workspace/WorkspaceWrites.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -144,12 +142,11 @@ public:
     // screen would, on the first record shown.
     std::vector<WalkControl> controls() override
     {
-        const bool readOnly = ReadOnlyGuardURLProtocol::workspaceReadOnly();
-        const auto on = [this, readOnly](bool sheet, std::function<bool()> own) {
-            return [this, readOnly, sheet, own] { return !screenRefusal(sheet, readOnly) && own(); };
+        const auto on = [this](bool sheet, std::function<bool()> own) {
+            return [this, sheet, own] { return !screenRefusal(sheet) && own(); };
         };
-        const auto why = [this, readOnly](bool sheet) {
-            return [this, readOnly, sheet] { return screenRefusal(sheet, readOnly).value_or(QString()); };
+        const auto why = [this](bool sheet) {
+            return [this, sheet] { return screenRefusal(sheet).value_or(QString()); };
         };
         const auto always = [] { return true; };
         const QUuid eventId = m_event.id;
@@ -228,8 +225,8 @@ public:
         }
         for (WalkControl &control : out) {
             if (control.press) {
-                control.press = [this, readOnly, kind = kindOfControl(control.name), press = control.press] {
-                    return pressWhileBlocked(readOnly, kind, press);
+                control.press = [this, kind = kindOfControl(control.name), press = control.press] {
+                    return pressWhileBlocked(kind, press);
                 };
             }
         }
@@ -404,26 +401,16 @@ private:
         return found == kinds.end() ? std::nullopt : std::optional(found->second);
     }
 
-    // The screens' refusal (a sheet's or a page's). The walk's read-only
-    // step sets the request guard's switch alone (`readOnly`, as the check
-    // began); the console sets it with the ready context's flag from the
-    // same access answer, which the screens read.
-    std::optional<QString> screenRefusal(bool sheet, bool readOnly) const
+    // The screens' refusal (a sheet's or a page's).
+    std::optional<QString> screenRefusal(bool sheet) const
     {
         const AppState *app = m_store.appState();
-        std::optional<QString> refusal = sheet ? outcomesSheetWriteRefusal(app) : outcomesWriteRefusal(app);
-        if (!refusal && readOnly)
-            refusal = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-        return refusal;
+        return sheet ? outcomesSheetWriteRefusal(app) : outcomesWriteRefusal(app);
     }
 
-    // A press while the walk's read-only switch holds; once the console's
-    // own access read has put the stand-in's writable answer back, a press
-    // is no press while blocked.
-    QCoro::Task<void> pressWhileBlocked(bool readOnly, std::optional<OutcomesWrite> kind,
-                                        std::function<QCoro::Task<void>()> press)
+    QCoro::Task<void> pressWhileBlocked(std::optional<OutcomesWrite> kind, std::function<QCoro::Task<void>()> press)
     {
-        if (!press || (readOnly && !ReadOnlyGuardURLProtocol::workspaceReadOnly()))
+        if (!press)
             co_return;
         // A later press of its kind: an earlier one ending after it does not
         // read the outcome this one leaves in the slot.
@@ -1071,7 +1058,7 @@ protected:
         reviewRow(event.id);
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), nullptr, session}; }
     OutcomesWalkStore walkStore() { return OutcomesWalkStore(standIn, *store, *outcomes, *events, event); }
 
     EventRow event;

@@ -151,7 +151,9 @@ public:
                 QCoro::Task<void> settling = state.quietEditsSettled();
                 co_await std::move(settling);
             }
-            for (int round = 0; round < 4 && state.pending(); ++round) {
+            // Each preserved edit behind the first takes its own check and keep.
+            const int rounds = 4 + 2 * int(state.following().size());
+            for (int round = 0; round < rounds && state.pending(); ++round) {
                 if (state.reviewed()) {
                     // [ KEEP CURRENT ], shown once the check loaded the latest version.
                     state.keepCurrent();
@@ -404,7 +406,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_edit")); }));
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     RelationshipWalkStore walkStore()
     {
         return RelationshipWalkStore([this]() -> TovelRelationshipState & { return relationships(); },
@@ -426,6 +428,41 @@ TEST_P(RelationshipWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct RelationshipFoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class RelationshipWalkTraceTest : public RelationshipWalkFixture,
+                                  public ::testing::WithParamInterface<RelationshipFoundTrace>
+{
+};
+
+TEST_P(RelationshipWalkTraceTest, Holds)
+{
+    RelationshipWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const RelationshipFoundTrace kRelationshipFoundTraces[] = {
+    // Quiet next-step marks queued behind an edit a colleague overtook: each
+    // preserved mark takes its own check and keep, and the settle's way
+    // through ran out of rounds with one still waiting.
+    {"EveryPreservedMarkIsCheckedAndKept",
+     "seed 1765: op:step-done; op:step-done; op:reload; net:Late@workspace-read; op:step-done; op:step-done; op:reload; "
+     "colleague:edit-brand; op:edit-lead; inside:edit-lead@mutate; op:reload; op:step-done; colleague:edit-lead; "
+     "colleague:edit-brand; net:AppliedThenDropped@mutate; keychain:ok; op:step-done; op:step-done; "
+     "net:AppliedThenTimedOut@mutate; inside:edit-lead@mutate; session:signInRequired; net:release; op:reload; "
+     "colleague:edit-brand"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),
+                         [](const ::testing::TestParamInfo<RelationshipFoundTrace> &traced) {
+                             return std::string(traced.param.name);
+                         });
 
 } // namespace
 } // namespace orvo::test

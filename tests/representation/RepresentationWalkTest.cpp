@@ -254,7 +254,7 @@ protected:
         RepresentationEditorTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     RepresentationWalkStore walkStore()
     {
         return RepresentationWalkStore(

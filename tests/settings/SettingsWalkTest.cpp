@@ -17,9 +17,6 @@
 #include "settings/SettingsService.h"
 #include "settings/views/SettingsLayout.h"
 #include "appstate/AppState.h"
-#include "backend/ReadOnlyGuardURLProtocol.h"
-#include "backend/TenantService.h"
-#include "localbackend/Fault.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -85,10 +82,8 @@ QByteArray walkPicture(WalkRandom &r, int serial, QByteArray &contentType)
 class SettingsWalkStore final : public WalkStore
 {
 public:
-    SettingsWalkStore(StandIn &standIn, SettingsState &store, localbackend::RestService &rest,
-                      localbackend::StorageService &storage)
-        : m_standIn(standIn)
-        , m_store(store)
+    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage)
+        : m_store(store)
         , m_rest(rest)
         , m_storage(storage)
     {
@@ -207,10 +202,9 @@ public:
     // over what the operator typed last.
     std::vector<WalkControl> controls() override
     {
-        const bool readOnly = ReadOnlyGuardURLProtocol::workspaceReadOnly();
-        const auto why = [this, readOnly] { return pageRefusal(readOnly); };
-        const auto on = [this, readOnly](std::function<bool()> own) {
-            return [this, readOnly, own] { return pageRefusal(readOnly).isEmpty() && own(); };
+        const auto why = [this] { return pageRefusal(); };
+        const auto on = [this](std::function<bool()> own) {
+            return [this, own] { return pageRefusal().isEmpty() && own(); };
         };
         const auto always = [] { return true; };
         std::vector<WalkControl> out{
@@ -333,8 +327,8 @@ public:
                            co_await std::move(removing);
                        }});
         for (WalkControl &control : out) {
-            control.press = [this, readOnly, kind = kindOfControl(control.name), press = control.press] {
-                return pressWhileBlocked(readOnly, kind, press);
+            control.press = [this, kind = kindOfControl(control.name), press = control.press] {
+                return pressWhileBlocked(kind, press);
             };
         }
         return out;
@@ -586,45 +580,22 @@ private:
         return std::nullopt;
     }
 
-    // The pages' refusal over the workspace's context. The walk's read-only
-    // step sets the request guard's switch alone (`readOnly`, as the check
-    // began); the console sets it with the ready context's flag from the
-    // same access answer, and the pages read the context.
-    QString pageRefusal(bool readOnly) const
+    // The pages' refusal over the workspace's context, as the store was handed it.
+    QString pageRefusal() const
     {
-        const AppState *app = m_store.appState();
-        TenantContext context;
-        if (const TenantContext *ready = app ? app->phase().readyContext() : nullptr)
-            context = *ready;
-        context.isReadOnly = context.isReadOnly || readOnly;
-        return settingsWriteRefusal(app, context);
+        return settingsWriteRefusal(m_store.appState(), m_store.context().value_or(TenantContext{}));
     }
 
-    // A press while the walk's read-only switch holds. The console's own
-    // access read (a save reads the profile, which reads the workspace's
-    // context again) puts the stand-in's writable answer back; a press after
-    // that is no press while blocked.
-    // While it runs, the access read a press may start (a read back of the
-    // profile reads the workspace's context again) does not answer: the
-    // stand-in would answer writable where the walk holds the workspace
-    // read-only.
-    QCoro::Task<void> pressWhileBlocked(bool readOnly, std::optional<K> kind, std::function<QCoro::Task<void>()> press)
+    QCoro::Task<void> pressWhileBlocked(std::optional<K> kind, std::function<QCoro::Task<void>()> press)
     {
-        if (!press || (readOnly && !ReadOnlyGuardURLProtocol::workspaceReadOnly()))
+        if (!press)
             co_return;
         // A later press of its kind: an earlier one ending after it does not
         // read the outcome this one leaves in the slot.
         if (kind)
             ++m_presses[*kind];
-        std::optional<quint64> unanswered;
-        if (readOnly)
-            unanswered = m_standIn.addFault(
-                StandIn::rpcMatch(QString::fromLatin1(TenantService::kResolveAccessProcedure)),
-                localbackend::Fault::respond(write_fault_detail::postgrestError(503, "", "Not answered for the walk.")).persistent());
         QCoro::Task<void> pressing = press();
         co_await std::move(pressing);
-        if (unanswered)
-            m_standIn.removeFault(*unanswered);
     }
 
     static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
@@ -1432,7 +1403,6 @@ private:
         co_return;
     }
 
-    StandIn &m_standIn;
     SettingsState &m_store;
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
@@ -1465,10 +1435,10 @@ protected:
         SettingsStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     SettingsWalkStore walkStore()
     {
-        return SettingsWalkStore(standIn, store(), rest(), *standIn.backend().service<localbackend::StorageService>());
+        return SettingsWalkStore(store(), rest(), *standIn.backend().service<localbackend::StorageService>());
     }
 };
 

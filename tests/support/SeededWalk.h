@@ -48,6 +48,14 @@
 //    trace (runWalkTrace), beside the walk.
 //  - Name it in CMake: orvo_walk_store(<name> <test binary> <gtest filter>)
 //    so that orvo_walk can run it long.
+//  - Its WalkContext names the open workspace's WorkspaceSession: the
+//    session moves go the console's way. A read-only workspace is the
+//    operator's membership made read-only at the stand-in, learnt by the
+//    console's own standing check of the access (the request guard and the
+//    ready context's flag together), each ready phase handed on to the
+//    session and its areas' stores as the shell does; "back" makes the
+//    membership writable and the console checks again. A store reads the
+//    flag where its screens do, never a switch of its own.
 //
 // A failing seed prints its trace: "seed N: step; step; ...". Each step draws
 // from its own generator (the seed and the step's index), so a trace replays
@@ -56,6 +64,7 @@
 #include "support/Await.h"
 #include "support/StandIn.h"
 #include "support/WriteFaultMatrix.h"
+#include "app/session/WorkspaceSession.h"
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelRequestDisposition.h"
@@ -64,6 +73,7 @@
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/RequestMatch.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "platform/async/SleepFor.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WorkspaceWrites.h"
@@ -618,6 +628,9 @@ struct WalkContext
     // The console's network manager: a time-out ends its replies.
     QNetworkAccessManager *network = nullptr;
     InMemoryKeychainStore *keychain = nullptr;
+    // The open workspace's session: each ready phase's context reaches it
+    // (and its areas' stores) as the shell hands it on.
+    WorkspaceSession *session = nullptr;
 };
 
 struct WalkTrace
@@ -730,11 +743,15 @@ public:
                          [this](const localbackend::HttpRequest &request) { onSuspended(request); });
         QObject::connect(&m_context.standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener,
                          [this](const localbackend::HttpRequest &request) { onReceived(request); });
+        // What the root does with every ready phase of the workspace on screen.
+        QObject::connect(&m_context.app, &AppState::phaseChanged, &m_listener, [this] { handContextOn(); });
     }
     ~SeededWalk()
     {
         m_context.standIn.clearFaults();
         m_context.standIn.releaseSuspended();
+        if (m_membershipReadOnly)
+            setMembershipReadOnly(false);
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
         if (m_context.keychain) {
             m_context.keychain->setWritesRefused(false);
@@ -1305,7 +1322,10 @@ private:
             m_context.app.setSessionGate(TovelSessionGate::recovering);
             ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
         } else if (what == QLatin1String("readOnly")) {
-            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+            // The operator's membership turns read-only at the stand-in; the
+            // console learns it from its standing check of the access.
+            if (setMembershipReadOnly(true))
+                learnAccess(QStringLiteral("session:readOnly"));
         } else if (what == QLatin1String("recovering")) {
             runAction(QStringLiteral("session:recovering"), m_context.app.handle(TovelRequestDisposition::retryWhenConnected()));
         } else if (what == QLatin1String("signInRequired")) {
@@ -1320,7 +1340,8 @@ private:
     {
         // The reads a receipt's fault fails end before the connection comes back.
         endReadFaults();
-        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        if (m_membershipReadOnly)
+            setMembershipReadOnly(false);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
         // A session move meets held-back answers as any step does: one that
         // waits for such an answer stays in flight (the sign-in reads the
@@ -1329,7 +1350,54 @@ private:
             runAction(QStringLiteral("session:back"), m_context.app.completeSignIn());
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             runAction(QStringLiteral("session:back"), m_context.app.handleRecovered());
+        // A recovery reads the access again; otherwise the standing check does.
+        const TenantContext *ready = m_context.app.phase().readyContext();
+        if (ReadOnlyGuardURLProtocol::workspaceReadOnly() || (ready && ready->isReadOnly))
+            learnAccess(QStringLiteral("session:back"));
         QCoreApplication::processEvents();
+    }
+
+    // The operator's membership of the open workspace at the stand-in.
+    bool setMembershipReadOnly(bool readOnly)
+    {
+        const TenantContext *ready = m_context.app.phase().readyContext();
+        const std::optional<AuthSession> &signedIn = m_context.app.auth().currentSession();
+        if (!ready || !signedIn) {
+            if (readOnly)
+                m_result.failures.push_back({WalkRule::settles, QStringLiteral("no open workspace to make read-only")});
+            return false;
+        }
+        localbackend::demo::setOperatorReadOnly(m_context.standIn.rest(), ready->tenantId, signedIn->user.id, readOnly);
+        m_membershipReadOnly = readOnly;
+        return true;
+    }
+
+    // A pass of the console's standing check: the access answer sets the
+    // request guard and the ready context together. It waits on no answer
+    // the walk holds back.
+    void learnAccess(const QString &name)
+    {
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(m_context.app.checkStandingAccess(), state);
+        const bool ended = waitUntil(
+            [&] {
+                timeOutLateReplies();
+                return state->done;
+            },
+            kStandInFinishes);
+        if (!ended) {
+            m_inFlight.push_back({name, state});
+            m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(": the access check never ended")});
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void handContextOn()
+    {
+        WorkspaceSession *session = m_context.session;
+        const AppState &app = m_context.app;
+        if (session && app.phase().isReady() && app.readyIdentity() == session->identity())
+            session->setContext(*app.phase().readyContext());
     }
 
     // Rule 6: while writes are blocked, every control is off and says why,
@@ -1493,6 +1561,7 @@ private:
     std::vector<quint64> m_readFaults;
     std::vector<std::shared_ptr<Inside>> m_inside;
     QSet<QString> m_reportedKnown;
+    bool m_membershipReadOnly = false;
 };
 
 // A walk of one seed as a test: fails with the trace.

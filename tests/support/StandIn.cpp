@@ -3,6 +3,7 @@
 #include "support/ServedRequests.h"
 
 #include "localbackend/DemoWorkspace.h"
+#include "localbackend/TlsIdentity.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/realtime/RealtimeService.h"
@@ -169,19 +170,23 @@ QList<QSslCertificate> StandIn::caCertificates() const
 
 QSslConfiguration StandIn::trustingConfiguration() const
 {
-    return TrustedCertificates::configurationWith(caCertificates());
+    return trustingConfiguration(QSslConfiguration::defaultConfiguration());
 }
 
 QSslConfiguration StandIn::trustingConfiguration(const QSslConfiguration &base) const
 {
-    return TrustedCertificates::configurationWith(caCertificates(), base);
+    QSslConfiguration configuration = TrustedCertificates::configurationWith(caCertificates(), base);
+    // The groups the stand-in prefers, so the first key share is the one it takes.
+    if (configuration.ellipticCurves().isEmpty())
+        configuration.setEllipticCurves(localbackend::TlsIdentity::keyExchangeGroups());
+    return configuration;
 }
 
 void StandIn::trustProcessWide()
 {
     if (!m_defaultBeforeTrust)
         m_defaultBeforeTrust = QSslConfiguration::defaultConfiguration();
-    TrustedCertificates::addToDefaultConfiguration(caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trustingConfiguration(QSslConfiguration::defaultConfiguration()));
 }
 
 std::unique_ptr<GuardedNetworkAccessManager> StandIn::guardedManager(std::shared_ptr<const RequestGuard> guard)

@@ -2,7 +2,11 @@
 // seeds, outside ctest's fixed set:
 //   orvo_walk --seeds N [--first S] [--steps K] [--store NAME]
 // Each store's walk lives in its area's test binary; this runs that binary
-// with its walk's filter and the seeds in the environment it reads.
+// with its walk's filter and the seeds in the environment it reads, and shows
+// what gtest says of each case that failed. A binary that dies inside a case
+// (a crash, a fatal message) prints no trace of its own: the runner names the
+// case and its seed, and replays that seed alone with the steps shown, so the
+// steps up to the one it died in can be replayed as a trace.
 #include "WalkStores.h"
 
 #include <cstdio>
@@ -11,25 +15,162 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+struct ChildRun
+{
+    int status = 0;
+    // The case gtest started last and did not end (empty: none).
+    std::string unfinished;
+    std::vector<std::string> lines;
+};
+
+bool startsWith(const std::string &text, const char *prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Runs the binary with `filter` and `extraEnv` (NAME=VALUE), reading what it
+// prints. `echo`: the lines are shown as they come, but for gtest's own
+// bookkeeping of cases that passed, so that only failures and the summary
+// stand out.
+ChildRun runChild(const char *binary, const std::string &filter, const std::vector<std::string> &extraEnv, bool echo)
+{
+    ChildRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        run.status = 1 << 8;
+        return run;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        run.status = 1 << 8;
+        return run;
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[1]);
+        for (const std::string &assignment : extraEnv)
+            putenv(const_cast<char *>(assignment.c_str()));
+        const std::string filterArgument = std::string("--gtest_filter=") + filter;
+        execl(binary, binary, filterArgument.c_str(), static_cast<char *>(nullptr));
+        std::perror("orvo_walk");
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    FILE *out = fdopen(pipeEnds[0], "r");
+    std::string line;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
+        if (c != '\n') {
+            line.push_back(char(c));
+            continue;
+        }
+        bool bookkeeping = false;
+        if (startsWith(line, "[ RUN      ] ")) {
+            run.unfinished = line.substr(13);
+            bookkeeping = true;
+        } else if (startsWith(line, "[       OK ] ") || startsWith(line, "[  SKIPPED ] ")) {
+            run.unfinished.clear();
+            bookkeeping = true;
+        } else if (startsWith(line, "[  FAILED  ] ") && !run.unfinished.empty()) {
+            run.unfinished.clear();
+        } else if (startsWith(line, "[----------]")) {
+            bookkeeping = true;
+        }
+        if (echo && !bookkeeping) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+        run.lines.push_back(line);
+        line.clear();
+    }
+    std::fclose(out);
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+std::string howItEnded(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char *name = strsignal(signal);
+        return "died of signal " + std::to_string(signal) + " (" + (name ? name : "?") + ")";
+    }
+    return "exited " + std::to_string(WEXITSTATUS(status));
+}
+
+// A seed's case ("Store/Fixture.Case/<index>") and the seed it walks.
+bool seedCase(const std::string &name, std::string &prefix, unsigned long long &seed)
+{
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= name.size()
+        || name.find_first_not_of("0123456789", slash + 1) != std::string::npos)
+        return false;
+    const char *first = std::getenv("ORVO_WALK_FIRST_SEED");
+    seed = (first ? std::strtoull(first, nullptr, 10) : 1ull) + std::strtoull(name.c_str() + slash + 1, nullptr, 10);
+    prefix = name.substr(0, slash);
+    return true;
+}
+
+// The seed walked alone with its steps shown: the steps it took before it died.
+void replayUntilItDies(const WalkStoreEntry &store, const std::string &prefix, unsigned long long seed)
+{
+    const std::vector<std::string> env{"ORVO_WALK_SEEDS=1", "ORVO_WALK_FIRST_SEED=" + std::to_string(seed),
+                                       "ORVO_WALK_VERBOSE=1"};
+    const ChildRun again = runChild(store.binary, prefix + "/0", env, false);
+    std::string steps;
+    int count = 0;
+    for (const std::string &line : again.lines) {
+        // A step as the verbose walk prints it once it has run: "  [i] step".
+        if (!startsWith(line, "  [") || line.find("] ") == std::string::npos)
+            continue;
+        const std::size_t close = line.find("] ");
+        if (line.find_first_not_of("0123456789", 3) != close)
+            continue;
+        steps += (count++ ? "; " : "") + line.substr(close + 2);
+    }
+    if (!again.unfinished.empty()) {
+        std::printf("  replayed alone it %s again in step %d; the steps before it:\n  seed %llu: %s\n",
+                    howItEnded(again.status).c_str(), count, seed, steps.c_str());
+    } else {
+        std::printf("  replayed alone it %s after %d steps (it did not die again):\n  seed %llu: %s\n",
+                    howItEnded(again.status).c_str(), count, seed, steps.c_str());
+    }
+    std::fflush(stdout);
+}
 
 int runStore(const WalkStoreEntry &store)
 {
     std::printf("walk %s\n", store.name);
     std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0)
-        return 1;
-    if (child == 0) {
-        const std::string filter = std::string("--gtest_filter=") + store.filter;
-        execl(store.binary, store.binary, filter.c_str(), "--gtest_brief=1", static_cast<char *>(nullptr));
-        std::perror("orvo_walk");
-        _exit(127);
+    const ChildRun run = runChild(store.binary, store.filter, {}, true);
+    const bool ended = WIFEXITED(run.status);
+    if (ended && WEXITSTATUS(run.status) == 0)
+        return 0;
+    if (!run.unfinished.empty()) {
+        std::printf("walk %s: %s in %s\n", store.name, howItEnded(run.status).c_str(), run.unfinished.c_str());
+        std::string prefix;
+        unsigned long long seed = 0;
+        if (seedCase(run.unfinished, prefix, seed)) {
+            std::printf("  that case walks seed %llu\n", seed);
+            std::fflush(stdout);
+            replayUntilItDies(store, prefix, seed);
+        }
+    } else {
+        bool caseFailed = false;
+        for (const std::string &line : run.lines)
+            caseFailed = caseFailed || startsWith(line, "[  FAILED  ] ");
+        if (!caseFailed)
+            std::printf("walk %s: %s after its last case ended, none failing\n", store.name,
+                        howItEnded(run.status).c_str());
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    std::fflush(stdout);
+    return 1;
 }
 
 int usage()

@@ -105,6 +105,22 @@ bool ContextDiscussionState::canWrite() const
         && !writeRefusal();
 }
 
+bool ContextDiscussionState::conversationActionsReady() const
+{
+    return m_phase == Phase::loaded && m_inputReady && !m_input.pending && !m_busy && !m_privateReply
+        && !m_input.editingId;
+}
+
+bool ContextDiscussionState::canChangeConversation() const
+{
+    return conversationActionsReady() && !writeRefusal();
+}
+
+bool ContextDiscussionState::canChangeAccess() const
+{
+    return m_inputReady && !m_busy && !m_input.pending && !writeRefusal();
+}
+
 void ContextDiscussionState::setNotice(std::optional<QString> notice)
 {
     if (notice == m_notice)

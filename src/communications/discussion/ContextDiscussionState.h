@@ -122,6 +122,16 @@ public:
     // Following the discussion may change now: the input protected, nothing
     // out or unconfirmed, no private reply open, writes not refused.
     bool canFollow() const;
+    // The record's conversations may be moved between now (the history, the
+    // active one): read, the input protected, nothing out or unconfirmed, no
+    // private reply or edit open.
+    bool conversationActionsReady() const;
+    // The same, and writes not refused: archiving, reopening or starting a
+    // conversation may be pressed.
+    bool canChangeConversation() const;
+    // Who reads a private continuation may change now: the input protected,
+    // nothing out or unconfirmed, writes not refused.
+    bool canChangeAccess() const;
     // Why the saved operation cannot even be checked now: the session is
     // paused (a read-only workspace still answers the check, though it
     // refuses the operation sent again).

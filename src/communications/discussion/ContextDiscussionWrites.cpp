@@ -165,7 +165,8 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::submit(QString action,
         co_return std::nullopt;
     }
     if (action == QLatin1String("post") || action == QLatin1String("private_reply")) {
-        if (const QString *body = full->value(QStringLiteral("body")).string()) {
+        const ContextValue sentBody = full->value(QStringLiteral("body"));
+        if (const QString *body = sentBody.string()) {
             ++m_sendGeneration;
             setSendingNote(SendingNote{id, *body, action == QLatin1String("private_reply"), std::nullopt});
         }
@@ -259,7 +260,8 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
     m_input.pending.reset();
     // The composer or the editor is emptied of what went, never of text typed
     // after it (a kept operation opened with new text in the field).
-    const QString *sentBody = operation.payload.value(QStringLiteral("body")).string();
+    const ContextValue body = operation.payload.value(QStringLiteral("body"));
+    const QString *sentBody = body.string();
     if ((operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply"))
         && (!sentBody || *sentBody == m_input.text)) {
         m_input.text.clear();

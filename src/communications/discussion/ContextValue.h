@@ -31,12 +31,19 @@ public:
 
     Kind kind() const noexcept;
     bool isNull() const noexcept { return std::holds_alternative<std::monostate>(m_value); }
-    // The payload of the matching kind, or none.
-    const QString *string() const noexcept { return std::get_if<QString>(&m_value); }
-    const qint64 *number() const noexcept { return std::get_if<qint64>(&m_value); }
-    const bool *flag() const noexcept { return std::get_if<bool>(&m_value); }
-    const Array *array() const noexcept { return std::get_if<Array>(&m_value); }
-    const Object *object() const noexcept { return std::get_if<Object>(&m_value); }
+    // The payload of the matching kind, or none. Only of a value that
+    // outlives the pointer: a member read by value (an object's value()) is
+    // gone by the end of its statement, so those calls do not compile.
+    const QString *string() const & noexcept { return std::get_if<QString>(&m_value); }
+    const qint64 *number() const & noexcept { return std::get_if<qint64>(&m_value); }
+    const bool *flag() const & noexcept { return std::get_if<bool>(&m_value); }
+    const Array *array() const & noexcept { return std::get_if<Array>(&m_value); }
+    const Object *object() const & noexcept { return std::get_if<Object>(&m_value); }
+    const QString *string() const && = delete;
+    const qint64 *number() const && = delete;
+    const bool *flag() const && = delete;
+    const Array *array() const && = delete;
+    const Object *object() const && = delete;
 
     // Same kind and equal contents; texts are equal when canonically
     // equivalent, objects whatever their member order.

@@ -266,12 +266,12 @@ void ContextDiscussionView::refreshHeader()
     m_follow->setToolTip(refusal ? *refusal : m_follow->toolTip());
     m_archive->setVisible(page && page->threadId && page->archive && page->archive->canManage
                           && !page->archive->archivedAt);
-    m_archive->setEnabled(conversationActionsEnabled() && !refusal);
+    m_archive->setEnabled(s.canChangeConversation());
     m_archive->setToolTip(refusal.value_or(QStringLiteral("Archive conversation")));
     const bool privateOptions = page && m_inputs.presentation == Presentation::conversation && isPrivate
                                 && page->subjectType != QLatin1String("operator_pair");
     m_privateOptions->setVisible(privateOptions);
-    m_privateOptions->setEnabled(!s.busy() && !s.input().pending && s.inputReady() && !refusal);
+    m_privateOptions->setEnabled(s.canChangeAccess());
     m_privateOptions->setToolTip(refusal.value_or(QString()));
 }
 
@@ -300,7 +300,7 @@ void ContextDiscussionView::refreshStrip()
     m_openActive->setEnabled(actionsOn);
     // Reopening and starting change the record's conversations: off, and why, while refused.
     for (OrvoCompactButton *b : {m_reopen, m_start}) {
-        b->setEnabled(actionsOn && !refusal);
+        b->setEnabled(m_store->canChangeConversation());
         b->setToolTip(refusal.value_or(QString()));
     }
 }

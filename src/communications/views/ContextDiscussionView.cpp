@@ -271,9 +271,7 @@ void ContextDiscussionView::setBranch(std::optional<QUuid> branch)
 
 bool ContextDiscussionView::conversationActionsEnabled() const
 {
-    const ContextDiscussionState &s = *m_store;
-    return s.phase() == Phase::loaded && s.inputReady() && !s.input().pending && !s.busy() && !s.privateReply()
-           && !s.input().editingId;
+    return m_store->conversationActionsReady();
 }
 
 void ContextDiscussionView::recordMessageHeight(qreal height)

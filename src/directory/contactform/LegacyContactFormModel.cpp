@@ -47,8 +47,10 @@ LegacyContactFormSetup LegacyContactFormSetup::forStore(DirectoryState &store, L
     setup.adapter = std::move(adapter);
     setup.store = &store;
     if (AppState *state = store.appState()) {
-        if (state->phase().kind == AppPhase::Kind::ready)
+        if (state->phase().kind == AppPhase::Kind::ready) {
             setup.context = state->phase().context;
+            setup.followsWorkspace = true;
+        }
         setup.client = state->tenant().supabase();
     }
     return setup;
@@ -67,13 +69,17 @@ LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
     , m_client(setup.client)
     , m_service(serviceTenant(setup), setup.client)
     , m_readOnly(m_context && m_context->isReadOnly)
+    , m_followsWorkspace(setup.followsWorkspace)
 {
     // The writes belong to the workspace of the Directory that opened the form.
     if (m_store && m_store->appState())
         attach(m_store->appState());
     // The save button follows the workspace: off, with its reason, while
     // writes are refused (read-only, a paused session).
-    followWorkspaceWrites(appState(), this, [this] { emit changed(); });
+    followWorkspaceWrites(appState(), this, [this] {
+        adoptWorkspaceReadOnly();
+        emit changed();
+    });
     m_fields.fill(QString(), kLegacyContactFieldCount);
     if (!m_adapter) {
         std::optional<QUuid> contactId;
@@ -102,6 +108,18 @@ void LegacyContactFormModel::setAdapterFlags(bool canSave, bool hasPending)
     m_adapter->canSave = canSave;
     m_adapter->hasPending = hasPending;
     emit changed();
+}
+
+// A form opened while the workspace was read-only saves what was typed once
+// the workspace may be written again (and the other way round).
+void LegacyContactFormModel::adoptWorkspaceReadOnly()
+{
+    const AppState *state = appState();
+    const TenantContext *ready = state ? state->phase().readyContext() : nullptr;
+    if (!m_followsWorkspace || !ready || !m_context || ready->tenantId != m_context->tenantId)
+        return;
+    m_readOnly = ready->isReadOnly;
+    m_context->isReadOnly = ready->isReadOnly;
 }
 
 void LegacyContactFormModel::setReadOnly(bool readOnly)

@@ -42,6 +42,9 @@ struct LegacyContactFormSetup
     QPointer<DirectoryState> store;
     // The backend client; the process-wide one when absent.
     std::optional<BackendHttp> client;
+    // The context is the open workspace's: its read-only flag follows the
+    // workspace's access while the form is open.
+    bool followsWorkspace = false;
 
     // A form over the store's workspace, client and read-only flag.
     static LegacyContactFormSetup forStore(DirectoryState &store, LegacyContactFormMode mode,
@@ -210,6 +213,7 @@ private:
     void refreshStore();
     void showCreatedContact(const QUuid &id);
     void endSave();
+    void adoptWorkspaceReadOnly();
 
     LegacyContactFormMode m_mode;
     std::optional<TenantContext> m_context;
@@ -219,6 +223,7 @@ private:
     LegacyContactsService m_service;
     std::shared_ptr<EditorialClient> m_representationClient;
     bool m_readOnly = false;
+    bool m_followsWorkspace = false;
     bool m_prepared = false;
 
     QStringList m_fields;

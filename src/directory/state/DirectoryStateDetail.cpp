@@ -5,12 +5,12 @@
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
 #include "platform/sqlite/SqliteError.h"
+#include "workspace/WriteOutcome.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
-#include <stdexcept>
 
 namespace orvo::directory_state_detail {
 
@@ -214,17 +214,37 @@ QCoro::Task<bool> photoStoredCheck(LegacyContactsService contacts, QUuid contact
     QCoro::Task<QByteArray> downloading = contacts.downloadAvatar(path, std::move(token));
     const QByteArray stored = co_await std::move(downloading);
     if (stored != bytes)
-        throw std::runtime_error("the photo's path holds another picture");
+        throw WriteCheckCannotTell();
     co_return true;
 }
 
-QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, QSet<QString> before, CancelToken token)
+// The text as the backend may keep it: trimmed; none is empty.
+QString keptText(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
+QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, std::optional<QString> description,
+                                   QSet<QString> before, std::shared_ptr<std::optional<QString>> found,
+                                   CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
     const QList<GroupRow> groups = co_await std::move(reading);
-    co_return std::any_of(groups.cbegin(), groups.cend(), [&](const GroupRow &group) {
-        return !before.contains(group.groupId) && createdFoldedName(group.name) == createdFoldedName(name);
-    });
+    bool another = false;
+    for (const GroupRow &group : groups) {
+        if (before.contains(group.groupId))
+            continue;
+        if (createdFoldedName(group.name) == createdFoldedName(name) && keptText(group.description) == keptText(description)) {
+            *found = group.groupId;
+            co_return true;
+        }
+        another = true;
+    }
+    // A group has no creator: a new one renamed or re-described since may be
+    // the one this create made.
+    if (another)
+        throw WriteCheckCannotTell();
+    co_return false;
 }
 
 // The address as the backend may keep it: trimmed, in any letter case.
@@ -257,7 +277,7 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
     // A new invite to the address under another name may be another
     // operator's, or this one changed since: that cannot be told.
     if (another)
-        throw std::runtime_error("a new invite to the address holds another name");
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -280,10 +300,12 @@ std::function<QCoro::Task<bool>(CancelToken)> photoStored(LegacyContactsService 
     };
 }
 
-std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name, QSet<QString> before)
+std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name,
+                                                           std::optional<QString> description, QSet<QString> before,
+                                                           std::shared_ptr<std::optional<QString>> found)
 {
-    return [service = std::move(service), name, before](CancelToken token) {
-        return groupCreateCheck(service, name, before, std::move(token));
+    return [service = std::move(service), name, description, before, found](CancelToken token) {
+        return groupCreateCheck(service, name, description, before, found, std::move(token));
     };
 }
 

@@ -115,8 +115,13 @@ std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService
                                                                 MemberDetailTest holds);
 
 // Settles a lost create by reading back: whether a record the operator did
-// not see before the write now answers to it (legacyContactCreated too).
-std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name, QSet<QString> before);
+// not see before the write now answers to it (legacyContactCreated too). A
+// group not in `before` holding the name and description sent is made (its
+// id into `found`); no group new since is not made; any other new group may
+// be this one changed since, and the check cannot tell (it throws).
+std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name,
+                                                           std::optional<QString> description, QSet<QString> before,
+                                                           std::shared_ptr<std::optional<QString>> found);
 // An invite is settled only by one holding the address and the name as the
 // issue sent them.
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,

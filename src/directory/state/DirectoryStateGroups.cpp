@@ -177,29 +177,45 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     using namespace directory_state_detail;
     const DirectoryService directory = service();
     const QString key = QStringLiteral("create-group:") + name.trimmed();
-    // No id of its own: a lost answer is settled by a group of that name the
-    // list did not show before the first run of the key.
+    // No id of its own: a lost answer is settled by a group of that name and
+    // description the list did not show before the first run of the key.
     if (!m_groupCreateBefore.contains(key)) {
         QSet<QString> listed;
         for (const GroupRow &group : groups())
             listed.insert(group.groupId);
         m_groupCreateBefore.insert(key, listed);
     }
+    // A group another create of this store made is not this one's.
+    QSet<QString> notThisOne = m_groupCreateBefore.value(key);
+    for (auto made = m_groupsMadeHere.cbegin(); made != m_groupsMadeHere.cend(); ++made) {
+        if (made.value() != key)
+            notThisOne.insert(made.key());
+    }
+    auto found = std::make_shared<std::optional<QString>>();
     Write<GroupCreateResult> write;
     write.call = [directory, name, description](CancelToken token) {
         return directory.createGroup(name, description, std::move(token));
     };
-    write.confirm = groupCreated(directory, name, m_groupCreateBefore.value(key));
+    write.confirm = groupCreated(directory, name, description, notThisOne, found);
     write.key = key;
     write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
     QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<GroupCreateResult>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<GroupCreateResult> result = co_await std::move(running);
+    if (!self)
+        co_return result.outcome.isApplied();
+    if (result.outcome.isApplied()) {
+        if (result.answer && !result.answer->id.isEmpty())
+            m_groupsMadeHere.insert(result.answer->id, key);
+        else if (*found)
+            m_groupsMadeHere.insert(**found, key);
+    }
     // Shown made, or not made: the next press of that name is a new group. An
-    // unclear end keeps the list of the first run: the one read since holds
-    // the group it may have made.
-    if (self && ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused))
-        self->m_groupCreateBefore.remove(key);
+    // unclear end (also a new group the check could not tell from this one)
+    // keeps the list of the first run: the one read since holds the group it
+    // may have made.
+    if ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused)
+        m_groupCreateBefore.remove(key);
     co_return result.outcome.isApplied();
 }
 

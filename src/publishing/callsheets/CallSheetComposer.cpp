@@ -3,6 +3,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "appstate/AppState.h"
+#include "platform/backend/BackendError.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetDietary.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -120,7 +121,7 @@ bool sheetHolds(const CallSheetDraft &stored, const CallSheetDraft &typed)
 }
 
 // An update reads the sheet first and goes over it (sheetEditOver); a sheet
-// that cannot be read leaves the edit as typed. `written` gets what is sent.
+// that cannot be read is not written. `written` gets what is sent.
 QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUuid sheetId, CallSheetDraft typed,
                                    CallSheetDraft opened,
                                    QList<CallSheetRecipientRead> crew,
@@ -136,13 +137,15 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         stored.emplace(std::move(read));
     } catch (...) {
     }
-    if (stored) {
-        const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
-        *written = sheetEditOverStored(typed, opened, now);
-        // A team stored unreadably since is not written over: the service refuses it.
-        if (!now.canEdit())
-            written->unreadableLists = now.unreadableLists;
-    }
+    // Unread, the sheet is not written: the update carries every field and
+    // names no revision, so it would put back what it never read.
+    if (!stored)
+        throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
+    const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
+    *written = sheetEditOverStored(typed, opened, now);
+    // A team stored unreadably since is not written over: the service refuses it.
+    if (!now.canEdit())
+        written->unreadableLists = now.unreadableLists;
     // The team's sync goes over the crew as stored when it writes.
     QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);

@@ -224,6 +224,7 @@ public:
 
     static constexpr char kCrewUnreadText[] = "The saved crew could not be opened. Try again.";
     static constexpr char kCrewRowUnreadText[] = "The crew row could not be read before saving, so nothing was sent. Try again.";
+    static constexpr char kSheetUnreadText[] = "The call sheet could not be read before saving, so nothing was sent. Try again.";
     static constexpr char kDateUnconfirmedText[] = "Choose the production date before saving.";
     static constexpr char kSignInToSaveText[] = "Sign in again to save. Your input is kept.";
     static constexpr char kSendFailedText[] = "The call sheet could not be sent.";

@@ -37,7 +37,8 @@ struct EditorialAssetSession
     std::unique_ptr<GuardedNetworkAccessManager> network;
     // The backend client's TLS settings, so the session trusts what it trusts.
     std::optional<QSslConfiguration> ssl;
-    // Throws when no active session can answer.
+    // Throws when no session can answer; a paused one throws the request
+    // guard's refusal (a GuardRefusalError), which keeps the binding.
     std::function<QCoro::Task<EditorialAssetCredential>()> credential;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/backend/RequestGuard.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonParse.h"
@@ -81,6 +82,10 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
         else
             credential = co_await core->session->credential();
     } catch (const CancelledError &) {
+        throw;
+    } catch (const GuardRefusalError &) {
+        // The console paused its session: nothing is sent and the binding
+        // stays, as when its request guard refuses the request itself.
         throw;
     } catch (...) {
         credentialFailed = true;

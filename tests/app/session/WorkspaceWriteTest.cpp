@@ -37,6 +37,9 @@ QCoro::Task<bool> noteSaved(PostgrestClient rest, QString id, CancelToken token)
     QCoro::Task<QJsonValue> reading = rest.rpc(QString::fromLatin1(kCheckProcedure),
                                                QJsonObject{{QStringLiteral("p_id"), id}}, token);
     const QJsonValue answer = co_await std::move(reading);
+    // Null: the backend holds a note that may be this one, changed since.
+    if (answer.isNull())
+        throw WriteCheckCannotTell();
     co_return answer.toBool();
 }
 
@@ -106,6 +109,10 @@ protected:
                                 [this](const localbackend::HttpRequest &request, localbackend::Responder responder) {
                                     if (checkFails) {
                                         responder.respond(localbackend::HttpResponse::json(500, postgrestBody("XX000", "boom")));
+                                        return;
+                                    }
+                                    if (checkCannotTell) {
+                                        responder.respond(localbackend::HttpResponse::json(200, QJsonValue::Null));
                                         return;
                                     }
                                     responder.respond(localbackend::HttpResponse::json(200, saved.contains(idOf(request))));
@@ -182,6 +189,7 @@ protected:
     std::unique_ptr<NoteStore> store;
     Server server = Server::receiptTrue;
     bool checkFails = false;
+    bool checkCannotTell = false;
     QSet<QString> saved;
     int writeCalls = 0;
 };
@@ -316,6 +324,31 @@ TEST_F(WriteHelperTest, ARetryAfterAnUnclearOutcomeSettlesItFirst)
     EXPECT_EQ(await(store->save(QStringLiteral("b")), kStandInFinishes).outcome.kind(), WriteKind::applied);
     EXPECT_EQ(writeCalls, callsBeforeB + 1) << "found not applied: sent once";
     EXPECT_TRUE(saved.contains(QStringLiteral("b")));
+}
+
+// A check that reads the backend and cannot tell from what it holds leaves
+// the write unclear, but the backend answered: the workspace does not go
+// into recovery, and a retry asks the check again before anything is sent.
+TEST_F(WriteHelperTest, ACheckThatCannotTellKeepsItUnclearWithoutARecovery)
+{
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    server = Server::appliesDrops;
+    checkCannotTell = true;
+    const auto result = await(store->save(QStringLiteral("c")), kStandInFinishes);
+    EXPECT_EQ(result.outcome.kind(), WriteKind::unclear);
+    EXPECT_EQ(result.outcome.message(), QString::fromUtf8(WriteOutcome::kUnclearText));
+    EXPECT_EQ(ReadOnlyGuardURLProtocol::sessionState(), TovelBackendSessionState::active);
+    EXPECT_EQ(session->appState().sessionGate(), TovelSessionGate::open);
+    const int callsBefore = writeCalls;
+
+    EXPECT_EQ(await(store->save(QStringLiteral("c")), kStandInFinishes).outcome.kind(), WriteKind::unclear);
+    EXPECT_EQ(writeCalls, callsBefore) << "still cannot tell: not sent";
+
+    checkCannotTell = false;
+    saved.remove(QStringLiteral("c"));
+    server = Server::receiptTrue;
+    EXPECT_EQ(await(store->save(QStringLiteral("c")), kStandInFinishes).outcome.kind(), WriteKind::applied);
+    EXPECT_EQ(writeCalls, callsBefore + 1) << "found not made: sent once";
 }
 
 // One run of a key is out at a time: pressed again while the first is out,

@@ -1649,7 +1649,7 @@ protected:
         DirectoryStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
 
 class DirectoryActionsWalkTest : public DirectoryActionsWalkFixture, public ::testing::WithParamInterface<std::uint64_t>

@@ -627,7 +627,7 @@ protected:
         DirectoryStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
 
 class DirectoryContactWalkTest : public DirectoryWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
@@ -677,6 +677,9 @@ const FoundTrace kFoundTraces[] = {
      "session:recovering"},
     // The session paused with a form open: its save stayed on, without a reason.
     {"SaveOffWhilePaused", "seed 12: op:open-contact; op:open-new; session:paused"},
+    // A form opened while the workspace was read-only kept that flag: once
+    // the workspace could be written again, what was typed could not be saved.
+    {"AFormOpenedReadOnlySavesOnceWritable", "seed 1: session:readOnly; op:open-new; session:back"},
     // A book read that ended while the session was paused stayed the book's
     // running load for good: every later reload answered at once, reading nothing.
     {"BookReadsAgainAfterAPause",

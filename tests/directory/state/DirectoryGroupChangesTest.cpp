@@ -2,6 +2,8 @@
 
 #include "appstate/AppStateTestAccess.h"
 #include "directory/DirectoryErrors.h"
+#include "support/WriteFaultMatrix.h"
+#include "workspace/WriteOutcome.h"
 
 namespace orvo::test {
 namespace {
@@ -198,6 +200,100 @@ TEST_F(GroupChangesTest, ACreateThatLandedNowhereIsFoundByThePressAfterAReload)
         held += group.value(QStringLiteral("name")).toString() == QStringLiteral("Press");
     EXPECT_EQ(held, 1);
     EXPECT_FALSE(store->actionError());
+}
+
+// A lost create is settled by the groups new since its first press: the
+// group as sent is made; no new group is not made (the next press sends);
+// any other new group may be this one changed since, so the press stays
+// unclear and sends nothing more, whatever refuses the presses after it,
+// until the list tells.
+TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
+{
+    const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
+    const auto newGroup = [this]() -> QJsonObject * {
+        for (QJsonObject &group : directory->groups)
+            if (group.value(QStringLiteral("name")).toString() != QStringLiteral("One")
+                && group.value(QStringLiteral("name")).toString() != QStringLiteral("Made before"))
+                return &group;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *what;
+        bool applied;                        // the create was made before its answer was lost
+        std::function<void()> beforeCheck;   // a colleague, between the create and its check
+        WriteOutcome::Kind shown;
+    } cases[] = {
+        {"found as sent", true, [] {}, WriteOutcome::Kind::applied},
+        {"never made", false, [] {}, WriteOutcome::Kind::refused},
+        {"renamed since", true,
+         [&] { newGroup()->insert(QStringLiteral("name"), QStringLiteral("Press (colleague)")); },
+         WriteOutcome::Kind::unclear},
+        {"re-described since", true,
+         [&] { newGroup()->insert(QStringLiteral("description"), QStringLiteral("Another's")); },
+         WriteOutcome::Kind::unclear},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->groups.clear();
+        addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+        ++directory->version;
+        await(store->refreshGroups(true), kStandInFinishes);
+        // This store's own earlier group, made while the list read after it
+        // failed, is no candidate.
+        standIn.addFault(standIn.rpcMatch(pageProcedure()),
+                         localbackend::Fault::respond(write_fault_detail::postgrestError(400, "22023", "Refused for the test."))
+                             .persistent());
+        EXPECT_TRUE(await(store->createGroup(QStringLiteral("Made before"), std::nullopt), kStandInFinishes))
+            << store->actionError().value_or(QString()).toStdString();
+        standIn.clearFaults();
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+
+        standIn.addFault(standIn.rpcMatch(create), c.applied ? localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out."))
+                                                             : localbackend::Fault::status(504));
+        standIn.suspendNext(pageProcedure());
+        auto first = std::make_shared<detail::AwaitState<bool>>();
+        detail::drive(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), first);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        c.beforeCheck();
+        ++directory->version;
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
+        EXPECT_EQ(first->result.value_or(false), c.shown == WriteOutcome::Kind::applied);
+        const auto shownKind = [this] {
+            if (!store->actionError())
+                return WriteOutcome::Kind::applied;
+            return *store->actionError() == QLatin1String(WriteOutcome::kUnclearText) ? WriteOutcome::Kind::unclear
+                                                                                       : WriteOutcome::Kind::refused;
+        };
+        EXPECT_EQ(shownKind(), c.shown) << store->actionError().value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1);
+
+        if (c.shown == WriteOutcome::Kind::unclear) {
+            // Pressed again: refused before sending, then checked again; each
+            // leaves it unclear, nothing sent.
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+            EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+            EXPECT_EQ(shownKind(), WriteOutcome::Kind::unclear);
+            EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
+            EXPECT_EQ(shownKind(), WriteOutcome::Kind::unclear);
+            EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "not sent again while it cannot be told";
+            // The colleague deletes the group it changed: none new, so not made; the next press makes it.
+            const QJsonValue changed = newGroup()->value(QStringLiteral("group_id"));
+            directory->groups.removeIf([&](const QJsonObject &g) { return g.value(QStringLiteral("group_id")) == changed; });
+            ++directory->version;
+        }
+        if (c.shown != WriteOutcome::Kind::applied) {
+            EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes))
+                << store->actionError().value_or(QString()).toStdString();
+        }
+        int named = 0;
+        for (const QJsonObject &group : directory->groups)
+            named += group.value(QStringLiteral("name")).toString() == QStringLiteral("Press");
+        EXPECT_EQ(named, 1);
+        standIn.clearFaults();
+    }
 }
 
 } // namespace

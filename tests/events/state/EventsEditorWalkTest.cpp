@@ -1214,7 +1214,7 @@ protected:
         EventsStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     // A dinner with three member guests, one seated at its table of four,
     // two invitations waiting to be e-mailed and two due a reminder.

@@ -16,6 +16,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <memory>
+
 namespace orvo::test {
 namespace {
 
@@ -185,6 +188,13 @@ public:
 
     QCoro::Task<void> settle() override
     {
+        // A first press of a double press runs beside the step that made it:
+        // its read after the receipt would land after the settle's own.
+        while (std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; })) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+        m_firstPresses.clear();
         QCoro::Task<void> loading = m_store.loadEventDetail(m_roster.eventId, true);
         co_await std::move(loading);
     }
@@ -345,6 +355,7 @@ private:
             co_return;
         }
         auto one = std::make_shared<detail::AwaitState<void>>();
+        m_firstPresses.push_back(one);
         detail::drive<void>(std::move(first), one);
         // The second click lands only on a button that is on: the sheet turns
         // it off while its add runs.
@@ -436,11 +447,17 @@ private:
                                           &EventsState::doorCheckInError);
         if (twice) {
             auto one = std::make_shared<detail::AwaitState<void>>();
+            m_firstPresses.push_back(one);
             detail::drive<void>(std::move(first), one);
             QCoro::Task<void> second = writing(outcome, m_store.setCheckedIn(attendee, in, m_roster.eventId),
                                                &EventsState::doorCheckInError);
             QCoro::Task<void> waiting8 = untilDoneOrHeld(std::move(second));
             co_await std::move(waiting8);
+            // The step ends with both presses, unless an answer is held.
+            while (!one->done && m_standIn.suspendedRequests().isEmpty()) {
+                QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+                co_await std::move(turn);
+            }
             co_return;
         }
         QCoro::Task<void> waiting9 = untilDoneOrHeld(std::move(first));
@@ -574,6 +591,7 @@ private:
     QStringList m_companionNames;
     std::vector<GuestOutcome> m_ended;
     std::vector<ColleagueChange> m_colleague;
+    std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
     int m_running = 0;
     int m_writeGeneration = 0;
 };
@@ -588,7 +606,7 @@ protected:
         EventsStateTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     EventsGuestWalkStore walkStore()
     {
@@ -678,6 +696,20 @@ const FoundTrace kFoundTraces[] = {
      "op:invite-email; op:invite-email; net:release; net:AppliedThenReadFails@member-check-in; colleague:rsvp; keychain:ok; "
      "colleague:rsvp; net:AppliedThenReadFails@dietary; keychain:failsOnce; colleague:companion; keychain:ok; op:dietary; "
      "colleague:dietary; net:release"},
+    // A check-in pressed twice: the first press, still checking its lost
+    // answer, read the roster after the settle had; the walk judged the
+    // roster before that read landed. The settle now waits for both presses.
+    {"ASettleWaitsForTheFirstOfTwoPresses",
+     "seed 1408: op:check-in-twice; keychain:ok; inside:companion@member-rsvp; op:member-rsvp; keychain:ok; "
+     "op:dietary; op:dietary; net:RefusedWithCode@member-rsvp; keychain:ok; inside:check-in@legacy-vip; "
+     "op:add-companion-twice; inside:rsvp@add-companion; op:check-in; net:release; colleague:companion; "
+     "session:signInRequired; op:invite-email; inside:check-in@legacy-rsvp; inside:rsvp@dietary; "
+     "net:ServerErrorNotApplied@legacy-rsvp; op:add-companion; colleague:check-in; net:release; colleague:companion; "
+     "keychain:ok; op:member-rsvp; colleague:check-in; op:vip; net:RefusedWithCode@member-check-in; session:back; "
+     "op:check-in; op:remove-companion; op:remove-companion; net:AppliedThenTimedOut@invite-email; op:check-in-twice; "
+     "net:RefusedWithCode@member-rsvp; op:invite-email; session:recovering; net:release; op:dietary; "
+     "colleague:check-in; net:release; session:back; net:ReadFails@guests; op:check-in-twice; "
+     "net:AppliedThenTimedOut@legacy-check-in; op:check-in-twice; colleague:rsvp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -384,7 +384,7 @@ protected:
         ASSERT_TRUE(state);
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     OverviewLayoutWalkStore walkStore() { return OverviewLayoutWalkStore(*state, *data, userKey(), copyPath()); }
 
     OverviewState *state = nullptr;

@@ -454,7 +454,7 @@ protected:
         EditorialBoardTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     BoardWalkStore walkStore()
     {
         BoardWalkStore walked(desk(), board(), data, [this] { boardLoaded(); });

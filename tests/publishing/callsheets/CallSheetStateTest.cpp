@@ -2,6 +2,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/async/CancelledError.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -232,6 +233,35 @@ TEST_F(CallSheetStateTest, ASheetWithAnUnreadableListIsNotSavedAndSaysWhichList)
         EXPECT_EQ(crew, 2) << "the crew is untouched";
         store->closeComposer();
     }
+}
+
+// The update carries every field: a sheet it cannot read just before it goes
+// is not written, so another operator's change since stays.
+TEST_F(CallSheetStateTest, AnUpdateWhoseSheetCannotBeReadSendsNothing)
+{
+    const QUuid sheet = addSheet({{"status", "draft"}, {"client_name", "Before"}});
+    reload();
+    run(store->beginEdit(*store->sheetWithId(sheet)));
+    ASSERT_TRUE(store->sheetMode);
+    store->draft.generalNotes = QStringLiteral("Typed & kept");
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    ASSERT_TRUE(row);
+    row->insert("client_name", "A colleague's client");
+    row->insert("revision", row->value("revision").toInteger() + 1);
+    publish();
+    failReads(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read"));
+    const qsizetype updates = standIn.callsOf(QStringLiteral("orvo_verify_update_call_sheet")).size();
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    EXPECT_EQ(store->saveError, QString::fromLatin1(CallSheetState::kSheetUnreadText));
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_update_call_sheet")).size(), updates);
+    EXPECT_EQ(row->value("client_name").toString(), QStringLiteral("A colleague's client"));
+    EXPECT_EQ(store->draft.generalNotes, QStringLiteral("Typed & kept"));
+
+    standIn.clearFaults();
+    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+    row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    EXPECT_EQ(row->value("client_name").toString(), QStringLiteral("A colleague's client"));
+    EXPECT_EQ(row->value("general_notes").toString(), QStringLiteral("Typed & kept"));
 }
 
 // A stored draft whose schedule names a crew member: their call time is the

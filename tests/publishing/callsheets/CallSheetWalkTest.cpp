@@ -470,9 +470,14 @@ private:
             outcome.shown = shownFromErrorText(m_state.saveError);
         }
         if (outcome.shown.kind == ShownOutcome::Kind::success && !outcome.sheet) {
+            // The sheet it made, or the one an earlier create left unclear
+            // made: the press's check found it, and the store selects it.
+            const auto madeInTheWalk = [this](const std::optional<QUuid> &id) {
+                return id && rowWithId(m_documents->callSheets, lower(*id)) && !m_known.contains(lower(*id));
+            };
             if (m_state.sheetMode && m_state.sheetMode->sheetId)
                 outcome.sheet = m_state.sheetMode->sheetId;
-            else if (madeCount() > created)
+            else if (madeCount() > created || madeInTheWalk(m_state.selectedCallSheetId))
                 outcome.sheet = m_state.selectedCallSheetId;
         }
         // What was typed last, during the save too, is what the fields must still hold.
@@ -915,7 +920,7 @@ protected:
         CallSheetWriteFaultBase::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     CallSheetWalkStore walkStore() { return CallSheetWalkStore(*this, store(), documents, draftId, liveId, crewId); }
 };
 
@@ -958,6 +963,24 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     // A sheet's save from the composer opened before a colleague changed
     // another of its fields wrote that field back as it had been read.
     {"SheetSaveKeepsAColleaguesField", "seed 237: colleague:edit-sheet; net:release; op:edit-sheet"},
+    // A new sheet's create answered lost and unchecked; the next press of the
+    // composer found it made and closed as saved: that press names the sheet
+    // its check found.
+    {"APressSettlingAnEarlierCreateNamesItsSheet",
+     "seed 493: colleague:edit-sheet; op:edit-sheet; net:AppliedThenCheckFails@create; colleague:unreadable-team; "
+     "colleague:edit-crew-phone; colleague:edit-crew-phone; session:paused; colleague:edit-sheet; "
+     "net:ReadFails@sheets-read; op:edit-sheet; session:back; op:new-sheet; colleague:edit-crew-phone; op:reload; "
+     "op:save-twice; net:AppliedThenCheckFails@create; op:save-again; op:edit-sheet; colleague:edit-crew-phone; "
+     "session:back; colleague:edit-crew-phone; colleague:edit-crew-phone; op:composer-new; session:back; "
+     "op:switch-sheet; op:composer-save"},
+    // The read of the sheet just before its update failed, and the update
+    // went out as typed: a field the operator left, changed by a colleague
+    // since, was written back as the composer had opened it.
+    {"AnUnreadSheetIsNotWrittenOver",
+     "seed 670: session:readOnly; op:reload; net:release; inside:edit-sheet@crew-update; colleague:edit-sheet; "
+     "op:reload; op:new-sheet; net:release; op:switch-sheet; net:release; colleague:edit-crew-phone; "
+     "colleague:edit-sheet; net:AppliedThenDropped@update; colleague:edit-sheet; op:edit-sheet; "
+     "net:ReadFails@sheets-read; session:back; colleague:edit-sheet; op:save-twice"},
     // A stored sheet's save synced the team as the composer had read it: a
     // crew row a colleague put on a slot the draft left empty was removed.
     {"TeamSaveKeepsAColleaguesCrewRow",

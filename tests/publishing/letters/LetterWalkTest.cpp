@@ -362,7 +362,7 @@ protected:
         LetterWriteFaultBase::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     LetterWalkStore walkStore() { return LetterWalkStore(store(), documents, letterId, tenantContext()); }
 };
 

@@ -147,6 +147,17 @@ TEST_F(MoodboardTest, FailedAnswersKeepOrUnbindByStatus)
     for (const auto &[id, count] : assets->applied.asKeyValueRange())
         EXPECT_EQ(count, 1) << "applied once, also after the retry: " << id.toStdString();
 
+    // The console's own pause is no lost access: nothing goes out, and the
+    // collection reads again once the session is back.
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(state->refresh(), kStandInFinishes);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    EXPECT_NE(state->phase(), EditorialMoodboardState::Phase::denied);
+    EXPECT_TRUE(state->service().context()) << "a paused session keeps the binding";
+    await(state->refresh(), kStandInFinishes);
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded);
+    EXPECT_EQ(state->recentlyDeleted().size(), 1);
+
     for (const int status : {401, 403}) {
         opened();
         standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/stories")),

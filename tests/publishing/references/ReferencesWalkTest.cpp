@@ -423,7 +423,7 @@ protected:
         MoodboardTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), state->service().network(), &runs.keychain, session}; }
     ReferencesWalkStore walkStore()
     {
         // The guard the Story sheet gives its references: the session's own,
@@ -480,6 +480,14 @@ const FoundTrace kFoundTraces[] = {
     // in the main collection and the attachment, not done, stays pending.
     {"AnAttachmentWhosePlacementIsRefusedIsNotDone",
      "seed 495: net:LostThenCheckFails@organise; keychain:ok; op:attach; op:detach; op:recover; op:reload; net:RefusedWithCode@organise; colleague:new-folder; op:reload; keychain:failsOnce; op:attach"},
+    // A reload that went out as the session paused could not take its
+    // credential: that was taken for lost access, the binding dropped, and
+    // the collection said it was no longer available once the session was back.
+    {"APausedSessionKeepsTheCollection",
+     "seed 699: op:attach; colleague:new-folder; session:readOnly; op:detach; net:LostThenCheckFails@organise; "
+     "op:new-folder; net:AppliedThen504@action; session:back; session:paused; op:move; op:move; net:release; op:detach; "
+     "op:new-folder; inside:rename-folder@organise; net:Late@collection-read; net:release; op:new-folder; "
+     "inside:rename-folder@action; op:new-folder; session:back; op:move; op:reload; session:recovering"},
     {"ARefusedPressAfterALostAnswerIsItsOwn",
      "seed 104: op:new-folder; op:attach; op:new-folder; op:move; net:AppliedThen504@organise; op:delete-folder; net:AppliedThenCheckFails@action; colleague:rename-folder; op:detach; session:paused; op:detach"},
 };

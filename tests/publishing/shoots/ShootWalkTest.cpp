@@ -82,7 +82,7 @@ private:
     QCoro::Task<void> openEditor(QString action, WalkRandom &r);
     QCoro::Task<void> pressEditor();
     QCoro::Task<void> checkThenPressEditor();
-    bool editorOpen() const { return m_editor && !m_editorClosed; }
+    bool editorOpen() const { return m_editor && !*m_editorClosed; }
     QCoro::Task<void> retry();
     QCoro::Task<void> check();
     QCoro::Task<void> reopen();
@@ -92,7 +92,9 @@ private:
 
     ShootWalkTest &m_t;
     std::unique_ptr<SharedShootEditor> m_editor;
-    bool m_editorClosed = false;
+    // Whether the editor on screen closed; each editor has its own, so a
+    // press still out over an editor since replaced reads its own.
+    std::shared_ptr<bool> m_editorClosed = std::make_shared<bool>(false);
     QString m_editorAction;
     WalkFields m_editorFields;
     int m_editorOpened = 0;
@@ -138,7 +140,7 @@ protected:
         };
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     QJsonObject *storedShoot() { return localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot)); }
 };
@@ -360,11 +362,12 @@ QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
     SharedShootIntent intent{action, std::nullopt, std::nullopt, 7};
     if (action == QLatin1String("edit"))
         intent.shoot = m_t.shoot();
-    m_editorClosed = false;
+    m_editorClosed = std::make_shared<bool>(false);
     m_editorAction = action;
     m_editorOpened = step();
     m_editor = std::make_unique<SharedShootEditor>(*m_t.store, QStringLiteral("Desert light"), QStringLiteral("Dunes at dawn"),
-                                                   QList<EditorialChoice>{}, intent, [this] { m_editorClosed = true; });
+                                                   QList<EditorialChoice>{}, intent,
+                                                   [closed = m_editorClosed] { *closed = true; });
     m_editor->show();
     if (action == QLatin1String("create"))
         ++m_createIntents;
@@ -399,6 +402,7 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
         m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
     const int generation = m_generation;
+    const std::shared_ptr<bool> closed = m_editorClosed;
     SharedShootState *store = m_t.store.get();
     button->click();
     // The press ends once the store is idle again (an answer held back keeps
@@ -410,7 +414,7 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     if (generation != m_generation)
         co_return;
     press.historyTo = m_t.data->history.size();
-    press.shown = shownOf(m_editorClosed);
+    press.shown = shownOf(*closed);
     press.pendingAfter = store->pending().has_value();
     press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
@@ -560,6 +564,14 @@ const ShootWalkCase kShootWalkCases[] = {
     // is held back with the reason instead of failing as unprotected.
     {"ARefreshWhoseJournalReadFailsHoldsChangesBack",
      "seed 7: keychain:failsOnce; op:refresh; op:edit-shoot; op:refresh; op:edit-shoot"},
+    // The editor's edit was held at the stand-in and went on over the next
+    // steps; it was saved and closed, and a new editor opened before the
+    // press saw it end: the press reads its own editor's close, not the new one's.
+    {"AnEditorPressEndingAfterTheNextEditorOpenedIsItsOwn",
+     "seed 528: colleague:edit-shoot; session:paused; session:back; op:refresh; net:GateRecovering@mutate; "
+     "net:AppliedThenReadFails@mutate; op:editor-edit; net:RefusedWithCode@mutate; op:edit-twice; session:readOnly; "
+     "op:add-day; op:new-shoot; op:refresh; inside:edit-shoot@operation-read; net:ReadFails@operation-read; "
+     "op:editor-new"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest

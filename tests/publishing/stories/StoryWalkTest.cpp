@@ -1138,7 +1138,7 @@ protected:
         StoriesTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     StoryWalkStore walkStore() { return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }); }
 };
 

@@ -121,6 +121,8 @@ private:
     };
     std::vector<SheetPress> m_sheetPresses;
     int m_pressesStarted = 0;
+    // Sheet saves begun and not yet landed in the book.
+    int m_pressesOut = 0;
 };
 
 class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -149,7 +151,7 @@ protected:
         StoryDocumentsTest::TearDown();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner, session}; }
     CallSheetState &composer() { return held->store(); }
     localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
 
@@ -464,6 +466,7 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     WalkRecordBook::Press press = m_book.begin(QStringLiteral("sheet"), documentId ? lowerUuidText(*documentId) : QString(),
                                                QStringLiteral("sheet save"), step(), m_typedAt, m_typed, ledger());
     const int started = ++m_pressesStarted;
+    ++m_pressesOut;
     m_sheetPresses.push_back({started, press.id, m_typed});
     press.isItsWrite = [](const WalkLedger::Answered &a) { return a.path == kSave; };
     const QString title = m_t.composer().draft.productionTitle;
@@ -509,6 +512,7 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
         }
     }
     m_book.land(std::move(press), ledger());
+    --m_pressesOut;
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
@@ -596,9 +600,12 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
     const int madeSheets = int(m_t.documents().callSheets.size()) - m_sheetsBefore;
     checks.expect(WalkRule::once, madeSheets <= m_sheetIntents,
                   QStringLiteral("%1 call sheets held by the documents for %2 started").arg(madeSheets).arg(m_sheetIntents));
-    // Shown is true and nothing lost, for the sheets' saves.
-    m_book.check(ledger(),
-                 [this](const QString &, const QString &id) { return storedSheet(id); }, checks);
+    // Shown is true and nothing lost, for the sheets' saves. A save still
+    // out may have written the fields it sends already, over an earlier
+    // save of the same sheet that landed since it began: the book is read
+    // once it landed too, so that it wins them by right.
+    if (m_pressesOut == 0)
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return storedSheet(id); }, checks);
     for (Press &press : m_presses) {
         if (press.checked)
             continue;
@@ -711,6 +718,16 @@ const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
      "op:type-sheet; session:back; colleague:edit-sheet; op:check; op:keep-editing; op:save-sheet; session:back; "
      "op:check; colleague:people; session:recovering; op:open-letter; op:open-sheet; op:open-letter; op:open-letter; "
      "colleague:edit-sheet; session:back; net:GateRecovering@save; op:open-sheet; op:refresh"},
+    // A new sheet's save answered only once a later step began; the next
+    // step continued the sheet and saved it again, which was written before
+    // its own answer came: the first save is held to the fields the second
+    // did not send.
+    {"ASecondSaveOfTheSheetStillOutWinsItsFields",
+     "seed 394: op:refresh; session:signInRequired; op:open-sheet; colleague:people; op:refresh; inside:edit-sheet@save; "
+     "op:refresh; net:AppliedThenTimedOut@save; session:back; op:refresh; op:open-letter; keychain:failsOnce; "
+     "colleague:people; session:back; net:release; net:AppliedThenReadFails@save; op:refresh; op:issue-again; "
+     "colleague:edit-sheet; op:issue-again; op:issue-again; op:issue-again; op:refresh; op:check; colleague:edit-sheet; "
+     "op:refresh; op:open-sheet; inside:people@save; net:GateRecovering@save; op:check; op:open-sheet"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

@@ -1581,7 +1581,7 @@ protected:
         DemoWorkspaceTest::TearDown();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr}; }
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     SamplesWalkStore walkStore() { return SamplesWalkStore(session->samplesState(), standIn, session->appState()); }
 };
 

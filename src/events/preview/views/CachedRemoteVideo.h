@@ -33,9 +33,10 @@ QCoro::Task<bool> isPlayableVideoFile(HeroVideoPlugin *video, QString file, Canc
 
 // The first frame of a local video file, taken by the video plugin within
 // `limit`, scaled down to fit `maxSize`; null when no frame came or without
-// the plugin.
+// the plugin. The limit is the playable check's: on a busy machine the first
+// decode takes seconds, and a clip given up too early plays without its poster.
 QCoro::Task<QImage> firstVideoFrame(HeroVideoPlugin *video, QString file, CancelToken token,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(5),
+                                    std::chrono::milliseconds limit = std::chrono::seconds(15),
                                     QSize maxSize = QSize(1024, 1024));
 
 // A remote video played silently and looped, from the local copy the image

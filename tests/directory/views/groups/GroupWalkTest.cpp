@@ -109,10 +109,6 @@ public:
             m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
         if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
             m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
-        // The walk's read-only step sets the guard's flag alone; the console
-        // announces it with the workspace's new context, on which the pages
-        // look again. The store's change stands in for that here.
-        emit m_store.changed();
         std::vector<WalkControl> out;
         // A control the page hides (a group gone from the list) is none to press.
         const auto button = [&out](const char *name, QAbstractButton *control) {
@@ -412,7 +408,7 @@ protected:
         GroupsViewsTest::SetUp();
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
 
 class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
@@ -508,6 +504,33 @@ const FoundTrace kFoundTraces[] = {
      "net:AppliedThenCheckFails@create; op:edit-group; op:reload; op:close; keychain:failsOnce; net:release; "
      "keychain:ok; op:delete-group; colleague:edit-group; op:new-group; session:back; op:save-twice; session:back; "
      "op:reload; keychain:ok; op:delete-group; colleague:edit-group"},
+    // A colleague renamed the new group before the lost create's check read
+    // the list: the check found none of its name, said "not saved", and the
+    // next press made the group a second time. A group new since the first
+    // press that is not the one sent leaves the create unclear.
+    {"ACreateRenamedBeforeItsCheckStaysUnclear",
+     "seed 1245: op:new-group; session:recovering; op:reload; op:reload; op:save; net:release; "
+     "net:RefusedWithCode@delete; op:save-twice; colleague:edit-group; op:reload; net:AppliedThen504@update; "
+     "net:Late@groups-read; colleague:edit-group; op:new-group; keychain:ok; keychain:refusing; op:reload; "
+     "op:edit-group; op:close; op:edit-group; session:back; op:close; session:signInRequired; "
+     "net:AppliedThenTimedOut@create; op:new-group; op:save-twice; op:reload; net:AppliedThenTimedOut@create; "
+     "net:release; op:new-group; net:AppliedThen504@update; op:reload; op:close; op:new-group; session:back; "
+     "net:GateRecovering@delete; inside:edit-group@delete; op:save; op:save; colleague:edit-group; op:save-twice; "
+     "colleague:edit-group; op:save; net:AppliedThenTimedOut@update; op:save; keychain:ok; colleague:edit-group; "
+     "op:reload"},
+    // A held create applied after the session moved, its group re-described
+    // by a colleague since; later presses come while the workspace is
+    // read-only: the create stays unclear, never "not made".
+    {"ARedescribedCreateStaysUnclearThroughARefusedPress",
+     "seed 1256: op:delete-group; net:ServerErrorNotApplied@update; inside:edit-group@delete; op:new-group; "
+     "session:signInRequired; keychain:refusing; op:save; net:release; op:reload; op:save; keychain:ok; "
+     "op:new-group; op:new-group; net:GateRecovering@create; op:reload; colleague:edit-group; op:close; "
+     "op:new-group; inside:edit-group@create; op:save-twice; colleague:edit-group; net:LostThenCheckFails@delete; "
+     "inside:edit-group@create; op:reload; op:close; op:reload; session:back; op:new-group; net:release; op:save; "
+     "net:AppliedThen504@create; op:reload; session:back; op:new-group; op:edit-group; session:readOnly; "
+     "inside:edit-group@update; op:edit-group; op:delete-group; op:close; keychain:refusing; op:delete-group; "
+     "net:ReadFails@groups-read; net:AppliedThen504@delete; op:new-group; op:new-group; net:GateRecovering@delete; "
+     "colleague:edit-group"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
