@@ -1210,7 +1210,9 @@ private:
                 continue;
             if (armed.fault == WriteFault::gateRecovering) {
                 QTimer::singleShot(0, &m_listener, [this, id = request.id] {
+                    // As the console pauses (the gate and the guard together).
                     m_context.app.setSessionGate(TovelSessionGate::recovering);
+                    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
                     m_context.standIn.releaseSuspended(id);
                 });
                 return;
