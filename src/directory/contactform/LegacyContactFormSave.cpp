@@ -241,7 +241,7 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         const LostCreate lost = *m_lostCreate;
         auto found = std::make_shared<std::optional<QUuid>>();
         const std::function<QCoro::Task<bool>(CancelToken)> check =
-            directory_state_detail::legacyContactCreated(m_service, lost.sent.firstName, lost.sent.lastName, lost.before, found);
+            directory_state_detail::legacyContactCreated(m_service, lost.sent, lost.before, found);
         std::optional<bool> made;
         try {
             QCoro::Task<bool> checking = check(CancelToken());
@@ -336,7 +336,7 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
             m_createBefore.insert(key, before);
         }
         write.confirm =
-            directory_state_detail::legacyContactCreated(contacts, params.firstName, params.lastName, m_createBefore.value(key), found);
+            directory_state_detail::legacyContactCreated(contacts, params, m_createBefore.value(key), found);
         write.key = key;
     }
     const bool checkable = bool(write.confirm);

@@ -462,6 +462,7 @@ struct LostCreateCase
     const char *name;
     bool made;           // the lost create made the contact
     bool checkReadable;  // the check's read answers on the second press
+    bool colleagueTwin;  // meanwhile a colleague made a contact of the same names, with an e-mail
     int creates;         // creates sent in all
     int updates;         // updates sent in all
     bool saved;          // the second press closed the form
@@ -475,9 +476,10 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
 {
     using L = LegacyContactsService;
     const LostCreateCase cases[] = {
-        {"made: the press updates it", true, true, 1, 1, true},
-        {"not made: the draft is created", false, true, 2, 0, true},
-        {"cannot tell: nothing is sent", true, false, 1, 0, false},
+        {"made: the press updates it", true, true, false, 1, 1, true},
+        {"not made: the draft is created", false, true, false, 2, 0, true},
+        {"the check cannot read: nothing is sent", true, false, false, 1, 0, false},
+        {"a colleague's contact of the names: nothing is sent", false, true, true, 1, 0, false},
     };
     for (const LostCreateCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,6 +501,12 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
         ASSERT_FALSE(form->dismissed);
         if (c.checkReadable)
             standIn.removeFault(unreadable);
+        if (c.colleagueTwin) {
+            addLegacy(QStringLiteral("Nia"), QStringLiteral("nia@colleague.test"));
+            directory->legacy.last().insert(QStringLiteral("last_name"), QStringLiteral("Form"));
+            directory->legacy.last().insert(QStringLiteral("display_name"), QStringLiteral("Nia Form"));
+            ++directory->version;
+        }
 
         form->model->setText(LegacyContactField::lastName, QStringLiteral("Formby"));
         ASSERT_TRUE(form->model->canPressSave());
@@ -508,7 +516,7 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
         const QList<localbackend::HttpRequest> updates = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure));
         EXPECT_EQ(updates.size() - updatesBefore, c.updates);
         EXPECT_EQ(form->dismissed, c.saved) << form->model->saveError().value_or(QString()).toStdString();
-        EXPECT_EQ(formContacts(), c.made || c.saved ? 1 : 0);
+        EXPECT_EQ(formContacts(), (c.made || c.saved ? 1 : 0) + (c.colleagueTwin ? 1 : 0));
         if (c.updates > 0) {
             // Only what changed since the lost create was pressed.
             const QJsonObject sent = updates.last().jsonBody().toObject();
