@@ -258,7 +258,12 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         m_createBefore.remove(lost.key);
         if (*made) {
             const QUuid id = **found;
-            m_mode = LegacyContactFormMode::edit(legacy_form::contactAsCreated(id, lost.sent));
+            LegacyContact created = legacy_form::contactAsCreated(id, lost.sent);
+            if (m_context)
+                created.tenantId = m_context->tenantId;
+            m_mode = LegacyContactFormMode::edit(std::move(created));
+            if (m_dietary)
+                m_dietary->setRetryContactId(id);
             m_updateBase = UpdateBase{lost.pressed, lost.pressedVip};
             showCreatedContact(id);
             emit contactCreated(id);
