@@ -206,7 +206,8 @@ private:
     QCoro::Task<void> runUseExisting(QUuid id);
     QCoro::Task<void> runSave(std::shared_ptr<LegacyContactFormModel> keep);
     // The contact's create; none when it was not made (m_saveError says why).
-    QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params);
+    // `pressed` and `pressedVip`: the input as the press read it.
+    QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params, QStringList pressed, bool pressedVip);
     QCoro::Task<bool> updateContact(LegacyUpdateParams params);
     QCoro::Task<bool> photoStep(QUuid contactId, bool created);
     QCoro::Task<bool> commitDietary(QUuid contactId);
@@ -264,6 +265,25 @@ private:
     // create's key: its check looks for a contact the book did not hold then
     // (the book read since holds the one it may have made).
     QHash<QString, QSet<QUuid>> m_createBefore;
+    // A create left unclear though it can be checked: the next press settles
+    // it first, whatever the draft reads by then (its names may have changed).
+    struct LostCreate
+    {
+        LegacyCreateParams sent;
+        QString key;
+        QSet<QUuid> before;
+        QStringList pressed;
+        bool pressedVip = false;
+    };
+    std::optional<LostCreate> m_lostCreate;
+    // The input a found create was sent with: the update that follows sends
+    // what changed since.
+    struct UpdateBase
+    {
+        QStringList fields;
+        bool isVip = false;
+    };
+    std::optional<UpdateBase> m_updateBase;
     std::optional<LegacyContactDietaryCommit> m_dietaryCommit;
     std::optional<LegacyContactDietarySaveError> m_dietarySaveError;
     qint64 m_dietaryRevision = 0;

@@ -233,8 +233,48 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         co_return;
     }
 
+    // A create of this form left unclear is settled before anything else is
+    // sent: made, the form edits that contact and this press updates it with
+    // what changed since; not made, the draft is created anew; unknown,
+    // nothing goes out.
+    if (isCreate() && m_lostCreate) {
+        const LostCreate lost = *m_lostCreate;
+        auto found = std::make_shared<std::optional<QUuid>>();
+        const std::function<QCoro::Task<bool>(CancelToken)> check =
+            directory_state_detail::legacyContactCreated(m_service, lost.sent, lost.before, found);
+        std::optional<bool> made;
+        try {
+            QCoro::Task<bool> checking = check(CancelToken());
+            made = co_await std::move(checking);
+        } catch (...) {
+            // The read failed, or what it read cannot tell: still unclear.
+        }
+        if (!made || (*made && !*found)) {
+            m_saveError = QString::fromUtf8(kFormCreateUnclearText);
+            endSave();
+            co_return;
+        }
+        m_lostCreate.reset();
+        m_createBefore.remove(lost.key);
+        if (*made) {
+            const QUuid id = **found;
+            LegacyContact created = legacy_form::contactAsCreated(id, lost.sent);
+            if (m_context)
+                created.tenantId = m_context->tenantId;
+            m_mode = LegacyContactFormMode::edit(std::move(created));
+            if (m_dietary)
+                m_dietary->setRetryContactId(id);
+            m_updateBase = UpdateBase{lost.pressed, lost.pressedVip};
+            showCreatedContact(id);
+            emit contactCreated(id);
+            emit changed();
+        }
+    }
+
     if (isCreate()) {
-        QCoro::Task<std::optional<QUuid>> creating = createContact(legacy_form::createParams(m_fields, m_isVip));
+        const QStringList pressed = m_fields;
+        QCoro::Task<std::optional<QUuid>> creating =
+            createContact(legacy_form::createParams(pressed, m_isVip), pressed, m_isVip);
         const std::optional<QUuid> created = co_await std::move(creating);
         if (!created) {
             endSave();
@@ -264,7 +304,10 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     }
 
     const LegacyContact &contact = *m_mode.contact;
-    QCoro::Task<bool> updating = updateContact(legacy_form::updateParams(contact, m_fields, m_isVip));
+    const LegacyUpdateParams changes = m_updateBase
+        ? legacy_form::updateParams(contact.id, m_updateBase->fields, m_updateBase->isVip, m_fields, m_isVip)
+        : legacy_form::updateParams(contact, m_fields, m_isVip);
+    QCoro::Task<bool> updating = updateContact(changes);
     if (!co_await std::move(updating)) {
         endSave();
         co_return;
@@ -279,7 +322,8 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         emit dismissRequested();
 }
 
-QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCreateParams params)
+QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCreateParams params, QStringList pressed,
+                                                                        bool pressedVip)
 {
     const LegacyContactsService contacts = m_service;
     auto found = std::make_shared<std::optional<QUuid>>();
@@ -297,7 +341,7 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
             m_createBefore.insert(key, before);
         }
         write.confirm =
-            directory_state_detail::legacyContactCreated(contacts, params.firstName, params.lastName, m_createBefore.value(key), found);
+            directory_state_detail::legacyContactCreated(contacts, params, m_createBefore.value(key), found);
         write.key = key;
     }
     const bool checkable = bool(write.confirm);
@@ -314,6 +358,8 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
         // checked, so a second press does not go in blind.
         m_saveError = QString::fromUtf8(kFormCreateUnclearText);
         m_createOutcomeUnclear = !checkable;
+        if (checkable)
+            m_lostCreate = LostCreate{params, key, m_createBefore.value(key), pressed, pressedVip};
         refreshStore();
         primaryEmailChanged(text(LegacyContactField::primaryEmail));
     } else if (isMemberAddressRefusal(result.outcome)) {

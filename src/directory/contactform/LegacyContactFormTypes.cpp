@@ -160,14 +160,23 @@ LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList 
     // Only what the operator changed from the contact the form opened with
     // is sent: a field left as it was keeps what the backend holds now, which
     // a colleague may have changed since the form read it.
-    const auto changed = [&](LegacyContactField field) { return textOf(fields, field) != openingText(contact, field); };
+    QStringList opened;
+    for (int field = 0; field < kLegacyContactFieldCount; ++field)
+        opened.append(openingText(contact, static_cast<LegacyContactField>(field)));
+    return updateParams(contact.id, opened, contact.isVip, fields, isVip);
+}
+
+LegacyUpdateParams updateParams(const QUuid &contactId, const QStringList &from, bool fromVip, const QStringList &fields,
+                                bool isVip)
+{
+    const auto changed = [&](LegacyContactField field) { return textOf(fields, field) != textOf(from, field); };
     LegacyUpdateParams params;
-    params.contactId = uuidText(contact.id);
+    params.contactId = uuidText(contactId);
     if (changed(LegacyContactField::firstName))
         params.firstName = trimmedBlanks(textOf(fields, LegacyContactField::firstName));
     if (changed(LegacyContactField::lastName))
         params.lastName = trimmedBlanks(textOf(fields, LegacyContactField::lastName));
-    if (isVip != contact.isVip)
+    if (isVip != fromVip)
         params.isVip = isVip;
     for (const FormColumn &column : formColumns()) {
         if (!changed(column.field))
@@ -179,6 +188,19 @@ LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList 
             params.fields.*column.param = text;
     }
     return params;
+}
+
+LegacyContact contactAsCreated(const QUuid &id, const LegacyCreateParams &sent)
+{
+    LegacyContact contact;
+    contact.id = id;
+    contact.firstName = sent.firstName;
+    contact.lastName = sent.lastName;
+    contact.isVip = sent.isVip;
+    contact.source = sent.source;
+    for (const FormColumn &column : formColumns())
+        contact.*column.contact = OptionalText(sent.fields.*column.param);
+    return contact;
 }
 
 QString openingText(const LegacyContact &contact, LegacyContactField field)

@@ -88,6 +88,11 @@ LegacyCreateParams createParams(const QStringList &fields, bool isVip);
 // The changes from `contact` (what the form opened with): unchanged fields are
 // left out, so the backend keeps what it holds for them.
 LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList &fields, bool isVip);
+// The changes from the input as it read at `from` (every field, in form order).
+LegacyUpdateParams updateParams(const QUuid &contactId, const QStringList &from, bool fromVip, const QStringList &fields,
+                                bool isVip);
+// The contact a create made, as it sent it.
+LegacyContact contactAsCreated(const QUuid &id, const LegacyCreateParams &sent);
 
 } // namespace legacy_form
 

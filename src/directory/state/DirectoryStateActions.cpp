@@ -449,7 +449,7 @@ QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCrea
     auto found = std::make_shared<std::optional<QUuid>>();
     Write<LegacyContactCreateResult> write;
     write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
-    write.confirm = legacyContactCreated(contacts, params.firstName, params.lastName, m_legacyCreateBefore.value(key), found);
+    write.confirm = legacyContactCreated(contacts, params, m_legacyCreateBefore.value(key), found);
     write.key = key;
     QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runAction(m_actionWrite, std::move(write));

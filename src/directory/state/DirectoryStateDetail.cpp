@@ -188,19 +188,46 @@ QString createdFoldedName(const QString &text)
     return text.trimmed().toCaseFolded();
 }
 
-QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, QString firstName, QString lastName,
-                                    QSet<QUuid> before, std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
+// Every field the create sent, as it sent it, is what the contact holds
+// (the names as the backend may keep them).
+bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
 {
-    const QString query = (firstName + u' ' + lastName).trimmed();
+    if (createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
+        || createdFoldedName(contact.lastName) != createdFoldedName(sent.lastName))
+        return false;
+    const QJsonObject held = contact.toJson();
+    const QJsonObject wrote = sent.toJson();
+    for (auto it = wrote.begin(); it != wrote.end(); ++it) {
+        const QString column = it.key().mid(2);
+        if (column == QLatin1String("first_name") || column == QLatin1String("last_name"))
+            continue;
+        if (held.value(column) != it.value())
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, QSet<QUuid> before,
+                                    std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
+{
+    const QString query = (sent.firstName + u' ' + sent.lastName).trimmed();
     QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, 200, std::move(token));
     const QList<LegacyContact> listed = co_await std::move(reading);
+    bool another = false;
     for (const LegacyContact &contact : listed) {
-        if (!before.contains(contact.id) && createdFoldedName(contact.firstName) == createdFoldedName(firstName)
-            && createdFoldedName(contact.lastName) == createdFoldedName(lastName)) {
+        if (before.contains(contact.id) || createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
+            || createdFoldedName(contact.lastName) != createdFoldedName(sent.lastName))
+            continue;
+        if (holdsCreated(contact, sent)) {
             *found = contact.id;
             co_return true;
         }
+        another = true;
     }
+    // A new contact of these names holding something else may be this one
+    // changed since, or a colleague's: that cannot be told.
+    if (another)
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -283,12 +310,12 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
 
 } // namespace
 
-std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, QString firstName,
-                                                                   QString lastName, QSet<QUuid> before,
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
+                                                                   QSet<QUuid> before,
                                                                    std::shared_ptr<std::optional<QUuid>> found)
 {
-    return [service = std::move(service), firstName, lastName, before, found](CancelToken token) {
-        return legacyCreateCheck(service, firstName, lastName, before, found, std::move(token));
+    return [service = std::move(service), sent, before, found](CancelToken token) {
+        return legacyCreateCheck(service, sent, before, found, std::move(token));
     };
 }
 

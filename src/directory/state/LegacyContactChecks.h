@@ -23,10 +23,12 @@ using LegacyContactTest = std::function<bool(const std::optional<LegacyContact> 
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactShows(LegacyContactsService service, QUuid contactId,
                                                                  LegacyContactTest holds);
 
-// Whether a contact of these names that was not in `before` exists now; the
-// one found is kept in `found` for what follows the write.
-std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, QString firstName,
-                                                                   QString lastName, QSet<QUuid> before,
+// Whether a contact that was not in `before` holds every field the create
+// sent; the one found is kept in `found` for what follows the write. A new
+// contact of the names holding anything else cannot be told from this one
+// changed since (the check throws WriteCheckCannotTell).
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
+                                                                   QSet<QUuid> before,
                                                                    std::shared_ptr<std::optional<QUuid>> found);
 
 } // namespace orvo::directory_state_detail

@@ -742,6 +742,19 @@ const FoundTrace kFoundTraces[] = {
      "op:close; keychain:failsOnce; net:GateRecovering@member-star; net:Late@member-read; op:open-contact; "
      "op:close; op:reload; op:reload; op:open-contact; op:save-twice; colleague:star; net:GateRecovering@update; "
      "op:reload; op:open-contact; op:type; keychain:ok; op:save; colleague:star; net:release"},
+    // A new contact's create lost with its check's read failing; the last
+    // name retyped and pressed again: the press counted as another create,
+    // sent unchecked, and the contact was made twice.
+    {"ALostCreateIsSettledBeforeARetypedDraftGoes",
+     "seed 3326: net:GateRecovering@update; op:open-new; session:readOnly; op:open-contact; op:type-every-field; "
+     "keychain:ok; op:type; op:star; net:ServerErrorNotApplied@create; op:star-member; net:Late@dietary-read; op:save; "
+     "op:type; session:back; net:AppliedThenCheckFails@create; session:readOnly; inside:star@member-star; "
+     "net:GateRecovering@member-star; net:AppliedThenDropped@update; colleague:edit-field; op:type; "
+     "net:ServerErrorNotApplied@member-star; colleague:star; net:release; op:reload; session:back; op:open-contact; "
+     "op:open-contact; net:Late@dietary-read; op:type-every-field; op:type-every-field; inside:edit-field@create; "
+     "op:save; keychain:ok; net:GateRecovering@member-star; op:star; op:open-new; op:save-twice; op:star; "
+     "op:type-every-field; net:LostThenCheckFails@update; net:AppliedThenTimedOut@member-star; "
+     "net:ReadFails@member-read; op:star; session:back; session:readOnly; op:star; net:AppliedThenTimedOut@update"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -454,5 +454,86 @@ TEST_F(BatchInviteRetryTest, EachLostInviteIsSettledAndMailedOnce)
     }
 }
 
+// A new contact's create lost with its check unreadable, then the last name
+// retyped and pressed again: the lost create is settled first, by what it
+// sent, whatever the draft reads now.
+struct LostCreateCase
+{
+    const char *name;
+    bool made;           // the lost create made the contact
+    bool checkReadable;  // the check's read answers on the second press
+    bool colleagueTwin;  // meanwhile a colleague made a contact of the same names, with an e-mail
+    int creates;         // creates sent in all
+    int updates;         // updates sent in all
+    bool saved;          // the second press closed the form
+};
+
+class LostCreateRetypedTest : public DirectorySheetWriteFaultTest
+{
+};
+
+TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
+{
+    using L = LegacyContactsService;
+    const LostCreateCase cases[] = {
+        {"made: the press updates it", true, true, false, 1, 1, true},
+        {"not made: the draft is created", false, true, false, 2, 0, true},
+        {"the check cannot read: nothing is sent", true, false, false, 1, 0, false},
+        {"a colleague's contact of the names: nothing is sent", false, true, true, 1, 0, false},
+    };
+    for (const LostCreateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        directory->legacy.clear();
+        standIn.clearFaults();
+        const qsizetype createsBefore = standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size();
+        const qsizetype updatesBefore = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure)).size();
+        auto form = typedNewContact();
+        const auto gateway = write_fault_detail::postgrestError(504, "", "Gateway time-out.");
+        standIn.addFault(rpc(L::kCreateProcedure), c.made ? localbackend::Fault::applyThenRespond(gateway)
+                                                          : localbackend::Fault::respond(gateway));
+        const quint64 unreadable = standIn.addFault(
+            rpc(L::kListProcedure),
+            localbackend::Fault::respond(write_fault_detail::postgrestError(500, "XX000", "Failed for the test.")).persistent());
+        await(formSaved(form), kStandInFinishes);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+        ASSERT_TRUE(form->model->saveError().has_value());
+        ASSERT_FALSE(form->dismissed);
+        if (c.checkReadable)
+            standIn.removeFault(unreadable);
+        if (c.colleagueTwin) {
+            addLegacy(QStringLiteral("Nia"), QStringLiteral("nia@colleague.test"));
+            directory->legacy.last().insert(QStringLiteral("last_name"), QStringLiteral("Form"));
+            directory->legacy.last().insert(QStringLiteral("display_name"), QStringLiteral("Nia Form"));
+            ++directory->version;
+        }
+
+        form->model->setText(LegacyContactField::lastName, QStringLiteral("Formby"));
+        ASSERT_TRUE(form->model->canPressSave());
+        await(formSaved(form), kStandInFinishes);
+
+        EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, c.creates);
+        const QList<localbackend::HttpRequest> updates = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure));
+        EXPECT_EQ(updates.size() - updatesBefore, c.updates);
+        EXPECT_EQ(form->dismissed, c.saved) << form->model->saveError().value_or(QString()).toStdString();
+        EXPECT_EQ(formContacts(), (c.made || c.saved ? 1 : 0) + (c.colleagueTwin ? 1 : 0));
+        if (c.updates > 0) {
+            // Only what changed since the lost create was pressed.
+            const QJsonObject sent = updates.last().jsonBody().toObject();
+            EXPECT_EQ(sent.value(QStringLiteral("p_last_name")).toString(), QStringLiteral("Formby"));
+            EXPECT_FALSE(sent.contains(QStringLiteral("p_first_name")));
+            EXPECT_FALSE(form->model->isCreate());
+        }
+        if (c.saved) {
+            ASSERT_NE(formContact(), nullptr);
+            EXPECT_EQ(formContact()->value(QStringLiteral("last_name")).toString(), QStringLiteral("Formby"));
+        } else {
+            EXPECT_TRUE(form->model->saveError()->startsWith(QStringLiteral("The answer was lost")));
+            EXPECT_EQ(form->model->text(LegacyContactField::lastName), QStringLiteral("Formby"));
+            EXPECT_TRUE(form->model->isCreate());
+        }
+    }
+}
+
 } // namespace
 } // namespace orvo::test
