@@ -137,8 +137,11 @@ private:
     {
         std::optional<PersonRepresentation::Link> replaced;
         if (replacing) {
-            const QList<PersonRepresentation::Link> shown = m_section->record()->links;
-            replaced = shown.at(random.below(int(shown.size())));
+            // A trace replays its steps whether or not they can be made now.
+            const std::optional<PersonRepresentation> record = m_section->record();
+            if (!record || record->links.isEmpty())
+                co_return;
+            replaced = record->links.at(random.below(int(record->links.size())));
         }
         std::unique_ptr<RepresentationLinkEditorModel> editor = m_editor(*m_section, replaced);
         const EditorialIdentity person = m_representative(int(m_names.size()) + 1);
@@ -163,7 +166,10 @@ private:
     }
     QCoro::Task<void> unlink(WalkRandom &random)
     {
-        const QList<PersonRepresentation::Link> shown = m_section->record()->links;
+        const std::optional<PersonRepresentation> record = m_section->record();
+        if (!record || record->links.isEmpty())
+            co_return;
+        const QList<PersonRepresentation::Link> shown = record->links;
         const PersonRepresentation::Link target = shown.at(random.below(int(shown.size())));
         bool heldBefore = false;
         for (const QJsonValue &l : links())
@@ -313,6 +319,16 @@ const FoundTrace kFoundTraces[] = {
      "session:paused; op:reload; op:link; session:back; inside:rescope@read; op:link; op:unlink; op:reload; "
      "net:ServerErrorNotApplied@end; op:reload; net:Late@read; keychain:ok; net:AppliedThen504@end; op:reload; "
      "net:AppliedThen504@end; op:link; op:reload; net:RefusedWithCode@link"},
+    // Replayed, an unlink came where no link was shown (the run had drawn
+    // it while one was): it took a link of none (a crash).
+    {"AReplayedUnlinkWithoutALinkDoesNothing",
+     "seed 2874: op:link; colleague:rescope; keychain:ok; inside:rescope@link; op:reload; net:release; "
+     "op:change-agent; inside:rescope@read; op:unlink; net:AppliedThen504@link; keychain:ok; op:reload; "
+     "colleague:rescope; op:change-agent; op:reload; net:AppliedThenDropped@end; net:release; "
+     "net:AppliedThenTimedOut@link; op:link; net:Late@read; op:reload; net:release; op:reload; "
+     "net:AppliedThenReadFails@link; op:reload; session:back; op:reload; op:link; net:release; op:change-agent; "
+     "net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; keychain:ok; "
+     "op:reload; keychain:refusing; op:unlink"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -1049,6 +1049,11 @@ private:
             co_return;
         const SamplesExtraUnit draft = *m_desk.extraUnit();
         const QString unit = lowerUuidText(draft.id);
+        // A resend of a pending add is the same operation: it was made from
+        // the attempt that opened it, and the unit has existed since.
+        if (!m_desk.hasOperation(samplesOperationKey(samples_key::addUnit, draft.id)) || !m_addUnitSince.contains(unit))
+            m_addUnitSince.insert(unit, step());
+        const int since = m_addUnitSince.value(unit);
         Outcome outcome = begin(QStringLiteral("added unit"), {QStringLiteral("orvo_sample_upsert_unit")});
         outcome.records = {unit};
         outcome.mine = [unit](const QJsonObject &body) { return body.value(QStringLiteral("p_id")).toString() == unit; };
@@ -1064,7 +1069,18 @@ private:
                 return server().units.contains(unit) && server().units.value(unit).value(QLatin1String(key)) == value;
             };
         };
-        outcome.fields.append({QStringLiteral("size"), holds("size", walkSentText(draft.size)), kept});
+        // A colleague may resize the unit once that operation made it; the
+        // receipt of a resend then stands beside their size.
+        const auto resizedSince = [this, unit, since] {
+            return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueEdit &edit) {
+                return !edit.piece && edit.id == unit && edit.step >= since;
+            });
+        };
+        outcome.fields.append({QStringLiteral("size"),
+                               [sized = holds("size", walkSentText(draft.size)), resizedSince] {
+                                   return sized() || resizedSince();
+                               },
+                               kept});
         outcome.fields.append({QStringLiteral("reference"), holds("reference", walkSentText(draft.reference)), kept});
         outcome.fields.append({QStringLiteral("label"), holds("label", walkSentText(draft.label)), kept});
         if (!outcome.sentNothing && !draft.reference.trimmed().isEmpty())
@@ -1558,6 +1574,8 @@ private:
     std::vector<std::pair<int, QStringList>> m_begun;
     QStringList m_ownConflicts;
     QStringList m_addedReferences;
+    // Each added unit's first step of the operation now pending for it.
+    QHash<QString, int> m_addUnitSince;
     std::vector<std::pair<QString, std::size_t>> m_started;
     std::vector<ColleagueImage> m_colleagueImages;
     std::vector<ColleagueExposure> m_colleagueExposures;
@@ -1826,6 +1844,39 @@ TEST_F(SamplesWalkFound, ARecordedDraftLeavesAnOpenRenameReachable)
                                 "net:AppliedThenTimedOut@confirm_return_revised; colleague:decline-line; "
                                 "colleague:decline-line; colleague:resize-unit; colleague:resize-unit; "
                                 "colleague:resize-unit; colleague:image; colleague:rename-piece; colleague:decline-line"));
+}
+
+// A unit added with no size, its answer lost; another operator sizes the
+// unit the add had made, inside the resend, and the resend's receipt is
+// shown. The desk's add was made, and the size is theirs to have set.
+TEST_F(SamplesWalkFound, AnAddedUnitResizedByAColleagueKeepsItsReceipt)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4318: session:paused; inside:image@confirm_return_revised; "
+                                "colleague:decline-line; op:import; op:import; session:back; net:release; op:decide; "
+                                "net:release; op:move; colleague:image; op:rename-collection; op:move; net:release; "
+                                "op:reload; net:ErrorWithoutSuccess@upsert_collection; session:paused; "
+                                "net:AppliedThenDropped@upsert_unit; op:rename-brand; op:notice-retry; net:release; "
+                                "op:edit-unit-twice; op:notice-retry; op:access; session:back; op:import; "
+                                "net:release; op:reply; op:access; net:LostWhileAnotherChanges@decline_line; "
+                                "op:move; op:add-unit; net:release; net:release; inside:image@offer_alternative; "
+                                "op:rename-collection; op:add-unit; colleague:decline-line; net:release; "
+                                "op:add-unit; colleague:decline-line; net:release; session:signInRequired; op:reply; "
+                                "colleague:rename-piece; op:rename-collection; "
+                                "net:AppliedThenDropped@agency_receipt_revised; op:decide; op:reply; session:back; "
+                                "op:reload; op:edit-unit; session:recovering; net:ReadFails@list_tenant_requests; "
+                                "inside:rename-piece@upsert_unit; op:access; op:access-again; colleague:resize-unit; "
+                                "colleague:expose; net:RefusedWithCode@upsert_unit; "
+                                "net:ReadFails@read_catalogue_image; op:access-again; colleague:expose; "
+                                "op:access-again; op:access-again; op:access-again; net:release; op:access-again; "
+                                "op:access-again; session:back; colleague:rename-piece; op:access-again; op:reply; "
+                                "op:add-unit; session:signInRequired; op:image-in-edit; net:release; "
+                                "colleague:reply; colleague:expose; colleague:decline-line; op:add-unit; op:decide; "
+                                "op:access; op:rename-collection; op:edit-unit; colleague:reply; session:back; "
+                                "op:add-unit-again; net:AppliedThen504@post_context; op:move; op:rename-brand; "
+                                "session:signInRequired; session:back; inside:decline-line@confirm_dispatch_revised; "
+                                "net:release; op:reload"));
 }
 
 } // namespace
