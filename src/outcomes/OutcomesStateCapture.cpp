@@ -9,6 +9,7 @@
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteUnlessRefused.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -60,7 +61,7 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
     }
     // Such a job may be this one, its status moved since: never made twice.
     if (otherStatus)
-        throw std::runtime_error("a job like the one sent holds another status");
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -72,7 +73,7 @@ QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status
         if (job.id == jobId)
             co_return job.status == status;
     }
-    throw std::runtime_error("the capture job is not listed");
+    throw WriteCheckCannotTell();
 }
 
 // A dispatch's answer; a refusal's status and body become the run's result too.
@@ -125,7 +126,7 @@ QCoro::Task<bool> runStarted(OutcomesService service, QUuid jobId, QUuid eventId
     const QList<CaptureJob> jobs = co_await std::move(reading);
     const std::optional<RunMarks> now = marksIn(jobs, jobId);
     if (!now)
-        throw std::runtime_error("the capture job is not listed");
+        throw WriteCheckCannotTell();
     if (before->marks)
         co_return *now != *before->marks;
     co_return now->lastRunAt.has_value() || now->lastStoriesRunAt.has_value();
@@ -182,11 +183,11 @@ QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString ac
     QCoro::Task<std::optional<ReviewQueueItem>> reading = reviewItemOf(service, itemId, eventId, std::move(token));
     const std::optional<ReviewQueueItem> item = co_await std::move(reading);
     if (!item)
-        throw std::runtime_error("the review item is not listed");
+        throw WriteCheckCannotTell();
     if (item->reviewStatus != action)
         co_return false;
     if (note && item->note != note)
-        throw std::runtime_error("the decision holds another note");
+        throw WriteCheckCannotTell();
     co_return true;
 }
 

@@ -30,9 +30,19 @@ bool workspaceSessionPaused(const AppState *state)
     return state && state->sessionGate() != TovelSessionGate::open;
 }
 
+bool workspaceContextReadOnly(const AppState *state, const TenantContext &context)
+{
+    if (state) {
+        const TenantContext *ready = state->phase().readyContext();
+        if (ready && ready->tenantId == context.tenantId)
+            return ready->isReadOnly;
+    }
+    return context.isReadOnly;
+}
+
 bool workspaceWritesRefused(const AppState *state, const TenantContext &context)
 {
-    return context.isReadOnly || workspaceWritesRefused(state);
+    return workspaceContextReadOnly(state, context) || workspaceWritesRefused(state);
 }
 
 QString workspaceWriteRefusalText(WorkspaceWriteRefusal refusal)
@@ -59,7 +69,7 @@ std::optional<QString> workspaceWriteRefusalSentence(const AppState *state)
 
 std::optional<QString> workspaceWriteRefusalSentence(const AppState *state, const TenantContext &context)
 {
-    if (context.isReadOnly)
+    if (workspaceContextReadOnly(state, context))
         return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
     return workspaceWriteRefusalSentence(state);
 }

@@ -34,7 +34,12 @@ inline bool workspaceWritesRefused(const AppState *state)
     return workspaceWriteRefusal(state).has_value();
 }
 
-// As above, or read-only by the context a view was given when it was made.
+// Whether the workspace a view was made for is read-only now: the ready
+// context's flag while the phase holds that workspace (its access may have
+// changed since the view was made), else the flag of the view's own context.
+bool workspaceContextReadOnly(const AppState *state, const TenantContext &context);
+
+// As above, or read-only by the view's context (workspaceContextReadOnly).
 bool workspaceWritesRefused(const AppState *state, const TenantContext &context);
 
 // The sentence for a refused control's tooltip.
@@ -45,8 +50,8 @@ QString workspaceWriteRefusalText(const AppState *state);
 
 // The same, none while writes may be sent.
 std::optional<QString> workspaceWriteRefusalSentence(const AppState *state);
-// As above, or the read-only sentence when the context a view was given
-// when it was made is read-only.
+// As above, or the read-only sentence when the view's workspace is
+// read-only (workspaceContextReadOnly).
 std::optional<QString> workspaceWriteRefusalSentence(const AppState *state, const TenantContext &context);
 
 // For a control a view refuses (`refused`, as it decided): the state's

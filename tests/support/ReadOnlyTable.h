@@ -2,10 +2,13 @@
 
 #include "app/session/WorkspaceSession.h"
 #include "appstate/AppState.h"
+#include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/HttpRequest.h"
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
@@ -199,12 +202,19 @@ struct ReadOnlyRow
 class ReadOnlyShell
 {
 public:
-    ReadOnlyShell(WriteBlock block, TovelModule module)
+    // How a read-only workspace is made: the access answer fixed read-only,
+    // or the operator's membership at the stand-in (which may change later).
+    enum class ReadOnlyBy { accessAnswer, membership };
+
+    ReadOnlyShell(WriteBlock block, TovelModule module, ReadOnlyBy by = ReadOnlyBy::accessAnswer)
         : m_block(block)
     {
         m_standIn.installDemo();
-        if (block == WriteBlock::readOnlyWorkspace)
+        if (block == WriteBlock::readOnlyWorkspace && by == ReadOnlyBy::accessAnswer)
             m_states.answerAccess({{QStringLiteral("is_read_only"), true}});
+        if (block == WriteBlock::readOnlyWorkspace && by == ReadOnlyBy::membership)
+            localbackend::demo::setOperatorReadOnly(m_standIn.rest(), localbackend::demo::tenantId(),
+                                                    m_standIn.auth().createUser(ConsoleRuns::email()), true);
         m_session = &m_workspace.open();
         m_stage = std::make_unique<ShellSheetStage>(*m_session, module);
     }
@@ -524,6 +534,42 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
     }
     ReadOnlyShell console(std::get<1>(which), entry.module);
     runReadOnlyRow(console, entry.make(console), std::move(working));
+}
+
+// The operator's membership of the open workspace made read-only or
+// writable at the stand-in, learnt by the console's standing check of the
+// access and handed to the session as the shell hands on each ready phase.
+inline void turnWorkspaceAccess(ReadOnlyShell &console, bool readOnly)
+{
+    AppState &app = console.app();
+    const TenantContext *ready = app.phase().readyContext();
+    const std::optional<AuthSession> &signedIn = app.auth().currentSession();
+    ASSERT_TRUE(ready && signedIn) << "an open workspace";
+    localbackend::demo::setOperatorReadOnly(console.standIn().rest(), ready->tenantId, signedIn->user.id, readOnly);
+    await(app.checkStandingAccess(), kStandInFinishes);
+    const TenantContext *now = app.phase().readyContext();
+    ASSERT_TRUE(now && now->isReadOnly == readOnly) << "the standing check learnt the access";
+    console.session().setContext(*now);
+    QCoreApplication::processEvents();
+}
+
+// A write control of a screen whose workspace's access changes while it is
+// open follows it: refused with the reason while read-only, working again
+// once writable. `find` answers the control, null when it is not there.
+inline void expectFollowsAccess(ReadOnlyShell &console, const std::function<QAbstractButton *()> &find,
+                                bool madeReadOnly)
+{
+    ASSERT_NE(find(), nullptr) << "the control is on the screen";
+    for (const bool readOnly : {!madeReadOnly, madeReadOnly, !madeReadOnly}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        if (readOnly != workspaceWritesRefused(&console.app()))
+            turnWorkspaceAccess(console, readOnly);
+        QAbstractButton *control = find();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->isEnabled(), !readOnly);
+        EXPECT_EQ(controlSaysWriteBlock(*control, WriteBlock::readOnlyWorkspace), readOnly)
+            << "tooltip: \"" << shownToolTip(*control).toStdString() << '"';
+    }
 }
 
 // How an area's test reads:

@@ -2,6 +2,7 @@
 
 #include "events/service/EventsService.h"
 #include "platform/async/CancelledError.h"
+#include "workspace/WriteOutcome.h"
 
 #include <exception>
 #include <stdexcept>
@@ -87,7 +88,7 @@ QCoro::Task<bool> doorCheckInHolds(EventsService service, QUuid eventId, DoorAtt
     }
     // Not on the door's list now (declined or removed meanwhile, perhaps by
     // someone else): the read cannot tell whether the mark was recorded.
-    throw std::runtime_error("the attendee is not on the door's list");
+    throw WriteCheckCannotTell();
 }
 
 QCoro::Task<DoorCheckInOutcome> recordDoorCheckIn(EventsService service, QUuid eventId, DoorAttendee attendee,

@@ -1,6 +1,7 @@
 #include "overview/layout/OverviewLayoutState.h"
 
 #include "platform/paths/AppPaths.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -66,7 +67,7 @@ QCoro::Task<bool> serverLeftLayout(OverviewLayoutService service, OverviewLayout
         }
     }
     if (starter ? shapeOf(server) != *starter : before.widgets.isEmpty() || server.widgets.isEmpty())
-        throw std::runtime_error("the layout moved, and nothing tells a reset from another arrangement");
+        throw WriteCheckCannotTell();
     co_return true;
 }
 

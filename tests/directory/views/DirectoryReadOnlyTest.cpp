@@ -211,6 +211,23 @@ TEST_P(DirectoryReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
     runReadOnlyCase(rows(), GetParam());
 }
 
+// The frame's create button follows the workspace's access as it changes,
+// whether the workspace was opened writable or read-only.
+TEST(DirectoryAccessFlipTest, TheCreateButtonFollowsTheAccess)
+{
+    for (const bool madeReadOnly : {false, true}) {
+        SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
+        ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
+                              TovelModule::directory, ReadOnlyShell::ReadOnlyBy::membership);
+        QPointer<QWidget> screen = directoryReadOnlyFrame(console);
+        ASSERT_NE(screen, nullptr);
+        expectFollowsAccess(
+            console,
+            [&] { return screen ? screen->findChild<QAbstractButton *>(QStringLiteral("createContact")) : nullptr; },
+            madeReadOnly);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryReadOnlyTest, readOnlyCases(DirectoryReadOnlyTest::rows()),
                          readOnlyCaseName(DirectoryReadOnlyTest::rows()));
 

@@ -872,11 +872,19 @@ private:
         press.step = step();
         press.mailsBefore = mailsOf(press.function, press.scope);
         const int generation = ++m_sendGeneration[press.function];
+        // What the press shows is read the moment it ends: a later press
+        // (the controls' check while writes are blocked) may run before this
+        // loop looks again, and its outcome is no part of this one.
+        auto ended = std::make_shared<std::optional<SendEnd>>();
         auto state = std::make_shared<detail::AwaitState<void>>();
         // Until it is judged, the send owns the line it is judged by: the
         // blocked controls' presses would write theirs there.
         ++m_sendsUnjudged;
-        detail::drive<void>(std::move(task), state);
+        detail::drive<void>(endedShowing(std::move(task), ended, shown,
+                                         [this, function = press.function, scope = press.scope] {
+                                             return mailsOf(function, scope);
+                                         }),
+                            state);
         if (twice) {
             // The same button pressed again while the first runs.
             QCoro::Task<void> again = untilDoneOrHeld(second());
@@ -887,11 +895,24 @@ private:
             co_await std::move(turn);
         }
         --m_sendsUnjudged;
-        if (!state->done || twice || generation != m_sendGeneration[press.function])
+        if (!state->done || !*ended || twice || generation != m_sendGeneration[press.function])
             co_return;
-        press.mailsAfter = mailsOf(press.function, press.scope);
-        press.shown = shown();
+        press.mailsAfter = (*ended)->mails;
+        press.shown = (*ended)->shown;
         m_sendPresses.push_back(press);
+    }
+
+    struct SendEnd
+    {
+        ShownOutcome shown;
+        qsizetype mails = 0;
+    };
+
+    static QCoro::Task<void> endedShowing(QCoro::Task<void> task, std::shared_ptr<std::optional<SendEnd>> ended,
+                                          std::function<ShownOutcome()> shown, std::function<qsizetype()> mails)
+    {
+        co_await std::move(task);
+        *ended = SendEnd{shown(), mails()};
     }
 
     ShownOutcome legacySendShown() const
@@ -1474,6 +1495,18 @@ const EditorTrace kEditorTraces[] = {
      "net:AppliedThenCheckFails@member-reminders; net:Late@legacy-invitations; net:release; colleague:edit-venue; "
      "keychain:ok; op:add-table; net:GateRecovering@create-event; colleague:create-alike; colleague:edit-title; "
      "session:back; colleague:edit-title; session:paused; session:back; op:assign; op:capacity; op:edit"},
+    // A save-the-date send that mailed everyone was judged by the refusal of
+    // a press made after it ended, under a lost sign-in: a press's outcome is
+    // what it showed as it ended.
+    {"ASendIsJudgedByItsOwnOutcome",
+     "seed 204: net:SaysNo@invite-mail; op:create; inside:seat@events; op:create; "
+     "net:RefusedWithCode@update-event; op:create; net:AppliedThenCheckFails@element-capacity; op:create; "
+     "op:open-event; session:signInRequired; net:Late@legacy-invitations; op:send-std; op:send-std; op:create; "
+     "net:AppliedThenDropped@issue-std; session:back; session:paused; net:AppliedThenReadFails@issue-std; "
+     "op:send-invitations; inside:seat@member-reminders; op:send-invitations-twice; op:edit; op:edit; "
+     "op:reload; op:assign; colleague:seat; keychain:ok; op:send-reminders-twice; op:assign; op:send-std; "
+     "op:send-std-twice; colleague:create-alike; colleague:invitee; session:back; op:send-std; op:add-table; "
+     "session:signInRequired; net:AppliedThenTimedOut@create-element; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

@@ -185,6 +185,23 @@ TEST_P(EventsReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
     runReadOnlyCase(rows(), GetParam());
 }
 
+// The list's new-event button follows the workspace's access as it changes,
+// whether the workspace was opened writable or read-only.
+TEST(EventsAccessFlipTest, TheNewEventButtonFollowsTheAccess)
+{
+    for (const bool madeReadOnly : {false, true}) {
+        SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
+        ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
+                              TovelModule::events, ReadOnlyShell::ReadOnlyBy::membership);
+        QPointer<QWidget> screen = eventsReadOnlyScreen(console);
+        ASSERT_NE(screen, nullptr);
+        expectFollowsAccess(
+            console,
+            [&] { return screen ? screen->findChild<QAbstractButton *>(QStringLiteral("newEvent")) : nullptr; },
+            madeReadOnly);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Events, EventsReadOnlyTest, readOnlyCases(EventsReadOnlyTest::rows()),
                          readOnlyCaseName(EventsReadOnlyTest::rows()));
 

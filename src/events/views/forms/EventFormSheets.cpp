@@ -2,6 +2,7 @@
 
 #include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
+#include "workspace/WorkspaceWrites.h"
 #include "events/forms/CreateEventForm.h"
 #include "events/forms/EditEventForm.h"
 #include "events/views/forms/CreateEventSheetView.h"
@@ -101,13 +102,13 @@ void EventFormSheets::sync()
     if (!m_state)
         return;
     EventsState &state = *m_state;
-    if (state.showCreateSheet && !m_createForm && !m_context.isReadOnly)
+    if (state.showCreateSheet && !m_createForm && !workspaceContextReadOnly(state.appState(), m_context))
         m_createForm = std::make_shared<CreateEventForm>(&state, m_context, QDateTime::currentDateTime());
     else if (!state.showCreateSheet && m_createForm && !m_createForm->isSaving)
         event_form_sheets_detail::releaseLater(this, std::move(m_createForm));
     m_createSheet->setRequested(state.showCreateSheet && m_createForm);
 
-    if (state.showEditSheet && !m_editForm && state.selectedEvent && !m_context.isReadOnly)
+    if (state.showEditSheet && !m_editForm && state.selectedEvent && !workspaceContextReadOnly(state.appState(), m_context))
         m_editForm = std::make_shared<EditEventForm>(&state, *state.selectedEvent, m_context.tenantName,
                                                      state.editStartsAtHero, QDateTime::currentDateTime());
     else if (!state.showEditSheet && m_editForm && !m_editForm->isSaving)

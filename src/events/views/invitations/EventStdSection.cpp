@@ -337,7 +337,8 @@ QAbstractButton *EventStdSection::button(const QString &objectName) const
 
 bool EventStdSection::readOnly() const
 {
-    return (m_context && m_context->isReadOnly) || workspaceWritesRefused(m_state ? m_state->appState() : nullptr);
+    const AppState *app = m_state ? m_state->appState() : nullptr;
+    return (m_context && workspaceContextReadOnly(app, *m_context)) || workspaceWritesRefused(app);
 }
 
 void EventStdSection::sync()

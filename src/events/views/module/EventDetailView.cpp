@@ -216,7 +216,8 @@ void EventDetailView::loadAndSubscribe(QUuid eventId)
 
 bool EventDetailView::readOnly() const
 {
-    return (m_context && m_context->isReadOnly) || workspaceWritesRefused(m_state ? m_state->appState() : nullptr);
+    const AppState *app = m_state ? m_state->appState() : nullptr;
+    return (m_context && workspaceContextReadOnly(app, *m_context)) || workspaceWritesRefused(app);
 }
 
 void EventDetailView::sync()

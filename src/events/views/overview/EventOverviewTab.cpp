@@ -108,7 +108,10 @@ void EventOverviewTab::sync()
     const EventRow event = shownEvent();
     m_event = event;
     const EventsState &state = *m_state;
-    const bool readOnly = m_madeReadOnly || workspaceWritesRefused(state.appState());
+    // In a session the workspace's access now decides; the flag it was made
+    // with only counts for a tab shown without one.
+    const bool readOnly = state.appState() ? workspaceWritesRefused(state.appState())
+                                           : m_madeReadOnly || workspaceWritesRefused(nullptr);
     if (readOnly != m_isReadOnly) {
         // Both columns are built again with their controls refused or offered.
         m_isReadOnly = readOnly;
