@@ -7,6 +7,7 @@
 #include "events/views/overview/EventOverviewTab.h"
 #include "localbackend/storage/StorageService.h"
 #include "support/ScreenRefresh.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace orvo::test {
@@ -112,6 +114,10 @@ TEST_F(OverviewTabTest, TheDangerZoneFollowsStatusArchiveAndAccess)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QUuid eventId = addEvent(QStringLiteral("Case"), QStringLiteral("meeting"), c.extra);
+        // A read-only tab is one of a read-only workspace: in a ready
+        // workspace its access decides, not the flag the tab is made with.
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(c.readOnly);
+        const auto writable = qScopeGuard([] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); });
         auto tab = openTab(eventId, c.readOnly);
         EXPECT_EQ(dangerButtons(*tab), c.buttons);
         if (auto *zone = tab->findChild<QWidget *>(QStringLiteral("dangerZone"))) {

@@ -1,5 +1,6 @@
 #include "events/views/overview/EventOverviewTab.h"
 
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -108,10 +109,11 @@ void EventOverviewTab::sync()
     const EventRow event = shownEvent();
     m_event = event;
     const EventsState &state = *m_state;
-    // In a session the workspace's access now decides; the flag it was made
+    // In a ready workspace its access now decides; the flag the tab was made
     // with only counts for a tab shown without one.
-    const bool readOnly = state.appState() ? workspaceWritesRefused(state.appState())
-                                           : m_madeReadOnly || workspaceWritesRefused(nullptr);
+    const AppState *app = state.appState();
+    const bool ready = app && app->phase().readyContext();
+    const bool readOnly = (!ready && m_madeReadOnly) || workspaceWritesRefused(app);
     if (readOnly != m_isReadOnly) {
         // Both columns are built again with their controls refused or offered.
         m_isReadOnly = readOnly;
