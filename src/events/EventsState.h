@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orvo {
 
@@ -759,9 +760,16 @@ private:
     // The keys of the writes out now (guests, door, seating, shares, whole
     // events): the same change pressed again is not sent again.
     QSet<QString> m_writeKeysOut;
+    // The latest press on each action line (several kinds of write share
+    // one): an older write's outcome that lands after a newer press began
+    // would read as that press's, so only the latest press writes the line.
+    std::vector<std::pair<std::optional<QString> EventsState::*, quint64>> m_linePresses;
+    quint64 m_lastLinePress = 0;
+    quint64 &linePress(std::optional<QString> EventsState::*line);
     // Runs a write of the event's roster or seating in its slot: the event's
     // ticket (and the selection epoch) decides where it lands; `error`, when
-    // given, shows a failure (cleared at the start), then the write's own
+    // given, shows a failure (cleared at the start, and written only while
+    // no later press on the same line has begun), then the write's own
     // `shown` runs.
     template <typename T>
     QCoro::Task<WriteResult<T>> runRosterWrite(RosterWrite kind, QUuid eventId,

@@ -28,9 +28,12 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
     const EventTicket asked = ticket(eventId);
     if (!write.ticket)
         write.ticket = [this, asked] { return applies(asked); };
+    const quint64 press = error ? ++m_lastLinePress : 0;
+    if (error)
+        linePress(error) = press;
     // Called only while the store lives.
-    write.shown = [this, error, own = std::move(write.shown)](const WriteOutcome &outcome) {
-        if (error)
+    write.shown = [this, error, press, own = std::move(write.shown)](const WriteOutcome &outcome) {
+        if (error && linePress(error) == press)
             this->*error = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
         if (own)
             own(outcome);

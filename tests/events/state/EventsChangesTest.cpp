@@ -473,6 +473,61 @@ TEST_F(EventsRosterWritesTest, AGuestChangesFailureStaysWithItsEvent)
     }
 }
 
+// The guest list's line is shared by its actions: an RSVP answered only
+// after the VIP mark pressed after it never puts its outcome where the
+// VIP's is read, and each keeps its own outcome in its slot.
+TEST_F(EventsRosterWritesTest, AnOlderGuestChangeEndingLateLeavesTheNewerPressesLine)
+{
+    struct Case
+    {
+        const char *name;
+        bool rsvpRefused;
+        bool vipRefused;
+    };
+    // The VIP's refusal stays on the stand-in: it is the last row.
+    const Case cases[] = {
+        {"older refused, newer made", true, false},
+        {"older made, newer refused", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+        const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Lea Contact"));
+        openAndLoad(eventId);
+        // A status the backend does not know is answered "not done".
+        const QString status = c.rsvpRefused ? QStringLiteral("maybe") : QStringLiteral("declined");
+        if (c.vipRefused)
+            standIn.fail(QString::fromLatin1(EventsService::kSetLegacyContactVipProcedure), QStringLiteral("P0001"),
+                         QStringLiteral("Not allowed."));
+        standIn.suspendNext(QString::fromLatin1(EventsService::kSetLegacyGuestRsvpProcedure));
+        RunningTask rsvp([](EventsState *state, QUuid guest, QUuid event, QString status) -> QCoro::Task<void> {
+            QCoro::Task<std::pair<bool, std::optional<QString>>> setting = state->setLegacyGuestRsvp(guest, event, status);
+            co_await std::move(setting);
+        }(store, guestId, eventId, status));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const LegacyEventGuest shown = store->legacyGuests.value(0);
+        UnifiedGuestRow row;
+        row.id = guestId;
+        row.channel = GuestChannel::legacy;
+        row.isVip = shown.isVip.value_or(false);
+        RunningTask vip(store->toggleVip(row, eventId));
+        ASSERT_TRUE(vip.finish());
+        standIn.releaseSuspended();
+        ASSERT_TRUE(rsvp.finish());
+
+        const std::optional<WriteOutcome> &vipOutcome = store->rosterWrite(EventsState::RosterWrite::vip).outcome();
+        const std::optional<WriteOutcome> &rsvpOutcome = store->rosterWrite(EventsState::RosterWrite::legacyRsvp).outcome();
+        ASSERT_TRUE(vipOutcome && rsvpOutcome);
+        EXPECT_EQ(vipOutcome->isApplied(), !c.vipRefused);
+        EXPECT_EQ(rsvpOutcome->isApplied(), !c.rsvpRefused) << rsvpOutcome->message().toStdString();
+        EXPECT_EQ(store->guestActionError.has_value(), c.vipRefused)
+            << store->guestActionError.value_or(QString()).toStdString();
+        if (c.vipRefused)
+            EXPECT_EQ(store->guestActionError, vipOutcome->message());
+        store->guestActionError.reset();
+    }
+}
+
 // A stale seating edit says in plain words that someone else changed the
 // layout, and shows the layout as it is now.
 TEST_F(EventsRosterWritesTest, AStaleSeatingEditSaysSoAndReloads)

@@ -732,6 +732,35 @@ const FoundTrace kFoundTraces[] = {
      "op:reload; keychain:ok; op:check-in-twice; op:add-companion-twice; colleague:check-in; op:rsvp; "
      "op:invite-email; colleague:check-in; op:reload; op:add-companion; op:add-companion-twice; "
      "net:GateRecovering@add-companion; session:back"},
+    // An RSVP held behind the connections, then found not made, ended while
+    // the VIP mark pressed after it was reloading: its "not saved" took the
+    // guest list's line the VIP had just cleared.
+    {"AnOlderRsvpLeavesTheVipsLineAlone",
+     "seed 2862: op:dietary; op:reload; net:Late@guests; op:reload; op:rsvp; "
+     "net:AppliedThenDropped@dietary; op:add-companion; op:add-companion-twice; op:member-rsvp; "
+     "op:member-rsvp; session:paused; net:AppliedThenReadFails@legacy-check-in; op:add-companion; "
+     "colleague:dietary; op:invite-email; op:invite-email; net:AppliedThenReadFails@legacy-rsvp; "
+     "net:AppliedThenReadFails@dietary; session:back; op:rsvp; net:LostThenCheckFails@legacy-rsvp; "
+     "net:AppliedThenTimedOut@add-companion; op:invite-email; net:release; "
+     "inside:check-in@remove-companion; op:vip"},
+    // A dietary save whose read failed, then found not made, ended while a
+    // companion added after it was reloading: the sheet's line read "not
+    // saved" for the companion.
+    {"AnOlderDietarySaveLeavesTheCompanionsLineAlone",
+     "seed 2739: net:GateRecovering@dietary; colleague:companion; net:GateRecovering@dietary; op:dietary; "
+     "net:release; net:release; op:member-rsvp; op:remove-companion; net:Late@legacy-guests; op:rsvp; "
+     "op:check-in-twice; net:release; net:RefusedWithCode@invite-email; op:dietary; "
+     "net:ErrorWithoutSuccess@legacy-rsvp; op:vip; op:add-companion-twice; net:release; op:member-rsvp; "
+     "op:vip; op:check-in; op:check-in; net:AppliedThenDropped@member-check-in; op:invite-email; "
+     "op:reload; net:AppliedThenDropped@invite-email; inside:rsvp@member-check-in; net:release; "
+     "net:AppliedThen504@legacy-vip; keychain:failsOnce; net:release; inside:companion@add-companion; "
+     "session:back; net:Late@guests; op:add-companion; op:check-in; op:member-rsvp; "
+     "session:signInRequired; op:reload; inside:dietary@dietary; op:rsvp; "
+     "net:RefusedWithCode@legacy-rsvp; net:GateRecovering@legacy-vip; session:back; "
+     "net:AppliedThenReadFails@add-companion; session:readOnly; op:check-in; "
+     "net:ServerErrorNotApplied@legacy-rsvp; op:check-in; colleague:check-in; op:check-in-twice; "
+     "colleague:companion; session:back; op:add-companion-twice; op:dietary; op:rsvp; net:release; "
+     "colleague:companion; op:add-companion"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
