@@ -572,6 +572,23 @@ inline void expectFollowsAccess(ReadOnlyShell &console, const std::function<QAbs
     }
 }
 
+// The same for the control named `controlName` on the screen `open` shows of
+// `module`, opened once writable and once read-only.
+inline void expectControlFollowsAccess(TovelModule module, const std::function<QWidget *(ReadOnlyShell &)> &open,
+                                       const QString &controlName)
+{
+    for (const bool madeReadOnly : {false, true}) {
+        SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
+        ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused, module,
+                              ReadOnlyShell::ReadOnlyBy::membership);
+        QPointer<QWidget> screen = open(console);
+        ASSERT_NE(screen, nullptr);
+        expectFollowsAccess(
+            console, [&] { return screen ? screen->findChild<QAbstractButton *>(controlName) : nullptr; },
+            madeReadOnly);
+    }
+}
+
 // How an area's test reads:
 //
 //   class AreaReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>

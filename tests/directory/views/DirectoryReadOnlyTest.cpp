@@ -215,17 +215,9 @@ TEST_P(DirectoryReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
 // whether the workspace was opened writable or read-only.
 TEST(DirectoryAccessFlipTest, TheCreateButtonFollowsTheAccess)
 {
-    for (const bool madeReadOnly : {false, true}) {
-        SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
-        ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
-                              TovelModule::directory, ReadOnlyShell::ReadOnlyBy::membership);
-        QPointer<QWidget> screen = directoryReadOnlyFrame(console);
-        ASSERT_NE(screen, nullptr);
-        expectFollowsAccess(
-            console,
-            [&] { return screen ? screen->findChild<QAbstractButton *>(QStringLiteral("createContact")) : nullptr; },
-            madeReadOnly);
-    }
+    expectControlFollowsAccess(
+        TovelModule::directory, [](ReadOnlyShell &console) -> QWidget * { return directoryReadOnlyFrame(console); },
+        QStringLiteral("createContact"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryReadOnlyTest, readOnlyCases(DirectoryReadOnlyTest::rows()),

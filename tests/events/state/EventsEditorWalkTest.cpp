@@ -238,12 +238,6 @@ public:
         if (busy() || editSaving() || m_sendsUnjudged > 0
             || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
             return {};
-        // The walk's gate-recovering fault moves the gate alone; the console
-        // never does (its guard goes to no session with it, and nothing is
-        // sent): a press then would meet a state the console never is in.
-        if (const AppState *app = m_store.appState(); app && app->sessionGate() != TovelSessionGate::open
-            && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active)
-            return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
         return {

@@ -7,8 +7,6 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "support/SeededWalk.h"
-#include "appstate/AppState.h"
-#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
@@ -152,13 +150,6 @@ public:
         // behind it and would go once the session is back: pressed only when
         // idle, as the editor's are.
         if (m_running > 0)
-            return {};
-        // The walk's gate-recovering fault moves the gate alone; the console
-        // never does (its guard goes to no session with it, and nothing is
-        // sent): a press then would meet a state the console never is in.
-        const AppState *app = m_store.appState();
-        if (app && app->sessionGate() != TovelSessionGate::open
-            && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active)
             return {};
         const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
@@ -719,9 +710,8 @@ const FoundTrace kFoundTraces[] = {
      "net:RefusedWithCode@member-rsvp; op:invite-email; session:recovering; net:release; op:dietary; "
      "colleague:check-in; net:release; session:back; net:ReadFails@guests; op:check-in-twice; "
      "net:AppliedThenTimedOut@legacy-check-in; op:check-in-twice; colleague:rsvp"},
-    // A write's answer held while the walk moved the gate to recovering
-    // (and the guard not with it): the blocked controls were pressed in that
-    // state, which the console never reaches, and their writes went out.
+    // A write's answer held while the session paused: the blocked controls
+    // are pressed then, and nothing of theirs may go out.
     {"NoPressWhereOnlyTheWalkMovedTheGate",
      "seed 2344: net:AppliedThenReadFails@member-check-in; net:ReadFails@guests; inside:dietary@remove-companion; "
      "op:check-in; op:add-companion; op:member-rsvp; colleague:companion; net:ErrorWithoutSuccess@remove-companion; "

@@ -189,17 +189,9 @@ TEST_P(EventsReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
 // whether the workspace was opened writable or read-only.
 TEST(EventsAccessFlipTest, TheNewEventButtonFollowsTheAccess)
 {
-    for (const bool madeReadOnly : {false, true}) {
-        SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
-        ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
-                              TovelModule::events, ReadOnlyShell::ReadOnlyBy::membership);
-        QPointer<QWidget> screen = eventsReadOnlyScreen(console);
-        ASSERT_NE(screen, nullptr);
-        expectFollowsAccess(
-            console,
-            [&] { return screen ? screen->findChild<QAbstractButton *>(QStringLiteral("newEvent")) : nullptr; },
-            madeReadOnly);
-    }
+    expectControlFollowsAccess(
+        TovelModule::events, [](ReadOnlyShell &console) -> QWidget * { return eventsReadOnlyScreen(console); },
+        QStringLiteral("newEvent"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EventsReadOnlyTest, readOnlyCases(EventsReadOnlyTest::rows()),
