@@ -177,6 +177,13 @@ private:
         const std::optional<QString> errorBefore = m_section->error();
         QCoro::Task<void> unlinking = m_section->unlink(target);
         co_await std::move(unlinking);
+        // The operator's own end of a link the stand-in held: a link or an
+        // agent change still in flight for it may yet show saved, and was.
+        bool heldAfter = false;
+        for (const QJsonValue &l : links())
+            heldAfter = heldAfter || QUuid(l.toObject().value("id").toString()) == target.id;
+        if (heldBefore && !heldAfter)
+            m_endedByOperator.append(target.person.name);
         // The section's error line is shared with its reads: judged only when
         // this unlink set it, over a link the stand-in held.
         if (!heldBefore || m_section->error() == errorBefore || !m_section->error())
@@ -225,8 +232,11 @@ private:
                 held = l.toObject();
         }
         if (press.shown.kind == ShownOutcome::Kind::success) {
-            checks.expect(WalkRule::shownIsTrue, held.has_value(), press.what + QStringLiteral(" of ") + press.name
-                                                                       + QStringLiteral(" shown saved, and not on the stand-in"));
+            // A link the operator's own unlink ended after the stand-in held it
+            // was saved as shown.
+            checks.expect(WalkRule::shownIsTrue, held.has_value() || m_endedByOperator.contains(press.name),
+                          press.what + QStringLiteral(" of ") + press.name
+                              + QStringLiteral(" shown saved, and not on the stand-in"));
             if (held && !press.scope.isEmpty() && m_colleagueAt < press.step) {
                 checks.expect(WalkRule::shownIsTrue, walkHoldsText(held->value("scope"), press.scope),
                               press.what + QStringLiteral(" shown saved, and the stand-in's scope is \"%1\", not \"%2\"")
@@ -246,6 +256,7 @@ private:
     const int &m_saves;
     std::unique_ptr<RepresentationSectionModel> m_section;
     QStringList m_names;
+    QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
 };
@@ -319,16 +330,17 @@ const FoundTrace kFoundTraces[] = {
      "session:paused; op:reload; op:link; session:back; inside:rescope@read; op:link; op:unlink; op:reload; "
      "net:ServerErrorNotApplied@end; op:reload; net:Late@read; keychain:ok; net:AppliedThen504@end; op:reload; "
      "net:AppliedThen504@end; op:link; op:reload; net:RefusedWithCode@link"},
-    // Replayed, an unlink came where no link was shown (the run had drawn
-    // it while one was): it took a link of none (a crash).
-    {"AReplayedUnlinkWithoutALinkDoesNothing",
-     "seed 2874: op:link; colleague:rescope; keychain:ok; inside:rescope@link; op:reload; net:release; "
-     "op:change-agent; inside:rescope@read; op:unlink; net:AppliedThen504@link; keychain:ok; op:reload; "
-     "colleague:rescope; op:change-agent; op:reload; net:AppliedThenDropped@end; net:release; "
-     "net:AppliedThenTimedOut@link; op:link; net:Late@read; op:reload; net:release; op:reload; "
-     "net:AppliedThenReadFails@link; op:reload; session:back; op:reload; op:link; net:release; op:change-agent; "
-     "net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; keychain:ok; "
-     "op:reload; keychain:refusing; op:unlink"},
+    // The operator's own unlink ended a link whose agent change was still
+    // out: the change was saved, and the link gone by the operator's hand.
+    // Replayed, an unlink or a change can also come where no link is shown
+    // (the run drew it while one was): it took a link of none (a crash).
+    {"AnAgentChangeTheOperatorUnlinkedBeforeItEnded",
+     "seed 2874: op:link; colleague:rescope; keychain:ok; inside:rescope@link; op:reload; net:release; op:change-agent; "
+     "inside:rescope@read; op:unlink; net:AppliedThen504@link; keychain:ok; op:reload; colleague:rescope; op:change-agent; "
+     "op:reload; net:AppliedThenDropped@end; net:release; net:AppliedThenTimedOut@link; op:link; net:Late@read; op:reload; "
+     "net:release; op:reload; net:AppliedThenReadFails@link; op:reload; session:back; op:reload; op:link; net:release; "
+     "op:change-agent; net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; "
+     "keychain:ok; op:reload; keychain:refusing; op:unlink"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
