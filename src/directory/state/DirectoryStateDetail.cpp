@@ -188,13 +188,10 @@ QString createdFoldedName(const QString &text)
     return text.trimmed().toCaseFolded();
 }
 
-// Every field the create sent, as it sent it, is what the contact holds
-// (the names as the backend may keep them).
+// Every field the create sent but the names (the caller matched them as the
+// backend may keep them), as it sent it, is what the contact holds.
 bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
 {
-    if (createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
-        || createdFoldedName(contact.lastName) != createdFoldedName(sent.lastName))
-        return false;
     const QJsonObject held = contact.toJson();
     const QJsonObject wrote = sent.toJson();
     for (auto it = wrote.begin(); it != wrote.end(); ++it) {
