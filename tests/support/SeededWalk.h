@@ -3,7 +3,7 @@
 // The seeded walk: one store over the stand-in, driven by random steps of
 // the operator, a colleague, the network, the session and the keychain, and
 // held after every step (and after a final settle with every fault off) to
-// six rules:
+// seven rules:
 //   1 Once          no write reaches the stand-in's state twice
 //   2 Shown is true an outcome shown as saved is held field by field; one
 //                   shown as not saved is not held; anything else is unclear
@@ -14,6 +14,9 @@
 //                   nothing busy or pending, its controls work
 //   6 Says why      a control that cannot act is off with its reason, and a
 //                   press of it sends nothing
+//   7 Steady        on a screen, the selection, the open editor, the scroll
+//                   and the caret survive a refresh, a recovery and a late
+//                   answer
 //
 // How a store joins (see tests/publishing/callsheets/CallSheetWalkTest.cpp):
 //  - Write a WalkStore over the area's fixture (reuse its fault-matrix
@@ -112,7 +115,7 @@ namespace orvo::test {
 
 // ---------------------------------------------------------------- rules
 
-enum class WalkRule { once = 1, shownIsTrue, nothingLost, inputKept, settles, saysWhy };
+enum class WalkRule { once = 1, shownIsTrue, nothingLost, inputKept, settles, saysWhy, steady };
 
 inline const char *walkRuleName(WalkRule rule)
 {
@@ -123,6 +126,7 @@ inline const char *walkRuleName(WalkRule rule)
     case WalkRule::inputKept: return "Input kept";
     case WalkRule::settles: return "Settles";
     case WalkRule::saysWhy: return "Says why";
+    case WalkRule::steady: return "Steady";
     }
     return "?";
 }
