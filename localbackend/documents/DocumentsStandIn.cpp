@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 #include <mutex>
@@ -255,7 +256,7 @@ QByteArray printedOnce(const LetterPrint &print, const std::function<QByteArray(
                             print.talentName, print.shootDate, print.shootLocation, print.issuedPlace,
                             print.issuedOn.trimmed().isEmpty() ? QDate::currentDate().toString(Qt::ISODate) : print.issuedOn,
                             print.validFrom, print.validUntil, print.bodyText, print.signatoryName,
-                            print.signatoryTitle, print.letterheadFooter, print.token};
+                            print.signatoryTitle, print.letterheadFooter, print.token, print.verificationLink};
     const QString key = parts.join(QChar(0x1f));
     static std::mutex guard;
     static QHash<QString, QByteArray> printed;
@@ -275,29 +276,32 @@ QByteArray printedOnce(const LetterPrint &print, const std::function<QByteArray(
 
 } // namespace
 
-QByteArray DocumentsStandIn::letterPdf(const QJsonObject &letter) const
+QString DocumentsStandIn::verificationLink(const QString &token) const
+{
+    if (token.isEmpty() || !verificationBase.isValid())
+        return {};
+    QString text = verificationBase.toString(QUrl::FullyEncoded);
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(token));
+}
+
+LetterPrint DocumentsStandIn::letterPrint(const QJsonObject &letter) const
 {
     LetterPrint print = LetterPrint::fromStored(letter);
     print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
-    return printedOnce(print, [&print] {
-        return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
-    });
+    print.verificationLink = verificationLink(print.token);
+    return print;
 }
 
-QByteArray DocumentsStandIn::letterPreviewPdf(const QJsonObject &body) const
+LetterPrint DocumentsStandIn::letterPreviewPrint(const QJsonObject &body) const
 {
     LetterPrint print = LetterPrint::fromPreview(body);
     print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
-    return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+    return print;
 }
 
-QByteArray DocumentsStandIn::callSheetPreviewPdf(const QJsonObject &body) const
-{
-    const SheetPrint print = SheetPrint::fromPreview(body);
-    return printCallSheet(print).value_or(samplePdf(print.title, QSize(595, 842), 18, print.letterheadFooter));
-}
-
-std::optional<QByteArray> DocumentsStandIn::storedCallSheetPdf(const QString &sheetId, bool catering) const
+std::optional<DocumentsStandIn::StoredSheet> DocumentsStandIn::storedSheetPrint(const QString &sheetId) const
 {
     const QJsonObject *sheet = nullptr;
     for (const QJsonObject &row : callSheets) {
@@ -314,9 +318,29 @@ std::optional<QByteArray> DocumentsStandIn::storedCallSheetPdf(const QString &sh
             eats.append(dietary.value(rowText(row, "id").toLower()));
         }
     }
-    const SheetPrint print = SheetPrint::fromStored(*sheet, crew);
-    const std::optional<QByteArray> pdf = catering ? printCatering(print, eats) : printCallSheet(print);
-    return pdf.value_or(samplePdf(print.title));
+    return StoredSheet{SheetPrint::fromStored(*sheet, crew), eats};
+}
+
+QByteArray DocumentsStandIn::printedLetter(const LetterPrint &print)
+{
+    return printedOnce(print, [&print] {
+        return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
+    });
+}
+
+QByteArray DocumentsStandIn::printedSheet(const SheetPrint &print)
+{
+    return printCallSheet(print).value_or(samplePdf(print.title, QSize(595, 842), 18, print.letterheadFooter));
+}
+
+QByteArray DocumentsStandIn::printedCatering(const StoredSheet &stored)
+{
+    return printCatering(stored.print, stored.dietary).value_or(samplePdf(stored.print.title));
+}
+
+QByteArray DocumentsStandIn::letterPdf(const QJsonObject &letter) const
+{
+    return printedLetter(letterPrint(letter));
 }
 
 void DocumentsStandIn::storeRenderedLetter(QJsonObject &letter)
