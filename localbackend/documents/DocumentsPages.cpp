@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSet>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -100,8 +99,11 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
         const int keep = last || layout.lineCount() < 2 ? layout.lineCount() : layout.lineCount() - 1;
         for (int i = 0; i < keep; ++i) {
             const QTextLine line = layout.lineAt(i);
-            lines.append({top, lineHeight, part.mid(start + line.textStart(), line.textLength())});
-            top += lineHeight;
+            // A line set partly in a taller face (a CJK one) takes its height.
+            const qreal height = std::max(lineHeight, line.height());
+            lines.append({top, height, part.mid(start + line.textStart(), line.textLength()), line.naturalTextWidth(),
+                          line.ascent()});
+            top += height;
         }
         start = keep == layout.lineCount() ? end : start + layout.lineAt(keep).textStart();
     }
@@ -179,13 +181,15 @@ void Pages::row(const QList<Cell> &cells, qreal after)
     // Two cells that each run on for lines (a label as long as its value)
     // cannot share lines page after page and still read one after the other:
     // they stand one under the other, each across the page.
+    QList<QList<LaidLine>> laid;
     int tall = 0;
     for (const Cell &cell : cells) {
-        const QList<LaidLine> lines = layLines(cell.text, cell.font, cell.width, &m_device);
+        laid.append(layLines(cell.text, cell.font, cell.width, &m_device));
+        const QList<LaidLine> &lines = laid.last();
         tall += !lines.isEmpty() && lines.last().top + lines.last().height > kKeepWhole;
     }
     if (tall < 2) {
-        flow(cells, true, after);
+        flow(cells, laid, true, after);
         return;
     }
     for (const Cell &cell : cells) {
@@ -197,6 +201,14 @@ void Pages::row(const QList<Cell> &cells, qreal after)
 
 void Pages::flow(const QList<Cell> &cells, bool keepWhole, qreal after)
 {
+    QList<QList<LaidLine>> laid;
+    for (const Cell &cell : cells)
+        laid.append(layLines(cell.text, cell.font, cell.width, &m_device));
+    flow(cells, laid, keepWhole, after);
+}
+
+void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, bool keepWhole, qreal after)
+{
     QList<Placed> placed;
     QList<qreal> lefts;
     qreal x = left();
@@ -206,7 +218,7 @@ void Pages::flow(const QList<Cell> &cells, bool keepWhole, qreal after)
         x += cells.at(c).width;
         if (cells.at(c).text.isEmpty())
             continue;
-        for (const LaidLine &line : layLines(cells.at(c).text, cells.at(c).font, cells.at(c).width, &m_device)) {
+        for (const LaidLine &line : laid.at(c)) {
             placed.append({c, line});
             height = std::max(height, line.top + line.height);
         }
@@ -226,14 +238,15 @@ void Pages::flow(const QList<Cell> &cells, bool keepWhole, qreal after)
     // Each page holds a cell's lines one after another, and a cell that goes
     // on over the page foot comes last on it: the file's text reads each value
     // whole and in one piece, as it was sent.
+    // Where each cell's last line stands among the placed ones.
+    QList<qsizetype> lastOf(cells.size(), -1);
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        lastOf[placed.at(i).cell] = i;
     QList<std::pair<qsizetype, TextOp>> onPage;
     const auto flush = [&](qsizetype next) {
-        QSet<qsizetype> continuing;
-        for (qsizetype i = next; i < placed.size(); ++i)
-            continuing.insert(placed.at(i).cell);
-        std::stable_sort(onPage.begin(), onPage.end(), [&continuing](const auto &a, const auto &b) {
-            const bool aOn = continuing.contains(a.first);
-            const bool bOn = continuing.contains(b.first);
+        std::stable_sort(onPage.begin(), onPage.end(), [&lastOf, next](const auto &a, const auto &b) {
+            const bool aOn = lastOf.at(a.first) >= next;
+            const bool bOn = lastOf.at(b.first) >= next;
             return aOn != bOn ? bOn : a.first < b.first;
         });
         for (auto &[cell, op] : onPage)
@@ -249,8 +262,9 @@ void Pages::flow(const QList<Cell> &cells, bool keepWhole, qreal after)
             shift = kMargin - item.line.top;
         }
         const Cell &cell = cells.at(item.cell);
-        onPage.append({item.cell, TextOp{QRectF(lefts.at(item.cell), shift + item.line.top, cell.width, item.line.height),
-                                         cell.font, cell.color, cell.align, item.line.text}});
+        const qreal x = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
+        onPage.append({item.cell, TextOp{QPointF(x, shift + item.line.top + item.line.ascent), cell.font, cell.color,
+                                         item.line.text}});
     }
     flush(placed.size());
     m_y = shift + height + after;
@@ -267,7 +281,10 @@ void Pages::picture(qreal side, const QImage &image, const QString &caption)
                                    QLineF(box.bottomRight(), box.bottomLeft()), QLineF(box.bottomLeft(), box.topLeft())})
             put(RuleOp{edge, kMuted, 0.75});
     }
-    put(TextOp{QRectF(box.left() - 40, box.bottom() + 4, side + 40, 14), monoFont(6.5), kMuted, Qt::AlignRight, caption});
+    const QFont font = monoFont(6.5);
+    const QFontMetricsF metrics(font, &m_device);
+    put(TextOp{QPointF(box.right() - metrics.horizontalAdvance(caption), box.bottom() + 4 + metrics.ascent()), font, kMuted,
+               caption});
 }
 
 void Pages::rule(qreal after, qreal span)
@@ -293,7 +310,7 @@ void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &f
             if (const auto *text = std::get_if<TextOp>(&op)) {
                 painter.setFont(text->font);
                 painter.setPen(text->color);
-                painter.drawText(text->rect, text->align | Qt::AlignTop | Qt::TextSingleLine, text->text);
+                painter.drawText(text->baseline, text->text);
             } else if (const auto *rule = std::get_if<RuleOp>(&op)) {
                 painter.setPen(QPen(rule->color, rule->width));
                 painter.drawLine(rule->line);

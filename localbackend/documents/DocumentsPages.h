@@ -44,6 +44,8 @@ struct LaidLine
     qreal top = 0;
     qreal height = 0;
     QString text;
+    qreal width = 0;  // the characters' own width
+    qreal ascent = 0; // from the line's top to its baseline
 };
 
 // The lines of `text` in `width` (its line breaks kept; an empty line takes
@@ -95,12 +97,12 @@ public:
     void paint(QPainter &painter, QPagedPaintDevice &device, const QString &footer) const;
 
 private:
+    // One line of text, drawn from its baseline's left end.
     struct TextOp
     {
-        QRectF rect;
+        QPointF baseline;
         QFont font;
         QColor color;
-        int align = Qt::AlignLeft;
         QString text;
     };
     struct RuleOp
@@ -121,6 +123,8 @@ private:
         LaidLine line;
     };
 
+    // Places the cells' lines (`laid`, one list a cell, laid in their widths).
+    void flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, bool keepWhole, qreal after);
     void flow(const QList<Cell> &cells, bool keepWhole, qreal after);
     void put(Op op) { m_pages.last().append(std::move(op)); }
 
