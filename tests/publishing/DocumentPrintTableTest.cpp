@@ -170,7 +170,7 @@ public:
                 {"preview_unbroken_words", Fill::unbroken, 3, 0, false, true},
                 {"preview_every_field_far_past_its_limit", Fill::long_, 3, 0, false, true},
                 {"preview_weather_note_of_1500_words", Fill::typed, 3, 11000, false, true},
-                {"preview_weather_note_of_2500_characters", Fill::typed, 3, 2500, false, false},
+                {"preview_weather_note_of_3000_characters", Fill::typed, 3, 3000, false, false},
                 {"preview_crew_of_2000", Fill::typed, 2000, 0, false, true},
                 {"stored_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true},
                 {"stored_crew_of_2000", Fill::typed, 2000, 0, true, false}};
@@ -227,15 +227,17 @@ TEST_P(CallSheetPrintTableTest, PrintsEveryLineOnThePage)
     runDocumentRow(row);
 
     if (c.weather > 0 && c.weather < 3500) {
-        // A note that does not fit where it stands goes on from there: page 1
-        // is not left mostly empty.
+        // A note that does not fit where it stands goes on from there rather
+        // than leaving the rest of the page empty: it begins on page 1.
         const QList<DocumentPage> pages = documentPages(row.print());
-        ASSERT_FALSE(pages.isEmpty());
-        qreal lowest = 0;
-        for (const DocumentWord &word : pages.first().words)
-            if (!word.text.startsWith(QStringLiteral("Page")))
-                lowest = std::max(lowest, word.box.bottom());
-        EXPECT_GT(lowest, pages.first().size.height() * 0.7) << "page 1 ends at y " << lowest;
+        ASSERT_GE(pages.size(), 2);
+        const auto onPage = [&](int page) {
+            for (const DocumentWord &word : pages.at(page).words)
+                if (word.text == QStringLiteral("Weather0"))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(onPage(0)) << "the note's first line is on page 1";
     }
 }
 
@@ -494,31 +496,21 @@ TEST_F(DocumentPrintTableTest, ADocumentTooLargeToPrintIsRefusedInWords)
 }
 
 // A long document prints away from the stand-in's serving thread: a read
-// sent while it prints is answered before the print is.
+// sent once the renderer has taken the print is answered before the print is.
 TEST_F(DocumentPrintTableTest, TheStandInAnswersWhileADocumentPrints)
 {
     LORDraft draft;
     draft.bearerName = QStringLiteral("Inès Duval");
     draft.projectTitle = QStringLiteral("Salt & Cedar");
     draft.signatoryName = QStringLiteral("Édith Marchand");
-    draft.bodyText = wordsOf(QStringLiteral("Long"), 600000);
-    bool printed = false;
-    bool answeredFirst = false;
+    draft.bodyText = wordsOf(QStringLiteral("Long"), 900000);
+    const qsizetype before = documents().renderRequests.size();
     QCoro::Task<QByteArray> printing = service->previewCredential(draft, QStringLiteral("2031-03-14"));
-    const auto both = [&]() -> QCoro::Task<void> {
-        const auto print = [&]() -> QCoro::Task<void> {
-            const QByteArray pdf = co_await std::move(printing);
-            printed = pdf.startsWith("%PDF-");
-        };
-        QCoro::Task<void> printTask = print();
-        QCoro::Task<QList<VerifyCredential>> reading = service->loadCredentials(localbackend::demo::tenantId());
-        const QList<VerifyCredential> letters = co_await std::move(reading);
-        answeredFirst = !printed && !letters.isEmpty();
-        co_await std::move(printTask);
-    };
-    run(both());
-    EXPECT_TRUE(printed);
-    EXPECT_TRUE(answeredFirst) << "the read waited for the print";
+    ASSERT_TRUE(waitUntil([&] { return documents().renderRequests.size() > before; }, kStandInFinishes));
+    const QList<VerifyCredential> letters = run(service->loadCredentials(localbackend::demo::tenantId()));
+    EXPECT_FALSE(letters.isEmpty());
+    EXPECT_FALSE(printing.isReady()) << "the read waited for the print";
+    EXPECT_TRUE(run(std::move(printing)).startsWith("%PDF-"));
 }
 
 } // namespace

@@ -292,8 +292,10 @@ inline void runDocumentRow(const DocumentRow &row)
         if (cjk)
             EXPECT_TRUE(faces.contains(QStringLiteral("CJK"))) << "no face with Japanese: " << faces.toStdString();
         if (emoji)
-            EXPECT_TRUE(faces.contains(QStringLiteral("Emoji")) || faces.contains(QStringLiteral("Symbola")))
-                << "no face with emoji: " << faces.toStdString();
+            // A colour emoji face prints nothing into a PDF: an outline one must be there.
+            EXPECT_TRUE(faces.contains(QStringLiteral("Symbola"))
+                        || (faces.contains(QStringLiteral("Emoji")) && !faces.contains(QStringLiteral("ColorEmoji"))))
+                << "no emoji face that prints: " << faces.toStdString();
     }
 }
 
