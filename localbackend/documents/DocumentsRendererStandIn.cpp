@@ -7,6 +7,8 @@
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/async/OffThread.h"
 
+#include <QPointer>
+
 #include <variant>
 
 namespace orvo::localbackend {
@@ -62,7 +64,8 @@ private:
                     const LetterPrint print = m_documents->letterPrint(letter);
                     if (const std::optional<QString> refusal = printRefusal(print))
                         return tooLarge(*refusal);
-                    return storeWhenPrinted(m_documents, print, procedure_kit::rowText(letter, "id"));
+                    return storeWhenPrinted(QPointer<DocumentsRendererService>(this), m_documents, print,
+                                            procedure_kit::rowText(letter, "id"));
                 }
             }
             return HttpResponse::json(404, QJsonObject{{"error", "Letter not found."}});
@@ -111,12 +114,16 @@ private:
     }
 
     // The letter is printed away from the serving thread, then stored here,
-    // where the stand-in's records live (the print made is reused).
-    static QCoro::Task<HttpResponse> storeWhenPrinted(std::shared_ptr<DocumentsStandIn> documents, LetterPrint print,
+    // where the stand-in's records live (the print made is reused). A
+    // stand-in reset meanwhile took the services it would store through.
+    static QCoro::Task<HttpResponse> storeWhenPrinted(QPointer<DocumentsRendererService> self,
+                                                      std::shared_ptr<DocumentsStandIn> documents, LetterPrint print,
                                                       QString id)
     {
         QCoro::Task<QByteArray> printing = runOffThread([print] { return DocumentsStandIn::printedLetter(print); });
         co_await std::move(printing);
+        if (!self || !self->backend())
+            co_return HttpResponse::json(503, QJsonObject{{"error", "The renderer was restarted."}});
         for (QJsonObject &letter : documents->letters) {
             if (procedure_kit::sameId(procedure_kit::rowText(letter, "id"), id)) {
                 documents->storeRenderedLetter(letter);

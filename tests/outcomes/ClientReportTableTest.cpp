@@ -150,6 +150,15 @@ TEST_P(ClientReportTableTest, PrintsEveryLineOnThePage)
     runDocumentRow(row);
 
     if (c.fill == Fill::tall) {
+        // A heading goes on with the first line of what it heads.
+        bool headed = false;
+        for (const DocumentPage &page : documentPages(row.print())) {
+            QString text;
+            for (const DocumentWord &word : page.words)
+                text += word.text;
+            headed = headed || documentSquashed(text).contains(QStringLiteral("OPERATORSUMMARYSummaryline0"));
+        }
+        EXPECT_TRUE(headed) << "OPERATOR SUMMARY and its first line on one page";
         // The preview shows what the pages hold, in either appearance.
         saveThemeScreenshots(
             QDir::current().absoluteFilePath(QStringLiteral("screenshots/documents")),

@@ -97,6 +97,8 @@ struct SheetCase
     int weather = 0;
     bool stored = false;
     bool savePages = false;
+    // The stored sheet's catering list instead of the sheet.
+    bool catering = false;
 };
 
 CallSheetDraft sheetOf(const SheetCase &c)
@@ -173,7 +175,9 @@ public:
                 {"preview_weather_note_of_3000_characters", Fill::typed, 3, 3000, false, false},
                 {"preview_crew_of_2000", Fill::typed, 2000, 0, false, true},
                 {"stored_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true},
-                {"stored_crew_of_2000", Fill::typed, 2000, 0, true, false}};
+                {"stored_crew_of_2000", Fill::typed, 2000, 0, true, false},
+                {"catering_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true, true},
+                {"catering_crew_of_2000", Fill::typed, 2000, 0, true, false, true}};
     }
 
 protected:
@@ -218,7 +222,14 @@ TEST_P(CallSheetPrintTableTest, PrintsEveryLineOnThePage)
     row.sent = sheetSent(draft);
     row.savePages = c.savePages;
     row.atLeastPages = c.fill == Fill::long_ || c.crew > 100 || c.weather > 10000 ? 2 : 1;
-    if (c.stored) {
+    if (c.catering) {
+        // Who is on the sheet and what they eat: the title, the day, each person.
+        const QUuid id = storedSheet(draft);
+        row.print = [&, id] { return run(service->cateringPDF(id)); };
+        row.sent = {{{draft.productionTitle}}, {{QStringLiteral("Friday 14 March 2031")}}};
+        for (const CallSheetTeamRow &person : draft.team)
+            row.sent.append({{person.name}, {QStringLiteral("Not provided")}});
+    } else if (c.stored) {
         const QUuid id = storedSheet(draft);
         row.print = [&, id] { return run(service->renderCallSheet(id)); };
     } else {
