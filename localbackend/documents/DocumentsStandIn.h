@@ -116,7 +116,8 @@ public:
     // A one-line PDF of the title where nothing can be drawn (no GUI
     // application in the process).
     // The public page an issued letter's printed code leads to.
-    QUrl verificationBase{QStringLiteral("https://verify.orvo.example/")};
+    // The demo's env file names the same base for the console (ORVO_VERIFY_BASE_URL).
+    QUrl verificationBase{QStringLiteral("https://verify.orvo-tovel.test/")};
     QString verificationLink(const QString &token) const;
     LetterPrint letterPrint(const QJsonObject &letter) const;
     LetterPrint letterPreviewPrint(const QJsonObject &body) const;
