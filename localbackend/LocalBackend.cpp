@@ -256,8 +256,11 @@ bool LocalBackend::writeEnvFile(const QString &path, QString *error) const
     // The public RSVP site is not served here; the demo's collaborator links
     // point at a test domain so that they can be copied and mailed.
     text += "RSVP_WEB_BASE_URL=" + shellQuoted(QStringLiteral("https://rsvp.orvo-tovel.test")) + '\n';
-    // The documents' renderer is served here too, under /api/verify/.
+    // The documents' renderer is served here too, under /api/verify/; the
+    // letters' public verification page is not, but the code an issued
+    // letter prints and the console's link name the same test domain.
     text += "ORVO_RENDERER_BASE_URL=" + shellQuoted(baseUrl().toString()) + '\n';
+    text += "ORVO_VERIFY_BASE_URL=" + shellQuoted(QStringLiteral("https://verify.orvo-tovel.test")) + '\n';
 
     return writePrivateFile(path, text, QStringLiteral("the env file"), error);
 }

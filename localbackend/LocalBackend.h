@@ -125,8 +125,9 @@ public:
     QString caFilePath() const { return m_caFilePath; }
     QSslCertificate caCertificate() const { return m_identity ? m_identity->certificate() : QSslCertificate(); }
 
-    // Writes SUPABASE_HOST, SUPABASE_ANON_KEY, ORVO_TRUSTED_CA_FILE, RSVP_WEB_BASE_URL
-    // and ORVO_RENDERER_BASE_URL (this backend, which serves the renderer) as
+    // Writes SUPABASE_HOST, SUPABASE_ANON_KEY, ORVO_TRUSTED_CA_FILE, RSVP_WEB_BASE_URL,
+    // ORVO_RENDERER_BASE_URL (this backend, which serves the renderer) and
+    // ORVO_VERIFY_BASE_URL (the test domain issued letters' codes lead to) as
     // shell-sourceable lines, readable by the owner only (0600).
     bool writeEnvFile(const QString &path, QString *error) const;
 

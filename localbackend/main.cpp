@@ -97,8 +97,8 @@ int main(int argc, char **argv)
                                            QStringLiteral("K"));
     const QCommandLineOption envFileOption(
         QStringLiteral("env-file"),
-        QStringLiteral("Write SUPABASE_HOST, SUPABASE_ANON_KEY, ORVO_TRUSTED_CA_FILE, RSVP_WEB_BASE_URL and "
-                       "ORVO_RENDERER_BASE_URL to this file (mode 0600)."),
+        QStringLiteral("Write SUPABASE_HOST, SUPABASE_ANON_KEY, ORVO_TRUSTED_CA_FILE, RSVP_WEB_BASE_URL, "
+                       "ORVO_RENDERER_BASE_URL and ORVO_VERIFY_BASE_URL to this file (mode 0600)."),
         QStringLiteral("PATH"));
     const QCommandLineOption stateDirOption(
         QStringLiteral("state-dir"),

@@ -75,8 +75,8 @@ struct SheetPrint
     qint64 revision = 0;
     QString letterheadFooter;
 
-    // The renderer's preview body (the console's draft): its team rows carry
-    // no call time, so a person's call is the general call.
+    // The renderer's preview body (the console's draft): a team row's
+    // "callTime" is that person's call, the general call when it has none.
     static SheetPrint fromPreview(const QJsonObject &body);
     // A stored sheet (view row) and its active crew rows.
     static SheetPrint fromStored(const QJsonObject &sheet, const QList<QJsonObject> &crew);
@@ -105,12 +105,22 @@ struct LetterPrint
     QString signatoryTitle;
     QString letterheadFooter;
     QString token; // a stored letter's verification token; none in a preview
+    QString verificationLink; // its public page, which the printed code leads to
 
     // The renderer's preview body (the console's draft).
     static LetterPrint fromPreview(const QJsonObject &body);
     // A stored letter (view row).
     static LetterPrint fromStored(const QJsonObject &letter);
 };
+
+// What one document may hold. Above it the renderer answers a refusal
+// instead of laying out pages nobody could read in one sitting; under it a
+// document prints in well under a second.
+constexpr qsizetype kPrintCharacterCap = 1'000'000;
+constexpr qsizetype kPrintRowCap = 5'000;
+// Why the document is refused, in words an operator can act on; none when it prints.
+std::optional<QString> printRefusal(const SheetPrint &sheet);
+std::optional<QString> printRefusal(const LetterPrint &letter);
 
 // The PDFs; none without a GUI application (the faces need one), so callers
 // fall back to a plain one-line document.

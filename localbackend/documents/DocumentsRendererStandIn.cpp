@@ -5,6 +5,11 @@
 #include "localbackend/Service.h"
 #include "localbackend/documents/DocumentsStandInDetail.h"
 #include "localbackend/rest/ProcedureKit.h"
+#include "platform/async/OffThread.h"
+
+#include <QPointer>
+
+#include <variant>
 
 namespace orvo::localbackend {
 
@@ -25,11 +30,17 @@ public:
 
     void handle(const HttpRequest &request, Responder responder) override
     {
-        responder.respond(answer(request));
+        std::variant<HttpResponse, QCoro::Task<HttpResponse>> answered = answer(request);
+        if (auto *now = std::get_if<HttpResponse>(&answered))
+            responder.respond(std::move(*now));
+        else
+            responder.respondWhenReady(std::move(std::get<QCoro::Task<HttpResponse>>(answered)));
     }
 
 private:
-    HttpResponse answer(const HttpRequest &request)
+    // A document is printed on the thread pool: a long one never keeps the
+    // stand-in from answering everything else meanwhile.
+    std::variant<HttpResponse, QCoro::Task<HttpResponse>> answer(const HttpRequest &request)
     {
         if (request.method != QLatin1String("POST"))
             return HttpResponse::json(405, QJsonObject{{"error", "method_not_allowed"}});
@@ -50,29 +61,78 @@ private:
         if (endpoint == QLatin1String("render")) {
             for (QJsonObject &letter : m_documents->letters) {
                 if (procedure_kit::sameId(procedure_kit::rowText(letter, "id"), body.value("credentialId").toString())) {
-                    m_documents->storeRenderedLetter(letter);
-                    m_documents->publish();
-                    return HttpResponse::json(200, QJsonObject{{"ok", true}});
+                    const LetterPrint print = m_documents->letterPrint(letter);
+                    if (const std::optional<QString> refusal = printRefusal(print))
+                        return tooLarge(*refusal);
+                    return storeWhenPrinted(QPointer<DocumentsRendererService>(this), m_documents, print,
+                                            procedure_kit::rowText(letter, "id"));
                 }
             }
             return HttpResponse::json(404, QJsonObject{{"error", "Letter not found."}});
         }
         // Each document is printed from what the console sends, as typed.
-        if (endpoint == QLatin1String("preview"))
-            return pdf(m_documents->letterPreviewPdf(body));
-        if (endpoint == QLatin1String("preview-call-sheet"))
-            return pdf(m_documents->callSheetPreviewPdf(body));
+        if (endpoint == QLatin1String("preview")) {
+            const LetterPrint print = m_documents->letterPreviewPrint(body);
+            if (const std::optional<QString> refusal = printRefusal(print))
+                return tooLarge(*refusal);
+            return printed([print] { return DocumentsStandIn::printedLetter(print); });
+        }
+        if (endpoint == QLatin1String("preview-call-sheet")) {
+            const SheetPrint print = SheetPrint::fromPreview(body);
+            if (const std::optional<QString> refusal = printRefusal(print))
+                return tooLarge(*refusal);
+            return printed([print] { return DocumentsStandIn::printedSheet(print); });
+        }
         if (endpoint == QLatin1String("render-call-sheet") || endpoint == QLatin1String("call-sheet-catering-pdf")) {
-            const std::optional<QByteArray> stored = m_documents->storedCallSheetPdf(
-                body.value("callSheetId").toString(), endpoint == QLatin1String("call-sheet-catering-pdf"));
+            const std::optional<DocumentsStandIn::StoredSheet> stored =
+                m_documents->storedSheetPrint(body.value("callSheetId").toString());
             if (!stored)
                 return HttpResponse::json(404, QJsonObject{{"error", "Call sheet not found."}});
-            return pdf(*stored);
+            if (const std::optional<QString> refusal = printRefusal(stored->print))
+                return tooLarge(*refusal);
+            if (endpoint == QLatin1String("call-sheet-catering-pdf"))
+                return printed([sheet = *stored] { return DocumentsStandIn::printedCatering(sheet); });
+            return printed([print = stored->print] { return DocumentsStandIn::printedSheet(print); });
         }
         return HttpResponse::json(404, QJsonObject{{"error", "not_found"}});
     }
 
     static HttpResponse pdf(const QByteArray &bytes) { return HttpResponse::text(200, bytes, "application/pdf"); }
+
+    // 413 with the reason in "error", which the console shows as the preview's failure.
+    static HttpResponse tooLarge(const QString &reason)
+    {
+        return HttpResponse::json(413, QJsonObject{{"error", reason}, {"code", "document_too_large"}});
+    }
+
+    template <typename Print>
+    static QCoro::Task<HttpResponse> printed(Print print)
+    {
+        QCoro::Task<QByteArray> printing = runOffThread(std::move(print));
+        const QByteArray bytes = co_await std::move(printing);
+        co_return pdf(bytes);
+    }
+
+    // The letter is printed away from the serving thread, then stored here,
+    // where the stand-in's records live (the print made is reused). A
+    // stand-in reset meanwhile took the services it would store through.
+    static QCoro::Task<HttpResponse> storeWhenPrinted(QPointer<DocumentsRendererService> self,
+                                                      std::shared_ptr<DocumentsStandIn> documents, LetterPrint print,
+                                                      QString id)
+    {
+        QCoro::Task<QByteArray> printing = runOffThread([print] { return DocumentsStandIn::printedLetter(print); });
+        co_await std::move(printing);
+        if (!self || !self->backend())
+            co_return HttpResponse::json(503, QJsonObject{{"error", "The renderer was restarted."}});
+        for (QJsonObject &letter : documents->letters) {
+            if (procedure_kit::sameId(procedure_kit::rowText(letter, "id"), id)) {
+                documents->storeRenderedLetter(letter);
+                documents->publish();
+                co_return HttpResponse::json(200, QJsonObject{{"ok", true}});
+            }
+        }
+        co_return HttpResponse::json(404, QJsonObject{{"error", "Letter not found."}});
+    }
 
     std::shared_ptr<DocumentsStandIn> m_documents;
 };

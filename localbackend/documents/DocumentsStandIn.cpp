@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 #include <mutex>
@@ -164,44 +165,6 @@ QJsonObject DocumentsStandIn::recipientRow(const QJsonObject &facts) const
     return documentsFullRow(kRecipientColumns, base);
 }
 
-QByteArray DocumentsStandIn::samplePdf(const QString &title, QSize page, int fontSize, const QString &footer)
-{
-    // A valid one-page PDF: objects, then a cross-reference table of their offsets.
-    const auto safe = [](QString text) {
-        text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 .,:-]")));
-        return text.left(80).toLatin1();
-    };
-    QByteArray stream = "BT /F1 " + QByteArray::number(fontSize) + " Tf 72 " + QByteArray::number(page.height() - 72)
-                        + " Td (" + safe(title) + ") Tj ET";
-    if (!footer.isEmpty())
-        stream += " BT /F1 9 Tf 72 48 Td (" + safe(footer) + ") Tj ET";
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width()) + " "
-            + QByteArray::number(page.height()) + "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    return pdfOfObjects(objects);
-}
-
-QByteArray DocumentsStandIn::pdfOfObjects(const QList<QByteArray> &objects)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 void DocumentsStandIn::publish() const
 {
     if (!m_rest)
@@ -240,83 +203,6 @@ void DocumentsStandIn::publish() const
     others.append(tenantRow);
     m_rest->setTable(QStringLiteral("orvo_tenants"), others,
                      RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid}}, QStringLiteral("id")});
-}
-
-namespace {
-
-// Laying out and embedding the faces is the dearest part of installing the
-// demo, which every test of a process does again with the same letters: the
-// same print gives the same bytes (the creation date is fixed), so a print
-// made once is kept. A few dozen are plenty; the letters a test makes differ.
-QByteArray printedOnce(const LetterPrint &print, const std::function<QByteArray()> &draw)
-{
-    const QStringList parts{print.addresseeMode, print.bearerName, print.projectTitle, print.issueLabel,
-                            print.seasonLabel, print.expectedRelease, print.pageExtent, print.photographerName,
-                            print.talentName, print.shootDate, print.shootLocation, print.issuedPlace,
-                            print.issuedOn.trimmed().isEmpty() ? QDate::currentDate().toString(Qt::ISODate) : print.issuedOn,
-                            print.validFrom, print.validUntil, print.bodyText, print.signatoryName,
-                            print.signatoryTitle, print.letterheadFooter, print.token};
-    const QString key = parts.join(QChar(0x1f));
-    static std::mutex guard;
-    static QHash<QString, QByteArray> printed;
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        const auto found = printed.constFind(key);
-        if (found != printed.cend())
-            return *found;
-    }
-    QByteArray pdf = draw();
-    const std::lock_guard<std::mutex> lock(guard);
-    if (printed.size() >= 64)
-        printed.clear();
-    printed.insert(key, pdf);
-    return pdf;
-}
-
-} // namespace
-
-QByteArray DocumentsStandIn::letterPdf(const QJsonObject &letter) const
-{
-    LetterPrint print = LetterPrint::fromStored(letter);
-    print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
-    return printedOnce(print, [&print] {
-        return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
-    });
-}
-
-QByteArray DocumentsStandIn::letterPreviewPdf(const QJsonObject &body) const
-{
-    LetterPrint print = LetterPrint::fromPreview(body);
-    print.letterheadFooter = stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
-    return printLetter(print).value_or(samplePdf(print.projectTitle, QSize(595, 842), 18, print.letterheadFooter));
-}
-
-QByteArray DocumentsStandIn::callSheetPreviewPdf(const QJsonObject &body) const
-{
-    const SheetPrint print = SheetPrint::fromPreview(body);
-    return printCallSheet(print).value_or(samplePdf(print.title, QSize(595, 842), 18, print.letterheadFooter));
-}
-
-std::optional<QByteArray> DocumentsStandIn::storedCallSheetPdf(const QString &sheetId, bool catering) const
-{
-    const QJsonObject *sheet = nullptr;
-    for (const QJsonObject &row : callSheets) {
-        if (sameId(rowText(row, "id"), sheetId))
-            sheet = &row;
-    }
-    if (!sheet)
-        return std::nullopt;
-    QList<QJsonObject> crew;
-    QList<QJsonObject> eats;
-    for (const QJsonObject &row : recipients) {
-        if (sameId(rowText(row, "call_sheet_id"), sheetId) && rowText(row, "status") == QLatin1String("active")) {
-            crew.append(row);
-            eats.append(dietary.value(rowText(row, "id").toLower()));
-        }
-    }
-    const SheetPrint print = SheetPrint::fromStored(*sheet, crew);
-    const std::optional<QByteArray> pdf = catering ? printCatering(print, eats) : printCallSheet(print);
-    return pdf.value_or(samplePdf(print.title));
 }
 
 void DocumentsStandIn::storeRenderedLetter(QJsonObject &letter)

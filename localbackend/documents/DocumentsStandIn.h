@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localbackend/documents/DocumentsPrint.h"
 #include "localbackend/rest/KeptListCache.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <deque>
@@ -107,14 +109,29 @@ public:
 
     // Stores a rendered letter and makes it sendable when it has a bearer e-mail.
     void storeRenderedLetter(QJsonObject &letter);
+
     // The documents as the renderer prints them (DocumentsPrint.h), under the
-    // workspace's letterhead; a one-line PDF of the title where nothing can be
-    // drawn (no GUI application in the process).
-    QByteArray letterPdf(const QJsonObject &letter) const;
-    QByteArray letterPreviewPdf(const QJsonObject &body) const;
-    QByteArray callSheetPreviewPdf(const QJsonObject &body) const;
+    // workspace's letterhead. What to print is read here, on the serving
+    // thread; the printing itself (the static ones) may run on any thread.
+    // A one-line PDF of the title where nothing can be drawn (no GUI
+    // application in the process).
+    // The public page an issued letter's printed code leads to.
+    // The demo's env file names the same base for the console (ORVO_VERIFY_BASE_URL).
+    QUrl verificationBase{QStringLiteral("https://verify.orvo-tovel.test/")};
+    QString verificationLink(const QString &token) const;
+    LetterPrint letterPrint(const QJsonObject &letter) const;
+    LetterPrint letterPreviewPrint(const QJsonObject &body) const;
+    struct StoredSheet
+    {
+        SheetPrint print;
+        QList<QJsonObject> dietary; // the crew's dietary records, in crew order
+    };
     // None for a sheet that is not there.
-    std::optional<QByteArray> storedCallSheetPdf(const QString &sheetId, bool catering) const;
+    std::optional<StoredSheet> storedSheetPrint(const QString &sheetId) const;
+    static QByteArray printedLetter(const LetterPrint &print);
+    static QByteArray printedSheet(const SheetPrint &print);
+    static QByteArray printedCatering(const StoredSheet &stored);
+    QByteArray letterPdf(const QJsonObject &letter) const;
 
     // A letter saved through a Story is a letter here too, under the Story's
     // document id: the save payload's "bearer" is resolved as

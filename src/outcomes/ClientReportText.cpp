@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QTextBoundaryFinder>
+#include <QTimeZone>
 
 namespace orvo {
 
@@ -45,11 +46,20 @@ QString figures(const QStringList &cells)
     return cells.join(QStringLiteral("   "));
 }
 
-// The event's day in the operator's zone; the stored text when it is no date-time.
-QString eventDayText(const QString &iso)
+// The event's day in its own zone when it names a known one (as its record
+// shows it), else the operator's; the stored text when it is no date-time.
+QString eventDayText(const EventRow &event)
 {
-    const std::optional<QDateTime> at = parseIsoDateTime(iso);
-    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMMM yyyy")) : iso;
+    const std::optional<QDateTime> at = parseIsoDateTime(event.startsAt);
+    if (!at)
+        return event.startsAt;
+    QDateTime shown = at->toLocalTime();
+    if (event.timezone && !event.timezone->isEmpty()) {
+        const QTimeZone zone(event.timezone->toUtf8());
+        if (zone.isValid())
+            shown = at->toTimeZone(zone);
+    }
+    return QLocale().toString(shown, QStringLiteral("d MMMM yyyy"));
 }
 
 QString dayText(const QString &iso)
@@ -110,8 +120,9 @@ QString sourceLinkText(const QString &text)
 }
 
 // The match badge orange (inferred) or green (explicit) on its plate, the
-// platform grey, the confidence orange; then the handle, caption and links.
-ClientReportLine capturedRow(const CapturedOutcome &outcome)
+// platform grey, the confidence orange, beside the thumbnail; under it the
+// handle, the caption (two lines at most) and the recipient and link (one).
+void appendCapturedRow(ClientReportBlock &block, const CapturedOutcome &outcome)
 {
     const bool inferred = outcome.matchType == QLatin1String("ai_inferred_match");
     const QString dot = QStringLiteral("  \u00b7  ");
@@ -122,34 +133,51 @@ ClientReportLine capturedRow(const CapturedOutcome &outcome)
         row.add(dot).add(QStringLiteral("CONF ") + QString::number(*outcome.confidencePercent()) + QLatin1Char('%'),
                          Ink::orange);
     row.add(dot).add(dayText(outcome.capturedAt));
-    QStringList lines;
+    block.lines.append(row.line(Style::body, outcome.id));
+    const auto beside = [&block](Style style, const QString &text, int maxLines) {
+        ClientReportLine line(style, text);
+        line.besideThumbnail = true;
+        line.maxLines = maxLines;
+        block.lines.append(line);
+        return &block.lines.last();
+    };
     if (outcome.authorHandle && !outcome.authorHandle->isEmpty())
-        lines.append(QStringLiteral("@") + *outcome.authorHandle);
+        beside(Style::body, QStringLiteral("@") + *outcome.authorHandle, 0);
     if (outcome.captionExcerpt && !outcome.captionExcerpt->isEmpty())
-        lines.append(*outcome.captionExcerpt);
+        beside(Style::muted, *outcome.captionExcerpt, 2);
     QStringList bottom;
     if (outcome.recipientName)
         bottom.append(*outcome.recipientName);
     if (outcome.sourceUrl && !outcome.sourceUrl->isEmpty())
         bottom.append(sourceLinkText(*outcome.sourceUrl));
-    if (!bottom.isEmpty())
-        lines.append(bottom.join(dot));
-    for (const QString &line : lines)
-        row.add(QStringLiteral("\n") + line);
-    return row.line(Style::body, outcome.id);
+    if (!bottom.isEmpty()) {
+        ClientReportLine *line = beside(Style::muted, bottom.join(dot), 1);
+        // The link stays whole (it is cut to its 48 characters already); a long name gives way.
+        if (outcome.recipientName && bottom.size() > 1)
+            line->shortened = std::pair<qsizetype, qsizetype>{0, outcome.recipientName->size()};
+    }
 }
 
+// A row per item: its type and title on one line (the title gives way to the
+// guest after it), its note under it in two lines at most.
 void appendEvidence(ClientReportBlock &block, const QList<EvidenceItem> &items)
 {
     for (const EvidenceItem &item : items) {
-        QString line = item.typeLabel();
-        if (item.title && !item.title->isEmpty())
-            line += QStringLiteral("  ") + *item.title;
+        ClientReportLine line(Style::body, item.typeLabel());
+        line.maxLines = 1;
+        if (item.title && !item.title->isEmpty()) {
+            line.text += QStringLiteral("  ");
+            line.shortened = std::pair<qsizetype, qsizetype>{line.text.size(), item.title->size()};
+            line.text += *item.title;
+        }
         if (item.guestName)
-            line += QStringLiteral("  \u00b7  ") + *item.guestName;
-        block.lines.append({Style::body, line});
-        if (item.note && !item.note->isEmpty())
-            block.lines.append({Style::muted, *item.note});
+            line.text += QStringLiteral("  \u00b7  ") + *item.guestName;
+        block.lines.append(line);
+        if (item.note && !item.note->isEmpty()) {
+            ClientReportLine note(Style::muted, *item.note);
+            note.maxLines = 2;
+            block.lines.append(note);
+        }
     }
 }
 
@@ -165,7 +193,7 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
     if (report.tenantName)
         header.lines.append({Style::kicker, report.tenantName->toUpper()});
     header.lines.append({Style::title, event.title});
-    QStringList facts{QStringLiteral("DATE  ") + eventDayText(event.startsAt)};
+    QStringList facts{QStringLiteral("DATE  ") + eventDayText(event)};
     if (event.eventType)
         facts.append(QStringLiteral("TYPE  ") + event.eventType->toUpper());
     if (event.venueName)
@@ -239,7 +267,7 @@ QList<ClientReportBlock> clientReportBlocks(const ClientReportData &report)
         captured.lines.append({Style::muted, QStringLiteral("Approved captures from bounded delegated outcome capture. "
                                                             "Each item passed operator review.")});
         for (const CapturedOutcome &outcome : report.capturedOutcomes)
-            captured.lines.append(capturedRow(outcome));
+            appendCapturedRow(captured, outcome);
         blocks.append(captured);
     }
     if (!report.evidence.isEmpty()) {

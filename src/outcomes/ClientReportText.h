@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -43,6 +44,14 @@ struct ClientReportLine
     // A captured outcome's row: its thumbnail goes before the text.
     std::optional<QUuid> thumbnail;
     QList<ClientReportTint> tints;
+    // Drawn beside the thumbnail of the row above (a captured outcome's handle,
+    // caption and links), under the lines before it.
+    bool besideThumbnail = false;
+    // At most this many lines, the last cut with "…" (0: as many as it takes).
+    int maxLines = 0;
+    // With a one-line limit, the stretch given up first (a title before the
+    // guest after it); the end of the line otherwise.
+    std::optional<std::pair<qsizetype, qsizetype>> shortened;
     bool operator==(const ClientReportLine &) const = default;
 };
 

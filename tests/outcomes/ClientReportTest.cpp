@@ -211,14 +211,16 @@ TEST(ClientReportTextTest, CapturesAndEvidenceReadAsTheirRows)
     loose.note = QStringLiteral("Late press");
     report.evidence = {linked, loose};
 
+    // Each capture: its badge line beside the thumbnail, then its handle and
+    // its link under it.
     const QStringList captured = blockTexts(report, QStringLiteral("captured"));
-    ASSERT_GE(captured.size(), 4);
+    ASSERT_EQ(captured.size(), 7) << captured.join(u'|').toStdString();
     EXPECT_TRUE(captured.at(0).startsWith(QStringLiteral("CAPTURED OUTCOMES \u00b7 2 ITEMS")));
     EXPECT_TRUE(captured.at(0).endsWith(QStringLiteral("1 EXPLICIT   1 AI INFERRED")));
-    EXPECT_TRUE(captured.at(2).startsWith(QStringLiteral("EXPLICIT  \u00b7  INSTAGRAM  \u00b7  not a date\n@ann")))
-        << captured.at(2).toStdString();
-    EXPECT_TRUE(captured.at(2).endsWith(QStringLiteral("www.instagram.com/p/abc")));
-    EXPECT_TRUE(captured.at(3).contains(QStringLiteral("CONF 91%"))) << captured.at(3).toStdString();
+    EXPECT_EQ(captured.at(2), QStringLiteral("EXPLICIT  \u00b7  INSTAGRAM  \u00b7  not a date"));
+    EXPECT_EQ(captured.at(3), QStringLiteral("@ann"));
+    EXPECT_EQ(captured.at(4), QStringLiteral("www.instagram.com/p/abc"));
+    EXPECT_TRUE(captured.at(5).contains(QStringLiteral("CONF 91%"))) << captured.at(5).toStdString();
     EXPECT_FALSE(captured.at(2).contains(QStringLiteral("CONF")));
 
     EXPECT_EQ(blockTexts(report, QStringLiteral("evidence")),

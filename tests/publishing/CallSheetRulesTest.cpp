@@ -551,7 +551,10 @@ TEST(CallSheetPreview, BodyAndSignature)
     EXPECT_EQ(body.value("generalCall"), QJsonValue("09:00"));
     EXPECT_EQ(body.value("estimatedWrap"), QJsonValue("18:00"));
     EXPECT_EQ(body.value("team").toArray().size(), 2);
-    EXPECT_EQ(body.value("team").toArray().at(0).toObject().size(), 11);
+    // Each row carries its own call, which the preview prints as the stored sheet does.
+    EXPECT_EQ(body.value("team").toArray().at(0).toObject().size(), 12);
+    EXPECT_EQ(body.value("team").toArray().at(0).toObject().value("callTime"),
+              QJsonValue(callSheetHourMinute(sample.savedCallTime(sample.team.at(0)))));
     EXPECT_EQ(body.value("contacts").toArray(),
               (QJsonArray{QJsonObject{{"name", "Rena Castell"}, {"role", "production"}, {"phone", "+33 1 99 00 27 45"},
                                       {"email", ""}}}));
@@ -562,9 +565,16 @@ TEST(CallSheetPreview, BodyAndSignature)
     const QString signature = sample.previewSignature(QStringLiteral("draft"), 0);
     EXPECT_EQ(again.previewSignature(QStringLiteral("draft"), 0), signature);
     CallSheetDraft changed = sample;
-    changed.team[0].callTime = QTime(6, 0);
     changed.schedule[0].time = QStringLiteral("09:00:00");
     EXPECT_EQ(changed.previewSignature(QStringLiteral("draft"), 0), signature) << "nothing drawn changed";
+    CallSheetDraft called = sample;
+    called.team[0].callTime = QTime(5, 15);
+    called.callTimesFollowSchedule = false;
+    called.schedule.clear();
+    CallSheetDraft calledLater = called;
+    calledLater.team[0].callTime = QTime(5, 45);
+    EXPECT_NE(calledLater.previewSignature(QStringLiteral("draft"), 0), called.previewSignature(QStringLiteral("draft"), 0))
+        << "a person's call is drawn";
     changed.team[0].phone = QStringLiteral("+1");
     EXPECT_NE(changed.previewSignature(QStringLiteral("draft"), 0), signature);
     EXPECT_NE(sample.previewSignature(QStringLiteral("draft"), 1), signature);

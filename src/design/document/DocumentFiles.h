@@ -18,5 +18,6 @@ std::optional<QString> writePdfFile(const QString &path, const QByteArray &bytes
 
 inline constexpr char kPdfNotSavedText[] = "The PDF could not be saved.";
 inline constexpr char kDocumentNotOpenedText[] = "The document could not be opened.";
+inline constexpr char kNoAppOpensPdfText[] = "No app on this computer opens the PDF. Save it and open it from there.";
 
 } // namespace orvo

@@ -95,9 +95,40 @@ int faceWeight(FontFace face)
     return QFont::Normal;
 }
 
+QStringList fallbackFontFamilies()
+{
+    // Installed by the setup (fonts-noto-cjk, fonts-noto-color-emoji): Inter
+    // and JetBrains Mono have no Japanese, Chinese or Korean, nor emoji.
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji")};
+}
+
+QStringList printFallbackFontFamilies()
+{
+    // fonts-symbola: outline emoji, which a PDF embeds like any other glyph.
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Symbola")};
+}
+
+QFont forPrinting(QFont font)
+{
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families.append(font.family());
+    for (const QString &fallback : fallbackFontFamilies())
+        families.removeAll(fallback);
+    font.setFamilies(families + printFallbackFontFamilies());
+    // Inter's contextual forms (an "x" between figures drawn as "×", "</"
+    // joined) are glyphs without a character: the PDF's text would not read,
+    // copy or search as it was typed. Scripts that need shaping keep it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QFont fontForFace(FontFace face, qreal pixelSize)
 {
     QFont font(faceFamily(face));
+    // What the face lacks comes from these, glyph by glyph, before the
+    // platform's own choice.
+    font.setFamilies(QStringList{faceFamily(face)} + fallbackFontFamilies());
     font.setWeight(QFont::Weight(faceWeight(face)));
     font.setStyle(QFont::StyleNormal);
     font.setPixelSize(qMax(1, qRound(pixelSize)));

@@ -23,9 +23,18 @@ QString faceName(FontFace face);
 QString faceFamily(FontFace face);
 int faceWeight(FontFace face);
 
+// The faces a glyph the console's faces lack is taken from (CJK, emoji).
+QStringList fallbackFontFamilies();
+// The same for a PDF or a printer: colour emoji print nothing there, so emoji
+// come from an outline face.
+QStringList printFallbackFontFamilies();
+// `font` with the printing fallbacks and without the face's contextual forms
+// (they reach a PDF as glyphs without text), for a PDF or a printer.
+QFont forPrinting(QFont font);
+
 // A font of the face at a pixel size (rounded to whole pixels; Qt has no
-// fractional pixel size). No fallback of our own: an unregistered face gets
-// the platform's ordinary substitution.
+// fractional pixel size), falling back to fallbackFontFamilies() glyph by
+// glyph; an unregistered face gets the platform's ordinary substitution.
 QFont fontForFace(FontFace face, qreal pixelSize);
 
 // Text face: Inter. Monospaced face (captions, labels, buttons, codes,

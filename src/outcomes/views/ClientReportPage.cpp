@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -14,6 +15,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <iterator>
 
 namespace orvo {
@@ -28,8 +32,20 @@ constexpr qreal kLineSpace = 6;
 constexpr qreal kThumbSide = 56;
 constexpr qreal kThumbGap = 10;
 constexpr qreal kRowSpace = 6;
+constexpr qreal kBesideSpace = 3;
 
-QFont fontOf(Style style)
+QFont faceOf(Style style);
+
+// On a PDF the faces fall back to ones that print (emoji in outline).
+QFont fontOf(Style style, const QPaintDevice *device)
+{
+    const QFont font = faceOf(style);
+    if (dynamic_cast<const QPagedPaintDevice *>(device))
+        return forPrinting(font);
+    return font;
+}
+
+QFont faceOf(Style style)
 {
     switch (style) {
     case Style::kicker: return monoFont(9, FontWeight::Bold);
@@ -70,52 +86,122 @@ QColor tintColor(ClientReportTint::Ink ink)
     return Qt::black;
 }
 
-// A line with coloured stretches, wrapped in `width` (its line breaks kept):
-// drawn at `at` when there is a painter; its height either way, measured on
-// the device drawn on.
-qreal tintedText(QPainter *painter, QPaintDevice *device, const QFont &font, QColor ink, const ClientReportLine &line,
-                 QPointF at, qreal width)
+// A line laid out in `width`: wrapped at word boundaries, anywhere inside a
+// word wider than the column (a long address, a handle), its line breaks
+// kept, its coloured stretches applied, and cut with "…" at its line limit.
+struct LaidText
 {
-    QString laid = line.text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, font, device);
+    std::unique_ptr<QTextLayout> layout;
+    QList<ClientReportTint> tints;
+    int lines = 0;
+    qreal height = 0;
+
+    qreal lineHeight(int i) const { return layout->lineAt(i).height(); }
+};
+
+void layOut(LaidText &laid, QString text, const QFont &font, QPaintDevice *device, qreal width, int maxLines)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    laid.layout = std::make_unique<QTextLayout>(text, font, device);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    laid.layout->setTextOption(option);
     QList<QTextLayout::FormatRange> ranges;
-    for (const ClientReportTint &tint : line.tints) {
+    for (const ClientReportTint &tint : laid.tints) {
         QTextLayout::FormatRange range;
         range.start = int(tint.start);
         range.length = int(tint.length);
         range.format.setForeground(tintColor(tint.ink));
         ranges.append(range);
     }
-    layout.setFormats(ranges);
-    layout.beginLayout();
+    laid.layout->setFormats(ranges);
+    laid.layout->beginLayout();
     qreal height = 0;
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+    for (QTextLine row = laid.layout->createLine(); row.isValid(); row = laid.layout->createLine()) {
         row.setLineWidth(width);
         row.setPosition(QPointF(0, height));
         height += row.height();
+        // Past the limit only whether there is more matters.
+        if (maxLines > 0 && laid.layout->lineCount() > maxLines)
+            break;
     }
-    layout.endLayout();
-    if (!painter)
-        return height;
-    for (const ClientReportTint &tint : line.tints) {
-        const QTextLine row = layout.lineForTextPosition(int(tint.start));
-        if (!tint.plate || !row.isValid())
+    laid.layout->endLayout();
+    laid.lines = maxLines > 0 ? std::min(maxLines, laid.layout->lineCount()) : laid.layout->lineCount();
+    laid.height = 0;
+    for (int i = 0; i < laid.lines; ++i)
+        laid.height += laid.layout->lineAt(i).height();
+}
+
+bool fitsOneLine(const QString &text, const QFont &font, QPaintDevice *device, qreal width)
+{
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return metrics.horizontalAdvance(text) <= width;
+}
+
+LaidText layLine(const ClientReportLine &line, const QFont &font, QPaintDevice *device, qreal width)
+{
+    LaidText laid;
+    laid.tints = line.tints;
+    layOut(laid, line.text, font, device, width, line.maxLines);
+    if (line.maxLines <= 0 || laid.layout->lineCount() <= line.maxLines)
+        return laid;
+    const QString ellipsis(QChar(0x2026));
+    QString cut;
+    if (line.maxLines == 1 && line.shortened) {
+        // The stretch that gives way, as long as the whole still fits one line.
+        const auto [start, length] = *line.shortened;
+        const QString head = line.text.left(start);
+        const QString given = line.text.mid(start, length);
+        const QString tail = line.text.mid(start + length);
+        qsizetype low = 0;
+        qsizetype high = given.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fitsOneLine(head + given.left(mid) + ellipsis + tail, font, device, width))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        if (low > 0 && given.at(low - 1).isHighSurrogate())
+            --low;
+        cut = head + given.left(low) + ellipsis + tail;
+        const qsizetype shift = low + ellipsis.size() - length;
+        for (ClientReportTint &tint : laid.tints) {
+            if (tint.start >= start + length)
+                tint.start += shift;
+        }
+    } else {
+        // The lines that fit, the last one ending in "…".
+        const int last = line.maxLines - 1;
+        const qsizetype from = laid.layout->lineAt(last).textStart();
+        QString rest = laid.layout->text().mid(from);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        QString shown = metrics.elidedText(rest, Qt::ElideRight, width);
+        if (!shown.endsWith(ellipsis))
+            shown += ellipsis;
+        cut = line.text.left(from) + shown;
+    }
+    layOut(laid, cut, font, device, width, line.maxLines);
+    return laid;
+}
+
+// Draws line `i` of a laid text with its top at `top`, its plates behind it.
+void drawLaidLine(QPainter &painter, const LaidText &laid, int i, QPointF top)
+{
+    const QTextLine row = laid.layout->lineAt(i);
+    for (const ClientReportTint &tint : laid.tints) {
+        if (!tint.plate || laid.layout->lineForTextPosition(int(tint.start)).lineNumber() != i)
             continue;
         const qreal from = row.cursorToX(int(tint.start));
         const qreal to = row.cursorToX(int(tint.start + tint.length));
         QColor fill = tintColor(tint.ink);
         fill.setAlphaF(0.1);
         QPainterPath plate;
-        plate.addRoundedRect(QRectF(at.x() + from - 4, at.y() + row.y() - 1, to - from + 8, row.height() + 2), 3, 3);
-        painter->fillPath(plate, fill);
+        plate.addRoundedRect(QRectF(top.x() + from - 4, top.y() - 1, to - from + 8, row.height() + 2), 3, 3);
+        painter.fillPath(plate, fill);
     }
-    painter->setPen(ink);
-    layout.draw(painter, at);
-    return height;
+    row.draw(&painter, QPointF(top.x(), top.y() - row.y()));
 }
 
 // A captured outcome's square: its image filling it (what overflows cut off),
@@ -202,48 +288,63 @@ qreal ClientReportPage::layout(QPainter *painter, QPaintDevice *device, qreal wi
         const QList<ClientReportLine> &lines = m_blocks.at(b).lines;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const ClientReportLine &line = lines.at(i);
-            const QFont font = fontOf(line.style);
-            // Measured on the device drawn on, so the page and the PDF wrap alike.
-            const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+            const QFont font = fontOf(line.style, device);
             if (line.thumbnail) {
-                // A captured outcome: the thumbnail, the text beside it, a hairline under both.
+                // A captured outcome: the thumbnail, its lines beside it, a
+                // hairline under both; the row is never split.
                 const qreal textWidth = std::max<qreal>(1, column - kThumbSide - kThumbGap);
-                const qreal textHeight =
-                    line.tints.isEmpty()
-                        ? metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, line.text).height()
-                        : tintedText(nullptr, device, font, inkOf(line.style), line, {}, textWidth);
+                std::vector<std::pair<const ClientReportLine *, LaidText>> beside;
+                beside.emplace_back(&line, layLine(line, font, device, textWidth));
+                while (i + 1 < lines.size() && lines.at(i + 1).besideThumbnail) {
+                    ++i;
+                    beside.emplace_back(&lines.at(i), layLine(lines.at(i), fontOf(lines.at(i).style, device), device, textWidth));
+                }
+                qreal textHeight = 0;
+                for (size_t k = 0; k < beside.size(); ++k)
+                    textHeight += beside.at(k).second.height + (k > 0 ? kBesideSpace : 0);
                 const qreal rowHeight = std::max(kThumbSide, textHeight);
                 room(kRowSpace + rowHeight + kRowSpace + 0.5);
                 const qreal top = y + kRowSpace;
                 if (painter) {
                     paintReportCaptureThumbnail(*painter, QRectF(kPadding, top, kThumbSide, kThumbSide),
                                                 m_thumbnails.value(*line.thumbnail));
-                    painter->setFont(font);
-                    painter->setPen(inkOf(line.style));
-                    const QPointF at(kPadding + kThumbSide + kThumbGap, top);
-                    if (line.tints.isEmpty())
-                        painter->drawText(QRectF(at, QSizeF(textWidth, textHeight)), Qt::TextWordWrap, line.text);
-                    else
-                        tintedText(painter, device, font, inkOf(line.style), line, at, textWidth);
+                    qreal at = top;
+                    for (const auto &[part, laid] : beside) {
+                        painter->setFont(fontOf(part->style, device));
+                        painter->setPen(inkOf(part->style));
+                        for (int k = 0; k < laid.lines; ++k) {
+                            drawLaidLine(*painter, laid, k, QPointF(kPadding + kThumbSide + kThumbGap, at));
+                            at += laid.lineHeight(k);
+                        }
+                        at += kBesideSpace;
+                    }
                     painter->fillRect(QRectF(kPadding, top + rowHeight + kRowSpace, column, 0.5),
                                       QColor::fromRgbF(0.92f, 0.92f, 0.92f));
                 }
                 y = top + rowHeight + kRowSpace + 0.5;
                 continue;
             }
-            const qreal height = line.tints.isEmpty()
-                                     ? metrics.boundingRect(QRectF(0, 0, column, 1e6), Qt::TextWordWrap, line.text).height()
-                                     : tintedText(nullptr, device, font, inkOf(line.style), line, {}, column);
-            room(height);
+            const LaidText laid = layLine(line, font, device, column);
+            // A heading never ends a page: it goes on with the first line of what it heads.
+            const bool heads = (line.style == Style::heading || line.style == Style::kicker) && i + 1 < lines.size()
+                               && !lines.at(i + 1).thumbnail;
+            if (heads) {
+                const LaidText next = layLine(lines.at(i + 1), fontOf(lines.at(i + 1).style, device), device, column);
+                room(laid.height + kLineSpace + (next.lines > 0 ? next.lineHeight(0) : 0));
+            }
+            // Line by line, so a text taller than what is left of the page
+            // breaks between its lines and goes on over the next.
             if (painter) {
                 painter->setFont(font);
                 painter->setPen(inkOf(line.style));
-                if (line.tints.isEmpty())
-                    painter->drawText(QRectF(kPadding, y, column, height), Qt::TextWordWrap, line.text);
-                else
-                    tintedText(painter, device, font, inkOf(line.style), line, QPointF(kPadding, y), column);
             }
-            y += height + (i + 1 < lines.size() ? kLineSpace : 0);
+            for (int k = 0; k < laid.lines; ++k) {
+                room(laid.lineHeight(k));
+                if (painter)
+                    drawLaidLine(*painter, laid, k, QPointF(kPadding, y));
+                y += laid.lineHeight(k);
+            }
+            y += i + 1 < lines.size() ? kLineSpace : 0;
         }
     }
     return y + kPadding;

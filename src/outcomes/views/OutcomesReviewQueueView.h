@@ -18,6 +18,7 @@
 class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -102,6 +103,8 @@ private:
     void reload();
     void decide(const QString &action);
     void loadThumbnails();
+    // The detail pane (OutcomesReviewQueueDetail.cpp), in the splitter's second place.
+    QWidget *buildDetailPane(QSplitter *split);
 
     QPointer<OutcomesState> m_state;
     QLabel *m_pending = nullptr;

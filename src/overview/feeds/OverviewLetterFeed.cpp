@@ -53,16 +53,11 @@ OverviewDocumentSummaryText overviewLetterSummary(const OverviewWidgetInstance &
 {
     OverviewDocumentSummaryText summary;
     summary.title = overviewLetterTitle(instance, letter);
-    if (letter.publicStateRaw == QLatin1String("revoked")) {
-        summary.status = QStringLiteral("WITHDRAWN");
-        summary.tone = OverviewTone::red;
-    } else if (letter.publicStateRaw == QLatin1String("expired")) {
-        summary.status = QStringLiteral("EXPIRED");
-        summary.tone = OverviewTone::amber;
-    } else {
-        summary.status = QStringLiteral("VALID");
-        summary.tone = OverviewTone::green;
-    }
+    const CredentialPublicState state = letter.publicState();
+    summary.status = letterStateWord(state);
+    summary.tone = state == CredentialPublicState::revoked   ? OverviewTone::red
+                   : state == CredentialPublicState::expired ? OverviewTone::amber
+                                                             : OverviewTone::green;
     summary.detail = letterDetailLine(letter);
     summary.detailTone = OverviewTone::muted;
     return summary;

@@ -206,9 +206,13 @@ QWidget *recentLettersContent(int units, const OverviewConsoleInputs &inputs, QW
     sortRecent(kept);
     auto *body = new QWidget(parent);
     QList<QWidget *> rows;
-    for (const VerifyCredential &letter : kept.mid(0, units == 3 ? 3 : 2))
-        rows.append(recentRow(letter.projectTitle, letter.bearerFullName.value_or(QString()),
+    for (const VerifyCredential &letter : kept.mid(0, units == 3 ? 3 : 2)) {
+        // The bearer, then the letter's state as every screen says it.
+        const QString bearer = letter.bearerFullName.value_or(QString()).trimmed();
+        const QString state = letterStateWord(letter.publicState());
+        rows.append(recentRow(letter.projectTitle, bearer.isEmpty() ? state : bearer + QStringLiteral(" \u00b7 ") + state,
                               [inputs, letter] { openLetter(inputs, letter); }, body));
+    }
     return recentList(rows, QStringLiteral("ALL LORS"), publishingPage(inputs, kPublishingLetters), body);
 }
 

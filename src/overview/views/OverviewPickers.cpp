@@ -116,11 +116,7 @@ QList<OverviewPickerRow> letterPickerRows(const OverviewWidgetInstance &instance
     const std::optional<QUuid> bound = configID(instance, overview_config::kCredentialID);
     QList<OverviewPickerRow> rows;
     for (const VerifyCredential *letter : kept) {
-        QString badge = QStringLiteral("VALID");
-        if (letter->publicStateRaw == QStringLiteral("revoked"))
-            badge = QStringLiteral("WITHDRAWN");
-        else if (letter->publicStateRaw == QStringLiteral("expired"))
-            badge = QStringLiteral("EXPIRED");
+        const QString badge = letterStateWord(letter->publicState());
         rows.append({letter->id,
                      trimmedOr(letter->bearerFullName.value_or(letter->projectTitle), QStringLiteral("Untitled letter")),
                      trimmedOr(letter->projectTitle, QStringLiteral("Untitled project")) + QStringLiteral(" · ") + badge,

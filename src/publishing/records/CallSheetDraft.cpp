@@ -443,6 +443,19 @@ QList<CallSheetContact> CallSheetDraft::composedContacts() const
                                  locationContactPhone, contacts);
 }
 
+std::optional<QTime> CallSheetDraft::savedCallTime(const CallSheetTeamRow &row) const
+{
+    // As a save adopts them (adoptScheduleCallTimesIfNeeded), without copying the draft.
+    const bool adopts = callTimesFollowSchedule
+        || std::any_of(schedule.cbegin(), schedule.cend(), [](const CallSheetScheduleBeat &beat) {
+               return !beat.assignedPeople().isEmpty() || !beat.assignedTeams().isEmpty();
+           });
+    if (!adopts)
+        return row.callTime;
+    const std::optional<QTime> derived = scheduleCallTime(row);
+    return callSheetHourMinute(row.callTime) == callSheetHourMinute(derived) ? row.callTime : derived;
+}
+
 QJsonObject CallSheetDraft::previewJSON(const QString &publicState, qint64 revision) const
 {
     QJsonArray locationList;
@@ -459,6 +472,8 @@ QJsonObject CallSheetDraft::previewJSON(const QString &publicState, qint64 revis
                                     {QStringLiteral("email"), row.email},
                                     {QStringLiteral("phone"), row.phone},
                                     {QStringLiteral("onSet"), row.onSet},
+                                    // The person's own call, so the preview prints what the stored sheet will.
+                                    {QStringLiteral("callTime"), callSheetHourMinute(savedCallTime(row))},
                                     {QStringLiteral("callLocationName"), row.callLocationName},
                                     {QStringLiteral("callLocationAddress"), row.callLocationAddress},
                                     {QStringLiteral("personalNote"), row.personalNote}});
@@ -525,6 +540,7 @@ QString CallSheetDraft::previewSignature(const QString &publicState, qint64 revi
         for (const QString *part : {&row.name, &row.customLabel, &row.department, &row.email, &row.phone})
             put(*part);
         put(row.onSet ? QStringLiteral("1") : QStringLiteral("0"));
+        put(callSheetHourMinute(savedCallTime(row)));
         for (const QString *part : {&row.callLocationName, &row.callLocationAddress, &row.personalNote})
             put(*part);
     }

@@ -346,6 +346,8 @@ struct CallSheetDraft
     QJsonObject previewJSON(const QString &publicState, qint64 revision) const;
     // A change detector over what the preview draws.
     QString previewSignature(const QString &publicState, qint64 revision) const;
+    // A row's call time as a save stores it (the schedule's, once it names people).
+    std::optional<QTime> savedCallTime(const CallSheetTeamRow &row) const;
     // Once a schedule line names people or teams (or once call times follow
     // the schedule), every row's call time is the schedule's.
     void adoptScheduleCallTimesIfNeeded();

@@ -78,6 +78,19 @@ QString localDayText(const QDateTime &instant)
 
 ORVO_WIRE_DEFINE_CODING(VerifyCredential)
 
+QString letterStateWord(CredentialPublicState state)
+{
+    switch (state) {
+    case CredentialPublicState::expired:
+        return QStringLiteral("EXPIRED");
+    case CredentialPublicState::revoked:
+        return QStringLiteral("WITHDRAWN");
+    case CredentialPublicState::active:
+        break;
+    }
+    return QStringLiteral("VALID");
+}
+
 CredentialPublicState VerifyCredential::publicState() const
 {
     if (publicStateRaw == QLatin1String("expired"))

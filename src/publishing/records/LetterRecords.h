@@ -21,6 +21,11 @@ class JsonReader;
 
 enum class CredentialPublicState { active, expired, revoked };
 
+// A letter's state in the one word every screen shows for it ("VALID",
+// "EXPIRED", "WITHDRAWN"), from VerifyCredential::publicState(): a letter past
+// its last valid day reads expired wherever it is listed.
+QString letterStateWord(CredentialPublicState state);
+
 // The letters list shows one segment at a time; raw values are the labels.
 enum class LettersSegment { active, past, archived };
 QString lettersSegmentRawValue(LettersSegment segment);

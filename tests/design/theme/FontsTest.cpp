@@ -4,10 +4,14 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QGlyphRun>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace orvo {
 namespace {
@@ -165,6 +169,35 @@ TEST_F(FontsTest, AnUnknownFaceFallsBackToThePlatformSubstitute)
     EXPECT_EQ(info.pixelSize(), 12);
     EXPECT_GT(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvo")), 0);
     EXPECT_EQ(interFont(12).styleStrategy() & QFont::NoFontMerging, 0);
+}
+
+// What the bundled faces lack is drawn from a face that has it, glyph by
+// glyph: a name in Japanese and an emoji never show as empty boxes, on
+// screen nor on paper (where emoji come from an outline face).
+TEST_F(FontsTest, JapaneseAndEmojiAreDrawnFromAFaceThatHasThem)
+{
+    const QString typed = QStringLiteral("Inès 山田 花子 \U0001F4F8 ニット");
+    for (const auto &[name, font] : {std::pair{"screen text", interFont(13)}, std::pair{"screen mono", monoFont(10)},
+                                     std::pair{"printed text", forPrinting(interFont(13))},
+                                     std::pair{"printed mono", forPrinting(monoFont(10))}}) {
+        SCOPED_TRACE(name);
+        QTextLayout layout(typed, font);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(2000);
+        layout.endLayout();
+        QStringList faces;
+        int missing = 0;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            faces.append(run.rawFont().familyName());
+            for (const quint32 glyph : run.glyphIndexes())
+                missing += glyph == 0;
+        }
+        EXPECT_EQ(missing, 0) << "glyphs drawn as empty boxes, faces: " << faces.join(u',').toStdString();
+        EXPECT_TRUE(faces.join(u',').contains(QStringLiteral("CJK"))) << faces.join(u',').toStdString();
+    }
+    // On paper no colour emoji face, which prints nothing.
+    EXPECT_FALSE(forPrinting(interFont(13)).families().contains(QStringLiteral("Noto Color Emoji")));
+    EXPECT_EQ(forPrinting(interFont(13)).family(), QStringLiteral("Inter"));
 }
 
 } // namespace

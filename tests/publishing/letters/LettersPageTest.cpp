@@ -363,6 +363,37 @@ TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// With nothing on the computer to open a PDF, "Open PDF" says so and offers
+// the file: the save panel, the letter's PDF written where it is saved.
+TEST_F(LettersPageTest, OpeningAPdfWithNoAppToOpenItSaysSoAndOffersToSaveIt)
+{
+    const QUuid id = addRendered({{"project_title", "Linen"}});
+    makePage();
+    select(id);
+    QTemporaryDir dir;
+    QString suggested;
+    int handedOver = 0;
+    detail().openExternally = [&](const QUrl &) {
+        ++handedOver;
+        return false;
+    };
+    detail().chooseSavePath = [&](const QString &name) {
+        suggested = name;
+        return QString();
+    };
+    ASSERT_NE(detail().primaryButton(), nullptr);
+    detail().primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !suggested.isEmpty(); }, kStandInFinishes)) << "the save panel is offered";
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(suggested, QStringLiteral("Linen \u2014 Letter of Responsibility.pdf"));
+    EXPECT_EQ(detail().localNotice(), QString::fromUtf8(kNoAppOpensPdfText)) << "cancelled, the reason stays";
+
+    detail().chooseSavePath = [&](const QString &name) { return dir.filePath(name); };
+    detail().primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(suggested)); }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return detail().localNotice().isEmpty(); }, kStandInFinishes));
+}
+
 // A document whose address cannot be signed, or whose bytes cannot be
 // fetched, says so where the operator pressed.
 // A row of the shown-as-typed table: a letter's typed texts show as typed

@@ -336,6 +336,26 @@ TEST_F(StoryDocumentsSectionTest, EachLinkedDocumentOffersWhatItsStateAllows)
     ASSERT_TRUE(sectionButton(section.get(), QStringLiteral("[ TRY AGAIN ]")));
 }
 
+// A linked letter whose record is loaded says its state as the letters' own
+// screens do: past its last valid day it is expired, whatever the link says.
+TEST_F(StoryDocumentsSectionTest, ALinkedLetterSaysItsStateAsEveryScreenDoes)
+{
+    const QJsonObject link = sectionLink("lor", "active");
+    VerifyCredential letter;
+    letter.id = QUuid(link.value("document_id").toString());
+    letter.projectTitle = QStringLiteral("Coast");
+    letter.publicStateRaw = QStringLiteral("active");
+    letter.validUntil = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    letters.listed.insert(letter.id, letter);
+    setDocuments(QJsonArray{link});
+    EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("LOR \u00b7 EXPIRED")))
+        << sectionTexts(section.get()).join(u'|').toStdString();
+    letter.publicStateRaw = QStringLiteral("revoked");
+    letters.listed.insert(letter.id, letter);
+    setDocuments(QJsonArray{sectionLink("lor", "active", {{"document_id", link.value("document_id")}})});
+    EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("LOR \u00b7 WITHDRAWN")));
+}
+
 // The linked documents as the operator sees them: a link still listed keeps
 // its row through a refresh, in the list's order, with the buttons its state
 // still allows, and those act on the link as it is now.

@@ -307,10 +307,18 @@ void LetterDetailView::openDocument()
         if (!self)
             return;
         // An address that could not be signed is a document that did not open.
-        if (!address)
+        if (!address) {
             self->setLocalNotice(QString::fromUtf8(kDocumentNotOpenedText));
-        else
-            self->openAddress(address);
+            return;
+        }
+        // Nothing on this computer opens it (no browser): say so, and offer
+        // the file itself.
+        const bool opened = self->openExternally ? self->openExternally(*address) : QDesktopServices::openUrl(*address);
+        if (!opened) {
+            self->saveDocument();
+            if (self)
+                self->setLocalNotice(QString::fromUtf8(kNoAppOpensPdfText));
+        }
     });
 }
 

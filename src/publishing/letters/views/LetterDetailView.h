@@ -55,6 +55,9 @@ public:
     // Where "Save PDF…" writes: the operator's choice for a suggested name,
     // empty when cancelled (a file dialog unless set).
     std::function<QString(const QString &suggestedName)> chooseSavePath;
+    // How "Open PDF" hands the document to the computer's viewer: false when
+    // nothing took it (the desktop's opener unless set).
+    std::function<bool(const QUrl &)> openExternally;
 
     // What the operator sees, for the checks.
     QString eyebrowText() const;

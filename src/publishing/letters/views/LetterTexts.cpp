@@ -24,15 +24,7 @@ QString letterDeliveryText(const VerifyCredential &letter)
 
 QString letterStateText(CredentialPublicState state)
 {
-    switch (state) {
-    case CredentialPublicState::expired:
-        return QStringLiteral("EXPIRED");
-    case CredentialPublicState::revoked:
-        return QStringLiteral("WITHDRAWN");
-    case CredentialPublicState::active:
-        break;
-    }
-    return QStringLiteral("VALID");
+    return letterStateWord(state);
 }
 
 DocumentTone letterStateTone(CredentialPublicState state)

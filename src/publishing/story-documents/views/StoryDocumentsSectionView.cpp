@@ -86,7 +86,8 @@ public:
 
     QUuid linkId() const { return m_link ? m_link->id : QUuid(); }
 
-    void showLink(const StoryDocumentLink &link, bool rendering)
+    // `letterState`: the linked letter's state as every screen says it, when its record is known.
+    void showLink(const StoryDocumentLink &link, bool rendering, const std::optional<QString> &letterState = {})
     {
         if (!m_link || m_link->isLetter() != link.isLetter())
             setTintedSymbol(m_symbol, link.isLetter() ? QStringLiteral("doc") : QStringLiteral("doc.text"), 16,
@@ -94,7 +95,7 @@ public:
         m_link = link;
         m_title->setText(link.title.value_or(QStringLiteral("Document unavailable")));
         m_caption->setText((link.isLetter() ? QStringLiteral("LOR") : QStringLiteral("CALL SHEET"))
-                           + QStringLiteral(" \u00b7 ") + link.status.toUpper());
+                           + QStringLiteral(" \u00b7 ") + letterState.value_or(link.status.toUpper()));
         const bool revoked = link.status == QLatin1String("revoked");
         const bool unavailable = link.status == QLatin1String("unavailable");
         place(retryPdf, link.isLetter() && link.pdfReady == false && !unavailable, QStringLiteral("[ RETRY PDF ]"));
@@ -453,7 +454,9 @@ void StoryDocumentsSection::keepRows(const QList<StoryDocumentLink> &links)
                 [this](StoryDocumentRow::Action action, const StoryDocumentLink &shown) { runRowAction(action, shown); },
                 m_rows);
         }
-        row->showLink(link, rendering);
+        const std::optional<VerifyCredential> letter =
+            link.isLetter() ? m_state.letters().letter(link.documentId) : std::nullopt;
+        row->showLink(link, rendering, letter ? std::optional(letterStateWord(letter->publicState())) : std::nullopt);
         kept.append(row);
     }
     for (StoryDocumentRow *gone : old) {

@@ -1,10 +1,17 @@
 #include "samples/labels/plugin/SamplesLabelPluginMain.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPagedPaintDevice>
+#include <QPainterPath>
+#include <QStringList>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QTextOption>
+
+#include <algorithm>
 
 #include <qrencode.h>
 
@@ -48,6 +55,64 @@ QImage QtSamplesLabelPlugin::qrCode(const QString &payload)
     return image;
 }
 
+namespace {
+
+// One line of the label in its box, centred: the lines that fit whole (a word
+// wider than the box breaks anywhere), the last cut with "…" when more would
+// follow. Sizes are in the painter's units, points, whatever the device's
+// resolution: a printer's 1200 dpi never makes the text sixteen times larger.
+void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, int size, bool bold)
+{
+    if (value.isEmpty())
+        return;
+    QFont font;
+    font.setPixelSize(size);
+    font.setBold(bold);
+    // On paper emoji come from an outline face: a colour one prints nothing.
+    if (dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
+        QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+        families.removeAll(QStringLiteral("Noto Color Emoji"));
+        families.append(QStringLiteral("Symbola"));
+        font.setFamilies(families);
+        // Contextual forms reach a PDF as glyphs without text.
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const auto lay = [&](const QString &text, QTextLayout &layout) {
+        layout.setText(text);
+        layout.setFont(font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+    };
+    QTextLayout layout(QString(), font, painter.device());
+    lay(value, layout);
+    int fits = 0;
+    while (fits < layout.lineCount() && layout.lineAt(fits).rect().bottom() <= box.height() + 0.01)
+        ++fits;
+    fits = std::max(fits, 1);
+    if (fits < layout.lineCount()) {
+        const qsizetype from = layout.lineAt(fits - 1).textStart();
+        const QFontMetricsF metrics(font, painter.device());
+        QString last = metrics.elidedText(value.mid(from), Qt::ElideRight, box.width());
+        if (!last.endsWith(QChar(0x2026)))
+            last += QChar(0x2026);
+        lay(value.left(from) + last, layout);
+    }
+    painter.setFont(font);
+    for (int i = 0; i < std::min(fits, layout.lineCount()); ++i)
+        layout.lineAt(i).draw(&painter, box.topLeft());
+}
+
+} // namespace
+
 bool QtSamplesLabelPlugin::paintLabel(QPainter &painter, const SamplesLabelContent &label)
 {
     const QImage qr = qrCode(label.payload);
@@ -55,25 +120,32 @@ bool QtSamplesLabelPlugin::paintLabel(QPainter &painter, const SamplesLabelConte
         return false;
     painter.save();
     painter.fillRect(QRectF(0, 0, kWidth, kHeight), Qt::white);
-    // Modules stay sharp: no smoothing when the code is scaled up.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(52, 10, 96, 96), qr);
+    // The modules as filled squares: sharp at any scale, on paper and in a
+    // PDF viewer alike (a scaled bitmap is smoothed by many viewers).
+    const QRectF code(52, 10, 96, 96);
+    const qreal module = code.width() / qr.width();
+    // One path, filled once: no seams between neighbouring modules.
+    QPainterPath modules;
+    modules.setFillRule(Qt::WindingFill);
+    for (int y = 0; y < qr.height(); ++y) {
+        const uchar *line = qr.constScanLine(y);
+        for (int x = 0; x < qr.width();) {
+            if (line[x] >= 128) {
+                ++x;
+                continue;
+            }
+            int run = x;
+            while (run < qr.width() && line[run] < 128)
+                ++run;
+            modules.addRect(QRectF(code.left() + x * module, code.top() + y * module, (run - x) * module, module));
+            x = run;
+        }
+    }
+    painter.fillPath(modules, Qt::black);
     painter.setPen(Qt::black);
-    QTextOption centred(Qt::AlignHCenter | Qt::AlignTop);
-    centred.setWrapMode(QTextOption::WordWrap);
-    auto text = [&](const QRectF &box, const QString &value, qreal size, bool bold) {
-        QFont font;
-        font.setPointSizeF(size);
-        font.setBold(bold);
-        painter.setFont(font);
-        painter.save();
-        painter.setClipRect(box);
-        painter.drawText(box, value, centred);
-        painter.restore();
-    };
-    text(QRectF(10, 111, 180, 14), label.brand, 9, true);
-    text(QRectF(10, 127, 180, 27), label.piece, 9, false);
-    text(QRectF(10, 158, 180, 14), label.reference, 8, false);
+    paintLabelText(painter, QRectF(10, 111, 180, 14), label.brand, 9, true);
+    paintLabelText(painter, QRectF(10, 127, 180, 27), label.piece, 9, false);
+    paintLabelText(painter, QRectF(10, 158, 180, 14), label.reference, 8, false);
     painter.restore();
     return true;
 }
