@@ -31,7 +31,6 @@
 #include <thread>
 #include <vector>
 
-class QSslServer;
 class QSslSocket;
 class QTemporaryDir;
 class QWebSocketServer;
@@ -40,6 +39,7 @@ namespace orvo::localbackend {
 
 class HttpConnection;
 class Service;
+class TlsListener;
 namespace state_journal {
 class JournalFile;
 }
@@ -74,6 +74,12 @@ public:
         // a connection (or TLS handshake) idle this long is closed.
         std::chrono::milliseconds requestTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
+        // A TLS handshake not finished this long after the connection came
+        // (or the idle time-out, when shorter) is dropped; past
+        // maxHandshakes under way at once, the oldest goes. They are not
+        // counted as waiting connections, so they hold up no one else.
+        std::chrono::milliseconds handshakeTimeout{5000};
+        int maxHandshakes = 512;
         RequestLogLimits requestLog;
         // A client WebSocket frame or reassembled message past this closes the socket with 1009.
         qint64 maxWebSocketMessageBytes = 8 * 1024 * 1024;
@@ -190,6 +196,8 @@ public:
     // prefix (all when empty) without a close frame, like a lost network, and
     // returns how many.
     QList<QWebSocket *> webSockets() const;
+    // Connections still in their TLS handshake.
+    int handshakesUnderWay() const;
     int dropWebSockets(const QString &pathPrefix = {});
 
     // A line for the operator's log (printed by the demo executable).
@@ -272,7 +280,6 @@ private:
     // Waits for a background fold and takes its outcome (before anything
     // else writes a snapshot).
     void settleBackgroundFold() const;
-    void acceptConnections();
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
     void applyFault(const HttpRequest &request, const Responder &responder, const Fault &fault);
@@ -303,7 +310,7 @@ private:
     QString m_caFilePath;
     std::unique_ptr<QTemporaryDir> m_temporaryStateDir;
     std::optional<TlsIdentity> m_identity;
-    QSslServer *m_server = nullptr;
+    TlsListener *m_server = nullptr;
     QWebSocketServer *m_webSocketServer = nullptr;
 
     std::shared_ptr<BodyBudget> m_bodyBudget = std::make_shared<BodyBudget>();
