@@ -186,7 +186,7 @@ void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QS
                 return handler(*area, call);
             }
         },
-        RestService::Parameters{std::move(required), std::move(optional)});
+        RestService::Parameters{std::move(required), std::move(optional), true});
 }
 
 } // namespace orvo::localbackend::procedure_kit
