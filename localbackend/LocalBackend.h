@@ -251,14 +251,23 @@ private:
     // Writes the file whole, readable by the owner only (0600); `what` names
     // it in the error ("the env file").
     static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
+    // A write's change is kept once the event loop's turn is over, with
+    // every other write answered in that turn (one comparison of the kept
+    // state and one journal record for all of them), and its answer waits
+    // for it.
     void saveAfterWrite(const HttpRequest &request);
-    // Answers given while a journal holds records not yet forced to disk
-    // wait for syncJournals(), which runs once the event loop's turn is over:
-    // one sync a journal serves every write answered in that turn, and the
-    // answers go out in the order they were given.
-    bool answersWaitForSync() const { return !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty(); }
+    // Answers given while a change is still to be kept, or while a journal
+    // holds records not yet forced to disk, wait for syncJournals(), which
+    // runs once the event loop's turn is over: it keeps what the turn's
+    // writes changed, one sync a journal serves every write answered in that
+    // turn, and the answers go out in the order they were given.
+    bool answersWaitForSync() const
+    {
+        return m_keepPending || !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty();
+    }
     void answerAfterSync(std::function<void()> deliver);
     void syncJournals();
+    void syncAtTurnEnd();
     // Journals what moved in each service, or folds every journal (`fold`).
     bool keepState(bool fold, QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
@@ -304,6 +313,8 @@ private:
     mutable QSet<QString> m_unsyncedJournals; // by service prefix
     mutable std::unique_ptr<BackgroundFold> m_backgroundFold; // at most one at a time
     QList<std::function<void()>> m_answersAwaitingSync;
+    bool m_keepPending = false;   // a write's change is still to be kept
+    bool m_syncScheduled = false; // syncJournals() runs at the end of this turn
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;
