@@ -84,6 +84,65 @@ qsizetype changedAt(const QList<QJsonObject> &records, const std::vector<const v
     return changed;
 }
 
+// For each record of the new stretch [from, newTo), where it was in the old
+// one [from, oldTo) when it is kept (the very same data, the positions
+// increasing), else -1. Records kept in order, a few added, removed or
+// changed here and there line up in one pass; past many misses in a row
+// (a long run added or removed), the old records are looked up by identity.
+std::vector<qsizetype> keptFrom(const std::vector<const void *> &ids, const QList<QJsonObject> &records,
+                                qsizetype from, qsizetype oldTo, qsizetype newTo)
+{
+    constexpr qsizetype kLookAhead = 8;
+    std::vector<qsizetype> kept(std::size_t(newTo - from), -1);
+    const auto idAt = [&records](qsizetype j) { return identity(records.at(j)); };
+    qsizetype i = from;
+    qsizetype misses = 0;
+    qsizetype j = from;
+    for (; j < newTo && misses <= 4 * kLookAhead; ++j) {
+        const void *id = idAt(j);
+        if (i < oldTo && ids[std::size_t(i)] == id) {
+            kept[std::size_t(j - from)] = i++;
+            misses = 0;
+            continue;
+        }
+        bool lined = false;
+        for (qsizetype k = 1; k <= kLookAhead && !lined; ++k) {
+            if (i + k < oldTo && ids[std::size_t(i + k)] == id) {
+                // Old records removed before it.
+                i += k;
+                kept[std::size_t(j - from)] = i++;
+                lined = true;
+            } else if (i < oldTo && j + k < newTo && idAt(j + k) == ids[std::size_t(i)]) {
+                // New records added before the old one: they are not kept.
+                j += k;
+                kept[std::size_t(j - from)] = i++;
+                lined = true;
+            }
+        }
+        if (lined) {
+            misses = 0;
+            continue;
+        }
+        // Changed in place: it takes the old record's place.
+        ++misses;
+        if (i < oldTo)
+            ++i;
+    }
+    if (j < newTo) {
+        QHash<const void *, qsizetype> oldAt;
+        oldAt.reserve(oldTo - i);
+        for (qsizetype k = i; k < oldTo; ++k)
+            oldAt.insert(ids[std::size_t(k)], k);
+        qsizetype last = i - 1;
+        for (; j < newTo; ++j) {
+            const auto found = oldAt.constFind(idAt(j));
+            if (found != oldAt.constEnd() && found.value() > last)
+                kept[std::size_t(j - from)] = last = found.value();
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 void KeptListCache::rebuildAligned(Chunks &c, const QList<QJsonObject> &records, qsizetype p, qsizetype q)
@@ -98,23 +157,16 @@ void KeptListCache::rebuildAligned(Chunks &c, const QList<QJsonObject> &records,
     // the record before it.
     const qsizetype start = c.startOf(c0);
     const qsizetype end = c.ends[std::size_t(c1)] + (n - m);
-    QHash<const void *, qsizetype> oldAt;
-    oldAt.reserve(m - q - p);
-    for (qsizetype i = p; i < m - q; ++i)
-        oldAt.insert(c.ids[std::size_t(i)], i);
+    const std::vector<qsizetype> kept = keptFrom(c.ids, records, p, m - q, n - q);
     std::vector<qsizetype> chunkOf(std::size_t(end - start));
-    qsizetype lastKept = p - 1;
     qsizetype current = c0;
     for (qsizetype j = start; j < end; ++j) {
         qsizetype chunk = c0;
         if (j >= n - q) {
             chunk = c1;
         } else if (j >= p) {
-            const auto found = oldAt.constFind(identity(records.at(j)));
-            if (found != oldAt.constEnd() && found.value() > lastKept) {
-                lastKept = found.value();
-                current = c.chunkAt(lastKept);
-            }
+            if (const qsizetype was = kept[std::size_t(j - p)]; was >= 0)
+                current = c.chunkAt(was);
             chunk = current;
         }
         chunkOf[std::size_t(j - start)] = chunk;

@@ -94,6 +94,11 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
                  list.insert(i / 2, record(int(-10 - i)));
              }
          }, -2},
+        {"a run of records added inside and one edited at the start", [](auto &list, auto &) {
+             list[0].insert("name", "First");
+             for (int i = 0; i < 60; ++i)
+                 list.insert(list.size() / 3, record(-100 - i));
+         }, -2},
         {"the list replaced by an equal copy", [](auto &list, auto &) { list = QList<QJsonObject>(list.cbegin(), list.cend()); }, 0},
         {"a record by key added", [](auto &, auto &hash) { hash.insert(QStringLiteral("new"), record(-3)); }, -1},
         {"the list emptied", [](auto &list, auto &) { list.clear(); }, 1},
