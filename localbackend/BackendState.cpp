@@ -8,11 +8,11 @@
 // The folder and its sub-folders are 0700. Format 1 kept every service's data
 // in local-backend.json; it is read and written anew as format 2.
 //
-// Every answered write saves: each service's data is compared with what was
-// last kept (cheap while the service hands out the containers it keeps,
-// which compare by identity) and what moved is appended to the service's
-// journal and forced to disk before the answer goes out (one sync for all
-// the writes answered in one turn of the event loop). The journal is folded into state.json
+// Every answered write saves: once the event loop's turn is over, each
+// service's data is compared with what was last kept (cheap while the
+// service hands out the containers it keeps, which compare by identity) and
+// what the turn's writes moved is appended to the service's journal as one
+// record and forced to disk before their answers go out. The journal is folded into state.json
 // when it has grown past the snapshot (or a change is large) and on a clean
 // stop; a start reads the snapshot and replays the journal after it.
 #include "localbackend/LocalBackend.h"
@@ -350,15 +350,28 @@ void LocalBackend::settleBackgroundFold() const
     const_cast<LocalBackend *>(this)->log(error);
 }
 
+void LocalBackend::syncAtTurnEnd()
+{
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QTimer::singleShot(0, this, &LocalBackend::syncJournals);
+}
+
 void LocalBackend::answerAfterSync(std::function<void()> deliver)
 {
-    if (m_answersAwaitingSync.isEmpty())
-        QTimer::singleShot(0, this, &LocalBackend::syncJournals);
+    syncAtTurnEnd();
     m_answersAwaitingSync.append(std::move(deliver));
 }
 
 void LocalBackend::syncJournals()
 {
+    m_syncScheduled = false;
+    if (std::exchange(m_keepPending, false)) {
+        QString error;
+        if (!keepState(false, &error))
+            log(error);
+    }
     for (const QString &prefix : std::exchange(m_unsyncedJournals, {})) {
         QString error;
         const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
@@ -371,11 +384,11 @@ void LocalBackend::syncJournals()
 
 void LocalBackend::saveAfterWrite(const HttpRequest &request)
 {
-    if (!keepsState() || request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
+    if (!keepsState() || !m_server || request.method == QLatin1String("GET")
+        || request.method == QLatin1String("HEAD"))
         return;
-    QString error;
-    if (!keepState(false, &error))
-        log(error);
+    m_keepPending = true;
+    syncAtTurnEnd();
 }
 
 } // namespace orvo::localbackend

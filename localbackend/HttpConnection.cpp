@@ -21,6 +21,7 @@ constexpr qint64 kMaxChunkLine = 1024;
 constexpr qint64 kMinReadBuffer = 256 * 1024;
 const QByteArray kCrlf = "\r\n";
 const QByteArray kEndOfHead = "\r\n\r\n";
+const QByteArray kBudgetFull = "too many large requests at once";
 
 bool isTokenChar(char c)
 {
@@ -173,6 +174,8 @@ void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
     }
     writeResponse(response, m_closeAfterResponse);
     releaseBody();
+    // The body is the handlers' now (or gone): a connection left idle keeps none of it.
+    m_request.body = QByteArray();
     if (m_state != State::Closed) {
         m_state = State::Head;
         armIdleTimer();
@@ -187,6 +190,7 @@ void HttpConnection::respondInPart(quint64 exchange, const HttpResponse &respons
         return;
     writeResponse(response, false, bodyBytes);
     releaseBody();
+    m_request.body = QByteArray();
     m_timer->stop();
     // Neither idle nor answered: closed for this side, the socket left open.
     m_state = State::Closed;
@@ -314,13 +318,21 @@ bool HttpConnection::readHead()
         reject(413, "request body too large");
         return false;
     }
-    if (!reserveBody(framing.contentLength)) {
-        reject(503, "too many large requests at once");
-        return false;
-    }
+    m_bodyBytes = 0;
+    m_refusalStatus = 0;
     const bool expectsBody = framing.chunked || framing.contentLength > 0;
-    if (expectsBody && !framing.http10 && listsToken(m_request.header("Expect"), "100-continue"))
+    const bool expectsContinue =
+        expectsBody && !framing.http10 && listsToken(m_request.header("Expect"), "100-continue");
+    if (!reserveBody(framing.contentLength)) {
+        // A client waiting for "100 Continue" has sent no body: it reads the refusal now.
+        if (expectsContinue || !expectsBody) {
+            reject(503, kBudgetFull);
+            return false;
+        }
+        refuseAfterBody(503, kBudgetFull);
+    } else if (expectsContinue) {
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    }
     if (framing.chunked) {
         m_trailerBytes = 0;
         m_state = State::ChunkSize;
@@ -339,14 +351,28 @@ bool HttpConnection::readBody()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return false;
-    const QByteArray part = m_socket->read(qMin(available, m_remaining));
-    m_request.body += part;
-    m_remaining -= part.size();
+    const qint64 taken = takeBody(qMin(available, m_remaining));
+    m_remaining -= taken;
     if (m_remaining == 0) {
         dispatch();
         return false;
     }
-    return !part.isEmpty();
+    return taken > 0;
+}
+
+qint64 HttpConnection::takeBody(qint64 bytes)
+{
+    if (m_refusalStatus != 0) {
+        const qint64 skipped = m_socket->skip(bytes);
+        m_bodyBytes += std::max<qint64>(skipped, 0);
+        return std::max<qint64>(skipped, 0);
+    }
+    if (m_request.body.isEmpty() && m_remaining > 0 && m_state == State::Body)
+        m_request.body.reserve(m_remaining); // held within the budget already
+    const QByteArray part = m_socket->read(bytes);
+    m_request.body += part;
+    m_bodyBytes += part.size();
+    return part.size();
 }
 
 bool HttpConnection::readChunkSize()
@@ -367,14 +393,16 @@ bool HttpConnection::readChunkSize()
         reject(400, "malformed chunk size");
         return false;
     }
-    if (m_request.body.size() + chunk > m_limits.maxBodyBytes) {
-        reject(413, "request body too large");
+    if (m_bodyBytes + chunk > m_limits.maxBodyBytes) {
+        // Past the largest body, even one being dropped is cut off.
+        if (m_refusalStatus != 0)
+            reject(m_refusalStatus, m_refusalReason);
+        else
+            reject(413, "request body too large");
         return false;
     }
-    if (!reserveBody(chunk)) {
-        reject(503, "too many large requests at once");
-        return false;
-    }
+    if (m_refusalStatus == 0 && !reserveBody(chunk))
+        refuseAfterBody(503, kBudgetFull);
     m_socket->skip(end + kCrlf.size());
     if (chunk == 0) {
         m_state = State::Trailers;
@@ -390,12 +418,11 @@ bool HttpConnection::readChunkData()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return false;
-    const QByteArray part = m_socket->read(qMin(available, m_remaining));
-    m_request.body += part;
-    m_remaining -= part.size();
+    const qint64 taken = takeBody(qMin(available, m_remaining));
+    m_remaining -= taken;
     if (m_remaining == 0)
         m_state = State::ChunkEnd;
-    return !part.isEmpty();
+    return taken > 0;
 }
 
 bool HttpConnection::readChunkEnd()
@@ -433,6 +460,12 @@ bool HttpConnection::readTrailers()
 
 void HttpConnection::dispatch()
 {
+    if (m_refusalStatus != 0) {
+        // The refused body has been read: the client reads the answer now.
+        m_timer->stop();
+        reject(m_refusalStatus, m_refusalReason);
+        return;
+    }
     m_timer->stop();
     m_timingRequest = false;
     m_state = State::Waiting;
@@ -442,10 +475,22 @@ void HttpConnection::dispatch()
     emit requestReceived(m_request, m_exchange);
 }
 
+void HttpConnection::refuseAfterBody(int status, const QByteArray &reason)
+{
+    emit requestRejected(status, reason);
+    releaseBody();
+    m_request.body.clear();
+    m_refusalStatus = status;
+    m_refusalReason = reason;
+}
+
 void HttpConnection::reject(int status, const QByteArray &reason)
 {
     // The stream cannot be resynchronised after a bad request: answer and close.
-    emit requestRejected(status, reason);
+    // A refusal already told (its body dropped meanwhile) is not told again.
+    if (m_refusalStatus == 0 || status != m_refusalStatus)
+        emit requestRejected(status, reason);
+    m_refusalStatus = 0;
     releaseBody();
     HttpResponse response = HttpResponse::json(status, QJsonObject{{"message", QString::fromLatin1(reason)}});
     writeResponse(response, true);
@@ -522,7 +567,11 @@ void HttpConnection::onTimeout()
     case State::ChunkData:
     case State::ChunkEnd:
     case State::Trailers:
-        reject(408, "request timed out");
+        // A client that stopped sending a refused body still reads why.
+        if (m_refusalStatus != 0)
+            reject(m_refusalStatus, m_refusalReason);
+        else
+            reject(408, "request timed out");
         break;
     case State::Waiting:
     case State::Closed:

@@ -86,12 +86,18 @@ private:
                         QByteArray &peeked);
     bool readHead();
     bool readBody();
+    // Reads up to `bytes` of the body into the request, or drops them while refusing it.
+    qint64 takeBody(qint64 bytes);
     bool readChunkSize();
     bool readChunkData();
     bool readChunkEnd();
     bool readTrailers();
     void dispatch();
     void reject(int status, const QByteArray &reason);
+    // Refuses the request whose body is still coming: the body is read and
+    // dropped, then the refusal goes out and the connection closes, so a
+    // client still sending reads the answer rather than a reset connection.
+    void refuseAfterBody(int status, const QByteArray &reason);
     // `bodyBytes`: how much of the body goes out (all when absent).
     void writeResponse(const HttpResponse &response, bool close, std::optional<qsizetype> bodyBytes = std::nullopt);
     void onDisconnected();
@@ -111,6 +117,10 @@ private:
     qint64 m_remaining = 0;    // of the body or of the current chunk
     qint64 m_trailerBytes = 0;
     qint64 m_reservedBodyBytes = 0; // of the limits' body budget
+    qint64 m_bodyBytes = 0;         // read of the current body (kept or dropped)
+    // Set: the body is being dropped, and this answer goes out after it.
+    int m_refusalStatus = 0;
+    QByteArray m_refusalReason;
     bool m_closeAfterResponse = false;
     bool m_headRequest = false;
     QTimer *m_timer = nullptr;

@@ -9,6 +9,7 @@
 #include "localbackend/HttpConnection.h"
 #include "localbackend/ResponderState.h"
 #include "localbackend/Service.h"
+#include "localbackend/TlsListener.h"
 #include "localbackend/WebSocketGate.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,12 +165,12 @@ bool LocalBackend::start()
     configuration.setPrivateKey(m_identity->privateKey());
     configuration.setEllipticCurves(TlsIdentity::keyExchangeGroups());
 
-    auto *server = new QSslServer(this);
-    server->setSslConfiguration(configuration);
-    // A peer that never completes the TLS handshake is dropped like an idle one.
-    if (m_options.idleTimeout.count() > 0)
-        server->setHandshakeTimeout(int(m_options.idleTimeout.count()));
-    connect(server, &QTcpServer::pendingConnectionAvailable, this, &LocalBackend::acceptConnections);
+    TlsListener::Limits handshakes{m_options.handshakeTimeout, m_options.maxHandshakes};
+    if (m_options.idleTimeout.count() > 0
+        && (handshakes.handshakeTimeout.count() <= 0 || m_options.idleTimeout < handshakes.handshakeTimeout))
+        handshakes.handshakeTimeout = m_options.idleTimeout;
+    auto *server = new TlsListener(configuration, handshakes, this);
+    connect(server, &TlsListener::secured, this, &LocalBackend::adopt);
     if (!server->listen(QHostAddress::LocalHost, m_options.port)) {
         m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(m_options.port).arg(server->errorString());
         delete server;
@@ -203,6 +203,8 @@ void LocalBackend::reset()
             socket->abort();
     }
     dropWebSockets();
+    if (m_server)
+        m_server->dropHandshakes();
     qDeleteAll(findChildren<WebSocketGate *>(Qt::FindDirectChildrenOnly));
     // The connections own their sockets; deleting them closes the sockets.
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
@@ -373,6 +375,11 @@ QList<QWebSocket *> LocalBackend::webSockets() const
     return open;
 }
 
+int LocalBackend::handshakesUnderWay() const
+{
+    return m_server ? m_server->handshakesUnderWay() : 0;
+}
+
 int LocalBackend::dropWebSockets(const QString &pathPrefix)
 {
     int dropped = 0;
@@ -391,21 +398,6 @@ int LocalBackend::dropWebSockets(const QString &pathPrefix)
 void LocalBackend::log(const QString &line)
 {
     emit logMessage(line);
-}
-
-void LocalBackend::acceptConnections()
-{
-    while (m_server && m_server->hasPendingConnections()) {
-        auto *socket = qobject_cast<QSslSocket *>(m_server->nextPendingConnection());
-        if (!socket)
-            continue;
-        if (socket->isEncrypted()) {
-            adopt(socket);
-        } else {
-            // Nothing is read before the TLS handshake has completed.
-            connect(socket, &QSslSocket::encrypted, this, [this, socket] { adopt(socket); }, Qt::SingleShotConnection);
-        }
-    }
 }
 
 void LocalBackend::adopt(QSslSocket *socket)

@@ -31,7 +31,6 @@
 #include <thread>
 #include <vector>
 
-class QSslServer;
 class QSslSocket;
 class QTemporaryDir;
 class QWebSocketServer;
@@ -40,6 +39,7 @@ namespace orvo::localbackend {
 
 class HttpConnection;
 class Service;
+class TlsListener;
 namespace state_journal {
 class JournalFile;
 }
@@ -74,6 +74,12 @@ public:
         // a connection (or TLS handshake) idle this long is closed.
         std::chrono::milliseconds requestTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
+        // A TLS handshake not finished this long after the connection came
+        // (or the idle time-out, when shorter) is dropped; past
+        // maxHandshakes under way at once, the oldest goes. They are not
+        // counted as waiting connections, so they hold up no one else.
+        std::chrono::milliseconds handshakeTimeout{5000};
+        int maxHandshakes = 512;
         RequestLogLimits requestLog;
         // A client WebSocket frame or reassembled message past this closes the socket with 1009.
         qint64 maxWebSocketMessageBytes = 8 * 1024 * 1024;
@@ -191,6 +197,8 @@ public:
     // prefix (all when empty) without a close frame, like a lost network, and
     // returns how many.
     QList<QWebSocket *> webSockets() const;
+    // Connections still in their TLS handshake.
+    int handshakesUnderWay() const;
     int dropWebSockets(const QString &pathPrefix = {});
 
     // A line for the operator's log (printed by the demo executable).
@@ -244,14 +252,23 @@ private:
     // Writes the file whole, readable by the owner only (0600); `what` names
     // it in the error ("the env file").
     static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
+    // A write's change is kept once the event loop's turn is over, with
+    // every other write answered in that turn (one comparison of the kept
+    // state and one journal record for all of them), and its answer waits
+    // for it.
     void saveAfterWrite(const HttpRequest &request);
-    // Answers given while a journal holds records not yet forced to disk
-    // wait for syncJournals(), which runs once the event loop's turn is over:
-    // one sync a journal serves every write answered in that turn, and the
-    // answers go out in the order they were given.
-    bool answersWaitForSync() const { return !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty(); }
+    // Answers given while a change is still to be kept, or while a journal
+    // holds records not yet forced to disk, wait for syncJournals(), which
+    // runs once the event loop's turn is over: it keeps what the turn's
+    // writes changed, one sync a journal serves every write answered in that
+    // turn, and the answers go out in the order they were given.
+    bool answersWaitForSync() const
+    {
+        return m_keepPending || !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty();
+    }
     void answerAfterSync(std::function<void()> deliver);
     void syncJournals();
+    void syncAtTurnEnd();
     // Journals what moved in each service, or folds every journal (`fold`).
     bool keepState(bool fold, QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
@@ -273,7 +290,6 @@ private:
     // Waits for a background fold and takes its outcome (before anything
     // else writes a snapshot).
     void settleBackgroundFold() const;
-    void acceptConnections();
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
     void applyFault(const HttpRequest &request, const Responder &responder, const Fault &fault);
@@ -298,13 +314,15 @@ private:
     mutable QSet<QString> m_unsyncedJournals; // by service prefix
     mutable std::unique_ptr<BackgroundFold> m_backgroundFold; // at most one at a time
     QList<std::function<void()>> m_answersAwaitingSync;
+    bool m_keepPending = false;   // a write's change is still to be kept
+    bool m_syncScheduled = false; // syncJournals() runs at the end of this turn
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;
     QString m_caFilePath;
     std::unique_ptr<QTemporaryDir> m_temporaryStateDir;
     std::optional<TlsIdentity> m_identity;
-    QSslServer *m_server = nullptr;
+    TlsListener *m_server = nullptr;
     QWebSocketServer *m_webSocketServer = nullptr;
 
     std::shared_ptr<BodyBudget> m_bodyBudget = std::make_shared<BodyBudget>();

@@ -2,6 +2,7 @@
 
 #include "localbackend/Crc32.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -43,6 +44,82 @@ QJsonArray extended(const QJsonArray &path, const QJsonValue &step)
     return longer;
 }
 
+// The container a value holds, or none for a plain value.
+const void *containerOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return identity(value.toObject());
+    if (value.isArray())
+        return identity(value.toArray());
+    return nullptr;
+}
+
+void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &path, QJsonArray &steps);
+
+// A list is walked past the records it kept at either end; between them,
+// the records (or chunks) it still holds, the very same containers, anchor
+// the rest: a stretch the same length on both sides is walked record by
+// record, any other is one splice (`["p", path, [start, count, values]]`,
+// or an append at the end). So changes far apart cost a step each, not the
+// whole stretch between them.
+void walkArray(const QJsonArray &old, const QJsonArray &now, const QJsonArray &path, QJsonArray &steps)
+{
+    const qsizetype n = old.size();
+    const qsizetype m = now.size();
+    const qsizetype shorter = std::min(n, m);
+    qsizetype p = 0;
+    while (p < shorter && same(old.at(p), now.at(p)))
+        ++p;
+    qsizetype q = 0;
+    while (q < shorter - p && same(old.at(n - 1 - q), now.at(m - 1 - q)))
+        ++q;
+    if (p == n && q == 0 && m > n) {
+        QJsonArray added;
+        for (qsizetype i = p; i < m; ++i)
+            added.append(now.at(i));
+        steps.append(QJsonArray{kAppend, path, added});
+        return;
+    }
+    // Where each container of the old stretch was.
+    QHash<const void *, qsizetype> oldAt;
+    for (qsizetype i = p; i < n - q; ++i) {
+        if (const void *container = containerOf(old.at(i)))
+            oldAt.insert(container, i); // the last of equal ones; only increasing anchors count
+    }
+    // Stretches between anchors: old [a, b) against new [c, d), in the
+    // list's new numbering up to c (the steps before have made it so).
+    const auto stretch = [&](qsizetype a, qsizetype b, qsizetype c, qsizetype d) {
+        if (b - a == d - c) {
+            for (qsizetype k = 0; k < b - a; ++k) {
+                const QJsonValue was = old.at(a + k);
+                const QJsonValue is = now.at(c + k);
+                if (!sameAtAGlance(was, is))
+                    walk(was, is, extended(path, qint64(c + k)), steps);
+            }
+            return;
+        }
+        QJsonArray between;
+        for (qsizetype i = c; i < d; ++i)
+            between.append(now.at(i));
+        if (b == n && a == b)
+            steps.append(QJsonArray{kAppend, path, between});
+        else
+            steps.append(QJsonArray{kSplice, path, QJsonArray{qint64(c), qint64(b - a), between}});
+    };
+    qsizetype a = p;
+    qsizetype c = p;
+    for (qsizetype j = p; j < m - q; ++j) {
+        const void *container = containerOf(now.at(j));
+        const auto found = container ? oldAt.constFind(container) : oldAt.constEnd();
+        if (found == oldAt.constEnd() || found.value() < a)
+            continue;
+        stretch(a, found.value(), c, j);
+        a = found.value() + 1;
+        c = j + 1;
+    }
+    stretch(a, n - q, c, m - q);
+}
+
 void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &path, QJsonArray &steps)
 {
     if (sameAtAGlance(before, after))
@@ -63,37 +140,8 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
         }
         return;
     }
-    // A list is walked record by record past the records it kept at either
-    // end: the same length, each record in place; records only added at the
-    // end, an append; any other change, a splice of the records between.
     if (before.isArray() && after.isArray() && !path.isEmpty()) {
-        const QJsonArray old = before.toArray();
-        const QJsonArray now = after.toArray();
-        const qsizetype n = old.size();
-        const qsizetype m = now.size();
-        if (n == m) {
-            for (qsizetype i = 0; i < n; ++i) {
-                const QJsonValue was = old.at(i);
-                const QJsonValue is = now.at(i);
-                if (!sameAtAGlance(was, is))
-                    walk(was, is, extended(path, qint64(i)), steps);
-            }
-            return;
-        }
-        const qsizetype shorter = std::min(n, m);
-        qsizetype p = 0;
-        while (p < shorter && same(old.at(p), now.at(p)))
-            ++p;
-        qsizetype q = 0;
-        while (q < shorter - p && same(old.at(n - 1 - q), now.at(m - 1 - q)))
-            ++q;
-        QJsonArray between;
-        for (qsizetype i = p; i < m - q; ++i)
-            between.append(now.at(i));
-        if (p == n && q == 0)
-            steps.append(QJsonArray{kAppend, path, between});
-        else
-            steps.append(QJsonArray{kSplice, path, QJsonArray{qint64(p), qint64(n - q - p), between}});
+        walkArray(before.toArray(), after.toArray(), path, steps);
         return;
     }
     steps.append(QJsonArray{kSet, path, after});

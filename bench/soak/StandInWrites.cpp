@@ -4,13 +4,14 @@
 // kept before it goes out. At each list size (the demo's Directory with that
 // many people, and as many contact groups) it measures, one after the other,
 // renaming one group, the VIP mark of one member, an edit of one legacy
-// contact and creating groups, and prints the writes per second and the latency
-// percentiles of each. Then, at the first size, it goes on to 100,000 writes
+// contact, creating groups and the four mixed (a quarter of the clients
+// each), and prints the writes per second and the latency percentiles of
+// each. Then, at the first size, it goes on to 100,000 writes
 // in all, kills the stand-in (SIGKILL: nothing folded at the end) and times
 // its next start on the same folder, and the one after a clean stop.
 //
 //   build-release/bin/tovel_stand_in_writes [--seconds 10] [--clients 100]
-//       [--records 300,5000,20000] [--writes 100000] [--only "creating groups"]
+//       [--records 300,5000,20000,60000] [--writes 100000] [--only "creating groups"]
 //       [--stand-in another/build/of/tovel-local-backend]
 //
 // Not a CTest test: a measurement, quoted from a Release build with the
@@ -310,7 +311,7 @@ int main(int argc, char **argv)
                                            QStringLiteral("N"), QStringLiteral("100"));
     const QCommandLineOption recordsOption(QStringLiteral("records"),
                                            QStringLiteral("List sizes to measure at, comma-separated."),
-                                           QStringLiteral("N,N"), QStringLiteral("300,5000,20000"));
+                                           QStringLiteral("N,N"), QStringLiteral("300,5000,20000,60000"));
     const QCommandLineOption writesOption(QStringLiteral("writes"),
                                           QStringLiteral("Writes in all before the kill (0: no restart measured)."),
                                           QStringLiteral("N"), QStringLiteral("100000"));
@@ -380,7 +381,7 @@ int main(int argc, char **argv)
         }
         const QString groupId = firstId(target, QStringLiteral("orvo_console_list_groups"), {}, token, "group_id");
 
-        const QList<std::pair<QString, WriteOf>> writes{
+        QList<std::pair<QString, WriteOf>> writes{
             {QStringLiteral("renaming one group"),
              [&](int client) {
                  return post(QStringLiteral("/rest/v1/rpc/orvo_console_update_group"),
@@ -397,9 +398,14 @@ int main(int argc, char **argv)
                              {{"p_contact_id", contactId}, {"p_first_name", QStringLiteral("Client %1").arg(client)}},
                              token);
              }},
-            // Last: it grows the list past the size measured at.
+            // Last: they grow the list past the size measured at.
             {QStringLiteral("creating groups"), createGroup},
         };
+        // The four at once, a quarter of the clients each: the writes of one
+        // turn change records far apart and add some.
+        const QList<std::pair<QString, WriteOf>> kinds = writes;
+        writes.append({QStringLiteral("mixing the four writes"),
+                       [kinds](int client) { return kinds.at(client % kinds.size()).second(client); }});
         for (const auto &[what, write] : writes) {
             if (!what.contains(only))
                 continue;

@@ -611,10 +611,11 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      QJsonObject *group = groupOf(dir, param(call, "p_group_id"));
                      if (!group)
                          return refused(QStringLiteral("group"));
-                     group->insert(QStringLiteral("name"), param(call, "p_name"));
+                     QJsonObject fields{{QStringLiteral("name"), param(call, "p_name")},
+                                        {QStringLiteral("updated_at"), now()}};
                      if (call.params.contains(QStringLiteral("p_description")))
-                         group->insert(QStringLiteral("description"), param(call, "p_description"));
-                     group->insert(QStringLiteral("updated_at"), now());
+                         fields.insert(QStringLiteral("description"), param(call, "p_description"));
+                     setFields(*group, fields);
                      ++dir.version;
                      return RpcResult::nothing();
                  });
@@ -832,16 +833,19 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
                          return *refusal;
                      QJsonObject *contact = dir.legacyContact(param(call, "p_contact_id"));
+                     QJsonObject fields;
                      for (const QString &column : editableColumns()) {
                          const QJsonValue value = call.params.value(QStringLiteral("p_") + column);
                          if (!value.isUndefined() && !value.isNull())
-                             contact->insert(column, value);
+                             fields.insert(column, value);
                      }
-                     contact->insert(QStringLiteral("display_name"),
-                                     (contact->value(QStringLiteral("first_name")).toString() + u' '
-                                      + contact->value(QStringLiteral("last_name")).toString())
-                                         .trimmed());
-                     contact->insert(QStringLiteral("updated_at"), now());
+                     const auto current = [&](const char *column) {
+                         return fields.value(QLatin1String(column)).toString(rowText(*contact, column));
+                     };
+                     fields.insert(QStringLiteral("display_name"),
+                                   (current("first_name") + u' ' + current("last_name")).trimmed());
+                     fields.insert(QStringLiteral("updated_at"), now());
+                     setFields(*contact, fields);
                      ++dir.version;
                      return RpcResult::value(true);
                  });

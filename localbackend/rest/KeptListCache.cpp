@@ -59,7 +59,161 @@ struct KeptListCache::Chunks
     QList<QJsonArray> chunks;
     bool whole = true; // kept as one flat array (a short list)
     QJsonValue form;
+
+    // The chunk holding the record at `index` as last kept (the last chunk past the end).
+    qsizetype chunkAt(qsizetype index) const
+    {
+        const qsizetype at = qsizetype(std::upper_bound(ends.begin(), ends.end(), index) - ends.begin());
+        return std::min(at, qsizetype(chunks.size()) - 1);
+    }
+    qsizetype startOf(qsizetype chunk) const { return chunk == 0 ? 0 : ends[std::size_t(chunk - 1)]; }
 };
+
+namespace {
+
+// Past this many records changed in place in a stretch of the same length,
+// they may as well have moved: the chunks are built again as they line up.
+constexpr qsizetype kShifted = 16;
+
+qsizetype changedAt(const QList<QJsonObject> &records, const std::vector<const void *> &ids, qsizetype from,
+                    qsizetype to)
+{
+    qsizetype changed = 0;
+    for (qsizetype i = from; i < to; ++i)
+        changed += identity(records.at(i)) != ids[std::size_t(i)] ? 1 : 0;
+    return changed;
+}
+
+// For each record of the new stretch [from, newTo), where it was in the old
+// one [from, oldTo) when it is kept (the very same data, the positions
+// increasing), else -1. Records kept in order, a few added, removed or
+// changed here and there line up in one pass; past many misses in a row
+// (a long run added or removed), the old records are looked up by identity.
+std::vector<qsizetype> keptFrom(const std::vector<const void *> &ids, const QList<QJsonObject> &records,
+                                qsizetype from, qsizetype oldTo, qsizetype newTo)
+{
+    constexpr qsizetype kLookAhead = 8;
+    std::vector<qsizetype> kept(std::size_t(newTo - from), -1);
+    const auto idAt = [&records](qsizetype j) { return identity(records.at(j)); };
+    qsizetype i = from;
+    qsizetype misses = 0;
+    qsizetype j = from;
+    for (; j < newTo && misses <= 4 * kLookAhead; ++j) {
+        const void *id = idAt(j);
+        if (i < oldTo && ids[std::size_t(i)] == id) {
+            kept[std::size_t(j - from)] = i++;
+            misses = 0;
+            continue;
+        }
+        bool lined = false;
+        for (qsizetype k = 1; k <= kLookAhead && !lined; ++k) {
+            if (i + k < oldTo && ids[std::size_t(i + k)] == id) {
+                // Old records removed before it.
+                i += k;
+                kept[std::size_t(j - from)] = i++;
+                lined = true;
+            } else if (i < oldTo && j + k < newTo && idAt(j + k) == ids[std::size_t(i)]) {
+                // New records added before the old one: they are not kept.
+                j += k;
+                kept[std::size_t(j - from)] = i++;
+                lined = true;
+            }
+        }
+        if (lined) {
+            misses = 0;
+            continue;
+        }
+        // Changed in place: it takes the old record's place.
+        ++misses;
+        if (i < oldTo)
+            ++i;
+    }
+    if (j < newTo) {
+        QHash<const void *, qsizetype> oldAt;
+        oldAt.reserve(oldTo - i);
+        for (qsizetype k = i; k < oldTo; ++k)
+            oldAt.insert(ids[std::size_t(k)], k);
+        qsizetype last = i - 1;
+        for (; j < newTo; ++j) {
+            const auto found = oldAt.constFind(idAt(j));
+            if (found != oldAt.constEnd() && found.value() > last)
+                kept[std::size_t(j - from)] = last = found.value();
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+void KeptListCache::rebuildAligned(Chunks &c, const QList<QJsonObject> &records, qsizetype p, qsizetype q)
+{
+    const qsizetype n = records.size();
+    const qsizetype m = qsizetype(c.ids.size());
+    const qsizetype c0 = c.chunkAt(p);
+    const qsizetype c1 = c.chunkAt(std::max(p, m - q - 1));
+    // In the new numbering, the records from the first chunk's start to the
+    // last one's end, each given the chunk it belongs to: a record kept
+    // (the very same data, in order) stays in its chunk, any other goes with
+    // the record before it.
+    const qsizetype start = c.startOf(c0);
+    const qsizetype end = c.ends[std::size_t(c1)] + (n - m);
+    const std::vector<qsizetype> kept = keptFrom(c.ids, records, p, m - q, n - q);
+    std::vector<qsizetype> chunkOf(std::size_t(end - start));
+    qsizetype current = c0;
+    for (qsizetype j = start; j < end; ++j) {
+        qsizetype chunk = c0;
+        if (j >= n - q) {
+            chunk = c1;
+        } else if (j >= p) {
+            if (const qsizetype was = kept[std::size_t(j - p)]; was >= 0)
+                current = c.chunkAt(was);
+            chunk = current;
+        }
+        chunkOf[std::size_t(j - start)] = chunk;
+    }
+    // Each chunk's records now; one the same as before keeps its form.
+    QList<QJsonArray> rebuilt;
+    std::vector<qsizetype> rebuiltEnds;
+    qsizetype from = start;
+    for (qsizetype chunk = c0; chunk <= c1; ++chunk) {
+        qsizetype to = from;
+        while (to < end && chunkOf[std::size_t(to - start)] == chunk)
+            ++to;
+        const qsizetype oldFrom = c.startOf(chunk);
+        const qsizetype oldTo = c.ends[std::size_t(chunk)];
+        bool unchanged = to - from == oldTo - oldFrom;
+        for (qsizetype i = 0; unchanged && i < to - from; ++i)
+            unchanged = identity(records.at(from + i)) == c.ids[std::size_t(oldFrom + i)];
+        if (unchanged) {
+            rebuilt.append(c.chunks.at(chunk));
+            rebuiltEnds.push_back(to);
+        } else if (to > from) {
+            // A chunk grown past twice its size is split evenly.
+            const qsizetype count = to - from;
+            const qsizetype pieces = count > 2 * kChunk ? (count + kChunk - 1) / kChunk : 1;
+            for (qsizetype i = 0; i < pieces; ++i) {
+                const qsizetype a = from + count * i / pieces;
+                const qsizetype b = from + count * (i + 1) / pieces;
+                rebuilt.append(arrayOf(records, a, b));
+                rebuiltEnds.push_back(b);
+            }
+        }
+        from = to;
+    }
+    c.chunks.remove(c0, c1 - c0 + 1);
+    for (qsizetype i = 0; i < rebuilt.size(); ++i)
+        c.chunks.insert(c0 + i, rebuilt.at(i));
+    std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + c0);
+    ends.insert(ends.end(), rebuiltEnds.begin(), rebuiltEnds.end());
+    for (auto it = c.ends.begin() + c1 + 1; it != c.ends.end(); ++it)
+        ends.push_back(*it + (n - m));
+    c.ends = std::move(ends);
+    c.ids.erase(c.ids.begin() + p, c.ids.begin() + (m - q));
+    std::vector<const void *> added;
+    for (qsizetype i = p; i < n - q; ++i)
+        added.push_back(identity(records.at(i)));
+    c.ids.insert(c.ids.begin() + p, added.begin(), added.end());
+}
 
 // Records by key in buckets by the key's hash; `order` is the records'
 // keys and identities in the hash's order as last kept (the keys held, so
@@ -106,12 +260,16 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
             c.chunks.append(arrayOf(records, from, to));
             c.ends.push_back(to);
         }
+    } else if (const qsizetype c0 = c.chunkAt(p), c1 = c.chunkAt(std::max(p, m - q - 1));
+               c1 - c0 > 1 && (n != m || changedAt(records, c.ids, p, m - q) > kShifted)) {
+        // Changes far apart, and records added, removed or moved among them
+        // (the writes of one turn kept together): each record stays in its
+        // chunk, so only the chunks whose records changed are built again.
+        rebuildAligned(c, records, p, q);
     } else if (n == m) {
         // Records changed in place: each chunk holding one is built again
         // with its bounds as they were.
-        const auto chunkAt = [&c](qsizetype index) {
-            return qsizetype(std::upper_bound(c.ends.begin(), c.ends.end(), index) - c.ends.begin());
-        };
+        const auto chunkAt = [&c](qsizetype index) { return c.chunkAt(index); };
         qsizetype built = -1;
         for (qsizetype i = p; i < n - q; ++i) {
             const void *now = identity(records.at(i));
@@ -128,9 +286,7 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
         // The chunks holding the changed records [p, m - q) (or, for records
         // only added at p, the chunk there) are built again from the records
         // now in their place, split evenly into chunks no longer than kChunk.
-        const auto chunkAt = [&c](qsizetype index) {
-            return qsizetype(std::upper_bound(c.ends.begin(), c.ends.end(), index) - c.ends.begin());
-        };
+        const auto chunkAt = [&c](qsizetype index) { return c.chunkAt(index); };
         const qsizetype last = qsizetype(c.chunks.size()) - 1;
         const qsizetype c0 = std::min(chunkAt(p), last);
         const qsizetype c1 = m - q > p ? std::min(chunkAt(m - q - 1), last) : c0;

@@ -85,6 +85,9 @@ private:
     };
 
     QJsonValue keptList(Entry &entry, const QList<QJsonObject> &records);
+    // The chunks holding the records between the `p` kept at the front and
+    // the `q` kept at the back, built again as their records line up.
+    static void rebuildAligned(Chunks &c, const QList<QJsonObject> &records, qsizetype p, qsizetype q);
     // `touched`: the only keys whose records may have changed in place
     // (RecordsByKey); none: every record is looked at.
     QJsonValue keptByKey(Entry &entry, const QHash<QString, QJsonObject> &records,

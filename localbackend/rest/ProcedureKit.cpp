@@ -225,6 +225,20 @@ void takeBack(const QJsonValue &kept, QHash<QString, bool> &records)
     takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toBool(); });
 }
 
+void setFields(QJsonObject &row, const QJsonObject &fields)
+{
+    QJsonObject rebuilt;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        const auto set = fields.constFind(it.key());
+        rebuilt.insert(it.key(), set != fields.constEnd() ? set.value() : it.value());
+    }
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (!row.contains(it.key()))
+            rebuilt.insert(it.key(), it.value());
+    }
+    row = rebuilt;
+}
+
 RowIndex::RowIndex(const char *key)
     : m_key(QLatin1String(key))
 {

@@ -65,6 +65,12 @@ bool sameId(const QString &a, const QString &b);
 bool sameText(const QString &a, const QString &b);
 // The row of `rows` whose "id" is `id` (sameId), or none.
 QJsonObject *rowWithId(QList<QJsonObject> &rows, const QString &id);
+// Sets the fields of a record that lives long and changes often: the
+// record is built again whole with them. A text set in place
+// (QJsonObject::insert) leaves the text it replaced in the object's storage
+// for good, so a record edited thousands of times grows with each edit and
+// every copy of it (each write detaches it from its kept form) costs that much.
+void setFields(QJsonObject &row, const QJsonObject &fields);
 
 // The records of an area stand-in as its kept state holds them (JSON
 // arrays and objects keyed as the records are), and back; a value of another
@@ -186,7 +192,7 @@ void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QS
                 return handler(*area, call);
             }
         },
-        RestService::Parameters{std::move(required), std::move(optional)});
+        RestService::Parameters{std::move(required), std::move(optional), true});
 }
 
 } // namespace orvo::localbackend::procedure_kit

@@ -59,7 +59,9 @@ int restStatusForCode(const QString &code, bool authenticated)
         return authenticated ? 403 : 401;
     if (code == QLatin1String("23505") || code == QLatin1String("23503"))
         return 409;
-    if (code == QLatin1String("42883") || code == QLatin1String("42P01"))
+    // The workspace functions raise their "not found" with its own status,
+    // the same for a record of another workspace as for none at all.
+    if (code == QLatin1String("42883") || code == QLatin1String("42P01") || code == QLatin1String("P0002"))
         return 404;
     if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("53")) || code == QLatin1String("57P01"))
         return 503;

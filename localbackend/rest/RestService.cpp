@@ -291,6 +291,14 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
                             std::optional<QJsonObject> claims)
 {
     const bool authenticated = isAuthenticated(claims);
+    const auto it = m_procedures.constFind(name);
+    if (it != m_procedures.cend() && it->parameters && it->parameters->signedInOnly && !claims) {
+        logCall(RpcCall{name, {}, claims, request, true});
+        responder.respond(
+            RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for function ") + name)
+                .toResponse(authenticated));
+        return;
+    }
     QJsonObject params;
     if (request.method == QLatin1String("POST")) {
         if (!request.body.trimmed().isEmpty()) {
@@ -307,14 +315,13 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
             params.insert(key, value);
     }
 
-    const auto it = m_procedures.constFind(name);
     if (it == m_procedures.cend() || (it->parameters && !acceptsParameters(*it->parameters, params.keys()))) {
         responder.respond(missingFunction(name, params.keys()).toResponse(authenticated));
         return;
     }
 
     const RpcCall call{name, params, claims, request};
-    appendBounded(m_calls, call, backend()->requestLogLimits());
+    logCall(call);
     // Copied: the handler may replace or remove its own registration.
     const Procedure procedure = *it;
     if (const auto *sync = std::get_if<RpcHandler>(&procedure.handler)) {
@@ -323,6 +330,18 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
         responder.respondWhenReady(
             rpcResponseLater(std::get<std::shared_ptr<const AsyncRpcHandler>>(procedure.handler), call, authenticated));
     }
+}
+
+void RestService::logCall(RpcCall call)
+{
+    // The parsed arguments take many times the body's size: past the
+    // prefix the log keeps, the log keeps none of them.
+    const RequestLogLimits limits = backend()->requestLogLimits();
+    if (call.request.body.size() > limits.bodyPrefixBytes) {
+        call.params = QJsonObject();
+        call.paramsCut = true;
+    }
+    appendBounded(m_calls, std::move(call), limits);
 }
 
 std::optional<QString> RestService::workspaceOf(const std::optional<QJsonObject> &claims) const

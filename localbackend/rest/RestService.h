@@ -38,6 +38,9 @@ struct RpcCall {
     // key, no token or a token that does not verify.
     std::optional<QJsonObject> claims;
     HttpRequest request;
+    // In the call log only: the arguments were left out (params empty), as
+    // the body passed the log's prefix or was never read.
+    bool paramsCut = false;
 };
 
 // What a procedure answers: a JSON value of any of the result shapes (a bare
@@ -87,6 +90,9 @@ public:
     struct Parameters {
         QStringList required;
         QStringList optional;
+        // Refuses a caller without a verified token (42501) before its
+        // arguments are read, so an anonymous body costs nothing to refuse.
+        bool signedInOnly = false;
     };
 
     explicit RestService(QObject *parent = nullptr);
@@ -99,7 +105,9 @@ public:
     // declares none, or there is no such procedure).
     QStringList rpcNames() const;
     std::optional<Parameters> rpcParameters(const QString &name) const;
-    // Calls received (known procedures only), oldest first; all when name is empty.
+    // Calls received (known procedures only), oldest first; all when name is
+    // empty. Bounded as the request log is: a call whose body passed its
+    // prefix is kept without its arguments (paramsCut).
     QList<RpcCall> rpcCalls(const QString &name = {}) const;
 
     struct Column {
@@ -244,6 +252,7 @@ private:
 
     void handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
                    std::optional<QJsonObject> claims);
+    void logCall(RpcCall call);
     HttpResponse readTable(const QString &name, const HttpRequest &request,
                            const std::optional<QJsonObject> &claims) const;
     HttpResponse writeTable(const QString &name, const HttpRequest &request) const;

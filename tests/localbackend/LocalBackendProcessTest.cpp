@@ -156,6 +156,30 @@ public:
 
     void killNow() { ::kill(pid_t(m_process.processId()), SIGKILL); m_process.waitForFinished(20000); }
 
+    // A field of the process's /proc status in KiB ("VmRSS", "VmHWM"); -1 when not found.
+    qint64 memoryKiB(const char *field) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+        }
+        return -1;
+    }
+
+    QNetworkReply *postRaw(QNetworkAccessManager &network, const QString &path, const QByteArray &body)
+    {
+        QNetworkRequest request(QUrl(m_base + path));
+        request.setSslConfiguration(m_trusted);
+        request.setTransferTimeout(int(kFinishes.count()) * 3);
+        request.setRawHeader("apikey", m_anonKey);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return network.post(request, body);
+    }
+
 private:
     void read() { m_out += m_process.readAllStandardOutput(); }
 
@@ -223,6 +247,35 @@ TEST(LocalBackendProcess, AKillMidWriteLosesNothingThatWasAnswered)
         kept.insert(group[QStringLiteral("name")].toString());
     for (const QString &name : std::as_const(answered))
         EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+}
+
+// Calls with 60 MB of arguments from a caller the procedure refuses: none
+// of them is held once answered, nor read into memory many times its size.
+TEST(LocalBackendProcess, LargeRefusedCallsPinNoMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DemoProcess demo(dir.filePath(QStringLiteral("state")));
+    ASSERT_TRUE(demo.started()) << demo.log().toStdString();
+    constexpr qint64 kItems = 30'000'000;
+    QByteArray body = R"({"p_name":[)";
+    body.reserve(2 * kItems + 64);
+    for (qint64 i = 0; i < kItems; ++i)
+        body += i == 0 ? "0" : ",0";
+    body += R"(],"p_description":""})";
+    constexpr qint64 kBoundKiB = 150 * 1024;
+
+    QNetworkAccessManager network;
+    for (int call = 0; call < 6; ++call) {
+        SCOPED_TRACE(call);
+        const ClientReply refused = orvo::test::await(
+            finish(demo.postRaw(network, QStringLiteral("/rest/v1/rpc/orvo_console_create_group"), body)), 3 * kFinishes);
+        EXPECT_EQ(refused.status, 401) << refused.body.left(300).toStdString();
+        const qint64 resident = demo.memoryKiB("VmRSS");
+        ASSERT_GT(resident, 0);
+        ASSERT_LT(resident, kBoundKiB) << "resident after the call";
+    }
+    EXPECT_LT(demo.memoryKiB("VmHWM"), kBoundKiB) << "the most it was resident at";
 }
 
 TEST(LocalBackendProcess, RefusesABadPort)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace orvo::localbackend::test {
@@ -31,7 +32,8 @@ struct Change
     const char *name;
     std::function<void(QList<QJsonObject> &, QHash<QString, QJsonObject> &)> apply;
     // The most journal steps it may take; 0: none at all (nothing moved),
-    // -1: not counted (the records by key are built again).
+    // -1: not counted (the records by key are built again), -2: not counted,
+    // the record small for the list's length.
     qsizetype steps;
 };
 
@@ -77,6 +79,26 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
              list[1].insert("name", "One");
              list[list.size() - 2].insert("name", "Two");
          }, 2},
+        // Writes answered in one turn are kept together: changes far apart, the length changed too.
+        {"a record edited near the start and one added at the end", [](auto &list, auto &) {
+             list[1].insert("name", "Early");
+             list.append(record(-5));
+         }, 2},
+        {"a record removed near the start and one edited near the end", [](auto &list, auto &) {
+             list.removeAt(std::min<qsizetype>(2, list.size() - 1));
+             list[list.size() - 2].insert("name", "Late");
+         }, 2},
+        {"records added and removed all along", [](auto &list, auto &) {
+             for (qsizetype i = list.size() - 1; i >= 0; i -= 997) {
+                 list.removeAt(i);
+                 list.insert(i / 2, record(int(-10 - i)));
+             }
+         }, -2},
+        {"a run of records added inside and one edited at the start", [](auto &list, auto &) {
+             list[0].insert("name", "First");
+             for (int i = 0; i < 60; ++i)
+                 list.insert(list.size() / 3, record(-100 - i));
+         }, -2},
         {"the list replaced by an equal copy", [](auto &list, auto &) { list = QList<QJsonObject>(list.cbegin(), list.cend()); }, 0},
         {"a record by key added", [](auto &, auto &hash) { hash.insert(QStringLiteral("new"), record(-3)); }, -1},
         {"the list emptied", [](auto &list, auto &) { list.clear(); }, 1},
@@ -89,6 +111,9 @@ TEST_P(KeptListCacheTest, EveryChangeIsKeptAndCostsWhatItChanged)
         const QJsonArray steps = state_journal::changes(kept, saved);
         if (change.steps == 0) {
             EXPECT_TRUE(steps.isEmpty()) << QJsonDocument(steps).toJson().toStdString();
+        } else if (change.steps == -2) {
+            // Many places: a few records each, never the list whole.
+            EXPECT_LT(state_journal::record(1, steps).size(), 16 * 1024 + records.size() * 8);
         } else if (change.steps > 0) {
             EXPECT_LE(steps.size(), change.steps) << QJsonDocument(steps).toJson().toStdString();
             // Whatever the list's length, at most a chunk's records.

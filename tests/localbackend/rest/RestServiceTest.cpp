@@ -302,6 +302,81 @@ TEST_F(RestServiceTest, TokensThatDoNotVerifyAreRefused)
     EXPECT_EQ(rest->rpcCalls(QStringLiteral("ping")).size(), 3) << "refused calls never reach the procedure";
 }
 
+// The call log's copy is bounded as the request log is; the handler still
+// gets every argument. A procedure for signed-in callers refuses anyone else
+// before reading the body at all.
+TEST_F(RestServiceTest, TheCallLogKeepsArgumentsOnlyWithinItsPrefix)
+{
+    QList<qsizetype> seen;
+    rest->setRpc(
+        QStringLiteral("keep"),
+        [&seen](const RpcCall &call) {
+            seen.append(call.params.value("text").toString().size());
+            return RpcResult::value(true);
+        },
+        RestService::Parameters{{QStringLiteral("text")}, {}, true});
+    backend->setRequestLogLimits(RequestLogLimits{10, 64});
+    const QString token = backend->jwt().sign(QJsonObject{
+        {"sub", "u"}, {"role", "authenticated"}, {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
+
+    struct Case {
+        const char *name;
+        QByteArray body;
+        QString bearer; // empty: the anonymous key
+        int status;
+        bool paramsKept;
+    };
+    const Case cases[] = {
+        {"short", R"({"text":"hello"})", token, 200, true},
+        {"past the prefix", R"({"text":")" + QByteArray(200, 'x') + R"("})", token, 200, false},
+        // Not JSON at all: read, it would be PGRST102.
+        {"anonymous", R"({"text": not even json)", {}, 401, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QNetworkRequest r = request(QStringLiteral("/rest/v1/rpc/keep"));
+        r.setRawHeader("Authorization", "Bearer " + (c.bearer.isEmpty() ? backend->anonKey() : c.bearer).toUtf8());
+        const ClientReply reply = call("POST", r, c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+        const RpcCall logged = rest->rpcCalls(QStringLiteral("keep")).last();
+        EXPECT_EQ(logged.paramsCut, !c.paramsKept);
+        EXPECT_EQ(logged.params.isEmpty(), !c.paramsKept);
+        EXPECT_LE(logged.request.body.size(), 64);
+    }
+    EXPECT_EQ(seen, (QList<qsizetype>{5, 200}));
+    const ClientReply anonymous = call("POST", "/rest/v1/rpc/keep", R"({"text":"hi"})");
+    EXPECT_EQ(QJsonDocument::fromJson(anonymous.body).object().value("code").toString(), "42501");
+}
+
+// A procedure's error code gives the status the hosted service answers it with.
+TEST_F(RestServiceTest, ErrorCodesAnswerTheHostedStatuses)
+{
+    struct Case {
+        const char *code;
+        int status;
+    };
+    const Case cases[] = {
+        {"P0001", 400},
+        // Nothing found: for an id of another workspace as for a made-up one.
+        {"P0002", 404},
+        {"P0003", 500},
+        {"PT409", 409},
+        {"23505", 409},
+        {"42883", 404},
+        {"40001", 500},
+        {"22023", 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        rest->setRpc(QStringLiteral("fails"), [code = QString::fromLatin1(c.code)](const RpcCall &) {
+            return RpcResult::failure(RestFailure::withCode(code, QStringLiteral("refused")));
+        });
+        const ClientReply reply = call("POST", "/rest/v1/rpc/fails", "{}");
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(QJsonDocument::fromJson(reply.body).object().value("code").toString(), QLatin1String(c.code));
+    }
+}
+
 TEST_F(RestServiceTest, ServiceUnavailableCarriesRetryAfter)
 {
     rest->setRpc(QStringLiteral("busy"), [](const RpcCall &) {

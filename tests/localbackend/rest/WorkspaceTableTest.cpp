@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace orvo::localbackend::test {
 namespace {
 
@@ -540,6 +543,57 @@ TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFi
     const ClientReply stranger = call("POST", otp, R"({"email":"someone@elsewhere.test"})");
     EXPECT_EQ(stranger.status, 422) << stranger.body.toStdString();
     EXPECT_TRUE(stranger.body.contains("signup_disabled")) << stranger.body.toStdString();
+}
+
+// A record of the first workspace named by the second's operator is not
+// found, as a made-up id is not: the same status and code, neither a 5xx
+// (which a client would check and send again).
+TEST_F(LocalBackendTest, AnotherWorkspacesRecordIsNotFoundAsNoRecordIsNot)
+{
+    standIn->installDemo();
+    RestService *rest = &standIn->rest();
+    const QString second = standIn->signedIn(QString::fromLatin1(demo::kSecondEmail)).accessToken;
+    ASSERT_FALSE(second.isEmpty());
+    const QJsonObject areas = rest->saveState().value(QStringLiteral("areas")).toObject();
+    const QString entryId =
+        firstRecord(areas.value(QStringLiteral("editorial-desk"))[QStringLiteral("entries")])[QStringLiteral("id")].toString();
+    const QString contactId =
+        firstRecord(areas.value(QStringLiteral("directory"))[QStringLiteral("legacy")])[QStringLiteral("id")].toString();
+    ASSERT_FALSE(entryId.isEmpty());
+    ASSERT_FALSE(contactId.isEmpty());
+
+    struct Case {
+        const char *name;
+        QString procedure;
+        std::function<QJsonObject(const QString &id)> params;
+        QString firstsId;
+    };
+    const Case cases[] = {
+        {"a pick on the desk", QStringLiteral("orvo_tovel_mutate_editorial"),
+         [](const QString &id) {
+             return QJsonObject{{"p_operation_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                {"p_action", "preference"},
+                                {"p_payload", QJsonObject{{"id", id}, {"revision", 0}, {"starred", true}}}};
+         },
+         entryId},
+        {"a legacy contact's edit", QStringLiteral("orvo_tovel_update_legacy_contact"),
+         [](const QString &id) { return QJsonObject{{"p_contact_id", id}, {"p_first_name", "Mallory"}}; }, contactId},
+    };
+    const auto answer = [&](const QString &procedure, const QJsonObject &params) {
+        QNetworkRequest r = request(QStringLiteral("/rest/v1/rpc/") + procedure);
+        r.setRawHeader("Authorization", "Bearer " + second.toUtf8());
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const ClientReply reply = call("POST", r, QJsonDocument(params).toJson(QJsonDocument::Compact));
+        return std::pair{reply.status, QJsonDocument::fromJson(reply.body).object().value("code").toString()};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto firsts = answer(c.procedure, c.params(c.firstsId));
+        const auto madeUp = answer(c.procedure, c.params(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        EXPECT_EQ(firsts.first, 404);
+        EXPECT_EQ(firsts.second.toStdString(), "P0002");
+        EXPECT_EQ(firsts, madeUp);
+    }
 }
 
 } // namespace
