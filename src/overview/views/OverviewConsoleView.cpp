@@ -10,6 +10,7 @@
 #include "events/EventsState.h"
 #include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
+#include "overview/calendar/WorkCalendarAgenda.h"
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
@@ -178,7 +179,8 @@ OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
         card.isEditing = in.editBar.isEditing;
         card.isSaving = in.editBar.isSaving;
         card.enabled = enabled;
-        card.route = route;
+        // The work calendar's card stays through a recovery of the session.
+        card.route = in.app ? workCalendarKeptRoute(*in.app) : std::nullopt;
         const std::optional<OverviewMainCard> kind = mainCardFromRawValue(card.card);
         if (kind == OverviewMainCard::automatic || kind == OverviewMainCard::focusedPersonal)
             card.generation = in.app ? in.app->accessGeneration() : 0;
@@ -396,7 +398,7 @@ QWidget *OverviewConsoleView::cardFrame(std::optional<OverviewMainCard> card, in
     column->addWidget(bar);
     column->addWidget(themedDivider(plate));
     const QSet<TovelModule> enabled = m_inputs.state ? m_inputs.state->enabledModules() : QSet<TovelModule>{};
-    const bool route = m_inputs.app && m_inputs.app->calendarRoute();
+    const bool route = m_inputs.app && workCalendarKeptRoute(*m_inputs.app);
     if (!card || isDeskCardAvailable(*card, enabled, route))
         column->addWidget(deskCardBody(card, units, m_inputs, plate), 1);
     else

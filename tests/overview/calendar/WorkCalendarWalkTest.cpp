@@ -11,6 +11,7 @@
 
 #include "support/SeededWalk.h"
 #include "appstate/AppStateTestAccess.h"
+#include "localbackend/LocalBackend.h"
 #include "localbackend/overview/WorkCalendarStandIn.h"
 #include "overview/views/calendar/WorkCalendarAgendaList.h"
 #include "overview/views/calendar/WorkCalendarAgendaView.h"
@@ -22,6 +23,9 @@
 #include <QAbstractButton>
 #include <QCoro/QCoroTimer>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
@@ -54,10 +58,13 @@ QString rowId(int n)
 class WorkCalendarWalkStore final : public WalkStore
 {
 public:
-    WorkCalendarWalkStore(AppState &app, localbackend::WorkCalendarStandIn &calendar, BackendHttp http)
+    WorkCalendarWalkStore(AppState &app, localbackend::WorkCalendarStandIn &calendar, BackendHttp http, StandIn &standIn,
+                          QNetworkAccessManager *network)
         : m_app(app)
         , m_calendar(calendar)
         , m_http(std::move(http))
+        , m_standIn(standIn)
+        , m_network(network)
     {
     }
 
@@ -66,6 +73,11 @@ public:
 
     void open() override
     {
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener,
+                         [reads = m_reads](const localbackend::HttpRequest &request) {
+                             if (request.path.startsWith(QLatin1String("/rest/v1/rpc/orvo_tovel_list_calendar_")))
+                                 ++*reads;
+                         });
         // A week of every source (Monday 3 March 2025 in Paris), long enough to scroll.
         add("events", 1, {{"title", "Spring Preview Dinner"}, {"status", "published"}, {"zone", "Europe/Paris"},
                           {"starts_at", "2025-03-03T21:00:00Z"}, {"ends_at", "2025-03-04T01:00:00Z"},
@@ -164,15 +176,20 @@ public:
         // The operator's way back: "Refresh calendar", then every source read.
         if (!m_view->agendaView())
             co_return;
+        const qsizetype before = calendarReads();
         QCoro::Task<void> refreshing = press(QStringLiteral("refreshCalendar"));
         co_await std::move(refreshing);
-        while (m_view->agendaView() && loading()) {
+        // Lines stay while the new reads are out: the settle ends once each
+        // shown source was read again and every answer landed.
+        const qsizetype sources = m_view->agendaView() ? m_view->agendaView()->agenda().scope().sources.size() : 0;
+        QDeadlineTimer patience(kStandInFinishes);
+        while (!patience.hasExpired() && m_view->agendaView() && (loading() || calendarReads() < before + sources || replying())) {
             QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(pause);
         }
     }
 
-    bool busy() const override { return m_view->agendaView() && loading(); }
+    bool busy() const override { return m_view->agendaView() && (loading() || replying()); }
 
     void settled(const WalkView &, WalkChecks &checks) override
     {
@@ -212,6 +229,15 @@ private:
     {
         row.insert(QStringLiteral("id"), rowId(n));
         m_calendar.rows[QString::fromLatin1(source)].append(row);
+    }
+
+    // The calendar's reads the stand-in received so far.
+    qsizetype calendarReads() const { return *m_reads; }
+
+    bool replying() const
+    {
+        const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
     }
 
     bool loading() const
@@ -375,7 +401,11 @@ private:
     AppState &m_app;
     localbackend::WorkCalendarStandIn &m_calendar;
     BackendHttp m_http;
+    StandIn &m_standIn;
+    QNetworkAccessManager *m_network = nullptr;
     std::unique_ptr<WorkCalendarView> m_view;
+    QObject m_listener;
+    std::shared_ptr<qsizetype> m_reads = std::make_shared<qsizetype>(0);
     // The operator's place, for rule 7.
     QPointer<WorkCalendarAgendaView> m_agenda;
     qint64 m_generation = 0;
@@ -409,17 +439,53 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
+    WorkCalendarWalkStore walkStore()
+    {
+        return WorkCalendarWalkStore(session->appState(), *calendar, runs.manager().client().http(), standIn,
+                                     runs.manager().client().network());
+    }
 
     std::shared_ptr<localbackend::WorkCalendarStandIn> calendar;
 };
 
 TEST_P(WorkCalendarWalkTest, HoldsTheSevenRules)
 {
-    WorkCalendarWalkStore walked(session->appState(), *calendar, runs.manager().client().http());
+    WorkCalendarWalkStore walked = walkStore();
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkCalendar, WorkCalendarWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct WorkCalendarWalkCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const WorkCalendarWalkCase kWorkCalendarWalkCases[] = {
+    // A lost answer paused the session: the window said "Calendar
+    // unavailable" and came back with a new agenda, nothing selected, at the top.
+    {"ARecoveryKeepsTheAgendaItsSelectionAndScroll", "seed 12: op:scroll; op:scroll; session:paused"},
+    {"ARecoveryAndBackKeepTheSelectedLine",
+     "seed 12: op:click-line; op:scroll; session:recovering; op:scroll; session:back; op:refresh"},
+};
+
+class WorkCalendarWalkCaseTest : public WorkCalendarWalkTest
+{
+};
+
+TEST_P(WorkCalendarWalkCaseTest, Holds)
+{
+    WorkCalendarWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kWorkCalendarWalkCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkCalendar, WorkCalendarWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kWorkCalendarWalkCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kWorkCalendarWalkCases[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test
