@@ -624,5 +624,25 @@ TEST_F(NotificationsWalkTest, AnUnclearMarkKeepsItsWordUntilTheListIsReadAgain)
                                 "net:release; op:mark-read-twice"));
 }
 
+// A list read that began before the operator's change answered after it:
+// the row dismissed came back (and one marked read showed unread again)
+// while the stand-in and the count said otherwise, until the next read.
+TEST_F(NotificationsWalkTest, AListReadBegunBeforeADismissalDoesNotBringTheRowBack)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 329: op:bell; op:bell; net:SlowAnswer@list; colleague:new-notification; net:release; "
+                                "op:press-dismiss"));
+}
+
+TEST_F(NotificationsWalkTest, AListReadBegunBeforeMarkAllReadDoesNotShowTheRowsUnread)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 361: net:release; op:escape; colleague:read-one; op:bell; op:press-dismiss; op:escape; "
+                                "colleague:remove-one; net:release; op:bell; colleague:new-notification; op:press-clear; "
+                                "op:press-row; colleague:remove-one; net:SlowAnswer@list; op:bell; op:press-mark-all"));
+}
+
 } // namespace
 } // namespace orvo::test
