@@ -285,6 +285,12 @@ private:
     // and its scroll, for a workspace and scope the operator chose.
     void remember()
     {
+        if (m_view->agendaView() != m_agenda || !m_watched) {
+            QObject::disconnect(m_watched);
+            QObject::disconnect(m_watchedRange);
+            m_watched = {};
+            m_watchedRange = {};
+        }
         m_agenda = m_view->agendaView();
         m_generation = m_app.accessGeneration();
         m_scopeMoved = false;
@@ -296,6 +302,23 @@ private:
             m_selected = Selected{line->id(), sourceOfRole(line->role), uuidText(line->row.id).toLower(), line->row.title};
         if (QScrollBar *bar = scrollBar())
             m_scroll = bar->value();
+        if (m_watched)
+            return;
+        // A read that leaves the selected line out (its source failed, the
+        // line gone) ends the selection by rule; a shorter list scrolls no
+        // further than it reaches. Neither is the agenda losing its place.
+        m_watched = QObject::connect(&m_agenda->agenda(), &WorkCalendarAgenda::changed, &m_listener, [this] {
+            if (!m_agenda || !m_selected || m_agenda->agenda().selection())
+                return;
+            const QList<WorkCalendarEntry> lines = m_agenda->agenda().lines();
+            if (std::none_of(lines.cbegin(), lines.cend(), [&](const WorkCalendarEntry &line) { return line.id() == m_selected->line; }))
+                m_selected.reset();
+        });
+        if (QScrollBar *bar = scrollBar())
+            m_watchedRange = QObject::connect(bar, &QScrollBar::rangeChanged, &m_listener, [this](int, int maximum) {
+                if (m_scroll > maximum)
+                    m_scroll = maximum;
+            });
     }
 
     // Before an operator's step: a new workspace or access since the last
@@ -412,6 +435,8 @@ private:
     bool m_scopeMoved = false;
     std::optional<Selected> m_selected;
     int m_scroll = -1;
+    QMetaObject::Connection m_watched;
+    QMetaObject::Connection m_watchedRange;
     int m_added = 0;
 };
 
