@@ -1,9 +1,11 @@
 // A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
-// edit and a new one, a day added, the strip's RETRY and CHECK of a change
+// edit and a new one, a day added and its plan changed, the strip's own
+// [ CHECK SAVE ], [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change
 // left unclear, the same press twice, the screen closed and opened again over
 // a pending change, and the shoot editor itself (typed into and saved with
 // its own button, pressed again after a CHECK), under a colleague editing the
-// same shoot, every network fault, the session's moves and the keychain's.
+// same shoot and completing or reopening its day, every network fault, the
+// session's moves and the keychain's.
 #include "SharedShootsFixture.h"
 
 #include "support/SeededWalk.h"
@@ -12,9 +14,11 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPending.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QCoro/QCoroTimer>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QSet>
 
@@ -73,6 +77,9 @@ private:
         bool keychainWrote = true;
         // The notice as the press began: one it left as it was is not its own.
         QString noticeBefore;
+        // A press of the strip's [ RETRY ]: the service refused what it sent
+        // again, and the strip still offers it as not saved, to retry.
+        bool retryRefusedShownRetryable = false;
         bool checked = false;
     };
 
@@ -85,12 +92,18 @@ private:
     bool editorOpen() const { return m_editor && !*m_editorClosed; }
     QCoro::Task<void> retry();
     QCoro::Task<void> check();
+    QCoro::Task<void> colleagueDay(QString state);
+    // The strip under the panel, on screen: its buttons pressed as the operator does.
+    void showStrip();
+    QAbstractButton *stripButton(const char *name) const;
+    QCoro::Task<void> pressStrip(const char *name);
     QCoro::Task<void> reopen();
     ShownOutcome shownOf(bool applied) const;
     bool keychainWrites() const;
     int historyOf(const QString &action, qsizetype from, qsizetype to) const;
 
     ShootWalkTest &m_t;
+    std::unique_ptr<SharedShootPending> m_strip;
     std::unique_ptr<SharedShootEditor> m_editor;
     // Whether the editor on screen closed; each editor has its own, so a
     // press still out over an editor since replaced reads its own.
@@ -150,6 +163,56 @@ void ShootWalkStore::open()
     for (const QJsonObject &row : m_t.data->shoots)
         m_knownShoots.insert(row.value("id").toString().toLower());
     m_t.bind();
+    showStrip();
+}
+
+void ShootWalkStore::showStrip()
+{
+    m_strip = std::make_unique<SharedShootPending>(*m_t.store, std::function<void()>{});
+    m_strip->resize(480, 90);
+    m_strip->show();
+}
+
+QAbstractButton *ShootWalkStore::stripButton(const char *name) const
+{
+    auto *button = m_strip ? m_strip->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
+{
+    QAbstractButton *button = stripButton(name);
+    if (!button)
+        co_return;
+    const bool retrying = qstrcmp(name, "retryShootSave") == 0;
+    Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
+    press.step = step();
+    press.action = m_t.store->pending() ? m_t.store->pending()->action : QString();
+    press.historyFrom = m_t.data->history.size();
+    const std::size_t answeredFrom = ledger().answered.size();
+    const int generation = m_generation;
+    SharedShootState *store = m_t.store.get();
+    button->click();
+    QCoreApplication::processEvents();
+    while (generation == m_generation && store->busy()) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    if (generation != m_generation || !retrying)
+        co_return;
+    bool refused = false;
+    for (std::size_t i = answeredFrom; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        refused = refused || (a.path == kMutate && a.status >= 400 && a.status < 500);
+    }
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(!store->pending().has_value() && historyOf(press.action, press.historyFrom, m_t.data->history.size()) > 0);
+    press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
+    press.retryRefusedShownRetryable = refused && store->pending() && store->checkedMissing() && !store->conflict();
+    m_presses.push_back(press);
 }
 
 std::vector<WalkAction> ShootWalkStore::operatorActions()
@@ -176,6 +239,14 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
                  && m_t.appState().sessionGate() == TovelSessionGate::open;
          }},
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
+        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_plan"), r, false); },
+         [this, editable] { return editable() && !m_t.shoot().days.isEmpty(); }},
+        {QStringLiteral("strip-check"), [this](WalkRandom &) { return pressStrip("checkShootSave"); },
+         [this] { return stripButton("checkShootSave") != nullptr; }},
+        {QStringLiteral("strip-retry"), [this](WalkRandom &) { return pressStrip("retryShootSave"); },
+         [this] { return stripButton("retryShootSave") != nullptr; }},
+        {QStringLiteral("strip-discard"), [this](WalkRandom &) { return pressStrip("discardShootSave"); },
+         [this] { return stripButton("discardShootSave") != nullptr; }},
     };
 }
 
@@ -196,7 +267,26 @@ std::vector<WalkAction> ShootWalkStore::colleagueActions()
                  m_colleague.push_back({step(), column, value});
                  co_return;
              },
-             {}}};
+             {}},
+            // The shoot's first day held, or planned again, on the Story's other screen.
+            {QStringLiteral("complete-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("completed")); }, {}},
+            {QStringLiteral("reopen-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("planned")); }, {}}};
+}
+
+QCoro::Task<void> ShootWalkStore::colleagueDay(QString state)
+{
+    QJsonObject *shoot = m_t.storedShoot();
+    QJsonArray days = shoot->value("days").toArray();
+    if (days.isEmpty())
+        co_return;
+    QJsonObject day = days.first().toObject();
+    if (day.value("state").toString() == state)
+        co_return;
+    day.insert("state", state);
+    day.insert("revision", day.value("revision").toInteger() + 1);
+    days.replace(0, day);
+    shoot->insert("days", days);
+    co_return;
 }
 
 std::vector<WalkControl> ShootWalkStore::controls()
@@ -272,7 +362,7 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
         form.zone = walk_values::zone(r);
         form.confirmed = r.chance(50);
     }
-    const EditorialJSON::Object payload = m_t.payloadOf(action, form, false);
+    const EditorialJSON::Object payload = m_t.payloadOf(action, form, action == QLatin1String("day_plan"));
     for (const auto &f : press.fields)
         m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
@@ -321,7 +411,15 @@ QCoro::Task<void> ShootWalkStore::retry()
         form.owner = now.ownerId;
         if (now.deliveryOn)
             form.delivery = QDate::fromString(*now.deliveryOn, Qt::ISODate);
-        QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, false));
+        const bool dayChange = press.action == QLatin1String("day_plan");
+        if (dayChange && !now.days.isEmpty()) {
+            // A day's plan is taken again as the day holds it now.
+            const SharedShootDay &day = now.days.first();
+            if (day.plannedOn)
+                form.date = QDate::fromString(*day.plannedOn, Qt::ISODate);
+            form.zone = day.timezone.value_or(QString());
+        }
+        QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, dayChange));
         applied = co_await std::move(running);
     } else {
         QCoro::Task<bool> running = store->sendPending();
@@ -348,9 +446,11 @@ QCoro::Task<void> ShootWalkStore::reopen()
     // The editor goes with the screen.
     m_editor.reset();
     ++m_generation;
+    m_strip.reset();
     m_t.store = m_t.makeStore();
     m_t.guard(*m_t.store);
     m_t.store->setContext(m_t.context());
+    showStrip();
     QCoro::Task<void> refreshing = m_t.store->refresh();
     co_await std::move(refreshing);
 }
@@ -459,6 +559,9 @@ void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
         press.checked = true;
         const QString what = QStringLiteral("%1 of step %2").arg(press.action).arg(press.step);
         const int applied = historyOf(press.action, press.historyFrom, press.historyTo);
+        checks.expect(WalkRule::shownIsTrue, !press.retryRefusedShownRetryable,
+                      what + QStringLiteral(" sent again and refused by the service, and the strip says \"")
+                          + m_t.store->notice().value_or(QString()) + QStringLiteral("\" with [ RETRY ] again"));
         if (press.shown.kind == ShownOutcome::Kind::success) {
             for (const auto &[column, value] : press.fields) {
                 bool colleagueSince = false;
