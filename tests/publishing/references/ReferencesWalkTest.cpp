@@ -8,6 +8,10 @@
 #include "MoodboardFixture.h"
 
 #include "support/SeededWalk.h"
+#include "editorial/EditorialJournal.h"
+#include "publishing/references/EditorialAssetJournal.h"
+
+#include <QJsonDocument>
 
 namespace orvo::test {
 namespace {
@@ -29,12 +33,15 @@ class ReferencesWalkStore final : public WalkStore
 {
 public:
     ReferencesWalkStore(EditorialMoodboardState &state, std::shared_ptr<localbackend::AssetFilesStandIn> assets,
-                        QString story, std::function<void()> open, std::function<QString(int)> file)
+                        QString story, std::function<void()> open, std::function<QString(int)> file,
+                        KeychainStore &keychain, EditorialAssetContext bound)
         : m_state(state)
         , m_assets(std::move(assets))
         , m_story(std::move(story))
         , m_open(std::move(open))
         , m_file(std::move(file))
+        , m_keychain(keychain)
+        , m_bound(bound)
     {
     }
 
@@ -61,6 +68,15 @@ public:
             {QStringLiteral("continue"), [this](WalkRandom &) { return m_state.drainPending(); },
              [this, idle] { return idle() && m_state.pending().has_value(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.refresh(); }, {}},
+            // This computer holds, under this Story's key, a kept change that
+            // names another Story (an older console's, or a copy moved by
+            // hand); the operator comes back to the Story.
+            {QStringLiteral("copy-of-another-story"), [this](WalkRandom &r) { return copyOfAnotherStory(r); },
+             [this, idle] { return idle() && !m_state.pending(); }},
+            {QStringLiteral("discard-kept"), [this](WalkRandom &) { return m_state.discardPending(); },
+             [this, idle] {
+                 return idle() && (m_state.unreadableJournal() || (m_state.pending() && !m_state.pending()->upload));
+             }},
         };
     }
 
@@ -162,6 +178,12 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        // The collection's kept change is this Story's, for this operator in
+        // this workspace: another's is no change it can continue.
+        if (const std::optional<EditorialAssetPending> &pending = m_state.pending())
+            checks.expect(WalkRule::shownIsTrue, pending->context == m_bound,
+                          QStringLiteral("the collection says \"%1\" over a kept change of another Story")
+                              .arg(m_state.notice().value_or(QString())));
         for (const ReferencePress &press : m_ended) {
             const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
             if (press.shown.kind == ShownOutcome::Kind::success)
@@ -381,6 +403,35 @@ private:
         });
     }
 
+    QCoro::Task<void> copyOfAnotherStory(WalkRandom &random)
+    {
+        EditorialAssetPending other;
+        other.context = m_bound;
+        other.context.storyId = QUuid::createUuid();
+        other.operationId = QUuid::createUuid();
+        if (random.chance(50)) {
+            EditorialAssetUpload upload;
+            upload.operationId = other.operationId;
+            upload.input.sha256 = QString(64, QChar(u'a'));
+            upload.input.storyId = other.context.storyId;
+            upload.input.originalName = QStringLiteral("elsewhere.png");
+            upload.input.contentType = QStringLiteral("image/png");
+            upload.input.byteSize = 120;
+            other.upload = upload;
+            other.bookmark = EditorialFileBookmark{QByteArray("{}")};
+        } else {
+            EditorialAssetOrganisation organisation;
+            organisation.name = QStringLiteral("Elsewhere");
+            organisation.storyId = other.context.storyId;
+            other.organisation = organisation;
+        }
+        const QByteArray data = QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact);
+        QCoro::Task<KeychainResult> writing
+            = m_keychain.write(EditorialJournal::service(), EditorialAssetJournal::keyOf(m_bound), data);
+        co_await std::move(writing);
+        m_open();
+    }
+
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename)
     {
@@ -407,6 +458,8 @@ private:
     QString m_story;
     std::function<void()> m_open;
     std::function<QString(int)> m_file;
+    KeychainStore &m_keychain;
+    EditorialAssetContext m_bound;
     int m_attached = 0;
     int m_colleagueRenamed = -1;
     QStringList m_folderNames;
@@ -435,7 +488,7 @@ protected:
     {
         return ReferencesWalkStore(
             *state, assets, storyText(), [this] { opened(); },
-            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); });
+            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); }, runs.keychain, context);
     }
 };
 
