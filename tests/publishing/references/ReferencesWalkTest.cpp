@@ -214,6 +214,11 @@ public:
             QCoro::Task<void> draining = m_state.drainPending();
             co_await std::move(draining);
         }
+        // A saved copy that does not read is offered for discarding: the operator does.
+        if (m_state.unreadableJournal()) {
+            QCoro::Task<void> discarding = m_state.discardPending();
+            co_await std::move(discarding);
+        }
         QCoro::Task<void> reading = m_state.refresh();
         co_await std::move(reading);
     }
@@ -223,6 +228,8 @@ public:
         (void)view;
         checks.expect(WalkRule::settles, !m_state.busy(), QStringLiteral("the collection is still busy"));
         checks.expect(WalkRule::settles, !m_state.pending(), QStringLiteral("a kept change is still pending"));
+        checks.expect(WalkRule::settles, !m_state.unreadableJournal(),
+                      QStringLiteral("a saved copy that does not read is still there after its discard"));
         QStringList shownFolders;
         for (const EditorialAssetFolder &folder : m_state.folders())
             shownFolders.append(folder.name);
@@ -429,7 +436,11 @@ private:
         QCoro::Task<KeychainResult> writing
             = m_keychain.write(EditorialJournal::service(), EditorialAssetJournal::keyOf(m_bound), data);
         co_await std::move(writing);
-        m_open();
+        // Away from the Story and back: the collection bound anew reads its key.
+        m_state.reset();
+        m_state.open(m_bound, QStringLiteral("1"), true);
+        QCoro::Task<void> reading = m_state.refresh();
+        co_await std::move(reading);
     }
 
     // --- the colleague: straight into the stand-in ---
@@ -541,6 +552,12 @@ const FoundTrace kFoundTraces[] = {
      "op:new-folder; net:AppliedThen504@action; session:back; session:paused; op:move; op:move; net:release; op:detach; "
      "op:new-folder; inside:rename-folder@organise; net:Late@collection-read; net:release; op:new-folder; "
      "inside:rename-folder@action; op:new-folder; session:back; op:move; op:reload; session:recovering"},
+    // A kept change under this Story's key that named another Story locked
+    // the collection: "An unfinished change is saved", CONTINUE sent nothing
+    // and said nothing, DISCARD not offered for an upload.
+    {"AKeptChangeOfAnotherStoryReadsAsUnreadable", "seed 4: op:reload; colleague:new-folder; op:copy-of-another-story"},
+    {"AKeptChangeOfAnotherStoryIsDiscarded",
+     "seed 6: colleague:new-folder; op:copy-of-another-story; op:discard-kept; op:new-folder"},
     {"ARefusedPressAfterALostAnswerIsItsOwn",
      "seed 104: op:new-folder; op:attach; op:new-folder; op:move; net:AppliedThen504@organise; op:delete-folder; net:AppliedThenCheckFails@action; colleague:rename-folder; op:detach; session:paused; op:detach"},
 };
