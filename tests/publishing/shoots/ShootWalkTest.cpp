@@ -26,6 +26,7 @@ namespace orvo::test {
 namespace {
 
 const QString kMutate = QStringLiteral("/rest/v1/rpc/orvo_tovel_mutate_shoot");
+const QString kOperation = QStringLiteral("/rest/v1/rpc/orvo_tovel_get_shoot_operation");
 // The journal's failures for a write it did not make.
 const QStringList kUnprotected{
     QStringLiteral("Your input could not be protected. Please try again."),
@@ -192,6 +193,8 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
     press.action = m_t.store->pending() ? m_t.store->pending()->action : QString();
     press.historyFrom = m_t.data->history.size();
     const std::size_t answeredFrom = ledger().answered.size();
+    const QList<localbackend::HttpRequest> before = m_t.standIn.requests();
+    const quint64 requestFrom = before.isEmpty() ? 0 : before.last().id + 1;
     const int generation = m_generation;
     SharedShootState *store = m_t.store.get();
     button->click();
@@ -206,6 +209,18 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
     for (std::size_t i = answeredFrom; i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
         refused = refused || (a.path == kMutate && a.status >= 400 && a.status < 500);
+    }
+    // The console got that refusal only if it asked no check after the resend
+    // (a check after it means the answer was lost on the way).
+    const QList<localbackend::HttpRequest> log = m_t.standIn.requests();
+    bool sent = false;
+    for (const localbackend::HttpRequest &request : log) {
+        if (request.id < requestFrom)
+            continue;
+        if (request.path == kMutate)
+            sent = true;
+        else if (sent && request.path == kOperation)
+            refused = false;
     }
     press.historyTo = m_t.data->history.size();
     press.shown = shownOf(!store->pending().has_value() && historyOf(press.action, press.historyFrom, m_t.data->history.size()) > 0);
@@ -320,6 +335,9 @@ ShownOutcome ShootWalkStore::shownOf(bool applied) const
         return ShownOutcome::success();
     if (store.pending() && !store.conflict() && !store.checkedMissing())
         return ShownOutcome::unclear(notice);
+    // The shoots not read again after the change says nothing of the change.
+    if (notice == QLatin1String(SharedShootState::kRefreshFailedText))
+        return {};
     if (store.notice())
         return ShownOutcome::failure(notice);
     return {};
@@ -419,6 +437,9 @@ QCoro::Task<void> ShootWalkStore::retry()
                 form.date = QDate::fromString(*day.plannedOn, Qt::ISODate);
             form.zone = day.timezone.value_or(QString());
         }
+        // Sent anew under a fresh operation: a create makes a shoot of its own.
+        if (press.action == QLatin1String("create"))
+            ++m_createIntents;
         QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, dayChange));
         applied = co_await std::move(running);
     } else {
@@ -632,7 +653,7 @@ void ShootWalkStore::settled(const WalkView &, WalkChecks &checks)
     }
 }
 
-TEST_P(ShootWalkTest, HoldsTheSixRules)
+TEST_P(ShootWalkTest, HoldsTheSevenRules)
 {
     ShootWalkStore walked(*this);
     runWalkSeed(walkContext(), walked, GetParam());
@@ -675,6 +696,22 @@ const ShootWalkCase kShootWalkCases[] = {
      "net:AppliedThenReadFails@mutate; op:editor-edit; net:RefusedWithCode@mutate; op:edit-twice; session:readOnly; "
      "op:add-day; op:new-shoot; op:refresh; inside:edit-shoot@operation-read; net:ReadFails@operation-read; "
      "op:editor-new"},
+    // A kept change whose lost answer [ CHECK SAVE ] found unsaved, sent
+    // again with [ RETRY ] after a colleague held the day: the service
+    // refused it, and the strip still said it was not saved, to retry, until
+    // a second RETRY showed the conflict.
+    {"ARetryAfterCheckSaveIsJudgedByItsOwnAnswer",
+     "seed 1: net:LostThenCheckFails@mutate; op:plan-day; session:back; op:strip-check; colleague:complete-day; "
+     "op:strip-retry"},
+    // The same, found by a seed of 32 steps: an edit's check after the
+    // editor's save, then the strip's RETRY refused as stale.
+    {"AnEditRetriedAfterItsCheckIsJudgedByItsOwnAnswer",
+     "seed 1708: op:refresh; op:edit-shoot; net:release; op:edit-twice; op:edit-shoot; op:edit-shoot; session:readOnly; "
+     "op:editor-edit; session:back; op:add-day; net:AppliedThenCheckFails@mutate; net:ReadFails@shoots-read; "
+     "op:editor-save; op:edit-shoot; op:strip-check; net:GateRecovering@mutate; op:refresh; keychain:unreadable; "
+     "keychain:unreadable; op:retry; inside:edit-shoot@shoots-read; op:retry; op:editor-save; session:back; "
+     "op:editor-check-save; net:release; op:strip-retry; op:editor-save; op:retry; op:refresh; op:editor-save; "
+     "net:ErrorWithoutSuccess@mutate"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest
