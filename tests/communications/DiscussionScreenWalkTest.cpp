@@ -80,6 +80,10 @@ public:
              [this] { return namedButton(QStringLiteral("Earlier messages")) != nullptr; }},
             {QStringLiteral("latest"), [this](WalkRandom &) { return pressNamed(QStringLiteral("Latest messages")); },
              [this] { return namedButton(QStringLiteral("Latest messages")) != nullptr; }},
+            {QStringLiteral("show-edited"), [this](WalkRandom &) { return pressBar(QStringLiteral("showEditedMessage")); },
+             [this] { return barButton(QStringLiteral("showEditedMessage")) != nullptr; }},
+            {QStringLiteral("discard-edit"), [this](WalkRandom &) { return pressBar(QStringLiteral("discardEdit")); },
+             [this] { return barButton(QStringLiteral("discardEdit")) != nullptr; }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -337,6 +341,28 @@ private:
         co_await std::move(waiting);
     }
 
+    QAbstractButton *barButton(const QString &name) const
+    {
+        auto *button = m_view ? m_view->findChild<QAbstractButton *>(name) : nullptr;
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    }
+
+    QCoro::Task<void> pressBar(QString name)
+    {
+        QAbstractButton *button = barButton(name);
+        if (!button)
+            co_return;
+        button->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        // A read it asked for lands before the step ends.
+        QDeadlineTimer patience(std::chrono::seconds(2));
+        while (!patience.hasExpired() && m_view && m_view->store().phase() == ContextDiscussionState::Phase::loading) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+
     QCoro::Task<void> pressNamed(QString text)
     {
         QAbstractButton *button = namedButton(text);
@@ -485,6 +511,42 @@ TEST_P(DiscussionScreenWalkTest, HoldsTheSevenRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(DiscussionScreen, DiscussionScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct DiscussionScreenCase
+{
+    const char *name;
+    const char *trace;
+};
+
+const DiscussionScreenCase kDiscussionScreenCases[] = {
+    // An edit kept while a colleague's notes pushed its message out of the
+    // window read: no row showed the editor, nothing ended the edit, and
+    // every other control said to finish it first.
+    {"AnEditWhoseMessageLeftTheWindowCanBeEnded",
+     "seed 156: op:resize; op:resize; net:SaysNo@mutate; op:type; op:send-twice; op:type; op:send; op:edit-own; "
+     "net:Late@read; keychain:unreadable; net:AppliedThen504@mutate; colleague:post-many; op:react; op:leave-and-back"},
+    // The same with the message gone from the server.
+    {"AnEditWhoseMessageIsGoneCanBeEnded",
+     "seed 291: op:type; op:send; op:edit-own; net:AppliedThenTimedOut@mutate; colleague:delete-operators-message; "
+     "net:AppliedThenCheckFails@mutate; op:leave-and-back"},
+};
+
+class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
+{
+};
+
+TEST_P(DiscussionScreenWalkCaseTest, Holds)
+{
+    DiscussionScreenWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kDiscussionScreenCases[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscussionScreen, DiscussionScreenWalkCaseTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kDiscussionScreenCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kDiscussionScreenCases[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test
