@@ -179,9 +179,9 @@ OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
         card.isEditing = in.editBar.isEditing;
         card.isSaving = in.editBar.isSaving;
         card.enabled = enabled;
-        // The work calendar's card stays through a recovery of the session.
-        card.route = in.app ? workCalendarKeptRoute(*in.app) : std::nullopt;
         const std::optional<OverviewMainCard> kind = mainCardFromRawValue(card.card);
+        // The work calendar's card stays through a recovery of the session.
+        card.route = kind == OverviewMainCard::workCalendar && in.app ? workCalendarKeptRoute(*in.app) : route;
         if (kind == OverviewMainCard::automatic || kind == OverviewMainCard::focusedPersonal)
             card.generation = in.app ? in.app->accessGeneration() : 0;
         if (kind == OverviewMainCard::events) {
@@ -398,7 +398,9 @@ QWidget *OverviewConsoleView::cardFrame(std::optional<OverviewMainCard> card, in
     column->addWidget(bar);
     column->addWidget(themedDivider(plate));
     const QSet<TovelModule> enabled = m_inputs.state ? m_inputs.state->enabledModules() : QSet<TovelModule>{};
-    const bool route = m_inputs.app && workCalendarKeptRoute(*m_inputs.app);
+    const bool route = m_inputs.app
+                       && (card == OverviewMainCard::workCalendar ? workCalendarKeptRoute(*m_inputs.app).has_value()
+                                                                   : m_inputs.app->calendarRoute().has_value());
     if (!card || isDeskCardAvailable(*card, enabled, route))
         column->addWidget(deskCardBody(card, units, m_inputs, plate), 1);
     else
