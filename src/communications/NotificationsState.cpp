@@ -103,11 +103,12 @@ QList<TenantNotification> NotificationsState::guestActivity() const
     return ofTypes(m_notifications, types);
 }
 
-quint64 NotificationsState::recordChange(bool removes, QSet<QUuid> ids)
+quint64 NotificationsState::recordChange(bool removes, QSet<QUuid> ids, bool everyRow)
 {
     LocalChange change;
     change.serial = ++m_changeSerial;
     change.removes = removes;
+    change.everyRow = everyRow;
     change.ids = std::move(ids);
     m_changes.append(std::move(change));
     return m_changeSerial;
@@ -143,12 +144,15 @@ void NotificationsState::reapplyChanges(const ReadStart &start)
     for (const LocalChange &change : std::as_const(m_changes)) {
         if (change.undone || (change.serial <= start.since && !start.outstanding.contains(change.serial)))
             continue;
+        const auto touched = [&](const TenantNotification &row) {
+            return change.everyRow || change.ids.contains(row.notificationId);
+        };
         if (change.removes) {
-            m_notifications.removeIf([&](const TenantNotification &row) { return change.ids.contains(row.notificationId); });
+            m_notifications.removeIf(touched);
             continue;
         }
         for (TenantNotification &row : m_notifications) {
-            if (change.ids.contains(row.notificationId))
+            if (touched(row))
                 row.isRead = true;
         }
     }
@@ -417,7 +421,7 @@ QCoro::Task<void> NotificationsState::markAllRead()
         row.isRead = true;
     }
     m_unreadCount = 0;
-    const quint64 change = recordChange(false, marked);
+    const quint64 change = recordChange(false, marked, true);
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
@@ -473,7 +477,7 @@ QCoro::Task<void> NotificationsState::clearAll()
         ids.insert(row.notificationId);
     m_notifications.clear();
     m_unreadCount = 0;
-    const quint64 change = recordChange(true, ids);
+    const quint64 change = recordChange(true, ids, true);
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.

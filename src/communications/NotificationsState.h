@@ -96,6 +96,9 @@ private:
     {
         quint64 serial = 0;
         bool removes = false;
+        // Every row of the inbox then (mark all read, clear): every row an
+        // older answer brings existed before it.
+        bool everyRow = false;
         QSet<QUuid> ids;
         // Its write ended (whatever it came to).
         bool settled = false;
@@ -108,7 +111,7 @@ private:
         quint64 since = 0;
         QSet<quint64> outstanding;
     };
-    quint64 recordChange(bool removes, QSet<QUuid> ids);
+    quint64 recordChange(bool removes, QSet<QUuid> ids, bool everyRow = false);
     LocalChange *changeOf(quint64 serial);
     ReadStart readStart() const;
     // The changes a read that began at `start` does not hold.

@@ -644,5 +644,16 @@ TEST_F(NotificationsWalkTest, AListReadBegunBeforeMarkAllReadDoesNotShowTheRowsU
                                 "op:press-row; colleague:remove-one; net:SlowAnswer@list; op:bell; op:press-mark-all"));
 }
 
+// The second click of a quick double click on a row's cross landed on the
+// row that moved up under the pointer and dismissed it too.
+TEST_F(NotificationsWalkTest, ADoubleClickOnTheCrossDismissesOneRow)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1060: colleague:read-one; net:release; net:Late@count; op:press-mark-all; "
+                                "op:press-dismiss-twice; net:ServerErrorNotApplied@delete; colleague:read-one; "
+                                "op:press-clear; op:press-dismiss-twice"));
+}
+
 } // namespace
 } // namespace orvo::test
