@@ -103,19 +103,81 @@ QList<TenantNotification> NotificationsState::guestActivity() const
     return ofTypes(m_notifications, types);
 }
 
+quint64 NotificationsState::recordChange(bool removes, QSet<QUuid> ids, bool everyRow)
+{
+    LocalChange change;
+    change.serial = ++m_changeSerial;
+    change.removes = removes;
+    change.everyRow = everyRow;
+    change.ids = std::move(ids);
+    m_changes.append(std::move(change));
+    return m_changeSerial;
+}
+
+NotificationsState::LocalChange *NotificationsState::changeOf(quint64 serial)
+{
+    for (LocalChange &change : m_changes) {
+        if (change.serial == serial)
+            return &change;
+    }
+    return nullptr;
+}
+
+NotificationsState::ReadStart NotificationsState::readStart() const
+{
+    ReadStart start;
+    start.since = m_changeSerial;
+    for (const LocalChange &change : m_changes) {
+        if (!change.settled)
+            start.outstanding.insert(change.serial);
+    }
+    return start;
+}
+
+bool NotificationsState::missesChanges(const ReadStart &start) const
+{
+    return m_changeSerial != start.since || !start.outstanding.isEmpty();
+}
+
+void NotificationsState::reapplyChanges(const ReadStart &start)
+{
+    for (const LocalChange &change : std::as_const(m_changes)) {
+        if (change.undone || (change.serial <= start.since && !start.outstanding.contains(change.serial)))
+            continue;
+        const auto touched = [&](const TenantNotification &row) {
+            return change.everyRow || change.ids.contains(row.notificationId);
+        };
+        if (change.removes) {
+            m_notifications.removeIf(touched);
+            continue;
+        }
+        for (TenantNotification &row : m_notifications) {
+            if (touched(row))
+                row.isRead = true;
+        }
+    }
+    // What this read holds needs no making again.
+    m_changes.removeIf([&](const LocalChange &change) {
+        return change.settled && change.serial <= start.since && !start.outstanding.contains(change.serial);
+    });
+}
+
 QCoro::Task<void> NotificationsState::refreshUnreadCount()
 {
     if (!m_service)
         co_return;
     QPointer<NotificationsState> self(this);
     const quint64 lifecycle = m_lifecycleGeneration;
+    const ReadStart start = readStart();
     const std::shared_ptr<NotificationsService> service = m_service;
     std::optional<qint64> count;
     try {
         count = co_await service->unreadCount();
     } catch (...) {
     }
-    if (self && count && m_lifecycleGeneration == lifecycle)
+    // A count that may not hold the operator's latest change leaves the
+    // count the change made; the next read after it corrects it.
+    if (self && count && m_lifecycleGeneration == lifecycle && !missesChanges(start))
         setUnreadCount(int(std::min<qint64>(*count, std::numeric_limits<int>::max())));
 }
 
@@ -129,6 +191,7 @@ QCoro::Task<void> NotificationsState::loadList()
         co_return;
     QPointer<NotificationsState> self(this);
     const std::shared_ptr<NotificationsService> service = m_service;
+    const ReadStart start = readStart();
     std::optional<QList<TenantNotification>> rows;
     try {
         rows = co_await service->fetchNotifications(kListLimit, 0, false);
@@ -144,9 +207,12 @@ QCoro::Task<void> NotificationsState::loadList()
     }
     m_notifications = std::move(*rows);
     m_listError.reset();
+    // The operator's changes the answer may not hold yet stay made.
+    const bool missed = missesChanges(start);
+    reapplyChanges(start);
     // The rows are the server's now: a change whose outcome was unclear no
-    // longer shows as made.
-    if (m_updateOutcome == WriteOutcome::Kind::unclear) {
+    // longer shows as made (unless this read began before it was sent).
+    if (m_updateOutcome == WriteOutcome::Kind::unclear && !missed) {
         m_updateOutcome.reset();
         m_updateError.reset();
     }
@@ -235,6 +301,7 @@ void NotificationsState::stop()
     m_updateError.reset();
     m_updateOutcome.reset();
     m_wantsLiveList = false;
+    m_changes.clear();
     hasStarted = false;
     m_poll.cancel();
     m_polling = false;
@@ -249,7 +316,8 @@ void NotificationsState::stop()
 // --- operator actions ---
 
 QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
-                                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo)
+                                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo,
+                                            quint64 change)
 {
     if (!m_service)
         co_return;
@@ -273,6 +341,10 @@ QCoro::Task<void> NotificationsState::write(QString key, std::function<QCoro::Ta
     const WriteResult<QJsonValue> result = co_await runWrite(m_writes, std::move(write));
     if (!self)
         co_return;
+    if (LocalChange *made = changeOf(change)) {
+        made->settled = true;
+        made->undone = !result.outcome.isApplied() && !result.outcome.isUnsettled();
+    }
     if (result.outcome.isApplied()) {
         if (unclearBefore && m_updateOutcome == WriteOutcome::Kind::unclear && stillCurrent(stamp))
             co_await loadList();
@@ -316,6 +388,7 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
         }
     }
     m_unreadCount = std::max(0, m_unreadCount - 1);
+    const quint64 change = recordChange(false, {notification.notificationId});
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
@@ -324,7 +397,7 @@ QCoro::Task<void> NotificationsState::markRead(TenantNotification notification)
     std::function<QCoro::Task<bool>()> confirm = [service, id] { return rowRead(service, id, false); };
     std::function<void()> undo = [this, id] { markUnread({id}); };
     QCoro::Task<void> written
-        = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
+        = write(QStringLiteral("mark:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo), change);
     co_await std::move(written);
 }
 
@@ -348,13 +421,15 @@ QCoro::Task<void> NotificationsState::markAllRead()
         row.isRead = true;
     }
     m_unreadCount = 0;
+    const quint64 change = recordChange(false, marked, true);
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
     std::function<QCoro::Task<QJsonValue>()> call = [service] { return service->markAllOperationalRead(); };
     std::function<QCoro::Task<bool>()> confirm = [service] { return noRowsLeft(service, true); };
     std::function<void()> undo = [this, marked] { markUnread(marked); };
-    QCoro::Task<void> written = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm), std::move(undo));
+    QCoro::Task<void> written
+        = write(QStringLiteral("mark-all"), std::move(call), std::move(confirm), std::move(undo), change);
     co_await std::move(written);
 }
 
@@ -369,6 +444,7 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
         [&](const TenantNotification &row) { return row.notificationId == notification.notificationId; });
     if (!notification.isRead)
         m_unreadCount = std::max(0, m_unreadCount - 1);
+    const quint64 change = recordChange(true, {notification.notificationId});
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     const QUuid id = notification.notificationId;
@@ -385,8 +461,8 @@ QCoro::Task<void> NotificationsState::dismiss(TenantNotification notification)
             ++m_unreadCount;
         emit changed();
     };
-    QCoro::Task<void> written
-        = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm), std::move(undo));
+    QCoro::Task<void> written = write(QStringLiteral("dismiss:") + uuidText(id), std::move(call), std::move(confirm),
+                                      std::move(undo), change);
     co_await std::move(written);
 }
 
@@ -396,8 +472,12 @@ QCoro::Task<void> NotificationsState::clearAll()
     m_isLoading = false;
     const QList<TenantNotification> cleared = m_notifications;
     const int unread = m_unreadCount;
+    QSet<QUuid> ids;
+    for (const TenantNotification &row : cleared)
+        ids.insert(row.notificationId);
     m_notifications.clear();
     m_unreadCount = 0;
+    const quint64 change = recordChange(true, ids, true);
     emit changed();
     const std::shared_ptr<NotificationsService> service = m_service;
     // Locals: GCC 12 may destroy a co_await operand's temporaries twice.
@@ -411,7 +491,8 @@ QCoro::Task<void> NotificationsState::clearAll()
         m_unreadCount = unread;
         emit changed();
     };
-    QCoro::Task<void> written = write(QStringLiteral("clear"), std::move(call), std::move(confirm), std::move(undo));
+    QCoro::Task<void> written
+        = write(QStringLiteral("clear"), std::move(call), std::move(confirm), std::move(undo), change);
     co_await std::move(written);
 }
 

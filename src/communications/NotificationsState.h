@@ -88,10 +88,40 @@ public:
     QCoro::Task<void> clearAll();
 
 private:
+    // One change the operator made on the rows shown: marked read, or taken
+    // out (dismissed, cleared). A list or count read begun before it, or
+    // while its write was still out, answers without it: the change is made
+    // again on the rows that answer brings, until a read begun after it.
+    struct LocalChange
+    {
+        quint64 serial = 0;
+        bool removes = false;
+        // Every row of the inbox then (mark all read, clear): every row an
+        // older answer brings existed before it.
+        bool everyRow = false;
+        QSet<QUuid> ids;
+        // Its write ended (whatever it came to).
+        bool settled = false;
+        // Refused: taken back, not made again.
+        bool undone = false;
+    };
+    // Where a read begins: the last change made, and those still out.
+    struct ReadStart
+    {
+        quint64 since = 0;
+        QSet<quint64> outstanding;
+    };
+    quint64 recordChange(bool removes, QSet<QUuid> ids, bool everyRow = false);
+    LocalChange *changeOf(quint64 serial);
+    ReadStart readStart() const;
+    // The changes a read that began at `start` does not hold.
+    bool missesChanges(const ReadStart &start) const;
+    void reapplyChanges(const ReadStart &start);
+
     // `undo` takes the local change back after a definite refusal, so that a
     // list that then fails to read again does not show what the server refused.
     QCoro::Task<void> write(QString key, std::function<QCoro::Task<QJsonValue>()> call,
-                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo);
+                            std::function<QCoro::Task<bool>()> confirm, std::function<void()> undo, quint64 change);
     // Shows the rows `ids` unread again (those still listed).
     void markUnread(const QSet<QUuid> &ids);
     static QCoro::Task<void> insertReads(QPointer<NotificationsState> self, quint64 lifecycle);
@@ -109,6 +139,8 @@ private:
     std::optional<QString> m_updateError;
     std::optional<WriteOutcome::Kind> m_updateOutcome;
     quint64 m_listGeneration = 0;
+    QList<LocalChange> m_changes;
+    quint64 m_changeSerial = 0;
     quint64 m_lifecycleGeneration = 0;
     bool m_wantsLiveList = false;
     bool m_polling = false;

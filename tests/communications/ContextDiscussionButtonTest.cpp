@@ -8,6 +8,7 @@
 
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
 #include "design/kit/ThemedWidgets.h"
 #include "localbackend/Fault.h"
 
@@ -189,6 +190,45 @@ TEST_F(DiscussionButtonTest, ARouteForThisRecordOpensItAndItsClosingIsReported)
     button->popover()->close();
     ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
     EXPECT_EQ(closed, 2);
+}
+
+// A note posted from the popover counts at once: the count beside the open
+// popover follows its thread, and the one read as it closes takes whatever
+// came since; it never stays a post behind until the screen is built again.
+TEST_F(DiscussionButtonTest, ANotePostedFromThePopoverCountsAtOnce)
+{
+    auto button = makeButton(story("coast"), true);
+    button->show();
+    ASSERT_TRUE(counted(*button));
+    const qint64 before = *button->count();
+    button->click();
+    ASSERT_TRUE(button->isPresented());
+    ContextDiscussionView *open = button->popover()->findChild<ContextDiscussionView *>();
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(waitUntil(
+        [&] { return open->store().phase() == ContextDiscussionState::Phase::loaded && open->store().inputReady(); },
+        kStandInFinishes));
+    for (const qint64 posted : {before + 1, before + 2}) {
+        open->store().setText(QStringLiteral("Counted note %1").arg(posted), {});
+        finish(open->store().send());
+        ASSERT_TRUE(waitUntil([&] { return messagesWithBody(QStringLiteral("Counted note %1").arg(posted)) == 1; },
+                              kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return button->count() == posted; }, kStandInFinishes))
+            << "the header counts the note just posted";
+    }
+    // A colleague's note the open thread has not read yet: the count read as
+    // the popover closes takes it.
+    const QString thread = lowerUuidText(*open->store().page()->threadId);
+    data->messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())}, {"thread_id", thread},
+                                      {"sequence", before + 3}, {"revision", 1},
+                                      {"actor_id", lowerUuidText(QUuid::createUuid())}, {"actor_kind", "operator"},
+                                      {"actor_name", "Rhea Vance"}, {"body", "And one from me"},
+                                      {"created_at", "2026-03-01T10:00:00Z"}, {"mentions", QJsonArray{}},
+                                      {"reactions", QJsonObject{}}});
+    button->popover()->close();
+    ASSERT_TRUE(waitUntil([&] { return !button->isPresented(); }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return button->count() == before + 3; }, kStandInFinishes));
+    EXPECT_EQ(button->text(), QStringLiteral("TEAM DISCUSSION %1").arg(before + 3));
 }
 
 TEST_F(DiscussionButtonTest, ItsPopoverStaysThroughTheHostsRebuildAndGoesWhileTheHostIsHidden)

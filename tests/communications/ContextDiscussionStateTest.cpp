@@ -265,6 +265,60 @@ TEST_F(ContextDiscussionStateTest, ARefusedSendLeavesOlderMentionsAsTyped)
     }
 }
 
+// A mention is sent only where "@" and its label stand whole in the text:
+// followed by the end or by a character that is neither letter nor digit,
+// and not where a longer mention's label stands at the same place. A mention
+// the operator deleted from the text is not sent because another's label
+// begins with it.
+TEST_F(ContextDiscussionStateTest, AMentionIsSentOnlyWhereItsLabelStandsWhole)
+{
+    open("coast");
+    ASSERT_TRUE(store->page());
+    // Three of the discussion's people, named for the case.
+    QList<QUuid> people;
+    for (const ContextPerson &person : store->page()->people)
+        if (person.id != actor())
+            people.append(person.id);
+    ASSERT_GE(people.size(), 3);
+    const QUuid park = people.at(0);
+    const QUuid parker = people.at(1);
+    const QUuid jo = people.at(2);
+    const QList<ContextMention> tokens{{park, QStringLiteral("Jo Park"), std::nullopt},
+                                       {parker, QStringLiteral("Jo Parker"), std::nullopt},
+                                       {jo, QStringLiteral("Jo"), std::nullopt}};
+    const struct
+    {
+        const char *text;
+        QList<QUuid> sent;
+    } cases[] = {
+        {"Thanks @Jo Parker", {parker}},
+        {"Thanks @Jo Parker, and @Jo Park.", {park, parker}},
+        {"@Jo Park!", {park}},
+        {"@Jo Parks are closed", {}},
+        {"@Jo and @Jo Parker", {parker, jo}},
+        {"Mail @Jo Park2 later", {}},
+        {"@Jo Park\u00e9 is someone else", {}},
+        {"@Jo Park\U0001F4F8 shoot", {park}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString body = QString::fromUtf8(c.text);
+        store->setText(body, {park, parker, jo}, tokens);
+        const qsizetype before = standIn.callsOf(QStringLiteral("orvo_tovel_mutate_context")).size();
+        finish(store->send());
+        const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_mutate_context"));
+        ASSERT_GT(calls.size(), before);
+        QList<QUuid> sent;
+        for (const QJsonValue &id : calls.last().value("p_payload").toObject().value("mentions").toArray())
+            sent.append(QUuid(id.toString()));
+        QList<QUuid> expected = c.sent;
+        std::sort(sent.begin(), sent.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sent, expected);
+        ASSERT_TRUE(waitUntil([&] { return !store->busy() && !store->input().pending; }, kStandInFinishes));
+    }
+}
+
 TEST_F(ContextDiscussionStateTest, MarksReachedWhileOneIsOutGoAsOneForTheLatest)
 {
     open("coast");

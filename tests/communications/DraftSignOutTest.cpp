@@ -70,6 +70,74 @@ TEST_F(DraftSignOutTest, SignOutErasesTheOperatorsDrafts)
     EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
 }
 
+// A first note typed as the operator signs out, before its protected copy
+// was written (the copy waits 0.18 s after the last key): the sign-out's
+// erase runs before the views close and before that copy is due; nothing of
+// the note may be written for the signed-out operator after it, neither by
+// the copy due nor by the view closing, in their workspace's keychain. Also
+// when the server ended the session while the note was typed and the
+// operator then signs out from the sign-in screen.
+TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSignOut)
+{
+    const struct
+    {
+        const char *what;
+        bool serverEndsTheSessionFirst;
+    } ways[] = {{"the operator signs out", false}, {"the server ends the session, then the operator signs out", true}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        AppState &state = session->appState();
+        const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
+        std::unique_ptr<ContextDiscussionView> view(sessionThreadMaker(state, transport)(
+            {{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
+             ContextDiscussionPresentation::embedded},
+            nullptr));
+        view->resize(480, 640);
+        view->show();
+        ASSERT_TRUE(waitUntil(
+            [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
+            kStandInFinishes));
+        const QString key = view->store().journalScope().value_or(QString());
+        ASSERT_FALSE(key.isEmpty());
+        ASSERT_FALSE(kept(key)) << "a first note: no copy yet";
+        view->store().setText(QStringLiteral("A first note"), {});
+
+        if (way.serverEndsTheSessionFirst)
+            await(state.handleTerminalLoss(), kStandInFinishes);
+        await(state.signOut(), kStandInFinishes);
+        // The shell takes the session off screen, then its views go.
+        session->disappear();
+        view.reset();
+        EXPECT_FALSE(waitUntil([&] { return kept(key); }, ContextDraftQueue::kScheduleDelay * 5))
+            << "the note's copy outlived the sign-out";
+        EXPECT_FALSE(kept(ContextDraftQueue::indexKey(me, tenant())));
+        EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
+
+        // Signed in again, the operator's drafts are protected as before.
+        workspace.clear();
+        states.clear();
+        runs.clear();
+        standIn.installDemo();
+        session = &workspace.open();
+        me = states.userId();
+    }
+    // Signed in again through the same keychain: the new session's views
+    // protect what is typed as before.
+    AppState &state = session->appState();
+    std::unique_ptr<ContextDiscussionView> view(
+        sessionThreadMaker(state, directContextTransport(state.auth().manager().client().http()))(
+            {{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
+             ContextDiscussionPresentation::embedded},
+            nullptr));
+    view->show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
+        kStandInFinishes));
+    view->store().setText(QStringLiteral("After signing in again"), {});
+    const QString key = view->store().journalScope().value_or(QString());
+    EXPECT_TRUE(waitUntil([&] { return kept(key); }, kStandInFinishes));
+}
+
 TEST_F(DraftSignOutTest, TheSessionsThreadViewsShareOneQueue)
 {
     // Two entries of one record on two screens, each with its own maker as the

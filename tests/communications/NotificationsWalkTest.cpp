@@ -1,356 +1,12 @@
-// The notification inbox in the seeded walk (see support/SeededWalk.h): the
-// operator's marks, dismissals and clears (some pressed twice), the panel
-// read again, under another operator's inbox changes straight into the
-// stand-in, every network fault on the inbox's writes and reads (its list
-// and its count), and the session's moves. The inbox keeps nothing in the
-// keychain.
-#include "communications/CommunicationsFixture.h"
-
-#include "support/SeededWalk.h"
-#include "communications/NotificationsState.h"
-#include "communications/TenantNotification.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "localbackend/demo/DemoConstants.h"
-
-#include <QSet>
+// The bell's panel in the seeded walk: its seeds, and each fault the walk
+// found as the trace that showed it (the store and its fixture in
+// NotificationsWalkStore.h).
+#include "NotificationsWalkStore.h"
 
 namespace orvo::test {
-namespace {
+namespace notifications_walk {
 
-// The inbox's procedures answer nothing; a `false` is their "no".
-const QByteArray kNo = "false";
-const QString kInboxPath = QStringLiteral("/rest/v1/orvo_tovel_operational_notifications");
-
-class NotificationsWalkStore final : public WalkStore
-{
-public:
-    NotificationsWalkStore(NotificationsState &inbox, localbackend::CommunicationsStandIn &data)
-        : m_inbox(inbox)
-        , m_data(data)
-    {
-    }
-
-    QString name() const override { return QStringLiteral("notifications"); }
-
-    void open() override
-    {
-        // A stop of the inbox's live work (the session lost) drops the
-        // outcome of a write still out: it is shown nowhere. The inbox and
-        // the count are captured, not this adapter: the session stops the
-        // inbox once more as it closes, after the adapter is gone.
-        NotificationsState *inbox = &m_inbox;
-        QObject::connect(inbox, &WorkspaceStore::changed, inbox, [inbox, stops = m_stops] {
-            if (!inbox->hasStarted && !inbox->polling())
-                ++*stops;
-        });
-        m_inbox.setPanelOpen(true);
-        await(m_inbox.loadList(), kStandInFinishes);
-    }
-
-    std::vector<WalkAction> operatorActions() override
-    {
-        const auto rows = [this] { return !m_inbox.notifications().isEmpty(); };
-        return {
-            {QStringLiteral("open-panel"), [this](WalkRandom &) { return m_inbox.loadList(); }, {}},
-            {QStringLiteral("mark-read"), [this](WalkRandom &r) { return markRead(r, false); }, rows},
-            {QStringLiteral("mark-read-twice"), [this](WalkRandom &r) { return markRead(r, true); }, rows},
-            {QStringLiteral("mark-all-read"), [this](WalkRandom &r) { return act(Kind::markAll, r, r.chance(25)); }, rows},
-            {QStringLiteral("dismiss"), [this](WalkRandom &r) { return act(Kind::dismiss, r, r.chance(25)); }, rows},
-            {QStringLiteral("clear-all"), [this](WalkRandom &r) { return act(Kind::clear, r, r.chance(25)); }, rows},
-        };
-    }
-
-    std::vector<WalkAction> colleagueActions() override
-    {
-        return {
-            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}},
-            {QStringLiteral("read-one"), [this](WalkRandom &r) { return colleagueChange(r, false); },
-             [this] { return !m_data.notifications.isEmpty(); }},
-            {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
-             [this] { return !m_data.notifications.isEmpty(); }},
-        };
-    }
-
-    std::vector<WalkRequest> requests() override
-    {
-        return {
-            {QStringLiteral("mark-read"), StandIn::rpcMatch(QStringLiteral("orvo_console_mark_notification_read")), true, kNo},
-            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_console_delete_notification")), true, kNo},
-            {QStringLiteral("mark-all"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mark_operational_notifications_read")), true, kNo},
-            {QStringLiteral("clear"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_clear_operational_notifications")), true, kNo},
-            {QStringLiteral("list"), localbackend::RequestMatch::exact(QStringLiteral("GET"), kInboxPath), false},
-            {QStringLiteral("count"), localbackend::RequestMatch::exact(QStringLiteral("HEAD"), kInboxPath), false},
-        };
-    }
-
-    // The bell panel's changes. The inbox is the operator's own, so the
-    // guard lets them through a read-only workspace; a paused session stops
-    // the inbox, which closes the panel and its controls with it (the shell's
-    // banner says why). A press goes to the store as the panel's would.
-    std::vector<WalkControl> controls() override
-    {
-        const auto shown = [this] { return m_inbox.isPanelOpen(); };
-        return {
-            {QStringLiteral("mark all read"), shown, {}, [this] { return m_inbox.markAllRead(); }, true},
-            {QStringLiteral("clear all"), shown, {}, [this] { return m_inbox.clearAll(); }, true},
-            {QStringLiteral("dismiss"), shown, {},
-             [this]() -> QCoro::Task<void> {
-                 if (m_inbox.notifications().isEmpty())
-                     co_return;
-                 QCoro::Task<void> dismissing = m_inbox.dismiss(m_inbox.notifications().first());
-                 co_await std::move(dismissing);
-             },
-             true},
-        };
-    }
-
-    void held(const WalkView &view, WalkChecks &checks) override
-    {
-        for (Outcome &outcome : m_outcomes) {
-            if (!outcome.checked) {
-                outcome.checked = true;
-                checkOutcome(outcome, checks);
-            }
-        }
-        // What the panel shows is true: a row shown read is read on the
-        // stand-in, unless the last change is still out or unclear.
-        if (view.inFlight || m_inbox.writes().busy() || m_inbox.updateOutcome() == WriteOutcome::Kind::unclear)
-            return;
-        for (const TenantNotification &row : m_inbox.notifications()) {
-            const QJsonObject *held = serverRow(row.notificationId);
-            checks.expect(WalkRule::shownIsTrue, !held || !row.isRead || held->value(QStringLiteral("is_read")).toBool(),
-                          QStringLiteral("a notification shown read is unread on the stand-in"));
-        }
-    }
-
-    QCoro::Task<void> settle() override
-    {
-        QCoro::Task<void> reading = m_inbox.loadList();
-        co_await std::move(reading);
-    }
-
-    void settled(const WalkView &view, WalkChecks &checks) override
-    {
-        (void)view;
-        checks.expect(WalkRule::settles, !m_inbox.writes().busy() && !m_inbox.isLoading(),
-                      QStringLiteral("the inbox is busy after the settle"));
-        checks.expect(WalkRule::settles, !m_inbox.listError(), QStringLiteral("the list does not read after the settle"));
-        QList<QJsonObject> held = m_data.notifications;
-        std::sort(held.begin(), held.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QString at = a.value(QStringLiteral("created_at")).toString();
-            const QString bt = b.value(QStringLiteral("created_at")).toString();
-            return at != bt ? at > bt
-                            : a.value(QStringLiteral("notification_id")).toString()
-                    > b.value(QStringLiteral("notification_id")).toString();
-        });
-        QList<QUuid> heldIds, shownIds;
-        int unread = 0;
-        for (const QJsonObject &row : held) {
-            if (heldIds.size() < NotificationsState::kListLimit)
-                heldIds.append(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
-            unread += !row.value(QStringLiteral("is_read")).toBool();
-        }
-        for (const TenantNotification &row : m_inbox.notifications()) {
-            shownIds.append(row.notificationId);
-            const QJsonObject *stored = serverRow(row.notificationId);
-            checks.expect(WalkRule::settles, stored && stored->value(QStringLiteral("is_read")).toBool() == row.isRead,
-                          QStringLiteral("a notification's read mark differs from the stand-in's after the settle"));
-        }
-        checks.expect(WalkRule::settles, shownIds == heldIds,
-                      QStringLiteral("the list shows %1 rows where the stand-in holds %2").arg(shownIds.size()).arg(heldIds.size()));
-        checks.expect(WalkRule::settles, m_inbox.unreadCount() == unread,
-                      QStringLiteral("the badge says %1 unread where the stand-in holds %2").arg(m_inbox.unreadCount()).arg(unread));
-    }
-
-private:
-    enum class Kind { markRead, markAll, dismiss, clear };
-    struct Outcome
-    {
-        Kind kind = Kind::markRead;
-        int step = 0;
-        int stops = 0;
-        QUuid target;
-        // The rows on the stand-in when the operator pressed.
-        QSet<QUuid> present;
-        ShownOutcome shown;
-        bool checked = false;
-    };
-
-    const QJsonObject *serverRow(const QUuid &id) const
-    {
-        for (const QJsonObject &row : m_data.notifications) {
-            if (QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()) == id)
-                return &row;
-        }
-        return nullptr;
-    }
-
-    ShownOutcome shown() const
-    {
-        if (const std::optional<QString> &error = m_inbox.updateError())
-            return m_inbox.updateOutcome() == WriteOutcome::Kind::unclear ? ShownOutcome::unclear(*error)
-                                                                          : ShownOutcome::failure(*error);
-        return ShownOutcome::success();
-    }
-
-    QCoro::Task<void> markRead(WalkRandom &r, bool twice)
-    {
-        QList<TenantNotification> unread;
-        for (const TenantNotification &row : m_inbox.notifications()) {
-            if (!row.isRead)
-                unread.append(row);
-        }
-        if (unread.isEmpty())
-            co_return;
-        const TenantNotification target = unread.at(r.below(int(unread.size())));
-        Outcome outcome = begin(Kind::markRead, target.notificationId);
-        // The row's mark pressed again before the first press ended: the row
-        // the panel showed then.
-        QCoro::Task<void> first = m_inbox.markRead(target);
-        if (twice) {
-            QCoro::Task<void> second = m_inbox.markRead(target);
-            co_await std::move(second);
-        }
-        co_await std::move(first);
-        finish(std::move(outcome));
-    }
-
-    QCoro::Task<void> act(Kind kind, WalkRandom &r, bool twice)
-    {
-        const QList<TenantNotification> rows = m_inbox.notifications();
-        if (rows.isEmpty())
-            co_return;
-        const TenantNotification target = rows.at(r.below(int(rows.size())));
-        Outcome outcome = begin(kind, target.notificationId);
-        const auto press = [this, kind, target] {
-            switch (kind) {
-            case Kind::markAll: return m_inbox.markAllRead();
-            case Kind::dismiss: return m_inbox.dismiss(target);
-            case Kind::clear: return m_inbox.clearAll();
-            case Kind::markRead: break;
-            }
-            return m_inbox.markRead(target);
-        };
-        QCoro::Task<void> first = press();
-        if (twice) {
-            QCoro::Task<void> second = press();
-            co_await std::move(second);
-        }
-        co_await std::move(first);
-        finish(std::move(outcome));
-    }
-
-    Outcome begin(Kind kind, const QUuid &target)
-    {
-        Outcome outcome{kind, step(), *m_stops, target, {}, {}, false};
-        for (const QJsonObject &row : m_data.notifications)
-            outcome.present.insert(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
-        return outcome;
-    }
-
-    void finish(Outcome outcome)
-    {
-        outcome.shown = *m_stops == outcome.stops ? shown() : ShownOutcome{};
-        // No word of a failure: what the list shows says whether it is done
-        // (another action's success clears the line a refusal left).
-        if (outcome.shown.kind == ShownOutcome::Kind::success && !listShowsDone(outcome))
-            outcome.shown = {};
-        m_outcomes.push_back(std::move(outcome));
-    }
-
-    bool listShowsDone(const Outcome &outcome) const
-    {
-        for (const TenantNotification &row : m_inbox.notifications()) {
-            const bool touched = outcome.kind == Kind::markAll || outcome.kind == Kind::clear
-                ? outcome.present.contains(row.notificationId)
-                : row.notificationId == outcome.target;
-            if (!touched)
-                continue;
-            if (outcome.kind == Kind::dismiss || outcome.kind == Kind::clear || !row.isRead)
-                return false;
-        }
-        return true;
-    }
-
-    // Shown is true: an action shown done is held for every row it touched;
-    // one refused leaves the stand-in as the colleague left it.
-    void checkOutcome(const Outcome &outcome, WalkChecks &checks) const
-    {
-        if (outcome.shown.kind != ShownOutcome::Kind::success)
-            return;
-        const auto isRead = [this](const QUuid &id) {
-            const QJsonObject *row = serverRow(id);
-            return !row || row->value(QStringLiteral("is_read")).toBool();
-        };
-        switch (outcome.kind) {
-        case Kind::markRead:
-            checks.expect(WalkRule::shownIsTrue, isRead(outcome.target),
-                          QStringLiteral("a notification shown read is unread on the stand-in"));
-            break;
-        case Kind::markAll:
-            for (const QUuid &id : outcome.present)
-                checks.expect(WalkRule::shownIsTrue, isRead(id),
-                              QStringLiteral("all shown read, and a notification is unread on the stand-in"));
-            break;
-        case Kind::dismiss:
-            checks.expect(WalkRule::shownIsTrue, serverRow(outcome.target) == nullptr,
-                          QStringLiteral("a notification shown dismissed is still on the stand-in"));
-            break;
-        case Kind::clear:
-            for (const QUuid &id : outcome.present)
-                checks.expect(WalkRule::shownIsTrue, serverRow(id) == nullptr,
-                              QStringLiteral("the inbox shown cleared, and a notification is still on the stand-in"));
-            break;
-        }
-    }
-
-    // --- the colleague, straight into the stand-in ---
-
-    QCoro::Task<void> colleagueAdd(WalkRandom &r)
-    {
-        static const QStringList types{QStringLiteral("rsvp_confirmed"), QStringLiteral("connection_accepted"),
-                                       QStringLiteral("event_checkin")};
-        m_data.addNotification(QJsonObject{{QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
-                                           {QStringLiteral("notification_type"), types.at(r.below(int(types.size())))},
-                                           {QStringLiteral("payload"), QJsonObject{}}});
-        co_return;
-    }
-
-    QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove)
-    {
-        // Drawn inside a request, it may run once the operator's clear emptied the inbox.
-        if (m_data.notifications.isEmpty())
-            co_return;
-        const qsizetype at = r.below(int(m_data.notifications.size()));
-        if (remove)
-            m_data.notifications.removeAt(at);
-        else
-            m_data.notifications[at].insert(QStringLiteral("is_read"), true);
-        m_data.publishInbox();
-        co_return;
-    }
-
-    NotificationsState &m_inbox;
-    localbackend::CommunicationsStandIn &m_data;
-    std::vector<Outcome> m_outcomes;
-    std::shared_ptr<int> m_stops = std::make_shared<int>(0);
-};
-
-class NotificationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
-{
-protected:
-    void SetUp() override
-    {
-        if (!walkRequested())
-            GTEST_SKIP() << "the walk runs as walk.notifications";
-        DiscussionTest::SetUp();
-    }
-
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
-    NotificationsWalkStore walkStore() { return NotificationsWalkStore(session->notificationsState(), *data); }
-};
-
-TEST_P(NotificationsWalkTest, HoldsTheSixRules)
+TEST_P(NotificationsWalkTest, HoldsTheSevenRules)
 {
     NotificationsWalkStore walked = walkStore();
     runWalkSeed(walkContext(), walked, GetParam());
@@ -402,5 +58,36 @@ TEST_F(NotificationsWalkTest, AnUnclearMarkKeepsItsWordUntilTheListIsReadAgain)
                                 "net:release; op:mark-read-twice"));
 }
 
-} // namespace
+// A list read that began before the operator's change answered after it:
+// the row dismissed came back (and one marked read showed unread again)
+// while the stand-in and the count said otherwise, until the next read.
+TEST_F(NotificationsWalkTest, AListReadBegunBeforeADismissalDoesNotBringTheRowBack)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 329: op:bell; op:bell; net:SlowAnswer@list; colleague:new-notification; net:release; "
+                                "op:press-dismiss"));
+}
+
+TEST_F(NotificationsWalkTest, AListReadBegunBeforeMarkAllReadDoesNotShowTheRowsUnread)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 361: net:release; op:escape; colleague:read-one; op:bell; op:press-dismiss; op:escape; "
+                                "colleague:remove-one; net:release; op:bell; colleague:new-notification; op:press-clear; "
+                                "op:press-row; colleague:remove-one; net:SlowAnswer@list; op:bell; op:press-mark-all"));
+}
+
+// The second click of a quick double click on a row's cross landed on the
+// row that moved up under the pointer and dismissed it too.
+TEST_F(NotificationsWalkTest, ADoubleClickOnTheCrossDismissesOneRow)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1060: colleague:read-one; net:release; net:Late@count; op:press-mark-all; "
+                                "op:press-dismiss-twice; net:ServerErrorNotApplied@delete; colleague:read-one; "
+                                "op:press-clear; op:press-dismiss-twice"));
+}
+
+} // namespace notifications_walk
 } // namespace orvo::test

@@ -409,6 +409,11 @@ public:
     // (a gateway's 504, nothing applied), the fault that tries a lost
     // answer's check against the colleague's changes; off by default.
     virtual bool drawsUnappliedLoss() const { return false; }
+    // Whether a read may also answer slowly (`net:SlowAnswer@<read>`): made
+    // as it arrives, its answer sent kWalkSlowAnswer later, so a change the
+    // operator makes meanwhile lands before an answer read without it; off
+    // by default.
+    virtual bool drawsSlowAnswers() const { return false; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
@@ -682,6 +687,9 @@ inline bool walkVerbose() { return std::getenv("ORVO_WALK_VERBOSE") != nullptr; 
 // the walk goes on without it.
 inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
 
+// How late a slow read's answer comes (well within the client's wait).
+inline constexpr std::chrono::milliseconds kWalkSlowAnswer{350};
+
 // Steps a walk takes per seed in ctest.
 inline constexpr int kWalkSteps = 24;
 
@@ -911,6 +919,8 @@ private:
             }
             // Late answers and failed reads hit reads; any fault of the
             // matrix hits a write.
+            if (!request.write && m_store.drawsSlowAnswers() && random.chance(34))
+                return QStringLiteral("net:SlowAnswer@%1").arg(request.name);
             if (!request.write)
                 return QStringLiteral("net:%1@%2").arg(random.chance(50) ? QStringLiteral("Late") : QStringLiteral("ReadFails"),
                                                         request.name);
@@ -1109,6 +1119,11 @@ private:
         Armed armed{WriteFault::serverErrorNotApplied, *request};
         if (faultName == QLatin1String("Late")) {
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
+            m_armed.push_back(armed);
+            return;
+        }
+        if (faultName == QLatin1String("SlowAnswer")) {
+            armed.id = m_context.standIn.addFault(request->match, Fault::applyThenAnswerAfter(kWalkSlowAnswer));
             m_armed.push_back(armed);
             return;
         }

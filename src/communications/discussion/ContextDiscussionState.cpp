@@ -43,25 +43,28 @@ bool sameState(const ContextPage &shown, const ContextPage &next)
 ContextInputHooks keychainInputHooks(ContextDraftQueue &queue)
 {
     QPointer<ContextDraftQueue> q(&queue);
+    // What this writer may write: nothing for an operator whose input was
+    // erased after it opened (a sign-out under a view still closing).
+    const quint64 openedAt = queue.erasures();
     ContextInputHooks hooks;
     hooks.read = [q](QString key) -> QCoro::Task<ContextSavedInput> {
         if (!q)
             throw std::runtime_error("protected input queue gone");
         return q->read(std::move(key));
     };
-    hooks.save = [q](ContextSavedInput input, QString key) -> QCoro::Task<void> {
+    hooks.save = [q, openedAt](ContextSavedInput input, QString key) -> QCoro::Task<void> {
         if (!q)
             throw std::runtime_error("protected input queue gone");
-        return q->writeNow(std::move(input), std::move(key));
+        return q->writeNow(std::move(input), std::move(key), openedAt);
     };
     hooks.discard = [q](QString key) -> QCoro::Task<void> {
         if (!q)
             throw std::runtime_error("protected input queue gone");
         return q->remove(std::move(key));
     };
-    hooks.scheduleSave = [q](ContextSavedInput input, QString key, std::function<void(bool)> complete) {
+    hooks.scheduleSave = [q, openedAt](ContextSavedInput input, QString key, std::function<void(bool)> complete) {
         if (q)
-            q->schedule(std::move(input), std::move(key), std::move(complete));
+            q->schedule(std::move(input), std::move(key), std::move(complete), openedAt);
         else if (complete)
             complete(false);
     };

@@ -40,9 +40,18 @@ QCoro::Task<std::optional<ContextPrivateReply>> preparedPrivateReply(ContextTran
     co_return target;
 }
 
-bool present(const ContextMention &mention, const QString &text)
+QStringList labelsOf(const std::optional<QList<ContextMention>> &tokens)
 {
-    return text.contains(QLatin1Char('@') + mention.label);
+    QStringList labels;
+    for (const ContextMention &token : tokens.value_or(QList<ContextMention>{}))
+        labels.append(token.label);
+    return labels;
+}
+
+// The mention stands whole in the text, among the other mentions of the input.
+bool present(const ContextMention &mention, const QString &text, const std::optional<QList<ContextMention>> &among)
+{
+    return mentionPresent(mention.label, text, labelsOf(among));
 }
 
 qsizetype perceivedLength(const QString &text)
@@ -75,7 +84,7 @@ QList<ContextMention> kept(const std::optional<QList<ContextMention>> &tokens, c
 {
     QList<ContextMention> out;
     for (const ContextMention &token : tokens.value_or(QList<ContextMention>{})) {
-        if (present(token, text))
+        if (present(token, text, tokens))
             out.append(token);
     }
     return out;
@@ -342,7 +351,7 @@ QCoro::Task<void> ContextDiscussionState::send()
                 tokens.append(ContextMention{person.id, person.name, std::nullopt});
         }
         for (const ContextMention &token : tokens) {
-            if (!present(token, m_input.text))
+            if (!present(token, m_input.text, tokens))
                 m_input.text += QStringLiteral(" @") + token.label;
         }
         m_input.mentionTokens = tokens;
@@ -392,7 +401,7 @@ void ContextDiscussionState::beginEdit(const ContextMessage &message)
     m_input.editText = message.body.value_or(QString());
     m_input.editTokens = message.mentions;
     for (const ContextMention &mention : message.mentions.value_or(QList<ContextMention>{})) {
-        if (!present(mention, *m_input.editText))
+        if (!present(mention, *m_input.editText, message.mentions))
             *m_input.editText += QStringLiteral(" @") + mention.label;
     }
     emit changed();

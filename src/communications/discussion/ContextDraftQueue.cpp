@@ -39,6 +39,15 @@ private:
     KeychainStore &m_inner;
 };
 
+// The "<ACTOR>:<TENANT>:" a journal key starts with (empty for none).
+QString ownerOf(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char(':'));
+    if (parts.size() < 3)
+        return {};
+    return parts.at(0) + QLatin1Char(':') + parts.at(1) + QLatin1Char(':');
+}
+
 // The operator-and-workspace part of a journal key.
 QString indexOf(const QString &key)
 {
@@ -80,8 +89,19 @@ ContextDraftQueue::ContextDraftQueue(KeychainStore &keychain, QObject *parent)
 
 ContextDraftQueue::~ContextDraftQueue() = default;
 
-QCoro::Task<void> ContextDraftQueue::write(QByteArray body, QString key)
+bool ContextDraftQueue::erasedSince(const QString &key, const std::optional<quint64> &openedAt) const
 {
+    if (!openedAt)
+        return false;
+    return m_erasedAt.value(ownerOf(key), 0) > *openedAt;
+}
+
+QCoro::Task<void> ContextDraftQueue::write(QByteArray body, QString key, std::optional<quint64> openedAt)
+{
+    // The operator signed out (or lost access) after this writer opened:
+    // their input is gone with the session, and stays gone.
+    if (erasedSince(key, openedAt))
+        throw std::runtime_error("protected input of an erased session");
     // The index first: an item the index does not name could outlive a
     // sign-out. Both within the key's turn, taken as the write is asked, so a
     // read asked after it never finds the older copy.
@@ -110,10 +130,10 @@ QCoro::Task<ContextSavedInput> ContextDraftQueue::read(QString key)
     co_return ContextSavedInput::fromBody(*body);
 }
 
-QCoro::Task<void> ContextDraftQueue::writeNow(ContextSavedInput input, QString key)
+QCoro::Task<void> ContextDraftQueue::writeNow(ContextSavedInput input, QString key, std::optional<quint64> openedAt)
 {
     m_scheduled.remove(key);
-    co_await write(input.toBody(), key);
+    co_await write(input.toBody(), key, openedAt);
 }
 
 QCoro::Task<void> ContextDraftQueue::remove(QString key)
@@ -122,10 +142,11 @@ QCoro::Task<void> ContextDraftQueue::remove(QString key)
     co_await m_journal->save({}, key);
 }
 
-void ContextDraftQueue::schedule(ContextSavedInput input, QString key, std::function<void(bool)> complete)
+void ContextDraftQueue::schedule(ContextSavedInput input, QString key, std::function<void(bool)> complete,
+                                 std::optional<quint64> openedAt)
 {
     const quint64 id = ++m_lastId;
-    m_scheduled.insert(key, Scheduled{id, input.toBody(), std::move(complete)});
+    m_scheduled.insert(key, Scheduled{id, input.toBody(), std::move(complete), openedAt});
     QPointer<ContextDraftQueue> self(this);
     QTimer::singleShot(kScheduleDelay, this, [self, key, id] { fire(self, key, id); });
 }
@@ -147,7 +168,7 @@ QCoro::Task<bool> ContextDraftQueue::runScheduled(QPointer<ContextDraftQueue> se
     bool written = false;
     try {
         if (self) {
-            co_await self->write(std::move(write.body), key);
+            co_await self->write(std::move(write.body), key, write.openedAt);
             written = true;
         }
     } catch (const std::exception &) {
@@ -162,6 +183,8 @@ QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
 {
     const QString index = indexKey(actor, tenant);
     const QString prefix = index.left(index.size() - int(qstrlen("context-index")));
+    // From now on, writers opened before this erase write nothing for the pair.
+    m_erasedAt.insert(prefix, ++m_erasures);
     for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
         if (it.key().startsWith(prefix))
             it = m_scheduled.erase(it);

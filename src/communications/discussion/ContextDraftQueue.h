@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -29,7 +30,11 @@ class KeychainStore;
 // index item of that pair ("<ACTOR>:<TENANT>:context-index") lists the keys
 // written, since the keychain cannot list its items: erasing the pair (on
 // sign-out, or a definite loss of access) removes each of them and the index.
-// Never the plain-text fallback: the keychain store given is the only store.
+// Once an erase of a pair began, nothing more is written for it by a writer
+// that opened before it (a view closing, a copy that was due): each writer
+// says when it opened (`erasures()` then), and a write of a pair erased
+// since is refused. Never the plain-text fallback: the keychain store given
+// is the only store.
 class ContextDraftQueue final : public QObject
 {
     Q_OBJECT
@@ -46,9 +51,11 @@ public:
     // The input of the key; the empty input when there is none. Throws when
     // the item cannot be read or decoded (nothing is then written over it).
     QCoro::Task<ContextSavedInput> read(QString key);
-    // Throws when the item could not be written.
-    QCoro::Task<void> writeNow(ContextSavedInput input, QString key);
-    void schedule(ContextSavedInput input, QString key, std::function<void(bool written)> complete);
+    // Throws when the item could not be written, or when its operator and
+    // workspace were erased after `openedAt` (none: a writer of no session).
+    QCoro::Task<void> writeNow(ContextSavedInput input, QString key, std::optional<quint64> openedAt = std::nullopt);
+    void schedule(ContextSavedInput input, QString key, std::function<void(bool written)> complete,
+                  std::optional<quint64> openedAt = std::nullopt);
     // Removes the key's item (dropping a scheduled write); an absent item is
     // no failure. Throws when the item could not be removed.
     QCoro::Task<void> remove(QString key);
@@ -57,6 +64,8 @@ public:
 
     // Whether a scheduled write of the key is waiting.
     bool hasScheduled(const QString &key) const { return m_scheduled.contains(key); }
+    // How many erases began so far: a writer opened now is refused only by a later one.
+    quint64 erasures() const noexcept { return m_erasures; }
 
 private:
     struct Scheduled
@@ -64,16 +73,22 @@ private:
         quint64 id = 0;
         QByteArray body;
         std::function<void(bool)> complete;
+        std::optional<quint64> openedAt;
     };
+    // The key's operator and workspace were erased after its writer opened.
+    bool erasedSince(const QString &key, const std::optional<quint64> &openedAt) const;
     static QCoro::Task<void> fire(QPointer<ContextDraftQueue> self, QString key, quint64 id);
     static QCoro::Task<bool> runScheduled(QPointer<ContextDraftQueue> self, QString key, Scheduled write);
-    QCoro::Task<void> write(QByteArray body, QString key);
+    QCoro::Task<void> write(QByteArray body, QString key, std::optional<quint64> openedAt);
 
     KeychainStore &m_keychain;
     std::unique_ptr<KeychainStore> m_serviceKeychain;
     std::unique_ptr<EditorialJournal> m_journal;
     QHash<QString, Scheduled> m_scheduled;
     quint64 m_lastId = 0;
+    quint64 m_erasures = 0;
+    // The erase of each "<ACTOR>:<TENANT>:" that began last, by its number.
+    QHash<QString, quint64> m_erasedAt;
 };
 
 } // namespace orvo

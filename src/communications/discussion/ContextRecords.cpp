@@ -1,5 +1,7 @@
 #include "communications/discussion/ContextRecords.h"
 
+#include <algorithm>
+
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
@@ -304,6 +306,39 @@ ContextSavedInput ContextSavedInput::fromBody(const QByteArray &body)
 QByteArray ContextSavedInput::toBody() const
 {
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
+// The label ends at `end` in `text`: nothing after it, or no letter or digit.
+bool endsThere(const QString &text, qsizetype end)
+{
+    if (end >= text.size())
+        return true;
+    const QChar next = text.at(end);
+    if (next.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
+        return !QChar::isLetterOrNumber(QChar::surrogateToUcs4(next, text.at(end + 1)));
+    return !next.isLetterOrNumber();
+}
+
+} // namespace
+
+QList<qsizetype> mentionPlaces(const QString &label, const QString &text, const QStringList &among)
+{
+    QList<qsizetype> places;
+    if (label.isEmpty())
+        return places;
+    const QString needle = QLatin1Char('@') + label;
+    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
+        if (!endsThere(text, at + needle.size()))
+            continue;
+        const bool longerHere = std::any_of(among.cbegin(), among.cend(), [&](const QString &other) {
+            return other.size() > label.size() && QStringView(text).mid(at + 1).startsWith(other);
+        });
+        if (!longerHere)
+            places.append(at);
+    }
+    return places;
 }
 
 } // namespace orvo

@@ -61,6 +61,16 @@ struct ContextMention
     friend bool operator==(const ContextMention &a, const ContextMention &b);
 };
 
+// Where "@" and the mention's label stand whole in `text`: followed by the
+// end or by a character that is neither a letter nor a digit, and not where
+// a longer label of `among` begins at the same place ("@Jo Parker" holds no
+// "@Jo Park", "@Jo Park" no "@Jo"). The starts of those places, in order.
+QList<qsizetype> mentionPlaces(const QString &label, const QString &text, const QStringList &among);
+inline bool mentionPresent(const QString &label, const QString &text, const QStringList &among)
+{
+    return !mentionPlaces(label, text, among).isEmpty();
+}
+
 struct ContextReference
 {
     bool available = false;

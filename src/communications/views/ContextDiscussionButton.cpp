@@ -84,10 +84,19 @@ void ContextDiscussionButton::present()
         return;
     m_popover = new ContextDiscussionPopover(thread, this);
     connect(m_popover, &QObject::destroyed, this, [this] {
+        // Gone now (the pointer clears only after this signal): the count is read again.
+        m_popover = nullptr;
         // Closed while the screen still routes here: the screen clears its route.
         if (routedDestination())
             emit routeClosed();
         restartWatch();
+    });
+    // While it is open the count follows the page its thread shows (no read
+    // of its own), so a note posted there counts at once.
+    ContextDiscussionState *store = &thread->store();
+    connect(store, &WorkspaceStore::changed, this, [this, store] {
+        if (const std::optional<ContextPage> &page = store->page())
+            countFrom(*page, true);
     });
     m_tick.stop();
     ++m_watch;
@@ -148,9 +157,8 @@ QCoro::Task<void> ContextDiscussionButton::readCount()
     if (m_popover || m_watchEnded || !m_access.actor || !m_access.tenant || !m_access.canRead)
         co_return;
     QPointer<ContextDiscussionButton> self(this);
+    // Access changing meanwhile starts the watch over: the answer is dropped.
     const qint64 watch = m_watch;
-    const QUuid actor = *m_access.actor;
-    const QUuid tenant = *m_access.tenant;
     ContextValue::Object params{{QStringLiteral("p_subject_type"), m_subject.type},
                                 {QStringLiteral("p_subject_id"), uuidText(m_subject.id)},
                                 {QStringLiteral("p_thread_id"), ContextValue()},
@@ -168,20 +176,41 @@ QCoro::Task<void> ContextDiscussionButton::readCount()
     if (!page) {
         m_count.reset();
         m_unread = false;
-    } else if (page->actorId != actor || page->tenantId != tenant || page->subjectId != m_subject.id
-               || page->subjectType != m_subject.type || page->audience == QLatin1String("private")) {
+    } else if (!countFrom(*page, false)) {
         // Not this record's shared discussion for this operator: the count stays as it is.
         m_watchEnded = true;
         co_return;
-    } else {
-        m_count = page->messages.isEmpty() ? 0 : page->messages.last().sequence;
-        m_unread = std::any_of(page->messages.begin(), page->messages.end(), [&](const ContextMessage &m) {
-            return m.sequence > page->readSequence && m.actorId != actor;
-        });
     }
     sync();
     if (isVisible() && !m_popover)
         m_tick.start(m_interval);
+}
+
+bool ContextDiscussionButton::countFrom(const ContextPage &page, bool fromThread)
+{
+    if (!m_access.actor || !m_access.tenant || page.actorId != *m_access.actor || page.tenantId != *m_access.tenant
+        || page.subjectId != m_subject.id || page.subjectType != m_subject.type
+        || page.audience == QLatin1String("private"))
+        return false;
+    // The open thread counts only in the conversation the count reads, and
+    // an earlier window of it says nothing of the newest note.
+    if (fromThread && (!m_count || page.threadId != m_countThread))
+        return true;
+    const QUuid actor = *m_access.actor;
+    qint64 count = page.messages.isEmpty() ? 0 : page.messages.last().sequence;
+    if (fromThread)
+        count = std::max(count, *m_count);
+    else
+        m_countThread = page.threadId;
+    const bool unread = std::any_of(page.messages.begin(), page.messages.end(), [&](const ContextMessage &m) {
+        return m.sequence > page.readSequence && m.actorId != actor;
+    });
+    if (count != m_count || unread != m_unread) {
+        m_count = count;
+        m_unread = unread;
+        sync();
+    }
+    return true;
 }
 
 void ContextDiscussionButton::sync()

@@ -75,6 +75,10 @@ private:
     void present();
     void restartWatch();
     void sync();
+    // Takes the count from a page of this record's shared discussion for
+    // this operator, read for the count or shown by the open thread; false
+    // (and nothing changed) for any other page.
+    bool countFrom(const ContextPage &page, bool fromThread);
 
     ContextSubject m_subject;
     bool m_expanded;
@@ -83,6 +87,8 @@ private:
     Access m_access;
     std::optional<ContextDestination> m_route;
     std::optional<qint64> m_count;
+    // The conversation the count was read from.
+    std::optional<QUuid> m_countThread;
     bool m_unread = false;
     // Raised whenever the watch starts over: a late read of an earlier one
     // changes nothing.

@@ -215,6 +215,14 @@ private:
     QPushButton *m_earlier = nullptr;
     ContextMessageFeed *m_feed = nullptr;
     ContextReplyBar *m_replyBar = nullptr;
+    // An edit whose message the page does not show (read out of the window,
+    // or gone from the server): said, with the way to it and the way out.
+    QWidget *m_editElsewhere = nullptr;
+    QLabel *m_editElsewhereText = nullptr;
+    OrvoCompactButton *m_showEdited = nullptr;
+    OrvoCompactButton *m_discardEdit = nullptr;
+    // The edit whose message a read around it did not bring back.
+    std::optional<QUuid> m_editedNotFound;
     OrvoWindowConfirmation *m_removal = nullptr;
     // The message waiting for its removal to be confirmed, as it was when asked.
     std::optional<ContextMessage> m_removing;

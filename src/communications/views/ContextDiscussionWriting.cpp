@@ -26,11 +26,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -65,6 +68,44 @@ void ContextDiscussionView::buildWriting(QVBoxLayout *stack)
     m_replyBar = new ContextReplyBar(this);
     connect(m_replyBar, &ContextReplyBar::cancelled, this, [this] { m_store->cancelReply(); });
     stack->addWidget(m_replyBar);
+
+    m_editElsewhere = new QWidget(this);
+    m_editElsewhere->setObjectName(QStringLiteral("editElsewhere"));
+    auto *editRow = new QHBoxLayout(m_editElsewhere);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    editRow->setSpacing(8);
+    m_editElsewhereText = mutedLabel(QString(), interFont(11), m_editElsewhere);
+    m_editElsewhereText->setObjectName(QStringLiteral("editElsewhereText"));
+    m_editElsewhereText->setWordWrap(true);
+    editRow->addWidget(m_editElsewhereText, 1);
+    m_showEdited = new OrvoCompactButton(QStringLiteral("[ SHOW MESSAGE ]"), OrvoCompactButton::Kind::secondary,
+                                         m_editElsewhere);
+    m_showEdited->setObjectName(QStringLiteral("showEditedMessage"));
+    connect(m_showEdited, &QAbstractButton::clicked, this, [this] {
+        const std::optional<QUuid> editing = m_store->input().editingId;
+        if (!editing)
+            return;
+        QPointer<ContextDiscussionView> self(this);
+        QCoro::connect(m_store->read(std::nullopt, *editing), this, [self, editing] {
+            if (!self)
+                return;
+            // The window around it came back without it: the server no longer holds it.
+            const ContextDiscussionState &store = self->store();
+            const std::optional<ContextPage> &page = store.page();
+            if (store.phase() == Phase::loaded && page && store.input().editingId == editing
+                && std::none_of(page->messages.begin(), page->messages.end(),
+                                [&](const ContextMessage &m) { return m.id == *editing; }))
+                self->m_editedNotFound = editing;
+            self->refreshWriting();
+        });
+    });
+    editRow->addWidget(m_showEdited);
+    m_discardEdit = new OrvoCompactButton(QStringLiteral("[ DISCARD EDIT ]"), OrvoCompactButton::Kind::secondary,
+                                          m_editElsewhere);
+    m_discardEdit->setObjectName(QStringLiteral("discardEdit"));
+    connect(m_discardEdit, &QAbstractButton::clicked, this, [this] { m_store->cancelEdit(); });
+    editRow->addWidget(m_discardEdit);
+    stack->addWidget(m_editElsewhere);
 
     m_openPrivate = plainButton(QStringLiteral("Open saved private reply in Conversations"), this);
     connect(m_openPrivate, &QPushButton::clicked, this, [this] {
@@ -194,6 +235,24 @@ void ContextDiscussionView::refreshWriting()
     m_replyBar->setVisible(canPost && !privateReply && s.input().replyTo.has_value());
     if (s.input().replyTo)
         m_replyBar->setReference(*s.input().replyTo);
+    // An edit kept for a message the page does not show keeps a way to it
+    // and a way out: every other control waits for the edit to end.
+    const std::optional<QUuid> &editing = s.input().editingId;
+    const bool editShown = editing && page
+                           && std::any_of(page->messages.begin(), page->messages.end(),
+                                          [&](const ContextMessage &m) { return m.id == *editing; });
+    if (m_editedNotFound != editing || editShown)
+        m_editedNotFound.reset();
+    const bool gone = m_editedNotFound.has_value();
+    m_editElsewhere->setVisible(page && editing && !editShown && !privateReply);
+    m_editElsewhereText->setText(gone ? QStringLiteral("The message you were editing is no longer in this discussion. "
+                                                       "Your edit is kept until you discard it.")
+                                      : QStringLiteral("You are editing a message that is not shown here."));
+    m_showEdited->setVisible(!gone);
+    // Reading around the message is refused where the guard refuses the discussion's reads.
+    m_showEdited->setEnabled(!s.busy() && phase != Phase::loading && !refusal);
+    m_showEdited->setToolTip(refusal.value_or(QString()));
+    m_discardEdit->setEnabled(!s.busy() && !s.input().pending);
     m_openPrivate->setVisible(canPost && m_inputs.presentation != Presentation::conversation
                               && s.input().privateIntent.has_value());
     const bool chips = canPost && s.inputReady() && !s.input().mentionTokens && !s.input().mentions.isEmpty();

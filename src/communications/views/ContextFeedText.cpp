@@ -115,12 +115,14 @@ QList<QTextLayout::FormatRange> mentionRanges(const ContextMessage &message, con
     QList<QTextLayout::FormatRange> ranges;
     if (!message.mentions)
         return ranges;
+    QStringList labels;
+    for (const ContextMention &mention : *message.mentions)
+        labels.append(mention.label);
     for (const ContextMention &mention : *message.mentions) {
-        const QString needle = QLatin1Char('@') + mention.label;
-        for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.size())) {
+        for (const qsizetype at : mentionPlaces(mention.label, text, labels)) {
             QTextLayout::FormatRange range;
             range.start = int(at);
-            range.length = int(needle.size());
+            range.length = int(mention.label.size() + 1);
             range.format.setFont(interFont(13, FontWeight::Medium));
             ranges.append(range);
         }

@@ -345,8 +345,14 @@ void NotificationsPanel::syncRows()
             if (m_onNavigate)
                 m_onNavigate(notification);
         });
-        connect(row, &NotificationRow::dismissed, this,
-                [this, row] { QCoro::connect(m_store.dismiss(row->notification()), this, [] {}); });
+        connect(row, &NotificationRow::dismissed, this, [this, row] {
+            // The second press of a double click lands on the row that moved up
+            // under the pointer: it dismisses nothing more.
+            if (m_lastDismiss.isValid() && m_lastDismiss.elapsed() < QApplication::doubleClickInterval())
+                return;
+            m_lastDismiss.start();
+            QCoro::connect(m_store.dismiss(row->notification()), this, [] {});
+        });
         m_listLayout->insertWidget(m_listLayout->count() - 1, row);
     }
     fitHeight();

@@ -2,6 +2,7 @@
 
 #include "communications/TenantNotification.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -114,6 +115,8 @@ private:
     QList<TenantNotification> m_shown;
     // The ages move on while the panel is open.
     QTimer m_ages;
+    // When a row was last dismissed.
+    QElapsedTimer m_lastDismiss;
 };
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "overview/calendar/WorkCalendarAgenda.h"
 
 #include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -35,6 +36,24 @@ const QString kCouldNotVerify = QStringLiteral("Tovel could not verify access to
 bool workCalendarGateOpen(const AppState &app, const std::optional<TovelCalendarRoute> &route)
 {
     return route && app.calendarRoute() == route && app.canOpen(TovelDestination::moduleOnly(TovelModule::overview));
+}
+
+std::optional<TovelCalendarRoute> workCalendarKeptRoute(const AppState &app)
+{
+    if (std::optional<TovelCalendarRoute> route = app.calendarRoute())
+        return route;
+    const TenantContext *ready = app.phase().readyContext();
+    const std::optional<AuthSession> &signedIn = app.auth().currentSession();
+    if (app.sessionGate() != TovelSessionGate::recovering || !ready || !app.workspaceUserId() || !signedIn
+        || signedIn->user.id != *app.workspaceUserId())
+        return std::nullopt;
+    return TovelCalendarRoute{ready->tenantId, *app.workspaceUserId()};
+}
+
+bool workCalendarPaused(const AppState &app, const std::optional<TovelCalendarRoute> &route)
+{
+    return route && !app.calendarRoute() && workCalendarKeptRoute(app) == route
+        && app.canOpen(TovelDestination::moduleOnly(TovelModule::overview));
 }
 
 QList<WorkCalendarSource> availableCalendarSources(const AppState &app)
@@ -92,6 +111,12 @@ void WorkCalendarAgenda::start()
         return;
     m_started = true;
     restartReads();
+}
+
+void WorkCalendarAgenda::resume()
+{
+    if (m_started)
+        restartReads();
 }
 
 void WorkCalendarAgenda::restartReads()

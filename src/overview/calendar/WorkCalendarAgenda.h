@@ -32,6 +32,12 @@ struct WorkCalendarScope
 // Whether the calendar of `route` may be shown: the signed-in workspace's
 // own route, in a workspace that may open the Overview.
 bool workCalendarGateOpen(const AppState &app, const std::optional<TovelCalendarRoute> &route);
+// The signed-in workspace's route, kept while the session only recovers (a
+// lost answer pauses it): the same workspace and operator, no loss of access.
+std::optional<TovelCalendarRoute> workCalendarKeptRoute(const AppState &app);
+// The calendar of `route` stays on screen with its agenda, its reads waiting:
+// the gate is shut only because the session recovers.
+bool workCalendarPaused(const AppState &app, const std::optional<TovelCalendarRoute> &route);
 // The sources the workspace may show, in the calendar's order.
 QList<WorkCalendarSource> availableCalendarSources(const AppState &app);
 CalendarEventsAccess calendarEventsAccess(const AppState &app);
@@ -68,6 +74,9 @@ public:
 
     // Starts the reads (once).
     void start();
+    // Reads every source again after a pause of the session (which ended the
+    // reads that were waiting); the lines stay until the answers come.
+    void resume();
 
     const QHash<WorkCalendarSource, WorkCalendarRead> &reads() const noexcept { return m_reads; }
     QList<WorkCalendarEntry> entries(WorkCalendarSource source) const;

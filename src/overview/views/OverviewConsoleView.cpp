@@ -10,6 +10,7 @@
 #include "events/EventsState.h"
 #include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
+#include "overview/calendar/WorkCalendarAgenda.h"
 #include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewDeskCards.h"
 #include "overview/views/OverviewEditBarView.h"
@@ -178,8 +179,9 @@ OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
         card.isEditing = in.editBar.isEditing;
         card.isSaving = in.editBar.isSaving;
         card.enabled = enabled;
-        card.route = route;
         const std::optional<OverviewMainCard> kind = mainCardFromRawValue(card.card);
+        // The work calendar's card stays through a recovery of the session.
+        card.route = kind == OverviewMainCard::workCalendar && in.app ? workCalendarKeptRoute(*in.app) : route;
         if (kind == OverviewMainCard::automatic || kind == OverviewMainCard::focusedPersonal)
             card.generation = in.app ? in.app->accessGeneration() : 0;
         if (kind == OverviewMainCard::events) {
@@ -396,7 +398,9 @@ QWidget *OverviewConsoleView::cardFrame(std::optional<OverviewMainCard> card, in
     column->addWidget(bar);
     column->addWidget(themedDivider(plate));
     const QSet<TovelModule> enabled = m_inputs.state ? m_inputs.state->enabledModules() : QSet<TovelModule>{};
-    const bool route = m_inputs.app && m_inputs.app->calendarRoute();
+    const bool route = m_inputs.app
+                       && (card == OverviewMainCard::workCalendar ? workCalendarKeptRoute(*m_inputs.app).has_value()
+                                                                   : m_inputs.app->calendarRoute().has_value());
     if (!card || isDeskCardAvailable(*card, enabled, route))
         column->addWidget(deskCardBody(card, units, m_inputs, plate), 1);
     else

@@ -498,7 +498,7 @@ QWidget *deskCardBody(std::optional<OverviewMainCard> card, int units, const Ove
         return recentLettersContent(units, inputs, parent);
     case OverviewMainCard::workCalendar:
     {
-        auto *calendar = new WorkCalendarView(inputs.app->calendarRoute(), true, *inputs.app, {}, parent);
+        auto *calendar = new WorkCalendarView(workCalendarKeptRoute(*inputs.app), true, *inputs.app, {}, parent);
         // A picture of the card while the operator arranges the Overview.
         calendar->setEnabled(!inputs.editBar.isEditing);
         return calendar;

@@ -3,6 +3,7 @@
 #include "publishing/references/EditorialAssetWire.h"
 
 #include "editorial/EditorialJournal.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/keychain/KeychainStore.h"
 
@@ -52,7 +53,22 @@ QCoro::Task<std::optional<EditorialAssetPending>> EditorialAssetJournal::read(Ed
         co_return std::nullopt;
     if (!result.isSuccess())
         throw EditorialAssetFailure(QStringLiteral("journal"));
-    co_return wire::decodeObject<EditorialAssetPending>(parseJson(result.data));
+    EditorialAssetPending pending = wire::decodeObject<EditorialAssetPending>(parseJson(result.data));
+    // A copy under this key that names another Story, operator or workspace
+    // is no change of this collection: it reads as unreadable, to be discarded.
+    const auto otherStory = [&](const QUuid &story) { return story != context.storyId; };
+    bool foreign = !(pending.context == context);
+    if (pending.upload)
+        foreign = foreign || otherStory(pending.upload->input.storyId);
+    if (pending.action)
+        foreign = foreign || otherStory(pending.action->storyId);
+    if (pending.organisation)
+        foreign = foreign || otherStory(pending.organisation->storyId);
+    for (const EditorialQueuedReference &queued : pending.remaining.value_or(QList<EditorialQueuedReference>{}))
+        foreign = foreign || otherStory(queued.upload.input.storyId);
+    if (foreign)
+        throw JsonError(QStringLiteral("context"), QStringLiteral("names another collection"));
+    co_return pending;
 }
 
 QCoro::Task<void> EditorialAssetJournal::save(EditorialAssetPending pending)

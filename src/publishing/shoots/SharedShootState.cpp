@@ -382,7 +382,10 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
     auto checkedAbsent = std::make_shared<bool>(false);
     auto thrown = std::make_shared<std::exception_ptr>();
     Write<QByteArray> write;
-    write.call = [client, params, thrown](CancelToken token) -> QCoro::Task<QByteArray> {
+    write.call = [client, params, thrown, checkedAbsent](CancelToken token) -> QCoro::Task<QByteArray> {
+        // Sent: what the answer says is the verdict, not a check before it
+        // that found the change missing.
+        *checkedAbsent = false;
         try {
             QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kMutateShoot), params, token);
             auto awaited = co_await std::move(calling);

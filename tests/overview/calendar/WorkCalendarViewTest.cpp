@@ -5,6 +5,8 @@
 #include "overview/OverviewFixture.h"
 
 #include "appstate/AppStateTestAccess.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelRequestDisposition.h"
 #include "localbackend/overview/WorkCalendarStandIn.h"
 #include "overview/views/calendar/WorkCalendarAgendaList.h"
 #include "overview/views/calendar/WorkCalendarAgendaView.h"
@@ -235,6 +237,43 @@ TEST_F(WorkCalendarViewTest, WeeksMoveByCalendarDaysAndANewScopeStartsTheAgendaO
     AppStateTestAccess::advanceGeneration(app());
     shown->refreshState();
     EXPECT_EQ(shown->agendasMade(), made + 3);
+}
+
+// A lost answer pauses the session: the calendar keeps its agenda (no
+// "Calendar unavailable", no new agenda), drops what answers meanwhile and
+// reads every source again once the session is back; a terminal loss of the
+// session is a new access, and a new agenda.
+TEST_F(WorkCalendarViewTest, ARecoveryKeepsTheAgendaAndReadsAgainAfterIt)
+{
+    fillWeek();
+    for (const bool inlined : {false, true}) {
+        SCOPED_TRACE(inlined ? "inline" : "window");
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        const auto shown = view(app().calendarRoute(), inlined);
+        shown->show();
+        ASSERT_TRUE(waitUntil([&] { return shown->agendaView() && settled(*shown); }, kStandInFinishes));
+        const int made = shown->agendasMade();
+        WorkCalendarAgendaView *agenda = shown->agendaView();
+
+        await(app().handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+        ASSERT_EQ(app().sessionGate(), TovelSessionGate::recovering);
+        EXPECT_EQ(shown->agendaView(), agenda);
+        EXPECT_FALSE(shown->findChild<QWidget *>(QStringLiteral("calendarUnavailable"))->isVisible());
+        QJsonObject &renamed = calendar->rows[QStringLiteral("sheets")].last();
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Night Tailoring, renamed"));
+
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        await(app().handleRecovered(), kStandInFinishes);
+        EXPECT_EQ(shown->agendasMade(), made);
+        EXPECT_TRUE(waitUntil([&] { return shownRows(*shown).join(QLatin1Char('\n')).contains(QStringLiteral("renamed")); },
+                              kStandInFinishes))
+            << "the reads start again by themselves";
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Night Tailoring"));
+
+        await(app().handleTerminalLoss(), kStandInFinishes);
+        EXPECT_FALSE(shown->agendaView()) << "a session the server ended is no recovery";
+        app().setSessionGate(TovelSessionGate::open);
+    }
 }
 
 TEST_F(WorkCalendarViewTest, ANarrowWindowOffersTheSourcesAsAMenu)

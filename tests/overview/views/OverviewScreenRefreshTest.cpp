@@ -2,6 +2,8 @@
 // read that brings nothing new rebuilds nothing, and a changed count and
 // the operator's own saved desk show in place with the field's scroll kept.
 #include "app/session/WorkspaceSession.h"
+#include "appstate/AppState.h"
+#include "backend/TovelRequestDisposition.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/overview/OverviewStandIn.h"
@@ -9,6 +11,7 @@
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/views/OverviewConsoleView.h"
 #include "overview/views/OverviewModuleView.h"
+#include "overview/views/calendar/WorkCalendarAgendaView.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "support/ConsoleRuns.h"
@@ -19,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -191,6 +195,57 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsWeekAndSources)
         },
     };
     runScreenRefreshRow(row);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+}
+
+// A lost answer pauses the session for a moment: the console's work-calendar
+// card stays as it was (the same calendar, its week and the selected line),
+// not "unavailable" and built anew, and reads again once the session is back.
+TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    localbackend::demo::demoOverviewStandIn()->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    ShellSheetStage stage(session, TovelModule::overview);
+    auto *view = stage.moduleView<OverviewModuleView>();
+    ASSERT_TRUE(view);
+    WorkCalendarView *calendar = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view->refresh();
+            calendar = view->console() ? view->console()->findChild<WorkCalendarView *>() : nullptr;
+            return calendar && calendar->agendaView();
+        },
+        kStandInFinishes));
+    QPointer<WorkCalendarView> before(calendar);
+    QPointer<WorkCalendarAgendaView> agenda(calendar->agendaView());
+    calendar->findChild<QAbstractButton *>(QStringLiteral("nextWeek"))->click();
+    const WorkCalendarWeek week = calendar->week();
+    agenda = calendar->agendaView();
+
+    AppState &app = session.appState();
+    await(app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+    ASSERT_EQ(app.sessionGate(), TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    view->refresh();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(before) << "the card is not built again";
+    EXPECT_EQ(view->console()->findChild<WorkCalendarView *>(), before.data());
+    EXPECT_EQ(before->agendaView(), agenda.data()) << "nor its agenda";
+    EXPECT_FALSE(view->console()->findChild<QWidget *>(QStringLiteral("calendarUnavailable"))->isVisible());
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    await(app.handleRecovered(), kStandInFinishes);
+    QCoreApplication::processEvents();
+    view->refresh();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->week(), week);
+    EXPECT_EQ(before->agendaView(), agenda.data());
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
 }
 

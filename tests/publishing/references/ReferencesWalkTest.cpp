@@ -8,6 +8,10 @@
 #include "MoodboardFixture.h"
 
 #include "support/SeededWalk.h"
+#include "editorial/EditorialJournal.h"
+#include "publishing/references/EditorialAssetJournal.h"
+
+#include <QJsonDocument>
 
 namespace orvo::test {
 namespace {
@@ -29,12 +33,15 @@ class ReferencesWalkStore final : public WalkStore
 {
 public:
     ReferencesWalkStore(EditorialMoodboardState &state, std::shared_ptr<localbackend::AssetFilesStandIn> assets,
-                        QString story, std::function<void()> open, std::function<QString(int)> file)
+                        QString story, std::function<void()> open, std::function<QString(int)> file,
+                        KeychainStore &keychain, EditorialAssetContext bound)
         : m_state(state)
         , m_assets(std::move(assets))
         , m_story(std::move(story))
         , m_open(std::move(open))
         , m_file(std::move(file))
+        , m_keychain(keychain)
+        , m_bound(bound)
     {
     }
 
@@ -61,6 +68,15 @@ public:
             {QStringLiteral("continue"), [this](WalkRandom &) { return m_state.drainPending(); },
              [this, idle] { return idle() && m_state.pending().has_value(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.refresh(); }, {}},
+            // This computer holds, under this Story's key, a kept change that
+            // names another Story (an older console's, or a copy moved by
+            // hand); the operator comes back to the Story.
+            {QStringLiteral("copy-of-another-story"), [this](WalkRandom &r) { return copyOfAnotherStory(r); },
+             [this, idle] { return idle() && !m_state.pending(); }},
+            {QStringLiteral("discard-kept"), [this](WalkRandom &) { return m_state.discardPending(); },
+             [this, idle] {
+                 return idle() && (m_state.unreadableJournal() || (m_state.pending() && !m_state.pending()->upload));
+             }},
         };
     }
 
@@ -162,6 +178,12 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        // The collection's kept change is this Story's, for this operator in
+        // this workspace: another's is no change it can continue.
+        if (const std::optional<EditorialAssetPending> &pending = m_state.pending())
+            checks.expect(WalkRule::shownIsTrue, pending->context == m_bound,
+                          QStringLiteral("the collection says \"%1\" over a kept change of another Story")
+                              .arg(m_state.notice().value_or(QString())));
         for (const ReferencePress &press : m_ended) {
             const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
             if (press.shown.kind == ShownOutcome::Kind::success)
@@ -192,6 +214,11 @@ public:
             QCoro::Task<void> draining = m_state.drainPending();
             co_await std::move(draining);
         }
+        // A saved copy that does not read is offered for discarding: the operator does.
+        if (m_state.unreadableJournal()) {
+            QCoro::Task<void> discarding = m_state.discardPending();
+            co_await std::move(discarding);
+        }
         QCoro::Task<void> reading = m_state.refresh();
         co_await std::move(reading);
     }
@@ -201,6 +228,8 @@ public:
         (void)view;
         checks.expect(WalkRule::settles, !m_state.busy(), QStringLiteral("the collection is still busy"));
         checks.expect(WalkRule::settles, !m_state.pending(), QStringLiteral("a kept change is still pending"));
+        checks.expect(WalkRule::settles, !m_state.unreadableJournal(),
+                      QStringLiteral("a saved copy that does not read is still there after its discard"));
         QStringList shownFolders;
         for (const EditorialAssetFolder &folder : m_state.folders())
             shownFolders.append(folder.name);
@@ -381,6 +410,39 @@ private:
         });
     }
 
+    QCoro::Task<void> copyOfAnotherStory(WalkRandom &random)
+    {
+        EditorialAssetPending other;
+        other.context = m_bound;
+        other.context.storyId = QUuid::createUuid();
+        other.operationId = QUuid::createUuid();
+        if (random.chance(50)) {
+            EditorialAssetUpload upload;
+            upload.operationId = other.operationId;
+            upload.input.sha256 = QString(64, QChar(u'a'));
+            upload.input.storyId = other.context.storyId;
+            upload.input.originalName = QStringLiteral("elsewhere.png");
+            upload.input.contentType = QStringLiteral("image/png");
+            upload.input.byteSize = 120;
+            other.upload = upload;
+            other.bookmark = EditorialFileBookmark{QByteArray("{}")};
+        } else {
+            EditorialAssetOrganisation organisation;
+            organisation.name = QStringLiteral("Elsewhere");
+            organisation.storyId = other.context.storyId;
+            other.organisation = organisation;
+        }
+        const QByteArray data = QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact);
+        QCoro::Task<KeychainResult> writing
+            = m_keychain.write(EditorialJournal::service(), EditorialAssetJournal::keyOf(m_bound), data);
+        co_await std::move(writing);
+        // Away from the Story and back: the collection bound anew reads its key.
+        m_state.reset();
+        m_state.open(m_bound, QStringLiteral("1"), true);
+        QCoro::Task<void> reading = m_state.refresh();
+        co_await std::move(reading);
+    }
+
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename)
     {
@@ -407,6 +469,8 @@ private:
     QString m_story;
     std::function<void()> m_open;
     std::function<QString(int)> m_file;
+    KeychainStore &m_keychain;
+    EditorialAssetContext m_bound;
     int m_attached = 0;
     int m_colleagueRenamed = -1;
     QStringList m_folderNames;
@@ -435,7 +499,7 @@ protected:
     {
         return ReferencesWalkStore(
             *state, assets, storyText(), [this] { opened(); },
-            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); });
+            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); }, runs.keychain, context);
     }
 };
 
@@ -488,6 +552,12 @@ const FoundTrace kFoundTraces[] = {
      "op:new-folder; net:AppliedThen504@action; session:back; session:paused; op:move; op:move; net:release; op:detach; "
      "op:new-folder; inside:rename-folder@organise; net:Late@collection-read; net:release; op:new-folder; "
      "inside:rename-folder@action; op:new-folder; session:back; op:move; op:reload; session:recovering"},
+    // A kept change under this Story's key that named another Story locked
+    // the collection: "An unfinished change is saved", CONTINUE sent nothing
+    // and said nothing, DISCARD not offered for an upload.
+    {"AKeptChangeOfAnotherStoryReadsAsUnreadable", "seed 4: op:reload; colleague:new-folder; op:copy-of-another-story"},
+    {"AKeptChangeOfAnotherStoryIsDiscarded",
+     "seed 6: colleague:new-folder; op:copy-of-another-story; op:discard-kept; op:new-folder"},
     {"ARefusedPressAfterALostAnswerIsItsOwn",
      "seed 104: op:new-folder; op:attach; op:new-folder; op:move; net:AppliedThen504@organise; op:delete-folder; net:AppliedThenCheckFails@action; colleague:rename-folder; op:detach; session:paused; op:detach"},
 };

@@ -7,6 +7,8 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
 #include "design/surfaces/OrvoIridescentRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
@@ -21,6 +23,7 @@
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -200,6 +203,35 @@ TEST_F(EditorialStoryReviewViewTest, BookingReviewBooksOnReturnOverTheOnlyRoute)
     QTest::keyClick(view->decisionButton(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }, kStandInFinishes)) << desk().notice().value_or(QString()).toStdString();
     EXPECT_EQ(sentPayload("candidate_book").value(QStringLiteral("route_key")).toString(), QStringLiteral("direct"));
+}
+
+// Both review sheets' decisions follow the console's refusal while open:
+// off, with the refusal's sentence on the button itself, and back on after.
+TEST_F(EditorialStoryReviewViewTest, TheDecisionSaysWhyItIsOffWhileChangesAreRefused)
+{
+    loaded();
+    const auto refusedWhileOpen = [&](QAbstractButton *decide) {
+        ASSERT_TRUE(decide->isEnabled());
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        appState().setSessionGate(TovelSessionGate::recovering);
+        QApplication::processEvents();
+        EXPECT_FALSE(decide->isEnabled());
+        EXPECT_FALSE(decide->toolTip().isEmpty()) << "the reason is on the button";
+        EXPECT_EQ(decide->toolTip(), desk().guardRefusal().value_or(QString()));
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        appState().setSessionGate(TovelSessionGate::open);
+        QApplication::processEvents();
+        EXPECT_TRUE(decide->isEnabled());
+    };
+    {
+        SCOPED_TRACE("booking");
+        refusedWhileOpen(bookingView()->decisionButton());
+    }
+    {
+        SCOPED_TRACE("commission");
+        auto *view = shown(new EditorialCommissionReviewView(desk(), EditorialCommissionIntent{.story = deskStory()}));
+        refusedWhileOpen(view->decisionButton());
+    }
 }
 
 // The candidate left the desk's data: only the reason and a close that

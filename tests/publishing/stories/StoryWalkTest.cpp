@@ -21,10 +21,19 @@
 #include "publishing/stories/EditorialOutputForm.h"
 #include "publishing/shared/EditorialPendingReview.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "publishing/stories/views/EditorialCommissionReviewView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
 #include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QJsonArray>
 #include <QMap>
 #include <QSet>
@@ -170,6 +179,19 @@ public:
             {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return commitCommission(true); },
              commissionOpen},
             {QStringLiteral("close-commission"), [this](WalkRandom &r) { return closeCommission(r); }, commissionOpen},
+            // The commission review on screen: its reason typed key by key,
+            // its decision button pressed (once or twice), Escape.
+            {QStringLiteral("commission-sheet"), [this](WalkRandom &r) { return openCommissionSheet(r); },
+             [this] { return !commissionSheetOpen() && !m_commission; }},
+            {QStringLiteral("commission-sheet-type"), [this](WalkRandom &r) { return typeCommissionSheet(r); },
+             [this] {
+                 return commissionSheetOpen() && m_commissionSheet->reasonField()
+                        && m_commissionSheet->reasonField()->isVisible();
+             }},
+            {QStringLiteral("commission-sheet-decide"), [this](WalkRandom &r) { return decideCommissionSheet(r.chance(25)); },
+             [this] { return commissionSheetOpen(); }},
+            {QStringLiteral("commission-sheet-escape"), [this](WalkRandom &r) { return escapeCommissionSheet(r); },
+             [this] { return commissionSheetOpen(); }},
             {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
              [this] { return m_booking.review == nullptr; }},
             {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
@@ -229,6 +251,17 @@ public:
                            [this]() -> QCoro::Task<void> {
                                QCoro::Task<void> pressing = commitCommission(false);
                                co_await std::move(pressing);
+                           }});
+        }
+        if (commissionSheetOpen()) {
+            // The sheet's own button, read from the widget.
+            QPointer<QAbstractButton> decide = m_commissionSheet->decisionButton();
+            out.push_back({QStringLiteral("commission sheet decision"), [decide] { return decide && decide->isEnabled(); },
+                           [decide] { return decide ? decide->toolTip() : QString(); },
+                           [decide]() -> QCoro::Task<void> {
+                               if (decide && decide->isEnabled())
+                                   decide->click();
+                               co_return;
                            }});
         }
         if (m_booking.review) {
@@ -622,6 +655,75 @@ private:
         closesOn(m_commission, m_commission);
         if (m_commission->showsReason())
             m_commission->setReason(walk_values::text(random, 600));
+    }
+    bool commissionSheetOpen() const { return m_commissionSheet && !*m_commissionSheetClosed; }
+    QCoro::Task<void> openCommissionSheet(WalkRandom &random)
+    {
+        m_commissionSheet.reset();
+        const std::optional<EditorialStory> story = shownStory();
+        if (!story)
+            co_return;
+        const bool active = story->commission && story->commission->state == QLatin1String("commissioned");
+        m_commissionSheet = std::make_unique<EditorialCommissionReviewView>(
+            m_desk, EditorialCommissionIntent{QUuid::createUuid(), *story, active && random.chance(40)});
+        m_commissionSheetClosed = std::make_shared<bool>(false);
+        QObject::connect(m_commissionSheet.get(), &EditorialCommissionReviewView::closeRequested, m_commissionSheet.get(),
+                         [closed = m_commissionSheetClosed] { *closed = true; });
+        m_commissionSheet->resize(560, 420);
+        m_commissionSheet->show();
+        if (QLineEdit *reason = m_commissionSheet->reasonField(); reason && reason->isVisible())
+            walkTypeInto(reason, walk_values::text(random, 600));
+    }
+    QCoro::Task<void> typeCommissionSheet(WalkRandom &random)
+    {
+        if (!commissionSheetOpen() || !m_commissionSheet->reasonField())
+            co_return;
+        walkTypeInto(m_commissionSheet->reasonField(), walk_values::text(random, 600));
+        m_reasonTypedAt = step();
+        co_return;
+    }
+    QCoro::Task<void> decideCommissionSheet(bool twice)
+    {
+        if (!commissionSheetOpen())
+            co_return;
+        EditorialCommissionReviewView *sheet = m_commissionSheet.get();
+        QAbstractButton *button = sheet->decisionButton();
+        if (!button->isEnabled())
+            co_return;
+        const EditorialCommissionReview &review = sheet->review();
+        DecisionPress press{review.action(), kDeskStory.toLower(), review.showsReason() ? review.reason() : QString(),
+                            {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
+        ++m_decisionsPressed[{press.action, press.objectId}];
+        const std::shared_ptr<bool> closed = m_commissionSheetClosed;
+        button->click();
+        if (twice && !*closed && button->isEnabled())
+            button->click();
+        // The press ends once the desk has written (an answer held back keeps it in flight).
+        QCoreApplication::processEvents();
+        while (m_desk.writing()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
+        const bool confirmed = *closed;
+        press.ledgerTo = ledger().answered.size();
+        press.shown = shownPress(confirmed);
+        press.reviewOpen = !confirmed && m_commissionSheet.get() == sheet;
+        press.typedReason = press.reviewOpen ? sheet->review().reason() : QString();
+        m_decided.push_back(press);
+    }
+    QCoro::Task<void> escapeCommissionSheet(WalkRandom &random)
+    {
+        if (!commissionSheetOpen())
+            co_return;
+        QTest::keyClick(m_commissionSheet.get(), Qt::Key_Escape);
+        // "Discard this review?" over a typed reason: answered either way.
+        if (OrvoConfirmation *question = m_commissionSheet->confirmation(); question->isPresented()) {
+            if (random.chance(50))
+                emit question->confirmed();
+            else
+                emit question->cancelled();
+        }
+        co_return;
     }
     QCoro::Task<void> typeCommissionReason(WalkRandom &random)
     {
@@ -1105,6 +1207,8 @@ private:
     std::vector<StoryPress> m_ended;
     int m_colleagueOutput = -1;
     std::shared_ptr<EditorialCommissionReview> m_commission;
+    std::unique_ptr<EditorialCommissionReviewView> m_commissionSheet;
+    std::shared_ptr<bool> m_commissionSheetClosed = std::make_shared<bool>(false);
     OpenBooking m_booking;
     std::vector<DecisionPress> m_decided;
     // Presses per (action, record), the last release reason pressed per
@@ -1146,7 +1250,7 @@ class StoryWalkTest : public StoryWalkFixture, public ::testing::WithParamInterf
 {
 };
 
-TEST_P(StoryWalkTest, HoldsTheSixRules)
+TEST_P(StoryWalkTest, HoldsTheSevenRules)
 {
     StoryWalkStore walked = walkStore();
     runWalkSeed(walkContext(), walked, GetParam());
@@ -1188,6 +1292,14 @@ const FoundTrace kFoundTraces[] = {
     {"ReceiptKeptThroughAPause",
      "seed 60: net:AppliedThenReadFails@mutate; op:edit-output; op:new-story; op:save-output; op:new-story; op:check; "
      "op:new-story; op:edit-output; session:paused; colleague:edit-output; op:edit-output; net:Late@desk-read; net:release"},
+    // The commission review on screen as the session paused: its decision
+    // button went off without saying why on itself.
+    {"TheCommissionDecisionSaysWhyItIsOff", "seed 14: op:commission-sheet; session:paused"},
+    {"TheCommissionDecisionSaysWhyInAReadOnlyWorkspace",
+     "seed 2: op:commission-sheet; net:AppliedThenDropped@mutate; op:commission-sheet-decide; colleague:commission; "
+     "session:back; op:commission-sheet-escape; net:release; inside:edit-output@mutate; op:booking-review; "
+     "op:commission-sheet; op:new-story; net:Late@operation-read; op:close-booking; op:booking-review; "
+     "net:Late@stories-read; net:release; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -284,12 +284,19 @@ void WorkCalendarView::refreshState()
 {
     if (m_route && m_app.calendarRoute() == m_route)
         m_app.startStandingWatch();
-    if (!gateOpen()) {
+    // A session that only recovers keeps the calendar as it is (its reads
+    // wait); only a definite loss of access or another workspace says it is
+    // unavailable.
+    const bool paused = workCalendarPaused(m_app, m_route);
+    if (!gateOpen() && !paused) {
         m_pages->setCurrentWidget(m_unavailable);
         delete m_agendaView;
         m_agendaView = nullptr;
+        m_paused = false;
         return;
     }
+    const bool resumed = m_paused && !paused;
+    m_paused = paused;
     m_pages->setCurrentWidget(m_calendar);
     m_week = isoWeekStart(m_date, m_zone);
     const QList<WorkCalendarSource> offered = availableCalendarSources(m_app);
@@ -311,6 +318,8 @@ void WorkCalendarView::refreshState()
     const WorkCalendarScope scope{*m_route, m_week, effective, calendarEventsAccess(m_app), m_app.accessGeneration()};
     if (m_agendaView && m_agendaView->agenda().scope() == scope) {
         m_agendaView->setFiltered(m_filtered);
+        if (resumed)
+            m_agendaView->agenda().resume();
         return;
     }
     delete m_agendaView;

@@ -101,6 +101,8 @@ private:
     QWidget *m_agendaSlot = nullptr;
     WorkCalendarAgendaView *m_agendaView = nullptr;
     int m_agendasMade = 0;
+    // Shown while the session recovers: the agenda's reads start again once it is back.
+    bool m_paused = false;
 };
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "publishing/stories/views/EditorialBookingReviewView.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -319,7 +320,8 @@ void EditorialBookingReviewView::sync()
     syncContact();
 
     bookingReviewShow(m_notice, m_desk.pending() ? std::nullopt : m_desk.notice());
-    m_decide->setEnabled(m_review->decisionEnabled());
+    // Off while the console refuses changes, saying why on the button itself.
+    setWriteControlState(*m_decide, m_review->decisionEnabled(), m_desk.guardRefusal());
     if (m_confirmation->isPresented() != m_review->closeDecisionAsked())
         m_confirmation->setPresented(m_review->closeDecisionAsked());
 }

@@ -1,6 +1,7 @@
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -85,7 +86,8 @@ void EditorialCommissionReviewView::commit()
 
 void EditorialCommissionReviewView::sync()
 {
-    m_decide->setEnabled(m_review->canCommit());
+    // Off while the console refuses changes, saying why on the button itself.
+    setWriteControlState(*m_decide, m_review->canCommit(), m_desk.guardRefusal());
     if (m_confirmation->isPresented() != m_review->discardAsked())
         m_confirmation->setPresented(m_review->discardAsked());
 }

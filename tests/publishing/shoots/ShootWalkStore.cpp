@@ -1,0 +1,501 @@
+// The shoots walk's store: its operator's, colleague's and screen's moves,
+// and its held and settled checks (declared in ShootWalkStore.h).
+#include "ShootWalkStore.h"
+
+namespace orvo::test::shoot_walk {
+
+void ShootWalkStore::open()
+{
+    for (const QJsonObject &row : m_t.data->shoots)
+        m_knownShoots.insert(row.value("id").toString().toLower());
+    m_t.bind();
+    showStrip();
+}
+
+void ShootWalkStore::showStrip()
+{
+    m_strip = std::make_unique<SharedShootPending>(*m_t.store, std::function<void()>{});
+    m_strip->resize(480, 90);
+    m_strip->show();
+}
+
+QAbstractButton *ShootWalkStore::stripButton(const char *name) const
+{
+    auto *button = m_strip ? m_strip->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
+{
+    QAbstractButton *button = stripButton(name);
+    if (!button)
+        co_return;
+    const bool retrying = qstrcmp(name, "retryShootSave") == 0;
+    Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
+    press.step = step();
+    press.action = m_t.store->pending() ? m_t.store->pending()->action : QString();
+    press.historyFrom = m_t.data->history.size();
+    const std::size_t answeredFrom = ledger().answered.size();
+    const QList<localbackend::HttpRequest> before = m_t.standIn.requests();
+    const quint64 requestFrom = before.isEmpty() ? 0 : before.last().id + 1;
+    const int generation = m_generation;
+    SharedShootState *store = m_t.store.get();
+    button->click();
+    QCoreApplication::processEvents();
+    while (generation == m_generation && store->busy()) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    if (generation != m_generation || !retrying)
+        co_return;
+    bool refused = false;
+    for (std::size_t i = answeredFrom; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        refused = refused || (a.path == kMutate && a.status >= 400 && a.status < 500);
+    }
+    // The console got that refusal only if it asked no check after the resend
+    // (a check after it means the answer was lost on the way).
+    const QList<localbackend::HttpRequest> log = m_t.standIn.requests();
+    bool sent = false;
+    for (const localbackend::HttpRequest &request : log) {
+        if (request.id < requestFrom)
+            continue;
+        if (request.path == kMutate)
+            sent = true;
+        else if (sent && request.path == kOperation)
+            refused = false;
+    }
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(!store->pending().has_value() && historyOf(press.action, press.historyFrom, m_t.data->history.size()) > 0);
+    press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
+    press.retryRefusedShownRetryable = refused && store->pending() && store->checkedMissing() && !store->conflict();
+    m_presses.push_back(press);
+}
+
+std::vector<WalkAction> ShootWalkStore::operatorActions()
+{
+    const auto editable = [this] { return m_t.store->phase() == EditorialLoad::loaded && m_t.store->workspace(); };
+    return {
+        {QStringLiteral("edit-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, false); }, editable},
+        {QStringLiteral("edit-twice"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, true); }, editable},
+        {QStringLiteral("new-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("create"), r, false); }, editable},
+        {QStringLiteral("add-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_add"), r, false); }, editable},
+        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_t.store->pending().has_value(); }},
+        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_t.store->pending().has_value(); }},
+        {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, {}},
+        {QStringLiteral("editor-new"), [this](WalkRandom &r) { return openEditor(QStringLiteral("create"), r); },
+         [this, editable] { return editable() && !editorOpen(); }},
+        {QStringLiteral("editor-edit"), [this](WalkRandom &r) { return openEditor(QStringLiteral("edit"), r); },
+         [this, editable] { return editable() && !editorOpen(); }},
+        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(); }, [this] { return editorOpen(); }},
+        // [ CHECK SAVE ] on the strip over an unclear save, then the editor's
+        // save again if it is still there to press.
+        {QStringLiteral("editor-check-save"), [this](WalkRandom &) { return checkThenPressEditor(); },
+         [this] {
+             return editorOpen() && m_t.store->pending().has_value()
+                 && m_t.appState().sessionGate() == TovelSessionGate::open;
+         }},
+        {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
+        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_plan"), r, false); },
+         [this, editable] { return editable() && !m_t.shoot().days.isEmpty(); }},
+        {QStringLiteral("strip-check"), [this](WalkRandom &) { return pressStrip("checkShootSave"); },
+         [this] { return stripButton("checkShootSave") != nullptr; }},
+        {QStringLiteral("strip-retry"), [this](WalkRandom &) { return pressStrip("retryShootSave"); },
+         [this] { return stripButton("retryShootSave") != nullptr; }},
+        {QStringLiteral("strip-discard"), [this](WalkRandom &) { return pressStrip("discardShootSave"); },
+         [this] { return stripButton("discardShootSave") != nullptr; }},
+    };
+}
+
+std::vector<WalkAction> ShootWalkStore::colleagueActions()
+{
+    return {{QStringLiteral("edit-shoot"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 static const QStringList columns{QStringLiteral("note"), QStringLiteral("expected_material")};
+                 const QString column = columns.at(r.below(columns.size()));
+                 const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+                 QJsonObject *shoot = m_t.storedShoot();
+                 shoot->insert(column, value);
+                 shoot->insert("revision", shoot->value("revision").toInteger() + 1);
+                 for (Colleague &earlier : m_colleague) {
+                     if (earlier.column == column)
+                         earlier.superseded = true;
+                 }
+                 m_colleague.push_back({step(), column, value});
+                 co_return;
+             },
+             {}},
+            // The shoot's first day held, or planned again, on the Story's other screen.
+            {QStringLiteral("complete-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("completed")); }, {}},
+            {QStringLiteral("reopen-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("planned")); }, {}}};
+}
+
+QCoro::Task<void> ShootWalkStore::colleagueDay(QString state)
+{
+    QJsonObject *shoot = m_t.storedShoot();
+    QJsonArray days = shoot->value("days").toArray();
+    if (days.isEmpty())
+        co_return;
+    QJsonObject day = days.first().toObject();
+    if (day.value("state").toString() == state)
+        co_return;
+    day.insert("state", state);
+    day.insert("revision", day.value("revision").toInteger() + 1);
+    days.replace(0, day);
+    shoot->insert("days", days);
+    co_return;
+}
+
+std::vector<WalkControl> ShootWalkStore::controls()
+{
+    // As the shoot panel offers its changes.
+    return {{QStringLiteral("edit shoot"), [this] { return m_t.store->canEdit() && !m_t.store->writeRefusal(); },
+             [this] { return m_t.store->writeRefusal().value_or(QString()); },
+             [this]() -> QCoro::Task<void> {
+                 if (!m_t.store->workspace())
+                     co_return;
+                 SharedShootForm form;
+                 form.title = QStringLiteral("Pressed while blocked");
+                 QCoro::Task<bool> running = m_t.store->mutate(QStringLiteral("edit"), m_t.payloadOf(QStringLiteral("edit"), form, false));
+                 co_await std::move(running);
+             }}};
+}
+
+bool ShootWalkStore::keychainWrites() const
+{
+    // No read failure waiting either: one that meets the press's own reads
+    // leaves the input honestly unprotected.
+    return !m_t.runs.keychain.writesRefused() && !m_t.runs.keychain.isUnavailable()
+           && m_t.runs.keychain.failingReads() == 0;
+}
+
+ShownOutcome ShootWalkStore::shownOf(bool applied) const
+{
+    const SharedShootState &store = *m_t.store;
+    const QString notice = store.notice().value_or(QString());
+    if (applied)
+        return ShownOutcome::success();
+    if (store.pending() && !store.conflict() && !store.checkedMissing())
+        return ShownOutcome::unclear(notice);
+    // The shoots not read again after the change says nothing of the change.
+    if (notice == QLatin1String(SharedShootState::kRefreshFailedText))
+        return {};
+    if (store.notice())
+        return ShownOutcome::failure(notice);
+    return {};
+}
+
+int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype to) const
+{
+    int count = 0;
+    for (qsizetype i = from; i < to && i < m_t.data->history.size(); ++i)
+        count += m_t.data->history.at(i).value("action").toString() == action;
+    return count;
+}
+
+QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twice)
+{
+    if (!m_t.store->workspace())
+        co_return;
+    SharedShootForm form;
+    Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
+    press.step = step();
+    press.action = action;
+    if (action == QLatin1String("edit") || action == QLatin1String("create")) {
+        // Every field the shoot's editor sends.
+        form.title = walk_values::name(r);
+        form.note = walk_values::text(r);
+        form.material = walk_values::text(r);
+        if (r.chance(50))
+            form.delivery = walk_values::date(r);
+        if (action == QLatin1String("edit")) {
+            press.fields = {{QStringLiteral("title"), form.title},
+                            {QStringLiteral("note"), form.note},
+                            {QStringLiteral("expected_material"), form.material}};
+        } else {
+            ++m_createIntents;
+        }
+    } else {
+        form.date = walk_values::date(r);
+        form.zone = walk_values::zone(r);
+        form.confirmed = r.chance(50);
+    }
+    const EditorialJSON::Object payload = m_t.payloadOf(action, form, action == QLatin1String("day_plan"));
+    for (const auto &f : press.fields)
+        m_typedColumns.insert(f.first);
+    press.historyFrom = m_t.data->history.size();
+    SharedShootState *store = m_t.store.get();
+    QCoro::Task<bool> first = store->mutate(action, payload);
+    std::optional<QCoro::Task<bool>> second;
+    if (twice)
+        second.emplace(store->mutate(action, payload));
+    const int generation = m_generation;
+    const bool applied = co_await std::move(first);
+    if (second) {
+        const bool again = co_await std::move(*second);
+        (void)again;
+    }
+    if (generation != m_generation)
+        co_return; // the screen was opened again meanwhile: this press's store is gone
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(applied);
+    press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::retry()
+{
+    SharedShootState *store = m_t.store.get();
+    Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
+    press.step = step();
+    press.action = store->pending() ? store->pending()->action : QString();
+    press.historyFrom = m_t.data->history.size();
+    const int generation = m_generation;
+    bool applied = false;
+    if (store->conflict()) {
+        if (!store->workspace())
+            co_return;
+        // Rebuilt on the refreshed records, as the editor does: every field
+        // it sends as the shoot holds it now.
+        SharedShootForm form;
+        const SharedShoot &now = m_t.shoot();
+        form.title = now.title;
+        form.organiser = now.organiser.isEmpty() ? form.organiser : now.organiser;
+        form.note = now.note;
+        form.material = now.expectedMaterial;
+        form.owner = now.ownerId;
+        if (now.deliveryOn)
+            form.delivery = QDate::fromString(*now.deliveryOn, Qt::ISODate);
+        const bool dayChange = press.action == QLatin1String("day_plan");
+        if (dayChange && !now.days.isEmpty()) {
+            // A day's plan is taken again as the day holds it now.
+            const SharedShootDay &day = now.days.first();
+            if (day.plannedOn)
+                form.date = QDate::fromString(*day.plannedOn, Qt::ISODate);
+            form.zone = day.timezone.value_or(QString());
+        }
+        // Sent anew under a fresh operation: a create makes a shoot of its own.
+        if (press.action == QLatin1String("create"))
+            ++m_createIntents;
+        QCoro::Task<bool> running = store->resubmit(press.action, m_t.payloadOf(press.action, form, dayChange));
+        applied = co_await std::move(running);
+    } else {
+        QCoro::Task<bool> running = store->sendPending();
+        applied = co_await std::move(running);
+    }
+    if (generation != m_generation)
+        co_return;
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(applied);
+    press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::check()
+{
+    QCoro::Task<void> checking = m_t.store->checkPending();
+    co_await std::move(checking);
+}
+
+// The screen closed and opened again: a fresh store over the same journal.
+QCoro::Task<void> ShootWalkStore::reopen()
+{
+    // The editor goes with the screen.
+    m_editor.reset();
+    ++m_generation;
+    m_strip.reset();
+    m_t.store = m_t.makeStore();
+    m_t.guard(*m_t.store);
+    m_t.store->setContext(m_t.context());
+    showStrip();
+    QCoro::Task<void> refreshing = m_t.store->refresh();
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
+{
+    if (!m_t.store->workspace())
+        co_return;
+    SharedShootIntent intent{action, std::nullopt, std::nullopt, 7};
+    if (action == QLatin1String("edit"))
+        intent.shoot = m_t.shoot();
+    m_editorClosed = std::make_shared<bool>(false);
+    m_editorAction = action;
+    m_editorOpened = step();
+    m_editor = std::make_unique<SharedShootEditor>(*m_t.store, QStringLiteral("Desert light"), QStringLiteral("Dunes at dawn"),
+                                                   QList<EditorialChoice>{}, intent,
+                                                   [closed = m_editorClosed] { *closed = true; });
+    m_editor->show();
+    if (action == QLatin1String("create"))
+        ++m_createIntents;
+    // Typed key by key into the editor's own fields; a line holds no line break.
+    m_editorFields.clear();
+    for (const auto &[fieldName, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
+        QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(fieldName));
+        if (!field)
+            continue;
+        walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
+        m_editorFields.append({QString::fromLatin1(column), field->text()});
+    }
+    QCoro::Task<void> pressing = pressEditor();
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> ShootWalkStore::pressEditor()
+{
+    if (!editorOpen())
+        co_return;
+    auto *button = m_editor->findChild<OrvoPrimaryButton *>(QStringLiteral("shootEditorSave"));
+    if (!button || !button->isEnabled())
+        co_return;
+    Press press;
+    press.keychainWrote = keychainWrites();
+    press.noticeBefore = m_t.store->notice().value_or(QString());
+    press.step = step();
+    press.action = m_editorAction;
+    if (m_editorAction == QLatin1String("edit"))
+        press.fields = m_editorFields;
+    for (const auto &f : press.fields)
+        m_typedColumns.insert(f.first);
+    press.historyFrom = m_t.data->history.size();
+    const int generation = m_generation;
+    const std::shared_ptr<bool> closed = m_editorClosed;
+    SharedShootState *store = m_t.store.get();
+    button->click();
+    // The press ends once the store is idle again (an answer held back keeps
+    // it in flight).
+    while (generation == m_generation && store->busy()) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    if (generation != m_generation)
+        co_return;
+    press.historyTo = m_t.data->history.size();
+    press.shown = shownOf(*closed);
+    press.pendingAfter = store->pending().has_value();
+    press.keychainWrote = press.keychainWrote && keychainWrites();
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
+{
+    QCoro::Task<void> checking = check();
+    co_await std::move(checking);
+    QCoro::Task<void> pressing = pressEditor();
+    co_await std::move(pressing);
+}
+
+void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
+{
+    // Once: no operation applied twice, no more shoots made than started.
+    for (auto it = m_t.data->applied.cbegin(); it != m_t.data->applied.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1,
+                      QStringLiteral("operation %1 applied %2 times").arg(it.key()).arg(it.value()));
+    int made = 0;
+    for (const QJsonObject &row : m_t.data->shoots)
+        made += !m_knownShoots.contains(row.value("id").toString().toLower());
+    checks.expect(WalkRule::once, made <= m_createIntents,
+                  QStringLiteral("%1 shoots made for %2 new shoots started").arg(made).arg(m_createIntents));
+
+    // Nothing lost: a colleague's change stays unless the operator changed that field since.
+    const QJsonObject *shoot = m_t.storedShoot();
+    for (const Colleague &c : m_colleague) {
+        if (c.superseded || walkHoldsText(shoot->value(c.column), c.value))
+            continue;
+        bool typedSince = false;
+        // The operator's own change of that field wins by right.
+        typedSince = m_typedColumns.contains(c.column);
+        checks.expect(WalkRule::nothingLost, typedSince,
+                      QStringLiteral("the colleague's %1 \"%2\" was overwritten with \"%3\" by a change that did not read it")
+                          .arg(c.column, c.value, shoot->value(c.column).toString()));
+    }
+
+    for (Press &press : m_presses) {
+        if (press.checked)
+            continue;
+        press.checked = true;
+        const QString what = QStringLiteral("%1 of step %2").arg(press.action).arg(press.step);
+        const int applied = historyOf(press.action, press.historyFrom, press.historyTo);
+        checks.expect(WalkRule::shownIsTrue, !press.retryRefusedShownRetryable,
+                      what + QStringLiteral(" sent again and refused by the service, and the strip says \"")
+                          + m_t.store->notice().value_or(QString()) + QStringLiteral("\" with [ RETRY ] again"));
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            for (const auto &[column, value] : press.fields) {
+                bool colleagueSince = false;
+                for (const Colleague &c : m_colleague)
+                    colleagueSince = colleagueSince || (c.column == column && c.step >= press.step);
+                // A later change of the operator's own that field wins by right.
+                for (const Press &later : m_presses) {
+                    for (const auto &f : later.fields)
+                        colleagueSince = colleagueSince || (later.step > press.step && f.first == column);
+                }
+                if (colleagueSince)
+                    continue;
+                checks.expect(WalkRule::shownIsTrue, walkHoldsText(shoot->value(column), value),
+                              QStringLiteral("%1 shown applied, and the stand-in's %2 is \"%3\", not \"%4\"")
+                                  .arg(what, column, shoot->value(column).toString(), value));
+            }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, applied == 0,
+                          what + QStringLiteral(" applied, and shown not applied: ") + press.shown.text);
+            checks.expect(WalkRule::saysWhy,
+                          !(press.keychainWrote && kUnprotected.contains(press.shown.text)
+                            && press.shown.text != press.noticeBefore),
+                          what + QStringLiteral(" was offered and ended unprotected while the keychain took writes"));
+        } else if (press.shown.kind == ShownOutcome::Kind::unclear) {
+            // An unclear change is kept for its retry or check.
+            checks.expect(WalkRule::inputKept, press.pendingAfter, what + QStringLiteral(" shown unclear, and nothing kept to retry"));
+        }
+    }
+}
+
+QCoro::Task<void> ShootWalkStore::settle()
+{
+    // The operator's way back: TRY AGAIN (the journal read too), CHECK, then
+    // RETRY what is still pending, then a fresh read.
+    QCoro::Task<void> reading = m_t.store->refresh();
+    co_await std::move(reading);
+    for (int round = 0; round < 3 && m_t.store->pending() && !m_t.store->busy(); ++round) {
+        if (!m_t.store->conflict()) {
+            QCoro::Task<void> checking = m_t.store->checkPending();
+            co_await std::move(checking);
+        }
+        if (m_t.store->pending() && !m_t.store->busy()) {
+            QCoro::Task<void> retrying = retry();
+            co_await std::move(retrying);
+        }
+    }
+    QCoro::Task<void> refreshing = m_t.store->refresh();
+    co_await std::move(refreshing);
+}
+
+bool ShootWalkStore::busy() const { return m_t.store->busy(); }
+
+void ShootWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    const SharedShootState &store = *m_t.store;
+    checks.expect(WalkRule::settles, !store.busy(), QStringLiteral("still busy after the settle"));
+    checks.expect(WalkRule::settles, store.phase() == EditorialLoad::loaded,
+                  QStringLiteral("not loaded after the settle: ") + store.notice().value_or(QString()));
+    checks.expect(WalkRule::settles, !store.pending() || store.conflict(),
+                  QStringLiteral("a change still pending after the settle: ") + store.notice().value_or(QString()));
+    if (!store.workspace())
+        return;
+    for (const SharedShoot &shown : store.workspace()->shoots) {
+        const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_t.data->shoots, lowerUuidText(shown.id));
+        checks.expect(WalkRule::settles, row && walkHoldsText(row->value("title"), shown.title),
+                      QStringLiteral("the shoot shows \"%1\" where the stand-in holds \"%2\"")
+                          .arg(shown.title, row ? row->value("title").toString() : QString()));
+    }
+}
+
+} // namespace orvo::test::shoot_walk

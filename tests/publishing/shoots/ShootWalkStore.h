@@ -1,0 +1,164 @@
+// A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
+// edit and a new one, a day added and its plan changed, the strip's own
+// [ CHECK SAVE ], [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change
+// left unclear, the same press twice, the screen closed and opened again over
+// a pending change, and the shoot editor itself (typed into and saved with
+// its own button, pressed again after a CHECK), under a colleague editing the
+// same shoot and completing or reopening its day, every network fault, the
+// session's moves and the keychain's.
+#pragma once
+
+#include "SharedShootsFixture.h"
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPending.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QCoro/QCoroTimer>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSet>
+
+namespace orvo::test::shoot_walk {
+
+
+const QString kMutate = QStringLiteral("/rest/v1/rpc/orvo_tovel_mutate_shoot");
+const QString kOperation = QStringLiteral("/rest/v1/rpc/orvo_tovel_get_shoot_operation");
+// The journal's failures for a write it did not make.
+const QStringList kUnprotected{
+    QStringLiteral("Your input could not be protected. Please try again."),
+    QStringLiteral("Earlier saved input could not be opened, so this input was not protected. Try again.")};
+
+class ShootWalkTest;
+
+class ShootWalkStore final : public WalkStore
+{
+public:
+    explicit ShootWalkStore(ShootWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("shoots"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_shoot")), true,
+             QByteArray("false")},
+            {QStringLiteral("operation-read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_shoot_operation")), false},
+            {QStringLiteral("shoots-read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_shoots")), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct Press
+    {
+        int step = 0;
+        QString action;
+        // The fields drawn: the shoot row's column and the value typed.
+        WalkFields fields;
+        qsizetype historyFrom = 0;
+        qsizetype historyTo = 0;
+        ShownOutcome shown;
+        bool pendingAfter = false;
+        // The keychain took writes all through the press: a change it ends
+        // as unprotected was offered while the journal would refuse it.
+        bool keychainWrote = true;
+        // The notice as the press began: one it left as it was is not its own.
+        QString noticeBefore;
+        // A press of the strip's [ RETRY ]: the service refused what it sent
+        // again, and the strip still offers it as not saved, to retry.
+        bool retryRefusedShownRetryable = false;
+        bool checked = false;
+    };
+
+    QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
+    // The shoot editor on screen: opened on a new shoot or the shoot, typed
+    // into, saved with its own button; pressed again later.
+    QCoro::Task<void> openEditor(QString action, WalkRandom &r);
+    QCoro::Task<void> pressEditor();
+    QCoro::Task<void> checkThenPressEditor();
+    bool editorOpen() const { return m_editor && !*m_editorClosed; }
+    QCoro::Task<void> retry();
+    QCoro::Task<void> check();
+    QCoro::Task<void> colleagueDay(QString state);
+    // The strip under the panel, on screen: its buttons pressed as the operator does.
+    void showStrip();
+    QAbstractButton *stripButton(const char *name) const;
+    QCoro::Task<void> pressStrip(const char *name);
+    QCoro::Task<void> reopen();
+    ShownOutcome shownOf(bool applied) const;
+    bool keychainWrites() const;
+    int historyOf(const QString &action, qsizetype from, qsizetype to) const;
+
+    ShootWalkTest &m_t;
+    std::unique_ptr<SharedShootPending> m_strip;
+    std::unique_ptr<SharedShootEditor> m_editor;
+    // Whether the editor on screen closed; each editor has its own, so a
+    // press still out over an editor since replaced reads its own.
+    std::shared_ptr<bool> m_editorClosed = std::make_shared<bool>(false);
+    QString m_editorAction;
+    WalkFields m_editorFields;
+    int m_editorOpened = 0;
+    // Which store the screen shows now: a press that ends over one closed
+    // since shows nothing.
+    int m_generation = 0;
+    QSet<QString> m_knownShoots;
+    int m_createIntents = 0;
+    std::vector<Press> m_presses;
+    struct Colleague
+    {
+        int step = 0;
+        QString column;
+        QString value;
+        bool superseded = false;
+    };
+    std::vector<Colleague> m_colleague;
+    // The shoot's fields the operator typed a change of.
+    QSet<QString> m_typedColumns;
+};
+
+class ShootWalkTest : public SharedShootsTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class ShootWalkStore;
+
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.shoots";
+        SharedShootsTest::SetUp();
+        guard(*store);
+    }
+
+    // The console's own refusal, as the Story sheet gives the store.
+    void guard(SharedShootState &shoots)
+    {
+        AppState *app = &appState();
+        shoots.writeGuard = [app]() -> std::optional<QString> {
+            if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(app))
+                return workspaceGuardRefusalText(*refused);
+            return std::nullopt;
+        };
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
+
+    QJsonObject *storedShoot() { return localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(kShootsShoot)); }
+};
+
+} // namespace orvo::test::shoot_walk
