@@ -184,6 +184,8 @@ QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
         co_return;
     QPointer<SamplesState> self(this);
     const quint64 walk = m_loansWalk;
+    // A loan the operator chose while this read was out stays chosen.
+    const std::optional<QUuid> chosen = m_selectedLoan;
     std::optional<SamplesLoan> loan;
     std::optional<SamplesFailure> failure;
     try {
@@ -207,7 +209,8 @@ QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
         m_loans = LoansLoad::loaded(std::move(listed));
         emit changed();
     }
-    selectLoan(loanId);
+    if (m_selectedLoan == chosen)
+        selectLoan(loanId);
 }
 
 QCoro::Task<void> SamplesState::sendMovement()

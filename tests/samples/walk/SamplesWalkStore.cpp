@@ -282,7 +282,6 @@ std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
         {WalkRule::shownIsTrue, QStringLiteral("the import reads"), "import summary"},
         {WalkRule::shownIsTrue, QStringLiteral("is no UTF-8 text"), "utf8"},
         {WalkRule::shownIsTrue, QStringLiteral("which is out on a loan"), "offer out"},
-        {WalkRule::steady, QStringLiteral("the loans area shows loan"), "late loan"},
     };
     const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");
     std::erase_if(all, [&](const KnownFault &k) { return !except.isEmpty() && k.text.contains(except); });

@@ -334,5 +334,38 @@ TEST_F(SamplesWalkFound, AnAddedUnitResizedByAColleagueKeepsItsReceipt)
                                 "net:release; op:reload"));
 }
 
+// What the walk through the screens found, each as the trace that showed it
+// and the part of the desk that walk pressed.
+struct SamplesScreenCase
+{
+    const char *name;
+    SamplesWalkFocus focus;
+    const char *trace;
+};
+
+const SamplesScreenCase kScreenCases[] = {
+    // A loan opened from the Overview while the operator clicked another
+    // loan: the open's answer took the selection back from the operator.
+    {"ALateOpenFromElsewhereKeepsTheClickedLoan", SamplesWalkFocus::loans,
+     "seed 10: session:readOnly; colleague:dispatch; op:open-loan-elsewhere"},
+};
+
+class SamplesScreensFoundTest : public SamplesWalkTest
+{
+};
+
+TEST_P(SamplesScreensFoundTest, Holds)
+{
+    const SamplesScreenCase &found = kScreenCases[GetParam()];
+    SamplesWalkStore walked = walkStore(found.focus);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(found.trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesScreens, SamplesScreensFoundTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kScreenCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kScreenCases[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test
