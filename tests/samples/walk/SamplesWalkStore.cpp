@@ -280,7 +280,6 @@ std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
         {WalkRule::saysWhy, QStringLiteral("is off without a reason"), "item sheet controls off without reason"},
         {WalkRule::saysWhy, QStringLiteral("is on while writes are blocked"), "controls on while blocked"},
         {WalkRule::shownIsTrue, QStringLiteral("the import reads"), "import summary"},
-        {WalkRule::shownIsTrue, QStringLiteral("is no UTF-8 text"), "utf8"},
         {WalkRule::shownIsTrue, QStringLiteral("which is out on a loan"), "offer out"},
     };
     const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");

@@ -348,6 +348,9 @@ const SamplesScreenCase kScreenCases[] = {
     // loan: the open's answer took the selection back from the operator.
     {"ALateOpenFromElsewhereKeepsTheClickedLoan", SamplesWalkFocus::loans,
      "seed 10: session:readOnly; colleague:dispatch; op:open-loan-elsewhere"},
+    // An inventory file whose last character was cut in half was reviewed
+    // as four good rows, its tail dropped without a word.
+    {"AFileEndingInHalfACharacterIsRefused", SamplesWalkFocus::all, "seed 93: op:import"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
