@@ -276,11 +276,9 @@ std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
         {WalkRule::saysWhy, QStringLiteral("is off without a word"), "the sidebar greys out while Samples holds work"},
         {WalkRule::shownIsTrue, QStringLiteral("0 of them in the loaded stock"), "search covers the loaded pages only"},
         {WalkRule::shownIsTrue, QStringLiteral("the item created at step"), "a created item is not shown"},
-        {WalkRule::saysWhy, QStringLiteral("an alternative was sent"), "offer days unchecked"},
         {WalkRule::saysWhy, QStringLiteral("is off without a reason"), "item sheet controls off without reason"},
         {WalkRule::saysWhy, QStringLiteral("is on while writes are blocked"), "controls on while blocked"},
         {WalkRule::shownIsTrue, QStringLiteral("the import reads"), "import summary"},
-        {WalkRule::shownIsTrue, QStringLiteral("which is out on a loan"), "offer out"},
     };
     const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");
     std::erase_if(all, [&](const KnownFault &k) { return !except.isEmpty() && k.text.contains(except); });

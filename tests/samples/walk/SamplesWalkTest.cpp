@@ -351,6 +351,10 @@ const SamplesScreenCase kScreenCases[] = {
     // An inventory file whose last character was cut in half was reviewed
     // as four good rows, its tail dropped without a word.
     {"AFileEndingInHalfACharacterIsRefused", SamplesWalkFocus::all, "seed 93: op:import"},
+    // An alternative offered to be collected on "2027-13-45" was sent.
+    {"AnOfferOnADayThatIsNoneSendsNothing", SamplesWalkFocus::all, "seed 29: op:decide"},
+    // The offer sheet listed units the desk read as out on a loan.
+    {"AUnitOutOnALoanIsNotOffered", SamplesWalkFocus::requests, "seed 20: net:release; op:decide"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
