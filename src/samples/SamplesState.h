@@ -97,6 +97,9 @@ public:
     bool hasUnsavedWork() const;
     // Busy, or holding unsaved or unconfirmed work: the desk may not be left.
     bool holdsWork() const { return m_busy || hasUnsavedWork(); }
+    // Why the desk may not be left now, as the sidebar says it on the rows
+    // it turns off; none while it holds nothing.
+    std::optional<QString> holdReason() const;
     // Whether a request or loan opened from outside the desk (the shell, a
     // notification, the Overview) may take it: not while the desk holds work,
     // which the opening would drop, just as leaving is refused then.

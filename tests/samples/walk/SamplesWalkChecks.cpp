@@ -298,9 +298,11 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
     if (!m_screens.isOpen())
         return;
 
-    // Says why: a sidebar row held back by the desk's work says so on itself.
+    // Says why: a sidebar row held back by the desk's work says so on itself
+    // (a session that asks for sign-in covers the window with its own).
+    const bool deskHolds = m_desk.holdsWork() && m_app.sessionGate() == TovelSessionGate::open;
     for (QAbstractButton *row : m_screens.sidebarRows()) {
-        if (row->isEnabled())
+        if (row->isEnabled() || !deskHolds)
             continue;
         const QString tip = shownToolTip(*row);
         checks.expect(WalkRule::saysWhy, (!tip.isEmpty() && tip != row->text()) || !row->accessibleDescription().isEmpty(),

@@ -273,7 +273,6 @@ bool SamplesWalkStore::busy() const { return m_desk.busy(); }
 std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
 {
     std::vector<KnownFault> all{
-        {WalkRule::saysWhy, QStringLiteral("is off without a word"), "the sidebar greys out while Samples holds work"},
         {WalkRule::shownIsTrue, QStringLiteral("0 of them in the loaded stock"), "search covers the loaded pages only"},
         {WalkRule::shownIsTrue, QStringLiteral("the item created at step"), "a created item is not shown"},
         {WalkRule::saysWhy, QStringLiteral("is off without a reason"), "item sheet controls off without reason"},

@@ -355,6 +355,8 @@ const SamplesScreenCase kScreenCases[] = {
     {"AnOfferOnADayThatIsNoneSendsNothing", SamplesWalkFocus::all, "seed 29: op:decide"},
     // The offer sheet listed units the desk read as out on a loan.
     {"AUnitOutOnALoanIsNotOffered", SamplesWalkFocus::requests, "seed 20: net:release; op:decide"},
+    // The import sheet left open kept the sidebar off, and no row said why.
+    {"TheSidebarSaysWhyItIsOff", SamplesWalkFocus::all, "seed 5: op:import"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
