@@ -175,6 +175,11 @@ public:
     // A first page replaces the list and supersedes reads still out; a later
     // page is appended, and is not asked for while a read of the list runs.
     QCoro::Task<void> loadStock(bool first, bool report);
+    // A narrowed inventory (a search, a collection, a stock status) or an
+    // item just created that the loaded pages do not hold: the rest of the
+    // stock is read page by page, so the list covers the workspace. True
+    // while that read runs.
+    bool stockCompleting() const noexcept { return m_stockCompleting; }
     QCoro::Task<void> loadRequests(bool first);
     // Rebuilds the loans from the progress of every listed request.
     QCoro::Task<void> loadLoans(bool report);
@@ -354,7 +359,12 @@ public:
     // its steps is unconfirmed.
     bool setCreatorTexts(const SamplesCreateDraft &texts);
     // Runs the steps not yet confirmed: brand, collection, piece, unit.
-    QCoro::Task<void> createCatalogueItem();
+    // `reveal`: the new unit is then shown in the inventory (read into the
+    // list, let through its filters) and marked as the one just created.
+    QCoro::Task<void> createCatalogueItem(bool reveal = false);
+    // The unit of the item just created, marked in the inventory until
+    // another unit is opened or a new item is begun.
+    const std::optional<QUuid> &revealedUnit() const noexcept { return m_revealUnit; }
 
     // --- catalogue images ---
     const SamplesImageState &detailImage() const noexcept { return m_detailImage; }
@@ -434,6 +444,14 @@ private:
     };
 
     void setStock(StockLoad load, qsizetype keptRows);
+    // Whether the list must cover the workspace: narrowed, or short of the
+    // unit to reveal.
+    bool wantsWholeStock() const;
+    // Starts the read of the rest of the stock when it is wanted and none runs.
+    void completeStockSoon();
+    QCoro::Task<void> completeStock();
+    // The revealed unit let through the filters that hide it, once listed.
+    void letRevealedThrough();
     template <typename Row>
     QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
                                            std::optional<QJsonValue> signature);
@@ -511,6 +529,8 @@ private:
 
     StockLoad m_stock;
     std::optional<QUuid> m_stockMore;
+    bool m_stockCompleting = false;
+    std::optional<QUuid> m_revealUnit;
     std::optional<QString> m_stockOrderSignature;
     ListRead m_stockRead;
     std::optional<SamplesOrderDraft> m_orderDraft;

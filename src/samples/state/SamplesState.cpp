@@ -300,6 +300,7 @@ void SamplesState::setCollectionFilter(std::optional<QUuid> collection)
 {
     m_collectionFilter = collection;
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setInventorySearch(const QString &search)
@@ -307,12 +308,14 @@ void SamplesState::setInventorySearch(const QString &search)
     m_inventorySearch = search;
     m_filter.setQuery(search);
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setInventoryStatus(const QString &status)
 {
     m_inventoryStatus = status;
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setPresentation(SamplesPresentation presentation)

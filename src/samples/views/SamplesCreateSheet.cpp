@@ -189,8 +189,9 @@ void SamplesCreateSheet::leave()
 
 void SamplesCreateSheet::create()
 {
+    // The item shows in the inventory once recorded, selected.
     if (m_desk)
-        m_desk->createCatalogueItem();
+        m_desk->createCatalogueItem(true);
 }
 
 void SamplesCreateSheet::sync()

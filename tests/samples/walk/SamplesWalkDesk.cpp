@@ -6,6 +6,7 @@
 
 #include "samples/SamplesLoanRows.h"
 #include "design/composer/TovelMessageComposer.h"
+#include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"

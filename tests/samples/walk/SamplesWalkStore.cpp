@@ -273,11 +273,8 @@ bool SamplesWalkStore::busy() const { return m_desk.busy(); }
 std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
 {
     std::vector<KnownFault> all{
-        {WalkRule::shownIsTrue, QStringLiteral("0 of them in the loaded stock"), "search covers the loaded pages only"},
-        {WalkRule::shownIsTrue, QStringLiteral("the item created at step"), "a created item is not shown"},
         {WalkRule::saysWhy, QStringLiteral("is off without a reason"), "item sheet controls off without reason"},
         {WalkRule::saysWhy, QStringLiteral("is on while writes are blocked"), "controls on while blocked"},
-        {WalkRule::shownIsTrue, QStringLiteral("the import reads"), "import summary"},
     };
     const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");
     std::erase_if(all, [&](const KnownFault &k) { return !except.isEmpty() && k.text.contains(except); });

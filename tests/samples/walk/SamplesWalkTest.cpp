@@ -355,8 +355,16 @@ const SamplesScreenCase kScreenCases[] = {
     {"AnOfferOnADayThatIsNoneSendsNothing", SamplesWalkFocus::all, "seed 29: op:decide"},
     // The offer sheet listed units the desk read as out on a loan.
     {"AUnitOutOnALoanIsNotOffered", SamplesWalkFocus::requests, "seed 20: net:release; op:decide"},
-    // The import sheet left open kept the sidebar off, and no row said why.
-    {"TheSidebarSaysWhyItIsOff", SamplesWalkFocus::all, "seed 5: op:import"},
+    // The import sheet left open kept the sidebar off, and no row said why;
+    // its summary read "3 rows · 0 ready · 0 already exist · 0 need
+    // attention" over three rows just imported.
+    {"TheSidebarSaysWhyItIsOffAndTheImportCountsEveryRow", SamplesWalkFocus::all, "seed 5: op:import"},
+    // A search for pieces the workspace holds beyond the loaded pages said
+    // "No pieces match".
+    {"ASearchFindsWhatTheLoadedPagesDoNotHold", SamplesWalkFocus::all, "seed 23: op:search"},
+    // A new item recorded and nowhere in the inventory; another listed, not selected.
+    {"ACreatedItemIsShown", SamplesWalkFocus::all, "seed 32: op:create"},
+    {"ACreatedItemIsSelected", SamplesWalkFocus::all, "seed 8: op:rename-brand; net:release; op:create"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
