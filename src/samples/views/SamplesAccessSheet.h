@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesComponents.h"
 #include "samples/records/SamplesCatalogue.h"
 
 #include <QHash>
@@ -45,7 +46,16 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
+public:
+    // The console's refusal of writes, followed while the sheet is open.
+    void followWorkspace(AppState *app)
+    {
+        m_writeGate.follow(app, this, [this] { sync(); });
+        sync();
+    }
+
 private:
+    SamplesWriteGate m_writeGate;
     void rebuildRows();
     void sync();
     bool locked() const;

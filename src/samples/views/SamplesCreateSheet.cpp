@@ -267,7 +267,9 @@ void SamplesCreateSheet::sync()
     else if (chosenRow && chosenRow->exposed)
         title = QStringLiteral("Create in shared collection");
     m_create->setText(samplesBracketed(title));
-    m_create->setEnabled(!desk.busy() && (desk.inventoryPending() || canCreate));
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_create->setEnabled(!desk.busy() && (desk.inventoryPending() || canCreate) && !refusal);
+    m_create->setToolTip(refusal.value_or(QString()));
     m_cancel->setEnabled(!isPending);
 }
 

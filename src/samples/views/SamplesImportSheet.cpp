@@ -323,8 +323,9 @@ void SamplesImportSheet::sync()
     m_run->setVisible(!import.rows().isEmpty() && !(ready == 0 && imported > 0 && !import.running()));
     m_run->setText(import.running() ? samplesBracketed(QStringLiteral("Importing…"))
                                     : samplesBracketed(QStringLiteral("Import %1 ready units").arg(ready)));
-    m_run->setEnabled(!import.running() && !import.loading() && ready > 0 && desk.session().isReady()
-                      && !desk.refusedByServer() && !desk.workspaceReadOnly());
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_run->setEnabled(!import.running() && !import.loading() && ready > 0 && desk.session().isReady() && !refusal);
+    m_run->setToolTip(refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesComponents.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -41,7 +42,16 @@ public:
     bool refusesClose() const override;
     bool holdsInput() const override;
 
+public:
+    // The console's refusal of writes, followed while the sheet is open.
+    void followWorkspace(AppState *app)
+    {
+        m_writeGate.follow(app, this, [this] { sync(); });
+        sync();
+    }
+
 private:
+    SamplesWriteGate m_writeGate;
     void sync();
     void rebuildRows();
     void choose();

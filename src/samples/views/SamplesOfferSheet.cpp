@@ -226,7 +226,9 @@ void SamplesOfferSheet::sync()
     m_cancel->setVisible(!held);
     m_cancel->setEnabled(!locked());
     m_confirm->setText(samplesBracketed(held ? QStringLiteral("Retry the same decision") : QStringLiteral("Confirm")));
-    m_confirm->setEnabled(held || desk.canEditRequest());
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_confirm->setEnabled((held || desk.canEditRequest()) && !refusal);
+    m_confirm->setToolTip(refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -273,8 +273,6 @@ bool SamplesWalkStore::busy() const { return m_desk.busy(); }
 std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
 {
     std::vector<KnownFault> all{
-        {WalkRule::saysWhy, QStringLiteral("is off without a reason"), "item sheet controls off without reason"},
-        {WalkRule::saysWhy, QStringLiteral("is on while writes are blocked"), "controls on while blocked"},
     };
     const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");
     std::erase_if(all, [&](const KnownFault &k) { return !except.isEmpty() && k.text.contains(except); });

@@ -365,6 +365,14 @@ const SamplesScreenCase kScreenCases[] = {
     // A new item recorded and nowhere in the inventory; another listed, not selected.
     {"ACreatedItemIsShown", SamplesWalkFocus::all, "seed 32: op:create"},
     {"ACreatedItemIsSelected", SamplesWalkFocus::all, "seed 8: op:rename-brand; net:release; op:create"},
+    // The item sheet open in its edit form as the workspace turned
+    // read-only: its save and its image were off, with no word why.
+    {"TheItemSheetSaysWhyItsWritesAreOff", SamplesWalkFocus::all,
+     "seed 24: net:AppliedThenTimedOut@agency_receipt_revised; op:image; session:readOnly"},
+    // A reply left unconfirmed, then a read-only workspace: its retry was
+    // off without a word.
+    {"AReplysRetrySaysWhyItIsOff", SamplesWalkFocus::requests,
+     "seed 24: net:AppliedThenTimedOut@post_context; op:reply; session:readOnly"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
