@@ -344,6 +344,8 @@ public:
 
     // --- a new catalogue item, created step by step ---
     const std::optional<SamplesCreateDraft> &creator() const noexcept { return m_creator; }
+    // One of the creator draft's own steps waits for its retry.
+    bool creatorPending() const;
     // A new draft with fresh ids; the shown unit closes.
     void openCreator();
     // An existing brand or collection of the loaded stock, or (none, or not

@@ -31,6 +31,12 @@ QStringList SamplesState::creatorKeys() const
             stepKey(kPieceStep, m_creator->pieceId), stepKey(kUnitStep, m_creator->unitId)};
 }
 
+bool SamplesState::creatorPending() const
+{
+    const QStringList keys = creatorKeys();
+    return std::any_of(keys.cbegin(), keys.cend(), [this](const QString &key) { return isOperationPending(key); });
+}
+
 void SamplesState::openCreator()
 {
     if (m_busy || inventoryPending() || m_creator || !canEditStock())

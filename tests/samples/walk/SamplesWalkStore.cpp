@@ -270,15 +270,6 @@ std::vector<WalkControl> SamplesWalkStore::controls()
 
 bool SamplesWalkStore::busy() const { return m_desk.busy(); }
 
-std::vector<WalkStore::KnownFault> SamplesWalkStore::knownFaults() const
-{
-    std::vector<KnownFault> all{
-    };
-    const QString except = qEnvironmentVariable("ORVO_SAMPLES_EXCEPT");
-    std::erase_if(all, [&](const KnownFault &k) { return !except.isEmpty() && k.text.contains(except); });
-    return all;
-}
-
 ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys) const
 {
     // The notice as the operator reads it: a write still open under a key is
@@ -521,7 +512,8 @@ QCoro::Task<void> SamplesWalkStore::settle()
         QCoro::Task<void> again = importAgain();
         co_await std::move(again);
     }
-    for (int round = 0; round < 3 && m_desk.creator(); ++round) {
+    // A draft the operator began sending is resumed; one never sent is theirs to finish.
+    for (int round = 0; round < 3 && m_desk.creator() && m_desk.creator()->started; ++round) {
         QCoro::Task<void> again = m_desk.createCatalogueItem();
         co_await std::move(again);
     }

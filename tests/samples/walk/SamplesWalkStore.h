@@ -89,7 +89,6 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
-    std::vector<KnownFault> knownFaults() const override;
     void settled(const WalkView &view, WalkChecks &checks) override;
 
 private:
