@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 class QAbstractButton;

@@ -10,6 +10,7 @@
 #include "app/shell/TovelShellView.h"
 #include "design/table/PaintedTable.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesState.h"
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"

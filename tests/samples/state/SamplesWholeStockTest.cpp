@@ -5,6 +5,7 @@
 
 #include "localbackend/Fault.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "platform/json/JsonReader.h"
 #include "samples/SamplesStockFilter.h"
 
 namespace orvo::test {

@@ -290,7 +290,8 @@ QCoro::Task<bool> SamplesWalkScreens::goTo(SamplesArea area)
     }
     if (!press(row))
         co_return false;
-    const bool there = co_await until([this, area] { return m_desk.area() == area; });
+    QCoro::Task<bool> waiting = until([this, area] { return m_desk.area() == area; });
+    const bool there = co_await std::move(waiting);
     co_return there;
 }
 
@@ -309,7 +310,8 @@ QCoro::Task<void> SamplesWalkScreens::leaveAndComeBack()
     QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(10));
     co_await std::move(pause);
     press(rowNamed(QStringLiteral("row:samples")));
-    const bool back = co_await until([this] { return frame() != nullptr && shownOnScreen(frame()); });
+    QCoro::Task<bool> waiting = until([this] { return frame() != nullptr && shownOnScreen(frame()); });
+    const bool back = co_await std::move(waiting);
     (void)back;
 }
 
@@ -360,10 +362,11 @@ QCoro::Task<bool> SamplesWalkScreens::openUnit(QUuid unitId, bool asTable)
     }
     if (!clicked)
         co_return false;
-    const bool shown = co_await until([this, unitId] {
+    QCoro::Task<bool> waiting = until([this, unitId] {
         const std::optional<SamplesUnitDetail> &detail = m_desk.detail().value();
         return sheetAs<SamplesItemSheet>() && detail && detail->unitId == unitId && !m_desk.busy();
     });
+    const bool shown = co_await std::move(waiting);
     co_return shown;
 }
 
@@ -392,10 +395,11 @@ QCoro::Task<bool> SamplesWalkScreens::openCollectionSheet(QUuid collectionId, bo
     if (!chosen || !chosen->isEnabled())
         co_return false;
     chosen->trigger();
-    const bool shown = co_await until([this, collectionId] {
+    QCoro::Task<bool> waiting = until([this, collectionId] {
         const std::optional<SamplesUnitDetail> &detail = m_desk.detail().value();
         return sheetAs<SamplesCollectionSheet>() && detail && detail->collectionId == collectionId && !m_desk.busy();
     });
+    const bool shown = co_await std::move(waiting);
     co_return shown;
 }
 
@@ -416,10 +420,11 @@ QCoro::Task<bool> SamplesWalkScreens::openRequest(QUuid requestId)
         co_return false;
     if (m_desk.selectedRequest() != requestId && !clickRow(view->requestList(), uuidText(requestId)))
         co_return false;
-    const bool shown = co_await until([this, requestId] {
+    QCoro::Task<bool> waiting = until([this, requestId] {
         const std::optional<SamplesRequestProgress> &progress = m_desk.progress().value();
         return m_desk.selectedRequest() == requestId && progress && progress->requestId == requestId && !m_desk.busy();
     });
+    const bool shown = co_await std::move(waiting);
     co_return shown;
 }
 

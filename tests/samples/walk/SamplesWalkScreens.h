@@ -116,7 +116,8 @@ public:
             co_return true;
         if (!press(button(buttonName)))
             co_return false;
-        const bool shown = co_await until([this] { return sheetAs<T>() != nullptr; });
+        QCoro::Task<bool> waiting = until([this] { return sheetAs<T>() != nullptr; });
+        const bool shown = co_await std::move(waiting);
         co_return shown;
     }
     // The inventory's search field, typed key by key.

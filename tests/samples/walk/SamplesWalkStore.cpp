@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QImage>
+#include <QToolButton>
 #include <QRegularExpression>
 
 #include <QCoro/QCoroTimer>
@@ -320,7 +321,8 @@ QCoro::Task<bool> SamplesWalkStore::leaveSheet()
         if (card->isVisible())
             m_screens.press(card->confirmButton());
     }
-    const bool gone = co_await m_screens.until([this, content] { return m_screens.sheet() != content; });
+    QCoro::Task<bool> waiting = m_screens.until([this, content] { return m_screens.sheet() != content; });
+    const bool gone = co_await std::move(waiting);
     co_return gone;
 }
 
