@@ -179,11 +179,15 @@ QCoro::Task<void> SamplesState::completeStock()
     // whole and current, no other read of it runs and each page moves on.
     while (m_stockMore && !m_stockRead.running && m_stock.kind() == StockLoad::Case::loaded && wantsWholeStock()) {
         const std::optional<QUuid> cursor = m_stockMore;
+        const quint64 generation = m_stockRead.generation;
         QCoro::Task<void> reading = loadStock(false, false);
         co_await std::move(reading);
         if (!self)
             co_return;
-        if (m_stockMore == cursor)
+        // Its own page landed and the cursor stayed: the server repeats
+        // itself. A page superseded by a first page read again goes on
+        // from there, whatever cursor that page gave.
+        if (m_stockRead.generation == generation + 1 && m_stockMore == cursor)
             break;
     }
     m_stockCompleting = false;

@@ -98,6 +98,22 @@ TEST_F(SamplesWholeStockTest, ANarrowedListReadsTheRestOfTheStock)
     EXPECT_TRUE(desk->stockMore());
 }
 
+// A write's reload reads the first page again while the rest is being read:
+// the read goes on from the new first page, to the end.
+TEST_F(SamplesWholeStockTest, AFirstPageReadAgainMeanwhileDoesNotEndTheRead)
+{
+    open();
+    const QJsonObject last = held().last();
+    standIn.suspendNext(kStockRead);
+    desk->setInventorySearch(last.value("piece_name").toString());
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    await(desk->loadStock(true, true), kStandInFinishes);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return settled() && standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    EXPECT_FALSE(desk->stockMore()) << "the rest was read";
+    EXPECT_EQ(shown(), matching());
+}
+
 TEST_F(SamplesWholeStockTest, AFailedPageStopsTheReadAndSaysTheListIsNotCurrent)
 {
     open();

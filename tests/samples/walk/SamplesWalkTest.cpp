@@ -365,6 +365,15 @@ const SamplesScreenCase kScreenCases[] = {
     // A new item recorded and nowhere in the inventory; another listed, not selected.
     {"ACreatedItemIsShown", SamplesWalkFocus::all, "seed 32: op:create"},
     {"ACreatedItemIsSelected", SamplesWalkFocus::all, "seed 8: op:rename-brand; net:release; op:create"},
+    // A search set, then a save's reload read the first page again while
+    // the rest was being read: the read stopped there, and the search said
+    // "No pieces match" for pieces on the pages it never read.
+    {"AReloadMeanwhileDoesNotEndTheReadOfTheRest", SamplesWalkFocus::all,
+     "seed 62: op:search; op:reply; op:open-loan-elsewhere; session:readOnly; net:release; op:decide; "
+     "op:edit-unit-twice; colleague:expose; op:image; op:decide; op:decide; "
+     "net:AppliedThen504@agency_receipt_revised; op:search; op:access; op:search; colleague:image; op:click-loan; "
+     "net:AppliedThenTimedOut@decline_line; op:move; op:decide; op:click-loan; session:back; "
+     "colleague:decline-line; op:edit-unit-twice"},
     // The item sheet open in its edit form as the workspace turned
     // read-only: its save and its image were off, with no word why.
     {"TheItemSheetSaysWhyItsWritesAreOff", SamplesWalkFocus::all,
