@@ -548,6 +548,8 @@ private:
     quint64 m_loansWalk = 0;
     bool m_loansPartial = false;
     std::optional<QUuid> m_selectedLoan;
+    // Moves on with every loan the operator opens, the one open included.
+    quint64 m_loanChoices = 0;
     QSet<QUuid> m_selectedLoanUnits;
 
     SamplesPresentation m_presentation = SamplesPresentation::grid;

@@ -382,6 +382,7 @@ void SamplesState::selectLoan(QUuid loan)
 {
     if (m_busy || loansPending())
         return;
+    ++m_loanChoices;
     m_selectedLoan = loan;
     m_selectedLoanUnits.clear();
     m_movement.reset();

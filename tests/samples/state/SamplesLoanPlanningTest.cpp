@@ -144,6 +144,17 @@ TEST_F(SamplesLoanPlanningTest, ALateOpenFromElsewhereDoesNotTakeBackTheOperator
     ASSERT_TRUE(read);
     EXPECT_GT(read->revision, opened.revision) << "the answer's record is applied";
 
+    // The open loan clicked again while another opens: the operator's choice too.
+    standIn.suspendNext(kLoanRead);
+    QCoro::Task<void> again = desk->loadLoan(opened.loanId);
+    auto second = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(std::move(again), second);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    desk->selectLoan(clicked.loanId);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return second->done; }, kStandInFinishes));
+    EXPECT_EQ(desk->selectedLoan(), clicked.loanId);
+
     await(desk->loadLoan(opened.loanId), kStandInFinishes);
     EXPECT_EQ(desk->selectedLoan(), opened.loanId);
 }

@@ -348,6 +348,11 @@ const SamplesScreenCase kScreenCases[] = {
     // loan: the open's answer took the selection back from the operator.
     {"ALateOpenFromElsewhereKeepsTheClickedLoan", SamplesWalkFocus::loans,
      "seed 10: session:readOnly; colleague:dispatch; op:open-loan-elsewhere"},
+    // The same, the operator clicking the loan already open: a choice of
+    // theirs all the same, taken back by the open's answer.
+    {"ALateOpenFromElsewhereKeepsTheLoanClickedAgain", SamplesWalkFocus::loans,
+     "seed 66: op:click-loan; op:resize; op:leave-and-back; net:release; op:open-loan-elsewhere; op:reload; "
+     "op:resize; op:open-loan-elsewhere"},
     // An inventory file whose last character was cut in half was reviewed
     // as four good rows, its tail dropped without a word.
     {"AFileEndingInHalfACharacterIsRefused", SamplesWalkFocus::all, "seed 93: op:import"},
