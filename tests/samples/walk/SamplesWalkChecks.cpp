@@ -338,7 +338,8 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
     // Shown is true: "No pieces match" only where the workspace holds no such piece.
     if (inventory && m_desk.stock().kind() == SamplesState::StockLoad::Case::loaded) {
         const QWidget *none = inventory->findChild<QWidget *>(QStringLiteral("noMatch"));
-        if (none && none->isVisible()) {
+        const QLabel *says = inventory->findChild<QLabel *>(QStringLiteral("noMatchTitle"));
+        if (none && none->isVisible() && says && says->text() == u"No pieces match") {
             QSet<QString> theirs = m_colleagueMoved;
             for (const ColleagueEdit &edit : m_colleague)
                 theirs.insert(edit.id);
@@ -377,7 +378,11 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
                               .arg(m_desk.inventorySearch())
                               .arg(held.size())
                               .arg(held.isEmpty() ? QString() : held.first())
-                              .arg(loaded));
+                              .arg(loaded)
+                              + QStringLiteral(" (%1 rows read, more %2, reading %3)")
+                                    .arg(m_desk.stock().value() ? m_desk.stock().value()->size() : 0)
+                                    .arg(m_desk.stockMore().has_value())
+                                    .arg(m_desk.stockCompleting()));
         }
     }
 

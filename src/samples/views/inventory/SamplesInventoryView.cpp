@@ -296,7 +296,9 @@ QWidget *SamplesInventoryView::buildMain()
                                       tone(palette::Name::textSecondary), m_noMatch);
     noMatchDetail->setObjectName(QStringLiteral("noMatchDetail"));
     noMatchDetail->setWordWrap(true);
+    noMatchTitle->setObjectName(QStringLiteral("noMatchTitle"));
     samples_area::centreStatus(m_noMatch, noMatchTitle, noMatchDetail);
+    m_noMatchTitle = noMatchTitle;
     m_noMatchDetail = noMatchDetail;
     m_rows->addWidget(m_noMatch);
     listColumn->addWidget(m_rows, 1);
@@ -428,8 +430,10 @@ void SamplesInventoryView::refresh()
     m_model->thumbnailsChanged();
     showRevealed();
     // While the rest of the stock is read, no match is not the last word.
-    m_noMatchDetail->setText(state.stockCompleting() ? QStringLiteral("Reading the rest of the inventory…")
-                                                     : QStringLiteral("Try another search, collection or stock status."));
+    const bool reading = state.stockCompleting();
+    m_noMatchTitle->setText(reading ? QStringLiteral("Searching the whole inventory…") : QStringLiteral("No pieces match"));
+    m_noMatchDetail->setText(reading ? QStringLiteral("The pages not yet loaded are being read.")
+                                     : QStringLiteral("Try another search, collection or stock status."));
     m_content->setCurrentIndex(1);
     m_staleLine->setVisible(kind == Case::stale);
     if (m_model->rowCount() == 0)

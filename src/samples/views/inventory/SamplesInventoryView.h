@@ -122,6 +122,7 @@ private:
     QListView *m_grid = nullptr;
     PaintedTable *m_table = nullptr;
     QWidget *m_noMatch = nullptr;
+    QLabel *m_noMatchTitle = nullptr;
     QLabel *m_noMatchDetail = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerNote = nullptr;
