@@ -43,10 +43,6 @@ public:
     bool refusesClose() const override;
     bool holdsInput() const override;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-public:
     // The console's refusal of writes, followed while the sheet is open.
     void followWorkspace(AppState *app)
     {
@@ -54,8 +50,10 @@ public:
         sync();
     }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
-    SamplesWriteGate m_writeGate;
     void rebuildRows();
     void sync();
     bool locked() const;
@@ -63,6 +61,7 @@ private:
 
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
+    SamplesWriteGate m_writeGate;
     QList<SamplesStockUnit> m_baseline;
     QHash<QUuid, bool> m_desired;
     bool m_completed = false;

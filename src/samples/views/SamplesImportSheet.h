@@ -41,8 +41,6 @@ public:
 
     bool refusesClose() const override;
     bool holdsInput() const override;
-
-public:
     // The console's refusal of writes, followed while the sheet is open.
     void followWorkspace(AppState *app)
     {
@@ -51,13 +49,13 @@ public:
     }
 
 private:
-    SamplesWriteGate m_writeGate;
     void sync();
     void rebuildRows();
     void choose();
 
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
+    SamplesWriteGate m_writeGate;
     std::function<QString(QWidget *)> m_chooseFile;
     std::unique_ptr<SamplesImport> m_import;
     SamplesSheetHeading *m_heading = nullptr;

@@ -39,22 +39,15 @@ QCoro::Task<void> SamplesWalkStore::access(WalkRandom &r)
     auto *sheet = m_screens.sheetAs<SamplesAccessSheet>();
     if (!sheet || m_desk.accessPlan())
         co_return;
-    // The sheet reviews the collections as it read them when it opened.
-    const QList<SamplesStockUnit> shown = m_desk.collections();
-    QList<SamplesExposureReview> plan;
-    for (qsizetype i = 0; i < shown.size() && i < toggled.size(); ++i) {
-        if (!toggled.at(i))
-            continue;
-        const SamplesStockUnit &row = shown.at(i);
-        const QString name = QStringLiteral("Share ") + row.brandName + QStringLiteral(" / ") + row.collectionName;
-        for (QCheckBox *box : sheet->findChildren<QCheckBox *>(QStringLiteral("samplesAccessShare"))) {
-            if (box->accessibleName() == name && box->isVisible() && box->isEnabled()) {
-                box->click();
-                plan.append({row.collectionId, row.collectionName, !row.exposed, row.collectionRevision});
-                break;
-            }
-        }
+    // A review whose plan was refused asks to be read again first.
+    m_screens.press(m_screens.button(QStringLiteral("samplesAccessReload"), sheet));
+    const QList<QCheckBox *> boxes = sheet->findChildren<QCheckBox *>(QStringLiteral("samplesAccessShare"));
+    for (qsizetype i = 0; i < boxes.size() && i < toggled.size(); ++i) {
+        if (toggled.at(i) && boxes.at(i)->isVisible() && boxes.at(i)->isEnabled())
+            boxes.at(i)->click();
     }
+    // The plan the sheet will send, as it reviews it.
+    const QList<SamplesExposureReview> plan = sheet->changes();
     std::vector<Outcome> outcomes;
     for (const SamplesExposureReview &review : std::as_const(plan)) {
         const QString collection = lowerUuidText(review.collectionId);
