@@ -176,8 +176,9 @@ QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
     // The retry resends what the desk saved, not a text it turned away.
     if (m_desk.hasOperation(key))
         m_replyText = text;
-    const bool confirmed = pressed && !m_desk.hasOperation(key) && !m_desk.notice() && thread
-        && thread->composer()->text().isEmpty();
+    // The composer lets the text go only once the desk confirmed it; a
+    // notice of another read's failure says nothing of the reply.
+    const bool confirmed = pressed && !m_desk.hasOperation(key) && thread && thread->composer()->text().isEmpty();
     outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
     outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; },
                            thread && (confirmed || thread->composer()->text() == text)});
