@@ -16,7 +16,7 @@ using samples_bench::run;
 
 void BM_SamplesDeskFilterKeystroke20k(benchmark::State &state)
 {
-    Desk desk;
+    Desk desk(false);
     const QStringList typed{QStringLiteral("coat 1"), QStringLiteral("coat 12"), QStringLiteral("ete 3")};
     int i = 0;
     for (auto _ : state) {

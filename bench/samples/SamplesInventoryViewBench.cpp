@@ -22,7 +22,7 @@ using namespace orvo;
 
 struct Stage
 {
-    samples_bench::Desk desk;
+    samples_bench::Desk desk{false};
     SamplesInventoryView view{desk.state};
 
     Stage()

@@ -91,9 +91,11 @@ struct Desk
     std::shared_ptr<MemoryTransport> transport = std::make_shared<MemoryTransport>();
     SamplesState state{transport};
 
-    Desk()
+    // `more`: the server holds further pages. A narrowed list reads the rest
+    // of the stock, so the keystroke benchmarks take the whole stock loaded.
+    explicit Desk(bool more = true)
     {
-        transport->bodies = {pageBody(0, 20000, true)};
+        transport->bodies = {pageBody(0, 20000, more)};
         state.setModuleEnabled(false);
         run(state.openSession());
         run(state.loadStock(true, false));

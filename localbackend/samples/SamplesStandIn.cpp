@@ -524,13 +524,24 @@ void installRequests(RestService &rest, const std::shared_ptr<SamplesStandIn> &a
                  });
              });
     setWrite(rest, area, "orvo_sample_offer_alternative", {"p_line", "p_unit", "p_collect", "p_return", "p_expected"},
-             [decide](SamplesStandIn &s, const RpcCall &call, const QString &tenant) {
+             [decide](SamplesStandIn &s, const RpcCall &call, const QString &tenant) -> RpcResult {
+                 // The days are date parameters: one that names no day fails as the database casts it.
+                 for (const char *day : {"p_collect", "p_return"}) {
+                     const QString value = param(call, day);
+                     if (!QDate::fromString(value, Qt::ISODate).isValid())
+                         return RpcResult::failure(RestFailure::withCode(
+                             QStringLiteral("22008"), QStringLiteral("date/time field value out of range: \"%1\"").arg(value)));
+                 }
                  return decide(s, call, tenant, [&](QJsonObject &asked, QJsonObject &line) -> std::optional<QString> {
                      if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), &asked))
                          return QStringLiteral("revision_conflict");
                      const QJsonObject *unit = own(s.units, idParam(call, "p_unit"), text(asked, "tenant_id"));
                      if (!unit)
                          return QStringLiteral("unit_not_found");
+                     // The unit offered instead is lent from stock, for days it is free.
+                     if (text(*unit, "custody") != QLatin1String("in_stock")
+                         || param(call, "p_return") < param(call, "p_collect"))
+                         return QStringLiteral("reservation_overlap");
                      const QJsonObject piece = s.pieces.value(text(*unit, "piece_id"));
                      line.insert(QStringLiteral("decision"), QStringLiteral("alternative_offered"));
                      line.insert(QStringLiteral("alternative_unit_id"), text(*unit, "id"));

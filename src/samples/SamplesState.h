@@ -97,6 +97,9 @@ public:
     bool hasUnsavedWork() const;
     // Busy, or holding unsaved or unconfirmed work: the desk may not be left.
     bool holdsWork() const { return m_busy || hasUnsavedWork(); }
+    // Why the desk may not be left now, as the sidebar says it on the rows
+    // it turns off; none while it holds nothing.
+    std::optional<QString> holdReason() const;
     // Whether a request or loan opened from outside the desk (the shell, a
     // notification, the Overview) may take it: not while the desk holds work,
     // which the opening would drop, just as leaving is refused then.
@@ -172,6 +175,11 @@ public:
     // A first page replaces the list and supersedes reads still out; a later
     // page is appended, and is not asked for while a read of the list runs.
     QCoro::Task<void> loadStock(bool first, bool report);
+    // A narrowed inventory (a search, a collection, a stock status) or an
+    // item just created that the loaded pages do not hold: the rest of the
+    // stock is read page by page, so the list covers the workspace. True
+    // while that read runs.
+    bool stockCompleting() const noexcept { return m_stockCompleting; }
     QCoro::Task<void> loadRequests(bool first);
     // Rebuilds the loans from the progress of every listed request.
     QCoro::Task<void> loadLoans(bool report);
@@ -336,6 +344,8 @@ public:
 
     // --- a new catalogue item, created step by step ---
     const std::optional<SamplesCreateDraft> &creator() const noexcept { return m_creator; }
+    // One of the creator draft's own steps waits for its retry.
+    bool creatorPending() const;
     // A new draft with fresh ids; the shown unit closes.
     void openCreator();
     // An existing brand or collection of the loaded stock, or (none, or not
@@ -351,7 +361,12 @@ public:
     // its steps is unconfirmed.
     bool setCreatorTexts(const SamplesCreateDraft &texts);
     // Runs the steps not yet confirmed: brand, collection, piece, unit.
-    QCoro::Task<void> createCatalogueItem();
+    // `reveal`: the new unit is then shown in the inventory (read into the
+    // list, let through its filters) and marked as the one just created.
+    QCoro::Task<void> createCatalogueItem(bool reveal = false);
+    // The unit of the item just created, marked in the inventory until
+    // another unit is opened or a new item is begun.
+    const std::optional<QUuid> &revealedUnit() const noexcept { return m_revealUnit; }
 
     // --- catalogue images ---
     const SamplesImageState &detailImage() const noexcept { return m_detailImage; }
@@ -431,6 +446,14 @@ private:
     };
 
     void setStock(StockLoad load, qsizetype keptRows);
+    // Whether the list must cover the workspace: narrowed, or short of the
+    // unit to reveal.
+    bool wantsWholeStock() const;
+    // Starts the read of the rest of the stock when it is wanted and none runs.
+    void completeStockSoon();
+    QCoro::Task<void> completeStock();
+    // The revealed unit let through the filters that hide it, once listed.
+    void letRevealedThrough();
     template <typename Row>
     QCoro::Task<SamplesPage<Row>> readPage(QString procedure, std::optional<QUuid> after,
                                            std::optional<QJsonValue> signature);
@@ -508,6 +531,8 @@ private:
 
     StockLoad m_stock;
     std::optional<QUuid> m_stockMore;
+    bool m_stockCompleting = false;
+    std::optional<QUuid> m_revealUnit;
     std::optional<QString> m_stockOrderSignature;
     ListRead m_stockRead;
     std::optional<SamplesOrderDraft> m_orderDraft;
@@ -523,6 +548,8 @@ private:
     quint64 m_loansWalk = 0;
     bool m_loansPartial = false;
     std::optional<QUuid> m_selectedLoan;
+    // Moves on with every loan the operator opens, the one open included.
+    quint64 m_loanChoices = 0;
     QSet<QUuid> m_selectedLoanUnits;
 
     SamplesPresentation m_presentation = SamplesPresentation::grid;

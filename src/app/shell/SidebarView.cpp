@@ -34,6 +34,14 @@ bool samplesAllow(const SidebarStores &stores, const TovelDestination &d, std::o
     return !stores.samples || stores.samples->allowsRoute(d, current);
 }
 
+// Why the Samples desk keeps the row off, when it does.
+QString samplesHold(const SidebarStores &stores, const TovelDestination &d, std::optional<TovelModule> current)
+{
+    if (samplesAllow(stores, d, current))
+        return {};
+    return stores.samples->holdReason().value_or(QString());
+}
+
 QString rowLabel(TovelModule module)
 {
     return module == TovelModule::discovery ? QStringLiteral("DISCOVER") : title(module).toUpper();
@@ -56,7 +64,9 @@ public:
                                  : QStringLiteral("row:") + rawValue(row.destination.module) + QLatin1Char('/')
                                        + *row.destination.subpage);
         setText(plainActionText(row.label));
-        setToolTip(row.label);
+        // A row that is off says why where the operator points at it.
+        setToolTip(row.disabled && !row.reason.isEmpty() ? row.reason : row.label);
+        setAccessibleDescription(row.disabled ? row.reason : QString());
         setAutoRaise(true);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -159,13 +169,13 @@ QList<SidebarRow> sidebarRows(const AppState &state, const SidebarStores &stores
                 }
                 const bool isCurrent = current == d;
                 subRows.append({d, page.label.toUpper(), {}, utility, isCurrent, isCurrent,
-                                !samplesAllow(stores, d, selected)});
+                                !samplesAllow(stores, d, selected), samplesHold(stores, d, selected)});
             }
         }
         const TovelDestination d = TovelDestination::moduleOnly(module);
         const bool isCurrent = current == d;
         rows.append({d, rowLabel(module), systemImage(module), utility, isCurrent, isCurrent && subRows.isEmpty(),
-                     !samplesAllow(stores, d, selected)});
+                     !samplesAllow(stores, d, selected), samplesHold(stores, d, selected)});
         rows.append(subRows);
     };
     for (const TovelModule module : sidebarModules()) {

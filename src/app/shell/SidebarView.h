@@ -43,6 +43,8 @@ struct SidebarRow
     bool current = false;
     bool selectedLook = false;
     bool disabled = false;
+    // Why a disabled row is off, said on the row; empty when it gives none.
+    QString reason;
     bool operator==(const SidebarRow &) const = default;
 };
 

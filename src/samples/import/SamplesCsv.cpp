@@ -237,7 +237,9 @@ SamplesCsvFile readSamplesInventoryCsv(QIODevice &device)
     if (total > kSamplesCsvMaxBytes)
         return {{}, kCsvTooLarge};
     bytes.truncate(total);
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The whole file at once: an incomplete last character is an error too,
+    // not the start of a next chunk that never comes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {{}, kCsvTooLarge};

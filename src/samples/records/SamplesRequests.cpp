@@ -2,6 +2,7 @@
 
 #include "samples/records/SamplesWire.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace orvo {
@@ -58,7 +59,13 @@ SamplesDecisionDraft samplesBeginDecision(const SamplesRequestProgress &progress
 bool samplesOfferDayShape(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}\\z"));
-    return shape.match(text).hasMatch();
+    return shape.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+bool samplesOfferDaysSendable(const QString &collectOn, const QString &returnOn)
+{
+    // The shape is fixed width, so the texts compare as the days do.
+    return samplesOfferDayShape(collectOn) && samplesOfferDayShape(returnOn) && returnOn >= collectOn;
 }
 
 } // namespace orvo

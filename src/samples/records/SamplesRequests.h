@@ -299,7 +299,11 @@ struct SamplesDecisionDraft
 SamplesDecisionDraft samplesBeginDecision(const SamplesRequestProgress &progress, const SamplesRequestLine &line,
                                           const QString &kind);
 
-// Whether an offer's day text is a "yyyy-MM-dd" shape.
+// Whether an offer's day text is a "yyyy-MM-dd" shape naming a day of the
+// calendar ("2027-13-45" has the shape and names none).
 bool samplesOfferDayShape(const QString &text);
+// Whether an offer's two days can be sent: each a day, the return not
+// before the collection.
+bool samplesOfferDaysSendable(const QString &collectOn, const QString &returnOn);
 
 } // namespace orvo

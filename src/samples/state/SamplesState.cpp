@@ -158,6 +158,26 @@ bool SamplesState::hasUnsavedWork() const
         || !m_selectedLoanUnits.isEmpty() || (m_decision && m_decision->kind == u"offer");
 }
 
+std::optional<QString> SamplesState::holdReason() const
+{
+    if (!holdsWork())
+        return std::nullopt;
+    // The most pressing first: a write out, then one not confirmed, then
+    // what the operator is in the middle of, by area.
+    if (m_busy)
+        return QStringLiteral("Samples is saving a change. You can leave once it has ended.");
+    if (!m_operations.isEmpty())
+        return QStringLiteral("A Samples change is not confirmed yet. Retry it, or check it, before leaving Samples.");
+    if (m_movement || !m_selectedLoanUnits.isEmpty())
+        return QStringLiteral("Units of the open loan are selected for a movement. Send or cancel it, or clear the "
+                              "selection, before leaving Samples.");
+    if (requestsPending() || m_stagedRequestChoices || (m_decision && m_decision->kind == u"offer"))
+        return QStringLiteral("A reply or decision is in progress in Requests. Send or discard it before leaving Samples.");
+    if (catalogueEditsDirty() || m_extraUnit || m_creator)
+        return QStringLiteral("An inventory item has unsaved changes. Save or discard them before leaving Samples.");
+    return QStringLiteral("A Samples sheet is open. Close it before leaving Samples.");
+}
+
 void SamplesState::setContextDraftOpen(bool open)
 {
     if (m_contextDraftOpen == open)
@@ -280,6 +300,7 @@ void SamplesState::setCollectionFilter(std::optional<QUuid> collection)
 {
     m_collectionFilter = collection;
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setInventorySearch(const QString &search)
@@ -287,12 +308,14 @@ void SamplesState::setInventorySearch(const QString &search)
     m_inventorySearch = search;
     m_filter.setQuery(search);
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setInventoryStatus(const QString &status)
 {
     m_inventoryStatus = status;
     emit changed();
+    completeStockSoon();
 }
 
 void SamplesState::setPresentation(SamplesPresentation presentation)
@@ -359,6 +382,7 @@ void SamplesState::selectLoan(QUuid loan)
 {
     if (m_busy || loansPending())
         return;
+    ++m_loanChoices;
     m_selectedLoan = loan;
     m_selectedLoanUnits.clear();
     m_movement.reset();

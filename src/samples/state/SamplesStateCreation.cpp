@@ -31,6 +31,12 @@ QStringList SamplesState::creatorKeys() const
             stepKey(kPieceStep, m_creator->pieceId), stepKey(kUnitStep, m_creator->unitId)};
 }
 
+bool SamplesState::creatorPending() const
+{
+    const QStringList keys = creatorKeys();
+    return std::any_of(keys.cbegin(), keys.cend(), [this](const QString &key) { return isOperationPending(key); });
+}
+
 void SamplesState::openCreator()
 {
     if (m_busy || inventoryPending() || m_creator || !canEditStock())
@@ -40,6 +46,7 @@ void SamplesState::openCreator()
     m_detail = DetailLoad::idle();
     m_detailImage = SamplesImageState::idle();
     m_creator = SamplesCreateDraft{};
+    m_revealUnit.reset();
     emit changed();
 }
 
@@ -128,7 +135,7 @@ bool SamplesState::setCreatorTexts(const SamplesCreateDraft &texts)
     return true;
 }
 
-QCoro::Task<void> SamplesState::createCatalogueItem()
+QCoro::Task<void> SamplesState::createCatalogueItem(bool reveal)
 {
     if (!m_creator || m_busy)
         co_return;
@@ -208,6 +215,9 @@ QCoro::Task<void> SamplesState::createCatalogueItem()
         applyFailure(*failure, failure->keepsOperation() ? std::optional(SamplesRetry::create) : std::nullopt);
     } else {
         m_creator.reset();
+        // Read into the list wherever the order puts it, and let through.
+        if (reveal)
+            m_revealUnit = draft.unitId;
         emit changed();
         // A write of the unit on display still open (kept while the session
         // was paused, beside the draft's own) can be sent again only from

@@ -114,6 +114,9 @@ QCoro::Task<void> SamplesState::selectUnit(QUuid unitId)
         co_return;
     // The extra unit was drafted for the piece shown until now.
     m_extraUnit.reset();
+    // Another unit opened: the operator has moved on from the new item.
+    if (m_revealUnit && *m_revealUnit != unitId)
+        m_revealUnit.reset();
     co_await loadDetail(unitId, true);
 }
 

@@ -144,7 +144,84 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     // them all again, so an image changed meanwhile shows.
     const qsizetype piecesBefore = kept == 0 ? 0 : m_stockPieces.size();
     setStock(loadOf(std::move(rows)), kept);
+    letRevealedThrough();
+    completeStockSoon();
     co_await loadPieceThumbnails(m_stockPieces.mid(piecesBefore));
+}
+
+bool SamplesState::wantsWholeStock() const
+{
+    if (!m_inventorySearch.trimmed().isEmpty() || m_collectionFilter || m_inventoryStatus != QLatin1String("all"))
+        return true;
+    if (!m_revealUnit || !m_stock.value())
+        return false;
+    const QList<SamplesStockUnit> &rows = *m_stock.value();
+    return std::none_of(rows.cbegin(), rows.cend(), [&](const SamplesStockUnit &row) { return row.unitId == *m_revealUnit; });
+}
+
+void SamplesState::completeStockSoon()
+{
+    // A read of the list already out ends by asking again.
+    if (m_stockCompleting || !m_stockMore || m_stockRead.running || m_stock.kind() != StockLoad::Case::loaded
+        || !wantsWholeStock())
+        return;
+    // It runs to its end on its own; the desk going ends it at its next page.
+    QCoro::Task<void> completing = completeStock();
+    (void)completing;
+}
+
+QCoro::Task<void> SamplesState::completeStock()
+{
+    QPointer<SamplesState> self(this);
+    m_stockCompleting = true;
+    emit changed();
+    // Page after page as LOAD MORE reads them, while the list is wanted
+    // whole and current, no other read of it runs and each page moves on.
+    while (m_stockMore && !m_stockRead.running && m_stock.kind() == StockLoad::Case::loaded && wantsWholeStock()) {
+        const std::optional<QUuid> cursor = m_stockMore;
+        const quint64 generation = m_stockRead.generation;
+        QCoro::Task<void> reading = loadStock(false, false);
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+        // Its own page landed and the cursor stayed: the server repeats
+        // itself. A page superseded by a first page read again goes on
+        // from there, whatever cursor that page gave.
+        if (m_stockRead.generation == generation + 1 && m_stockMore == cursor)
+            break;
+    }
+    m_stockCompleting = false;
+    emit changed();
+}
+
+void SamplesState::letRevealedThrough()
+{
+    if (!m_revealUnit || !m_stock.value())
+        return;
+    const QList<SamplesStockUnit> &rows = *m_stock.value();
+    const auto found = std::find_if(rows.cbegin(), rows.cend(),
+                                    [&](const SamplesStockUnit &row) { return row.unitId == *m_revealUnit; });
+    if (found == rows.cend())
+        return;
+    const qsizetype index = found - rows.cbegin();
+    // Only what hides it goes: its collection instead of another, every
+    // status, and a search that does not find it.
+    bool moved = false;
+    if (m_collectionFilter && *m_collectionFilter != found->collectionId) {
+        m_collectionFilter = found->collectionId;
+        moved = true;
+    }
+    if (!samplesStatusAdmits(m_inventoryStatus, found->custody)) {
+        m_inventoryStatus = QStringLiteral("all");
+        moved = true;
+    }
+    if (!m_filter.passes(*found, index, m_collectionFilter, m_inventoryStatus)) {
+        m_inventorySearch.clear();
+        m_filter.setQuery(m_inventorySearch);
+        moved = true;
+    }
+    if (moved)
+        emit changed();
 }
 
 QCoro::Task<void> SamplesState::loadRequests(bool first)

@@ -184,6 +184,9 @@ QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
         co_return;
     QPointer<SamplesState> self(this);
     const quint64 walk = m_loansWalk;
+    // A loan the operator opened while this read was out (the one open
+    // again too) stays chosen.
+    const quint64 choices = m_loanChoices;
     std::optional<SamplesLoan> loan;
     std::optional<SamplesFailure> failure;
     try {
@@ -207,7 +210,8 @@ QCoro::Task<void> SamplesState::loadLoan(QUuid loanId)
         m_loans = LoansLoad::loaded(std::move(listed));
         emit changed();
     }
-    selectLoan(loanId);
+    if (m_loanChoices == choices)
+        selectLoan(loanId);
 }
 
 QCoro::Task<void> SamplesState::sendMovement()

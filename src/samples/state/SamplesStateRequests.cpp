@@ -427,7 +427,7 @@ QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
                     setBusy(false);
                     co_return;
                 }
-                if (!samplesOfferDayShape(draft.collectOn) || !samplesOfferDayShape(draft.returnOn)) {
+                if (!samplesOfferDaysSendable(draft.collectOn, draft.returnOn)) {
                     m_notice = SamplesNotice{QStringLiteral("Enter both dates"),
                                              QStringLiteral("Use YYYY-MM-DD. Nothing was sent."),
                                              QStringLiteral("date_required"), std::nullopt};

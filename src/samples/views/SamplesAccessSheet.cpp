@@ -211,7 +211,8 @@ void SamplesAccessSheet::sync()
     SamplesState &desk = *m_desk;
     const bool isLocked = locked();
     const bool hasIssue = desk.accessIssue().has_value();
-    const QString readOnly = samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString());
+    // The console's refusal (a paused session too), else the desk's read-only.
+    const QString readOnly = m_writeGate.refusal(desk).value_or(QString());
     m_heading->setLocked(isLocked);
     m_partial->setVisible(desk.stockMore().has_value());
     m_empty->setVisible(m_baseline.isEmpty());
@@ -251,6 +252,8 @@ void SamplesAccessSheet::sync()
         enabled = true;
     else
         enabled = !changes().isEmpty() && !hasIssue && desk.canEditStock();
+    if (!readOnly.isEmpty())
+        enabled = false;
     m_save->setEnabled(enabled);
     m_save->setToolTip(enabled ? QString() : readOnly);
 }

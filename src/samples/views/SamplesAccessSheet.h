@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesComponents.h"
 #include "samples/records/SamplesCatalogue.h"
 
 #include <QHash>
@@ -42,6 +43,13 @@ public:
     bool refusesClose() const override;
     bool holdsInput() const override;
 
+    // The console's refusal of writes, followed while the sheet is open.
+    void followWorkspace(AppState *app)
+    {
+        m_writeGate.follow(app, this, [this] { sync(); });
+        sync();
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -53,6 +61,7 @@ private:
 
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
+    SamplesWriteGate m_writeGate;
     QList<SamplesStockUnit> m_baseline;
     QHash<QUuid, bool> m_desired;
     bool m_completed = false;

@@ -164,10 +164,10 @@ void SamplesCollectionSheet::sync()
         m_lor->setEnabled(!isLocked);
     }
     m_cancel->setEnabled(!isLocked);
-    const bool canSave = !desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved()));
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    const bool canSave = !desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())) && !refusal;
     m_save->setEnabled(canSave);
-    m_save->setToolTip(canSave ? QString()
-                               : samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString()));
+    m_save->setToolTip(refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -1,5 +1,9 @@
 #include "samples/views/SamplesComponents.h"
 
+#include "appstate/AppState.h"
+#include "samples/SamplesState.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -48,6 +52,22 @@ std::optional<QString> samplesReadOnlyReason(bool refusedByServer, bool workspac
     if (workspaceReadOnly)
         return QStringLiteral("This workspace is read-only. Changes stay off.");
     return std::nullopt;
+}
+
+void SamplesWriteGate::follow(AppState *app, QObject *receiver, std::function<void()> recheck)
+{
+    m_app = app;
+    if (app)
+        followWorkspaceWrites(app, receiver, std::move(recheck));
+}
+
+std::optional<QString> SamplesWriteGate::refusal(const SamplesState &desk) const
+{
+    if (m_app) {
+        if (std::optional<QString> console = workspaceWriteRefusalSentence(m_app))
+            return console;
+    }
+    return samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly());
 }
 
 SamplesStatus::SamplesStatus(const QString &title, const std::optional<QString> &detail, QWidget *parent)

@@ -4,9 +4,11 @@
 #include "samples/records/SamplesValues.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -14,6 +16,9 @@ class QLineEdit;
 class QHBoxLayout;
 
 namespace orvo {
+
+class AppState;
+class SamplesState;
 
 // A palette colour by name, following the theme.
 DynamicColor samplesColour(palette::Name name);
@@ -25,6 +30,22 @@ QString samplesBracketed(const QString &text);
 // each control it turns off: the server's refusal wins over the workspace's
 // own flag. None while changes may be made.
 std::optional<QString> samplesReadOnlyReason(bool refusedByServer, bool workspaceReadOnly);
+
+// What a sheet follows while it is open: the console's refusal of writes (a
+// paused session, a read-only workspace learnt meanwhile), so its write
+// controls turn off saying why, and on again.
+class SamplesWriteGate
+{
+public:
+    // `recheck` runs on `receiver` whenever the reason may have changed.
+    void follow(AppState *app, QObject *receiver, std::function<void()> recheck);
+    // The console's sentence, else the desk's read-only reason; none while
+    // changes may be sent.
+    std::optional<QString> refusal(const SamplesState &desk) const;
+
+private:
+    QPointer<AppState> m_app;
+};
 
 // The desk's shared pieces, drawn in its palette and faces. None of them
 // reads the desk store: each is built from texts and flags.

@@ -189,8 +189,9 @@ void SamplesCreateSheet::leave()
 
 void SamplesCreateSheet::create()
 {
+    // The item shows in the inventory once recorded, selected.
     if (m_desk)
-        m_desk->createCatalogueItem();
+        m_desk->createCatalogueItem(true);
 }
 
 void SamplesCreateSheet::sync()
@@ -260,13 +261,23 @@ void SamplesCreateSheet::sync()
 
     const bool canCreate = draft && !draft->piece.trimmed().isEmpty() && !draft->brand.trimmed().isEmpty()
                            && !draft->collection.trimmed().isEmpty();
+    // The draft's own step waiting is retried; another inventory change
+    // waiting keeps a new item from starting beside it (it would take the
+    // place of the unit that change is for).
+    const bool draftPending = desk.creatorPending();
+    const bool otherPending = desk.inventoryPending() && !draftPending;
     QString title = QStringLiteral("Create item");
-    if (desk.inventoryPending())
+    if (draftPending)
         title = QStringLiteral("Retry the same item");
     else if (chosenRow && chosenRow->exposed)
         title = QStringLiteral("Create in shared collection");
     m_create->setText(samplesBracketed(title));
-    m_create->setEnabled(!desk.busy() && (desk.inventoryPending() || canCreate));
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_create->setEnabled(!desk.busy() && (draftPending || (canCreate && !otherPending)) && !refusal);
+    m_create->setToolTip(refusal ? *refusal
+                         : otherPending
+                             ? QStringLiteral("Another inventory change waits for its retry. Retry it from its sheet first.")
+                             : QString());
     m_cancel->setEnabled(!isPending);
 }
 

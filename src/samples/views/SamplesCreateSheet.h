@@ -35,6 +35,7 @@ protected:
     bool unsaved() const override;
     bool locked() const override;
     void leave() override;
+    void refreshForWorkspace() override { sync(); }
 
 private:
     void sync();

@@ -47,6 +47,7 @@ QWidget *areaHolder(QWidget *view, const char *name, QWidget *parent)
 SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     : QWidget(parent)
     , m_desk(&desk)
+    , m_gate(gate)
 {
     setObjectName(QStringLiteral("samplesFrame"));
     setThemedBackground(this, palette::entry(palette::Name::canvas));
@@ -184,7 +185,9 @@ QWidget *SamplesFrame::sheetContent()
 {
     if (m_desk && m_offerShown) {
         // Its own close drops the draft, which takes the sheet down.
-        return new SamplesOfferSheet(*m_desk, [] {});
+        auto *offer = new SamplesOfferSheet(*m_desk, [] {});
+        offer->followWorkspace(m_gate);
+        return offer;
     }
     if (!m_desk || !m_shownSheet)
         return nullptr;
@@ -196,19 +199,24 @@ QWidget *SamplesFrame::sheetContent()
         if (inventory && inventory->sheet())
             inventory->closeSheet();
     };
+    // Each follows the console's refusal of writes while it is open.
+    const auto following = [this](auto *sheet) {
+        sheet->followWorkspace(m_gate);
+        return sheet;
+    };
     switch (*m_shownSheet) {
     case SamplesInventorySheet::item:
-        return new SamplesItemSheet(desk, dismiss);
+        return following(new SamplesItemSheet(desk, dismiss));
     case SamplesInventorySheet::create:
-        return new SamplesCreateSheet(desk, dismiss);
+        return following(new SamplesCreateSheet(desk, dismiss));
     case SamplesInventorySheet::access:
-        return new SamplesAccessSheet(desk, dismiss);
+        return following(new SamplesAccessSheet(desk, dismiss));
     case SamplesInventorySheet::collection:
-        return new SamplesCollectionSheet(desk, false, dismiss);
+        return following(new SamplesCollectionSheet(desk, false, dismiss));
     case SamplesInventorySheet::brand:
-        return new SamplesCollectionSheet(desk, true, dismiss);
+        return following(new SamplesCollectionSheet(desk, true, dismiss));
     case SamplesInventorySheet::importer:
-        return new SamplesImportSheet(desk, dismiss);
+        return following(new SamplesImportSheet(desk, dismiss));
     }
     return nullptr;
 }

@@ -47,6 +47,8 @@ private:
     void discardSheetInput();
 
     QPointer<SamplesState> m_desk;
+    // The console's gate the sheets follow for its refusal of writes.
+    QPointer<AppState> m_gate;
     QLabel *m_banner;
     QStackedLayout *m_content;
     SamplesStatus *m_status;

@@ -301,9 +301,11 @@ void SamplesImportSheet::sync()
         invalid += row.outcome == QLatin1String("invalid");
     }
     const QLocale locale;
-    m_summary->setText(locale.toString(import.rows().size()) + QStringLiteral(" rows · ") + locale.toString(ready)
-                       + QStringLiteral(" ready · ") + locale.toString(duplicates) + QStringLiteral(" already exist · ")
-                       + locale.toString(invalid) + QStringLiteral(" need attention"));
+    // Every row is counted: once some are recorded, they are said too.
+    m_summary->setText(locale.toString(import.rows().size()) + QStringLiteral(" rows · ")
+                       + (imported > 0 ? locale.toString(imported) + QStringLiteral(" imported · ") : QString())
+                       + locale.toString(ready) + QStringLiteral(" ready · ") + locale.toString(duplicates)
+                       + QStringLiteral(" already exist · ") + locale.toString(invalid) + QStringLiteral(" need attention"));
     m_recorded->setText(QStringLiteral("✓ ") + locale.toString(imported)
                         + QStringLiteral(" units recorded. Duplicates and invalid rows were not imported."));
     m_recorded->setVisible(imported > 0);
@@ -317,11 +319,13 @@ void SamplesImportSheet::sync()
 
     m_cancel->setText(imported > 0 ? QStringLiteral("[ CLOSE ]") : QStringLiteral("[ CANCEL ]"));
     m_cancel->setEnabled(!locked);
-    m_run->setVisible(!import.rows().isEmpty());
+    // Once the ready rows are recorded, CLOSE is the way on, not an import of none.
+    m_run->setVisible(!import.rows().isEmpty() && !(ready == 0 && imported > 0 && !import.running()));
     m_run->setText(import.running() ? samplesBracketed(QStringLiteral("Importing…"))
                                     : samplesBracketed(QStringLiteral("Import %1 ready units").arg(ready)));
-    m_run->setEnabled(!import.running() && !import.loading() && ready > 0 && desk.session().isReady()
-                      && !desk.refusedByServer() && !desk.workspaceReadOnly());
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_run->setEnabled(!import.running() && !import.loading() && ready > 0 && desk.session().isReady() && !refusal);
+    m_run->setToolTip(refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesComponents.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -40,6 +41,12 @@ public:
 
     bool refusesClose() const override;
     bool holdsInput() const override;
+    // The console's refusal of writes, followed while the sheet is open.
+    void followWorkspace(AppState *app)
+    {
+        m_writeGate.follow(app, this, [this] { sync(); });
+        sync();
+    }
 
 private:
     void sync();
@@ -48,6 +55,7 @@ private:
 
     QPointer<SamplesState> m_desk;
     std::function<void()> m_dismiss;
+    SamplesWriteGate m_writeGate;
     std::function<QString(QWidget *)> m_chooseFile;
     std::unique_ptr<SamplesImport> m_import;
     SamplesSheetHeading *m_heading = nullptr;

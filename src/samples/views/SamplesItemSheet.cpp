@@ -502,6 +502,9 @@ void SamplesItemSheet::sync()
     const bool isLocked = locked();
     const bool isDirty = unsaved();
     const bool pending = itemPending();
+    // Off while the console refuses writes, saying why on each control.
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    const QString why = refusal.value_or(QString());
 
     m_heading->setTitle(m_editing ? QStringLiteral("Edit item") : value ? value->pieceName : QStringLiteral("Item details"));
     m_heading->setLocked(isLocked);
@@ -530,8 +533,8 @@ void SamplesItemSheet::sync()
     m_cancelEdit->setVisible(value && m_editing);
     m_save->setVisible(value && m_editing);
 
-    m_edit->setEnabled(desk.canEditStock() && current);
-    m_edit->setToolTip(samplesReadOnlyReason(desk.refusedByServer(), desk.workspaceReadOnly()).value_or(QString()));
+    m_edit->setEnabled(desk.canEditStock() && current && !refusal);
+    m_edit->setToolTip(why);
     m_print->setEnabled(value && value->labelToken && !value->labelToken->isEmpty());
     m_cancelEdit->setEnabled(!isLocked);
     m_save->setText(samplesBracketed(pending ? QStringLiteral("Retry the same save") : QStringLiteral("Save changes")));
@@ -542,7 +545,8 @@ void SamplesItemSheet::sync()
         canSave = true;
     else
         canSave = desk.canEditStock() && current && isDirty && !desk.inventoryPending();
-    m_save->setEnabled(canSave);
+    m_save->setEnabled(canSave && !refusal);
+    m_save->setToolTip(why);
 
     // The form shows the desk's texts; only a text that differs is set, so
     // the cursor stays where the operator types.
@@ -567,13 +571,15 @@ void SamplesItemSheet::sync()
     m_condition->setCurrentIndex(m_condition->findData(condition));
     m_condition->setEnabled(!isLocked);
     m_labelNote->setVisible(value && fields.unitLabel != present(value->labelToken));
-    m_replaceImage->setEnabled(desk.canEditStock());
+    m_replaceImage->setEnabled(desk.canEditStock() && !refusal);
+    m_replaceImage->setToolTip(why);
     m_editImage->setImageState(desk.detailImage(), desk.detailPicture());
 
     const std::optional<SamplesExtraUnit> &extra = desk.extraUnit();
     m_addUnit->setVisible(!extra);
     m_extraFields->setVisible(extra.has_value());
-    m_addUnit->setEnabled(!isLocked && !isDirty);
+    m_addUnit->setEnabled(!isLocked && !isDirty && !refusal);
+    m_addUnit->setToolTip(why);
     const std::pair<QLineEdit *, QString> extras[] = {
         {m_extraSize, extra ? extra->size : QString()},
         {m_extraReference, extra ? extra->reference : QString()},
@@ -584,7 +590,8 @@ void SamplesItemSheet::sync()
             edit->setText(text);
         edit->setEnabled(!isLocked);
     }
-    m_saveExtra->setEnabled(!desk.busy());
+    m_saveExtra->setEnabled(!desk.busy() && !refusal);
+    m_saveExtra->setToolTip(why);
 }
 
 } // namespace orvo

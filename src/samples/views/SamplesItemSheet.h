@@ -55,6 +55,7 @@ protected:
     bool unsaved() const override;
     bool locked() const override;
     void leave() override;
+    void refreshForWorkspace() override { sync(); }
 
 private:
     struct EditBox;

@@ -195,9 +195,13 @@ void SamplesOfferSheet::sync()
     QList<std::pair<QString, QUuid>> options;
     if (const std::optional<QList<SamplesStockUnit>> &stock = desk.stock().value()) {
         options.reserve(stock->size());
-        for (const SamplesStockUnit &unit : *stock)
-            options.append({unit.pieceName + QStringLiteral(" · ") + unit.size.value_or(QStringLiteral("No size")),
-                            unit.unitId});
+        // Only a unit in stock can go instead: one away on a loan, reserved
+        // for one or held after inspection cannot.
+        for (const SamplesStockUnit &unit : *stock) {
+            if (unit.custody == u"in_stock")
+                options.append({unit.pieceName + QStringLiteral(" · ") + unit.size.value_or(QStringLiteral("No size")),
+                                unit.unitId});
+        }
     }
     if (options != m_options || m_unit->count() == 0) {
         m_options = options;
@@ -222,7 +226,9 @@ void SamplesOfferSheet::sync()
     m_cancel->setVisible(!held);
     m_cancel->setEnabled(!locked());
     m_confirm->setText(samplesBracketed(held ? QStringLiteral("Retry the same decision") : QStringLiteral("Confirm")));
-    m_confirm->setEnabled(held || desk.canEditRequest());
+    const std::optional<QString> refusal = m_writeGate.refusal(desk);
+    m_confirm->setEnabled((held || desk.canEditRequest()) && !refusal);
+    m_confirm->setToolTip(refusal.value_or(QString()));
 }
 
 } // namespace orvo

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 class QAbstractButton;
@@ -40,6 +42,7 @@ protected:
     bool unsaved() const override;
     bool locked() const override;
     void leave() override;
+    void refreshForWorkspace() override { sync(); }
 
 private:
     void sync();

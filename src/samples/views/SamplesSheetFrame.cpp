@@ -118,6 +118,12 @@ void askBeforeDiscardingEdits(OrvoConfirmation *question, SamplesState &desk, st
                      });
 }
 
+void SamplesGuardedSheet::followWorkspace(AppState *app)
+{
+    m_writeGate.follow(app, this, [this] { refreshForWorkspace(); });
+    refreshForWorkspace();
+}
+
 void SamplesGuardedSheet::close()
 {
     if (unsaved()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "samples/views/SamplesComponents.h"
 
 #include <QSize>
 #include <QString>
@@ -68,6 +69,8 @@ public:
 
     void close();
     OrvoConfirmation *discardQuestion() const { return m_question; }
+    // The console's refusal of writes, followed while the sheet is open.
+    void followWorkspace(AppState *app);
     bool refusesClose() const override { return !unsaved() && locked(); }
     bool holdsInput() const override { return unsaved(); }
 
@@ -76,9 +79,12 @@ protected:
     virtual bool locked() const = 0;
     // The close of a sheet with nothing unsaved.
     virtual void leave() = 0;
+    // Shows the sheet again as the desk and the console's refusal now are.
+    virtual void refreshForWorkspace() {}
     void keyPressEvent(QKeyEvent *event) override;
 
     OrvoConfirmation *m_question = nullptr;
+    SamplesWriteGate m_writeGate;
 };
 
 } // namespace orvo

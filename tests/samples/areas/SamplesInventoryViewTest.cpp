@@ -5,6 +5,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryReorder.h"
+#include "samples/views/inventory/SamplesInventoryTiles.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 
 #include <QAbstractButton>
@@ -102,8 +103,9 @@ TEST_F(SamplesInventoryViewTest, TheGridFillsItsAreaWithCentredColumnsOfTheirOwn
         int area;
         int columns;
     };
-    // 790 is the grid's area in the console's default 1280-point window.
-    const Row rows[] = {{790, 2}, {1100, 2}, {1200, 3}, {1500, 4}, {560, 1}, {700, 1}};
+    // 790 is the grid's area in the console's default 1280-point window,
+    // 520 in its smallest.
+    const Row rows[] = {{790, 3}, {1100, 4}, {1200, 4}, {1500, 6}, {520, 2}, {700, 2}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.area);
         view->resize(view->width() + row.area - grid->width(), 900);
@@ -120,8 +122,8 @@ TEST_F(SamplesInventoryViewTest, TheGridFillsItsAreaWithCentredColumnsOfTheirOwn
         }
         ASSERT_EQ(tiles.size(), row.columns);
         for (qsizetype i = 0; i < tiles.size(); ++i) {
-            EXPECT_GE(tiles[i].width(), 340);
-            EXPECT_LE(tiles[i].width(), 600);
+            EXPECT_GE(tiles[i].width(), samples_tiles::kMinimum);
+            EXPECT_LE(tiles[i].width(), samples_tiles::kMaximum);
             if (i > 0) {
                 EXPECT_EQ(tiles[i].left() - tiles[i - 1].right() - 1, 18) << "18 points apart";
             }

@@ -154,6 +154,9 @@ TEST(SamplesCsv, AFileIsReadUpToTheCapPlusOneByteAsStrictUtf8)
         {"three megabytes", QByteArray(3 * 1024 * 1024, 'a'), tooLarge},
         {"Windows-1252", QByteArray("Sample ID,Piece\nA1,Caf\xe9\n"), tooLarge},
         {"UTF-8 with accents", QByteArray("A1,Caf\xc3\xa9\n"), std::nullopt},
+        // The last character cut in half: nothing after it would complete it.
+        {"ending in half a character", QByteArray("Sample ID,Piece\nA1,Caf\xc3"), tooLarge},
+        {"ending in two thirds of a character", QByteArray("Sample ID,Piece\nA1,\xe2\x82"), tooLarge},
     };
     for (const Case &c : cases) {
         // A sequential device reports no size: the read itself must stop.

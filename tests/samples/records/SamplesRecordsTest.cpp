@@ -365,6 +365,9 @@ TEST(SamplesRecords, DecisionDraftBeginsFromTheOpenRequest)
     EXPECT_FALSE(samplesOfferDayShape(empty.collectOn));
     EXPECT_TRUE(samplesOfferDayShape("2025-03-09"));
     EXPECT_FALSE(samplesOfferDayShape("2025-03-09\n"));
+    EXPECT_FALSE(samplesOfferDayShape("2025-13-09")) << "no month of the calendar";
+    EXPECT_FALSE(samplesOfferDayShape("2025-02-29")) << "no leap year";
+    EXPECT_TRUE(samplesOfferDayShape("2028-02-29"));
 }
 
 TEST(SamplesRecords, OrderDraftOnlyWithinACollectionOntoAnotherPiece)

@@ -7,16 +7,26 @@
 #include "design/composer/TovelMessageComposer.h"
 #include "samples/SamplesLoanRows.h"
 #include "samples/SamplesState.h"
+#include "samples/views/SamplesAccessSheet.h"
+#include "samples/views/SamplesCollectionSheet.h"
+#include "samples/views/SamplesCreateSheet.h"
 #include "samples/views/SamplesFrame.h"
+#include "samples/views/SamplesImportSheet.h"
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesOfferSheet.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -280,6 +290,152 @@ TEST_P(SamplesReadOnlyShellTest, EveryWriteControlRefusesAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplesReadOnlyShellTest, readOnlyCases(SamplesReadOnlyShellTest::rows()),
                          readOnlyCaseName(SamplesReadOnlyShellTest::rows()));
+
+// The flip-while-open leg: a sheet or area open with a write ready to go
+// while the operator's membership turns read-only and back; each such
+// control turns off saying why, and on again.
+struct FollowRow
+{
+    const char *name;
+    // Opens the screen with the write ready; answers the control's finder.
+    std::function<std::function<QAbstractButton *()>(ReadOnlyShell &console, SamplesFrame &frame)> arrange;
+};
+
+QAbstractButton *sheetButton(SamplesFrame &frame, const char *name)
+{
+    QWidget *content = frame.sheet() && frame.sheet()->isShown() ? frame.sheet()->content() : nullptr;
+    return content ? content->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+}
+
+// Types into a line of the sheet on screen, as the operator does.
+void typeInSheet(SamplesFrame &frame, const char *field, const QString &text)
+{
+    QWidget *content = frame.sheet()->content();
+    auto *edit = content ? content->findChild<QLineEdit *>(QLatin1String(field)) : nullptr;
+    ASSERT_TRUE(edit) << field;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// A unit's item sheet in edit mode, its piece name typed.
+void editFirstUnit(ReadOnlyShell &console, SamplesFrame &frame)
+{
+    SamplesInventoryView *inventory = frame.inventory();
+    QListView *grid = inventory->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(inventory->model()->index(0)).center());
+    SamplesState &desk = console.session().samplesState();
+    ASSERT_TRUE(waitUntil([&] { return desk.detail().value() && !desk.busy() && sheetButton(frame, "samplesItemEdit"); },
+                          kStandInFinishes));
+    sheetButton(frame, "samplesItemEdit")->click();
+    typeInSheet(frame, "samplesItemField_0", QStringLiteral("Renamed while writable"));
+}
+
+const FollowRow kFollowRows[] = {
+    {"ItemSheetSave",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         editFirstUnit(console, frame);
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesItemSave"); });
+     }},
+    {"ItemSheetImage",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         editFirstUnit(console, frame);
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesItemReplaceImage"); });
+     }},
+    {"ItemSheetNewUnit",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         editFirstUnit(console, frame);
+         console.session().samplesState().discardCatalogueEdits();
+         sheetButton(frame, "samplesItemMoreUnits")->click();
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesItemAddUnit"); });
+     }},
+    {"ItemSheetSaveUnit",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         editFirstUnit(console, frame);
+         console.session().samplesState().discardCatalogueEdits();
+         sheetButton(frame, "samplesItemMoreUnits")->click();
+         sheetButton(frame, "samplesItemAddUnit")->click();
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesItemSaveUnit"); });
+     }},
+    {"CreateSheet",
+     [](ReadOnlyShell &, SamplesFrame &frame) {
+         frame.inventory()->findChild<QAbstractButton *>(QStringLiteral("addItem"))->click();
+         QCoreApplication::processEvents();
+         typeInSheet(frame, "samplesCreate_Newbrandname", QStringLiteral("Brand"));
+         typeInSheet(frame, "samplesCreate_Newcollection", QStringLiteral("Collection"));
+         typeInSheet(frame, "samplesCreate_Piecename", QStringLiteral("Piece"));
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesCreateMain"); });
+     }},
+    {"CollectionSheet",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         const std::unique_ptr<QMenu> menu = frame.inventory()->collectionMenu(1);
+         for (QAction *action : menu->actions())
+             if (action->text() == QStringLiteral("Collection settings…"))
+                 action->trigger();
+         SamplesState &desk = console.session().samplesState();
+         EXPECT_TRUE(waitUntil([&] { return desk.detail().value() && !desk.busy(); }, kStandInFinishes));
+         typeInSheet(frame, "samplesCollectionName", QStringLiteral("Renamed"));
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesCollectionSave"); });
+     }},
+    {"AccessSheet",
+     [](ReadOnlyShell &, SamplesFrame &frame) {
+         frame.inventory()->findChild<QAbstractButton *>(QStringLiteral("memberAccess"))->click();
+         QCoreApplication::processEvents();
+         frame.sheet()->content()->findChild<QCheckBox *>(QStringLiteral("samplesAccessShare"))->click();
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesAccessSave"); });
+     }},
+    {"ImportSheet",
+     [](ReadOnlyShell &, SamplesFrame &frame) {
+         frame.inventory()->findChild<QAbstractButton *>(QStringLiteral("importInventory"))->click();
+         QCoreApplication::processEvents();
+         auto *sheet = qobject_cast<SamplesImportSheet *>(frame.sheet()->content());
+         sheet->fileChosen(QStringLiteral(ORVO_SAMPLE_INVENTORY_CSV));
+         EXPECT_TRUE(waitUntil([&] { return !sheet->import().loading() && sheet->import().readyCount() > 0; },
+                               kStandInFinishes));
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesImportRun"); });
+     }},
+    {"OfferSheet",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         QWidget *requests = openRequests(console, false);
+         SamplesState &desk = console.session().samplesState();
+         EXPECT_TRUE(requests && desk.canEditRequest());
+         desk.prepareDecision(QStringLiteral("offer"), desk.progress().value()->lines.first());
+         QCoreApplication::processEvents();
+         return std::function<QAbstractButton *()>([&frame] { return sheetButton(frame, "samplesOfferConfirm"); });
+     }},
+    {"ReplySend",
+     [](ReadOnlyShell &console, SamplesFrame &frame) {
+         openRequests(console, false);
+         auto *thread = frame.findChild<SamplesFulfilmentReplies *>();
+         EXPECT_TRUE(thread);
+         thread->composer()->setText(QStringLiteral("A reply"));
+         return std::function<QAbstractButton *()>(
+             [thread = QPointer<SamplesFulfilmentReplies>(thread)]() -> QAbstractButton * {
+                 return thread ? thread->composer()->sendButton() : nullptr;
+             });
+     }},
+};
+
+class SamplesFollowsAccessShellTest : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(SamplesFollowsAccessShellTest, AWriteReadyWhileOpenFollowsTheWorkspace)
+{
+    ReadOnlyShell console(WriteBlock::sessionPaused, TovelModule::samples, ReadOnlyShell::ReadOnlyBy::membership);
+    SamplesFrame *frame = openFrame(console);
+    ASSERT_TRUE(frame);
+    const std::function<QAbstractButton *()> find = kFollowRows[GetParam()].arrange(console, *frame);
+    QCoreApplication::processEvents();
+    expectFollowsAccess(console, find, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesFollowsAccessShellTest,
+                         ::testing::Range(std::size_t(0), std::size(kFollowRows)),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(kFollowRows[info.param].name);
+                         });
 
 } // namespace
 } // namespace orvo::test

@@ -4,6 +4,10 @@
 
 #include "samples/SamplesState.h"
 
+#include "app/shell/TovelShellView.h"
+
+#include <QAbstractButton>
+
 namespace orvo::test {
 namespace {
 
@@ -23,6 +27,18 @@ protected:
     }
 
     SamplesState &desk() { return session->samplesState(); }
+
+    // The sidebar's rows that lead away from Samples, as drawn.
+    QList<QAbstractButton *> rowsAway() const
+    {
+        QList<QAbstractButton *> rows;
+        for (QAbstractButton *row : stage->shell().findChildren<QAbstractButton *>()) {
+            if (row->objectName().startsWith(QLatin1String("row:")) && !row->objectName().startsWith(QLatin1String("row:samples"))
+                && row->isVisible())
+                rows.append(row);
+        }
+        return rows;
+    }
 
     std::unique_ptr<ShellSheetStage> stage;
 };
@@ -56,6 +72,70 @@ TEST_F(SamplesRouteVetoShellTest, TheShellStaysOnSamplesWhileASaveIsPendingOrAnE
     EXPECT_EQ(desk().editFields().pieceName, "Unsaved name");
     EXPECT_TRUE(stage->shell().switchToModule(TovelModule::directory)) << "settled";
     EXPECT_EQ(stage->app().selectedModule(), TovelModule::directory);
+}
+
+// The sidebar turns off while the desk holds work, and each row it turns off
+// says why on itself: what hovering it shows, and what is read aloud.
+TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
+{
+    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().loans().value(); }, kStandInFinishes));
+    const QUuid unit = desk().stock().value()->first().unitId;
+    const SamplesLoan loan = desk().loans().value()->first();
+    ASSERT_FALSE(loan.units.isEmpty());
+    struct Held
+    {
+        const char *name;
+        std::function<void()> hold;
+        std::function<void()> release;
+        const char *says;
+    };
+    const Held cases[] = {
+        {"an unsaved edit",
+         [&] {
+             ASSERT_TRUE(await(desk().loadDetail(unit, true), kStandInFinishes));
+             ASSERT_TRUE(desk().setEditText(SamplesEditField::pieceName, QStringLiteral("Unsaved name")));
+         },
+         [&] { desk().discardCatalogueEdits(); }, "unsaved"},
+        {"a loan's units ticked",
+         [&] {
+             desk().selectLoan(loan.loanId);
+             desk().toggleLoanUnit(loan.units.first().unitId);
+         },
+         [&] { desk().toggleLoanUnit(loan.units.first().unitId); }, "loan"},
+    };
+    for (const Held &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hold();
+        // The sidebar draws its rows anew on the next turn.
+        QList<QAbstractButton *> rows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                rows = rowsAway();
+                return !rows.isEmpty()
+                    && std::none_of(rows.cbegin(), rows.cend(), [](QAbstractButton *row) { return row->isEnabled(); });
+            },
+            kStandInFinishes));
+        const std::optional<QString> reason = desk().holdReason();
+        ASSERT_TRUE(reason);
+        EXPECT_TRUE(reason->contains(QLatin1String(c.says), Qt::CaseInsensitive)) << reason->toStdString();
+        for (QAbstractButton *row : rows) {
+            EXPECT_FALSE(row->isEnabled()) << row->objectName().toStdString();
+            EXPECT_EQ(row->toolTip(), *reason) << row->objectName().toStdString();
+            EXPECT_EQ(row->accessibleDescription(), *reason) << row->objectName().toStdString();
+        }
+        c.release();
+        EXPECT_FALSE(desk().holdReason());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                rows = rowsAway();
+                return std::all_of(rows.cbegin(), rows.cend(), [](QAbstractButton *row) { return row->isEnabled(); });
+            },
+            kStandInFinishes));
+        for (QAbstractButton *row : rows) {
+            EXPECT_TRUE(row->isEnabled()) << row->objectName().toStdString();
+            EXPECT_TRUE(row->accessibleDescription().isEmpty()) << row->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -119,6 +119,29 @@ TEST_F(SamplesStandInProcedures, RefusalsCarryTheirCodesAndStatuses)
               SamplesFailure("file_too_large", false));
 }
 
+// An alternative is a unit lent from stock for days it is free; a day that
+// names none fails as the database casts it.
+TEST_F(SamplesStandInProcedures, AnAlternativeNeedsAUnitInStockAndTwoDaysInOrder)
+{
+    seed();
+    desk->units[unitB].insert("custody", "out");
+    const auto offer = [&](const QString &unit, const char *collect, const char *giveBack) {
+        return writeFailure("orvo_sample_offer_alternative", {{"p_line", line}, {"p_unit", unit}, {"p_collect", collect},
+                                                              {"p_return", giveBack}, {"p_expected", 1}});
+    };
+    EXPECT_EQ(offer(unitB, "2027-03-01", "2027-03-09"), SamplesFailure("reservation_overlap", false)) << "a unit away";
+    EXPECT_EQ(offer(unitA, "2027-03-09", "2027-03-01"), SamplesFailure("reservation_overlap", false))
+        << "a return before the collection";
+    // The database's own words carry no code of the desk's.
+    EXPECT_EQ(offer(unitA, "2027-13-45", "2027-03-09"), SamplesFailure("request_failed", true));
+    EXPECT_EQ(desk->requests.value(request).value("lines").toArray().first().toObject().value("decision").toString(),
+              "pending");
+    write("orvo_sample_offer_alternative", {{"p_line", line}, {"p_unit", unitA}, {"p_collect", "2027-03-01"},
+                                            {"p_return", "2027-03-01"}, {"p_expected", 1}});
+    EXPECT_EQ(desk->requests.value(request).value("lines").toArray().first().toObject().value("decision").toString(),
+              "alternative_offered");
+}
+
 TEST_F(SamplesStandInProcedures, AFurtherPageOfAnOrderThatMovedIsRefused)
 {
     seed();

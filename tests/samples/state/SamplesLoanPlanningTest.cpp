@@ -4,11 +4,13 @@
 #include "samples/state/SamplesDeskFixture.h"
 
 #include "localbackend/Fault.h"
+#include "samples/SamplesAnotherOperator.h"
 
 namespace orvo::test {
 namespace {
 
 using localbackend::Fault;
+namespace other = another_operator;
 
 const QString kLoanRead = QStringLiteral("orvo_sample_read_loan");
 
@@ -115,6 +117,46 @@ TEST_F(SamplesLoanPlanningTest, ALoanReadIsListedOnceAtTheEndAndOpened)
     ASSERT_EQ(desk->loans().kind(), SamplesState::LoansLoad::Case::loaded);
     ASSERT_EQ(desk->loans().value()->size(), 1);
     EXPECT_EQ(desk->selectedLoan(), first.loanId);
+}
+
+// A loan opened from the Overview whose answer comes after the operator
+// chose another loan: its record joins the list, the choice stays; an
+// answer to an open nobody overtook selects its loan.
+TEST_F(SamplesLoanPlanningTest, ALateOpenFromElsewhereDoesNotTakeBackTheOperatorsLoan)
+{
+    open();
+    const SamplesLoan opened = loanIn("to_prepare");
+    const SamplesLoan chosen = loanIn("out");
+    desk->selectLoan(chosen.loanId);
+    other::touchLoan(*other::desk(standIn.backend()), opened.loanId);
+
+    standIn.suspendNext(kLoanRead);
+    QCoro::Task<void> opening = desk->loadLoan(opened.loanId);
+    auto held = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(std::move(opening), held);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    const SamplesLoan clicked = loanIn("agency_received");
+    desk->selectLoan(clicked.loanId);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return held->done; }, kStandInFinishes));
+    EXPECT_EQ(desk->selectedLoan(), clicked.loanId) << "the operator's later choice stays";
+    const std::optional<SamplesLoan> read = listed(opened.loanId);
+    ASSERT_TRUE(read);
+    EXPECT_GT(read->revision, opened.revision) << "the answer's record is applied";
+
+    // The open loan clicked again while another opens: the operator's choice too.
+    standIn.suspendNext(kLoanRead);
+    QCoro::Task<void> again = desk->loadLoan(opened.loanId);
+    auto second = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(std::move(again), second);
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    desk->selectLoan(clicked.loanId);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return second->done; }, kStandInFinishes));
+    EXPECT_EQ(desk->selectedLoan(), clicked.loanId);
+
+    await(desk->loadLoan(opened.loanId), kStandInFinishes);
+    EXPECT_EQ(desk->selectedLoan(), opened.loanId);
 }
 
 TEST_F(SamplesLoanPlanningTest, AFailedLoanReadLeavesTheListAndAHeldMovementIsNotDisturbed)

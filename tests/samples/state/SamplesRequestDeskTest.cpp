@@ -153,7 +153,10 @@ TEST_F(SamplesRequestDeskTest, AnOfferSendsOnlyDaysAndAChosenUnit)
         {"one-digit day in the return", true, "2025-01-05", "2025-01-9", "Enter both dates", false},
         {"a time part", true, "2025-01-05T10:00", "2025-01-09", "Enter both dates", false},
         {"no alternative unit", false, "2025-01-05", "2025-01-09", "Choose an alternative unit", false},
-        {"return before collect goes as typed", true, "2025-01-09", "2025-01-05", "Decision recorded", true},
+        // Written as asked and no day, or a return before the collection: refused alike.
+        {"a thirteenth month", true, "2025-13-05", "2026-01-09", "Enter both dates", false},
+        {"a return before the collection", true, "2025-01-09", "2025-01-05", "Enter both dates", false},
+        {"days in order go as typed", true, "2025-01-05", "2025-01-09", "Decision recorded", true},
     };
     const SamplesRequestProgress progress = openPending(3);
     const QUuid alternative = alternativeUnit(progress);

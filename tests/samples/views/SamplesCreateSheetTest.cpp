@@ -4,6 +4,7 @@
 #include "samples/state/SamplesDeskFixture.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "localbackend/Fault.h"
 #include "samples/views/SamplesCreateSheet.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,35 @@ TEST_F(SamplesCreateSheetTest, AWholeRunInANewBrandClosesTheSheet)
     const QList<QJsonObject> brands = sent(QStringLiteral("orvo_sample_upsert_brand"));
     ASSERT_EQ(brands.size(), 1);
     EXPECT_EQ(brands.first().value("p_name").toString(), "Maison Élan & Fils");
+}
+
+// Another inventory change left waiting for its retry (a rename whose answer
+// was lost): a new item cannot start beside it, and the button says so
+// instead of offering a retry of an item that sent nothing; nothing goes,
+// whatever is typed or left empty.
+TEST_F(SamplesCreateSheetTest, AnotherChangeWaitingKeepsANewItemOffAndSaysWhy)
+{
+    ASSERT_TRUE(await(desk->loadDetail(desk->stock().value()->first().unitId, true), kStandInFinishes));
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::brandName, QStringLiteral("Renamed, answer lost")));
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_brand")), localbackend::Fault::drop());
+    await(desk->saveBrand(), kStandInFinishes);
+    ASSERT_TRUE(desk->inventoryPending());
+    standIn.clearFaults();
+    chooseCollection(true);
+    for (const QString &piece : {QString(), QStringLiteral("Silk scarf")}) {
+        SCOPED_TRACE(piece.toStdString());
+        field("Piecename")->selectAll();
+        QTest::keyClick(field("Piecename"), Qt::Key_Backspace);
+        QTest::keyClicks(field("Piecename"), piece);
+        EXPECT_FALSE(mainButton()->isEnabled());
+        EXPECT_FALSE(mainButton()->text().contains(QStringLiteral("RETRY"))) << mainButton()->text().toStdString();
+        EXPECT_TRUE(mainButton()->toolTip().contains(QStringLiteral("waits for its retry")))
+            << mainButton()->toolTip().toStdString();
+    }
+    standIn.clearRequests();
+    mainButton()->click();
+    await(desk->createCatalogueItem(true), kStandInFinishes);
+    EXPECT_TRUE(sent(QStringLiteral("orvo_sample_upsert_piece")).isEmpty());
 }
 
 } // namespace

@@ -63,6 +63,18 @@ TEST_F(SamplesImportSheetTest, TheDemoInventoryIsReviewedThenImportedAndTheSheet
     ASSERT_TRUE(waitUntil([&] { return !sheet->import().running() && sheet->import().importedCount() > 0; },
                           kStandInFinishes));
     EXPECT_EQ(sheet->import().importedCount(), ready);
+    // The summary accounts for every row, the recorded ones too, and nothing
+    // is left to import.
+    const qsizetype rows = sheet->import().rows().size();
+    EXPECT_EQ(label("samplesImportSummary")->text(),
+              QStringLiteral("%1 rows · %2 imported · 0 ready · %3 already exist · %4 need attention")
+                  .arg(rows)
+                  .arg(ready)
+                  .arg(std::count_if(sheet->import().rows().cbegin(), sheet->import().rows().cend(),
+                                     [](const SamplesImportRow &row) { return row.outcome == u"duplicate"; }))
+                  .arg(std::count_if(sheet->import().rows().cbegin(), sheet->import().rows().cend(),
+                                     [](const SamplesImportRow &row) { return row.outcome == u"invalid"; })));
+    EXPECT_FALSE(button("samplesImportRun")->isVisible()) << "no import of 0 ready units";
     EXPECT_EQ(button("samplesImportCancel")->text(), "[ CLOSE ]");
     EXPECT_FALSE(button("samplesImportChooseAnother")->isEnabled()) << "one file a sheet once rows are recorded";
     EXPECT_TRUE(label("samplesImportRecorded")->isVisible());

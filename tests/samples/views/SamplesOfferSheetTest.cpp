@@ -106,11 +106,24 @@ TEST_F(SamplesOfferSheetTest, ItShowsTheRequestAndTheLoadedUnitsAndSendsOnlyAChe
     EXPECT_EQ(sheet->collectField()->text(), request.requestedCollectOn->left(10));
     EXPECT_EQ(sheet->returnField()->text(), request.requestedReturnOn->left(10));
 
-    const QList<SamplesStockUnit> &stock = *desk->stock().value();
+    // Only a unit in stock can be lent instead: one out on a loan, reserved
+    // or held is not offered.
+    QList<SamplesStockUnit> inStock;
+    QList<QUuid> elsewhere;
+    for (const SamplesStockUnit &unit : *desk->stock().value()) {
+        if (unit.custody == u"in_stock")
+            inStock.append(unit);
+        else
+            elsewhere.append(unit.unitId);
+    }
+    ASSERT_FALSE(inStock.isEmpty());
+    ASSERT_FALSE(elsewhere.isEmpty()) << "the demo's loaded stock has units away";
     QComboBox *units = sheet->unitPicker();
-    ASSERT_EQ(units->count(), stock.size() + 1);
+    ASSERT_EQ(units->count(), inStock.size() + 1);
     EXPECT_EQ(units->itemText(0), "Choose a loaded unit");
-    EXPECT_EQ(units->itemText(1), stock.first().pieceName + " · " + stock.first().size.value_or("No size"));
+    EXPECT_EQ(units->itemText(1), inStock.first().pieceName + " · " + inStock.first().size.value_or("No size"));
+    for (const QUuid &away : elsewhere)
+        EXPECT_EQ(units->findData(away), -1);
     EXPECT_TRUE(units->isEnabled());
     ASSERT_TRUE(desk->stockMore());
     EXPECT_TRUE(sheet->findChild<QLabel *>("samplesOfferPartial")->isVisibleTo(sheet.get()));
@@ -138,6 +151,13 @@ TEST_F(SamplesOfferSheetTest, ItShowsTheRequestAndTheLoadedUnitsAndSendsOnlyAChe
              type(sheet->returnField(), QString());
          },
          QStringLiteral("date_required"), QStringLiteral("Use YYYY-MM-DD. Nothing was sent.")},
+        // Written as asked, and still no day of the calendar.
+        {"a thirteenth month", [&] { type(sheet->returnField(), QStringLiteral("2027-13-45")); },
+         QStringLiteral("date_required"), QStringLiteral("Use YYYY-MM-DD. Nothing was sent.")},
+        {"the thirtieth of February", [&] { type(sheet->returnField(), QStringLiteral("2027-02-30")); },
+         QStringLiteral("date_required"), QStringLiteral("Use YYYY-MM-DD. Nothing was sent.")},
+        {"a return before the collection", [&] { type(sheet->returnField(), QStringLiteral("2027-02-28")); },
+         QStringLiteral("date_required"), QStringLiteral("Use YYYY-MM-DD. Nothing was sent.")},
     };
     for (const Check &check : checks) {
         SCOPED_TRACE(check.name);
@@ -161,7 +181,7 @@ TEST_F(SamplesOfferSheetTest, ItShowsTheRequestAndTheLoadedUnitsAndSendsOnlyAChe
                           kStandInFinishes));
     const QList<QJsonObject> sent = standIn.callsOf(kOffer);
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.first().value("p_unit").toString(), lowerUuidText(stock.first().unitId));
+    EXPECT_EQ(sent.first().value("p_unit").toString(), lowerUuidText(inStock.first().unitId));
     EXPECT_EQ(sent.first().value("p_collect").toString(), "2027-03-01");
     EXPECT_EQ(sent.first().value("p_return").toString(), "2027-03-09");
     EXPECT_EQ(sent.first().value("p_expected").toInt(), request.revision);
@@ -176,7 +196,9 @@ TEST_F(SamplesOfferSheetTest, TheUnitsCanBeChosenOnlyFromACurrentStockList)
     await(desk->loadStock(true, false), kStandInFinishes);
     ASSERT_EQ(desk->stock().kind(), SamplesState::StockLoad::Case::stale);
     openSheet();
-    EXPECT_EQ(sheet->unitPicker()->count(), desk->stock().value()->size() + 1) << "the stale units are listed";
+    const auto inStock = std::count_if(desk->stock().value()->cbegin(), desk->stock().value()->cend(),
+                                       [](const SamplesStockUnit &unit) { return unit.custody == u"in_stock"; });
+    EXPECT_EQ(sheet->unitPicker()->count(), inStock + 1) << "the stale units are listed";
     EXPECT_FALSE(sheet->unitPicker()->isEnabled());
     standIn.clearFaults();
     await(desk->loadStock(true, false), kStandInFinishes);
@@ -189,6 +211,7 @@ TEST_F(SamplesOfferSheetTest, AnUnconfirmedOfferLocksTheSheetAndIsSentAgainUncha
     openSheet();
     chooseUnit(2);
     type(sheet->collectField(), QStringLiteral("2027-04-02"));
+    type(sheet->returnField(), QStringLiteral("2027-04-09"));
     standIn.addFault(StandIn::rpcMatch(kOffer), localbackend::Fault::drop());
     await(sheet->confirm(), kStandInFinishes);
     const QString key = QStringLiteral("offer:") + uuidText(request.lines.first().lineId);

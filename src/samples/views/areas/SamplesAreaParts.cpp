@@ -71,9 +71,24 @@ QWidget *statusPage(QLabel *&title, QLabel *&detail, const QString &titleName, c
     auto *page = new QWidget(parent);
     title = label(QString(), interFont(15, FontWeight::Bold), palette::Name::textPrimary, page, titleName);
     detail = label(QString(), interFont(12), palette::Name::textSecondary, page, detailName);
-    auto *column = new QVBoxLayout(page);
-    column->addWidget(centredStack(page, {title, detail}, 8));
+    centreStatus(page, title, detail);
     return page;
+}
+
+void centreStatus(QWidget *page, QLabel *title, QLabel *detail)
+{
+    // Full width, not centred as items: a wrapped label laid out at its
+    // hint's width is given too few lines and cut.
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    column->addStretch(1);
+    for (QLabel *line : {title, detail}) {
+        line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    column->addStretch(1);
 }
 
 void showStatus(QLabel *title, QLabel *detail, const QString &titleText, const QString &detailText)

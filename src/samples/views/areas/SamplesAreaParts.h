@@ -45,6 +45,9 @@ void showFilter(OrvoFilterMenu *filter, const FilterOptions &options, const QStr
 QWidget *statusPage(QLabel *&title, QLabel *&detail, const QString &titleName, const QString &detailName,
                     QWidget *parent);
 void showStatus(QLabel *title, QLabel *detail, const QString &titleText, const QString &detailText);
+// Lays `title` over `detail` in the middle of `page`, each as wide as the
+// page less its margins and wrapped to as many lines as it needs.
+void centreStatus(QWidget *page, QLabel *title, QLabel *detail);
 
 } // namespace samples_area
 } // namespace orvo

@@ -14,9 +14,11 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryReorder.h"
+#include "samples/views/inventory/SamplesInventoryTiles.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -42,18 +44,17 @@
 namespace orvo {
 
 using namespace samples_painting;
+using samples_tiles::joinPresent;
+using samples_tiles::paintDropBar;
 
 namespace {
 
 constexpr std::array<const char *, 6> kSheets{"item", "create", "access", "collection", "brand", "importer"};
 constexpr int kTableRowHeight = 88;
-constexpr int kCollectionRowHeight = 78;
-constexpr int kTileGap = 18;
-constexpr int kTileMinimum = 340;
-constexpr int kTileMaximum = 600;
-constexpr int kTileSide = 26;
-constexpr int kTileTextHeight = 132;
-const QString kAllCollections = QStringLiteral("all");
+// The table's fixed columns; STATUS holds the widest pill ("Received, not inspected").
+constexpr int kSizeColumn = 52;
+constexpr int kCollectionColumn = 110;
+constexpr int kStatusColumn = 150;
 
 
 const QList<std::pair<QString, QString>> &statusOptions()
@@ -64,21 +65,6 @@ const QList<std::pair<QString, QString>> &statusOptions()
                                                             {QStringLiteral("inspection"), QStringLiteral("Awaiting inspection")},
                                                             {QStringLiteral("exception"), QStringLiteral("Exceptions")}};
     return options;
-}
-
-QString joinPresent(std::initializer_list<std::optional<QString>> parts)
-{
-    QStringList kept;
-    for (const std::optional<QString> &part : parts) {
-        if (part && !part->isEmpty())
-            kept.append(*part);
-    }
-    return kept.join(QStringLiteral(" · "));
-}
-
-void paintDropBar(QPainter &painter, const QRectF &rect)
-{
-    painter.fillRect(QRectF(rect.left(), rect.top(), 3, rect.height()), palette::accent());
 }
 
 } // namespace
@@ -97,145 +83,6 @@ std::optional<SamplesInventorySheet> samplesInventorySheetFromRawValue(const QSt
     return std::nullopt;
 }
 
-// The collections panel's rows: "All collections", then one per collection
-// of the loaded stock with its unit count and exposure.
-class SamplesInventoryView::CollectionRows final : public QAbstractListModel
-{
-public:
-    struct Row
-    {
-        QString id;
-        QString kicker;
-        QString title;
-        QString detail;
-        std::optional<SamplesStockUnit> representative;
-        bool operator==(const Row &) const = default;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(QList<Row> rows)
-    {
-        if (rows == m_rows)
-            return;
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    const Row &row(int at) const { return m_rows.at(at); }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        if (role == kTableRowIdRole)
-            return m_rows.at(index.row()).id;
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return m_rows.at(index.row()).title;
-        if (role == Qt::AccessibleDescriptionRole)
-            return m_rows.at(index.row()).detail;
-        return {};
-    }
-
-private:
-    QList<Row> m_rows;
-};
-
-namespace {
-
-// The grid's list: its viewport margins centre the columns in the area.
-class TileGrid final : public QListView
-{
-public:
-    using QListView::QListView;
-
-    QMargins margins() const { return viewportMargins(); }
-
-    // Whether the margins changed.
-    bool setSideMargins(int left, int right, int bottom)
-    {
-        const QMargins margins(left, 0, right, bottom);
-        if (viewportMargins() == margins)
-            return false;
-        setViewportMargins(margins);
-        return true;
-    }
-};
-
-// One tile of the grid: picture, the "PRIVATE" tag, brand, piece, the
-// reference line and the status.
-class TileDelegate final : public QStyledItemDelegate
-{
-public:
-    TileDelegate(SamplesInventoryModel &model, std::function<std::optional<int>()> dropRow, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_model(model)
-        , m_dropRow(std::move(dropRow))
-    {
-    }
-
-    void setTileWidth(int width) { m_width = width; }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {m_width + kTileGap, m_width + kTileTextHeight + kTileGap};
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const int row = index.row();
-        const SamplesStockUnit &unit = m_model.unit(row);
-        const QRectF tile = QRectF(option.rect).adjusted(kTileGap / 2.0, kTileGap / 2.0, -kTileGap / 2.0,
-                                                         -kTileGap / 2.0);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const bool hovered = option.state & QStyle::State_MouseOver;
-        QPainterPath outline;
-        outline.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
-        painter->fillPath(outline, hovered ? palette::surfaceInset() : palette::surface());
-        painter->setPen(QPen(hovered ? palette::borderStrong() : palette::border(), 1));
-        painter->drawPath(outline);
-
-        const QRectF picture(tile.left() + 1, tile.top() + 1, tile.width() - 2, tile.width() - 2);
-        paintPlate(*painter, picture, m_model.thumbnail(row), 10);
-        if (!unit.exposed) {
-            const QFont font = monoFont(9);
-            const QString tag = QStringLiteral("PRIVATE");
-            const QSizeF size(QFontMetricsF(font).horizontalAdvance(tag) + 16, QFontMetricsF(font).height() + 10);
-            const QRectF box(picture.right() - 12 - size.width(), picture.top() + 12, size.width(), size.height());
-            QPainterPath plate;
-            plate.addRoundedRect(box, 4, 4);
-            painter->fillPath(plate, palette::surface());
-            drawText(*painter, box, font, palette::textSecondary(), tag, Qt::AlignCenter);
-        }
-
-        const qreal left = tile.left() + 16;
-        const qreal width = tile.width() - 32;
-        qreal y = picture.bottom() + 16;
-        drawText(*painter, QRectF(left, y, width, 14), withTracking(monoFont(10), 0.8), palette::textSecondary(),
-                 unit.brandName.toUpper());
-        y += 14 + 9;
-        drawText(*painter, QRectF(left, y, width, 22), interFont(16, FontWeight::Bold), palette::textPrimary(),
-                 unit.pieceName);
-        y += 22 + 9;
-        drawText(*painter, QRectF(left, y, width, 16), interFont(12), palette::textSecondary(),
-                 joinPresent({unit.agencyReference, unit.size}));
-        y += 16 + 9;
-        paintPill(*painter, QPointF(left, y), samplesStatusLabel(unit.custody),
-                  unit.custody != QLatin1String("in_stock"));
-        if (m_dropRow() == row)
-            paintDropBar(*painter, tile);
-        painter->restore();
-    }
-
-private:
-    SamplesInventoryModel &m_model;
-    std::function<std::optional<int>()> m_dropRow;
-    int m_width = kTileMinimum;
-};
-
-} // namespace
-
 SamplesInventoryView::SamplesInventoryView(SamplesState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
@@ -247,7 +94,6 @@ SamplesInventoryView::SamplesInventoryView(SamplesState &state, QWidget *parent)
         static const QHash<QUuid, SamplesImageState> none;
         return m_state ? m_state->thumbnails() : none;
     }, [this](const QUuid &piece) { return m_state ? m_state->thumbnailPicture(piece) : QImage(); }, this);
-    m_collectionRows = new CollectionRows(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -301,57 +147,6 @@ QWidget *SamplesInventoryView::buildHeading()
     return heading;
 }
 
-QWidget *SamplesInventoryView::buildCollections()
-{
-    auto *panel = themedPane(tone(palette::Name::surface), this);
-    panel->setFixedWidth(268);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 16, 12, 12);
-    column->setSpacing(8);
-    column->addWidget(themedLabel(QStringLiteral("COLLECTIONS"), withTracking(monoFont(10), 0.8),
-                                  tone(palette::Name::textSecondary), panel));
-    m_collections = new PaintedTable(200, panel);
-    m_collections->setObjectName(QStringLiteral("collectionList"));
-    m_collections->header()->hide();
-    m_collections->setModel(m_collectionRows, kCollectionRowHeight,
-                            [this](QPainter &painter, const QRectF &rect, int at) {
-                                const CollectionRows::Row &row = m_collectionRows->row(at);
-                                const QRectF inner = rect.adjusted(12, 12, -12, -12);
-                                qreal y = inner.top();
-                                if (!row.kicker.isEmpty()) {
-                                    drawText(painter, QRectF(inner.left(), y, inner.width(), 12),
-                                             withTracking(monoFont(9), 0.8), palette::textSecondary(),
-                                             row.kicker.toUpper());
-                                    y += 12 + 7;
-                                }
-                                drawText(painter, QRectF(inner.left(), y, inner.width(), 18),
-                                         interFont(14, FontWeight::Bold), palette::textPrimary(), row.title);
-                                y += 18 + 7;
-                                if (!row.detail.isEmpty())
-                                    drawText(painter, QRectF(inner.left(), y, inner.width(), 14), interFont(11),
-                                             palette::textSecondary(), row.detail);
-                            });
-    column->addWidget(m_collections, 1);
-    m_collectionsNote = themedLabel(QStringLiteral("Collections in the loaded stock. Load more to see the rest."),
-                                    interFont(11), tone(palette::Name::textSecondary), panel,
-                                    QStringLiteral("collectionsNote"));
-    m_collectionsNote->setWordWrap(true);
-    m_collectionsNote->setContentsMargins(12, 12, 12, 12);
-    column->addWidget(m_collectionsNote);
-    connect(m_collections, &PaintedTable::rowClicked, this, [this](int at) {
-        if (!m_state)
-            return;
-        const CollectionRows::Row &row = m_collectionRows->row(at);
-        m_state->setCollectionFilter(row.representative ? std::optional<QUuid>(row.representative->collectionId)
-                                                        : std::nullopt);
-    });
-    connect(m_collections, &PaintedTable::rowMenuRequested, this, [this](int at, const QPoint &global) {
-        if (std::unique_ptr<QMenu> menu = collectionMenu(at))
-            menu->exec(global);
-    });
-    return panel;
-}
-
 QWidget *SamplesInventoryView::buildMain()
 {
     auto *main = new QWidget(this);
@@ -370,8 +165,14 @@ QWidget *SamplesInventoryView::buildMain()
                           tone(palette::Name::textPrimary), toolbar, QStringLiteral("inventoryTitle"));
     m_count = themedLabel(QString(), interFont(12), tone(palette::Name::textSecondary), toolbar,
                           QStringLiteral("inventoryCount"));
-    titles->addWidget(m_title);
-    titles->addWidget(m_count);
+    m_created = themedLabel(QString(), interFont(12), tone(palette::Name::accent), toolbar,
+                            QStringLiteral("inventoryCreated"));
+    // A narrow window wraps them rather than cut them.
+    for (QLabel *line : {m_title, m_count, m_created}) {
+        line->setWordWrap(true);
+        titles->addWidget(line);
+    }
+    m_created->hide();
     first->addLayout(titles);
     first->addStretch(1);
     m_add = new OrvoSecondaryButton(QString(), toolbar);
@@ -428,8 +229,7 @@ QWidget *SamplesInventoryView::buildMain()
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
     }
-    auto *statusColumn = new QVBoxLayout(statusPage);
-    statusColumn->addWidget(centredStack(statusPage, {m_statusTitle, m_statusDetail}, 8));
+    samples_area::centreStatus(statusPage, m_statusTitle, m_statusDetail);
     m_content->addWidget(statusPage);
 
     auto *listPage = new QWidget(m_content);
@@ -443,7 +243,7 @@ QWidget *SamplesInventoryView::buildMain()
     listColumn->addWidget(m_staleLine);
 
     m_rows = new QStackedWidget(listPage);
-    m_grid = new TileGrid(m_rows);
+    m_grid = new SamplesTileGrid(m_rows);
     m_grid->setObjectName(QStringLiteral("inventoryGrid"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
@@ -456,9 +256,10 @@ QWidget *SamplesInventoryView::buildMain()
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setThemedBackground(m_grid->viewport(), tone(palette::Name::canvas));
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new TileDelegate(*m_model, [this] {
-        return m_state && m_state->presentation() == SamplesPresentation::grid ? m_dropRow : std::nullopt;
-    }, m_grid));
+    m_grid->setItemDelegate(new SamplesTileDelegate(
+        *m_model,
+        [this] { return m_state && m_state->presentation() == SamplesPresentation::grid ? m_dropRow : std::nullopt; },
+        [this] { return revealedRow(); }, m_grid));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QListView::clicked, this, [this](const QModelIndex &index) { openUnit(index.row()); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -470,12 +271,14 @@ QWidget *SamplesInventoryView::buildMain()
     });
     m_rows->addWidget(m_grid);
 
-    m_table = new PaintedTable(720, m_rows);
+    // Narrow enough for the smallest window beside the collections: the
+    // piece's name takes what is left and elides, the status never.
+    m_table = new PaintedTable(500, m_rows);
     m_table->setObjectName(QStringLiteral("inventoryTable"));
     m_table->setColumns({{QStringLiteral("PIECE / PHYSICAL UNIT"), -1},
-                         {QStringLiteral("SIZE"), 60},
-                         {QStringLiteral("COLLECTION"), 145},
-                         {QStringLiteral("STATUS"), 170}});
+                         {QStringLiteral("SIZE"), kSizeColumn},
+                         {QStringLiteral("COLLECTION"), kCollectionColumn},
+                         {QStringLiteral("STATUS"), kStatusColumn}});
     m_table->setModel(m_model, kTableRowHeight,
                       [this](QPainter &painter, const QRectF &rect, int row) { paintTableRow(painter, rect, row); });
     m_table->setRowLookup([this](const QString &id) { return m_model->rowOfId(id); });
@@ -491,8 +294,12 @@ QWidget *SamplesInventoryView::buildMain()
                                      tone(palette::Name::textPrimary), m_noMatch);
     auto *noMatchDetail = themedLabel(QStringLiteral("Try another search, collection or stock status."), interFont(12),
                                       tone(palette::Name::textSecondary), m_noMatch);
-    auto *noMatchColumn = new QVBoxLayout(m_noMatch);
-    noMatchColumn->addWidget(centredStack(m_noMatch, {noMatchTitle, noMatchDetail}, 8));
+    noMatchDetail->setObjectName(QStringLiteral("noMatchDetail"));
+    noMatchDetail->setWordWrap(true);
+    noMatchTitle->setObjectName(QStringLiteral("noMatchTitle"));
+    samples_area::centreStatus(m_noMatch, noMatchTitle, noMatchDetail);
+    m_noMatchTitle = noMatchTitle;
+    m_noMatchDetail = noMatchDetail;
     m_rows->addWidget(m_noMatch);
     listColumn->addWidget(m_rows, 1);
 
@@ -529,55 +336,24 @@ void SamplesInventoryView::paintTableRow(QPainter &painter, const QRectF &rect, 
     const SamplesStockUnit &unit = m_model->unit(row);
     const QRectF inner = rect.adjusted(14, 14, -14, -14);
     paintPlate(painter, QRectF(inner.left(), inner.center().y() - 30, 60, 60), m_model->thumbnail(row), 6);
-    const qreal statusLeft = inner.right() - 170;
-    const qreal collectionLeft = statusLeft - 12 - 145;
-    const qreal sizeLeft = collectionLeft - 12 - 60;
+    const qreal statusLeft = inner.right() - kStatusColumn;
+    const qreal collectionLeft = statusLeft - 12 - kCollectionColumn;
+    const qreal sizeLeft = collectionLeft - 12 - kSizeColumn;
     const qreal textLeft = inner.left() + 60 + 12;
     const qreal textWidth = std::max<qreal>(0, sizeLeft - 12 - textLeft);
     drawText(painter, QRectF(textLeft, inner.center().y() - 18, textWidth, 18), interFont(13, FontWeight::Bold),
              palette::textPrimary(), unit.pieceName);
     drawText(painter, QRectF(textLeft, inner.center().y() + 4, textWidth, 15), interFont(11),
              palette::textSecondary(), joinPresent({unit.brandName, unit.agencyReference}));
-    drawText(painter, QRectF(sizeLeft, inner.top(), 60, inner.height()), interFont(12), palette::textPrimary(),
+    drawText(painter, QRectF(sizeLeft, inner.top(), kSizeColumn, inner.height()), interFont(12), palette::textPrimary(),
              unit.size ? *unit.size : QStringLiteral("—"));
-    drawText(painter, QRectF(collectionLeft, inner.top(), 145, inner.height()), interFont(12), palette::textPrimary(),
+    drawText(painter, QRectF(collectionLeft, inner.top(), kCollectionColumn, inner.height()), interFont(12),
+             palette::textPrimary(),
              unit.collectionName);
     paintPill(painter, QPointF(statusLeft, inner.center().y() - 10), samplesStatusLabel(unit.custody),
               unit.custody != QLatin1String("in_stock"));
     if (m_dropRow == row && m_state && m_state->presentation() == SamplesPresentation::table)
         paintDropBar(painter, rect);
-}
-
-void SamplesInventoryView::refreshCollections()
-{
-    const SamplesState &state = *m_state;
-    m_collections->setSelectedId(state.collectionFilter() ? uuidText(*state.collectionFilter()) : kAllCollections);
-    m_collectionsNote->setVisible(state.stockMore().has_value());
-    // The rows follow the stock list and its cursor only: a keystroke or a
-    // status change leaves them. The held copy keeps the list's storage, so
-    // sharing it means the same rows.
-    const QList<SamplesStockUnit> none;
-    const QList<SamplesStockUnit> &stock = state.stock().value() ? *state.stock().value() : none;
-    if (m_collectionsBuilt && m_collectionsFrom.isSharedWith(stock) && m_collectionsFrom.size() == stock.size()
-        && m_collectionsMore == state.stockMore().has_value())
-        return;
-    m_collectionsBuilt = true;
-    m_collectionsFrom = stock;
-    m_collectionsMore = state.stockMore().has_value();
-    QList<CollectionRows::Row> rows{{kAllCollections, {}, QStringLiteral("All collections"), {}, std::nullopt}};
-    QHash<QUuid, int> counts;
-    if (const auto &units = state.stock().value()) {
-        for (const SamplesStockUnit &unit : *units)
-            ++counts[unit.collectionId];
-    }
-    for (const SamplesStockUnit &unit : state.collections()) {
-        const int n = counts.value(unit.collectionId);
-        const QString detail = QString::number(n) + QStringLiteral(" unit") + (n == 1 ? QString() : QStringLiteral("s"))
-            + (state.stockMore() ? QStringLiteral(" loaded") : QString()) + QStringLiteral(" · ")
-            + (unit.exposed ? QStringLiteral("Shared") : QStringLiteral("Private"));
-        rows.append({uuidText(unit.collectionId), unit.brandName, unit.collectionName, detail, unit});
-    }
-    m_collectionRows->setRows(std::move(rows));
 }
 
 void SamplesInventoryView::refresh()
@@ -652,6 +428,12 @@ void SamplesInventoryView::refresh()
     }
     m_model->setUnits(visible);
     m_model->thumbnailsChanged();
+    showRevealed();
+    // While the rest of the stock is read, no match is not the last word.
+    const bool reading = state.stockCompleting();
+    m_noMatchTitle->setText(reading ? QStringLiteral("Searching the whole inventory…") : QStringLiteral("No pieces match"));
+    m_noMatchDetail->setText(reading ? QStringLiteral("The pages not yet loaded are being read.")
+                                     : QStringLiteral("Try another search, collection or stock status."));
     m_content->setCurrentIndex(1);
     m_staleLine->setVisible(kind == Case::stale);
     if (m_model->rowCount() == 0)
@@ -669,24 +451,29 @@ void SamplesInventoryView::refresh()
 
 void SamplesInventoryView::layoutGrid()
 {
+    using namespace samples_tiles;
     // The area less the scroll bar (the viewport with the margins set last):
-    // columns of 340 to 600 points, 18 apart, at least 26 points from either
-    // side, centred.
-    const QMargins margins = static_cast<TileGrid *>(m_grid)->margins();
+    // columns of 220 to 360 points, 18 apart, at least 26 points from either
+    // side, centred. A picture is square unless that would push the first
+    // row's names out of the viewport: then it is as high as leaves them in.
+    const QMargins margins = static_cast<SamplesTileGrid *>(m_grid)->margins();
     const int area = m_grid->viewport()->width() + margins.left() + margins.right();
     if (area <= 0)
         return;
-    const int columns = std::max(1, (area - 2 * kTileSide + kTileGap) / (kTileMinimum + kTileGap));
-    const int width = std::clamp((area - 2 * kTileSide - kTileGap * (columns - 1)) / columns, 1, kTileMaximum);
-    const QSize cell(width + kTileGap, width + kTileTextHeight + kTileGap);
+    const int columns = std::max(1, (area - 2 * kSide + kGap) / (kMinimum + kGap));
+    const int width = std::clamp((area - 2 * kSide - kGap * (columns - 1)) / columns, 1, kMaximum);
+    const int room = m_grid->viewport()->height() - kGap / 2 - kNameBelowPicture;
+    const int picture = std::clamp(room, std::min(width, 120), width);
+    auto *tiles = static_cast<SamplesTileDelegate *>(m_grid->itemDelegate());
+    tiles->setTile(width, picture);
+    const QSize cell = tiles->cellSize();
     // A cell is its tile and half a gap on each side; a row of cells wraps
     // unless the viewport is a point wider than the row.
     const int left = (area - columns * cell.width()) / 2;
     const int right = std::max(0, area - columns * cell.width() - left - 1);
-    const bool moved = static_cast<TileGrid *>(m_grid)->setSideMargins(left, right, 24 - kTileGap / 2);
+    const bool moved = static_cast<SamplesTileGrid *>(m_grid)->setSideMargins(left, right, 24 - kGap / 2);
     if (m_grid->gridSize() == cell && !moved)
         return;
-    static_cast<TileDelegate *>(m_grid->itemDelegate())->setTileWidth(width);
     m_grid->setGridSize(cell);
 }
 
@@ -694,6 +481,34 @@ void SamplesInventoryView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutGrid();
+}
+
+std::optional<int> SamplesInventoryView::revealedRow() const
+{
+    if (!m_state || !m_state->revealedUnit())
+        return std::nullopt;
+    return m_model->rowOfId(uuidText(*m_state->revealedUnit()));
+}
+
+void SamplesInventoryView::showRevealed()
+{
+    const std::optional<int> row = revealedRow();
+    const std::optional<QString> id = row ? std::optional<QString>(uuidText(m_model->unit(*row).unitId)) : std::nullopt;
+    m_table->setSelectedId(id);
+    m_table->setScrollTarget(id);
+    if (row) {
+        const SamplesStockUnit &unit = m_model->unit(*row);
+        m_created->setText(QStringLiteral("Added “%1” to %2.").arg(unit.pieceName, unit.collectionName));
+        // Brought into view once; the operator's own scrolling stays after.
+        if (m_revealScrolled != unit.unitId) {
+            m_revealScrolled = unit.unitId;
+            m_grid->scrollTo(m_model->index(*row));
+        }
+    } else if (!m_state || !m_state->revealedUnit()) {
+        m_revealScrolled.reset();
+    }
+    m_created->setVisible(row.has_value());
+    m_grid->viewport()->update();
 }
 
 QWidget *SamplesInventoryView::shownRows() const
@@ -735,15 +550,6 @@ void SamplesInventoryView::openUnit(int row)
     QCoro::connect(m_state->selectUnit(m_model->unit(row).unitId), m_state.data(), [] {});
 }
 
-void SamplesInventoryView::openCollectionSheet(SamplesInventorySheet sheet, const SamplesStockUnit &representative)
-{
-    if (!m_state || m_state->busy() || m_state->inventoryPending())
-        return;
-    setSheet(sheet);
-    // The sheet finds the collection and brand in the selected unit's detail.
-    QCoro::connect(m_state->selectUnit(representative.unitId), m_state.data(), [] {});
-}
-
 std::unique_ptr<QMenu> SamplesInventoryView::unitMenu(int row)
 {
     auto menu = std::make_unique<QMenu>(this);
@@ -758,143 +564,6 @@ std::unique_ptr<QMenu> SamplesInventoryView::unitMenu(int row)
             samples_reorder::moveEarlier(*state, unit);
     });
     return menu;
-}
-
-std::unique_ptr<QMenu> SamplesInventoryView::collectionMenu(int row)
-{
-    if (row <= 0 || row >= m_collectionRows->rowCount())
-        return nullptr;
-    const SamplesStockUnit representative = *m_collectionRows->row(row).representative;
-    auto menu = std::make_unique<QMenu>(this);
-    menu->addAction(QStringLiteral("Collection settings…"), this, [this, representative] {
-        openCollectionSheet(SamplesInventorySheet::collection, representative);
-    });
-    menu->addAction(QStringLiteral("Rename brand…"), this,
-                    [this, representative] { openCollectionSheet(SamplesInventorySheet::brand, representative); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Manage member access…"), this, [this] { setSheet(SamplesInventorySheet::access); });
-    return menu;
-}
-
-std::optional<int> SamplesInventoryView::rowAt(QWidget *viewport, const QPoint &position) const
-{
-    const QAbstractItemView *view = viewport == m_grid->viewport()
-        ? static_cast<const QAbstractItemView *>(m_grid)
-        : static_cast<const QAbstractItemView *>(m_table->listView());
-    const QModelIndex index = view->indexAt(position);
-    return index.isValid() ? std::optional<int>(index.row()) : std::nullopt;
-}
-
-QRect SamplesInventoryView::rowRect(QWidget *viewport, int row) const
-{
-    const QAbstractItemView *view = viewport == m_grid->viewport()
-        ? static_cast<const QAbstractItemView *>(m_grid)
-        : static_cast<const QAbstractItemView *>(m_table->listView());
-    return view->visualRect(m_model->index(row));
-}
-
-void SamplesInventoryView::setDropRow(std::optional<int> row)
-{
-    if (m_dropRow == row)
-        return;
-    m_dropRow = row;
-    m_grid->viewport()->update();
-    m_table->listView()->viewport()->update();
-}
-
-namespace {
-
-QStringList droppedTexts(const QMimeData *mime)
-{
-    QStringList texts;
-    if (!mime)
-        return texts;
-    if (mime->hasText())
-        texts.append(mime->text());
-    for (const QUrl &url : mime->urls())
-        texts.append(url.toString());
-    return texts;
-}
-
-} // namespace
-
-bool SamplesInventoryView::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *viewport = qobject_cast<QWidget *>(watched);
-    if (!viewport || !m_state || (viewport != m_grid->viewport() && viewport != m_table->listView()->viewport()))
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Resize:
-        if (viewport == m_grid->viewport())
-            layoutGrid();
-        break;
-    case QEvent::MouseButtonPress: {
-        auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton)
-            m_pressAt = std::pair{viewport, press->position().toPoint()};
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressAt.reset();
-        break;
-    case QEvent::MouseMove: {
-        auto *move = static_cast<QMouseEvent *>(event);
-        if (!m_pressAt || m_pressAt->first != viewport || !(move->buttons() & Qt::LeftButton)
-            || (move->position().toPoint() - m_pressAt->second).manhattanLength() < QApplication::startDragDistance())
-            break;
-        const std::optional<int> row = rowAt(viewport, m_pressAt->second);
-        m_pressAt.reset();
-        const std::optional<QUuid> actor = m_state->actorId();
-        if (!row || !actor || !samples_reorder::decorates(*m_state, m_model->unit(*row)))
-            break;
-        auto *drag = new QDrag(viewport);
-        auto *mime = new QMimeData;
-        mime->setText(samples_reorder::dragText(m_state->tenantId(), *actor, m_model->unit(*row).pieceId));
-        drag->setMimeData(mime);
-        drag->setPixmap(viewport->grab(rowRect(viewport, *row)));
-        drag->exec(Qt::MoveAction);
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *hover = static_cast<QDragMoveEvent *>(event);
-        const std::optional<int> row = rowAt(viewport, hover->position().toPoint());
-        const bool takes = row && samples_reorder::decorates(*m_state, m_model->unit(*row))
-            && samples_reorder::dropPiece(*m_state, m_model->unit(*row), droppedTexts(hover->mimeData()));
-        setDropRow(takes ? row : std::nullopt);
-        if (takes)
-            hover->acceptProposedAction();
-        else if (event->type() == QEvent::DragMove)
-            hover->ignore();
-        else
-            // Entering is accepted so that moves over other rows are reported.
-            hover->acceptProposedAction();
-        return true;
-    }
-    case QEvent::DragLeave:
-        setDropRow(std::nullopt);
-        return true;
-    case QEvent::Drop: {
-        auto *dropped = static_cast<QDropEvent *>(event);
-        setDropRow(std::nullopt);
-        const std::optional<int> row = rowAt(viewport, dropped->position().toPoint());
-        if (!row) {
-            dropped->ignore();
-            return true;
-        }
-        const SamplesStockUnit unit = m_model->unit(*row);
-        const QRect rect = rowRect(viewport, *row);
-        if (samples_reorder::drop(*m_state, unit, droppedTexts(dropped->mimeData()),
-                                  dropped->position().y() - rect.top(), rect.height()))
-            dropped->acceptProposedAction();
-        else
-            dropped->ignore();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace orvo

@@ -64,6 +64,9 @@ public:
     std::unique_ptr<QMenu> collectionMenu(int row);
     // The visible list: the grid or the table's rows.
     QWidget *shownRows() const;
+    // The row of the item just created while it is listed: marked and
+    // brought into view.
+    std::optional<int> revealedRow() const;
 
 signals:
     void sheetChanged(std::optional<SamplesInventorySheet> sheet);
@@ -79,6 +82,7 @@ private:
     void refresh();
     void refreshCollections();
     void layoutGrid();
+    void showRevealed();
     void setSheet(std::optional<SamplesInventorySheet> sheet);
     void openUnit(int row);
     void openCollectionSheet(SamplesInventorySheet sheet, const SamplesStockUnit &representative);
@@ -103,6 +107,9 @@ private:
     QLabel *m_collectionsNote = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_created = nullptr;
+    // The created unit the list was last brought to.
+    std::optional<QUuid> m_revealScrolled;
     OrvoSecondaryButton *m_add = nullptr;
     OrvoSegmentedControl *m_mode = nullptr;
     DeskSearchToolbar *m_search = nullptr;
@@ -115,6 +122,8 @@ private:
     QListView *m_grid = nullptr;
     PaintedTable *m_table = nullptr;
     QWidget *m_noMatch = nullptr;
+    QLabel *m_noMatchTitle = nullptr;
+    QLabel *m_noMatchDetail = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerNote = nullptr;
     OrvoCompactButton *m_loadMore = nullptr;

@@ -183,6 +183,8 @@ void SamplesFulfilmentReplies::refresh()
     m_composer->setToolTip(m_refusal ? plainToolTip(*m_refusal) : QString());
     m_retryReply->setVisible(unconfirmed);
     m_retryReply->setEnabled(!state.busy() && state.context().isCurrent() && !refused);
+    // Off for the console's refusal, it says so itself.
+    m_retryReply->setToolTip(m_refusal ? plainToolTip(*m_refusal) : QString());
 }
 
 void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)

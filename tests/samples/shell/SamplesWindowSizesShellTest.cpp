@@ -1,0 +1,202 @@
+// The Samples areas in the console's window at its smallest size, its
+// default and a large one, dark and light (saved under
+// screenshots/samples-window for a look): a row of tile names in view, the
+// table's columns and the inventory's lines whole, the loans' empty states
+// clear of each other.
+#include "support/DemoWorkspaceTest.h"
+#include "support/ShellSheetStage.h"
+#include "support/ThemeScreenshots.h"
+
+#include "app/shell/TovelShellView.h"
+#include "design/table/PaintedTable.h"
+#include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesState.h"
+#include "samples/views/SamplesFrame.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+
+namespace orvo::test {
+namespace {
+
+namespace other = another_operator;
+
+const QList<QSize> kWindowSizes{{960, 600}, {1280, 800}, {1600, 1000}};
+
+QString sizeName(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+// Whether the widget is inside `area` on screen, whole.
+bool wholeIn(const QWidget &widget, const QWidget &area)
+{
+    const QRect at(widget.mapTo(area.window(), QPoint(0, 0)), widget.size());
+    const QRect within(area.mapTo(area.window(), QPoint(0, 0)), area.size());
+    return widget.isVisible() && within.contains(at);
+}
+
+// A label shows its whole text: on its one line, or wrapped in lines it is
+// high enough for.
+bool showsWhole(const QLabel &label)
+{
+    if (label.wordWrap())
+        return label.height() >= label.heightForWidth(label.width());
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+}
+
+class SamplesWindowSizesShellTest : public DemoWorkspaceTest
+{
+protected:
+    void TearDown() override
+    {
+        stage.reset();
+        DemoWorkspaceTest::TearDown();
+    }
+
+    SamplesState &desk() { return session->samplesState(); }
+
+    SamplesFrame *openSamples()
+    {
+        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::samples);
+        SamplesFrame *frame = stage->moduleView<SamplesFrame>();
+        if (!frame || !waitUntil([&] { return desk().liveOpen() && desk().stock().value() && desk().loans().isCurrent(); },
+                                 kStandInFinishes))
+            return nullptr;
+        waitUntil(
+            [&] {
+                for (const SamplesImageState &image : desk().thumbnails())
+                    if (image.kind == SamplesImageState::Case::loading)
+                        return false;
+                return true;
+            },
+            kStandInFinishes);
+        return frame;
+    }
+
+    void showAt(QSize size)
+    {
+        stage->shell().resize(size);
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The shell window as it is drawn in each theme, at each size.
+    void saveWindow(const QString &name, const std::function<void(QSize)> &arrange)
+    {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/samples-window"));
+        for (const QSize size : kWindowSizes) {
+            QLabel shot;
+            saveThemeScreenshots(
+                dir, name + QLatin1Char('-') + sizeName(size), [&](QWidget &) -> QWidget * { return new QLabel; }, QSize(),
+                [&](QWidget &) -> QWidget * {
+                    showAt(size);
+                    arrange(size);
+                    showAt(size);
+                    shot.setPixmap(stage->shell().grab());
+                    shot.resize(size);
+                    return &shot;
+                });
+        }
+    }
+
+    std::unique_ptr<ShellSheetStage> stage;
+};
+
+TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInViewAtEverySize)
+{
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    SamplesInventoryView &inventory = *frame->inventory();
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(sizeName(size).toStdString());
+        desk().setPresentation(SamplesPresentation::grid);
+        showAt(size);
+        // The first row of tiles shows its names: the name line sits below
+        // the picture, inside the grid's viewport.
+        QListView *grid = inventory.grid();
+        const QRect first = grid->visualRect(inventory.model()->index(0));
+        ASSERT_TRUE(first.isValid());
+        const int nameBottom = first.top() + first.height() - 81;
+        EXPECT_LE(nameBottom, grid->viewport()->height()) << "tile " << first.width() << " wide in a viewport "
+                                                          << grid->viewport()->height() << " high";
+        const int columns = grid->viewport()->width() / first.width();
+        EXPECT_GE(columns, size.width() >= 1280 ? 3 : 1) << "tiles " << first.width() << " wide";
+        for (const char *name : {"inventoryCount", "inventoryTitle"}) {
+            const QLabel *line = inventory.findChild<QLabel *>(QLatin1String(name));
+            ASSERT_TRUE(line);
+            EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
+                                           << line->contentsRect().width();
+        }
+        const QAbstractButton *more = inventory.findChild<QAbstractButton *>(QStringLiteral("loadMoreInventory"));
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(wholeIn(*more, inventory)) << "LOAD MORE";
+        EXPECT_GE(more->width(), more->sizeHint().width()) << "LOAD MORE";
+
+        desk().setPresentation(SamplesPresentation::table);
+        showAt(size);
+        PaintedTable *table = inventory.table();
+        EXPECT_LE(table->contentWidth(), table->width()) << "the STATUS column is cut";
+    }
+    desk().setPresentation(SamplesPresentation::grid);
+}
+
+TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
+{
+    // A workspace whose requests hold no agreed loan yet.
+    localbackend::SamplesStandIn &server = *other::desk(standIn.backend());
+    server.loans.clear();
+    for (QJsonObject &request : server.requests)
+        request.remove(QStringLiteral("loan_id"));
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    desk().setArea(SamplesArea::loans);
+    ASSERT_TRUE(waitUntil([&] { return desk().loans().isCurrent(); }, kStandInFinishes));
+    SamplesLoansView *loans = frame->findChild<SamplesLoansView *>();
+    ASSERT_TRUE(loans);
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(sizeName(size).toStdString());
+        showAt(size);
+        const QLabel *listTitle = loans->findChild<QLabel *>(QStringLiteral("loansStatus"));
+        const QLabel *detailTitle = loans->findChild<QLabel *>(QStringLiteral("loanPlaceholder"));
+        ASSERT_TRUE(listTitle && detailTitle);
+        ASSERT_TRUE(listTitle->isVisible()) << "the list says the desk holds no loan";
+        const QRect list(listTitle->mapTo(loans, QPoint(0, 0)), listTitle->size());
+        const QRect detail(detailTitle->mapTo(loans, QPoint(0, 0)), detailTitle->size());
+        EXPECT_FALSE(list.intersects(detail)) << "\"" << listTitle->text().toStdString() << "\" under \""
+                                              << detailTitle->text().toStdString() << "\"";
+        for (const char *name : {"loansStatus", "loansStatusDetail", "loanPlaceholder", "loanPlaceholderDetail"}) {
+            const QLabel *shown = loans->findChild<QLabel *>(QLatin1String(name));
+            ASSERT_TRUE(shown);
+            if (shown->isVisible())
+                EXPECT_TRUE(showsWhole(*shown)) << name << " \"" << shown->text().toStdString() << "\" "
+                                                << shown->height() << " high";
+        }
+    }
+}
+
+TEST_F(SamplesWindowSizesShellTest, Screenshots)
+{
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    saveWindow(QStringLiteral("inventory-grid"), [&](QSize) {
+        desk().setArea(SamplesArea::inventory);
+        desk().setPresentation(SamplesPresentation::grid);
+    });
+    saveWindow(QStringLiteral("inventory-table"), [&](QSize) { desk().setPresentation(SamplesPresentation::table); });
+    saveWindow(QStringLiteral("loans"), [&](QSize) { desk().setArea(SamplesArea::loans); });
+    SamplesLoansView *loans = frame->findChild<SamplesLoansView *>();
+    ASSERT_TRUE(loans);
+    saveWindow(QStringLiteral("loans-no-match"), [&](QSize) { loans->setSearch(QStringLiteral("no such project")); });
+    loans->setSearch(QString());
+    desk().setArea(SamplesArea::inventory);
+    desk().setPresentation(SamplesPresentation::grid);
+}
+
+} // namespace
+} // namespace orvo::test

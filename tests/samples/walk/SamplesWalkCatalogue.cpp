@@ -1,0 +1,558 @@
+// The catalogue's screens in the walk: the item sheet (edits, the image, one
+// more unit), the collection sheet (renames), the create sheet and the
+// inventory's search.
+#include "samples/walk/SamplesWalkStore.h"
+
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/table/PaintedTable.h"
+#include "samples/SamplesOperationKeys.h"
+#include "samples/views/SamplesCollectionSheet.h"
+#include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+
+namespace orvo::test {
+
+using namespace samples_walk;
+
+namespace {
+
+QLineEdit *itemField(const QWidget &sheet, SamplesEditField field)
+{
+    return sheet.findChild<QLineEdit *>(QStringLiteral("samplesItemField_%1").arg(int(field)));
+}
+
+} // namespace
+
+// Every piece and unit field typed into the item sheet (or one group's), then saved.
+QCoro::Task<void> SamplesWalkStore::editUnit(WalkRandom &r, bool twice)
+{
+    // Everything drawn before the first wait: the generator is the step's.
+    const std::optional<QUuid> unitId = drawUnit(r);
+    const bool asTable = r.chance(50);
+    static const QStringList conditions{QStringLiteral("pristine"), QStringLiteral("good"), QStringLiteral("worn")};
+    QList<std::pair<SamplesEditField, QString>> typed{
+        {SamplesEditField::pieceName, r.chance(5) ? QStringLiteral("   ") : drawText(r, false)},
+        {SamplesEditField::pieceDescription, drawText(r, true)},
+        {SamplesEditField::pieceNotes, drawText(r, true)},
+        {SamplesEditField::unitSize, drawText(r, true)},
+        {SamplesEditField::unitCondition, conditions.at(r.below(3))},
+        {SamplesEditField::unitReference, drawText(r, true)},
+        {SamplesEditField::unitLabel, drawText(r, true)}};
+    const int groups = r.below(4);
+    if (groups == 1)
+        typed.erase(typed.begin(), typed.begin() + 3);
+    else if (groups == 2)
+        typed.erase(typed.begin() + 3, typed.end());
+    const int closeDraw = r.below(100);
+    QCoro::Task<bool> opening = showUnit(unitId, asTable);
+    if (!co_await std::move(opening))
+        co_return;
+    auto *sheet = m_screens.sheetAs<SamplesItemSheet>();
+    if (!sheet || !m_desk.detail().value())
+        co_return;
+    if (!sheet->editing())
+        m_screens.press(m_screens.button(QStringLiteral("samplesItemEdit"), sheet));
+    if (!sheet->editing())
+        co_return;
+    const SamplesUnitDetail shown = *m_desk.detail().value();
+    bool accepted = true;
+    for (const auto &[field, text] : typed) {
+        if (field == SamplesEditField::unitCondition)
+            accepted = m_screens.choose(sheet->findChild<QComboBox *>(QStringLiteral("samplesItemCondition")), text)
+                       && accepted;
+        else
+            accepted = m_screens.type(itemField(*sheet, field), text) && accepted;
+        accepted = accepted && m_desk.editFields().text(field) == text;
+    }
+    // A group typed at an earlier step and still unsaved goes with this press too.
+    static const std::vector<std::pair<SamplesEditGroup, QList<SamplesEditField>>> groupFields{
+        {SamplesEditGroup::piece, {SamplesEditField::pieceName, SamplesEditField::pieceDescription, SamplesEditField::pieceNotes}},
+        {SamplesEditGroup::unit,
+         {SamplesEditField::unitSize, SamplesEditField::unitCondition, SamplesEditField::unitReference,
+          SamplesEditField::unitLabel}}};
+    for (const auto &entry : groupFields) {
+        const SamplesEditGroup group = entry.first;
+        const QList<SamplesEditField> &fields = entry.second;
+        const bool typedNow
+            = std::any_of(typed.cbegin(), typed.cend(), [&fields](const auto &t) { return fields.contains(t.first); });
+        if (!typedNow && m_desk.isDirty(group))
+            for (const SamplesEditField field : fields)
+                typed.append({field, m_desk.editFields().text(field)});
+    }
+    Outcome outcome = begin(QStringLiteral("unit edit"),
+                            {QStringLiteral("orvo_sample_upsert_piece"), QStringLiteral("orvo_sample_update_unit_metadata")});
+    const QStringList keys{samplesOperationKey(samples_key::piece, shown.pieceId),
+                           samplesOperationKey(samples_key::unit, shown.unitId)};
+    outcome.records = {lowerUuidText(shown.pieceId), lowerUuidText(shown.unitId)};
+    // Its writes may be answered while its reads are still out at the step's checks.
+    m_begun.push_back({outcome.step, outcome.records});
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), twice, closeDraw);
+    co_await std::move(saving);
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = noticeShown(keys);
+    if (walkVerbose())
+        std::cout << "      unit edit shows " << shownKindName(outcome.shown.kind) << ": "
+                  << outcome.shown.text.toStdString() << (outcome.sentNothing ? " (sent nothing)" : "") << '\n';
+    if (accepted)
+        for (const auto &[field, text] : typed)
+            outcome.fields.append(fieldOf(shown, field, text));
+    m_outcomes.push_back(std::move(outcome));
+}
+
+SamplesWalkStore::Outcome::Field SamplesWalkStore::fieldOf(const SamplesUnitDetail &shown, SamplesEditField field,
+                                                           const QString &text)
+{
+    const QString piece = lowerUuidText(shown.pieceId);
+    const QString unit = lowerUuidText(shown.unitId);
+    const auto pieceHolds = [this, piece](const char *key, QJsonValue value) {
+        return [this, piece, key, value] { return server().pieces.value(piece).value(QLatin1String(key)) == value; };
+    };
+    const auto unitHolds = [this, unit](const char *key, QJsonValue value) {
+        return [this, unit, key, value] { return server().units.value(unit).value(QLatin1String(key)) == value; };
+    };
+    std::function<bool()> held;
+    QString name;
+    switch (field) {
+    case SamplesEditField::pieceName: name = QStringLiteral("piece name"); held = pieceHolds("name", text.trimmed()); break;
+    case SamplesEditField::pieceDescription:
+        name = QStringLiteral("description");
+        held = pieceHolds("description", sentText(text));
+        break;
+    case SamplesEditField::pieceNotes: name = QStringLiteral("notes"); held = pieceHolds("notes", sentText(text)); break;
+    case SamplesEditField::unitSize: name = QStringLiteral("size"); held = unitHolds("size", sentText(text)); break;
+    case SamplesEditField::unitCondition: name = QStringLiteral("condition"); held = unitHolds("condition", text); break;
+    case SamplesEditField::unitReference:
+        name = QStringLiteral("reference");
+        held = unitHolds("reference", sentText(text));
+        break;
+    case SamplesEditField::unitLabel: name = QStringLiteral("label"); held = unitHolds("label", sentText(text)); break;
+    case SamplesEditField::brandName:
+        name = QStringLiteral("brand name");
+        held = [this, id = lowerUuidText(shown.brandId), text] {
+            return server().brands.value(id).value(QStringLiteral("name")) == QJsonValue(text.trimmed());
+        };
+        break;
+    case SamplesEditField::collectionName:
+        name = QStringLiteral("collection name");
+        held = [this, id = lowerUuidText(shown.collectionId), text] {
+            return server().collections.value(id).value(QStringLiteral("name")) == QJsonValue(text.trimmed());
+        };
+        break;
+    }
+    return {name, held, m_desk.editFields().text(field) == text};
+}
+
+// A collection's settings or its brand's name, from the collections panel's menu.
+QCoro::Task<void> SamplesWalkStore::rename(WalkRandom &r, bool brand)
+{
+    const QList<SamplesStockUnit> collections = m_desk.collections();
+    const std::optional<QUuid> collectionId = collections.isEmpty()
+        ? std::nullopt
+        : std::optional<QUuid>(collections.at(r.below(int(collections.size()))).collectionId);
+    const QString text = r.chance(5) ? QString() : drawText(r, false);
+    const bool twice = r.chance(25);
+    const int closeDraw = r.below(100);
+    // A rename still waiting for its retry keeps its sheet: the operator goes on there.
+    if (!m_screens.sheetAs<SamplesCollectionSheet>()) {
+        if (!collectionId || m_desk.inventoryPending())
+            co_return;
+        QCoro::Task<bool> leaving = leaveSheet();
+        if (!co_await std::move(leaving))
+            co_return;
+        QCoro::Task<bool> opening = m_screens.openCollectionSheet(*collectionId, brand);
+        if (!co_await std::move(opening))
+            co_return;
+    }
+    auto *sheet = m_screens.sheetAs<SamplesCollectionSheet>();
+    if (!sheet || !m_desk.detail().value())
+        co_return;
+    const SamplesUnitDetail shown = *m_desk.detail().value();
+    // The brand's sheet asks only its name; the collection's also its letter.
+    const bool brandSheet = !sheet->findChild<QCheckBox *>(QStringLiteral("samplesCollectionLor"));
+    const SamplesEditField field = brandSheet ? SamplesEditField::brandName : SamplesEditField::collectionName;
+    const bool accepted = m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesCollectionName")), text)
+                          && m_desk.editFields().text(field) == text;
+    Outcome outcome = begin(brandSheet ? QStringLiteral("brand rename") : QStringLiteral("collection rename"),
+                            {brandSheet ? QStringLiteral("orvo_sample_upsert_brand")
+                                        : QStringLiteral("orvo_sample_upsert_collection")});
+    const QString key = brandSheet ? samplesOperationKey(samples_key::brand, shown.brandId)
+                                   : samplesOperationKey(samples_key::collection, shown.collectionId);
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesCollectionSave"), sheet), twice, closeDraw);
+    co_await std::move(saving);
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = noticeShown({key});
+    if (accepted)
+        outcome.fields.append(fieldOf(shown, field, text));
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// A unit's piece given an image file through the item sheet: a good one of
+// two kinds, or a file the sheet refuses before sending (empty, no image).
+QCoro::Task<void> SamplesWalkStore::pickImage(WalkRandom &r)
+{
+    const std::optional<QUuid> unitId = drawUnit(r);
+    const bool asTable = r.chance(50);
+    const int kind = r.below(100);
+    const bool twice = r.chance(15);
+    const int serial = ++m_serial;
+    QByteArray bytes;
+    if (kind < 50)
+        bytes = pickedImage("PNG", serial);
+    else if (kind < 85)
+        bytes = pickedImage("JPEG", serial);
+    else if (kind < 93)
+        bytes.clear();
+    else
+        bytes = QByteArrayLiteral("Not an image at all, though named like one.");
+    QCoro::Task<bool> opening = showUnit(unitId, asTable);
+    if (!co_await std::move(opening))
+        co_return;
+    QCoro::Task<void> picking = pickOn(bytes, twice);
+    co_await std::move(picking);
+}
+
+// The piece's name typed, a new image picked for it, then the name saved:
+// the desk's own image is no change of someone else's.
+QCoro::Task<void> SamplesWalkStore::imageInEdit(WalkRandom &r)
+{
+    const std::optional<QUuid> unitId = drawUnit(r);
+    const QString name = drawText(r, false);
+    const QByteArray bytes = pickedImage("PNG", ++m_serial);
+    if (m_desk.inventoryPending())
+        co_return;
+    QCoro::Task<bool> opening = showUnit(unitId, true);
+    if (!co_await std::move(opening) || m_desk.inventoryPending())
+        co_return;
+    auto *sheet = m_screens.sheetAs<SamplesItemSheet>();
+    if (!sheet)
+        co_return;
+    if (!sheet->editing())
+        m_screens.press(m_screens.button(QStringLiteral("samplesItemEdit"), sheet));
+    if (!sheet->editing())
+        co_return;
+    const SamplesUnitDetail shown = *m_desk.detail().value();
+    const int from = step();
+    if (!m_screens.type(itemField(*sheet, SamplesEditField::pieceName), name)
+        || m_desk.editFields().pieceName != name)
+        co_return;
+    QCoro::Task<void> picking = pickOn(bytes, false);
+    co_await std::move(picking);
+    sheet = m_screens.sheetAs<SamplesItemSheet>();
+    if (!sheet || m_desk.inventoryPending() || !m_desk.detail().value() || m_desk.detail().value()->unitId != shown.unitId)
+        co_return;
+    Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
+    outcome.records = {lowerUuidText(shown.pieceId)};
+    m_begun.push_back({outcome.step, outcome.records});
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), false, 100);
+    co_await std::move(saving);
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId)});
+    outcome.fields.append(fieldOf(shown, SamplesEditField::pieceName, name));
+    // Refused as changed elsewhere, while only the desk changed the piece.
+    const QString piece = lowerUuidText(shown.pieceId);
+    const bool theirs = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                                    [&](const ColleagueEdit &e) { return e.id == piece && e.step >= from; })
+        || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                       [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
+    if (!outcome.sentNothing && !theirs && m_desk.notice() && m_desk.notice()->code == u"revision_conflict")
+        m_ownConflicts.append(QStringLiteral("the piece's name saved after its own image at step %1 was refused as "
+                                             "changed elsewhere, and only the desk had changed it")
+                                  .arg(step()));
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// A new image for the piece on display, picked once or twice with the
+// edit form's REPLACE IMAGE… (the file dialog answers the walk's file).
+QCoro::Task<void> SamplesWalkStore::pickOn(QByteArray bytes, bool twice)
+{
+    auto *sheet = m_screens.sheetAs<SamplesItemSheet>();
+    if (!sheet || !m_desk.detail().value())
+        co_return;
+    if (!sheet->editing())
+        m_screens.press(m_screens.button(QStringLiteral("samplesItemEdit"), sheet));
+    QAbstractButton *replace = m_screens.button(QStringLiteral("samplesItemReplaceImage"), sheet);
+    const QUuid pieceId = m_desk.detail().value()->pieceId;
+    const QString piece = lowerUuidText(pieceId);
+    const QString key = samplesOperationKey(samples_key::prepareImage, pieceId);
+    const QString path = m_files.filePath(QStringLiteral("picked-%1.img").arg(++m_serial));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+        co_return;
+    file.close();
+    sheet->setImageChooser([path](QWidget *) { return path; });
+    // The pick's own step: an answer held back may end it steps later.
+    const int from = step();
+    Outcome outcome = begin(QStringLiteral("image"), {QStringLiteral("orvo_sample_prepare_catalogue_image")});
+    outcome.paths.append(kFilesUpload);
+    outcome.records = {piece};
+    startOnce(outcome, QStringLiteral("image:") + piece);
+    outcome.mine = [piece](const QJsonObject &body) {
+        return body.isEmpty() || body.value(QStringLiteral("p_piece")).toString() == piece;
+    };
+    const bool wasHeld = m_desk.imageFreezes().contains(pieceId);
+    const QString sha = sha256(bytes);
+    // The pick counts while it runs: a step may end with its upload made
+    // and its reads still out, and the checks of that step see it.
+    const int pickId = ++m_pickIds;
+    m_picks.push_back({from, piece, sha, pickId});
+    QCoro::Task<bool> picking = pressSend(replace, twice, 100);
+    const bool pressed = co_await std::move(picking);
+    outcome.sentNothing = !pressed || !sentSince(outcome) || wasHeld;
+    const bool held = m_desk.imageFreezes().contains(pieceId) && m_desk.imageFreezes().value(pieceId).bytes == bytes;
+    outcome.shown = held || m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
+                                                     : noticeShown({});
+    // A refused file goes: the operator picks it again from the disk.
+    const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
+    // Another operator's image of the piece since is theirs to have put there.
+    outcome.fields.append({QStringLiteral("image"),
+                           [this, piece, sha, from] {
+                               return pieceImageIs(piece, sha)
+                                   || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
+                                                  [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
+                           },
+                           kept});
+    // A pick the desk holds unsent (the guard kept it back) goes at its
+    // retry: it is the operator's change from this step all the same.
+    if (outcome.sentNothing && !(held && !wasHeld))
+        std::erase_if(m_picks, [pickId](const Pick &pick) { return pick.id == pickId; });
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// A held image sent again: the desk's upload of what it holds.
+QCoro::Task<void> SamplesWalkStore::imageAgain()
+{
+    QCoro::Task<void> uploading = m_desk.uploadCatalogueImage();
+    co_await std::move(uploading);
+}
+
+// One more unit of the piece on display, every field typed into the item sheet.
+QCoro::Task<void> SamplesWalkStore::addUnit(WalkRandom &r)
+{
+    const std::optional<QUuid> unitId = drawUnit(r);
+    const QString size = drawText(r, true);
+    const QString reference = drawText(r, true);
+    const QString label = drawText(r, true);
+    QCoro::Task<bool> opening = showUnit(unitId, r.chance(50));
+    if (!co_await std::move(opening))
+        co_return;
+    auto *sheet = m_screens.sheetAs<SamplesItemSheet>();
+    if (!sheet)
+        co_return;
+    if (!sheet->editing())
+        m_screens.press(m_screens.button(QStringLiteral("samplesItemEdit"), sheet));
+    if (auto *more = m_screens.button(QStringLiteral("samplesItemMoreUnits"), sheet); more && !more->isChecked())
+        m_screens.press(more);
+    m_screens.press(m_screens.button(QStringLiteral("samplesItemAddUnit"), sheet));
+    if (!m_desk.extraUnit())
+        co_return;
+    const bool typed = m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesExtraSize")), size)
+                       && m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesExtraSamplereference")), reference)
+                       && m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesExtraUnitlabel")), label);
+    if (!typed)
+        co_return;
+    QCoro::Task<void> adding = addUnitAgain();
+    co_await std::move(adding);
+}
+
+QCoro::Task<void> SamplesWalkStore::addUnitAgain()
+{
+    if (!m_desk.extraUnit())
+        co_return;
+    const SamplesExtraUnit draft = *m_desk.extraUnit();
+    const QString unit = lowerUuidText(draft.id);
+    // A resend of a pending add is the same operation: it was made from
+    // the attempt that opened it, and the unit has existed since.
+    if (!m_desk.hasOperation(samplesOperationKey(samples_key::addUnit, draft.id)) || !m_addUnitSince.contains(unit))
+        m_addUnitSince.insert(unit, step());
+    const int since = m_addUnitSince.value(unit);
+    Outcome outcome = begin(QStringLiteral("added unit"), {QStringLiteral("orvo_sample_upsert_unit")});
+    outcome.records = {unit};
+    outcome.mine = [unit](const QJsonObject &body) { return body.value(QStringLiteral("p_id")).toString() == unit; };
+    if (QAbstractButton *save = m_screens.button(QStringLiteral("samplesItemSaveUnit"))) {
+        QCoro::Task<bool> adding = pressSend(save, false, 100);
+        co_await std::move(adding);
+    } else {
+        // The sheet is off screen (the session paused it): the settle's way back.
+        QCoro::Task<void> adding = m_desk.addExtraUnit();
+        co_await std::move(adding);
+    }
+    outcome.sentNothing = !sentSince(outcome);
+    const QString key = samplesOperationKey(samples_key::addUnit, draft.id);
+    outcome.shown = m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
+                                             : noticeShown({});
+    const bool kept = m_desk.extraUnit() && *m_desk.extraUnit() == draft;
+    const auto holds = [this, unit](const char *key, QJsonValue value) {
+        return [this, unit, key, value] {
+            return server().units.contains(unit) && server().units.value(unit).value(QLatin1String(key)) == value;
+        };
+    };
+    // A colleague may resize the unit once that operation made it; the
+    // receipt of a resend then stands beside their size.
+    const auto resizedSince = [this, unit, since] {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                           [&](const ColleagueEdit &edit) { return !edit.piece && edit.id == unit && edit.step >= since; });
+    };
+    outcome.fields.append({QStringLiteral("size"),
+                           [sized = holds("size", sentText(draft.size)), resizedSince] { return sized() || resizedSince(); },
+                           kept});
+    outcome.fields.append({QStringLiteral("reference"), holds("reference", sentText(draft.reference)), kept});
+    outcome.fields.append({QStringLiteral("label"), holds("label", sentText(draft.label)), kept});
+    if (!outcome.sentNothing && !draft.reference.trimmed().isEmpty())
+        m_addedReferences.append(draft.reference.trimmed());
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// A new catalogue item through "+ ADD ITEM": into a loaded collection, a
+// new collection of a loaded brand, or a new brand; every field typed.
+QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
+{
+    const int where = r.below(100);
+    const QList<SamplesStockUnit> collections = m_desk.collections();
+    const QList<SamplesStockUnit> brands = m_desk.brands();
+    const std::optional<SamplesStockUnit> into = collections.isEmpty() || where >= 40
+        ? std::nullopt
+        : std::optional<SamplesStockUnit>(collections.at(r.below(int(collections.size()))));
+    const std::optional<SamplesStockUnit> ofBrand = brands.isEmpty() || where < 40 || where >= 70
+        ? std::nullopt
+        : std::optional<SamplesStockUnit>(brands.at(r.below(int(brands.size()))));
+    const QString brand = drawText(r, false);
+    const QString collection = drawText(r, false);
+    const QString piece = r.chance(5) ? QString() : drawText(r, false);
+    const QString description = drawText(r, true);
+    const QString size = drawText(r, true);
+    const QString reference = drawText(r, true);
+    const QString label = drawText(r, true);
+    const bool twice = r.chance(20);
+    const int closeDraw = r.below(100);
+    if (!m_screens.sheetAs<SamplesCreateSheet>()) {
+        QCoro::Task<bool> leaving = leaveSheet();
+        if (!co_await std::move(leaving))
+            co_return;
+        QCoro::Task<bool> going = m_screens.goTo(SamplesArea::inventory);
+        if (!co_await std::move(going))
+            co_return;
+        QCoro::Task<bool> opening = m_screens.openSheetWith<SamplesCreateSheet>(QStringLiteral("addItem"));
+        if (!co_await std::move(opening))
+            co_return;
+    }
+    auto *sheet = m_screens.sheetAs<SamplesCreateSheet>();
+    if (!sheet || !m_desk.creator())
+        co_return;
+    const auto field = [sheet](const char *name) {
+        return sheet->findChild<QLineEdit *>(QStringLiteral("samplesCreate_") + QLatin1String(name));
+    };
+    if (!m_desk.creator()->started) {
+        if (into)
+            m_screens.choose(sheet->findChild<QComboBox *>(QStringLiteral("samplesCreateCollection")),
+                             into->collectionId.toString(QUuid::WithoutBraces));
+        else if (ofBrand)
+            m_screens.choose(sheet->findChild<QComboBox *>(QStringLiteral("samplesCreateBrand")),
+                             ofBrand->brandId.toString(QUuid::WithoutBraces));
+        if (!into && !ofBrand)
+            m_screens.type(field("Newbrandname"), brand);
+        if (!into)
+            m_screens.type(field("Newcollection"), collection);
+        m_screens.type(field("Piecename"), piece);
+        m_screens.type(field("Description"), description);
+        m_screens.type(field("Size"), size);
+        m_screens.type(field("Samplereference"), reference);
+        m_screens.type(field("Unitlabel(optional)"), label);
+    }
+    const SamplesCreateDraft draft = *m_desk.creator();
+    Outcome outcome = begin(QStringLiteral("new item"),
+                            {QStringLiteral("orvo_sample_upsert_brand"), QStringLiteral("orvo_sample_upsert_collection"),
+                             QStringLiteral("orvo_sample_upsert_piece"), QStringLiteral("orvo_sample_upsert_unit")});
+    const QString unit = lowerUuidText(draft.unitId);
+    const QString pieceId = lowerUuidText(draft.pieceId);
+    outcome.records = {unit, pieceId};
+    const QStringList ids{lowerUuidText(draft.brandId), lowerUuidText(draft.collectionId), pieceId, unit};
+    outcome.mine = [ids](const QJsonObject &body) { return ids.contains(body.value(QStringLiteral("p_id")).toString()); };
+    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain"), sheet), twice, closeDraw);
+    co_await std::move(creating);
+    outcome.sentNothing = !sentSince(outcome);
+    const bool recorded = !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded";
+    const QStringList keys{QStringLiteral("create-brand:") + uuidText(draft.brandId),
+                           QStringLiteral("create-collection:") + uuidText(draft.collectionId),
+                           QStringLiteral("create-piece:") + uuidText(draft.pieceId),
+                           QStringLiteral("create-unit:") + uuidText(draft.unitId)};
+    outcome.shown = recorded ? ShownOutcome::success() : noticeShown(keys);
+    const auto pieceHolds = [this, pieceId](const char *key, QJsonValue value) {
+        return [this, pieceId, key, value] { return server().pieces.value(pieceId).value(QLatin1String(key)) == value; };
+    };
+    const auto unitHolds = [this, unit](const char *key, QJsonValue value) {
+        return [this, unit, key, value] { return server().units.value(unit).value(QLatin1String(key)) == value; };
+    };
+    const bool kept = !m_desk.creator() || m_desk.creator()->piece == draft.piece;
+    outcome.fields.append({QStringLiteral("piece name"), pieceHolds("name", draft.piece.trimmed()), kept});
+    outcome.fields.append({QStringLiteral("description"), pieceHolds("description", sentText(draft.description)), kept});
+    outcome.fields.append({QStringLiteral("size"), unitHolds("size", sentText(draft.size)), kept});
+    outcome.fields.append({QStringLiteral("reference"), unitHolds("reference", sentText(draft.reference)), kept});
+    outcome.fields.append({QStringLiteral("label"), unitHolds("label", sentText(draft.label)), kept});
+    if (recorded)
+        m_created.insert(unit, step());
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// The create sheet's "Retry the same item" (or CREATE ITEM on the draft an import left).
+QCoro::Task<void> SamplesWalkStore::createAgain()
+{
+    if (!m_screens.sheetAs<SamplesCreateSheet>()) {
+        QCoro::Task<bool> leaving = leaveSheet();
+        if (!co_await std::move(leaving))
+            co_return;
+        QCoro::Task<bool> going = m_screens.goTo(SamplesArea::inventory);
+        if (!co_await std::move(going))
+            co_return;
+        QCoro::Task<bool> opening = m_screens.openSheetWith<SamplesCreateSheet>(QStringLiteral("addItem"));
+        if (!co_await std::move(opening))
+            co_return;
+    }
+    const std::optional<SamplesCreateDraft> draft = m_desk.creator();
+    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain")), false, 100);
+    co_await std::move(creating);
+    if (draft && !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded")
+        m_created.insert(lowerUuidText(draft->unitId), step());
+}
+
+// The inventory's search: a piece of the workspace by part of its name (one
+// the operator made, or any the stand-in holds), a reference, nonsense, or
+// cleared.
+QCoro::Task<void> SamplesWalkStore::search(WalkRandom &r)
+{
+    const int kind = r.below(100);
+    QString text;
+    QStringList names;
+    for (const QString &id : sortedKeys(server().pieces))
+        names.append(server().pieces.value(id).value(QStringLiteral("name")).toString());
+    if (kind < 55 && !names.isEmpty()) {
+        const QString name = names.at(r.below(int(names.size())));
+        const qsizetype from = name.size() > 4 ? r.below(int(name.size() / 2)) : 0;
+        text = name.mid(from, std::max<qsizetype>(3, name.size() / 2));
+        if (r.chance(30))
+            text = text.toUpper();
+    } else if (kind < 70) {
+        text = QStringLiteral("no such piece %1").arg(++m_serial);
+    } else if (kind < 80) {
+        text = QStringLiteral("  ");
+    }
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> going = m_screens.goTo(SamplesArea::inventory);
+    if (!co_await std::move(going))
+        co_return;
+    m_screens.typeSearch(text);
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
+}
+
+} // namespace orvo::test

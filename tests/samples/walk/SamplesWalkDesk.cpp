@@ -1,0 +1,329 @@
+// The requests and loans areas in the walk: a line's decision through its
+// picker and the decision review, an alternative offered in the offer sheet,
+// a reply through the thread's composer, a loan's units ticked and moved
+// through the movement review; and a loan opened from the Overview.
+#include "samples/walk/SamplesWalkStore.h"
+
+#include "samples/SamplesLoanRows.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "samples/views/SamplesFrame.h"
+#include "samples/views/SamplesOfferSheet.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace orvo::test {
+
+using namespace samples_walk;
+
+namespace {
+
+// Days as an operator types them: good ones across a year end, and the
+// ones that are no day at all or not written as the sheet asks.
+QString drawDay(WalkRandom &r)
+{
+    const int kind = r.below(100);
+    if (kind < 80)
+        return walk_values::date(r).toString(Qt::ISODate);
+    static const QStringList wrong{QStringLiteral("2027-13-45"), QStringLiteral("2031-02-30"), QStringLiteral("2031-1-05"),
+                                   QStringLiteral("31/12/2031"), QString()};
+    return wrong.at(r.below(int(wrong.size())));
+}
+
+} // namespace
+
+QString SamplesWalkStore::lineDecision(const QUuid &lineId) const
+{
+    for (const QJsonObject &request : std::as_const(server().requests))
+        for (const QJsonValue &value : request.value(QStringLiteral("lines")).toArray())
+            if (QUuid::fromString(value.toObject().value(QStringLiteral("line_id")).toString()) == lineId)
+                return value.toObject().value(QStringLiteral("decision")).toString();
+    return {};
+}
+
+// A pending line of the stand-in's requests decided in its review pane:
+// approved or declined through the decision review, or an alternative offered.
+QCoro::Task<void> SamplesWalkStore::decide(WalkRandom &r)
+{
+    std::vector<std::pair<QUuid, QUuid>> pending;
+    for (const QString &id : sortedKeys(server().requests))
+        for (const QJsonValue &line : server().requests.value(id).value(QStringLiteral("lines")).toArray())
+            if (line.toObject().value(QStringLiteral("decision")).toString() == u"pending")
+                pending.push_back(
+                    {QUuid::fromString(id), QUuid::fromString(line.toObject().value(QStringLiteral("line_id")).toString())});
+    if (pending.empty())
+        co_return;
+    const std::pair<QUuid, QUuid> chosen = r.pick(pending);
+    const QUuid requestId = chosen.first;
+    const QUuid lineId = chosen.second;
+    static const QStringList kinds{QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("offer")};
+    const QString kind = kinds.at(r.below(3));
+    const bool twice = r.chance(20);
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> opening = m_screens.openRequest(requestId);
+    if (!co_await std::move(opening))
+        co_return;
+    SamplesRequestsView *view = m_screens.requests();
+    QWidget *line = view ? view->findChild<QWidget *>(QStringLiteral("line:") + uuidText(lineId)) : nullptr;
+    auto *picker = line ? line->findChild<QComboBox *>(QStringLiteral("decisionPicker")) : nullptr;
+    if (!m_screens.choose(picker, kind))
+        co_return;
+    // The picker's choice lands on the next turn.
+    QCoreApplication::processEvents();
+    if (kind == u"offer") {
+        QCoro::Task<void> offering = offer(requestId, lineId, r);
+        co_await std::move(offering);
+        co_return;
+    }
+    Outcome outcome = begin(kind + QStringLiteral(" line"),
+                            {QStringLiteral("orvo_sample_approve_revised"), QStringLiteral("orvo_sample_decline_line"),
+                             QStringLiteral("orvo_sample_offer_alternative")});
+    if (!m_screens.press(m_screens.button(QStringLiteral("reviewDecisions"), view)))
+        co_return;
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("reviewSend"), view), twice, 100);
+    co_await std::move(sending);
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
+                                                           : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)});
+    outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
+    m_outcomes.push_back(std::move(outcome));
+    // The review stays open after a refusal: the operator closes it.
+    m_screens.press(m_screens.button(QStringLiteral("reviewClose"), view));
+}
+
+// The offer sheet the picker opened: a loaded unit and the days typed, then
+// confirmed (or its "Retry the same decision").
+QCoro::Task<void> SamplesWalkStore::offer(QUuid requestId, QUuid lineId, WalkRandom &r)
+{
+    (void)requestId;
+    const QString collect = drawDay(r);
+    QString giveBack = drawDay(r);
+    // Now and then a return before the collection.
+    if (r.chance(10) && isCalendarDay(collect))
+        giveBack = QDate::fromString(collect, Qt::ISODate).addDays(-3).toString(Qt::ISODate);
+    const int unitDraw = r.below(1000);
+    const bool twice = r.chance(20);
+    const int closeDraw = r.below(100);
+    QCoro::Task<bool> shown = m_screens.until([this] { return m_screens.sheetAs<SamplesOfferSheet>() != nullptr; });
+    if (!co_await std::move(shown))
+        co_return;
+    auto *sheet = m_screens.sheetAs<SamplesOfferSheet>();
+    auto *units = sheet->findChild<QComboBox *>(QStringLiteral("samplesOfferUnit"));
+    if (units && units->isEnabled() && units->count() > 0) {
+        const int index = unitDraw % units->count();
+        units->setCurrentIndex(index);
+        emit units->activated(index);
+    }
+    m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferCollect")), collect);
+    m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferReturn")), giveBack);
+    Outcome outcome = begin(QStringLiteral("offer line"), {QStringLiteral("orvo_sample_offer_alternative")});
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("samplesOfferConfirm"), sheet), twice, closeDraw);
+    co_await std::move(sending);
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
+                                                           : noticeShown({QStringLiteral("offer:") + uuidText(lineId)});
+    outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
+    m_outcomes.push_back(std::move(outcome));
+}
+
+int SamplesWalkStore::replies(const QUuid &requestId, const QString &text) const
+{
+    int count = 0;
+    for (const QJsonValue &m : server().requests.value(lowerUuidText(requestId)).value(QStringLiteral("messages")).toArray())
+        count += m.toObject().value(QStringLiteral("body")).toString() == text;
+    return count;
+}
+
+// A reply typed into the open request's thread, key by key, and sent.
+QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
+{
+    const QList<QString> requests = sortedKeys(server().requests);
+    if (requests.isEmpty())
+        co_return;
+    const QUuid requestId = QUuid::fromString(requests.at(r.below(int(requests.size()))));
+    const QString text = drawText(r, false);
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> opening = m_screens.openRequest(requestId);
+    if (!co_await std::move(opening) || !m_desk.context().isCurrent())
+        co_return;
+    // The composer is off while a reply is unconfirmed; a selection whose
+    // read came late resumes here after the walk went on, maybe then.
+    if (m_desk.hasOperation(QStringLiteral("request:context:")))
+        co_return;
+    SamplesRequestsView *view = m_screens.requests();
+    auto *thread = view ? view->findChild<SamplesFulfilmentReplies *>() : nullptr;
+    if (!thread || thread->requestId() != requestId)
+        co_return;
+    auto *field = thread->composer()->findChild<QPlainTextEdit *>();
+    if (!m_screens.type(field, text) || thread->composer()->text() != text)
+        co_return;
+    const QString key = QStringLiteral("request:context:") + uuidText(requestId);
+    Outcome outcome = begin(QStringLiteral("reply"), {QStringLiteral("orvo_sample_post_context")});
+    QCoro::Task<bool> posting = pressSend(thread->composer()->sendButton(), false, 100);
+    const bool pressed = co_await std::move(posting);
+    outcome.sentNothing = !pressed || !sentSince(outcome);
+    // The retry resends what the desk saved, not a text it turned away.
+    if (m_desk.hasOperation(key))
+        m_replyText = text;
+    // The composer lets the text go only once the desk confirmed it; a
+    // notice of another read's failure says nothing of the reply.
+    const bool confirmed = pressed && !m_desk.hasOperation(key) && thread && thread->composer()->text().isEmpty();
+    outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
+    outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; },
+                           thread && (confirmed || thread->composer()->text() == text)});
+    m_replies.push_back({requestId, text});
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// The composer is off while a reply is unconfirmed: [ RETRY REPLY ] sends the same text.
+QCoro::Task<void> SamplesWalkStore::replyAgain()
+{
+    const std::optional<QUuid> requestId = m_desk.selectedRequest();
+    if (!requestId)
+        co_return;
+    const QString key = QStringLiteral("request:context:") + uuidText(*requestId);
+    QAbstractButton *retry = nullptr;
+    if (m_screens.sheet() == nullptr && m_desk.area() == SamplesArea::requests)
+        retry = m_screens.button(QStringLiteral("retryReply"));
+    Outcome outcome = begin(QStringLiteral("reply"), {QStringLiteral("orvo_sample_post_context")});
+    bool confirmed = false;
+    if (retry) {
+        QCoro::Task<bool> posting = pressSend(retry, false, 100);
+        co_await std::move(posting);
+        confirmed = !m_desk.hasOperation(key) && !m_desk.notice();
+    } else {
+        // Off screen (another area, a sheet over it): the settle's way back.
+        QCoro::Task<bool> posting = m_desk.postReply(*requestId, std::nullopt, m_replyText);
+        confirmed = co_await std::move(posting);
+    }
+    outcome.sentNothing = !sentSince(outcome);
+    outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
+    const QString text = m_replyText;
+    outcome.fields.append({QStringLiteral("reply"), [this, id = *requestId, text] { return replies(id, text) == 1; }, true});
+    m_replies.push_back({*requestId, text});
+    m_outcomes.push_back(std::move(outcome));
+}
+
+// A unit of a loan ticked on its row and moved by one of the reviews its loan offers.
+QCoro::Task<void> SamplesWalkStore::move(WalkRandom &r)
+{
+    const int loanDraw = r.below(1000);
+    const int unitDraw = r.below(1000);
+    const int kindDraw = r.below(1000);
+    const QString note = drawText(r, true);
+    static const QStringList holds{QStringLiteral("damage"), QStringLiteral("discrepancy"), QStringLiteral("loss")};
+    const QString holdKind = holds.at(r.below(3));
+    const bool twice = r.chance(15);
+    if (m_desk.loansPending())
+        co_return;
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> going = m_screens.goTo(SamplesArea::loans);
+    if (!co_await std::move(going))
+        co_return;
+    const std::optional<QList<SamplesLoan>> &loans = m_desk.loans().value();
+    if (!loans || loans->isEmpty() || m_desk.busy())
+        co_return;
+    const SamplesLoan loan = loans->at(loanDraw % loans->size());
+    if (loan.units.isEmpty())
+        co_return;
+    // A review left open is cancelled first.
+    m_screens.press(m_screens.button(QStringLiteral("cancelMovement")));
+    if (m_desk.selectedLoan() != loan.loanId) {
+        if (!m_screens.clickLoan(loan.loanId) || m_desk.selectedLoan() != loan.loanId)
+            co_return;
+        m_loanChoice = LoanChoice{loan.loanId, step()};
+    }
+    const QUuid unitId = loan.units.at(unitDraw % loan.units.size()).unitId;
+    SamplesLoanUnitRow *row = m_screens.loans() ? unitRow(*m_screens.loans(), unitId) : nullptr;
+    if (!row || !row->isEnabled())
+        co_return;
+    row->click();
+    QCoreApplication::processEvents();
+    const QList<SamplesLoanAction> offered = m_desk.movementOptions().options;
+    if (offered.isEmpty())
+        co_return;
+    const QString kind = offered.at(kindDraw % offered.size()).kind;
+    if (!m_screens.press(m_screens.button(QStringLiteral("movement:") + kind)))
+        co_return;
+    QCoreApplication::processEvents();
+    if (kind == u"hold" || kind == u"loss")
+        m_screens.type(m_screens.frame()->findChild<QLineEdit *>(QStringLiteral("movementNote")), note);
+    if (kind == u"hold")
+        m_screens.choose(m_screens.frame()->findChild<QComboBox *>(QStringLiteral("holdKind")), holdKind);
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("confirmMovement")), twice, 100);
+    co_await std::move(sending);
+}
+
+// The review's "Retry the same movement".
+QCoro::Task<void> SamplesWalkStore::moveAgain()
+{
+    if (QAbstractButton *confirm = m_screens.sheet() ? nullptr : m_screens.button(QStringLiteral("confirmMovement"))) {
+        QCoro::Task<bool> sending = pressSend(confirm, false, 100);
+        co_await std::move(sending);
+        co_return;
+    }
+    // Off screen (another area, a sheet over it): the settle's way back.
+    QCoro::Task<void> sending = m_desk.sendMovement();
+    co_await std::move(sending);
+}
+
+// The Overview's samples widget opens a loan on the desk, as a dispatch or
+// return of its list: the loan's read, then its selection.
+QCoro::Task<void> SamplesWalkStore::openLoanElsewhere(WalkRandom &r)
+{
+    const QList<QString> loans = sortedKeys(server().loans);
+    if (loans.isEmpty())
+        co_return;
+    const QUuid loanId = QUuid::fromString(loans.at(r.below(int(loans.size()))));
+    // Sometimes the operator clicks another loan of the list before it has opened.
+    const bool clickMeanwhile = r.chance(50);
+    const int otherDraw = r.below(1000);
+    const int from = step();
+    if (!m_desk.acceptsOutsideOpen())
+        co_return;
+    QCoro::Task<void> opening = m_desk.loadLoan(loanId);
+    if (clickMeanwhile && m_desk.area() == SamplesArea::loans && !m_screens.sheet()) {
+        if (const std::optional<QList<SamplesLoan>> &listed = m_desk.loans().value(); listed && !listed->isEmpty()) {
+            const QUuid other = listed->at(otherDraw % listed->size()).loanId;
+            if (m_screens.clickLoan(other) && m_desk.selectedLoan() == other)
+                m_loanChoice = LoanChoice{other, from};
+        }
+    }
+    co_await std::move(opening);
+    // Chosen by this open only when no loan was clicked since it began.
+    if (m_desk.selectedLoan() == loanId && (!m_loanChoice || m_loanChoice->step < from))
+        m_loanChoice = LoanChoice{loanId, from};
+}
+
+// Another loan's row clicked, as the operator switches records.
+QCoro::Task<void> SamplesWalkStore::clickLoan(WalkRandom &r)
+{
+    const int draw = r.below(1000);
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> going = m_screens.goTo(SamplesArea::loans);
+    if (!co_await std::move(going))
+        co_return;
+    const std::optional<QList<SamplesLoan>> &loans = m_desk.loans().value();
+    if (!loans || loans->isEmpty())
+        co_return;
+    const QUuid loanId = loans->at(draw % loans->size()).loanId;
+    if (m_screens.clickLoan(loanId) && m_desk.selectedLoan() == loanId)
+        m_loanChoice = LoanChoice{loanId, step()};
+}
+
+} // namespace orvo::test

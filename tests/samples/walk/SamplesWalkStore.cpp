@@ -1,0 +1,551 @@
+#include "samples/walk/SamplesWalkStore.h"
+
+#include "support/ReadOnlyTable.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "localbackend/storage/StorageService.h"
+#include "samples/SamplesOperationKeys.h"
+#include "samples/import/SamplesImport.h"
+#include "samples/views/SamplesFrame.h"
+#include "samples/views/SamplesImportSheet.h"
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesSheetFrame.h"
+#include "samples/views/requests/SamplesFulfilmentReplies.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDialog>
+#include <QImage>
+#include <QToolButton>
+#include <QRegularExpression>
+
+#include <QCoro/QCoroTimer>
+
+namespace orvo::test {
+
+namespace other = another_operator;
+
+namespace samples_walk {
+
+QByteArray pickedImage(const char *format, int serial)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(QRgb(0x204060 + serial * 7919)));
+    image.setPixel(serial % 8, (serial / 8) % 8, qRgb(serial % 256, (serial / 256) % 256, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString csvCell(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool isCalendarDay(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return shape.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+} // namespace samples_walk
+
+using namespace samples_walk;
+
+SamplesWalkStore::SamplesWalkStore(SamplesState &desk, StandIn &standIn, const AppState &app,
+                                   SamplesWalkScreens &screens, SamplesWalkFocus focus)
+    : m_desk(desk)
+    , m_standIn(standIn)
+    , m_app(app)
+    , m_screens(screens)
+    , m_focus(focus)
+{
+}
+
+SamplesWalkStore::~SamplesWalkStore() = default;
+
+QString SamplesWalkStore::name() const
+{
+    switch (m_focus) {
+    case SamplesWalkFocus::all: return QStringLiteral("samples");
+    case SamplesWalkFocus::requests: return QStringLiteral("samples-requests");
+    case SamplesWalkFocus::loans: return QStringLiteral("samples-loans");
+    }
+    return {};
+}
+
+localbackend::SamplesStandIn &SamplesWalkStore::server() const { return *other::desk(m_standIn.backend()); }
+
+void SamplesWalkStore::open()
+{
+    m_screens.open();
+    if (m_desk.session().kind == SamplesSession::Case::idle)
+        await(m_desk.openSession(), kStandInFinishes);
+    waitUntil([this] { return m_desk.stock().isCurrent() && m_desk.loans().isCurrent() && !m_desk.busy(); },
+              kStandInFinishes);
+    if (m_focus == SamplesWalkFocus::requests)
+        await(m_screens.goTo(SamplesArea::requests), kStandInFinishes);
+    else if (m_focus == SamplesWalkFocus::loans)
+        await(m_screens.goTo(SamplesArea::loans), kStandInFinishes);
+    // What the demo's loans held before the walk is no change of its own.
+    for (const QJsonObject &loan : std::as_const(server().loans)) {
+        for (const QJsonValue &m : loan.value(QStringLiteral("movements")).toArray())
+            m_before.insert(m.toObject().value(QStringLiteral("movement_id")).toString());
+        for (const QJsonValue &i : loan.value(QStringLiteral("incidents")).toArray())
+            m_before.insert(i.toObject().value(QStringLiteral("incident_id")).toString());
+    }
+}
+
+std::vector<WalkAction> SamplesWalkStore::operatorActions()
+{
+    const auto idle = [this] { return !m_desk.busy(); };
+    std::vector<WalkAction> actions;
+    const auto add = [&](SamplesWalkFocus area, const char *name, std::function<QCoro::Task<void>(WalkRandom &)> run,
+                         std::function<bool()> available) {
+        if (draws(area))
+            actions.push_back({QLatin1String(name), std::move(run), std::move(available)});
+    };
+    using F = SamplesWalkFocus;
+    const F inventory = F::all;
+    add(inventory, "edit-unit", [this](WalkRandom &r) { return editUnit(r, false); }, idle);
+    add(inventory, "edit-unit-twice", [this](WalkRandom &r) { return editUnit(r, true); }, idle);
+    add(inventory, "rename-brand", [this](WalkRandom &r) { return rename(r, true); }, idle);
+    add(inventory, "rename-collection", [this](WalkRandom &r) { return rename(r, false); }, idle);
+    add(inventory, "image", [this](WalkRandom &r) { return pickImage(r); }, idle);
+    add(inventory, "image-in-edit", [this](WalkRandom &r) { return imageInEdit(r); }, idle);
+    add(inventory, "image-again", [this](WalkRandom &) { return imageAgain(); },
+        [this] { return !m_desk.busy() && !m_desk.imageFreezes().isEmpty(); });
+    add(inventory, "add-unit", [this](WalkRandom &r) { return addUnit(r); }, idle);
+    add(inventory, "add-unit-again", [this](WalkRandom &) { return addUnitAgain(); },
+        [this] { return !m_desk.busy() && m_desk.extraUnit().has_value(); });
+    add(inventory, "access", [this](WalkRandom &r) { return access(r); },
+        [this] { return !m_desk.busy() && !m_desk.accessPlan(); });
+    add(inventory, "access-again", [this](WalkRandom &) { return accessAgain(); },
+        [this] { return !m_desk.busy() && m_desk.accessPlan(); });
+    add(inventory, "import", [this](WalkRandom &r) { return importFile(r); },
+        [this] { return !m_desk.busy() && !m_desk.creator(); });
+    add(inventory, "import-again", [this](WalkRandom &) { return importAgain(); },
+        [this] { return !m_desk.busy() && shownImport() && shownImport()->readyCount() > 0; });
+    add(inventory, "create", [this](WalkRandom &r) { return createItem(r); }, idle);
+    // A catalogue item left paused (an import's row or the create sheet's), resumed.
+    add(inventory, "create-again", [this](WalkRandom &) { return createAgain(); },
+        [this] { return !m_desk.busy() && m_desk.creator().has_value(); });
+    add(inventory, "search", [this](WalkRandom &r) { return search(r); }, {});
+    add(F::requests, "decide", [this](WalkRandom &r) { return decide(r); },
+        [this] { return !m_desk.busy() && !m_desk.requestsPending(); });
+    add(F::requests, "reply", [this](WalkRandom &r) { return reply(r); },
+        [this] { return !m_desk.busy() && !m_desk.requestsPending(); });
+    add(F::requests, "reply-again", [this](WalkRandom &) { return replyAgain(); },
+        [this] { return !m_desk.busy() && m_desk.hasOperation(QStringLiteral("request:context:")); });
+    add(F::loans, "move", [this](WalkRandom &r) { return move(r); },
+        [this] { return !m_desk.busy() && !(m_desk.movement() && m_desk.movement()->sent); });
+    add(F::loans, "move-again", [this](WalkRandom &) { return moveAgain(); },
+        [this] { return !m_desk.busy() && m_desk.movement() && m_desk.movement()->sent; });
+    add(F::loans, "click-loan", [this](WalkRandom &r) { return clickLoan(r); }, {});
+    // The Overview's samples widget opens a loan on the desk: no screen of Samples does.
+    add(F::loans, "open-loan-elsewhere", [this](WalkRandom &r) { return openLoanElsewhere(r); }, {});
+    // Every focus: the notice's retry, the desk's own reload, closing the
+    // sheet on screen, leaving and coming back, another window size.
+    const auto always = [&](const char *name, std::function<QCoro::Task<void>(WalkRandom &)> run,
+                            std::function<bool()> available) {
+        actions.push_back({QLatin1String(name), std::move(run), std::move(available)});
+    };
+    always("notice-retry", [this](WalkRandom &) { return noticeRetry(); },
+           [this] { return !m_desk.busy() && m_desk.notice() && m_desk.notice()->retry; });
+    always("reload", [this](WalkRandom &) { return m_desk.loadStock(true, true); }, idle);
+    always("close-sheet", [this](WalkRandom &r) { return closeSheet(r); }, [this] { return m_screens.sheet() != nullptr; });
+    always("leave-and-back", [this](WalkRandom &) { return m_screens.leaveAndComeBack(); }, {});
+    always("resize",
+           [this](WalkRandom &r) -> QCoro::Task<void> {
+               static const QList<QSize> sizes{{960, 600}, {1280, 800}, {1600, 1000}};
+               m_screens.resize(sizes.at(r.below(int(sizes.size()))));
+               co_return;
+           },
+           {});
+    return actions;
+}
+
+std::vector<WalkAction> SamplesWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("rename-piece"), [this](WalkRandom &r) { return colleagueEdit(r, true); }, {}},
+        {QStringLiteral("resize-unit"), [this](WalkRandom &r) { return colleagueEdit(r, false); }, {}},
+        // Inside the desk's write of a piece or unit, any of them changes that record.
+        {QStringLiteral("decline-line"),
+         [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueDecline(r); }, {}},
+        {QStringLiteral("reply"),
+         [this](WalkRandom &r) { return insideCatalogueWrite() ? colleagueEdit(r, true) : colleagueReply(r); }, {}},
+        {QStringLiteral("expose"), [this](WalkRandom &r) { return colleagueExpose(r); }, {}},
+        {QStringLiteral("image"), [this](WalkRandom &r) { return colleagueImage(r); }, {}},
+        // Another operator's own dispatch of a unit waiting on a loan.
+        {QStringLiteral("dispatch"), [this](WalkRandom &r) { return colleagueDispatch(r); }, {}},
+    };
+}
+
+std::vector<WalkRequest> SamplesWalkStore::requests()
+{
+    std::vector<WalkRequest> all;
+    for (const char *write :
+         {"upsert_piece", "update_unit_metadata", "upsert_brand", "upsert_collection", "approve_revised", "decline_line",
+          "offer_alternative", "post_context", "open_manifest_revised", "stage_revised", "confirm_dispatch_revised",
+          "confirm_return_revised", "agency_receipt_revised", "inspect_release_revised", "inspect_hold_revised",
+          "record_loss_revised", "prepare_catalogue_image", "set_exposure", "upsert_unit"})
+        // A desk write answers a record: its "no" is one with success false.
+        all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write)), true,
+                       QByteArray(R"({"success":false,"code":"refused"})")});
+    all.push_back({QStringLiteral("upload_image"), localbackend::RequestMatch::exact(QStringLiteral("POST"), kFilesUpload),
+                   true, QByteArray(R"({"success":false,"code":"refused"})")});
+    for (const char *read : {"read_unit", "list_stock_ordered", "list_tenant_requests", "read_request_progress",
+                             "read_context", "read_loan", "read_requester", "read_catalogue_image"})
+        all.push_back({QLatin1String(read), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(read)), false});
+    // A focused walk's faults hit its area's requests, and the lists they read.
+    static const QStringList requestsArea{
+        QStringLiteral("approve_revised"),       QStringLiteral("decline_line"), QStringLiteral("offer_alternative"),
+        QStringLiteral("post_context"),          QStringLiteral("read_request_progress"), QStringLiteral("read_context"),
+        QStringLiteral("read_requester"),        QStringLiteral("list_tenant_requests"), QStringLiteral("list_stock_ordered")};
+    static const QStringList loansArea{
+        QStringLiteral("open_manifest_revised"), QStringLiteral("stage_revised"), QStringLiteral("confirm_dispatch_revised"),
+        QStringLiteral("confirm_return_revised"), QStringLiteral("agency_receipt_revised"),
+        QStringLiteral("inspect_release_revised"), QStringLiteral("inspect_hold_revised"),
+        QStringLiteral("record_loss_revised"), QStringLiteral("read_loan"), QStringLiteral("list_tenant_requests"),
+        QStringLiteral("list_stock_ordered")};
+    if (m_focus != SamplesWalkFocus::all) {
+        const QStringList &kept = m_focus == SamplesWalkFocus::requests ? requestsArea : loansArea;
+        std::erase_if(all, [&kept](const WalkRequest &request) { return !kept.contains(request.name); });
+    }
+    return all;
+}
+
+std::vector<WalkControl> SamplesWalkStore::controls()
+{
+    // The write controls on screen now, as the operator finds them: each
+    // read from its widget, its reason what hovering it shows.
+    static const QStringList names{
+        QStringLiteral("addItem"),           QStringLiteral("importInventory"),     QStringLiteral("samplesItemSave"),
+        QStringLiteral("samplesItemSaveUnit"), QStringLiteral("samplesItemAddUnit"), QStringLiteral("samplesItemReplaceImage"),
+        QStringLiteral("samplesItemRetryImage"), QStringLiteral("samplesCreateMain"), QStringLiteral("samplesCollectionSave"),
+        QStringLiteral("samplesAccessSave"),  QStringLiteral("samplesImportRun"),   QStringLiteral("samplesOfferConfirm"),
+        QStringLiteral("confirmMovement"),    QStringLiteral("reviewSend"),         QStringLiteral("reviewDecisions"),
+        QStringLiteral("retryReply")};
+    std::vector<WalkControl> found;
+    const auto join = [&found](QAbstractButton *button, const QString &name) {
+        QPointer<QAbstractButton> held(button);
+        found.push_back({name, [held] { return held && held->isVisible() && held->isEnabled(); },
+                         [held] {
+                             if (!held)
+                                 return QStringLiteral("gone");
+                             const QString tip = shownToolTip(*held);
+                             return tip.isEmpty() ? held->accessibleDescription() : tip;
+                         },
+                         [held]() -> QCoro::Task<void> {
+                             if (held && held->isVisible() && held->isEnabled())
+                                 held->click();
+                             co_return;
+                         }});
+    };
+    for (const QString &name : names) {
+        if (QAbstractButton *button = m_screens.button(name))
+            join(button, name);
+    }
+    if (SamplesFrame *frame = m_screens.frame()) {
+        for (auto *replies : frame->findChildren<SamplesFulfilmentReplies *>()) {
+            if (replies->isVisible() && replies->composer() && replies->composer()->sendButton()
+                && replies->composer()->sendButton()->isVisible())
+                join(replies->composer()->sendButton(), QStringLiteral("reply send"));
+        }
+    }
+    return found;
+}
+
+bool SamplesWalkStore::busy() const { return m_desk.busy(); }
+
+ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys) const
+{
+    // The notice as the operator reads it: a write still open under a key is
+    // unclear (its request is kept for the retry), a receipt is saved, any
+    // other notice is a no.
+    for (const QString &key : keys) {
+        if (m_desk.hasOperation(key))
+            return ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString());
+    }
+    const std::optional<SamplesNotice> &notice = m_desk.notice();
+    if (!notice)
+        return {};
+    if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+        return ShownOutcome::success();
+    return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+}
+
+QString SamplesWalkStore::drawText(WalkRandom &r, bool mayBeEmpty)
+{
+    QString text = walk_values::text(r, 0, mayBeEmpty);
+    // A line edit takes no line break: typed, it is a space.
+    text.replace(u'\n', u' ');
+    // Tagged, so that a change is told from what the record held before.
+    if (!text.trimmed().isEmpty())
+        text += QStringLiteral(" #%1").arg(++m_serial);
+    return text;
+}
+
+std::optional<QUuid> SamplesWalkStore::drawUnit(WalkRandom &r) const
+{
+    const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value();
+    if (!stock || stock->isEmpty())
+        return std::nullopt;
+    return stock->at(r.below(int(stock->size()))).unitId;
+}
+
+QCoro::Task<bool> SamplesWalkStore::leaveSheet()
+{
+    QWidget *content = m_screens.sheet();
+    if (!content)
+        co_return true;
+    QAbstractButton *close = m_screens.button(QStringLiteral("samplesSheetClose"), content);
+    if (!m_screens.press(close))
+        co_return false;
+    QCoreApplication::processEvents();
+    // Unsaved input asks first: the operator discards it.
+    for (auto *card : content->findChildren<OrvoConfirmationCard *>()) {
+        if (card->isVisible())
+            m_screens.press(card->confirmButton());
+    }
+    QCoro::Task<bool> waiting = m_screens.until([this, content] { return m_screens.sheet() != content; });
+    const bool gone = co_await std::move(waiting);
+    co_return gone;
+}
+
+QCoro::Task<bool> SamplesWalkStore::showUnit(std::optional<QUuid> unitId, bool asTable)
+{
+    const std::optional<SamplesUnitDetail> &detail = m_desk.detail().value();
+    // Inventory work held for the unit on display keeps its sheet: the
+    // operator goes on there.
+    if (m_desk.inventoryPending() || m_desk.catalogueEditsDirty()) {
+        if (m_screens.sheetAs<SamplesItemSheet>() && detail)
+            co_return true;
+        if (m_desk.inventoryPending())
+            co_return false;
+    }
+    if (!unitId)
+        co_return false;
+    if (m_screens.sheetAs<SamplesItemSheet>() && detail && detail->unitId == *unitId)
+        co_return true;
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return false;
+    QCoro::Task<bool> opening = m_screens.openUnit(*unitId, asTable);
+    const bool shown = co_await std::move(opening);
+    co_return shown;
+}
+
+QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twice, int closeDraw)
+{
+    QPointer<QAbstractButton> held(button);
+    QPointer<QWidget> sheet = m_screens.sheet();
+    if (!m_screens.press(button))
+        co_return false;
+    // A double click's second press lands on the same place at once.
+    if (twice && held && held->isVisible())
+        held->click();
+    // Escape or the window's close while it sends: a sheet still sending stays.
+    if (sheet && m_desk.busy() && closeDraw < 12) {
+        if (closeDraw < 6)
+            m_screens.escapeSheet();
+        else
+            m_screens.closeSheetWindow();
+        if (m_desk.busy() && m_screens.sheet() != sheet)
+            m_screenFaults.push_back({WalkRule::saysWhy, QStringLiteral("the %1 closed while its change was still sending")
+                                                             .arg(sheet ? sheet->objectName() : QStringLiteral("sheet"))});
+    }
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
+    co_return true;
+}
+
+bool SamplesWalkStore::sentSince(const Outcome &outcome) const
+{
+    // Answered by the stand-in or not: a gateway's 504 reaches no handler,
+    // and the desk sent it all the same.
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.id > outcome.lastRequest && outcome.paths.contains(request.path))
+            return true;
+    }
+    return false;
+}
+
+SamplesWalkStore::Outcome SamplesWalkStore::begin(QString what, QStringList procedures)
+{
+    Outcome outcome;
+    outcome.what = std::move(what);
+    outcome.step = step();
+    outcome.ledgerFrom = ledger().answered.size();
+    const QList<localbackend::HttpRequest> log = m_standIn.requests();
+    outcome.lastRequest = log.isEmpty() ? 0 : log.last().id;
+    for (const QString &procedure : procedures)
+        outcome.paths.append(kRpc + procedure);
+    return outcome;
+}
+
+void SamplesWalkStore::startOnce(Outcome &outcome, const QString &record)
+{
+    outcome.onceRecord = record;
+    outcome.started = m_started.size();
+    m_started.push_back({record, outcome.ledgerFrom});
+}
+
+bool SamplesWalkStore::colleagueExposedSince(const QString &collection, int since) const
+{
+    return std::any_of(m_colleagueExposures.cbegin(), m_colleagueExposures.cend(), [&](const ColleagueExposure &c) {
+        return c.collection == collection && c.step >= since;
+    });
+}
+
+bool SamplesWalkStore::pieceImageIs(const QString &piece, const QString &sha) const
+{
+    const QString fileId = server().pieces.value(piece).value(QStringLiteral("image_file")).toString();
+    const QJsonObject file = server().files.value(fileId);
+    return file.value(QStringLiteral("stored")).toBool() && file.value(QStringLiteral("sha256")).toString() == sha;
+}
+
+bool SamplesWalkStore::resentMadeStepRefused() const
+{
+    // Whether a fault refused the resend of a creation step the stand-in had
+    // made, an answer no server gives (it answers a made operation's resend
+    // with its receipt): the item then cannot complete, through no fault of
+    // the desk's.
+    const std::optional<SamplesCreateDraft> &draft = m_desk.creator();
+    if (!draft)
+        return false;
+    const QStringList ids{lowerUuidText(draft->brandId), lowerUuidText(draft->collectionId),
+                          lowerUuidText(draft->pieceId), lowerUuidText(draft->unitId)};
+    QSet<QString> made;
+    for (const WalkLedger::Answered &a : ledger().answered) {
+        if (a.status >= 200 && a.status < 300 && ids.contains(a.body.value(QStringLiteral("p_id")).toString()))
+            made.insert(a.body.value(QStringLiteral("p_op")).toString());
+    }
+    QHash<QString, int> sent;
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        const QString op = request.jsonBody().toObject().value(QStringLiteral("p_op")).toString();
+        if (made.contains(op))
+            ++sent[op];
+    }
+    return std::any_of(sent.cbegin(), sent.cend(), [](int n) { return n > 1; });
+}
+
+QCoro::Task<void> SamplesWalkStore::noticeRetry()
+{
+    // The notice bar's own button, in the frame or the sheet on screen.
+    QCoro::Task<bool> pressing = pressSend(m_screens.button(QStringLiteral("samplesNoticeAction")), false, 100);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> SamplesWalkStore::closeSheet(WalkRandom &r)
+{
+    const int how = r.below(3);
+    if (how == 0)
+        m_screens.escapeSheet();
+    else if (how == 1)
+        m_screens.closeSheetWindow();
+    else {
+        QCoro::Task<bool> leaving = leaveSheet();
+        co_await std::move(leaving);
+    }
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
+}
+
+QCoro::Task<void> SamplesWalkStore::settle()
+{
+    // The operator's way back: every open change retried from where it
+    // waits, then the lists read afresh.
+    for (int round = 0; round < 3 && !m_desk.operations().isEmpty(); ++round) {
+        if (m_desk.session() == SamplesSession::expired()) {
+            QCoro::Task<void> renewing = m_desk.retry(SamplesRetry::session);
+            co_await std::move(renewing);
+        }
+        if (m_desk.inventoryPending()) {
+            QCoro::Task<void> saving = m_desk.saveCatalogueChanges();
+            co_await std::move(saving);
+            QCoro::Task<void> brand = m_desk.saveBrand();
+            co_await std::move(brand);
+            QCoro::Task<void> collection = m_desk.saveCollection();
+            co_await std::move(collection);
+        }
+        if (m_desk.hasOperation(QStringLiteral("request:context:"))) {
+            QCoro::Task<void> again = replyAgain();
+            co_await std::move(again);
+        }
+        if (m_desk.movement() && m_desk.movement()->sent) {
+            QCoro::Task<void> again = m_desk.sendMovement();
+            co_await std::move(again);
+        }
+        if (m_desk.decision() && m_desk.requestsPending()) {
+            QCoro::Task<void> again = m_desk.retry(SamplesRetry::decision);
+            co_await std::move(again);
+        }
+    }
+    // The sheets' own retries read a current stock first, as the operator would.
+    QCoro::Task<void> refreshing = m_desk.loadStock(true, true);
+    co_await std::move(refreshing);
+    for (int round = 0; round < 3 && m_desk.hasOperation(QString::fromLatin1(samples_key::addUnit)); ++round) {
+        QCoro::Task<void> adding = addUnitAgain();
+        co_await std::move(adding);
+    }
+    for (int round = 0; round < 3 && !m_desk.imageFreezes().isEmpty(); ++round) {
+        QCoro::Task<void> uploading = m_desk.uploadCatalogueImage();
+        co_await std::move(uploading);
+    }
+    for (int round = 0; round < 3 && m_desk.accessPlan(); ++round) {
+        QCoro::Task<void> again = accessAgain();
+        co_await std::move(again);
+    }
+    for (int round = 0; round < 3 && shownImport() && shownImport()->readyCount() > 0; ++round) {
+        QCoro::Task<void> again = importAgain();
+        co_await std::move(again);
+    }
+    // A draft the operator began sending is resumed; one never sent is theirs to finish.
+    for (int round = 0; round < 3 && m_desk.creator() && m_desk.creator()->started; ++round) {
+        QCoro::Task<void> again = m_desk.createCatalogueItem();
+        co_await std::move(again);
+    }
+    QCoro::Task<void> reading = m_desk.loadStock(true, true);
+    co_await std::move(reading);
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
+}
+
+void SamplesWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    checks.expect(WalkRule::settles, !m_desk.busy(), QStringLiteral("the desk is busy after the settle"));
+    checks.expect(WalkRule::settles, m_desk.operations().isEmpty(),
+                  QStringLiteral("changes left open after the settle: ") + m_desk.operations().keys().join(u' '));
+    checks.expect(WalkRule::settles, m_desk.stock().isCurrent(), QStringLiteral("the stock does not read after the settle"));
+    checks.expect(WalkRule::settles, m_desk.imageFreezes().isEmpty(), QStringLiteral("a picked image is held after the settle"));
+    checks.expect(WalkRule::settles, !m_desk.accessPlan(), QStringLiteral("an access plan waits after the settle"));
+    checks.expect(WalkRule::settles, !shownImport() || shownImport()->readyCount() == 0,
+                  QStringLiteral("import rows wait after the settle"));
+    checks.expect(WalkRule::settles, !m_desk.creator() || resentMadeStepRefused() || !m_desk.creator()->started,
+                  QStringLiteral("a catalogue item waits after the settle"));
+    // The stock shows what the stand-in holds.
+    if (const std::optional<QList<SamplesStockUnit>> &stock = m_desk.stock().value()) {
+        for (const SamplesStockUnit &row : *stock) {
+            const QJsonObject piece = server().pieces.value(lowerUuidText(row.pieceId));
+            checks.expect(WalkRule::settles, piece.value(QStringLiteral("name")).toString() == row.pieceName,
+                          QStringLiteral("the stock shows \"%1\" where the stand-in holds \"%2\"")
+                              .arg(row.pieceName, piece.value(QStringLiteral("name")).toString()));
+        }
+    }
+}
+
+} // namespace orvo::test

@@ -1,0 +1,410 @@
+// The Samples desk walked through its screens (SamplesWalkStore.h): the
+// whole desk, and the requests and the loans areas each on their own.
+#include "support/DemoWorkspaceTest.h"
+#include "samples/walk/SamplesWalkStore.h"
+
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+namespace orvo::test {
+namespace {
+
+class SamplesWalkTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.samples";
+        DemoWorkspaceTest::SetUp();
+        screens = std::make_unique<SamplesWalkScreens>(*session, session->samplesState(), standIn,
+                                                       runs.manager().client().network());
+    }
+
+    void TearDown() override
+    {
+        screens.reset();
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        DemoWorkspaceTest::TearDown();
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
+    SamplesWalkStore walkStore(SamplesWalkFocus focus = SamplesWalkFocus::all)
+    {
+        return SamplesWalkStore(session->samplesState(), standIn, session->appState(), *screens, focus);
+    }
+
+    std::unique_ptr<SamplesWalkScreens> screens;
+};
+
+TEST_P(SamplesWalkTest, HoldsTheRules)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+class SamplesRequestsWalkTest : public SamplesWalkTest
+{
+};
+
+TEST_P(SamplesRequestsWalkTest, HoldsTheRules)
+{
+    SamplesWalkStore walked = walkStore(SamplesWalkFocus::requests);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesRequests, SamplesRequestsWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+class SamplesLoansWalkTest : public SamplesWalkTest
+{
+};
+
+TEST_P(SamplesLoansWalkTest, HoldsTheRules)
+{
+    SamplesWalkStore walked = walkStore(SamplesWalkFocus::loans);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesLoans, SamplesLoansWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// The faults the walk found, each replayed by its trace.
+class SamplesWalkFound : public SamplesWalkTest
+{
+};
+
+// A catalogue save whose answer is lost before it is made while another
+// operator renames the same piece: its check finds the piece moved on, and
+// that is no proof of the desk's own change.
+TEST_F(SamplesWalkFound, ALostSaveIsNotSettledByAColleaguesChange)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: net:LostWhileAnotherChanges@upsert_piece; op:edit-unit"));
+}
+
+// A catalogue save answered 200 with an error and no success was shown as recorded.
+TEST_F(SamplesWalkFound, AnErrorAnswerIsNoReceipt)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 198: net:ErrorWithoutSuccess@upsert_piece; op:edit-unit"));
+}
+// Another operator's new image of a piece arrives while the desk saves that
+// piece from its older read: the save sent the image it had read and put it
+// back, so the piece lost their image without a word.
+TEST_F(SamplesWalkFound, AColleaguesImageIsNotPutBackByAnOlderSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 259: op:rename-collection; net:LostThenCheckFails@set_exposure; "
+                                "inside:image@upsert_piece; op:edit-unit-twice"));
+}
+// An import row's piece written and its answer lost; the resend comes while
+// the workspace is read-only, and the console's guard keeps it back. That
+// refusal sent nothing, yet it dropped the saved request: every later run
+// sent the piece under a new operation, refused for ever as the piece exists.
+TEST_F(SamplesWalkFound, AGuardsRefusalOfAResendKeepsItsRequest)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 626: net:AppliedThenDropped@upsert_piece; op:import; session:readOnly; "
+                                "op:import-again; session:back"));
+}
+// A unit's save lost its answer; a later save of the same unit is refused
+// for the piece (another operator renamed it), which stopped the run before
+// the unit's saved request: it was never sent again, and stayed open for good.
+TEST_F(SamplesWalkFound, ARefusedPieceDoesNotHoldBackTheUnitsOpenSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1919: net:ErrorWithoutSuccess@set_exposure; op:image; colleague:rename-piece; op:image; "
+                                "net:ServerErrorNotApplied@update_unit_metadata; op:decide; op:edit-unit; op:import; "
+                                "colleague:expose; op:edit-unit; op:access; op:reply; op:decide; op:rename-brand; "
+                                "net:ErrorWithoutSuccess@record_loss_revised; op:reply; op:image; op:access; op:move; op:decide; "
+                                "colleague:expose; op:edit-unit-twice; op:reload; inside:image@confirm_return_revised"));
+}
+// The piece's name typed, then a new image picked for it: the image moved
+// the piece's revision, and the name's save went from the revision read
+// before, refused as "changed elsewhere" for the desk's own image.
+TEST_F(SamplesWalkFound, ItsOwnImageIsNoChangeElsewhere)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 5: op:image-in-edit"));
+}
+// A brand rename's answer lost, then an import's paused item resumed: the
+// new item took the place of the unit on display, and the rename's saved
+// request could not be reached again (no other unit opens while it waits).
+TEST_F(SamplesWalkFound, AResumedItemDoesNotStrandAnOpenRename)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1516: op:rename-brand; op:edit-unit-twice; op:import; "
+                                "net:RefusedWithCode@prepare_catalogue_image; inside:rename-piece@upsert_collection; "
+                                "session:readOnly; net:LostWhileAnotherChanges@upsert_brand; "
+                                "net:ServerErrorNotApplied@stage_revised; op:edit-unit; op:import; op:reload; op:reply; "
+                                "session:back; op:rename-brand; op:image; op:image; net:release; net:release; "
+                                "op:create-again; op:rename-brand; colleague:resize-unit; net:SaysNo@decline_line; "
+                                "op:import; op:decide"));
+}
+// A unit's save lost its answer, then one more unit of the piece was added:
+// the new unit took the place of the one on display, and the unit's saved
+// request could not be reached again.
+TEST_F(SamplesWalkFound, AnAddedUnitDoesNotStrandAnOpenSave)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 358: net:LostThenCheckFails@update_unit_metadata; op:image; op:reload; "
+                                "op:edit-unit-twice; session:recovering; session:back; net:release; op:import; "
+                                "net:ErrorWithoutSuccess@update_unit_metadata; op:reply; op:reply; colleague:reply; "
+                                "op:decide; op:import; op:rename-brand; op:add-unit; op:image; net:release; "
+                                "net:AppliedThenDropped@upsert_brand; op:access; op:image; op:image-in-edit; op:edit-unit; "
+                                "net:AppliedThenReadFails@update_unit_metadata"));
+}
+
+// An image picked while the session was paused is held, and goes at the
+// operator's retry: it replaced another operator's image of the piece from
+// a step before the pick, and that is the operator's own change, not a loss.
+TEST_F(SamplesWalkFound, AHeldPickAfterAColleaguesImageIsTheOperatorsChange)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1717: colleague:resize-unit; op:edit-unit-twice; op:access; colleague:expose; "
+                                "op:decide; session:readOnly; net:LostWhileAnotherChanges@upsert_piece; op:import; "
+                                "op:reload; net:SaysNo@post_context; op:reload; session:back; net:release; op:move; "
+                                "op:add-unit; op:create-again; session:paused; net:ReadFails@read_catalogue_image; "
+                                "colleague:image; op:image; net:release; net:GateRecovering@inspect_hold_revised; "
+                                "session:back; op:image-in-edit"));
+}
+
+// A pick whose step waited on an answer held back ended steps later, after
+// another operator's image of the piece: theirs came after the pick, and is
+// no loss of the desk's recorded image.
+TEST_F(SamplesWalkFound, AColleaguesImageAfterAPickThatEndedLateIsTheirs)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1390: session:paused; session:back; op:access; net:GateRecovering@upload_image; "
+                                "session:readOnly; net:release; op:move; op:rename-brand; op:image-in-edit; "
+                                "colleague:rename-piece; colleague:image; op:image; op:image-in-edit; session:back; "
+                                "op:rename-brand; op:access; net:release; session:signInRequired; op:access; "
+                                "colleague:resize-unit; op:access-again; inside:decline-line@open_manifest_revised; "
+                                "op:access-again; net:ServerErrorNotApplied@record_loss_revised; op:access-again; "
+                                "op:access-again; colleague:resize-unit; session:back; op:access-again; op:decide; "
+                                "net:AppliedThen504@offer_alternative; op:import; op:image; "
+                                "net:AppliedThenReadFails@inspect_release_revised; op:image-in-edit; colleague:image; "
+                                "net:AppliedThen504@upload_image; net:RefusedWithCode@stage_revised; "
+                                "colleague:rename-piece; colleague:expose; net:release"));
+}
+
+// A new image for a piece whose step ended with its upload made and its
+// reads still out: that step's checks saw the desk's image over another
+// operator's earlier one, and the pick not yet counted.
+TEST_F(SamplesWalkFound, APickWhoseReadsAreStillOutCountsAtItsStep)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1522: op:image-in-edit; net:release; op:rename-collection; op:rename-collection; "
+                                "net:AppliedThenCheckFails@confirm_return_revised; session:paused; session:back; "
+                                "session:readOnly; net:GateRecovering@set_exposure; op:import; colleague:decline-line; "
+                                "session:back; op:create-again; op:add-unit; net:LostThenCheckFails@upsert_unit; "
+                                "inside:image@update_unit_metadata; op:reply; op:image-in-edit; colleague:reply; "
+                                "net:ServerErrorNotApplied@upload_image; colleague:reply; op:add-unit; op:decide; "
+                                "net:AppliedThenReadFails@upload_image; net:LostWhileAnotherChanges@approve_revised; "
+                                "op:edit-unit; op:import; net:release; session:paused; session:back; op:access; "
+                                "op:rename-collection; op:image"));
+}
+// The same for a unit edit: its save answered, its reload still out, over
+// another operator's name the edit had read.
+TEST_F(SamplesWalkFound, AnEditWhoseReadsAreStillOutCountsAtItsStep)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2670: op:move; op:move; net:release; op:rename-brand; "
+                                "net:AppliedThenReadFails@update_unit_metadata; net:release; session:signInRequired; "
+                                "op:move; net:release; op:reply; net:release; op:move; colleague:expose; colleague:expose; "
+                                "op:notice-retry; op:rename-brand; net:Late@list_stock_ordered; "
+                                "net:AppliedThen504@set_exposure; net:LostThenCheckFails@upsert_collection; "
+                                "net:AppliedThenReadFails@confirm_return_revised; op:reply; op:notice-retry; "
+                                "op:notice-retry; op:image; session:back; inside:image@confirm_return_revised; "
+                                "net:AppliedThenDropped@set_exposure; net:AppliedThenTimedOut@confirm_dispatch_revised; "
+                                "op:notice-retry; net:RefusedWithCode@inspect_hold_revised; op:add-unit; "
+                                "colleague:rename-piece; colleague:resize-unit; colleague:image; colleague:decline-line; "
+                                "colleague:image; colleague:resize-unit; colleague:reply; "
+                                "net:LostThenCheckFails@stage_revised; colleague:image; "
+                                "net:LostThenCheckFails@confirm_return_revised; colleague:reply; net:release; op:edit-unit"));
+}
+
+// A reply picked while its thread's read came late went on only after a
+// later reply's answer was lost: the walk then posted the late text with the
+// composer off, and the desk's resend of the saved reply was taken as the
+// receipt of a text it never sent.
+TEST_F(SamplesWalkFound, ALateTurnedAwayReplyIsNotTheOneRetried)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 189: op:reply; net:release; net:release; net:GateRecovering@upsert_brand; "
+                                "op:rename-collection; op:add-unit; op:rename-brand; net:release; net:Late@read_context; "
+                                "op:reply; op:import; op:image-in-edit; op:edit-unit; net:AppliedThenDropped@upsert_unit; "
+                                "colleague:reply; op:edit-unit-twice; op:rename-brand; session:back; "
+                                "inside:image@upsert_piece; op:rename-collection; op:edit-unit-twice; "
+                                "inside:resize-unit@decline_line; net:AppliedThenCheckFails@post_context; op:reply"));
+}
+
+// A piece save's answer lost while another operator renamed the piece, and
+// a colleague inside the same save renamed it again: the walk took their
+// second name, given in the same step, for the desk's overwrite of the first.
+TEST_F(SamplesWalkFound, AColleaguesSecondNameInOneStepIsTheirs)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3757: inside:expose@offer_alternative; net:ReadFails@read_request_progress; "
+                                "op:add-unit; op:decide; op:decide; op:import; op:decide; op:rename-collection; "
+                                "op:image-in-edit; net:release; op:image-in-edit; session:recovering; net:release; "
+                                "session:back; op:image-in-edit; op:image; net:release; op:import; "
+                                "inside:decline-line@read_loan; inside:resize-unit@record_loss_revised; net:release; "
+                                "colleague:rename-piece; colleague:rename-piece; net:ErrorWithoutSuccess@upsert_unit; "
+                                "op:edit-unit; op:edit-unit-twice; op:decide; net:LostWhileAnotherChanges@upsert_piece; "
+                                "inside:decline-line@upsert_piece; op:image-in-edit"));
+}
+
+// A new item's step and a brand rename of the unit on display were both kept
+// while the session was paused; the item's retry recorded it and put the new
+// unit on display, and the rename could never be sent again.
+TEST_F(SamplesWalkFound, ARecordedDraftLeavesAnOpenRenameReachable)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4172: net:LostWhileAnotherChanges@inspect_hold_revised; op:move; op:decide; "
+                                "colleague:image; net:AppliedThenTimedOut@inspect_release_revised; colleague:expose; "
+                                "inside:rename-piece@upload_image; op:reply; colleague:image; op:edit-unit-twice; "
+                                "op:access; op:edit-unit-twice; op:add-unit; inside:expose@list_tenant_requests; "
+                                "op:rename-collection; session:readOnly; op:edit-unit; op:decide; op:import; op:image; "
+                                "op:edit-unit-twice; op:move; colleague:resize-unit; op:image; op:create-again; "
+                                "net:release; op:decide; op:reload; op:rename-collection; op:rename-brand; session:back; "
+                                "op:add-unit; op:access; op:add-unit; net:release; session:signInRequired; "
+                                "colleague:rename-piece; op:create-again; op:rename-brand; colleague:image; op:reply; "
+                                "net:AppliedThen504@upload_image; inside:decline-line@post_context; net:release; "
+                                "op:edit-unit; op:add-unit; op:edit-unit; op:rename-collection; op:create-again; "
+                                "op:decide; net:GateRecovering@upsert_brand; colleague:resize-unit; op:add-unit; "
+                                "session:back; op:access; session:paused; op:rename-collection; op:reload; op:reload; "
+                                "colleague:image; op:reply; colleague:resize-unit; op:add-unit; net:release; "
+                                "session:back; op:add-unit; colleague:rename-piece; colleague:rename-piece; "
+                                "op:edit-unit-twice; colleague:rename-piece; op:reload; "
+                                "net:RefusedWithCode@open_manifest_revised; net:ReadFails@list_stock_ordered; "
+                                "net:Late@read_catalogue_image; colleague:expose; op:add-unit-again; op:create-again; "
+                                "colleague:decline-line; session:back; colleague:image; colleague:reply; "
+                                "inside:expose@post_context; inside:expose@decline_line; colleague:reply; "
+                                "colleague:resize-unit; colleague:reply; colleague:expose; "
+                                "net:AppliedThenTimedOut@confirm_return_revised; colleague:decline-line; "
+                                "colleague:decline-line; colleague:resize-unit; colleague:resize-unit; "
+                                "colleague:resize-unit; colleague:image; colleague:rename-piece; colleague:decline-line"));
+}
+
+// A unit added with no size, its answer lost; another operator sizes the
+// unit the add had made, inside the resend, and the resend's receipt is
+// shown. The desk's add was made, and the size is theirs to have set.
+TEST_F(SamplesWalkFound, AnAddedUnitResizedByAColleagueKeepsItsReceipt)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4318: session:paused; inside:image@confirm_return_revised; "
+                                "colleague:decline-line; op:import; op:import; session:back; net:release; op:decide; "
+                                "net:release; op:move; colleague:image; op:rename-collection; op:move; net:release; "
+                                "op:reload; net:ErrorWithoutSuccess@upsert_collection; session:paused; "
+                                "net:AppliedThenDropped@upsert_unit; op:rename-brand; op:notice-retry; net:release; "
+                                "op:edit-unit-twice; op:notice-retry; op:access; session:back; op:import; "
+                                "net:release; op:reply; op:access; net:LostWhileAnotherChanges@decline_line; "
+                                "op:move; op:add-unit; net:release; net:release; inside:image@offer_alternative; "
+                                "op:rename-collection; op:add-unit; colleague:decline-line; net:release; "
+                                "op:add-unit; colleague:decline-line; net:release; session:signInRequired; op:reply; "
+                                "colleague:rename-piece; op:rename-collection; "
+                                "net:AppliedThenDropped@agency_receipt_revised; op:decide; op:reply; session:back; "
+                                "op:reload; op:edit-unit; session:recovering; net:ReadFails@list_tenant_requests; "
+                                "inside:rename-piece@upsert_unit; op:access; op:access-again; colleague:resize-unit; "
+                                "colleague:expose; net:RefusedWithCode@upsert_unit; "
+                                "net:ReadFails@read_catalogue_image; op:access-again; colleague:expose; "
+                                "op:access-again; op:access-again; op:access-again; net:release; op:access-again; "
+                                "op:access-again; session:back; colleague:rename-piece; op:access-again; op:reply; "
+                                "op:add-unit; session:signInRequired; op:image-in-edit; net:release; "
+                                "colleague:reply; colleague:expose; colleague:decline-line; op:add-unit; op:decide; "
+                                "op:access; op:rename-collection; op:edit-unit; colleague:reply; session:back; "
+                                "op:add-unit-again; net:AppliedThen504@post_context; op:move; op:rename-brand; "
+                                "session:signInRequired; session:back; inside:decline-line@confirm_dispatch_revised; "
+                                "net:release; op:reload"));
+}
+
+// What the walk through the screens found, each as the trace that showed it
+// and the part of the desk that walk pressed.
+struct SamplesScreenCase
+{
+    const char *name;
+    SamplesWalkFocus focus;
+    const char *trace;
+};
+
+const SamplesScreenCase kScreenCases[] = {
+    // A loan opened from the Overview while the operator clicked another
+    // loan: the open's answer took the selection back from the operator.
+    {"ALateOpenFromElsewhereKeepsTheClickedLoan", SamplesWalkFocus::loans,
+     "seed 10: session:readOnly; colleague:dispatch; op:open-loan-elsewhere"},
+    // The same, the operator clicking the loan already open: a choice of
+    // theirs all the same, taken back by the open's answer.
+    {"ALateOpenFromElsewhereKeepsTheLoanClickedAgain", SamplesWalkFocus::loans,
+     "seed 66: op:click-loan; op:resize; op:leave-and-back; net:release; op:open-loan-elsewhere; op:reload; "
+     "op:resize; op:open-loan-elsewhere"},
+    // An inventory file whose last character was cut in half was reviewed
+    // as four good rows, its tail dropped without a word.
+    {"AFileEndingInHalfACharacterIsRefused", SamplesWalkFocus::all, "seed 93: op:import"},
+    // An alternative offered to be collected on "2027-13-45" was sent.
+    {"AnOfferOnADayThatIsNoneSendsNothing", SamplesWalkFocus::all, "seed 29: op:decide"},
+    // The offer sheet listed units the desk read as out on a loan.
+    {"AUnitOutOnALoanIsNotOffered", SamplesWalkFocus::requests, "seed 20: net:release; op:decide"},
+    // The import sheet left open kept the sidebar off, and no row said why;
+    // its summary read "3 rows · 0 ready · 0 already exist · 0 need
+    // attention" over three rows just imported.
+    {"TheSidebarSaysWhyItIsOffAndTheImportCountsEveryRow", SamplesWalkFocus::all, "seed 5: op:import"},
+    // A search for pieces the workspace holds beyond the loaded pages said
+    // "No pieces match".
+    {"ASearchFindsWhatTheLoadedPagesDoNotHold", SamplesWalkFocus::all, "seed 23: op:search"},
+    // A new item recorded and nowhere in the inventory; another listed, not selected.
+    {"ACreatedItemIsShown", SamplesWalkFocus::all, "seed 32: op:create"},
+    {"ACreatedItemIsSelected", SamplesWalkFocus::all, "seed 8: op:rename-brand; net:release; op:create"},
+    // A search set, then a save's reload read the first page again while
+    // the rest was being read: the read stopped there, and the search said
+    // "No pieces match" for pieces on the pages it never read.
+    {"AReloadMeanwhileDoesNotEndTheReadOfTheRest", SamplesWalkFocus::all,
+     "seed 62: op:search; op:reply; op:open-loan-elsewhere; session:readOnly; net:release; op:decide; "
+     "op:edit-unit-twice; colleague:expose; op:image; op:decide; op:decide; "
+     "net:AppliedThen504@agency_receipt_revised; op:search; op:access; op:search; colleague:image; op:click-loan; "
+     "net:AppliedThenTimedOut@decline_line; op:move; op:decide; op:click-loan; session:back; "
+     "colleague:decline-line; op:edit-unit-twice"},
+    // The item sheet open in its edit form as the workspace turned
+    // read-only: its save and its image were off, with no word why.
+    {"TheItemSheetSaysWhyItsWritesAreOff", SamplesWalkFocus::all,
+     "seed 24: net:AppliedThenTimedOut@agency_receipt_revised; op:image; session:readOnly"},
+    // A reply left unconfirmed, then a read-only workspace: its retry was
+    // off without a word.
+    {"AReplysRetrySaysWhyItIsOff", SamplesWalkFocus::requests,
+     "seed 24: net:AppliedThenTimedOut@post_context; op:reply; session:readOnly"},
+};
+
+class SamplesScreensFoundTest : public SamplesWalkTest
+{
+};
+
+TEST_P(SamplesScreensFoundTest, Holds)
+{
+    const SamplesScreenCase &found = kScreenCases[GetParam()];
+    SamplesWalkStore walked = walkStore(found.focus);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(found.trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesScreens, SamplesScreensFoundTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kScreenCases))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kScreenCases[info.param].name);
+                         });
+
+} // namespace
+} // namespace orvo::test
