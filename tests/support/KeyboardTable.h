@@ -1,0 +1,703 @@
+#pragma once
+
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/TovelShellView.h"
+#include "appstate/AppState.h"
+#include "backend/TovelModule.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/ThemeManager.h"
+#include "support/Await.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/ScreenshotGuard.h"
+#include "support/ShellSheetStage.h"
+#include "support/StandIn.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvo::test {
+
+// A fault of another developer's screen the table finds: reported, not
+// failed, until its owner fixes it and removes the entry. `control` is what
+// the fault names: a control's object name, accessible name or caption, or
+// a label or decoration of the row; empty for the whole row.
+struct KeyboardKnownFault
+{
+    QString control;
+    const char *description;
+};
+
+// One screen or sheet as the keyboard and a screen reader meet it.
+struct KeyboardRow
+{
+    // Shows the screen (loaded, with the data it reads) and answers the
+    // window it is (the shell's, a sheet's dialog); its focus is where the
+    // screen put it.
+    std::function<QWidget *()> open;
+    // The accessible names the screen's controls carry by design: each is
+    // the name of an element of the window.
+    QStringList labels;
+    // Object names of decorations hidden from assistive technology.
+    QStringList hidden;
+    // Object names of controls Tab does not stop at on purpose (a second
+    // way to the same action, say), each with its reason beside the row.
+    QStringList outOfReach;
+    std::vector<KeyboardKnownFault> knownFaults;
+};
+
+// The console a row runs in: the stand-in with its demo workspace, signed in
+// through the real access decision when a row asks for the shell.
+class KeyboardConsole
+{
+public:
+    KeyboardConsole() { m_standIn.installDemo(); }
+    ~KeyboardConsole()
+    {
+        m_stage.reset();
+        m_workspace.clear();
+        m_states.clear();
+        m_runs.clear();
+    }
+
+    StandIn &standIn() { return m_standIn; }
+    ConsoleStates &states() { return m_states; }
+
+    // The demo workspace in the console's shell with `module` selected and
+    // its view built.
+    TovelShellView &shell(TovelModule module)
+    {
+        if (!m_stage) {
+            m_session = &m_workspace.open();
+            m_stage = std::make_unique<ShellSheetStage>(*m_session, module);
+        } else {
+            m_stage->select(module);
+        }
+        return m_stage->shell();
+    }
+    ShellSheetStage &stage() { return *m_stage; }
+    WorkspaceSession &session() { return *m_session; }
+
+private:
+    StandIn m_standIn;
+    ConsoleRuns m_runs{m_standIn};
+    ConsoleStates m_states{m_standIn, m_runs};
+    ReadyWorkspace m_workspace{m_states};
+    WorkspaceSession *m_session = nullptr;
+    std::unique_ptr<ShellSheetStage> m_stage;
+};
+
+namespace keyboard_detail {
+
+// Parts of a stock control that its host stands for: the editor of a spin
+// or combo box, a tab bar's scroll arrows, a scroll area's own bars.
+inline bool isInnerPart(const QWidget &widget)
+{
+    const QWidget *parent = widget.parentWidget();
+    if (qobject_cast<const QScrollBar *>(&widget))
+        return true;
+    if (parent && (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)
+                   || qobject_cast<const QTabBar *>(parent)))
+        return true;
+    return widget.objectName().startsWith(QLatin1String("qt_"));
+}
+
+// A widget an operator acts on or types into.
+inline bool actsOrTakesInput(const QWidget &widget)
+{
+    if (qobject_cast<const QAbstractButton *>(&widget) || qobject_cast<const QAbstractSpinBox *>(&widget)
+        || qobject_cast<const QComboBox *>(&widget) || qobject_cast<const QAbstractItemView *>(&widget)
+        || qobject_cast<const QTabBar *>(&widget))
+        return true;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
+        return !edit->isReadOnly();
+    if (const auto *area = qobject_cast<const QPlainTextEdit *>(&widget))
+        return !area->isReadOnly();
+    if (const auto *area = qobject_cast<const QTextEdit *>(&widget))
+        return !area->isReadOnly();
+    return qobject_cast<const QAbstractSlider *>(&widget) != nullptr;
+}
+
+// A widget Tab must reach: shown, enabled, and either asking for Tab
+// focus or a control (whose focus policy may wrongly refuse it).
+inline bool expectsStop(const QWidget &widget, const QWidget &window)
+{
+    if (!widget.isVisibleTo(&window) || !widget.isEnabled() || isInnerPart(widget) || widget.focusProxy())
+        return false;
+    return (widget.focusPolicy() & Qt::TabFocus) || actsOrTakesInput(widget);
+}
+
+// One segment of a group moved by the arrow keys (a segmented control, an
+// exclusive set of radio buttons): Tab stops at the group once.
+inline bool isGroupedChoice(const QWidget &widget, const QWidget &window)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(&widget);
+    if (!button || !button->isCheckable() || (button->focusPolicy() & Qt::TabFocus))
+        return false;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(&widget));
+    if (!iface || iface->role() != QAccessible::RadioButton || !widget.parentWidget())
+        return false;
+    const QList<QAbstractButton *> siblings =
+        widget.parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(siblings.cbegin(), siblings.cend(), [&](const QAbstractButton *other) {
+        return other != button && other->isVisibleTo(&window) && (other->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+inline QString accessibleName(QWidget &widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&widget);
+    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
+inline QString describe(QWidget &widget)
+{
+    QString text = QString::fromLatin1(widget.metaObject()->className());
+    if (!widget.objectName().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(widget.objectName());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget); button && !button->text().isEmpty())
+        text += QStringLiteral(" caption \"%1\"").arg(button->text());
+    const QString name = accessibleName(widget);
+    if (!name.isEmpty())
+        text += QStringLiteral(" named \"%1\"").arg(name);
+    if (!widget.toolTip().isEmpty())
+        text += QStringLiteral(" tooltip \"%1\"").arg(widget.toolTip());
+    const QWidget *owner = widget.parentWidget();
+    for (int hops = 0; owner && hops < 3 && owner->objectName().isEmpty(); ++hops)
+        owner = owner->parentWidget();
+    if (owner && !owner->objectName().isEmpty())
+        text += QStringLiteral(" in \"%1\"").arg(owner->objectName());
+    return text;
+}
+
+// The roles of what a focus stop does: pressing, choosing, typing, moving
+// through items. A panel, a group, a label or a picture that takes the
+// focus reads as nothing one can act on.
+inline bool isActingRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::EditableText:
+    case QAccessible::Link:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::Table:
+    case QAccessible::Cell:
+    case QAccessible::Tree:
+    case QAccessible::TreeItem:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList:
+    case QAccessible::MenuItem:
+    case QAccessible::HotkeyField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline QString roleName(QAccessible::Role role)
+{
+    return QString::number(int(role), 16).prepend(QStringLiteral("0x"));
+}
+
+// WCAG's relative luminance and contrast ratio of two opaque colours.
+inline double luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How far past a control its ring may be drawn, and how far inside it.
+inline constexpr int kRingOutside = 10;
+inline constexpr int kRingInside = 3;
+
+// Whether the focus shows around the control: between the picture without
+// the focus and the one with it, pixels that differ by at least 3:1 run
+// along each of its four sides (near the edge, inside or out), or, for a
+// list or a text area, mark a band across it. `area` is the control's box
+// in both pictures' coordinates.
+inline QString ringFault(const QImage &focused, const QImage &unfocused, const QRect &area, bool itemView)
+{
+    const QRect bounds = focused.rect();
+    auto changed = [&](int x, int y) {
+        if (!bounds.contains(x, y))
+            return false;
+        return contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0;
+    };
+    int strong = 0;
+    for (int y = 0; y < bounds.height(); ++y)
+        for (int x = 0; x < bounds.width(); ++x)
+            strong += changed(x, y) ? 1 : 0;
+    if (strong == 0)
+        return QStringLiteral("no focus ring: nothing changes by 3:1 when it takes the focus");
+    // Along one side: the share of its middle positions that have a changed
+    // pixel across the edge.
+    auto sideCover = [&](bool horizontal, int edge, int inward) {
+        const int from = horizontal ? area.left() : area.top();
+        const int to = horizontal ? area.right() : area.bottom();
+        const int margin = (to - from) / 10;
+        int positions = 0;
+        int covered = 0;
+        for (int along = from + margin; along <= to - margin; along += 2) {
+            ++positions;
+            for (int across = -kRingOutside; across <= kRingInside; ++across) {
+                const int at = edge + across * inward;
+                if (horizontal ? changed(along, at) : changed(at, along)) {
+                    ++covered;
+                    break;
+                }
+            }
+        }
+        return positions ? double(covered) / positions : 1.0;
+    };
+    const double top = sideCover(true, area.top(), 1);
+    const double bottom = sideCover(true, area.bottom(), -1);
+    const double left = sideCover(false, area.left(), 1);
+    const double right = sideCover(false, area.right(), -1);
+    if (itemView) {
+        if (std::max({top, bottom, left, right}) >= 0.6)
+            return {};
+        return QStringLiteral("no focus shown across it");
+    }
+    if (std::min({top, bottom, left, right}) >= 0.6)
+        return {};
+    return QStringLiteral("the focus does not ring it (sides covered at 3:1: top %1%, bottom %2%, left %3%, right %4%)")
+        .arg(qRound(top * 100))
+        .arg(qRound(bottom * 100))
+        .arg(qRound(left * 100))
+        .arg(qRound(right * 100));
+}
+
+// The part of the window a stop's ring is looked for in: the control's box
+// grown by the ring's reach, cut to what its scroll areas show.
+inline QRect ringWindowArea(QWidget &stop, QWidget &window)
+{
+    const QRect visible = stop.visibleRegion().boundingRect();
+    const QRect box = visible.isEmpty() ? stop.rect() : visible;
+    QRect area(stop.mapTo(&window, box.topLeft()), box.size());
+    return area.adjusted(-kRingOutside - 2, -kRingOutside - 2, kRingOutside + 2, kRingOutside + 2)
+        .intersected(window.rect());
+}
+
+inline QImage grabArea(QWidget &window, const QRect &area)
+{
+    QCoreApplication::processEvents();
+    return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the focus looks like on one stop, in the theme shown now: a fault
+// text, or empty; `picture` gets the focused crop.
+inline QString stopRingFault(QWidget &stop, QWidget &window, QImage &picture)
+{
+    const QRect area = ringWindowArea(stop, window);
+    if (area.isEmpty())
+        return QStringLiteral("not on screen");
+    picture = grabArea(window, area);
+    const Qt::FocusReason reason = Qt::TabFocusReason;
+    stop.clearFocus();
+    const QImage unfocused = grabArea(window, area);
+    stop.setFocus(reason);
+    QCoreApplication::processEvents();
+    const QRect visible = stop.visibleRegion().boundingRect();
+    const QRect box = visible.isEmpty() ? stop.rect() : visible;
+    const QRect control(stop.mapTo(&window, box.topLeft()) - area.topLeft(), box.size());
+    const bool itemView = qobject_cast<QAbstractItemView *>(&stop) || qobject_cast<QPlainTextEdit *>(&stop)
+                          || qobject_cast<QTextEdit *>(&stop) || box.height() > 120;
+    const QString fault = ringFault(picture, unfocused, control, itemView);
+    if (!fault.isEmpty()) {
+        // Without the focus, then with it, for a look at what is missing.
+        QImage pair(picture.width() * 2 + 4, picture.height(), QImage::Format_RGB32);
+        pair.fill(Qt::magenta);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, unfocused);
+        painter.drawImage(picture.width() + 4, 0, picture);
+        painter.end();
+        picture = pair;
+    }
+    return fault;
+}
+
+// A focused push button takes Return as it takes Space: the key is its own,
+// not handed on to the screen around it. Nothing is pressed: its signals
+// are blocked and the press let go before the key comes up.
+inline bool takesReturn(QAbstractButton &button)
+{
+    class Catch : public QObject
+    {
+    public:
+        bool handedOn = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+                handedOn = true;
+                return true;
+            }
+            return false;
+        }
+    } catcher;
+    QList<QWidget *> parents;
+    for (QWidget *at = button.parentWidget(); at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        at->installEventFilter(&catcher);
+        parents.append(at);
+    }
+    {
+        const QSignalBlocker quiet(&button);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&button, &press);
+        button.setDown(false);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&button, &release);
+    }
+    for (QWidget *at : parents)
+        at->removeEventFilter(&catcher);
+    return !catcher.handedOn;
+}
+
+inline bool pushesLikeAButton(const QAbstractButton &button)
+{
+    return !button.isCheckable() && !qobject_cast<const QCheckBox *>(&button)
+           && !qobject_cast<const QRadioButton *>(&button);
+}
+
+// Every element of the window's accessible tree.
+inline void collectTree(QAccessibleInterface *iface, std::vector<QAccessibleInterface *> &into, int depth = 0)
+{
+    if (!iface || depth > 60 || into.size() > 40000)
+        return;
+    into.push_back(iface);
+    const int count = iface->childCount();
+    for (int i = 0; i < count; ++i)
+        collectTree(iface->child(i), into, depth + 1);
+}
+
+// Presses Tab (or Shift+Tab) until the focus comes back to where it
+// started; answers the stops in order, the first included. A press that
+// leaves the focus where it was ends the round as a trap.
+inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limit, QString &trap)
+{
+    QList<QPointer<QWidget>> stops;
+    QWidget *start = QApplication::focusWidget();
+    if (!start)
+        return stops;
+    stops.append(start);
+    for (int press = 0; press < limit; ++press) {
+        QWidget *before = QApplication::focusWidget();
+        if (forward)
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+        else
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        QWidget *after = QApplication::focusWidget();
+        if (!after) {
+            trap = QStringLiteral("the focus went nowhere after ") + describe(*before);
+            break;
+        }
+        if (after->window() != &window) {
+            trap = QStringLiteral("the focus left the window for ") + describe(*after);
+            break;
+        }
+        if (after == start)
+            return stops;
+        if (after == before) {
+            trap = QStringLiteral("Tab does not leave ") + describe(*after);
+            break;
+        }
+        stops.append(after);
+    }
+    if (trap.isEmpty())
+        trap = QStringLiteral("the focus never came back to where it started");
+    return stops;
+}
+
+inline void saveStopSheet(const QString &name, const QList<QImage> &pictures)
+{
+    if (pictures.isEmpty())
+        return;
+    const int cell = 220;
+    const int columns = 6;
+    const int rows = int((pictures.size() + columns - 1) / columns);
+    QImage sheet(columns * cell, rows * (cell / 2), QImage::Format_RGB32);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QImage shown = pictures.at(i).scaled(cell - 4, cell / 2 - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(int(i % columns) * cell + 2, int(i / columns) * (cell / 2) + 2, shown);
+    }
+    painter.end();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/keyboard"));
+    QDir().mkpath(dir);
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (screenshotMayBeSaved(file))
+        EXPECT_TRUE(sheet.save(file)) << file.toStdString();
+}
+
+} // namespace keyboard_detail
+
+// Runs one row: from the screen's first focus, Tab and Shift+Tab each go
+// round every enabled control once and come back; every stop has a name
+// and the role of what it does, says it is focused, shows a ring of 3:1 in
+// both themes (pictures under screenshots/keyboard) and a push button
+// takes Return; the row's labels are names of the window's elements and
+// its decorations are hidden.
+inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
+{
+    using namespace keyboard_detail;
+    MotionPreference::shared().setReduceMotionOverride(true);
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    struct Restore
+    {
+        ~Restore()
+        {
+            ThemeManager::shared().setMode(QStringLiteral("dark"));
+            MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+        }
+    } restore;
+
+    QPointer<QWidget> window = row.open();
+    ASSERT_NE(window, nullptr) << "the screen opens";
+    ASSERT_TRUE(window->isWindow());
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return window && QApplication::activeWindow() == window; }))
+        << "the window is active";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> known;
+    auto report = [&](QWidget *widget, const QString &fault) {
+        for (const KeyboardKnownFault &entry : row.knownFaults) {
+            const bool matches =
+                entry.control.isEmpty()
+                || (widget
+                    && (entry.control == widget->objectName() || entry.control == accessibleName(*widget)
+                        || (qobject_cast<QAbstractButton *>(widget)
+                            && entry.control == static_cast<QAbstractButton *>(widget)->text())))
+                || (!widget && fault.contains(entry.control));
+            if (matches) {
+                known.push_back((widget ? describe(*widget) + QStringLiteral(": ") : QString()).toStdString()
+                                + fault.toStdString() + " (" + entry.description + ")");
+                return;
+            }
+        }
+        ADD_FAILURE() << (widget ? describe(*widget).toStdString() + ": " : std::string()) << fault.toStdString();
+    };
+
+    // The controls Tab must reach.
+    QList<QPointer<QWidget>> expected;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->window() != window || !expectsStop(*widget, *window) || isGroupedChoice(*widget, *window)
+            || row.outOfReach.contains(widget->objectName()))
+            continue;
+        expected.append(widget);
+    }
+    const int limit = int(expected.size()) * 2 + 20;
+
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+    QPointer<QWidget> first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == window) << "the screen has a first focus";
+
+    QString trap;
+    const QList<QPointer<QWidget>> forward = tabRound(*window, true, limit, trap);
+    if (!trap.isEmpty())
+        report(nullptr, QStringLiteral("Tab: ") + trap);
+    QSet<QWidget *> reached;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (stop && reached.contains(stop))
+            report(stop, QStringLiteral("Tab reaches it twice in one round"));
+        reached.insert(stop);
+    }
+    for (const QPointer<QWidget> &widget : expected) {
+        // One a screen built again while the focus went round is no control of it now.
+        if (widget && !reached.contains(widget))
+            report(widget, QStringLiteral("Tab never reaches it"));
+    }
+
+    // Each stop, in the dark theme.
+    QList<QImage> darkPictures;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (!stop)
+            continue;
+        stop->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
+        if (!iface) {
+            report(stop, QStringLiteral("no accessible element"));
+            continue;
+        }
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            report(stop, QStringLiteral("no accessible name"));
+        if (!isActingRole(iface->role()))
+            report(stop, QStringLiteral("role %1 reads as nothing one acts on").arg(roleName(iface->role())));
+        if (!iface->state().focused)
+            report(stop, QStringLiteral("does not say it is focused"));
+        QImage picture;
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+            report(stop, QStringLiteral("dark theme: ") + ring);
+        darkPictures.append(picture);
+        if (auto *button = qobject_cast<QAbstractButton *>(stop.data()); button && pushesLikeAButton(*button)) {
+            if (!takesReturn(*button))
+                report(stop, QStringLiteral("Return is not its own (Space presses it)"));
+        }
+    }
+    saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-dark"), darkPictures);
+
+    // The way back.
+    if (first) {
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QString backTrap;
+        const QList<QPointer<QWidget>> backward = tabRound(*window, false, limit, backTrap);
+        if (!backTrap.isEmpty())
+            report(nullptr, QStringLiteral("Shift+Tab: ") + backTrap);
+        QSet<QWidget *> back;
+        for (const QPointer<QWidget> &stop : backward)
+            back.insert(stop);
+        if (back != reached)
+            report(nullptr, QStringLiteral("Shift+Tab visits %1 stops, Tab %2").arg(back.size()).arg(reached.size()));
+    }
+
+    // The ring in the light theme.
+    ThemeManager::shared().setMode(QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    QList<QImage> lightPictures;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (!stop || !stop->isVisible())
+            continue;
+        stop->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QImage picture;
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+            report(stop, QStringLiteral("light theme: ") + ring);
+        lightPictures.append(picture);
+    }
+    saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-light"), lightPictures);
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+
+    // Names and decorations.
+    std::vector<QAccessibleInterface *> tree;
+    collectTree(QAccessible::queryAccessibleInterface(window), tree);
+    QSet<QString> names;
+    for (QAccessibleInterface *element : tree) {
+        if (!element->isValid())
+            continue;
+        const QString name = element->text(QAccessible::Name).trimmed();
+        names.insert(name);
+        const QAccessible::Role role = element->role();
+        if (name.isEmpty() && element->childCount() == 0 && !element->state().invisible
+            && (role == QAccessible::Graphic || role == QAccessible::StaticText)
+            && element->text(QAccessible::Value).trimmed().isEmpty()) {
+            auto *widget = qobject_cast<QWidget *>(element->object());
+            if (!widget || widget->isVisible())
+                report(widget, QStringLiteral("an unnamed %1 is shown to assistive technology")
+                                   .arg(role == QAccessible::Graphic ? QStringLiteral("picture")
+                                                                     : QStringLiteral("text")));
+        }
+    }
+    for (const QString &label : row.labels) {
+        if (!names.contains(label))
+            report(nullptr, QStringLiteral("no element is named \"%1\"").arg(label));
+    }
+    for (const QString &name : row.hidden) {
+        for (QWidget *decoration : window->findChildren<QWidget *>(name)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(decoration);
+            if (decoration->isVisible() && iface && !iface->state().invisible)
+                report(decoration, QStringLiteral("a decoration assistive technology should not see"));
+        }
+    }
+
+    if (!known.empty()) {
+        std::string text;
+        for (const std::string &line : known)
+            text += "\n  " + line;
+        GTEST_SKIP() << "known faults, not fixed here:" << text;
+    }
+}
+
+// An area's table: a name and how the row is built over the case's console.
+struct KeyboardRowEntry
+{
+    const char *name;
+    std::function<KeyboardRow(KeyboardConsole &)> make;
+};
+
+inline auto keyboardCases(const std::vector<KeyboardRowEntry> &rows)
+{
+    return ::testing::Range(std::size_t(0), rows.size());
+}
+
+inline auto keyboardCaseName(const std::vector<KeyboardRowEntry> &rows)
+{
+    return [&rows](const ::testing::TestParamInfo<std::size_t> &info) { return std::string(rows.at(info.param).name); };
+}
+
+inline void runKeyboardCase(const std::vector<KeyboardRowEntry> &rows, std::size_t index)
+{
+    const KeyboardRowEntry &entry = rows.at(index);
+    KeyboardConsole console;
+    runKeyboardRow(entry.make(console), entry.name);
+}
+
+// How an area's test reads:
+//
+//   class AreaKeyboardTest : public ::testing::TestWithParam<std::size_t>
+//   {
+//   public:
+//       static const std::vector<KeyboardRowEntry> &rows();
+//   };
+//   TEST_P(AreaKeyboardTest, EveryControlIsReachedNamedAndRinged) { runKeyboardCase(rows(), GetParam()); }
+//   INSTANTIATE_TEST_SUITE_P(Area, AreaKeyboardTest, keyboardCases(AreaKeyboardTest::rows()),
+//                            keyboardCaseName(AreaKeyboardTest::rows()));
+
+} // namespace orvo::test
