@@ -1,0 +1,205 @@
+#include "design/access/ConsoleKeys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTextEdit>
+
+namespace orvo {
+
+namespace {
+
+// Why the button last took the focus (a Qt::FocusReason).
+constexpr char kFocusReason[] = "orvoFocusReason";
+// The name a button took from its tooltip, which it follows.
+constexpr char kNamedByToolTip[] = "orvoNamedByToolTip";
+// A Return press this filter turned into Space; its release follows.
+constexpr char kReturnHeld[] = "orvoReturnHeld";
+
+bool isReturn(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// A push button: not a check box, radio button or toggle, which Space
+// flips and Return leaves to the form around them.
+bool pushes(const QAbstractButton &button)
+{
+    return !button.isCheckable() && !qobject_cast<const QCheckBox *>(&button)
+           && !qobject_cast<const QRadioButton *>(&button);
+}
+
+bool keyboardFocused(const QAbstractButton &button)
+{
+    if (!button.hasFocus() || !button.isEnabled())
+        return false;
+    const QVariant reason = button.property(kFocusReason);
+    if (!reason.isValid())
+        return false;
+    switch (Qt::FocusReason(reason.toInt())) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MouseFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget *multiLineField(QObject *object)
+{
+    if (auto *area = qobject_cast<QPlainTextEdit *>(object))
+        return area;
+    if (auto *area = qobject_cast<QTextEdit *>(object))
+        return area;
+    return nullptr;
+}
+
+void typeTab(QWidget *field)
+{
+    if (auto *area = qobject_cast<QPlainTextEdit *>(field); area && !area->isReadOnly())
+        area->insertPlainText(QStringLiteral("\t"));
+    else if (auto *text = qobject_cast<QTextEdit *>(field); text && !text->isReadOnly())
+        text->insertPlainText(QStringLiteral("\t"));
+}
+
+class ConsoleKeys final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            polish(watched);
+            break;
+        case QEvent::ToolTipChange:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                nameByToolTip(*button);
+            break;
+        case QEvent::FocusIn:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                // Coming back to the window or from a menu keeps how it came first.
+                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    button->setProperty(kFocusReason, int(reason));
+            }
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return key(watched, static_cast<QKeyEvent *>(event));
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void polish(QObject *watched)
+    {
+        if (QWidget *field = multiLineField(watched)) {
+            if (auto *area = qobject_cast<QPlainTextEdit *>(field))
+                area->setTabChangesFocus(true);
+            else
+                static_cast<QTextEdit *>(field)->setTabChangesFocus(true);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            nameByToolTip(*button);
+        } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
+            // A page's scroll area is no control: Tab goes to what it holds
+            // (and scrolls it into view); a click still lets the arrows scroll.
+            area->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
+
+    // A name the program gave (any other than the one taken from the
+    // tooltip last time) wins over the tooltip's.
+    static void nameByToolTip(QAbstractButton &button)
+    {
+        const QString current = button.accessibleName();
+        const bool ours = current.isEmpty() || current == button.property(kNamedByToolTip).toString();
+        if (!button.text().isEmpty() || !ours)
+            return;
+        const QString name = nameFromToolTip(button.toolTip());
+        if (name.isEmpty() || name == current)
+            return;
+        button.setAccessibleName(name);
+        button.setProperty(kNamedByToolTip, name);
+    }
+
+    bool key(QObject *watched, QKeyEvent *key)
+    {
+        if (QWidget *field = multiLineField(watched)) {
+            // Ctrl+Tab types the tab character Tab no longer types.
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                if (key->type() == QEvent::ShortcutOverride)
+                    key->accept();
+                else if (key->type() == QEvent::KeyPress)
+                    typeTab(field);
+                return true;
+            }
+            return false;
+        }
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !isReturn(*key) || !pushes(*button))
+            return false;
+        if (key->type() == QEvent::KeyRelease) {
+            if (!button->property(kReturnHeld).toBool())
+                return false;
+            button->setProperty(kReturnHeld, QVariant());
+            if (!key->isAutoRepeat()) {
+                QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(button, &space);
+            }
+            return true;
+        }
+        if (!keyboardFocused(*button))
+            return false;
+        // The focused button takes the key before a shortcut of the window does.
+        if (key->type() == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        if (key->isAutoRepeat())
+            return true;
+        QPointer<QAbstractButton> pressed(button);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &space);
+        if (pressed)
+            pressed->setProperty(kReturnHeld, true);
+        return true;
+    }
+};
+
+} // namespace
+
+QString nameFromToolTip(const QString &toolTip)
+{
+    static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QString name = toolTip;
+    name.remove(keyHint);
+    return name.trimmed();
+}
+
+void installConsoleKeys(QApplication &application)
+{
+    static QPointer<QObject> installed;
+    if (installed)
+        return;
+    installed = new ConsoleKeys(&application);
+    application.installEventFilter(installed);
+}
+
+} // namespace orvo

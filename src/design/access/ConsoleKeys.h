@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+namespace orvo {
+
+// The keyboard rules every widget of the console keeps, on the whole
+// application (installConsoleLook installs them; a second call changes
+// nothing):
+// - a push button the keyboard focused acts on Return and Enter as on Space
+//   (one focused by the program, a sheet's safe button, does not);
+// - Tab leaves a multi-line field, Ctrl+Tab types a tab character into it;
+// - Tab passes over a page's scroll area to the controls it holds;
+// - a button showing no caption is named by its tooltip, without the key
+//   hint in brackets, unless it was given a name of its own.
+void installConsoleKeys(QApplication &application);
+
+// The name a tooltip gives a button without a caption: "Settings (Ctrl+,)"
+// reads "Settings".
+QString nameFromToolTip(const QString &toolTip);
+
+} // namespace orvo
