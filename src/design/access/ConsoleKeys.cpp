@@ -1,15 +1,22 @@
 #include "design/access/ConsoleKeys.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTextEdit>
 
@@ -121,6 +128,25 @@ private:
             // A page's scroll area is no control: Tab goes to what it holds
             // (and scrolls it into view); a click still lets the arrows scroll.
             area->setFocusPolicy(Qt::ClickFocus);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
+            // A list draws the focus of its current item at most: the list
+            // itself is ringed inside its edge (a popup's list is not).
+            if ((view->focusPolicy() & Qt::TabFocus) && view->window()->windowType() != Qt::Popup)
+                attachFocusRing(view, {4, -2});
+        } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            // A field without a frame sits in a box its host draws: unless the
+            // box shows the focus, the keyboard's focus rings the field.
+            QWidget *host = edit->parentWidget();
+            const bool inner = host && (qobject_cast<QAbstractSpinBox *>(host) || qobject_cast<QComboBox *>(host));
+            if (!edit->hasFrame() && !inner && !focusShownByHost(edit))
+                attachFocusRing(edit, {4, 2});
+            // A field nothing names (no name, no label pointing at it) reads
+            // its prompt.
+            QAccessibleInterface *iface = edit->accessibleName().isEmpty() && !edit->placeholderText().isEmpty()
+                                              ? QAccessible::queryAccessibleInterface(edit)
+                                              : nullptr;
+            if (iface && iface->text(QAccessible::Name).trimmed().isEmpty())
+                edit->setAccessibleName(edit->placeholderText());
         }
     }
 
@@ -185,20 +211,13 @@ private:
 
 } // namespace
 
-QString nameFromToolTip(const QString &toolTip)
-{
-    static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    QString name = toolTip;
-    name.remove(keyHint);
-    return name.trimmed();
-}
-
 void installConsoleKeys(QApplication &application)
 {
     static QPointer<QObject> installed;
     if (installed)
         return;
     installed = new ConsoleKeys(&application);
+    installConsoleAccessibility();
     application.installEventFilter(installed);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 class QApplication;
 
 namespace orvo {
@@ -13,12 +11,11 @@ namespace orvo {
 //   (one focused by the program, a sheet's safe button, does not);
 // - Tab leaves a multi-line field, Ctrl+Tab types a tab character into it;
 // - Tab passes over a page's scroll area to the controls it holds;
+// - a list the keyboard focused is ringed (FocusRing), as is a field
+//   without a frame whose box does not show its focus;
+// - a field nothing names reads its prompt;
 // - a button showing no caption is named by its tooltip, without the key
 //   hint in brackets, unless it was given a name of its own.
 void installConsoleKeys(QApplication &application);
-
-// The name a tooltip gives a button without a caption: "Settings (Ctrl+,)"
-// reads "Settings".
-QString nameFromToolTip(const QString &toolTip);
 
 } // namespace orvo

@@ -48,15 +48,33 @@ bool isViewport(const QWidget *widget)
 
 QWidget *OrvoSurfaceOverlay::host() const
 {
-    QWidget *at = m_target->parentWidget();
-    if (!at || m_placement == Placement::Below)
-        return at;
-    QRect grown = m_target->geometry().marginsAdded(m_margins);
-    while (!at->rect().contains(grown) && !at->isWindow() && !isViewport(at) && at->parentWidget()) {
-        grown.translate(at->pos());
-        at = at->parentWidget();
+    QWidget *parent = m_target->parentWidget();
+    if (!parent || m_placement == Placement::Below)
+        return parent;
+    // The layer may not leave the window, nor the scroll area it is in.
+    QWidget *limit = parent;
+    while (!limit->isWindow() && !isViewport(limit) && limit->parentWidget())
+        limit = limit->parentWidget();
+    // The lowest ancestor in which the grown box is seen whole: it fits in
+    // that ancestor and in each one above it up to the limit.
+    const QRect grown = m_target->geometry().marginsAdded(m_margins);
+    QRect inAt = grown;
+    for (QWidget *at = parent;; at = at->parentWidget()) {
+        bool whole = true;
+        QRect box = inAt;
+        for (QWidget *up = at;; up = up->parentWidget()) {
+            if (!up->rect().contains(box)) {
+                whole = false;
+                break;
+            }
+            if (up == limit)
+                break;
+            box.translate(up->pos());
+        }
+        if (whole || at == limit)
+            return at;
+        inAt.translate(at->pos());
     }
-    return at;
 }
 
 void OrvoSurfaceOverlay::watchPath(QWidget *host)

@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 #include <QVariant>
 #include <QWidget>
 
@@ -231,6 +233,22 @@ void stockPaintButtonWash(QPainter *painter, const QStyleOption *option, qreal r
 }
 
 } // namespace
+
+bool showsKeyboardFocus(const QStyleOption *option)
+{
+    return stockEnabled(option) && (option->state & QStyle::State_HasFocus)
+           && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void paintFocusOutline(QPainter *painter, const QRectF &rect, qreal radius)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(palette::focusRing(), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
+    painter->restore();
+}
 
 void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget)
 {

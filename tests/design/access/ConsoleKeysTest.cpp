@@ -1,6 +1,8 @@
 // The keyboard rules every widget keeps (access/ConsoleKeys.h), installed on
 // the test application by the console's look as on the console's.
 #include "design/access/ConsoleKeys.h"
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -230,6 +233,34 @@ TEST(ConsoleKeysTest, AKeyHintInBracketsIsNoPartOfTheName)
                                     std::pair{"  ", ""}}) {
         EXPECT_EQ(nameFromToolTip(QString::fromUtf8(tip)), QString::fromUtf8(name)) << tip;
     }
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+// A list draws at most its current item's focus: the keyboard's focus rings
+// the list itself, inside its edge; a click's does not.
+TEST(ConsoleKeysTest, AListTheKeyboardFocusedIsRinged)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *list = new QListView(&window);
+    list->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(showsFocusRing(list));
+    before->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(showsFocusRing(list));
+    list->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(showsFocusRing(list));
 }
 
 } // namespace

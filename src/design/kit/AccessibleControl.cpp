@@ -1,12 +1,13 @@
-#include "design/access/AccessibleControl.h"
-
-#include "design/access/ConsoleKeys.h"
+#include "design/kit/AccessibleControl.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace orvo {
@@ -213,6 +214,48 @@ public:
     QStringList actionNames() const override { return {}; }
 };
 
+// A label that shows a picture and no text: a symbol beside something, read
+// by nothing unless it was given a name (a star that says "VIP"); should it
+// take a text later, that text is read.
+class PictureLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PictureLabelAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Graphic)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return shownText().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? shownText() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->accessibleName().isEmpty() && shownText().isEmpty())
+            s.invisible = true;
+        return s;
+    }
+
+private:
+    QString shownText() const
+    {
+        const auto *label = static_cast<const QLabel *>(widget());
+        QString text = label->text();
+        if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        return text.simplified();
+    }
+};
+
 QAccessibleInterface *consoleFactory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -220,6 +263,9 @@ QAccessibleInterface *consoleFactory(const QString &, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (widget->property(kHidden).toBool())
         return new HiddenAccessible(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().isEmpty()
+                                                      && widget->property(kRole).isNull())
+        return new PictureLabelAccessible(label);
     if (groupCurrentOf(widget))
         return new GroupAccessible(widget);
     const QVariant role = widget->property(kRole);
@@ -237,12 +283,36 @@ void installFactory()
     Q_UNUSED(installed);
 }
 
+// A reading made before the widget was marked (its constructor set a name,
+// which makes one) gives way to the marked one.
+template <typename Reading>
+void dropEarlierReading(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface && !dynamic_cast<Reading *>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 } // namespace
+
+QString nameFromToolTip(const QString &toolTip)
+{
+    static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QString name = toolTip;
+    name.remove(keyHint);
+    return name.trimmed();
+}
+
+void installConsoleAccessibility()
+{
+    installFactory();
+}
 
 void setAccessibleControl(QWidget *widget, QAccessible::Role role)
 {
     installFactory();
     widget->setProperty(kRole, int(role));
+    dropEarlierReading<ControlAccessible>(widget);
 }
 
 void setAccessibleSelected(QWidget *widget, bool selected)
@@ -264,12 +334,14 @@ void setAccessibleGroup(QWidget *widget, std::function<QString()> current)
         existing->current = std::move(current);
     else
         new GroupCurrent(std::move(current), widget);
+    dropEarlierReading<GroupAccessible>(widget);
 }
 
 void hideFromAccessibility(QWidget *widget)
 {
     installFactory();
     widget->setProperty(kHidden, true);
+    dropEarlierReading<HiddenAccessible>(widget);
 }
 
 } // namespace orvo

@@ -9,6 +9,15 @@ class QWidget;
 
 namespace orvo {
 
+// The name a tooltip gives a button without a caption: "Settings (Ctrl+,)"
+// reads "Settings".
+QString nameFromToolTip(const QString &toolTip);
+
+// How the console's own widgets read to assistive technology (the readings
+// below, and a label that shows only a picture is a decoration nothing
+// reads); installed with the console's keys, before any widget is read.
+void installConsoleAccessibility();
+
 // How assistive technology reads a widget the console paints itself or
 // composes from labels (a card or row pressed as a whole, a segment of a
 // group), set once when it is made, before anything asked for its reading:
