@@ -1,5 +1,6 @@
 #include "app/launch/AuthTextField.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -53,6 +54,7 @@ AuthTextField::AuthTextField(const QString &placeholder, const QFont &font, QWid
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
+    markFocusShownByHost(m_edit);
     m_edit->installEventFilter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     applyColors();
