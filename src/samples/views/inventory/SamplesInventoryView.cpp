@@ -312,6 +312,7 @@ QWidget *SamplesInventoryView::buildCollections()
                                   tone(palette::Name::textSecondary), panel));
     m_collections = new PaintedTable(200, panel);
     m_collections->setObjectName(QStringLiteral("collectionList"));
+    m_collections->listView()->setAccessibleName(QStringLiteral("Collections"));
     m_collections->header()->hide();
     m_collections->setModel(m_collectionRows, kCollectionRowHeight,
                             [this](QPainter &painter, const QRectF &rect, int at) {
@@ -445,6 +446,7 @@ QWidget *SamplesInventoryView::buildMain()
     m_rows = new QStackedWidget(listPage);
     m_grid = new TileGrid(m_rows);
     m_grid->setObjectName(QStringLiteral("inventoryGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Inventory"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);
