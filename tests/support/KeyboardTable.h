@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -255,9 +256,10 @@ inline double contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// How far past a control its ring may be drawn, and how far inside it.
+// How far past a control its ring may be drawn, and how far inside it (a
+// capsule's round ends lie a few points in from its box).
 inline constexpr int kRingOutside = 10;
-inline constexpr int kRingInside = 3;
+inline constexpr int kRingInside = 6;
 
 // Whether the focus shows around the control: between the picture without
 // the focus and the one with it, pixels that differ by at least 3:1 run
@@ -316,14 +318,39 @@ inline QString ringFault(const QImage &focused, const QImage &unfocused, const Q
         .arg(qRound(right * 100));
 }
 
-// The part of the window a stop's ring is looked for in: the control's box
-// grown by the ring's reach, cut to what its scroll areas show.
+// What shows a stop's focus: the stop, or the field around it that hands
+// it its focus (a plate with an edit inside).
+inline QWidget &ringOwner(QWidget &stop)
+{
+    QWidget *owner = &stop;
+    while (owner->parentWidget() && !owner->isWindow() && owner->parentWidget()->focusProxy() == owner)
+        owner = owner->parentWidget();
+    // A choice of a group moved by the arrows: the ring runs round the group.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(owner);
+    QAccessibleInterface *group = owner->parentWidget() ? QAccessible::queryAccessibleInterface(owner->parentWidget()) : nullptr;
+    if (iface && group && iface->role() == QAccessible::RadioButton && group->role() == QAccessible::Grouping)
+        owner = owner->parentWidget();
+    return *owner;
+}
+
+// The part of the control the window shows: its box cut by each of its
+// ancestors (a scroll area's viewport, a collapsed column).
+inline QRect shownBox(QWidget &control, QWidget &window)
+{
+    QRect box(control.mapTo(&window, QPoint(0, 0)), control.size());
+    for (QWidget *up = control.parentWidget(); up && up != &window; up = up->parentWidget())
+        box &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+    return box & window.rect();
+}
+
+// The part of the window a stop's ring is looked for in: the control's
+// shown box grown by the ring's reach.
 inline QRect ringWindowArea(QWidget &stop, QWidget &window)
 {
-    const QRect visible = stop.visibleRegion().boundingRect();
-    const QRect box = visible.isEmpty() ? stop.rect() : visible;
-    QRect area(stop.mapTo(&window, box.topLeft()), box.size());
-    return area.adjusted(-kRingOutside - 2, -kRingOutside - 2, kRingOutside + 2, kRingOutside + 2)
+    const QRect box = shownBox(stop, window);
+    if (box.isEmpty())
+        return {};
+    return box.adjusted(-kRingOutside - 2, -kRingOutside - 2, kRingOutside + 2, kRingOutside + 2)
         .intersected(window.rect());
 }
 
@@ -335,22 +362,30 @@ inline QImage grabArea(QWidget &window, const QRect &area)
 
 // What the focus looks like on one stop, in the theme shown now: a fault
 // text, or empty; `picture` gets the focused crop.
-inline QString stopRingFault(QWidget &stop, QWidget &window, QImage &picture)
+inline QString stopRingFault(QWidget &focusedWidget, QWidget &window, QImage &picture)
 {
-    const QRect area = ringWindowArea(stop, window);
+    QPointer<QWidget> focused(&focusedWidget);
+    QPointer<QWidget> stop(&ringOwner(focusedWidget));
+    const QRect area = ringWindowArea(*stop, window);
     if (area.isEmpty())
         return QStringLiteral("not on screen");
     picture = grabArea(window, area);
-    const Qt::FocusReason reason = Qt::TabFocusReason;
-    stop.clearFocus();
+    const char *rebuilt = "built again while the focus came and went: the focus is lost";
+    if (!focused || !stop)
+        return QString::fromLatin1(rebuilt);
+    focused->clearFocus();
     const QImage unfocused = grabArea(window, area);
-    stop.setFocus(reason);
+    if (!focused || !stop)
+        return QString::fromLatin1(rebuilt);
+    focused->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    const QRect visible = stop.visibleRegion().boundingRect();
-    const QRect box = visible.isEmpty() ? stop.rect() : visible;
-    const QRect control(stop.mapTo(&window, box.topLeft()) - area.topLeft(), box.size());
-    const bool itemView = qobject_cast<QAbstractItemView *>(&stop) || qobject_cast<QPlainTextEdit *>(&stop)
-                          || qobject_cast<QTextEdit *>(&stop) || box.height() > 120;
+    if (!focused || !stop)
+        return QString::fromLatin1(rebuilt);
+    const QRect box = shownBox(*stop, window);
+    const QRect control(box.topLeft() - area.topLeft(), box.size());
+    const bool itemView = qobject_cast<QAbstractItemView *>(focused.data())
+                          || qobject_cast<QPlainTextEdit *>(focused.data()) || qobject_cast<QTextEdit *>(focused.data())
+                          || box.height() > 120;
     const QString fault = ringFault(picture, unfocused, control, itemView);
     if (!fault.isEmpty()) {
         // Without the focus, then with it, for a look at what is missing.
@@ -378,8 +413,9 @@ inline bool takesReturn(QAbstractButton &button)
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
+            // The press decides; a release the button let go unpressed goes on.
             if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-                handedOn = true;
+                handedOn = handedOn || event->type() == QEvent::KeyPress;
                 return true;
             }
             return false;
@@ -426,12 +462,13 @@ inline void collectTree(QAccessibleInterface *iface, std::vector<QAccessibleInte
 inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limit, QString &trap)
 {
     QList<QPointer<QWidget>> stops;
-    QWidget *start = QApplication::focusWidget();
+    QPointer<QWidget> start = QApplication::focusWidget();
     if (!start)
         return stops;
     stops.append(start);
     for (int press = 0; press < limit; ++press) {
-        QWidget *before = QApplication::focusWidget();
+        QPointer<QWidget> before = QApplication::focusWidget();
+        const QString from = before ? describe(*before) : QStringLiteral("nothing");
         if (forward)
             QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
         else
@@ -439,7 +476,8 @@ inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limi
         QCoreApplication::processEvents();
         QWidget *after = QApplication::focusWidget();
         if (!after) {
-            trap = QStringLiteral("the focus went nowhere after ") + describe(*before);
+            trap = QStringLiteral("the focus went nowhere from ") + from
+                   + (before ? QString() : QStringLiteral(" (which was deleted)"));
             break;
         }
         if (after->window() != &window) {
@@ -457,6 +495,17 @@ inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limi
     if (trap.isEmpty())
         trap = QStringLiteral("the focus never came back to where it started");
     return stops;
+}
+
+// Focuses a stop as Tab brought it there: its scroll areas show it.
+inline void focusAsTabDoes(QWidget &stop)
+{
+    stop.setFocus(Qt::TabFocusReason);
+    for (QWidget *up = stop.parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(&stop);
+    }
+    QCoreApplication::processEvents();
 }
 
 inline void saveStopSheet(const QString &name, const QList<QImage> &pictures)
@@ -568,8 +617,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     for (const QPointer<QWidget> &stop : forward) {
         if (!stop)
             continue;
-        stop->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
+        focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
         if (!iface) {
             report(stop, QStringLiteral("no accessible element"));
@@ -582,9 +630,12 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         if (!iface->state().focused)
             report(stop, QStringLiteral("does not say it is focused"));
         QImage picture;
+        const QString who = describe(*stop);
         if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
-            report(stop, QStringLiteral("dark theme: ") + ring);
+            report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("dark theme: ") + ring);
         darkPictures.append(picture);
+        if (!stop)
+            continue;
         if (auto *button = qobject_cast<QAbstractButton *>(stop.data()); button && pushesLikeAButton(*button)) {
             if (!takesReturn(*button))
                 report(stop, QStringLiteral("Return is not its own (Space presses it)"));
@@ -600,11 +651,21 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         const QList<QPointer<QWidget>> backward = tabRound(*window, false, limit, backTrap);
         if (!backTrap.isEmpty())
             report(nullptr, QStringLiteral("Shift+Tab: ") + backTrap);
+        // Pointers are compared only while they live: a control built again
+        // meanwhile is another one.
         QSet<QWidget *> back;
-        for (const QPointer<QWidget> &stop : backward)
-            back.insert(stop);
-        if (back != reached)
-            report(nullptr, QStringLiteral("Shift+Tab visits %1 stops, Tab %2").arg(back.size()).arg(reached.size()));
+        for (const QPointer<QWidget> &stop : backward) {
+            if (stop)
+                back.insert(stop);
+        }
+        for (const QPointer<QWidget> &stop : forward) {
+            if (stop && !back.contains(stop))
+                report(stop, QStringLiteral("Shift+Tab never reaches it"));
+        }
+        for (const QPointer<QWidget> &stop : backward) {
+            if (stop && !reached.contains(stop))
+                report(stop, QStringLiteral("Shift+Tab reaches it, Tab does not"));
+        }
     }
 
     // The ring in the light theme.
@@ -614,11 +675,11 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     for (const QPointer<QWidget> &stop : forward) {
         if (!stop || !stop->isVisible())
             continue;
-        stop->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
+        focusAsTabDoes(*stop);
         QImage picture;
+        const QString who = describe(*stop);
         if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
-            report(stop, QStringLiteral("light theme: ") + ring);
+            report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("light theme: ") + ring);
         lightPictures.append(picture);
     }
     saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-light"), lightPictures);

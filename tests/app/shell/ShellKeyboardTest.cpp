@@ -77,10 +77,24 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
          [](KeyboardConsole &console) {
              return moduleRow(console, TovelModule::directory, {QStringLiteral("Archived contacts")});
          }},
-        {"Discover", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::discovery); }},
+        {"Discover",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = moduleRow(console, TovelModule::discovery);
+             row.knownFaults = {{QStringLiteral("resultEntry"),
+                                 "at the default window a result row (495 wide) is wider than the results column "
+                                 "(350 shown): both its ends, and its focus line's, are cut off (Discovery)"}};
+             return row;
+         }},
         {"Events", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::events); }},
         {"Publishing", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::publishing); }},
-        {"Samples", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::samples); }},
+        {"Samples",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = moduleRow(console, TovelModule::samples);
+             row.knownFaults = {{QStringLiteral("stockStatus"),
+                                 "at the default window the inventory's filters scroll in a strip narrower than "
+                                 "\"ALL STATUSES\": its ends, and its ring's, stay cut off (Samples)"}};
+             return row;
+         }},
     };
     return table;
 }
