@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -122,12 +123,26 @@ private:
                 area->setTabChangesFocus(true);
             else
                 static_cast<QTextEdit *>(field)->setTabChangesFocus(true);
+            // Its one-point frame does not set the focus apart at 3:1: the
+            // keyboard's focus rings it, unless its box shows the focus.
+            if (!focusShownByHost(field))
+                attachFocusRing(field, {5, 2});
         } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
             nameByToolTip(*button);
+            // A check box or radio button is ringed with its label.
+            if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+                attachFocusRing(button, {4, 2});
         } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
             // A page's scroll area is no control: Tab goes to what it holds
             // (and scrolls it into view); a click still lets the arrows scroll.
             area->setFocusPolicy(Qt::ClickFocus);
+        } else if (auto *label = qobject_cast<QLabel *>(watched)) {
+            // A text one may select is still no control: a click lets the
+            // keyboard select in it, Tab passes it (a label with links stays).
+            const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+            if ((flags & Qt::TextSelectableByKeyboard) && !(flags & Qt::LinksAccessibleByKeyboard)
+                && label->focusPolicy() == Qt::StrongFocus)
+                label->setFocusPolicy(Qt::ClickFocus);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
             // A list draws the focus of its current item at most: the list
             // itself is ringed inside its edge (a popup's list is not).

@@ -10,7 +10,8 @@ namespace orvo {
 // - a push button the keyboard focused acts on Return and Enter as on Space
 //   (one focused by the program, a sheet's safe button, does not);
 // - Tab leaves a multi-line field, Ctrl+Tab types a tab character into it;
-// - Tab passes over a page's scroll area to the controls it holds;
+// - Tab passes over a page's scroll area, and a label whose text may be
+//   selected, to the controls;
 // - a list the keyboard focused is ringed (FocusRing), as is a field
 //   without a frame whose box does not show its focus;
 // - a field nothing names reads its prompt;

@@ -36,6 +36,7 @@ void editorialBoxUnframe(QWidget *widget, QObject *box)
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
         text->setFrameShape(QFrame::NoFrame);
         clearBase(text);
+        markFocusShownByHost(text);
         text->installEventFilter(box);
     }
 }

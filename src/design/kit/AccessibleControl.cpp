@@ -303,6 +303,16 @@ QString nameFromToolTip(const QString &toolTip)
     return name.trimmed();
 }
 
+QString nameFromCaption(const QString &caption)
+{
+    const QString trimmed = caption.simplified();
+    if (trimmed.isEmpty() || trimmed != trimmed.toUpper() || trimmed == trimmed.toLower())
+        return trimmed;
+    QString name = trimmed.toLower();
+    name[0] = name[0].toUpper();
+    return name;
+}
+
 void installConsoleAccessibility()
 {
     installFactory();

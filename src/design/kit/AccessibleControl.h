@@ -13,6 +13,11 @@ namespace orvo {
 // reads "Settings".
 QString nameFromToolTip(const QString &toolTip);
 
+// The name a field's caption gives it, read as a word rather than spelt: a
+// caption in capitals ("SENDER EMAIL") reads "Sender email"; any other is
+// kept.
+QString nameFromCaption(const QString &caption);
+
 // How the console's own widgets read to assistive technology (the readings
 // below, and a label that shows only a picture is a decoration nothing
 // reads); installed with the console's keys, before any widget is read.

@@ -202,11 +202,9 @@ void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, co
             painter->drawPath(tick);
         }
     }
-    if ((option->state & QStyle::State_HasFocus) && enabled) {
-        painter->setPen(QPen(palette::focusRing(), 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(r.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-    }
+    // The keyboard's focus rings the whole box and its label (FocusRing,
+    // installed with the console's keys): beside the window's edge a ring
+    // round the box alone would be cut.
     painter->restore();
 }
 

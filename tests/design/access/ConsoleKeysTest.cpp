@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -261,6 +262,31 @@ TEST(ConsoleKeysTest, AListTheKeyboardFocusedIsRinged)
     EXPECT_FALSE(showsFocusRing(list));
     list->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(showsFocusRing(list));
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+TEST(ConsoleKeysTest, TabPassesOverASelectableLabel)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *label = new QLabel(QStringLiteral("ana@studio.test"), &window);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(label);
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    // A click still gives it the keys.
+    EXPECT_EQ(label->focusPolicy(), Qt::ClickFocus);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // keyboard and a screen reader meet them (see support/KeyboardTable.h).
 #include "settings/SettingsState.h"
 #include "settings/views/AboutView.h"
+#include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsModule.h"
@@ -76,8 +77,13 @@ const std::vector<KeyboardRowEntry> &SettingsKeyboardTest::rows()
                              }),
         pageRow<DocumentsSettingsView>("Documents", SettingsSubarea::documents,
                                        [](DocumentsSettingsView &view) {
+                                           // The sample call sheet rendered, or its render ended.
+                                           auto *preview = view.findChild<CallSheetSetupPreview *>();
                                            return view.findChild<QPlainTextEdit *>(QStringLiteral("footer"))
-                                                  != nullptr;
+                                                      != nullptr
+                                                  && (!preview
+                                                      || preview->shown() == CallSheetSetupPreview::Shown::pdf
+                                                      || preview->shown() == CallSheetSetupPreview::Shown::failed);
                                        }),
         pageRow<ProfileView>("Sending", SettingsSubarea::sendingAndDomains,
                              [](ProfileView &view) { return hasChild(view, "sendingConfigured"); }),
