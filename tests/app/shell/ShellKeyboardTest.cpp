@@ -1,8 +1,20 @@
 #include "app/launch/LoginView.h"
+#include "app/shell/ToolbarEntries.h"
 #include "appstate/AppStateTestAccess.h"
+#include "communications/NotificationsState.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/NotificationsPanel.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/sheet/SheetHost.h"
+#include "directory/views/contactform/LabeledTextField.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "support/KeyboardTable.h"
+#include "support/SheetGateFlip.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +78,46 @@ KeyboardRow moduleRow(KeyboardConsole &console, TovelModule module, QStringList 
     return row;
 }
 
+// The contact form opened from the Directory's toolbar, its dialog once
+// its sections are built.
+SheetHost *openContactForm(KeyboardConsole &console)
+{
+    TovelShellView &shell = console.shell(TovelModule::directory);
+    auto *frame = console.stage().moduleView<DirectoryModule>();
+    if (!frame)
+        return nullptr;
+    frame->createContactButton()->click();
+    SheetHost *sheet = nullptr;
+    waitUntil([&] { return (sheet = shownSheetUnder(shell)) != nullptr && sheet->dialog()->isVisible(); },
+              kStandInFinishes);
+    pauseFor(std::chrono::milliseconds(200));
+    return sheet;
+}
+
+// A panel of the toolbar (notifications, conversations), opened by its
+// button; its window.
+template <typename Panel>
+QWidget *openToolbarPanel(KeyboardConsole &console, const char *button)
+{
+    TovelShellView &shell = console.shell(TovelModule::overview);
+    auto *entry = shell.findChild<QAbstractButton *>(QLatin1String(button));
+    if (!entry)
+        return nullptr;
+    entry->click();
+    Panel *panel = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *shown = qobject_cast<Panel *>(top); shown && shown->isVisible())
+                    panel = shown;
+            }
+            return panel != nullptr;
+        },
+        kStandInFinishes);
+    pauseFor(std::chrono::milliseconds(300));
+    return panel;
+}
+
 const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
@@ -87,6 +139,50 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
          }},
         {"Events", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::events); }},
         {"Publishing", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::publishing); }},
+        {"NewContact",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console]() -> QWidget * {
+                 SheetHost *sheet = openContactForm(console);
+                 return sheet ? sheet->dialog() : nullptr;
+             };
+             row.labels = {QStringLiteral("Close contact form")};
+             return row;
+         }},
+        {"NewContactDiscard",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             // Escape over a form holding what was typed asks first.
+             row.open = [&console]() -> QWidget * {
+                 SheetHost *sheet = openContactForm(console);
+                 auto *form = sheet ? qobject_cast<LegacyContactFormView *>(sheet->content()) : nullptr;
+                 if (!form)
+                     return nullptr;
+                 QTest::keyClicks(form->field(LegacyContactField::firstName)->lineEdit(), QStringLiteral("Ana"));
+                 QTest::keyClick(sheet->dialog(), Qt::Key_Escape);
+                 OrvoWindowConfirmation *question = form->discardConfirmation();
+                 if (!question || !question->isPresented())
+                     question = sheet->discardQuestion();
+                 if (!question || !waitUntil([&] { return question->sheet() && question->sheet()->isVisible(); }))
+                     return nullptr;
+                 return question->sheet();
+             };
+             return row;
+         }},
+        {"NotificationsPanel",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console] { return openToolbarPanel<NotificationsPanel>(console, "notificationsBell"); };
+             return row;
+         }},
+        {"ConversationsPanel",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console] {
+                 return openToolbarPanel<ContextConversationsPanel>(console, "conversationsEntry");
+             };
+             return row;
+         }},
         {"Samples",
          [](KeyboardConsole &console) {
              KeyboardRow row = moduleRow(console, TovelModule::samples);
