@@ -3,6 +3,8 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -23,6 +25,8 @@ SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismi
 
 SheetHost::~SheetHost()
 {
+    if (m_swallowOn)
+        qApp->removeEventFilter(this);
     m_takingDown = true;
     if (m_dialog)
         delete m_dialog.data();
@@ -118,7 +122,8 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
 {
     m_discardClosesWindow = thenCloseWindow;
     if (!m_discard) {
-        m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"), QString(),
+        m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"),
+                                               QStringLiteral("What you typed in this sheet has not been saved."),
                                                QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
         connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
             // The operator let the input go: the sheet ends as if they closed
@@ -142,8 +147,69 @@ void SheetHost::setRequested(bool requested)
     sync();
 }
 
+bool SheetHost::swallowsNextClick() const
+{
+    // A press taken waits a while for its release (a release never sent
+    // does not keep the window deaf).
+    const qint64 interval = QApplication::doubleClickInterval();
+    return m_swallowOn && m_closedAt.elapsed() <= (m_swallowingRelease ? 4 * interval : interval);
+}
+
+void SheetHost::armClickSwallow()
+{
+    QWidget *window = m_window;
+    if (!window)
+        return;
+    if (!m_swallowOn)
+        qApp->installEventFilter(this);
+    m_swallowOn = window;
+    m_swallowingRelease = false;
+    m_closedAt.start();
+}
+
+bool SheetHost::swallowClick(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    if (!swallowsNextClick()) {
+        qApp->removeEventFilter(this);
+        m_swallowOn = nullptr;
+        return false;
+    }
+    if (static_cast<QWidget *>(watched)->window() != m_swallowOn)
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        if (!m_swallowingRelease)
+            return false;
+        // The click is over: once is enough.
+        qApp->removeEventFilter(this);
+        m_swallowOn = nullptr;
+        m_swallowingRelease = false;
+        return true;
+    }
+    m_swallowingRelease = true;
+    return true;
+}
+
+void SheetHost::lendQuit(QDialog *dialog)
+{
+    QWidget *top = m_host->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    for (QAction *action : top->findChildren<QAction *>()) {
+        if (action->menuRole() == QAction::QuitRole && action->shortcutContext() == Qt::ApplicationShortcut
+            && !action->shortcut().isEmpty())
+            dialog->addAction(action);
+    }
+}
+
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_swallowOn && swallowClick(watched, event))
+        return true;
     if (watched == m_dialog && m_dialog) {
         // Escape the content left to the dialog, or the dialog's own close
         // button, would drop what was typed without a word: ask first.
@@ -205,6 +271,7 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        lendQuit(dialog);
         // The sheet's portraits read what its host's read: the dialog hangs
         // off the window, not off the host.
         setOperatorPortraitSource(dialog, operatorPortraitSourceOf(m_host));
@@ -219,6 +286,7 @@ void SheetHost::sync()
             // The operator closed it: the request ends here, and the dialog
             // (deleted later) is no longer this sheet's, so neither a new
             // request nor the window's close finds it.
+            armClickSwallow();
             m_requested = false;
             m_dialog = nullptr;
             m_content = nullptr;
@@ -243,6 +311,8 @@ void SheetHost::sync()
         // come from a control inside the sheet.
         m_takingDown = true;
         QDialog *dialog = m_dialog;
+        if (dialog->isVisible())
+            armClickSwallow();
         m_dialog = nullptr;
         m_content = nullptr;
         dialog->hide();

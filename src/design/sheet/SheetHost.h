@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +62,9 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 // the window open behind "Discard this input?" (discarding ends the sheet and
 // closes the window); any other is closed, and the window stays if it refuses.
 // Escape or the dialog's own close button asks the same before typed input goes.
+// The application's Quit reaches the window through the sheet and asks the
+// same. The second click of a double click that closed the sheet does not
+// act on the window behind it.
 // A content that is a SheetLock and refuses stays open whoever asks, the window
 // included, and the operator who asked (Escape, its close button, the
 // window's close or Quit) is told why: "Not closed yet" with its reason.
@@ -110,6 +114,10 @@ public:
     QDialog *dialog() const;
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
+    // The sheet just went (the operator closed it or it was withdrawn): the
+    // next click on its window within the double-click interval is the
+    // second click of the one that closed it, and is swallowed.
+    bool swallowsNextClick() const;
 
 signals:
     // The operator answered "Discard" to the discard question; the sheet's
@@ -129,6 +137,11 @@ private:
     void askToDiscard(bool thenCloseWindow);
     // Says why a locked sheet stays.
     void sayCloseRefused();
+    void armClickSwallow();
+    bool swallowClick(QObject *watched, QEvent *event);
+    // The application's Quit, heard by the dialog too: a sheet would keep
+    // its window's shortcuts from firing.
+    void lendQuit(QDialog *dialog);
 
     QPointer<QWidget> m_host;
     // The gate's answer is asked only while its source lives.
@@ -147,6 +160,10 @@ private:
     QPointer<OrvoWindowConfirmation> m_discard;
     QPointer<OrvoWindowConfirmation> m_refused;
     bool m_discardClosesWindow = false;
+    // The window a click is swallowed on, and since when.
+    QPointer<QWidget> m_swallowOn;
+    QElapsedTimer m_closedAt;
+    bool m_swallowingRelease = false;
 };
 
 } // namespace orvo
