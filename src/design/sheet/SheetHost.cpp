@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/sheet/WindowManagerClose.h"
 
 #include <QAction>
 #include <QApplication>
@@ -272,6 +273,7 @@ void SheetHost::sync()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
         lendQuit(dialog);
+        hearBlockedWindowCloses();
         // The sheet's portraits read what its host's read: the dialog hangs
         // off the window, not off the host.
         setOperatorPortraitSource(dialog, operatorPortraitSourceOf(m_host));
