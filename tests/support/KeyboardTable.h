@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -236,7 +238,27 @@ inline bool isActingRole(QAccessible::Role role)
 
 inline QString roleName(QAccessible::Role role)
 {
-    return QString::number(int(role), 16).prepend(QStringLiteral("0x"));
+    static const QHash<int, QString> names = {
+        {QAccessible::Button, QStringLiteral("button")},
+        {QAccessible::CheckBox, QStringLiteral("check box")},
+        {QAccessible::RadioButton, QStringLiteral("radio button")},
+        {QAccessible::ComboBox, QStringLiteral("combo box")},
+        {QAccessible::ButtonMenu, QStringLiteral("menu button")},
+        {QAccessible::ButtonDropDown, QStringLiteral("drop-down button")},
+        {QAccessible::SpinBox, QStringLiteral("spin box")},
+        {QAccessible::EditableText, QStringLiteral("text field")},
+        {QAccessible::List, QStringLiteral("list")},
+        {QAccessible::ListItem, QStringLiteral("list item")},
+        {QAccessible::Table, QStringLiteral("table")},
+        {QAccessible::PageTab, QStringLiteral("tab")},
+        {QAccessible::Link, QStringLiteral("link")},
+        {QAccessible::Client, QStringLiteral("panel")},
+        {QAccessible::Pane, QStringLiteral("pane")},
+        {QAccessible::Grouping, QStringLiteral("group")},
+        {QAccessible::StaticText, QStringLiteral("label")},
+        {QAccessible::Graphic, QStringLiteral("picture")},
+    };
+    return names.value(int(role), QString::number(int(role), 16).prepend(QStringLiteral("role 0x")));
 }
 
 // WCAG's relative luminance and contrast ratio of two opaque colours.
@@ -508,6 +530,27 @@ inline void focusAsTabDoes(QWidget &stop)
     QCoreApplication::processEvents();
 }
 
+// The stops in Tab's order, each with its reading, and how many controls
+// the window holds, under screenshots/keyboard/<row>.txt.
+inline void saveStopList(const QString &name, const QList<QPointer<QWidget>> &stops, qsizetype controls)
+{
+    QStringList lines{QStringLiteral("%1 stops for %2 controls").arg(stops.size()).arg(controls)};
+    for (const QPointer<QWidget> &stop : stops) {
+        if (!stop)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
+        lines.append(QStringLiteral("%1\t%2\t%3")
+                         .arg(iface ? iface->text(QAccessible::Name) : QString(),
+                              iface ? roleName(iface->role()) : QString(),
+                              QString::fromLatin1(stop->metaObject()->className())));
+    }
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/keyboard"));
+    QDir().mkpath(dir);
+    QFile file(QDir(dir).filePath(name + QStringLiteral(".txt")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
 inline void saveStopSheet(const QString &name, const QList<QImage> &pictures)
 {
     if (pictures.isEmpty())
@@ -626,7 +669,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             report(stop, QStringLiteral("no accessible name"));
         if (!isActingRole(iface->role()))
-            report(stop, QStringLiteral("role %1 reads as nothing one acts on").arg(roleName(iface->role())));
+            report(stop, QStringLiteral("reads as a %1, nothing one acts on").arg(roleName(iface->role())));
         if (!iface->state().focused)
             report(stop, QStringLiteral("does not say it is focused"));
         QImage picture;
@@ -642,6 +685,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         }
     }
     saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-dark"), darkPictures);
+    saveStopList(QString::fromStdString(rowName), forward, expected.size());
 
     // The way back.
     if (first) {

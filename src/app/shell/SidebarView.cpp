@@ -303,15 +303,24 @@ void SidebarView::rebuildRows(const QList<SidebarRow> &rows)
         }
     }
     // Tab goes down the rows in order, right after the toolbar: new buttons
-    // would otherwise come last in the window's order.
-    QWidget *previous = this;
+    // would otherwise come last in the window's order. The anchor is the
+    // control before the sidebar in that order (the sidebar itself, taking
+    // no focus, cannot be one).
+    QWidget *previous = nullptr;
+    for (QWidget *at = previousInFocusChain(); at && at != this; at = at->previousInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && !isAncestorOf(at) && at->window() == window()) {
+            previous = at;
+            break;
+        }
+    }
     for (const SidebarRow &row : rows) {
         QWidget *column = row.utility ? m_utilities : m_main;
         auto *button = new SidebarRowButton(row, column);
         const TovelDestination d = row.destination;
         connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
         column->layout()->addWidget(button);
-        QWidget::setTabOrder(previous, button);
+        if (previous)
+            QWidget::setTabOrder(previous, button);
         previous = button;
         if (!focusedRow.isEmpty() && button->objectName() == focusedRow && button->isEnabled()) {
             // Shown now (the layout would show it a turn later), so it can take the focus.

@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/sheet/DoubleClickGuard.h"
 #include "design/sheet/WindowManagerClose.h"
 
 #include <QAction>
@@ -21,13 +22,12 @@ SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismi
     , m_host(host)
     , m_make(std::move(content))
     , m_dismissed(std::move(dismissed))
+    , m_doubleClicks(new DoubleClickGuard(this))
 {
 }
 
 SheetHost::~SheetHost()
 {
-    if (m_swallowOn)
-        qApp->removeEventFilter(this);
     m_takingDown = true;
     if (m_dialog)
         delete m_dialog.data();
@@ -150,49 +150,7 @@ void SheetHost::setRequested(bool requested)
 
 bool SheetHost::swallowsNextClick() const
 {
-    // A press taken waits a while for its release (a release never sent
-    // does not keep the window deaf).
-    const qint64 interval = QApplication::doubleClickInterval();
-    return m_swallowOn && m_closedAt.elapsed() <= (m_swallowingRelease ? 4 * interval : interval);
-}
-
-void SheetHost::armClickSwallow()
-{
-    QWidget *window = m_window;
-    if (!window)
-        return;
-    if (!m_swallowOn)
-        qApp->installEventFilter(this);
-    m_swallowOn = window;
-    m_swallowingRelease = false;
-    m_closedAt.start();
-}
-
-bool SheetHost::swallowClick(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
-        return false;
-    if (!watched->isWidgetType())
-        return false;
-    if (!swallowsNextClick()) {
-        qApp->removeEventFilter(this);
-        m_swallowOn = nullptr;
-        return false;
-    }
-    if (static_cast<QWidget *>(watched)->window() != m_swallowOn)
-        return false;
-    if (type == QEvent::MouseButtonRelease) {
-        if (!m_swallowingRelease)
-            return false;
-        // The click is over: once is enough.
-        qApp->removeEventFilter(this);
-        m_swallowOn = nullptr;
-        m_swallowingRelease = false;
-        return true;
-    }
-    m_swallowingRelease = true;
-    return true;
+    return m_doubleClicks->armed();
 }
 
 void SheetHost::lendQuit(QDialog *dialog)
@@ -209,8 +167,6 @@ void SheetHost::lendQuit(QDialog *dialog)
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_swallowOn && swallowClick(watched, event))
-        return true;
     if (watched == m_dialog && m_dialog) {
         // Escape the content left to the dialog, or the dialog's own close
         // button, would drop what was typed without a word: ask first.
@@ -274,6 +230,7 @@ void SheetHost::sync()
         dialog->installEventFilter(this);
         lendQuit(dialog);
         hearBlockedWindowCloses();
+        m_doubleClicks->watch(dialog);
         // The sheet's portraits read what its host's read: the dialog hangs
         // off the window, not off the host.
         setOperatorPortraitSource(dialog, operatorPortraitSourceOf(m_host));
@@ -288,7 +245,7 @@ void SheetHost::sync()
             // The operator closed it: the request ends here, and the dialog
             // (deleted later) is no longer this sheet's, so neither a new
             // request nor the window's close finds it.
-            armClickSwallow();
+            m_doubleClicks->sheetClosed(m_window);
             m_requested = false;
             m_dialog = nullptr;
             m_content = nullptr;
@@ -314,7 +271,7 @@ void SheetHost::sync()
         m_takingDown = true;
         QDialog *dialog = m_dialog;
         if (dialog->isVisible())
-            armClickSwallow();
+            m_doubleClicks->sheetClosed(m_window);
         m_dialog = nullptr;
         m_content = nullptr;
         dialog->hide();

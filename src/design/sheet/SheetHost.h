@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +14,7 @@ class QWidget;
 
 namespace orvo {
 
+class DoubleClickGuard;
 class OrvoWindowConfirmation;
 
 // A sheet's content that keeps what the operator gave it in a model, where
@@ -114,9 +114,10 @@ public:
     QDialog *dialog() const;
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
-    // The sheet just went (the operator closed it or it was withdrawn): the
-    // next click on its window within the double-click interval is the
-    // second click of the one that closed it, and is swallowed.
+    // The sheet just went, a click in it just before (the operator pressed
+    // its save or close): a click on its window within the double-click
+    // interval and distance is that click's second, and is swallowed
+    // (DoubleClickGuard).
     bool swallowsNextClick() const;
 
 signals:
@@ -137,8 +138,6 @@ private:
     void askToDiscard(bool thenCloseWindow);
     // Says why a locked sheet stays.
     void sayCloseRefused();
-    void armClickSwallow();
-    bool swallowClick(QObject *watched, QEvent *event);
     // The application's Quit, heard by the dialog too: a sheet would keep
     // its window's shortcuts from firing.
     void lendQuit(QDialog *dialog);
@@ -160,10 +159,7 @@ private:
     QPointer<OrvoWindowConfirmation> m_discard;
     QPointer<OrvoWindowConfirmation> m_refused;
     bool m_discardClosesWindow = false;
-    // The window a click is swallowed on, and since when.
-    QPointer<QWidget> m_swallowOn;
-    QElapsedTimer m_closedAt;
-    bool m_swallowingRelease = false;
+    DoubleClickGuard *m_doubleClicks = nullptr;
 };
 
 } // namespace orvo

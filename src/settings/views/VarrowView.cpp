@@ -17,7 +17,10 @@
 
 #include <QDebug>
 #include <QDialog>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -313,6 +316,14 @@ QString VarrowView::changeRefusal() const
 namespace {
 
 // What a device's row shows, besides whether its buttons may be pressed now.
+// What a device's row is made of (its actions and badge): rows alike in it
+// are updated in place, keeping the keyboard's place on their buttons.
+QString deviceRowShape(const VarrowDevice &device)
+{
+    const bool rePair = !device.revokedAt && device.hasToken == false;
+    return QStringLiteral("%1:%2").arg(device.revokedAt.has_value()).arg(rePair);
+}
+
 QString deviceRowKey(const VarrowDevice &device)
 {
     QString key;
@@ -378,6 +389,11 @@ void VarrowView::syncDeviceRows()
         const QString key = deviceRowKey(devices.at(i));
         if (shown.key == key)
             continue;
+        if (shown.shape == deviceRowShape(devices.at(i))) {
+            updateDeviceRow(shown.row, devices.at(i), clock);
+            shown.key = key;
+            continue;
+        }
         QWidget *replacement = deviceRow(devices.at(i), clock, m_rowsHost);
         delete m_rowsLayout->replaceWidget(shown.row, replacement);
         shown.row->hide();
@@ -387,13 +403,27 @@ void VarrowView::syncDeviceRows()
             replacement->show();
         shown.row = replacement;
         shown.key = key;
+        shown.shape = deviceRowShape(devices.at(i));
     }
 }
 
 void VarrowView::fillDeviceRows()
 {
+    // A device still listed keeps its row (moved to its place, its change
+    // shown in place), so the keyboard's place on it stays.
+    QHash<QString, DeviceRow> kept;
+    for (const DeviceRow &shown : std::as_const(m_rows))
+        kept.insert(shown.deviceId, shown);
+    const QDateTime clock = now();
+    const QList<VarrowDevice> &devices = m_state->varrowDevices();
+    QSet<QWidget *> reused;
+    for (const VarrowDevice &device : devices) {
+        const auto at = kept.constFind(device.deviceId);
+        if (at != kept.constEnd() && at->shape == deviceRowShape(device))
+            reused.insert(at->row);
+    }
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
+        if (QWidget *widget = item->widget(); widget && !reused.contains(widget)) {
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
@@ -401,12 +431,19 @@ void VarrowView::fillDeviceRows()
         delete item;
     }
     m_rows.clear();
-    const QDateTime clock = now();
-    const QList<VarrowDevice> &devices = m_state->varrowDevices();
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        QWidget *row = deviceRow(devices.at(i), clock, m_rowsHost);
+        const VarrowDevice &device = devices.at(i);
+        const auto at = kept.constFind(device.deviceId);
+        QWidget *row = nullptr;
+        if (at != kept.constEnd() && reused.contains(at->row)) {
+            row = at->row;
+            if (at->key != deviceRowKey(device))
+                updateDeviceRow(row, device, clock);
+        } else {
+            row = deviceRow(device, clock, m_rowsHost);
+        }
         m_rowsLayout->addWidget(row);
-        m_rows.append({devices.at(i).deviceId, deviceRowKey(devices.at(i)), row});
+        m_rows.append({device.deviceId, deviceRowKey(device), deviceRowShape(device), row});
         if (i + 1 < devices.size())
             m_rowsLayout->addWidget(settingsTableRule(m_rowsHost));
     }
@@ -441,13 +478,25 @@ void VarrowView::syncDevicesInPlace()
     message(m_actionError, settingsActionFailure(state, SettingsState::WriteKind::deviceAction));
     const QString refusal = changeRefusal();
     const bool busy = state.actionInProgress();
+    QWidget *focused = QApplication::focusWidget();
     for (const DeviceRow &shown : std::as_const(m_rows)) {
         for (QPushButton *action : shown.row->findChildren<QPushButton *>()) {
             const QString tip = refusal.isEmpty() ? action->property("ownTip").toString() : refusal;
             if (action->toolTip() != tip)
                 action->setToolTip(tip);
-            action->setEnabled(!busy && refusal.isEmpty());
+            const bool enabled = !busy && refusal.isEmpty();
+            // A button turned off while the keyboard is on it hands the focus
+            // on; it takes it back when it works again.
+            if (!enabled && action == focused)
+                m_actionFocus = action;
+            action->setEnabled(enabled);
         }
+    }
+    if (m_actionFocus && m_actionFocus->isEnabled()) {
+        QWidget *now = QApplication::focusWidget();
+        if (m_actionFocus->isVisible() && (!now || isAncestorOf(now)))
+            m_actionFocus->setFocus(Qt::TabFocusReason);
+        m_actionFocus = nullptr;
     }
 }
 
@@ -674,6 +723,44 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
 }
 
 
+std::optional<VarrowDevice> VarrowView::shownDevice(const QString &deviceId) const
+{
+    if (!m_state)
+        return std::nullopt;
+    for (const VarrowDevice &device : m_state->varrowDevices()) {
+        if (device.deviceId == deviceId)
+            return device;
+    }
+    return std::nullopt;
+}
+
+void VarrowView::updateDeviceRow(QWidget *row, const VarrowDevice &device, const QDateTime &now)
+{
+    const VarrowDeviceStatus status = device.status(now);
+    const StatusLook look = statusLook(status);
+    const auto label = [row](const char *name) { return row->findChild<QLabel *>(QLatin1String(name)); };
+    if (QLabel *statusLabel = label("deviceStatus")) {
+        statusLabel->setText(QString::fromLatin1(look.label));
+        setThemedLabelColor(statusLabel, look.color);
+    }
+    if (QWidget *dot = row->findChild<QWidget *>(QStringLiteral("deviceDot")))
+        setThemedPlate(dot, {look.color, std::nullopt, 3});
+    if (QLabel *name = label("deviceName")) {
+        name->setText(device.displayLabel().toUpper());
+        name->setToolTip(plainToolTip(device.hasCustomName()
+                                          ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
+                                          : device.deviceInstallId));
+    }
+    if (QLabel *platform = label("devicePlatform"))
+        platform->setText(device.platform.toUpper());
+    if (QLabel *seen = label("deviceLastSeen")) {
+        seen->setText(relativeTime(device.lastSeenAt, now));
+        setThemedLabelColor(seen, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey());
+    }
+    if (QLabel *paired = label("devicePaired"))
+        paired->setText(relativeTime(device.pairedAt, now));
+}
+
 QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -690,6 +777,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(4);
     auto *dot = new QWidget(statusCell);
+    dot->setObjectName(QStringLiteral("deviceDot"));
     dot->setFixedSize(6, 6);
     setThemedPlate(dot, {look.color, std::nullopt, 3});
     statusRow->addWidget(dot);
@@ -754,7 +842,12 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
         action->setProperty("ownTip", tip);
         action->setToolTip(refusal.isEmpty() ? tip : refusal);
         action->setEnabled(!busy && refusal.isEmpty());
-        connect(action, &QPushButton::clicked, this, [this, device, pressed] { (this->*pressed)(device); });
+        // The device as the store holds it when pressed: the row may have been
+        // updated in place since it was made.
+        connect(action, &QPushButton::clicked, this, [this, id = device.deviceId, pressed] {
+            if (const std::optional<VarrowDevice> current = shownDevice(id))
+                (this->*pressed)(*current);
+        });
         buttons->addWidget(action);
     };
     if (!device.revokedAt)

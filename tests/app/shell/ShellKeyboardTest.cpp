@@ -9,6 +9,7 @@
 #include "design/sheet/SheetHost.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "design/table/PaintedTable.h"
 #include "directory/views/module/DirectoryModule.h"
 #include "support/KeyboardTable.h"
 #include "support/SheetGateFlip.h"
@@ -118,13 +119,42 @@ QWidget *openToolbarPanel(KeyboardConsole &console, const char *button)
     return panel;
 }
 
+// The first contact opened from the keyboard (Down, then Return in the
+// list), its record beside the list.
+QWidget *openFirstContact(KeyboardConsole &console)
+{
+    TovelShellView &shell = console.shell(TovelModule::directory);
+    auto *frame = console.stage().moduleView<DirectoryModule>();
+    auto *list = frame ? frame->findChild<PaintedRowList *>() : nullptr;
+    if (!list || !waitUntil([&] { return list->model() && list->model()->rowCount() > 0; }, kStandInFinishes))
+        return nullptr;
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    auto named = [&shell](const char *name) {
+        for (QAbstractButton *button : shell.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && keyboard_detail::accessibleName(*button) == QLatin1String(name))
+                return true;
+        }
+        return false;
+    };
+    if (!waitUntil([&] { return named("Close inspector"); }, kStandInFinishes))
+        return nullptr;
+    pauseFor(std::chrono::milliseconds(500));
+    return shell.window();
+}
+
 const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
         {"SignIn", [](KeyboardConsole &console) { return signInRow(console, LoginPurpose::firstTime, false); }},
         {"SignInCode", [](KeyboardConsole &console) { return signInRow(console, LoginPurpose::firstTime, true); }},
         {"SignInAgain", [](KeyboardConsole &console) { return signInRow(console, LoginPurpose::again, false); }},
-        {"Overview", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::overview); }},
+        {"Overview",
+         [](KeyboardConsole &console) {
+             return moduleRow(console, TovelModule::overview,
+                              {QStringLiteral("Open Work Calendar"), QStringLiteral("Edit widgets")});
+         }},
         {"Directory",
          [](KeyboardConsole &console) {
              return moduleRow(console, TovelModule::directory, {QStringLiteral("Archived contacts")});
@@ -137,8 +167,21 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
                                  "(350 shown): both its ends, and its focus line's, are cut off (Discovery)"}};
              return row;
          }},
+        {"DirectoryRecord",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console] { return openFirstContact(console); };
+             row.labels = {QStringLiteral("Close inspector"), QStringLiteral("Toggle inspector"),
+                           QStringLiteral("Archived contacts")};
+             return row;
+         }},
         {"Events", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::events); }},
-        {"Publishing", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::publishing); }},
+        {"Publishing",
+         [](KeyboardConsole &console) {
+             return moduleRow(console, TovelModule::publishing,
+                              {QStringLiteral("Filter shortlist by city"),
+                               QStringLiteral("Filter shortlist by discipline")});
+         }},
         {"NewContact",
          [](KeyboardConsole &console) {
              KeyboardRow row;
@@ -181,6 +224,7 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
              row.open = [&console] {
                  return openToolbarPanel<ContextConversationsPanel>(console, "conversationsEntry");
              };
+             row.labels = {QStringLiteral("Close conversations")};
              return row;
          }},
         {"Samples",
@@ -193,6 +237,40 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
          }},
     };
     return table;
+}
+
+// Rows come and go as modules open (Settings' pages under SETTINGS): the row
+// the keyboard is on keeps the focus, and Tab still goes from the toolbar to
+// the first row, not to rows built later at the end of the window's order.
+TEST(ShellSidebarKeyboardTest, TheKeyboardKeepsItsRowAndPlaceWhenTheRowsChange)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::overview);
+    QApplication::setActiveWindow(shell.window());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shell.window(); }));
+    auto row = [&shell](const QString &name) -> QAbstractButton * {
+        for (QAbstractButton *button : shell.findChildren<QAbstractButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("row:directory")) != nullptr; }));
+    row(QStringLiteral("row:directory"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shell.switchToModule(TovelModule::settings));
+    ASSERT_TRUE(waitUntil([&] { return row(QStringLiteral("row:settings/Account")) != nullptr; }, kStandInFinishes));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pauseFor(std::chrono::milliseconds(200));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("row:directory"));
+
+    auto *signOut = shell.findChild<QAbstractButton *>(QStringLiteral("signOut"));
+    ASSERT_NE(signOut, nullptr);
+    signOut->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(signOut, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("row:overview"));
 }
 
 TEST_P(ShellKeyboardTest, EveryControlIsReachedNamedAndRinged)

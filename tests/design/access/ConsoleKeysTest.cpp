@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -287,6 +289,79 @@ TEST(ConsoleKeysTest, TabPassesOverASelectableLabel)
     EXPECT_TRUE(after->hasFocus());
     // A click still gives it the keys.
     EXPECT_EQ(label->focusPolicy(), Qt::ClickFocus);
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+// A filter chip reads as a button that is selected or not (the state, not
+// a description); a label that shows only a picture is a decoration nothing
+// reads, unless it is named or takes a text.
+TEST(ConsoleAccessibilityTest, ChipsSaySelectedAndPicturesAreDecorations)
+{
+    QWidget window;
+    auto *chip = new DeskFilterChip(QStringLiteral("Orvo"), false, &window);
+    auto *glass = new QLabel(&window);
+    QPixmap dot(12, 12);
+    dot.fill(Qt::white);
+    glass->setPixmap(dot);
+    auto *star = new QLabel(&window);
+    star->setPixmap(dot);
+    star->setAccessibleName(QStringLiteral("VIP"));
+    window.show();
+
+    QAccessibleInterface *chipReading = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_NE(chipReading, nullptr);
+    EXPECT_EQ(chipReading->role(), QAccessible::Button);
+    EXPECT_EQ(chipReading->text(QAccessible::Name), QStringLiteral("Orvo"));
+    EXPECT_TRUE(chipReading->state().selectable);
+    EXPECT_FALSE(chipReading->state().selected);
+    chip->setSelected(true);
+    EXPECT_TRUE(chipReading->state().selected);
+    EXPECT_TRUE(chip->accessibleDescription().isEmpty());
+
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    QAccessibleInterface *starReading = QAccessible::queryAccessibleInterface(star);
+    EXPECT_FALSE(starReading->state().invisible);
+    EXPECT_EQ(starReading->text(QAccessible::Name), QStringLiteral("VIP"));
+    glass->setText(QStringLiteral("Search"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(glass)->text(QAccessible::Name), QStringLiteral("Search"));
+}
+
+// A card pressed as a whole reads as a button named by the texts it shows,
+// and is pressed through the action interface.
+TEST(ConsoleAccessibilityTest, ACardReadsAsAButtonNamedByItsTexts)
+{
+    class Card : public QWidget
+    {
+    public:
+        int pressed = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == Qt::Key_Return)
+                ++pressed;
+        }
+    } card;
+    auto *layout = new QVBoxLayout(&card);
+    layout->addWidget(new QLabel(QStringLiteral("Night Tailoring")));
+    layout->addWidget(new QLabel(QStringLiteral("21 Jan 2027")));
+    card.setFocusPolicy(Qt::StrongFocus);
+    setAccessibleControl(&card);
+    card.show();
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::Button);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Night Tailoring, 21 Jan 2027"));
+    EXPECT_EQ(reading->childCount(), 0) << "its texts are read once, as its name";
+    ASSERT_NE(reading->actionInterface(), nullptr);
+    reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(card.pressed, 1);
 }
 
 } // namespace

@@ -33,8 +33,11 @@ class SheetHostCloseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The row fills the window, so the second click lands on it.
         auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
         row = new QPushButton(QStringLiteral("Another contact"), &window);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(row);
         window.resize(480, 360);
         window.show();
@@ -58,6 +61,13 @@ protected:
     QLineEdit *field = nullptr;
     QPushButton *save = nullptr;
     std::unique_ptr<SheetHost> sheet;
+
+    // Where a press on the window behind lands when it falls where the save
+    // button was: the second click of a double click on it.
+    QPoint underSave() const
+    {
+        return row->mapFromGlobal(save->mapToGlobal(save->rect().center()));
+    }
 };
 
 // Save pressed twice in quick succession: the first press ends the sheet,
@@ -70,38 +80,49 @@ TEST_F(SheetHostCloseTest, TheSecondClickOfADoubleClickThatClosedTheSheetIsSwall
         SCOPED_TRACE(doubleClick ? "double click" : "a second click");
         sheet->setRequested(true);
         ASSERT_TRUE(sheet->isShown());
+        const QPoint second = underSave();
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_FALSE(sheet->isRequested());
         QCoreApplication::processEvents();
         if (doubleClick)
-            QTest::mouseDClick(row, Qt::LeftButton);
+            QTest::mouseDClick(row, Qt::LeftButton, {}, second);
         else
-            QTest::mouseClick(row, Qt::LeftButton);
+            QTest::mouseClick(row, Qt::LeftButton, {}, second);
         EXPECT_EQ(rowPressed.size(), 0) << "nothing behind the sheet acts on it";
         ASSERT_TRUE(test::waitUntil([&] { return !sheet->swallowsNextClick(); }));
-        QTest::mouseClick(row, Qt::LeftButton);
+        QTest::mouseClick(row, Qt::LeftButton, {}, second);
         EXPECT_EQ(rowPressed.size(), 1) << "a click after the interval acts";
         rowPressed.clear();
     }
 }
 
-// One click is swallowed, not every click in the interval, and only on the
-// window the sheet stood over.
-TEST_F(SheetHostCloseTest, OnlyOneClickOnTheSheetsWindowIsSwallowed)
+// One click is swallowed, not every click in the interval; and only the
+// second click of a double click: one elsewhere on the window, or on
+// another window, acts.
+TEST_F(SheetHostCloseTest, OnlyTheSecondClickOfTheDoubleClickIsSwallowed)
 {
     QWidget other;
     auto *otherButton = new QPushButton(QStringLiteral("Elsewhere"), &other);
     other.show();
     QSignalSpy rowPressed(row, &QAbstractButton::clicked);
     QSignalSpy otherPressed(otherButton, &QAbstractButton::clicked);
+
     sheet->setRequested(true);
+    QPoint second = underSave();
     QTest::mouseClick(save, Qt::LeftButton);
     QCoreApplication::processEvents();
     QTest::mouseClick(otherButton, Qt::LeftButton);
     EXPECT_EQ(otherPressed.size(), 1);
-    QTest::mouseClick(row, Qt::LeftButton);
-    QTest::mouseClick(row, Qt::LeftButton);
-    EXPECT_EQ(rowPressed.size(), 1);
+    QTest::mouseClick(row, Qt::LeftButton, {}, second);
+    QTest::mouseClick(row, Qt::LeftButton, {}, second);
+    EXPECT_EQ(rowPressed.size(), 1) << "once";
+
+    sheet->setRequested(true);
+    second = underSave();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(row, Qt::LeftButton, {}, second + QPoint(40, 40));
+    EXPECT_EQ(rowPressed.size(), 2) << "a click away from the first is no double click";
 }
 
 // The application's Quit (Ctrl+Q) reaches its window while a sheet stands
