@@ -258,14 +258,8 @@ void OrvoProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
             return;
         // Push and tool buttons, check boxes and radio buttons show focus on
         // their panel or box (a flat one is outlined whole, drawControl).
-        if (qobject_cast<const QAbstractButton *>(widget))
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(palette::focusRing(), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 4, 4);
-        painter->restore();
+        if (!qobject_cast<const QAbstractButton *>(widget))
+            stock_look::paintFocusOutline(painter, QRectF(option->rect), 4);
         return;
     case PE_IndicatorCheckBox:
     case PE_IndicatorRadioButton:
@@ -364,12 +358,8 @@ void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *opt
         }
         break;
     case CE_PushButton:
-        // A flat push button (a caption or an icon that acts) has no frame:
-        // the keyboard's focus outlines it whole.
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-            button && (button->features & QStyleOptionButton::Flat) && stock_look::showsKeyboardFocus(option))
-            stock_look::paintFocusOutline(painter, QRectF(option->rect), 4);
+        stock_look::paintFlatButtonFocus(painter, option, widget);
         return;
     case CE_ProgressBarGroove:
         stock_look::paintProgressGroove(painter, option);
@@ -510,12 +500,8 @@ void OrvoProxyStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         }
         break;
     case CC_ToolButton:
-        // A raised tool button (an icon action) has no frame to show the
-        // keyboard's focus: it is outlined whole, over its icon.
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (const auto *tool = qobject_cast<const QToolButton *>(widget);
-            tool && tool->autoRaise() && stock_look::showsKeyboardFocus(option))
-            stock_look::paintFocusOutline(painter, QRectF(option->rect), 5);
+        stock_look::paintFlatButtonFocus(painter, option, widget);
         return;
     default:
         break;

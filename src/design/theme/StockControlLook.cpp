@@ -248,6 +248,19 @@ void paintFocusOutline(QPainter *painter, const QRectF &rect, qreal radius)
     painter->restore();
 }
 
+void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const QWidget *widget)
+{
+    if (!showsKeyboardFocus(option))
+        return;
+    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        button && (button->features & QStyleOptionButton::Flat)) {
+        paintFocusOutline(painter, QRectF(option->rect), 4);
+    } else if (const auto *tool = qobject_cast<const QToolButton *>(widget);
+               tool && tool->autoRaise() && qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+        paintFocusOutline(painter, QRectF(option->rect), 5);
+    }
+}
+
 void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget)
 {
     // A flat button (a caption, a link, a sheet's close) has no frame.
