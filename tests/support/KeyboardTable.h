@@ -195,8 +195,11 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
             report(stop, QStringLiteral("no accessible element"));
             continue;
         }
-        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+        const QString stopName = iface->text(QAccessible::Name).trimmed();
+        if (stopName.isEmpty())
             report(stop, QStringLiteral("no accessible name"));
+        else if (Qt::mightBeRichText(stopName))
+            report(stop, QStringLiteral("its name is read as markup: ") + stopName);
         if (!isActingRole(iface->role()))
             report(stop, QStringLiteral("reads as a %1, nothing one acts on").arg(roleName(iface->role())));
         if (!iface->state().focused)

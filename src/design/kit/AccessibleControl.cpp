@@ -298,7 +298,8 @@ void dropEarlierReading(QWidget *widget)
 QString nameFromToolTip(const QString &toolTip)
 {
     static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    QString name = toolTip;
+    // A tooltip kept plain by wrapping it as rich text reads as its text.
+    QString name = Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
     name.remove(keyHint);
     return name.trimmed();
 }

@@ -233,6 +233,7 @@ TEST(ConsoleKeysTest, AKeyHintInBracketsIsNoPartOfTheName)
     for (const auto &[tip, name] : {std::pair{"Settings (Ctrl+,)", "Settings"},
                                     std::pair{"Orvo — Overview (Ctrl+1)", "Orvo — Overview"},
                                     std::pair{"Refresh", "Refresh"},
+                                    std::pair{"<p style='white-space:pre'>Remove member</p>", "Remove member"},
                                     std::pair{"  ", ""}}) {
         EXPECT_EQ(nameFromToolTip(QString::fromUtf8(tip)), QString::fromUtf8(name)) << tip;
     }
