@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTextDocumentFragment>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvo {
 

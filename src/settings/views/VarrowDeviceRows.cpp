@@ -19,6 +19,9 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace orvo {
 
 namespace {
