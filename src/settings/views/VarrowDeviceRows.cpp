@@ -9,6 +9,7 @@
 #include "design/theme/Palette.h"
 #include "settings/SettingsState.h"
 #include "settings/views/SettingsLayout.h"
+#include "settings/views/TeamInvites.h"
 
 #include <QApplication>
 #include <QDebug>
