@@ -6,6 +6,7 @@
 // which shows the shell. They skip, saying why, only where the bus or the
 // display cannot start.
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"

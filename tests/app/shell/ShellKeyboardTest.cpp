@@ -6,6 +6,7 @@
 #include "communications/views/NotificationsPanel.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
