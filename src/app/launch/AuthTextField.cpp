@@ -1,10 +1,12 @@
 #include "app/launch/AuthTextField.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFont>
 #include <QLineEdit>
 #include <QPainter>
@@ -52,6 +54,8 @@ AuthTextField::AuthTextField(const QString &placeholder, const QFont &font, QWid
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
+    markFocusShownByHost(m_edit);
+    m_edit->installEventFilter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     applyColors();
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] {
@@ -75,6 +79,18 @@ void AuthTextField::paintEvent(QPaintEvent *)
     painter.setPen(QPen(atOpacity(palette::border(), 0.6), 1));
     painter.setBrush(palette::surfaceRaised());
     painter.drawPath(plate);
+    if (m_edit->hasFocus() && m_edit->isEnabled()) {
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1));
+    }
+}
+
+bool AuthTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AuthTextField::applyColors()

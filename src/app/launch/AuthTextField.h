@@ -9,7 +9,8 @@ namespace orvo {
 
 // The text field of the sign-in and gate screens: a borderless line edit
 // inset 16 by 14 on a rounded plate (radius 14) of the field fill with a
-// hairline of the border colour at 60%. The field itself has focus.
+// hairline of the border colour at 60%. The field itself has focus, which
+// the plate shows: its outline two points wide in the focus ring colour.
 class AuthTextField : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyColors();

@@ -14,6 +14,7 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace orvo {
@@ -45,6 +46,14 @@ QLabel *caption(const QString &text)
                                   palette::entry(palette::Name::textSecondary));
     label->setObjectName(QStringLiteral("caption"));
     return label;
+}
+
+// The caption above a field is the field's label: its buddy, and the name
+// it is read by (the caption shows it in capitals).
+void labelField(QLabel *label, AuthTextField *field, const QString &name)
+{
+    label->setBuddy(field);
+    field->lineEdit()->setAccessibleName(name);
 }
 
 } // namespace
@@ -131,10 +140,12 @@ QWidget *LoginView::buildEmailForm()
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(caption(QStringLiteral("Email")), 0, Qt::AlignLeft);
+    QLabel *label = caption(QStringLiteral("Email"));
+    layout->addWidget(label, 0, Qt::AlignLeft);
     layout->addSpacing(10);
     m_emailField = new AuthTextField(QStringLiteral("you@yourcompany.com"), monoFont(14));
     m_emailField->setObjectName(QStringLiteral("emailField"));
+    labelField(label, m_emailField, QStringLiteral("Email"));
     layout->addWidget(m_emailField);
     m_emailErrorLine = errorLine(m_emailError);
     layout->addWidget(m_emailErrorLine);
@@ -158,10 +169,12 @@ QWidget *LoginView::buildCodeForm()
     layout->setSpacing(0);
     m_receipt = buildReceipt();
     layout->addWidget(m_receipt);
-    layout->addWidget(caption(QStringLiteral("Verification code")), 0, Qt::AlignLeft);
+    QLabel *label = caption(QStringLiteral("Verification code"));
+    layout->addWidget(label, 0, Qt::AlignLeft);
     layout->addSpacing(10);
     m_codeField = new AuthTextField(QStringLiteral("00000000"), withTracking(monoFont(20, FontWeight::Bold), 6));
     m_codeField->setObjectName(QStringLiteral("codeField"));
+    labelField(label, m_codeField, QStringLiteral("Verification code"));
     m_codeField->lineEdit()->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_codeField);
     m_codeErrorLine = errorLine(m_codeError);

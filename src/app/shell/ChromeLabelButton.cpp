@@ -1,5 +1,7 @@
 #include "app/shell/ChromeLabelButton.h"
 
+#include "design/surfaces/FocusRing.h"
+
 #include <QResizeEvent>
 
 namespace orvo {
@@ -9,6 +11,8 @@ ChromeLabelButton::ChromeLabelButton(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // The label draws the button, so the ring is drawn around it.
+    attachFocusRing(this, {12, 3});
 }
 
 ChromeLabelButton::~ChromeLabelButton() = default;

@@ -5,8 +5,8 @@
 namespace orvo {
 
 // A plain button whose label is another view (the toolbar's brand chip and
-// workspace avatar): it draws nothing of its own, and the label lets every
-// click through to it.
+// workspace avatar): it draws nothing of its own but the keyboard's focus
+// ring, and the label lets every click through to it.
 class ChromeLabelButton final : public QAbstractButton
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "appstate/AppState.h"
 #include "workspace/ModuleRegistry.h"
 #include "app/topbar/StatusBadge.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/icons/OrvoSymbols.h"
@@ -68,7 +69,9 @@ public:
         setToolTip(row.disabled && !row.reason.isEmpty() ? row.reason : row.label);
         setAccessibleDescription(row.disabled ? row.reason : QString());
         setAutoRaise(true);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab goes down the rows; the ring runs inside the row, which fills the column.
+        setFocusPolicy(Qt::TabFocus);
+        attachFocusRing(this, {4, -3});
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setToolButtonStyle(m_isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
         const DynamicColor ink = palette::entry(m_current ? palette::Name::textPrimary : palette::Name::textSecondary);
@@ -281,7 +284,27 @@ void SidebarView::refresh()
 
 void SidebarView::rebuild()
 {
-    m_rows = sidebarRows(m_state, m_stores);
+    const QList<SidebarRow> rows = sidebarRows(m_state, m_stores);
+    // The same rows keep their buttons: the keyboard's place among them and
+    // in the window's Tab order stays.
+    if (rows != m_rows)
+        rebuildRows(rows);
+    m_rows = rows;
+    const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
+    m_status->setStatus(status);
+    m_operator->setText(m_context.operatorName.toUpper());
+    m_operator->setToolTip(plainToolTip(m_context.operatorName));
+    update();
+}
+
+void SidebarView::rebuildRows(const QList<SidebarRow> &rows)
+{
+    // The row the keyboard is on stays focused in the rebuilt rows.
+    QString focusedRow;
+    for (QWidget *column : {m_main, m_utilities}) {
+        if (QWidget *focused = column->focusWidget(); focused && focused->hasFocus())
+            focusedRow = focused->objectName();
+    }
     for (QWidget *column : {m_main, m_utilities}) {
         while (QLayoutItem *item = column->layout()->takeAt(0)) {
             if (item->widget())
@@ -289,18 +312,32 @@ void SidebarView::rebuild()
             delete item;
         }
     }
-    for (const SidebarRow &row : m_rows) {
+    // Tab goes down the rows in order, right after the toolbar: new buttons
+    // would otherwise come last in the window's order. The anchor is the
+    // control before the sidebar in that order (the sidebar itself, taking
+    // no focus, cannot be one).
+    QWidget *previous = nullptr;
+    for (QWidget *at = previousInFocusChain(); at && at != this; at = at->previousInFocusChain()) {
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisible() && !isAncestorOf(at) && at->window() == window()) {
+            previous = at;
+            break;
+        }
+    }
+    for (const SidebarRow &row : rows) {
         QWidget *column = row.utility ? m_utilities : m_main;
         auto *button = new SidebarRowButton(row, column);
         const TovelDestination d = row.destination;
         connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
         column->layout()->addWidget(button);
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+        if (!focusedRow.isEmpty() && button->objectName() == focusedRow && button->isEnabled()) {
+            // Shown now (the layout would show it a turn later), so it can take the focus.
+            button->show();
+            button->setFocus(Qt::TabFocusReason);
+        }
     }
-    const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
-    m_status->setStatus(status);
-    m_operator->setText(m_context.operatorName.toUpper());
-    m_operator->setToolTip(plainToolTip(m_context.operatorName));
-    update();
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

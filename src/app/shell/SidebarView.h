@@ -69,7 +69,8 @@ public:
     void setContext(TenantContext context);
     const QList<SidebarRow> &rows() const noexcept { return m_rows; }
     StatusBadge *statusBadge() const noexcept { return m_status; }
-    // Draws the rows again from the current values.
+    // Draws the rows again from the current values (the same rows keep
+    // their buttons, and the keyboard's focus).
     void refresh();
 
 protected:
@@ -78,6 +79,7 @@ protected:
 private:
     ConnectionStatus connectionStatus() const;
     void rebuild();
+    void rebuildRows(const QList<SidebarRow> &rows);
 
     AppState &m_state;
     TenantContext m_context;

@@ -14,12 +14,14 @@
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/StockControlLook.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QPainter>
+#include <QStyleOptionToolButton>
 
 namespace orvo {
 
@@ -32,7 +34,8 @@ NotificationsBell::NotificationsBell(NotificationsState &store, std::function<vo
     setObjectName(QStringLiteral("notificationsBell"));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Notifications"));
     // The badge tells the count; the symbol stays the plain bell.
     setIcon(tintedSymbolIcon(QStringLiteral("bell"), palette::entry(palette::Name::textPrimary)));
     setIconSize(QSize(15, 15));
@@ -68,6 +71,9 @@ QString NotificationsBell::badgeText() const
 
 void NotificationsBell::sync()
 {
+    // The badge's count, read aloud.
+    const int count = m_store.unreadCount();
+    setAccessibleDescription(count > 0 ? QStringLiteral("%1 unread").arg(count) : QString());
     update();
 }
 
@@ -77,6 +83,9 @@ void NotificationsBell::paintEvent(QPaintEvent *event)
     const QString text = badgeText();
     if (text.isEmpty())
         return;
+    // The badge sits on the corner of the focus outline, which runs over it.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont font = monoFont(8, FontWeight::Bold);
@@ -88,6 +97,8 @@ void NotificationsBell::paintEvent(QPaintEvent *event)
     painter.fillPath(capsulePath(badge), palette::danger());
     painter.setPen(palette::textPrimary(Appearance::Dark));
     painter.drawText(badge, Qt::AlignCenter, text);
+    if (stock_look::showsKeyboardFocus(&option))
+        stock_look::paintFocusOutline(&painter, QRectF(rect()), 5);
 }
 
 ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QString scope,
@@ -101,7 +112,7 @@ ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QS
     setObjectName(QStringLiteral("conversationsEntry"));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), palette::entry(palette::Name::textPrimary)));
     setIconSize(QSize(15, 15));
     setToolTip(QStringLiteral("Conversations"));

@@ -1,5 +1,6 @@
 #include "app/topbar/TopBarSignOutButton.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
@@ -34,6 +35,7 @@ TopBarSignOutButton::TopBarSignOutButton(std::function<void()> action, QWidget *
     setText(QStringLiteral("[ SIGN OUT ]"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    attachFocusRing(this, {kButtonRadius, 3});
     connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_action)

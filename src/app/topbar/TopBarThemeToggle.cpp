@@ -1,5 +1,6 @@
 #include "app/topbar/TopBarThemeToggle.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
@@ -60,6 +61,7 @@ TopBarThemeToggle::TopBarThemeToggle(ThemeManager &themeManager, QWidget *parent
     setObjectName(QStringLiteral("themeToggle"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    attachFocusRing(this, {6, 2});
     connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_themeManager, &ThemeManager::modeChanged, this, &TopBarThemeToggle::refresh);
     connect(this, &QAbstractButton::clicked, this,

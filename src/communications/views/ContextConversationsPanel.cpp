@@ -1,5 +1,6 @@
 #include "communications/views/ContextConversationsPanel.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "communications/ContextSignalBus.h"
 #include "communications/views/PanelWindow.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -64,6 +65,8 @@ ContextConversationRow::ContextConversationRow(ContextInboxItem item, QWidget *p
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // The row fills the list's width: its ring runs inside it.
+    attachFocusRing(this, {4, -2});
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     repaintOnThemeChange(this);
     setItem(std::move(item));

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -39,6 +40,19 @@ void OrvoConfirmationSheet::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void OrvoConfirmationSheet::showEvent(QShowEvent *event)
+{
+    // Over the window it belongs to, centred on it: a window of its own is
+    // otherwise put where the window system likes (a screen's corner).
+    if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr) {
+        adjustSize();
+        QRect frame(QPoint(), frameGeometry().size());
+        frame.moveCenter(over->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QWidget::showEvent(event);
 }
 
 void OrvoConfirmationSheet::paintEvent(QPaintEvent *)

@@ -7,7 +7,7 @@ namespace orvo {
 class OrvoConfirmationCard;
 
 // A confirmation card shown as a window-modal sheet of a window, for views
-// that have no confirmation host above them. Opened with show(), never
+// that have no confirmation host above them, centred over that window. Opened with show(), never
 // exec(). It cannot be closed by the window manager or by clicking away: only
 // the card's answers (through whoever listens to it) or closeSheet() end it.
 class OrvoConfirmationSheet : public QWidget
@@ -25,6 +25,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

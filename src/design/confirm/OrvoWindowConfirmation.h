@@ -38,6 +38,8 @@ public:
     // The texts take effect the next time the card is asked for.
     void setTitle(const QString &title) { m_title = title; }
     void setMessage(const QString &message) { m_message = message; }
+    const QString &title() const { return m_title; }
+    const QString &message() const { return m_message; }
     void setConfirmLabel(const QString &label) { m_confirm = label; }
     void setCancelLabel(const QString &label) { m_cancel = label; }
     void setDestructive(bool destructive) { m_destructive = destructive; }

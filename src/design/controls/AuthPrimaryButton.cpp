@@ -75,10 +75,12 @@ void AuthPrimaryButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(plate);
+    // The focus: a ring of the page's colour inside the plate, which the
+    // focus ring colour would not set apart from the plate.
     if (hasFocus() && enabled) {
-        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setPen(QPen(palette::canvas(), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), radius - 2));
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), radius - 4));
     }
 
     painter.setPen(enabled ? palette::canvas() : palette::textSecondary());

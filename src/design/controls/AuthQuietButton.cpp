@@ -31,7 +31,8 @@ AuthQuietButton::~AuthQuietButton() = default;
 QSize AuthQuietButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text().toUpper()))), int(std::ceil(metrics.height())));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text().toUpper()))) + 2 * kFocusPadX,
+                 int(std::ceil(metrics.height())) + 2 * kFocusPadY);
 }
 
 QSize AuthQuietButton::minimumSizeHint() const
@@ -48,9 +49,9 @@ void AuthQuietButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text().toUpper());
     if (hasFocus()) {
-        painter.setPen(QPen(palette::focusRing(), 1));
-        const qreal y = height() - 0.5;
-        painter.drawLine(QPointF(0, y), QPointF(width(), y));
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4));
     }
 }
 

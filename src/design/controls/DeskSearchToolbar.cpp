@@ -1,5 +1,7 @@
 #include "design/controls/DeskSearchToolbar.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -28,6 +30,12 @@ QFont deskChipFont()
     return withTracking(monoFont(9, FontWeight::Medium), 0.3);
 }
 
+// Half the chip's height: its ends are round.
+qreal capsuleRadius()
+{
+    return (QFontMetricsF(deskChipFont()).height() + 10) / 2;
+}
+
 } // namespace
 
 DeskFilterChip::DeskFilterChip(const QString &title, bool selected, QWidget *parent)
@@ -41,6 +49,11 @@ DeskFilterChip::DeskFilterChip(const QString &title, bool selected, QWidget *par
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Read as a button that is selected or not; the keyboard's focus rings it.
+    setAccessibleControl(this);
+    setAccessibleSelected(this, selected);
+    // Inside the capsule: the filters' sideways scroll is only as tall as the chips.
+    attachFocusRing(this, {capsuleRadius(), -1});
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     repaintOnThemeChange(this);
 }
@@ -50,8 +63,7 @@ void DeskFilterChip::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    // Assistive technologies read the selected state.
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    setAccessibleSelected(this, selected);
     update();
 }
 
@@ -104,6 +116,12 @@ DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filter
     m_field = new QLineEdit(m_searchBox);
     m_field->setObjectName(QStringLiteral("search"));
     m_field->setPlaceholderText(placeholder);
+    // Read by its prompt ("Search contacts"); the glass beside it is a
+    // decoration, and the keyboard's focus rings the glass and field together.
+    m_field->setAccessibleName(placeholder.isEmpty() ? QStringLiteral("Search") : placeholder);
+    markFocusShownByHost(m_field);
+    attachFocusRing(m_field, {5, 2}, m_searchBox);
+    m_searchBox->setFocusProxy(m_field);
     m_field->setFrame(false);
     m_field->setFont(interFont(12));
     m_field->setMinimumWidth(120);

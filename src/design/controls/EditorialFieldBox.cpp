@@ -1,10 +1,12 @@
 #include "design/controls/EditorialFieldBox.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -29,10 +31,13 @@ void editorialBoxUnframe(QWidget *widget, QObject *box)
     if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         edit->setFrame(false);
         clearBase(edit);
+        markFocusShownByHost(edit);
         edit->installEventFilter(box);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
         text->setFrameShape(QFrame::NoFrame);
         clearBase(text);
+        markFocusShownByHost(text);
+        text->installEventFilter(box);
     }
 }
 
@@ -56,6 +61,9 @@ void EditorialFieldBox::addWidget(QWidget *widget, int stretch)
 
 bool EditorialFieldBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // The box's outline shows the focus of the field inside it.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
     // The style keeps a framed field's text clear of its outline; here the
     // box's inset does that, so the margins go once the style has polished.
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
@@ -72,8 +80,20 @@ void EditorialFieldBox::paintEvent(QPaintEvent *)
     // The outline is centred on the box's edge, half a point inside the widget.
     const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
     p.fillPath(shape, palette::surfaceInset());
-    p.setPen(QPen(palette::border(), 1));
-    p.drawPath(shape);
+    if (fieldFocused()) {
+        p.setPen(QPen(palette::focusRing(), 2));
+        p.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5.5));
+    } else {
+        p.setPen(QPen(palette::border(), 1));
+        p.drawPath(shape);
+    }
+}
+
+bool EditorialFieldBox::fieldFocused() const
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused && isAncestorOf(focused) && focused->isEnabled()
+           && (qobject_cast<const QLineEdit *>(focused) || qobject_cast<const QPlainTextEdit *>(focused));
 }
 
 } // namespace orvo

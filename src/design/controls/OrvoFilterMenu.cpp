@@ -142,9 +142,9 @@ void OrvoFilterMenu::paintChip(QPainter &painter) const
     painter.setBrush(m_active ? QBrush(palette::surfaceInset()) : QBrush(Qt::NoBrush));
     painter.drawPath(capsule);
     if (hasFocus()) {
-        painter.setPen(QPen(palette::focusRing(), 1));
+        painter.setPen(QPen(palette::focusRing(), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(capsule);
+        painter.drawPath(capsulePath(QRectF(rect()).adjusted(1, 1, -1, -1)));
     }
 
     const QColor ink = m_active ? palette::textPrimary() : secondaryLabelColor();

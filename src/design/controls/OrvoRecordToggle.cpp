@@ -80,9 +80,15 @@ void OrvoRecordToggle::paintEvent(QPaintEvent *)
 void OrvoRecordToggle::paintRow(QPainter &painter) const
 {
     const QPainterPath row = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rowRadius);
-    painter.setPen(QPen(hasFocus() ? palette::focusRing() : palette::border(), 1));
+    painter.setPen(QPen(palette::border(), 1));
     painter.setBrush(palette::surfaceInset());
     painter.drawPath(row);
+    // The focus: the outline two points wide in focusRing.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), rowRadius - 0.5));
+    }
 
     const QRectF sw = switchRect();
     painter.setPen(palette::textPrimary());

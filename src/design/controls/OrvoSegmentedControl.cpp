@@ -1,5 +1,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
@@ -9,7 +11,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +40,9 @@ OrvoSegmentButton::OrvoSegmentButton(const QString &title, const QIcon &symbol, 
     setCheckable(true);
     setToolTip(title);
     setAccessibleName(title);
-    setFocusPolicy(Qt::TabFocus);
+    setAccessibleControl(this, QAccessible::RadioButton);
+    // Only the selected segment is a Tab stop (the control says which).
+    setFocusPolicy(Qt::NoFocus);
     setFont(withTracking(monoFont(11, FontWeight::Regular), 0.3));
     setFillsWidth(false);
     connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
@@ -103,11 +109,6 @@ void OrvoSegmentButton::paintSegment(QPainter &painter) const
         painter.setPen(QPen(atOpacity(palette::borderStrong(), 0.4 * selected), 1));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(palette::focusRing(), 1));
-        painter.drawPath(shape);
-    }
 
     const QColor ink = mixColor(secondaryLabelColor(), palette::textPrimary(), std::max(selected, hovered));
     if (hasSymbol()) {
@@ -119,6 +120,35 @@ void OrvoSegmentButton::paintSegment(QPainter &painter) const
         painter.setFont(font());
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
+}
+
+void OrvoSegmentButton::keyPressEvent(QKeyEvent *event)
+{
+    auto *control = qobject_cast<OrvoSegmentedControl *>(parentWidget());
+    if (!control || event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        control->step(this, -1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        control->step(this, 1);
+        break;
+    case Qt::Key_Home:
+        control->stepToEnd(false);
+        break;
+    case Qt::Key_End:
+        control->stepToEnd(true);
+        break;
+    default:
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 bool OrvoSegmentButton::event(QEvent *event)
@@ -145,6 +175,13 @@ OrvoSegmentedControl::OrvoSegmentedControl(QWidget *parent)
     m_layout->setContentsMargins(3, 3, 3, 3);
     m_layout->setSpacing(2);
     setFillsWidth(false);
+    setAccessibleGroup(this, [this] {
+        for (int i = 0; i < m_segments.size(); ++i) {
+            if (m_segments[i]->isSelected())
+                return m_items[i].title;
+        }
+        return QString();
+    });
     repaintOnThemeChange(this);
 }
 
@@ -167,6 +204,7 @@ void OrvoSegmentedControl::setItems(const QList<OrvoSegmentItem> &items)
         segment->setFillsWidth(m_fillsWidth);
         const QVariant value = item.value;
         connect(segment, &QAbstractButton::clicked, this, [this, value] { setSelection(value); });
+        attachFocusRing(segment, {trackRadius, 2}, this);
         m_layout->addWidget(segment, m_fillsWidth ? 1 : 0, Qt::AlignVCenter);
         // Shown with the control (a child added to a visible widget stays hidden).
         segment->show();
@@ -202,8 +240,52 @@ OrvoSegmentButton *OrvoSegmentedControl::segment(int index) const
 
 void OrvoSegmentedControl::syncSelection()
 {
+    int stop = -1;
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const bool selected = m_selection.isValid() && m_items[i].value == m_selection;
+        m_segments[i]->setSelected(selected);
+        if (selected)
+            stop = i;
+    }
+    // One Tab stop: the selected segment, else the first.
+    if (stop < 0 && !m_segments.isEmpty())
+        stop = 0;
     for (int i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setSelected(m_selection.isValid() && m_items[i].value == m_selection);
+        m_segments[i]->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void OrvoSegmentedControl::step(OrvoSegmentButton *from, int delta)
+{
+    const int at = int(m_segments.indexOf(from));
+    if (at < 0 || delta == 0)
+        return;
+    for (int i = at + delta; i >= 0 && i < m_segments.size(); i += delta) {
+        if (m_segments[i]->isEnabled()) {
+            selectAndFocus(i);
+            return;
+        }
+    }
+}
+
+void OrvoSegmentedControl::stepToEnd(bool last)
+{
+    for (int n = 0; n < m_segments.size(); ++n) {
+        const int i = last ? int(m_segments.size()) - 1 - n : n;
+        if (m_segments[i]->isEnabled()) {
+            selectAndFocus(i);
+            return;
+        }
+    }
+}
+
+void OrvoSegmentedControl::selectAndFocus(int index)
+{
+    QPointer<OrvoSegmentButton> segment = m_segments[index];
+    // The screen may answer the new selection by building itself again.
+    QPointer<OrvoSegmentedControl> self(this);
+    setSelection(m_items[index].value);
+    if (self && segment)
+        segment->setFocus(Qt::TabFocusReason);
 }
 
 void OrvoSegmentedControl::paintEvent(QPaintEvent *)

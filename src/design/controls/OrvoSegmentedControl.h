@@ -16,8 +16,9 @@ class OrvoTransition;
 // One segment: the title (or, with a symbol, only the icon with the title as
 // tooltip and accessible name) in the monospaced face, 11 regular; selected
 // on a selectionFill pill with a faint outline, hovered on hoverWash.
-// Checkable for accessibility; the control sets its checked state, a click
-// alone does not change it.
+// Read as a radio button of its control's group, checked while selected; the
+// control sets that state, a click alone does not change it. The arrow keys,
+// Home and End move the selection to a neighbour.
 class OrvoSegmentButton : public QAbstractButton
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void nextCheckState() override;
 
 private:
@@ -63,6 +65,10 @@ struct OrvoSegmentItem
 // Picks one value out of a short list. The selection is a property: clicking
 // a segment writes its value there (selectionChanged when it differs). A
 // selection that matches no item leaves every segment unselected.
+// The keyboard meets it as one stop: Tab reaches the selected segment (the
+// first while none is), the arrows move the selection and the focus with
+// it, and a ring runs round the whole control. Assistive technology reads a
+// group (its accessible name, else its items') with its selected item.
 class OrvoSegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -83,6 +89,11 @@ public:
 
     int count() const { return int(m_segments.size()); }
     OrvoSegmentButton *segment(int index) const;
+    // The segment `delta` places after `from` (or the first or last, for
+    // Home and End) is selected and takes the focus; a disabled one is
+    // passed over, and nothing moves past either end.
+    void step(OrvoSegmentButton *from, int delta);
+    void stepToEnd(bool last);
 
 signals:
     void selectionChanged(const QVariant &selection);
@@ -92,6 +103,7 @@ protected:
 
 private:
     void syncSelection();
+    void selectAndFocus(int index);
 
     QList<OrvoSegmentItem> m_items;
     QList<OrvoSegmentButton *> m_segments;

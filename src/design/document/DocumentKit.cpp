@@ -1,5 +1,6 @@
 #include "design/document/DocumentKit.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
@@ -261,6 +262,7 @@ LORLabeledField::LORLabeledField(const QString &label, const QString &placeholde
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(fieldCaption(label, this));
+    m_field->setAccessibleName(nameFromCaption(label));
     m_field->setPlaceholderText(placeholder);
     applyEditorialPlainFieldStyle(m_field);
     column->addWidget(m_field);
@@ -307,6 +309,7 @@ LORDateField::LORDateField(const QString &label, bool required, const QString &h
     control->setSpacing(8);
     m_set = new OrvoSecondaryButton(QStringLiteral("[ SET DATE ]"), this);
     m_picker = new QDateEdit(this);
+    m_picker->setAccessibleName(nameFromCaption(label));
     m_picker->setCalendarPopup(true);
     m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_clear = new OrvoSecondaryButton(QStringLiteral("[ CLEAR ]"), this);

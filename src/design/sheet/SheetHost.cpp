@@ -2,7 +2,11 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/sheet/DoubleClickGuard.h"
+#include "design/sheet/WindowManagerClose.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -18,6 +22,7 @@ SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismi
     , m_host(host)
     , m_make(std::move(content))
     , m_dismissed(std::move(dismissed))
+    , m_doubleClicks(new DoubleClickGuard(this))
 {
 }
 
@@ -118,7 +123,8 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
 {
     m_discardClosesWindow = thenCloseWindow;
     if (!m_discard) {
-        m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"), QString(),
+        m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"),
+                                               QStringLiteral("What you typed in this sheet has not been saved."),
                                                QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
         connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
             // The operator let the input go: the sheet ends as if they closed
@@ -140,6 +146,23 @@ void SheetHost::setRequested(bool requested)
         return;
     m_requested = requested;
     sync();
+}
+
+bool SheetHost::swallowsNextClick() const
+{
+    return m_doubleClicks->armed();
+}
+
+void SheetHost::lendQuit(QDialog *dialog)
+{
+    QWidget *top = m_host->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    for (QAction *action : top->findChildren<QAction *>()) {
+        if (action->menuRole() == QAction::QuitRole && action->shortcutContext() == Qt::ApplicationShortcut
+            && !action->shortcut().isEmpty())
+            dialog->addAction(action);
+    }
 }
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
@@ -205,6 +228,9 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        lendQuit(dialog);
+        hearBlockedWindowCloses();
+        m_doubleClicks->watch(dialog);
         // The sheet's portraits read what its host's read: the dialog hangs
         // off the window, not off the host.
         setOperatorPortraitSource(dialog, operatorPortraitSourceOf(m_host));
@@ -219,6 +245,7 @@ void SheetHost::sync()
             // The operator closed it: the request ends here, and the dialog
             // (deleted later) is no longer this sheet's, so neither a new
             // request nor the window's close finds it.
+            m_doubleClicks->sheetClosed(m_window);
             m_requested = false;
             m_dialog = nullptr;
             m_content = nullptr;
@@ -243,6 +270,8 @@ void SheetHost::sync()
         // come from a control inside the sheet.
         m_takingDown = true;
         QDialog *dialog = m_dialog;
+        if (dialog->isVisible())
+            m_doubleClicks->sheetClosed(m_window);
         m_dialog = nullptr;
         m_content = nullptr;
         dialog->hide();

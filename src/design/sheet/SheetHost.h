@@ -14,6 +14,7 @@ class QWidget;
 
 namespace orvo {
 
+class DoubleClickGuard;
 class OrvoWindowConfirmation;
 
 // A sheet's content that keeps what the operator gave it in a model, where
@@ -61,6 +62,9 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 // the window open behind "Discard this input?" (discarding ends the sheet and
 // closes the window); any other is closed, and the window stays if it refuses.
 // Escape or the dialog's own close button asks the same before typed input goes.
+// The application's Quit reaches the window through the sheet and asks the
+// same. The second click of a double click that closed the sheet does not
+// act on the window behind it.
 // A content that is a SheetLock and refuses stays open whoever asks, the window
 // included, and the operator who asked (Escape, its close button, the
 // window's close or Quit) is told why: "Not closed yet" with its reason.
@@ -110,6 +114,11 @@ public:
     QDialog *dialog() const;
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
+    // The sheet just went, a click in it just before (the operator pressed
+    // its save or close): a click on its window within the double-click
+    // interval and distance is that click's second, and is swallowed
+    // (DoubleClickGuard).
+    bool swallowsNextClick() const;
 
 signals:
     // The operator answered "Discard" to the discard question; the sheet's
@@ -129,6 +138,9 @@ private:
     void askToDiscard(bool thenCloseWindow);
     // Says why a locked sheet stays.
     void sayCloseRefused();
+    // The application's Quit, heard by the dialog too: a sheet would keep
+    // its window's shortcuts from firing.
+    void lendQuit(QDialog *dialog);
 
     QPointer<QWidget> m_host;
     // The gate's answer is asked only while its source lives.
@@ -147,6 +159,7 @@ private:
     QPointer<OrvoWindowConfirmation> m_discard;
     QPointer<OrvoWindowConfirmation> m_refused;
     bool m_discardClosesWindow = false;
+    DoubleClickGuard *m_doubleClicks = nullptr;
 };
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "design/surfaces/OrvoSelectableRowModifier.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 
@@ -13,6 +14,12 @@ OrvoSelectableRowModifier::OrvoSelectableRowModifier(QWidget *row, bool selected
     , m_hover(new OrvoTransition(0.0, this))
 {
     connect(m_hover, &OrvoTransition::valueChanged, this, &OrvoSelectableRowModifier::repaint);
+    // A row the keyboard reaches reads as an item of a list, named by what it
+    // shows, selected or not.
+    if (row->focusPolicy() & Qt::TabFocus) {
+        setAccessibleControl(row, QAccessible::ListItem);
+        setAccessibleSelected(row, selected);
+    }
 }
 
 void OrvoSelectableRowModifier::setSelected(bool selected)
@@ -20,6 +27,8 @@ void OrvoSelectableRowModifier::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    if (target() && (target()->focusPolicy() & Qt::TabFocus))
+        setAccessibleSelected(target(), selected);
     repaint();
 }
 

@@ -8,7 +8,9 @@ class OrvoTransition;
 
 // A row that can be selected (selectionFill) and hovered (hoverWash; the
 // selection wins) and shows keyboard focus as a one-point focusRing line
-// inside its edge.
+// inside its edge. A row Tab reaches (its focus policy set before the
+// modifier) reads as a list item, named by the texts it shows, selected
+// while it is.
 class OrvoSelectableRowModifier : public OrvoSurfaceModifier
 {
     Q_OBJECT

@@ -1,7 +1,11 @@
 #include "design/surfaces/OrvoSurfaceOverlay.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvo {
 
@@ -32,19 +36,86 @@ void OrvoSurfaceOverlay::setActive(bool active)
         update();
 }
 
+namespace {
+
+bool isViewport(const QWidget *widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+} // namespace
+
+QWidget *OrvoSurfaceOverlay::host() const
+{
+    QWidget *parent = m_target->parentWidget();
+    if (!parent || m_placement == Placement::Below)
+        return parent;
+    // The layer may not leave the window, nor the scroll area it is in.
+    QWidget *limit = parent;
+    while (!limit->isWindow() && !isViewport(limit) && limit->parentWidget())
+        limit = limit->parentWidget();
+    // The lowest ancestor in which the grown box is seen whole: it fits in
+    // that ancestor and in each one above it up to the limit.
+    const QRect grown = m_target->geometry().marginsAdded(m_margins);
+    QRect inAt = grown;
+    for (QWidget *at = parent;; at = at->parentWidget()) {
+        bool whole = true;
+        QRect box = inAt;
+        for (QWidget *up = at;; up = up->parentWidget()) {
+            if (!up->rect().contains(box)) {
+                whole = false;
+                break;
+            }
+            if (up == limit)
+                break;
+            box.translate(up->pos());
+        }
+        if (whole || at == limit)
+            return at;
+        inAt.translate(at->pos());
+    }
+}
+
+void OrvoSurfaceOverlay::watchPath(QWidget *host)
+{
+    QList<QPointer<QWidget>> path;
+    for (QWidget *at = m_target->parentWidget(); at && at != host; at = at->parentWidget())
+        path.append(at);
+    if (path == m_path)
+        return;
+    for (const QPointer<QWidget> &widget : std::as_const(m_path)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    m_path = path;
+    for (const QPointer<QWidget> &widget : std::as_const(m_path))
+        widget->installEventFilter(this);
+}
+
 void OrvoSurfaceOverlay::follow()
 {
     if (!m_target)
         return;
-    if (parentWidget() != m_target->parentWidget())
-        setParent(m_target->parentWidget());
-    const bool shown = m_active && parentWidget() && !m_target->isHidden();
+    if (!m_active) {
+        if (!isHidden())
+            hide();
+        return;
+    }
+    // Where it hangs is chosen while it shows: a hidden layer costs nothing.
+    QWidget *hostNow = host();
+    if (parentWidget() != hostNow)
+        setParent(hostNow);
+    if (hostNow)
+        watchPath(hostNow);
+    const bool shown = hostNow && !m_target->isHidden() && m_target->isVisibleTo(hostNow);
     if (!shown) {
         if (!isHidden())
             hide();
         return;
     }
-    setGeometry(m_target->geometry().marginsAdded(m_margins));
+    const QRect targetBox(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
+    setGeometry(targetBox.marginsAdded(m_margins));
     if (m_placement == Placement::Above)
         raise();
     else
@@ -65,7 +136,9 @@ void OrvoSurfaceOverlay::paintEvent(QPaintEvent *)
 
 bool OrvoSurfaceOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_target) {
+    const bool onPath = std::any_of(m_path.cbegin(), m_path.cend(),
+                                    [watched](const QPointer<QWidget> &widget) { return widget == watched; });
+    if (watched == m_target || onPath) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

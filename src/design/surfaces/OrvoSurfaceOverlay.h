@@ -9,11 +9,13 @@
 namespace orvo {
 
 // A layer beside a target widget that may reach past the target's edges:
-// focus rings, glows and shadows. It is a sibling (same parent), grown by
-// margins, stacked just above (or just below) the target, follows the
-// target's geometry and visibility, and never takes pointer events. Without a
-// parent widget the target has no room outside itself and the layer stays
-// hidden.
+// focus rings, glows and shadows. Grown by margins, it follows the target's
+// geometry and visibility and never takes pointer events. Below the target
+// it is a sibling stacked just under it. Above it, it hangs off the nearest
+// ancestor with room for it (a ring around a button that fills a bar is not
+// cut off by the bar), up to the window or the viewport of the scroll area
+// the target is in, stacked above that ancestor's children. Without a parent
+// widget the target has no room outside itself and the layer stays hidden.
 class OrvoSurfaceOverlay : public QWidget
 {
     Q_OBJECT
@@ -37,8 +39,12 @@ protected:
 
 private:
     void follow();
+    QWidget *host() const;
+    void watchPath(QWidget *host);
 
     QPointer<QWidget> m_target;
+    // The target's ancestors below the host, whose moves move the target.
+    QList<QPointer<QWidget>> m_path;
     QMargins m_margins;
     Placement m_placement;
     Painter m_painter;

@@ -244,6 +244,17 @@ void PaintedTable::setColumns(const QList<PaintedTableColumn> &columns)
 {
     m_columns = columns;
     m_header->update();
+    // Read by its columns' captions until its screen names it.
+    const QString named = m_list->property("orvoNamedByColumns").toString();
+    if (m_list->accessibleName().isEmpty() || m_list->accessibleName() == named) {
+        QStringList captions;
+        for (const PaintedTableColumn &column : columns) {
+            if (!column.caption.trimmed().isEmpty())
+                captions.append(column.caption.trimmed());
+        }
+        m_list->setAccessibleName(captions.join(QStringLiteral(", ")));
+        m_list->setProperty("orvoNamedByColumns", m_list->accessibleName());
+    }
 }
 
 void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRowDelegate::PaintContent paintContent)

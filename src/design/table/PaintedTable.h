@@ -97,6 +97,8 @@ public:
     PaintedTable(int minimumWidth, QWidget *parent = nullptr);
     ~PaintedTable() override;
 
+    // The rows' list is read by the columns' captions unless its screen
+    // names it.
     void setColumns(const QList<PaintedTableColumn> &columns);
     const QList<PaintedTableColumn> &columns() const noexcept { return m_columns; }
     void setModel(QAbstractItemModel *model, int rowHeight, PaintedRowDelegate::PaintContent paintContent);

@@ -1,5 +1,6 @@
 #include "design/theme/ConsoleLook.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 
@@ -10,6 +11,7 @@ namespace orvo {
 void installConsoleLook(QApplication &application)
 {
     registerBundledFonts();
+    installConsoleKeys(application);
     // The style follows theme changes through one connection.
     if (qobject_cast<OrvoProxyStyle *>(QApplication::style()))
         return;

@@ -252,20 +252,14 @@ void OrvoProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         }
         break;
     case PE_FrameFocusRect:
-        // Push buttons, check boxes and radio buttons show focus on their panel
-        // or box.
-        if (qobject_cast<const QAbstractButton *>(widget) && !qobject_cast<const QToolButton *>(widget))
-            return;
         // Only once the operator moves with the keyboard: a sheet's close
         // button focused on opening shows no ring.
         if (!(option->state & State_KeyboardFocusChange))
             return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(palette::focusRing(), 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter->restore();
+        // Push and tool buttons, check boxes and radio buttons show focus on
+        // their panel or box (a flat one is outlined whole, drawControl).
+        if (!qobject_cast<const QAbstractButton *>(widget))
+            stock_look::paintFocusOutline(painter, QRectF(option->rect), 4);
         return;
     case PE_IndicatorCheckBox:
     case PE_IndicatorRadioButton:
@@ -363,6 +357,10 @@ void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *opt
             return;
         }
         break;
+    case CE_PushButton:
+        QProxyStyle::drawControl(element, option, painter, widget);
+        stock_look::paintFlatButtonFocus(painter, option, widget);
+        return;
     case CE_ProgressBarGroove:
         stock_look::paintProgressGroove(painter, option);
         return;
@@ -501,6 +499,10 @@ void OrvoProxyStyle::drawComplexControl(ComplexControl control, const QStyleOpti
             return;
         }
         break;
+    case CC_ToolButton:
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        stock_look::paintFlatButtonFocus(painter, option, widget);
+        return;
     default:
         break;
     }

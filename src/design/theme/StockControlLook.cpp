@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 #include <QVariant>
 #include <QWidget>
 
@@ -200,11 +202,9 @@ void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, co
             painter->drawPath(tick);
         }
     }
-    if ((option->state & QStyle::State_HasFocus) && enabled) {
-        painter->setPen(QPen(palette::focusRing(), 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(r.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-    }
+    // The keyboard's focus rings the whole box and its label (FocusRing,
+    // installed with the console's keys): beside the window's edge a ring
+    // round the box alone would be cut.
     painter->restore();
 }
 
@@ -231,6 +231,35 @@ void stockPaintButtonWash(QPainter *painter, const QStyleOption *option, qreal r
 }
 
 } // namespace
+
+bool showsKeyboardFocus(const QStyleOption *option)
+{
+    return stockEnabled(option) && (option->state & QStyle::State_HasFocus)
+           && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void paintFocusOutline(QPainter *painter, const QRectF &rect, qreal radius)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(palette::focusRing(), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(rect.adjusted(1, 1, -1, -1), std::max<qreal>(0, radius - 1), std::max<qreal>(0, radius - 1));
+    painter->restore();
+}
+
+void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const QWidget *widget)
+{
+    if (!showsKeyboardFocus(option))
+        return;
+    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        button && (button->features & QStyleOptionButton::Flat)) {
+        paintFocusOutline(painter, QRectF(option->rect), 4);
+    } else if (const auto *tool = qobject_cast<const QToolButton *>(widget);
+               tool && tool->autoRaise() && qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+        paintFocusOutline(painter, QRectF(option->rect), 5);
+    }
+}
 
 void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget)
 {

@@ -46,6 +46,15 @@ QIcon chevronIcon(Qt::ArrowType direction);
 
 void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, const QStyleOption *option,
                          const QWidget *widget);
+// The keyboard's focus on an enabled control (not one focused by a click
+// or by the program), and its outline: two points of focusRing inside the
+// control's edge.
+bool showsKeyboardFocus(const QStyleOption *option);
+void paintFocusOutline(QPainter *painter, const QRectF &rect, qreal radius);
+// A flat push button (a caption or an icon that acts) or a raised tool button
+// has no frame to show the keyboard's focus: it is outlined whole, over its
+// label.
+void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const QWidget *widget);
 void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);
 void paintToolButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);
 void paintMenuItemBackground(QPainter *painter, const QStyleOption *option);

@@ -1,5 +1,6 @@
 #include "discovery/views/DiscoveryModule.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
@@ -139,6 +140,7 @@ public:
     {
         setObjectName(QStringLiteral("resultEntry"));
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(row->member().displayName);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 6, 16, 7);
@@ -276,6 +278,7 @@ void DiscoveryModule::buildHeader(QVBoxLayout *layout)
     public:
         explicit TitleButton(QWidget *parent) : QPushButton(QStringLiteral("Orvo DISCOVERY"), parent)
         {
+            attachFocusRing(this, {4, 2});
             setFont(withTracking(interFont(22, FontWeight::Black), -0.5));
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             repaintOnThemeChange(this);

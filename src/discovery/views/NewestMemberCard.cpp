@@ -2,6 +2,8 @@
 
 #include "workspace/WorkspaceWrites.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/WriteControl.h"
@@ -89,6 +91,7 @@ public:
     {
         setObjectName(QStringLiteral("requestConnection"));
         setFlat(true);
+        attachFocusRing(this, {0, -2});
         setCursor(Qt::PointingHandCursor);
         setFont(withTracking(monoFont(10, FontWeight::Bold), 0.5));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -123,6 +126,9 @@ NewestMemberPortrait::NewestMemberPortrait(const DiscoveryMember &member, QWidge
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("View public profile: ") + member.displayName);
+    // A button; focused, a ring inside its edges.
+    setAccessibleControl(this);
+    attachFocusRing(this, {0, -2});
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     repaintOnThemeChange(this);
 }

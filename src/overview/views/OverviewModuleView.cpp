@@ -113,7 +113,8 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     , m_stores(std::move(stores))
 {
     setObjectName(QStringLiteral("overviewModule"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the keys (Escape ends editing); Tab goes to the controls.
+    setFocusPolicy(Qt::ClickFocus);
     setThemedBackground(this, kc::ground());
     setOperatorPortraitSource(this, m_stores.portraits);
     OverviewState &state = *m_stores.state;

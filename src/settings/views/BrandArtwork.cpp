@@ -1,5 +1,6 @@
 #include "settings/views/BrandArtwork.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -132,6 +132,8 @@ InkMenuButton::InkMenuButton(const QString &reading, QWidget *parent)
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // It paints itself: the keyboard's focus rings the panel.
+    attachFocusRing(this, {4, 2});
     repaintOnThemeChange(this);
 }
 
@@ -164,11 +166,6 @@ void InkMenuButton::paintEvent(QPaintEvent *)
                      text());
     tintedSymbolIcon(QStringLiteral("chevron.down"), palette::entry(palette::Name::textSecondary))
         .paint(&painter, chevronRect());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
 }
 
 } // namespace orvo

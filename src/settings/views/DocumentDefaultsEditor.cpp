@@ -485,6 +485,7 @@ QWidget *DocumentDefaultsEditor::footerSection()
     column->setSpacing(8);
     m_footer = new QPlainTextEdit(content);
     m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setAccessibleName(QStringLiteral("Footer"));
     m_footer->setFont(interFont(12));
     m_footer->setMinimumHeight(70);
     m_footer->setMaximumHeight(120);

@@ -44,27 +44,6 @@ QLabel *secondaryText(const QString &text, QWidget *parent, const QString &name 
     return label;
 }
 
-struct StatusLook
-{
-    const char *label;
-    DynamicColor color;
-};
-
-StatusLook statusLook(VarrowDeviceStatus status)
-{
-    switch (status) {
-    case VarrowDeviceStatus::online:
-        return {"ONLINE", settingsGreen()};
-    case VarrowDeviceStatus::idle:
-        return {"IDLE", settingsAmber()};
-    case VarrowDeviceStatus::offline:
-        return {"OFFLINE", settingsMutedGrey()};
-    case VarrowDeviceStatus::revoked:
-        return {"REVOKED", deviceRed(0.8)};
-    }
-    return {"OFFLINE", settingsMutedGrey()};
-}
-
 // The install id as the questions name it: its first 20 characters and "...".
 QString shortInstallId(const VarrowDevice &device)
 {
@@ -310,21 +289,6 @@ QString VarrowView::changeRefusal() const
     return settingsWriteRefusal(m_inputs.appState, m_inputs.context ? m_inputs.context() : TenantContext{});
 }
 
-namespace {
-
-// What a device's row shows, besides whether its buttons may be pressed now.
-QString deviceRowKey(const VarrowDevice &device)
-{
-    QString key;
-    QDebug stream(&key);
-    stream << device.deviceId << device.displayName.value_or(QStringLiteral("\x01")) << device.platform
-           << device.lastSeenAt.value_or(QString()) << device.pairedAt << device.revokedAt.has_value()
-           << device.hasToken.value_or(true) << device.deviceInstallId;
-    return key;
-}
-
-} // namespace
-
 void VarrowView::sync()
 {
     if (!m_state)
@@ -357,98 +321,6 @@ void VarrowView::sync()
         spinner->setVisible(state.varrowLoading());
     if (auto *refresh = m_content->findChild<QWidget *>(QStringLiteral("devicesRefresh")))
         refresh->setVisible(!state.varrowLoading());
-}
-
-void VarrowView::syncDeviceRows()
-{
-    if (!m_rowsHost)
-        return;
-    const QList<VarrowDevice> &devices = m_state->varrowDevices();
-    bool sameDevices = devices.size() == m_rows.size();
-    for (qsizetype i = 0; sameDevices && i < devices.size(); ++i)
-        sameDevices = devices.at(i).deviceId == m_rows.at(i).deviceId;
-    if (!sameDevices) {
-        // Another set of devices: only the rows are laid out again.
-        fillDeviceRows();
-        return;
-    }
-    const QDateTime clock = now();
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        DeviceRow &shown = m_rows[i];
-        const QString key = deviceRowKey(devices.at(i));
-        if (shown.key == key)
-            continue;
-        QWidget *replacement = deviceRow(devices.at(i), clock, m_rowsHost);
-        delete m_rowsLayout->replaceWidget(shown.row, replacement);
-        shown.row->hide();
-        shown.row->setParent(nullptr);
-        shown.row->deleteLater();
-        if (m_rowsHost->isVisible())
-            replacement->show();
-        shown.row = replacement;
-        shown.key = key;
-    }
-}
-
-void VarrowView::fillDeviceRows()
-{
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_rows.clear();
-    const QDateTime clock = now();
-    const QList<VarrowDevice> &devices = m_state->varrowDevices();
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        QWidget *row = deviceRow(devices.at(i), clock, m_rowsHost);
-        m_rowsLayout->addWidget(row);
-        m_rows.append({devices.at(i).deviceId, deviceRowKey(devices.at(i)), row});
-        if (i + 1 < devices.size())
-            m_rowsLayout->addWidget(settingsTableRule(m_rowsHost));
-    }
-    if (m_rowsHost->isVisible()) {
-        for (QWidget *child : m_rowsHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->show();
-    }
-}
-
-void VarrowView::syncDevicesInPlace()
-{
-    const SettingsState &state = *m_state;
-    const qint64 listed = state.varrowDevices().size();
-    const qint64 total = state.varrowCounts() ? state.varrowCounts()->totalDevices : listed;
-    const auto setText = [](QLabel *label, const QString &text) {
-        if (label && label->text() != text)
-            label->setText(text);
-    };
-    setText(m_total, QString::number(total));
-    if (state.varrowCounts())
-        setText(m_online, QString::number(state.varrowCounts()->onlineDevices) + QStringLiteral(" ONLINE"));
-    const auto message = [&setText](QLabel *label, const std::optional<QString> &text) {
-        if (!label)
-            return;
-        setText(label, text.value_or(QString()));
-        label->setVisible(text.has_value());
-    };
-    message(m_showing, total > listed && listed > 0 ? std::optional(QStringLiteral("Showing %1 of %2").arg(listed).arg(total))
-                                                    : std::nullopt);
-    // A reload that failed over the kept list says so; the list stays.
-    message(m_reloadError, !state.varrowDevices().isEmpty() ? state.varrowError() : std::nullopt);
-    message(m_actionError, settingsActionFailure(state, SettingsState::WriteKind::deviceAction));
-    const QString refusal = changeRefusal();
-    const bool busy = state.actionInProgress();
-    for (const DeviceRow &shown : std::as_const(m_rows)) {
-        for (QPushButton *action : shown.row->findChildren<QPushButton *>()) {
-            const QString tip = refusal.isEmpty() ? action->property("ownTip").toString() : refusal;
-            if (action->toolTip() != tip)
-                action->setToolTip(tip);
-            action->setEnabled(!busy && refusal.isEmpty());
-        }
-    }
 }
 
 void VarrowView::rebuild()
@@ -673,101 +545,5 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     return group;
 }
 
-
-QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("device:") + device.deviceId);
-    auto *cells = new QHBoxLayout(row);
-    cells->setContentsMargins(0, 8, 0, 8);
-    cells->setSpacing(0);
-    const VarrowDeviceStatus status = device.status(now);
-    const StatusLook look = statusLook(status);
-
-    auto *statusCell = new QWidget(row);
-    statusCell->setFixedWidth(90);
-    auto *statusRow = new QHBoxLayout(statusCell);
-    statusRow->setContentsMargins(0, 0, 0, 0);
-    statusRow->setSpacing(4);
-    auto *dot = new QWidget(statusCell);
-    dot->setFixedSize(6, 6);
-    setThemedPlate(dot, {look.color, std::nullopt, 3});
-    statusRow->addWidget(dot);
-    statusRow->addWidget(themedLabel(QString::fromLatin1(look.label), monoFont(10, FontWeight::Semibold), look.color,
-                                     statusCell, QStringLiteral("deviceStatus")));
-    statusRow->addStretch(1);
-    cells->addWidget(statusCell);
-
-    auto *nameCell = new QWidget(row);
-    auto *nameRow = new QHBoxLayout(nameCell);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(4);
-    QLabel *name = themedLabel(device.displayLabel().toUpper(), withTracking(monoFont(10), 0.2),
-                               palette::entry(palette::Name::textSecondary), nameCell, QStringLiteral("deviceName"));
-    // The name is the operator's own text: shown plain, never as markup.
-    name->setToolTip(plainToolTip(device.hasCustomName() ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
-                                                         : device.deviceInstallId));
-    nameRow->addWidget(name);
-    const bool rePair = !device.revokedAt && device.hasToken == false;
-    if (rePair) {
-        QLabel *badge = themedLabel(QStringLiteral("RE-PAIR REQUIRED"), withTracking(monoFont(8, FontWeight::Bold), 0.4),
-                                    settingsAmber(), nameCell, QStringLiteral("deviceRePair"));
-        badge->setContentsMargins(5, 2, 5, 2);
-        DynamicColor wash = settingsAmber();
-        wash.dark.setAlphaF(0.12);
-        wash.light.setAlphaF(0.12);
-        setThemedPlate(badge, {wash, std::nullopt, 3});
-        badge->setToolTip(QStringLiteral(
-            "This device can no longer sign in. Scan the code in Pairing on the device to pair it again."));
-        nameRow->addWidget(badge);
-    }
-    nameRow->addStretch(1);
-    cells->addWidget(nameCell, 1);
-
-    const auto textCell = [row, cells](const QString &text, int width, DynamicColor color, const QString &objectName) {
-        QLabel *cell = themedLabel(text, withTracking(monoFont(10), 0.2), color, row, objectName);
-        cell->setFixedWidth(width);
-        cells->addWidget(cell);
-    };
-    textCell(device.platform.toUpper(), 70, palette::entry(palette::Name::textSecondary), QStringLiteral("devicePlatform"));
-    textCell(relativeTime(device.lastSeenAt, now), 90, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey(),
-             QStringLiteral("deviceLastSeen"));
-    textCell(relativeTime(device.pairedAt, now), 90, palette::entry(palette::Name::textSecondary),
-             QStringLiteral("devicePaired"));
-
-    auto *actions = new QWidget(row);
-    actions->setFixedWidth(140);
-    auto *buttons = new QHBoxLayout(actions);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    const QString refusal = changeRefusal();
-    const bool busy = m_state && m_state->actionInProgress();
-    const auto button = [&](const QString &label, DynamicColor color, const QString &tip, auto pressed) {
-        auto *action = new QPushButton(label, actions);
-        action->setObjectName(label);
-        action->setFlat(true);
-        action->setCursor(Qt::PointingHandCursor);
-        action->setFont(monoFont(9, FontWeight::Bold));
-        setThemedInk(action, color);
-        // Its own tip comes back in place once a refusal ends.
-        action->setProperty("ownTip", tip);
-        action->setToolTip(refusal.isEmpty() ? tip : refusal);
-        action->setEnabled(!busy && refusal.isEmpty());
-        connect(action, &QPushButton::clicked, this, [this, device, pressed] { (this->*pressed)(device); });
-        buttons->addWidget(action);
-    };
-    if (!device.revokedAt)
-        button(QStringLiteral("[ RENAME ]"), palette::entry(palette::Name::textSecondary),
-               QStringLiteral("Give this device a name"), &VarrowView::askToRename);
-    if (device.revokedAt || rePair)
-        button(QStringLiteral("[ REMOVE ]"), palette::entry(palette::Name::textMuted),
-               QStringLiteral("Delete this device entry"), &VarrowView::askToRemove);
-    else
-        button(QStringLiteral("[ REVOKE ]"), deviceRed(0.8), QStringLiteral("Sign this device out immediately"),
-               &VarrowView::askToRevoke);
-    cells->addWidget(actions);
-    return row;
-}
 
 } // namespace orvo

@@ -75,7 +75,11 @@ private:
     QWidget *codePanel(QWidget *parent);
     QWidget *devicesSection(QWidget *parent);
     QWidget *deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent);
-    // A changed device's row replaced where it stands; another set of devices lays the rows out again.
+    // A device whose row keeps its shape shows its change in place.
+    void updateDeviceRow(QWidget *row, const VarrowDevice &device, const QDateTime &now);
+    std::optional<VarrowDevice> shownDevice(const QString &deviceId) const;
+    // A changed device's row updated, or replaced where it stands when its
+    // actions change; another set of devices lays the rows out again.
     void syncDeviceRows();
     void fillDeviceRows();
     // The counts, messages and the buttons' refusal, set on what is shown.
@@ -92,8 +96,12 @@ private:
     {
         QString deviceId;
         QString key;
+        // Its actions and badge; a device whose shape stays is updated in place.
+        QString shape;
         QWidget *row = nullptr;
     };
+    // The action the keyboard was on when it was turned off for a write.
+    QPointer<QWidget> m_actionFocus;
     // The devices' table as shown (owners and admins), rebuilt with the page.
     QWidget *m_rowsHost = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;

@@ -311,3 +311,39 @@ TEST(OrvoConfirmationHostLifetime, ClosingTheWindowWithACardUpIsQuiet)
 
 } // namespace
 } // namespace orvo
+
+namespace orvo {
+namespace {
+
+// A question asked over a window without a host (a sheet's dialog, placed
+// away from the screen's corner) opens over that window, centred on it, not
+// at the screen's corner; it follows the window when asked again after it
+// moved.
+TEST(OrvoWindowConfirmationSheetTest, TheQuestionOpensOverItsOwnWindow)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.move(300, 200);
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new QLabel(QStringLiteral("a form"), &window);
+    layout->addWidget(view);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+    OrvoWindowConfirmation question(view, QStringLiteral("Discard this input?"), QString(), QStringLiteral("Discard"),
+                                    QStringLiteral("Keep editing"), true);
+    for (const QPoint at : {QPoint(300, 200), QPoint(120, 90)}) {
+        window.move(at);
+        question.setPresented(true);
+        ASSERT_NE(question.sheet(), nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return question.sheet()->isVisible(); }));
+        const QRect sheet = question.sheet()->frameGeometry();
+        const QRect over = window.frameGeometry();
+        EXPECT_TRUE(over.contains(sheet.center())) << "the question stands over its window";
+        EXPECT_LE(std::abs(sheet.center().x() - over.center().x()), 2);
+        question.setPresented(false);
+        ASSERT_TRUE(test::waitUntil([&] { return !question.sheet(); }));
+    }
+}
+
+} // namespace
+} // namespace orvo

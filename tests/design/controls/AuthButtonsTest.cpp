@@ -115,9 +115,10 @@ TEST_F(AuthButtonsTest, PrimaryShrinksWhileHeldOnlyWhenEnabled)
 
 TEST_F(AuthButtonsTest, LabelsAreUpperCase)
 {
-    // The quiet label measures as its upper-case text.
+    // The quiet label measures as its upper-case text, with the focus ring's room.
     EXPECT_EQ(m_quiet->sizeHint().width(),
-              int(std::ceil(QFontMetricsF(m_quiet->font()).horizontalAdvance(QStringLiteral("USE ANOTHER E-MAIL")))));
+              int(std::ceil(QFontMetricsF(m_quiet->font()).horizontalAdvance(QStringLiteral("USE ANOTHER E-MAIL"))))
+                  + 2 * AuthQuietButton::kFocusPadX);
     EXPECT_EQ(m_quiet->text(), QStringLiteral("Use another e-mail")); // the text itself is kept
 }
 

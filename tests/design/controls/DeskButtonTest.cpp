@@ -216,6 +216,42 @@ TEST_F(DeskButtonTest, KeyboardFocusShowsTwoRingsOutsideTheButton)
     EXPECT_TRUE(colorNear(ringPixels().first, bg));
 }
 
+// A button that fills its bar (a header, a form's row) still shows its
+// whole ring: the ring is not cut at the bar's edges, and follows the
+// button when the bar moves.
+TEST_F(DeskButtonTest, TheRingOfAButtonFillingItsBarIsWhole)
+{
+    test::ScopedAppearance dark(Appearance::Dark);
+    const QColor bg = palette::canvas();
+    test::Backdrop window(bg);
+    window.resize(300, 120);
+    auto *bar = new QWidget(&window);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *button = new OrvoPrimaryButton(QStringLiteral("[ + CONTACT ]"), bar);
+    row->addWidget(button);
+    bar->setGeometry(40, 40, button->sizeHint().width(), button->sizeHint().height());
+    ASSERT_TRUE(test::activate(&window));
+    // Activation may already have focused it, which draws no ring.
+    button->clearFocus();
+    button->setFocus(Qt::TabFocusReason);
+    auto ringAbove = [&] {
+        const QImage shot = test::grabImage(&window);
+        const QPoint top = button->mapTo(&window, QPoint(button->width() / 2, 0));
+        const QPoint bottom = button->mapTo(&window, QPoint(button->width() / 2, button->height() - 1));
+        return std::pair{pixel(shot, top.x(), top.y() - 5), pixel(shot, bottom.x(), bottom.y() + 5)};
+    };
+    auto [above, below] = ringAbove();
+    EXPECT_TRUE(colorNear(above, over(bg, palette::focusRing()), 6));
+    EXPECT_TRUE(colorNear(below, over(bg, palette::focusRing()), 6));
+    bar->move(60, 30);
+    std::tie(above, below) = ringAbove();
+    EXPECT_TRUE(colorNear(above, over(bg, palette::focusRing()), 6));
+    EXPECT_TRUE(colorNear(below, over(bg, palette::focusRing()), 6));
+    button->clearFocus();
+    EXPECT_TRUE(colorNear(ringAbove().first, bg));
+}
+
 TEST_F(DeskButtonTest, CompactKindCanChange)
 {
     test::ScopedAppearance dark(Appearance::Dark);

@@ -1,10 +1,15 @@
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/surfaces/FocusRing.h"
 
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Palette.h"
 #include "design/theme/Fonts.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEnterEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QFontMetricsF>
 #include <QPixmap>
 #include <QSignalSpy>
@@ -136,6 +141,88 @@ TEST_F(SegmentedControlTest, LongTitlesGrowAndFillingSharesTheWidth)
     QApplication::processEvents();
     EXPECT_NEAR(m_control.segment(0)->width(), m_control.segment(1)->width(), 1);
     EXPECT_GT(m_control.segment(0)->width(), 150);
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+// The keyboard meets the control as one stop: Tab reaches the selected
+// segment (the first while none is), the arrows, Home and End move the
+// selection and the focus with it (a disabled segment is passed over, the
+// ends do not wrap), and the focus rings the whole control.
+TEST_F(SegmentedControlTest, TheKeyboardMeetsOneStopMovedByTheArrows)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *control = new OrvoSegmentedControl(&window);
+    control->setItems({{QStringLiteral("contacts"), QStringLiteral("Contacts"), {}},
+                       {QStringLiteral("groups"), QStringLiteral("Groups"), {}},
+                       {QStringLiteral("invites"), QStringLiteral("Invites"), {}},
+                       {QStringLiteral("archive"), QStringLiteral("Archive"), {}}});
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(control);
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(control->segment(0)->hasFocus()) << "nothing selected: the first segment";
+    QTest::keyClick(control->segment(0), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "one stop for the whole control";
+
+    control->setSelection(QStringLiteral("groups"));
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(control->segment(1)->hasFocus()) << "the selected segment is the stop";
+    EXPECT_TRUE(showsFocusRing(control->segment(1)));
+
+    control->segment(2)->setEnabled(false);
+    QSignalSpy changes(control, &OrvoSegmentedControl::selectionChanged);
+    struct Step
+    {
+        Qt::Key key;
+        int focused;
+        const char *selected;
+    };
+    for (const Step &step : {Step{Qt::Key_Right, 3, "archive"}, Step{Qt::Key_Right, 3, "archive"},
+                             Step{Qt::Key_Left, 1, "groups"}, Step{Qt::Key_Up, 0, "contacts"},
+                             Step{Qt::Key_Left, 0, "contacts"}, Step{Qt::Key_End, 3, "archive"},
+                             Step{Qt::Key_Home, 0, "contacts"}, Step{Qt::Key_Down, 1, "groups"}}) {
+        SCOPED_TRACE(step.selected);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_TRUE(control->segment(step.focused)->hasFocus());
+        EXPECT_EQ(control->selection().toString(), QString::fromLatin1(step.selected));
+        for (int i = 0; i < control->count(); ++i)
+            EXPECT_EQ(bool(control->segment(i)->focusPolicy() & Qt::TabFocus), i == step.focused);
+    }
+    EXPECT_EQ(changes.size(), 6) << "a step that cannot move changes nothing";
+}
+
+// Read as a group with its selected item; its segments as radio buttons,
+// checked while selected.
+TEST_F(SegmentedControlTest, AssistiveTechnologyReadsAGroupWithItsSelectedItem)
+{
+    m_control.setSelection(QStringLiteral("week"));
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(&m_control);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Day, Week, Month"));
+    EXPECT_EQ(group->text(QAccessible::Value), QStringLiteral("Week"));
+    m_control.setAccessibleName(QStringLiteral("Calendar range"));
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Calendar range"));
+    for (int i = 0; i < m_control.count(); ++i) {
+        QAccessibleInterface *segment = QAccessible::queryAccessibleInterface(m_control.segment(i));
+        ASSERT_NE(segment, nullptr);
+        EXPECT_EQ(segment->role(), QAccessible::RadioButton);
+        EXPECT_EQ(segment->state().checked, i == 1);
+    }
+    m_control.setSelection(QStringLiteral("month"));
+    EXPECT_EQ(group->text(QAccessible::Value), QStringLiteral("Month"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(m_control.segment(2))->state().checked);
 }
 
 } // namespace

@@ -115,7 +115,14 @@ TEST_F(SettingsRefreshTest, TheDevicesPage)
             inputs.context = [this] { return session->context(); };
             return showing(new VarrowView(std::move(inputs)));
         },
-        [](QWidget &) { return ScreenWork{}; },
+        // The keyboard on the tablet's rename: it stays there while the tablet
+        // is renamed elsewhere and while another device is revoked here.
+        [](QWidget &shown) {
+            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("device:") + QLatin1String(kTablet));
+            if (auto *rename = row ? row->findChild<QAbstractButton *>(QStringLiteral("[ RENAME ]")) : nullptr)
+                rename->setFocus(Qt::TabFocusReason);
+            return ScreenWork{};
+        },
         [this] { run(store().loadVarrowDevices()); },
         [this] { run(store().renameVarrowDevice(QString::fromLatin1(kTablet), QStringLiteral("Bar tablet"))); },
         [this] { run(store().revokeVarrowDevice(QString::fromLatin1(kRefreshedDevice))); },

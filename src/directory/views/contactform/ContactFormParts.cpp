@@ -1,5 +1,6 @@
 #include "directory/views/contactform/ContactFormParts.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
@@ -173,6 +174,7 @@ FormCheckbox::FormCheckbox(const QString &label, QWidget *parent)
     setFont(interFont(12));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    attachFocusRing(this, {4, 2});
     repaintOnThemeChange(this);
 }
 
@@ -210,6 +212,7 @@ FormTextButton::FormTextButton(const QString &text, QFont font, FormColor color,
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    attachFocusRing(this, {3, 2});
     repaintOnThemeChange(this);
 }
 

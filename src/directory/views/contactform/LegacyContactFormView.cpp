@@ -1,5 +1,6 @@
 #include "directory/views/contactform/LegacyContactFormView.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -63,6 +64,7 @@ public:
     {
         setFixedSize(28, 28);
         setCursor(Qt::PointingHandCursor);
+        attachFocusRing(this, {6, 1});
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(7, 7, 7, 7);
         layout->addWidget(new FormGlyph(shape, 14, form_colors::muted, this));

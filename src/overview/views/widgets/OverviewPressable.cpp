@@ -1,5 +1,8 @@
 #include "overview/views/widgets/OverviewPressable.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -11,6 +14,9 @@ OverviewPressable::OverviewPressable(std::function<void()> action, QWidget *pare
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Read as a button named by what it shows; the keyboard's focus rings it.
+    setAccessibleControl(this);
+    attachFocusRing(this);
 }
 
 void OverviewPressable::mouseReleaseEvent(QMouseEvent *event)

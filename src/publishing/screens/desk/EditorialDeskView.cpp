@@ -76,7 +76,8 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
       m_lastOpenedStory(desk.openedStory())
 {
     setObjectName(QStringLiteral("editorialDesk"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the desk's keys; Tab goes to its controls.
+    setFocusPolicy(Qt::ClickFocus);
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     setThemedInk(this, palette::entry(palette::Name::textPrimary));
 

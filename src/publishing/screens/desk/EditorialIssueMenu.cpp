@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialIssueMenu.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -58,6 +59,7 @@ EditorialIssueMenu::EditorialIssueMenu(EditorialDeskState &desk, EditorialDeskVi
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    attachFocusRing(this, {4, 2});
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_menu, &QMenu::aboutToShow, this, &EditorialIssueMenu::rebuildMenu);
     connect(this, &QAbstractButton::clicked, this, &EditorialIssueMenu::showMenu);

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialShortlistHeader.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -30,7 +31,9 @@ EditorialSortLabel::EditorialSortLabel(const QString &key, Qt::Alignment alignme
 {
     setObjectName(QStringLiteral("sort:") + key);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard sorts too.
+    setFocusPolicy(Qt::TabFocus);
+    attachFocusRing(this, {3, 2});
     setText(key);
     setAccessibleName(key);
     repaintOnThemeChange(this);

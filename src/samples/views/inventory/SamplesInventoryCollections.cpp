@@ -85,6 +85,7 @@ QWidget *SamplesInventoryView::buildCollections()
                                   tone(palette::Name::textSecondary), panel));
     m_collections = new PaintedTable(200, panel);
     m_collections->setObjectName(QStringLiteral("collectionList"));
+    m_collections->listView()->setAccessibleName(QStringLiteral("Collections"));
     m_collections->header()->hide();
     m_collections->setModel(m_collectionRows, kCollectionRowHeight,
                             [this](QPainter &painter, const QRectF &rect, int at) {

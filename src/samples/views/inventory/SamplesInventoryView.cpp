@@ -245,6 +245,7 @@ QWidget *SamplesInventoryView::buildMain()
     m_rows = new QStackedWidget(listPage);
     m_grid = new SamplesTileGrid(m_rows);
     m_grid->setObjectName(QStringLiteral("inventoryGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Inventory"));
     m_grid->setViewMode(QListView::IconMode);
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);

@@ -1,0 +1,239 @@
+#include "design/access/ConsoleKeys.h"
+
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
+
+namespace orvo {
+
+namespace {
+
+// Why the button last took the focus (a Qt::FocusReason).
+constexpr char kFocusReason[] = "orvoFocusReason";
+// The name a button took from its tooltip, which it follows.
+constexpr char kNamedByToolTip[] = "orvoNamedByToolTip";
+// A Return press this filter turned into Space; its release follows.
+constexpr char kReturnHeld[] = "orvoReturnHeld";
+
+bool isReturn(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// A push button: not a check box, radio button or toggle, which Space
+// flips and Return leaves to the form around them.
+bool pushes(const QAbstractButton &button)
+{
+    return !button.isCheckable() && !qobject_cast<const QCheckBox *>(&button)
+           && !qobject_cast<const QRadioButton *>(&button);
+}
+
+bool keyboardFocused(const QAbstractButton &button)
+{
+    if (!button.hasFocus() || !button.isEnabled())
+        return false;
+    const QVariant reason = button.property(kFocusReason);
+    if (!reason.isValid())
+        return false;
+    switch (Qt::FocusReason(reason.toInt())) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MouseFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget *multiLineField(QObject *object)
+{
+    if (auto *area = qobject_cast<QPlainTextEdit *>(object))
+        return area;
+    if (auto *area = qobject_cast<QTextEdit *>(object))
+        return area;
+    return nullptr;
+}
+
+void typeTab(QWidget *field)
+{
+    if (auto *area = qobject_cast<QPlainTextEdit *>(field); area && !area->isReadOnly())
+        area->insertPlainText(QStringLiteral("\t"));
+    else if (auto *text = qobject_cast<QTextEdit *>(field); text && !text->isReadOnly())
+        text->insertPlainText(QStringLiteral("\t"));
+}
+
+class ConsoleKeys final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            polish(watched);
+            break;
+        case QEvent::ToolTipChange:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                nameByToolTip(*button);
+            break;
+        case QEvent::FocusIn:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                // Coming back to the window or from a menu keeps how it came first.
+                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    button->setProperty(kFocusReason, int(reason));
+            }
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return key(watched, static_cast<QKeyEvent *>(event));
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void polish(QObject *watched)
+    {
+        if (QWidget *field = multiLineField(watched)) {
+            if (auto *area = qobject_cast<QPlainTextEdit *>(field))
+                area->setTabChangesFocus(true);
+            else
+                static_cast<QTextEdit *>(field)->setTabChangesFocus(true);
+            // Its one-point frame does not set the focus apart at 3:1: the
+            // keyboard's focus rings it, unless its box shows the focus.
+            if (!focusShownByHost(field))
+                attachFocusRing(field, {5, 2});
+        } else if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            nameByToolTip(*button);
+            // A check box or radio button is ringed with its label.
+            if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+                attachFocusRing(button, {4, 2});
+        } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
+            // A page's scroll area is no control: Tab goes to what it holds
+            // (and scrolls it into view); a click still lets the arrows scroll.
+            area->setFocusPolicy(Qt::ClickFocus);
+        } else if (auto *label = qobject_cast<QLabel *>(watched)) {
+            // A text one may select is still no control: a click lets the
+            // keyboard select in it, Tab passes it (a label with links stays).
+            const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+            if ((flags & Qt::TextSelectableByKeyboard) && !(flags & Qt::LinksAccessibleByKeyboard)
+                && label->focusPolicy() == Qt::StrongFocus)
+                label->setFocusPolicy(Qt::ClickFocus);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
+            // A list draws the focus of its current item at most: the list
+            // itself is ringed inside its edge (a popup's list is not).
+            if ((view->focusPolicy() & Qt::TabFocus) && view->window()->windowType() != Qt::Popup)
+                attachFocusRing(view, {4, -2});
+        } else if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            // A field without a frame sits in a box its host draws: unless the
+            // box shows the focus, the keyboard's focus rings the field.
+            QWidget *host = edit->parentWidget();
+            const bool inner = host && (qobject_cast<QAbstractSpinBox *>(host) || qobject_cast<QComboBox *>(host));
+            if (!edit->hasFrame() && !inner && !focusShownByHost(edit))
+                attachFocusRing(edit, {4, 2});
+            // A field nothing names (no name, no label pointing at it) reads
+            // its prompt.
+            QAccessibleInterface *iface = edit->accessibleName().isEmpty() && !edit->placeholderText().isEmpty()
+                                              ? QAccessible::queryAccessibleInterface(edit)
+                                              : nullptr;
+            if (iface && iface->text(QAccessible::Name).trimmed().isEmpty())
+                edit->setAccessibleName(edit->placeholderText());
+        }
+    }
+
+    // A name the program gave (any other than the one taken from the
+    // tooltip last time) wins over the tooltip's.
+    static void nameByToolTip(QAbstractButton &button)
+    {
+        const QString current = button.accessibleName();
+        const bool ours = current.isEmpty() || current == button.property(kNamedByToolTip).toString();
+        if (!button.text().isEmpty() || !ours)
+            return;
+        const QString name = nameFromToolTip(button.toolTip());
+        if (name.isEmpty() || name == current)
+            return;
+        button.setAccessibleName(name);
+        button.setProperty(kNamedByToolTip, name);
+    }
+
+    bool key(QObject *watched, QKeyEvent *key)
+    {
+        if (QWidget *field = multiLineField(watched)) {
+            // Ctrl+Tab types the tab character Tab no longer types.
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                if (key->type() == QEvent::ShortcutOverride)
+                    key->accept();
+                else if (key->type() == QEvent::KeyPress)
+                    typeTab(field);
+                return true;
+            }
+            return false;
+        }
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !isReturn(*key) || !pushes(*button))
+            return false;
+        if (key->type() == QEvent::KeyRelease) {
+            if (!button->property(kReturnHeld).toBool())
+                return false;
+            button->setProperty(kReturnHeld, QVariant());
+            if (!key->isAutoRepeat()) {
+                QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QCoreApplication::sendEvent(button, &space);
+            }
+            return true;
+        }
+        if (!keyboardFocused(*button))
+            return false;
+        // The focused button takes the key before a shortcut of the window does.
+        if (key->type() == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        if (key->isAutoRepeat())
+            return true;
+        QPointer<QAbstractButton> pressed(button);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &space);
+        if (pressed)
+            pressed->setProperty(kReturnHeld, true);
+        return true;
+    }
+};
+
+} // namespace
+
+void installConsoleKeys(QApplication &application)
+{
+    static QPointer<QObject> installed;
+    if (installed)
+        return;
+    installed = new ConsoleKeys(&application);
+    installConsoleAccessibility();
+    application.installEventFilter(installed);
+}
+
+} // namespace orvo

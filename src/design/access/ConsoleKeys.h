@@ -1,0 +1,22 @@
+#pragma once
+
+class QApplication;
+
+namespace orvo {
+
+// The keyboard rules every widget of the console keeps, on the whole
+// application (installConsoleLook installs them; a second call changes
+// nothing):
+// - a push button the keyboard focused acts on Return and Enter as on Space
+//   (one focused by the program, a sheet's safe button, does not);
+// - Tab leaves a multi-line field, Ctrl+Tab types a tab character into it;
+// - Tab passes over a page's scroll area, and a label whose text may be
+//   selected, to the controls;
+// - a list the keyboard focused is ringed (FocusRing), as is a field
+//   without a frame whose box does not show its focus;
+// - a field nothing names reads its prompt;
+// - a button showing no caption is named by its tooltip, without the key
+//   hint in brackets, unless it was given a name of its own.
+void installConsoleKeys(QApplication &application);
+
+} // namespace orvo

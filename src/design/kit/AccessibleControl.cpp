@@ -1,0 +1,360 @@
+#include "design/kit/AccessibleControl.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+constexpr char kRole[] = "orvoAccessibleRole";
+constexpr char kSelected[] = "orvoAccessibleSelected";
+constexpr char kHidden[] = "orvoAccessibleHidden";
+
+// What a group answers as its current item, kept on the group itself.
+class GroupCurrent final : public QObject
+{
+public:
+    GroupCurrent(std::function<QString()> current, QObject *parent)
+        : QObject(parent)
+        , current(std::move(current))
+    {
+        setObjectName(QStringLiteral("orvoAccessibleGroup"));
+    }
+
+    std::function<QString()> current;
+};
+
+GroupCurrent *groupCurrentOf(const QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *current = dynamic_cast<GroupCurrent *>(child))
+            return current;
+    }
+    return nullptr;
+}
+
+bool isControlWidget(const QWidget &widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) || qobject_cast<const QAbstractButton *>(&widget);
+}
+
+// Whether any control sits under the widget (then its children are read).
+bool holdsControls(const QWidget *widget)
+{
+    const QList<QWidget *> all = widget->findChildren<QWidget *>();
+    return std::any_of(all.cbegin(), all.cend(), [](const QWidget *w) { return w->isVisible() && isControlWidget(*w); });
+}
+
+// The texts the widget shows, in the order of its children.
+QString shownTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        if (!child->isVisible())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child);
+        if (!iface || iface->role() != QAccessible::StaticText || iface->state().invisible)
+            continue;
+        const QString text = iface->text(QAccessible::Name).simplified();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+class ControlAccessible final : public QAccessibleWidget
+{
+public:
+    ControlAccessible(QWidget *widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = widget()->accessibleName();
+        if (name.isEmpty())
+            name = nameFromToolTip(widget()->toolTip());
+        if (name.isEmpty())
+            name = shownTexts(widget());
+        if (name.isEmpty()) {
+            if (const auto *button = qobject_cast<const QAbstractButton *>(widget()))
+                name = button->text().remove(QLatin1Char('&'));
+        }
+        return name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget())) {
+            if (button->isCheckable()) {
+                s.checkable = true;
+                s.checked = button->isChecked();
+            }
+            s.pressed = button->isDown();
+        }
+        const QVariant selected = widget()->property(kSelected);
+        if (selected.isValid()) {
+            s.selectable = true;
+            s.selected = selected.toBool();
+        }
+        return s;
+    }
+
+    int childCount() const override { return holdsControls(widget()) ? QAccessibleWidget::childCount() : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return holdsControls(widget()) ? QAccessibleWidget::child(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return holdsControls(widget()) ? QAccessibleWidget::indexOfChild(child) : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return holdsControls(widget()) ? QAccessibleWidget::childAt(x, y) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!widget()->isEnabled())
+            return;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget())) {
+            button->click();
+            return;
+        }
+        QPointer<QWidget> target(widget());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(target, &press);
+        if (target) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+};
+
+class GroupAccessible final : public QAccessibleWidget
+{
+public:
+    explicit GroupAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const GroupCurrent *current = groupCurrentOf(widget());
+        const QString item = current && current->current ? current->current() : QString();
+        switch (t) {
+        case QAccessible::Name: {
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            QStringList names;
+            for (int i = 0; i < childCount(); ++i) {
+                if (QAccessibleInterface *c = child(i); c && !c->state().invisible)
+                    names.append(c->text(QAccessible::Name));
+            }
+            names.removeAll(QString());
+            return names.join(QStringLiteral(", "));
+        }
+        case QAccessible::Value:
+            return item;
+        case QAccessible::Description:
+            if (!widget()->accessibleDescription().isEmpty())
+                return widget()->accessibleDescription();
+            return item;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+class HiddenAccessible final : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = true;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override { return {}; }
+};
+
+// A label that shows a picture and no text: a symbol beside something, read
+// by nothing unless it was given a name (a star that says "VIP"); should it
+// take a text later, that text is read.
+class PictureLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PictureLabelAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::Graphic)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return shownText().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? shownText() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->accessibleName().isEmpty() && shownText().isEmpty())
+            s.invisible = true;
+        return s;
+    }
+
+private:
+    QString shownText() const
+    {
+        const auto *label = static_cast<const QLabel *>(widget());
+        QString text = label->text();
+        if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        return text.simplified();
+    }
+};
+
+QAccessibleInterface *consoleFactory(const QString &, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kHidden).toBool())
+        return new HiddenAccessible(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().isEmpty()
+                                                      && widget->property(kRole).isNull())
+        return new PictureLabelAccessible(label);
+    if (groupCurrentOf(widget))
+        return new GroupAccessible(widget);
+    const QVariant role = widget->property(kRole);
+    if (role.isValid())
+        return new ControlAccessible(widget, QAccessible::Role(role.toInt()));
+    return nullptr;
+}
+
+void installFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(consoleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// A reading made before the widget was marked (its constructor set a name,
+// which makes one) gives way to the marked one.
+template <typename Reading>
+void dropEarlierReading(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface && !dynamic_cast<Reading *>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+} // namespace
+
+QString nameFromToolTip(const QString &toolTip)
+{
+    static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    // A tooltip kept plain by wrapping it as rich text reads as its text.
+    QString name = Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
+    name.remove(keyHint);
+    return name.trimmed();
+}
+
+QString nameFromCaption(const QString &caption)
+{
+    const QString trimmed = caption.simplified();
+    if (trimmed.isEmpty() || trimmed != trimmed.toUpper() || trimmed == trimmed.toLower())
+        return trimmed;
+    QString name = trimmed.toLower();
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+void installConsoleAccessibility()
+{
+    installFactory();
+}
+
+void setAccessibleControl(QWidget *widget, QAccessible::Role role)
+{
+    installFactory();
+    widget->setProperty(kRole, int(role));
+    dropEarlierReading<ControlAccessible>(widget);
+}
+
+void setAccessibleSelected(QWidget *widget, bool selected)
+{
+    const QVariant before = widget->property(kSelected);
+    widget->setProperty(kSelected, selected);
+    if (before.isValid() && before.toBool() == selected)
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void setAccessibleGroup(QWidget *widget, std::function<QString()> current)
+{
+    installFactory();
+    if (GroupCurrent *existing = groupCurrentOf(widget))
+        existing->current = std::move(current);
+    else
+        new GroupCurrent(std::move(current), widget);
+    dropEarlierReading<GroupAccessible>(widget);
+}
+
+void hideFromAccessibility(QWidget *widget)
+{
+    installFactory();
+    widget->setProperty(kHidden, true);
+    dropEarlierReading<HiddenAccessible>(widget);
+}
+
+} // namespace orvo

@@ -1,0 +1,369 @@
+// The keyboard rules every widget keeps (access/ConsoleKeys.h), installed on
+// the test application by the console's look as on the console's.
+#include "design/access/ConsoleKeys.h"
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
+#include "design/controls/AuthPrimaryButton.h"
+#include "design/controls/AuthQuietButton.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/DeskSearchToolbar.h"
+#include "design/theme/DesignTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orvo {
+namespace {
+
+QString accessibleNameOf(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+struct ButtonKind
+{
+    const char *name;
+    std::function<QAbstractButton *(QWidget *parent)> make;
+    // A stock push button in a dialog takes Return however it was focused
+    // (the toolkit's own default-button rule).
+    bool dialogsGiveItReturn = false;
+};
+
+const std::vector<ButtonKind> &buttonKinds()
+{
+    static const std::vector<ButtonKind> kinds = {
+        {"Primary", [](QWidget *p) { return new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), p); }},
+        {"Secondary", [](QWidget *p) { return new OrvoSecondaryButton(QStringLiteral("[ EDIT ]"), p); }},
+        {"Compact", [](QWidget *p) { return new OrvoCompactButton(QStringLiteral("OPEN"), OrvoCompactButton::Kind::secondary, p); }},
+        {"AuthPrimary", [](QWidget *p) { return new AuthPrimaryButton(QStringLiteral("Send access code"), p); }},
+        {"AuthQuiet", [](QWidget *p) { return new AuthQuietButton(QStringLiteral("Resend code"), p); }},
+        {"Chip", [](QWidget *p) { return new DeskFilterChip(QStringLiteral("All"), false, p); }},
+        {"FlatPush",
+         [](QWidget *p) {
+             auto *button = new QPushButton(QStringLiteral("Archive"), p);
+             button->setFlat(true);
+             return button;
+         },
+         true},
+        {"Tool",
+         [](QWidget *p) {
+             auto *button = new QToolButton(p);
+             button->setToolTip(QStringLiteral("Refresh"));
+             button->setAutoRaise(true);
+             return button;
+         }},
+    };
+    return kinds;
+}
+
+// A focused push button acts on Return and Enter as on Space, in a dialog
+// too (not its default button); one the program focused leaves Return to
+// the screen.
+class FocusedButtonKeysTest : public ::testing::TestWithParam<std::size_t>
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&m_dialog);
+        m_before = new QLineEdit(&m_dialog);
+        layout->addWidget(m_before);
+        m_button = buttonKinds().at(GetParam()).make(&m_dialog);
+        m_button->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(m_button);
+        m_default = new QPushButton(QStringLiteral("Default"), &m_dialog);
+        m_default->setDefault(true);
+        layout->addWidget(m_default);
+        ASSERT_TRUE(test::activate(&m_dialog));
+    }
+
+    // Tabs from the field before it, as the operator does.
+    void tabToButton()
+    {
+        m_before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(m_before, Qt::Key_Tab);
+        ASSERT_TRUE(m_button->hasFocus());
+    }
+
+    QDialog m_dialog;
+    QLineEdit *m_before = nullptr;
+    QAbstractButton *m_button = nullptr;
+    QPushButton *m_default = nullptr;
+};
+
+TEST_P(FocusedButtonKeysTest, ReturnEnterAndSpaceEachPressItOnce)
+{
+    QSignalSpy pressed(m_button, &QAbstractButton::clicked);
+    QSignalSpy defaults(m_default, &QAbstractButton::clicked);
+    tabToButton();
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+        const qsizetype before = pressed.size();
+        QTest::keyClick(m_button, key, modifiers);
+        EXPECT_EQ(pressed.size(), before + 1) << "key " << key;
+    }
+    EXPECT_EQ(defaults.size(), 0) << "the dialog's default button stays unpressed";
+    EXPECT_TRUE(m_dialog.isVisible());
+}
+
+TEST_P(FocusedButtonKeysTest, ReturnOnAButtonTheProgramFocusedGoesToTheScreen)
+{
+    QSignalSpy pressed(m_button, &QAbstractButton::clicked);
+    QSignalSpy defaults(m_default, &QAbstractButton::clicked);
+    m_button->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_button, Qt::Key_Return);
+    const bool itsOwn = buttonKinds().at(GetParam()).dialogsGiveItReturn;
+    EXPECT_EQ(pressed.size(), itsOwn ? 1 : 0);
+    EXPECT_EQ(defaults.size(), itsOwn ? 0 : 1) << "the dialog's own Return";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleKeys, FocusedButtonKeysTest, ::testing::Range(std::size_t(0), buttonKinds().size()),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(buttonKinds().at(info.param).name);
+                         });
+
+TEST(ConsoleKeysTest, ReturnLeavesACheckBoxAlone)
+{
+    QWidget window;
+    auto *box = new QCheckBox(QStringLiteral("VIP"), &window);
+    ASSERT_TRUE(test::activate(&window));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->isChecked());
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(box->isChecked());
+}
+
+// Tab and Shift+Tab leave a multi-line field without typing; Ctrl+Tab types
+// the tab character.
+template <typename Field>
+void expectTabLeaves()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *field = new Field(&window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(field);
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("Vegan"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Vegan"));
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Vegan\t"));
+}
+
+TEST(ConsoleKeysTest, TabLeavesAPlainTextField) { expectTabLeaves<QPlainTextEdit>(); }
+TEST(ConsoleKeysTest, TabLeavesARichTextField) { expectTabLeaves<QTextEdit>(); }
+
+TEST(ConsoleKeysTest, TabPassesOverAScrollAreaToWhatItHolds)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *area = new QScrollArea(&window);
+    auto *inside = new QLineEdit;
+    area->setWidget(inside);
+    layout->addWidget(before);
+    layout->addWidget(area);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(inside->hasFocus());
+}
+
+// A button without a caption reads its tooltip, without the key hint, and
+// follows it; a name given by the program, or a caption, stays.
+TEST(ConsoleKeysTest, AButtonWithoutACaptionIsNamedByItsToolTip)
+{
+    QWidget window;
+    auto *settings = new QToolButton(&window);
+    settings->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
+    auto *theme = new QToolButton(&window);
+    theme->setToolTip(QStringLiteral("Switch to Day Mode"));
+    auto *named = new QToolButton(&window);
+    named->setAccessibleName(QStringLiteral("Close inspector"));
+    named->setToolTip(QStringLiteral("Hide inspector"));
+    auto *captioned = new QPushButton(QStringLiteral("[ IMPORT CSV ]"), &window);
+    captioned->setToolTip(QStringLiteral("Import contacts"));
+    window.show();
+    EXPECT_EQ(accessibleNameOf(settings), QStringLiteral("Settings"));
+    EXPECT_EQ(accessibleNameOf(theme), QStringLiteral("Switch to Day Mode"));
+    theme->setToolTip(QStringLiteral("Switch to Night Mode"));
+    EXPECT_EQ(accessibleNameOf(theme), QStringLiteral("Switch to Night Mode"));
+    EXPECT_EQ(accessibleNameOf(named), QStringLiteral("Close inspector"));
+    named->setToolTip(QStringLiteral("Show inspector"));
+    EXPECT_EQ(accessibleNameOf(named), QStringLiteral("Close inspector"));
+    EXPECT_EQ(accessibleNameOf(captioned), QStringLiteral("[ IMPORT CSV ]"));
+}
+
+TEST(ConsoleKeysTest, AKeyHintInBracketsIsNoPartOfTheName)
+{
+    for (const auto &[tip, name] : {std::pair{"Settings (Ctrl+,)", "Settings"},
+                                    std::pair{"Orvo — Overview (Ctrl+1)", "Orvo — Overview"},
+                                    std::pair{"Refresh", "Refresh"},
+                                    std::pair{"<p style='white-space:pre'>Remove member</p>", "Remove member"},
+                                    std::pair{"  ", ""}}) {
+        EXPECT_EQ(nameFromToolTip(QString::fromUtf8(tip)), QString::fromUtf8(name)) << tip;
+    }
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+// A list draws at most its current item's focus: the keyboard's focus rings
+// the list itself, inside its edge; a click's does not.
+TEST(ConsoleKeysTest, AListTheKeyboardFocusedIsRinged)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *list = new QListView(&window);
+    list->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(showsFocusRing(list));
+    before->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(showsFocusRing(list));
+    list->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(showsFocusRing(list));
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+TEST(ConsoleKeysTest, TabPassesOverASelectableLabel)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *label = new QLabel(QStringLiteral("ana@studio.test"), &window);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(label);
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    // A click still gives it the keys.
+    EXPECT_EQ(label->focusPolicy(), Qt::ClickFocus);
+}
+
+} // namespace
+} // namespace orvo
+
+namespace orvo {
+namespace {
+
+// A filter chip reads as a button that is selected or not (the state, not
+// a description); a label that shows only a picture is a decoration nothing
+// reads, unless it is named or takes a text.
+TEST(ConsoleAccessibilityTest, ChipsSaySelectedAndPicturesAreDecorations)
+{
+    QWidget window;
+    auto *chip = new DeskFilterChip(QStringLiteral("Orvo"), false, &window);
+    auto *glass = new QLabel(&window);
+    QPixmap dot(12, 12);
+    dot.fill(Qt::white);
+    glass->setPixmap(dot);
+    auto *star = new QLabel(&window);
+    star->setPixmap(dot);
+    star->setAccessibleName(QStringLiteral("VIP"));
+    window.show();
+
+    QAccessibleInterface *chipReading = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_NE(chipReading, nullptr);
+    EXPECT_EQ(chipReading->role(), QAccessible::Button);
+    EXPECT_EQ(chipReading->text(QAccessible::Name), QStringLiteral("Orvo"));
+    EXPECT_TRUE(chipReading->state().selectable);
+    EXPECT_FALSE(chipReading->state().selected);
+    chip->setSelected(true);
+    EXPECT_TRUE(chipReading->state().selected);
+    EXPECT_TRUE(chip->accessibleDescription().isEmpty());
+
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    QAccessibleInterface *starReading = QAccessible::queryAccessibleInterface(star);
+    EXPECT_FALSE(starReading->state().invisible);
+    EXPECT_EQ(starReading->text(QAccessible::Name), QStringLiteral("VIP"));
+    glass->setText(QStringLiteral("Search"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(glass)->text(QAccessible::Name), QStringLiteral("Search"));
+}
+
+// A card pressed as a whole reads as a button named by the texts it shows,
+// and is pressed through the action interface.
+TEST(ConsoleAccessibilityTest, ACardReadsAsAButtonNamedByItsTexts)
+{
+    class Card : public QWidget
+    {
+    public:
+        int pressed = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == Qt::Key_Return)
+                ++pressed;
+        }
+    } card;
+    auto *layout = new QVBoxLayout(&card);
+    layout->addWidget(new QLabel(QStringLiteral("Night Tailoring")));
+    layout->addWidget(new QLabel(QStringLiteral("21 Jan 2027")));
+    card.setFocusPolicy(Qt::StrongFocus);
+    setAccessibleControl(&card);
+    card.show();
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::Button);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Night Tailoring, 21 Jan 2027"));
+    EXPECT_EQ(reading->childCount(), 0) << "its texts are read once, as its name";
+    ASSERT_NE(reading->actionInterface(), nullptr);
+    reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(card.pressed, 1);
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,340 @@
+#pragma once
+
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/TovelShellView.h"
+#include "appstate/AppState.h"
+#include "backend/TovelModule.h"
+#include "design/theme/MotionPreference.h"
+#include "design/theme/ThemeManager.h"
+#include "support/Await.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/KeyboardChecks.h"
+#include "support/ShellSheetStage.h"
+#include "support/StandIn.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvo::test {
+
+// A fault of another developer's screen the table finds: reported, not
+// failed, until its owner fixes it and removes the entry. `control` is what
+// the fault names: a control's object name, accessible name or caption, or
+// a label or decoration of the row; empty for the whole row.
+struct KeyboardKnownFault
+{
+    QString control;
+    const char *description;
+};
+
+// One screen or sheet as the keyboard and a screen reader meet it.
+struct KeyboardRow
+{
+    // Shows the screen (loaded, with the data it reads) and answers the
+    // window it is (the shell's, a sheet's dialog); its focus is where the
+    // screen put it.
+    std::function<QWidget *()> open;
+    // The accessible names the screen's controls carry by design: each is
+    // the name of an element of the window.
+    QStringList labels;
+    // Object names of decorations hidden from assistive technology.
+    QStringList hidden;
+    // Object names of controls Tab does not stop at on purpose (a second
+    // way to the same action, say), each with its reason beside the row.
+    QStringList outOfReach;
+    std::vector<KeyboardKnownFault> knownFaults;
+};
+
+// The console a row runs in: the stand-in with its demo workspace, signed in
+// through the real access decision when a row asks for the shell.
+class KeyboardConsole
+{
+public:
+    KeyboardConsole() { m_standIn.installDemo(); }
+    ~KeyboardConsole()
+    {
+        m_stage.reset();
+        m_workspace.clear();
+        m_states.clear();
+        m_runs.clear();
+    }
+
+    StandIn &standIn() { return m_standIn; }
+    ConsoleStates &states() { return m_states; }
+
+    // The demo workspace in the console's shell with `module` selected and
+    // its view built.
+    TovelShellView &shell(TovelModule module)
+    {
+        if (!m_stage) {
+            m_session = &m_workspace.open();
+            m_stage = std::make_unique<ShellSheetStage>(*m_session, module);
+        } else {
+            m_stage->select(module);
+        }
+        return m_stage->shell();
+    }
+    ShellSheetStage &stage() { return *m_stage; }
+    WorkspaceSession &session() { return *m_session; }
+
+private:
+    StandIn m_standIn;
+    ConsoleRuns m_runs{m_standIn};
+    ConsoleStates m_states{m_standIn, m_runs};
+    ReadyWorkspace m_workspace{m_states};
+    WorkspaceSession *m_session = nullptr;
+    std::unique_ptr<ShellSheetStage> m_stage;
+};
+
+
+
+// Runs one row: from the screen's first focus, Tab and Shift+Tab each go
+// round every enabled control once and come back; every stop has a name
+// and the role of what it does, says it is focused, shows a ring of 3:1 in
+// both themes (pictures under screenshots/keyboard) and a push button
+// takes Return; the row's labels are names of the window's elements and
+// its decorations are hidden.
+inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
+{
+    using namespace keyboard_detail;
+    MotionPreference::shared().setReduceMotionOverride(true);
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    struct Restore
+    {
+        ~Restore()
+        {
+            ThemeManager::shared().setMode(QStringLiteral("dark"));
+            MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+        }
+    } restore;
+
+    QPointer<QWidget> window = row.open();
+    ASSERT_NE(window, nullptr) << "the screen opens";
+    ASSERT_TRUE(window->isWindow());
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return window && QApplication::activeWindow() == window; }))
+        << "the window is active";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> known;
+    auto report = [&](QWidget *widget, const QString &fault) {
+        for (const KeyboardKnownFault &entry : row.knownFaults) {
+            const bool matches =
+                entry.control.isEmpty()
+                || (widget
+                    && (entry.control == widget->objectName() || entry.control == accessibleName(*widget)
+                        || (qobject_cast<QAbstractButton *>(widget)
+                            && entry.control == static_cast<QAbstractButton *>(widget)->text())))
+                || (!widget && fault.contains(entry.control));
+            if (matches) {
+                known.push_back((widget ? describe(*widget) + QStringLiteral(": ") : QString()).toStdString()
+                                + fault.toStdString() + " (" + entry.description + ")");
+                return;
+            }
+        }
+        ADD_FAILURE() << (widget ? describe(*widget).toStdString() + ": " : std::string()) << fault.toStdString();
+    };
+
+    // The controls Tab must reach.
+    QList<QPointer<QWidget>> expected;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->window() != window || !expectsStop(*widget, *window) || isGroupedChoice(*widget, *window)
+            || row.outOfReach.contains(widget->objectName()))
+            continue;
+        expected.append(widget);
+    }
+    const int limit = int(expected.size()) * 2 + 20;
+
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+    QPointer<QWidget> first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->window() == window) << "the screen has a first focus";
+
+    QString trap;
+    const QList<QPointer<QWidget>> forward = tabRound(*window, true, limit, trap);
+    if (!trap.isEmpty())
+        report(nullptr, QStringLiteral("Tab: ") + trap);
+    QSet<QWidget *> reached;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (stop && reached.contains(stop))
+            report(stop, QStringLiteral("Tab reaches it twice in one round"));
+        reached.insert(stop);
+    }
+    for (const QPointer<QWidget> &widget : expected) {
+        // One a screen built again while the focus went round is no control of it now.
+        if (widget && !reached.contains(widget))
+            report(widget, QStringLiteral("Tab never reaches it"));
+    }
+
+    // Each stop, in the dark theme.
+    QList<QImage> darkPictures;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (!stop)
+            continue;
+        focusAsTabDoes(*stop);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
+        if (!iface) {
+            report(stop, QStringLiteral("no accessible element"));
+            continue;
+        }
+        const QString stopName = iface->text(QAccessible::Name).trimmed();
+        if (stopName.isEmpty())
+            report(stop, QStringLiteral("no accessible name"));
+        else if (Qt::mightBeRichText(stopName))
+            report(stop, QStringLiteral("its name is read as markup: ") + stopName);
+        if (!isActingRole(iface->role()))
+            report(stop, QStringLiteral("reads as a %1, nothing one acts on").arg(roleName(iface->role())));
+        if (!iface->state().focused)
+            report(stop, QStringLiteral("does not say it is focused"));
+        QImage picture;
+        const QString who = describe(*stop);
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+            report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("dark theme: ") + ring);
+        darkPictures.append(picture);
+        if (!stop)
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(stop.data()); button && pushesLikeAButton(*button)) {
+            if (!takesReturn(*button))
+                report(stop, QStringLiteral("Return is not its own (Space presses it)"));
+        }
+    }
+    saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-dark"), darkPictures);
+    saveStopList(QString::fromStdString(rowName), forward, expected.size());
+
+    // The way back.
+    if (first) {
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QString backTrap;
+        const QList<QPointer<QWidget>> backward = tabRound(*window, false, limit, backTrap);
+        if (!backTrap.isEmpty())
+            report(nullptr, QStringLiteral("Shift+Tab: ") + backTrap);
+        // Pointers are compared only while they live: a control built again
+        // meanwhile is another one.
+        QSet<QWidget *> back;
+        for (const QPointer<QWidget> &stop : backward) {
+            if (stop)
+                back.insert(stop);
+        }
+        for (const QPointer<QWidget> &stop : forward) {
+            if (stop && !back.contains(stop))
+                report(stop, QStringLiteral("Shift+Tab never reaches it"));
+        }
+        for (const QPointer<QWidget> &stop : backward) {
+            if (stop && !reached.contains(stop))
+                report(stop, QStringLiteral("Shift+Tab reaches it, Tab does not"));
+        }
+    }
+
+    // The ring in the light theme.
+    ThemeManager::shared().setMode(QStringLiteral("light"));
+    QCoreApplication::processEvents();
+    QList<QImage> lightPictures;
+    for (const QPointer<QWidget> &stop : forward) {
+        if (!stop || !stop->isVisible())
+            continue;
+        focusAsTabDoes(*stop);
+        QImage picture;
+        const QString who = describe(*stop);
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+            report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("light theme: ") + ring);
+        lightPictures.append(picture);
+    }
+    saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-light"), lightPictures);
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+
+    // Names and decorations.
+    std::vector<QAccessibleInterface *> tree;
+    collectTree(QAccessible::queryAccessibleInterface(window), tree);
+    QSet<QString> names;
+    for (QAccessibleInterface *element : tree) {
+        if (!element->isValid())
+            continue;
+        const QString name = element->text(QAccessible::Name).trimmed();
+        names.insert(name);
+        const QAccessible::Role role = element->role();
+        if (name.isEmpty() && element->childCount() == 0 && !element->state().invisible
+            && (role == QAccessible::Graphic || role == QAccessible::StaticText)
+            && element->text(QAccessible::Value).trimmed().isEmpty()) {
+            auto *widget = qobject_cast<QWidget *>(element->object());
+            if (!widget || widget->isVisible())
+                report(widget, QStringLiteral("an unnamed %1 is shown to assistive technology")
+                                   .arg(role == QAccessible::Graphic ? QStringLiteral("picture")
+                                                                     : QStringLiteral("text")));
+        }
+    }
+    for (const QString &label : row.labels) {
+        if (!names.contains(label))
+            report(nullptr, QStringLiteral("no element is named \"%1\"").arg(label));
+    }
+    for (const QString &name : row.hidden) {
+        for (QWidget *decoration : window->findChildren<QWidget *>(name)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(decoration);
+            if (decoration->isVisible() && iface && !iface->state().invisible)
+                report(decoration, QStringLiteral("a decoration assistive technology should not see"));
+        }
+    }
+
+    if (!known.empty()) {
+        std::string text;
+        for (const std::string &line : known)
+            text += "\n  " + line;
+        GTEST_SKIP() << "known faults, not fixed here:" << text;
+    }
+}
+
+// An area's table: a name and how the row is built over the case's console.
+struct KeyboardRowEntry
+{
+    const char *name;
+    std::function<KeyboardRow(KeyboardConsole &)> make;
+};
+
+inline auto keyboardCases(const std::vector<KeyboardRowEntry> &rows)
+{
+    return ::testing::Range(std::size_t(0), rows.size());
+}
+
+inline auto keyboardCaseName(const std::vector<KeyboardRowEntry> &rows)
+{
+    return [&rows](const ::testing::TestParamInfo<std::size_t> &info) { return std::string(rows.at(info.param).name); };
+}
+
+inline void runKeyboardCase(const std::vector<KeyboardRowEntry> &rows, std::size_t index)
+{
+    const KeyboardRowEntry &entry = rows.at(index);
+    KeyboardConsole console;
+    runKeyboardRow(entry.make(console), entry.name);
+}
+
+// How an area's test reads:
+//
+//   class AreaKeyboardTest : public ::testing::TestWithParam<std::size_t>
+//   {
+//   public:
+//       static const std::vector<KeyboardRowEntry> &rows();
+//   };
+//   TEST_P(AreaKeyboardTest, EveryControlIsReachedNamedAndRinged) { runKeyboardCase(rows(), GetParam()); }
+//   INSTANTIATE_TEST_SUITE_P(Area, AreaKeyboardTest, keyboardCases(AreaKeyboardTest::rows()),
+//                            keyboardCaseName(AreaKeyboardTest::rows()));
+
+} // namespace orvo::test
