@@ -439,8 +439,16 @@ CsvImportWizardView::~CsvImportWizardView()
     // this view, its dialog already half torn down, must not build rows for it.
     disconnect(m_model, nullptr, this, nullptr);
     if (!m_model->isClosed()) {
-        if (DirectoryState *store = m_model->store())
-            store->resetImport();
+        if (DirectoryState *store = m_model->store()) {
+            // The wizard may go with the whole Directory (sign-out, the
+            // window closed): the screens around it are half torn down and
+            // must not hear of the reset now, only once they are gone.
+            {
+                const QSignalBlocker quiet(store);
+                store->resetImport();
+            }
+            QTimer::singleShot(0, store, [store] { emit store->changed(); });
+        }
     }
 }
 

@@ -1,16 +1,29 @@
-// The Directory's other writes in the seeded walk (see support/SeededWalk.h):
-// member invites issued, re-sent and revoked, legacy contacts linked to
-// members and unlinked, members asked for a connection (and the request
-// withdrawn), asked for a direct one, turned back to confirmed and
-// disconnected, with the member answering and a colleague ending them, contact photos uploaded, replaced and removed, and
-// CSV files imported (checked, run, and run again after an unclear end),
-// with values drawn for every field each write sends, under a colleague
-// changing the same invites, links, photos and contacts, every network fault
-// on the writes and the reads, the session's moves.
+// The Directory's other writes in the seeded walk (see support/SeededWalk.h),
+// pressed on the Directory's screens in the console's shell: member invites
+// typed into the issue sheet and sent (once, twice, closed while sending),
+// batches of the book's contacts ticked and sent, invites re-sent and revoked
+// from their row's menu, contacts linked to members on the link sheet and
+// unlinked, a member's record made on the enrich sheet, members asked for a
+// connection on their page (and the request withdrawn), asked for a direct
+// one, turned back to confirmed and disconnected through the confirmation,
+// with the member answering and a colleague ending them; contact photos
+// uploaded, replaced and removed (no screen reaches them: the store's own
+// calls); the module left and come back to, the window resized; under a
+// colleague changing the same invites, links, photos and contacts, every
+// network fault on the writes and the reads, the session's moves.
 #include "directory/state/DirectoryStateTestSupport.h"
+
 #include "directory/state/PhotoHostStub.h"
+#include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
+#include "directory/views/ConnectionTierControls.h"
+#include "directory/views/groups/InvitesView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
+#include "directory/views/linking/EnrichMemberSheet.h"
+#include "directory/views/linking/LinkContactSheet.h"
+#include "directory/views/members/MemberDetailView.h"
+#include "platform/json/IsoDateTime.h"
 #include "directory/LegacyContactsService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/async/SleepFor.h"
@@ -69,37 +82,11 @@ QString photoExtension(const QString &kind)
     return kind;
 }
 
-// A value of the kind a CSV column holds, or none (the column left empty).
-std::optional<QString> drawnColumn(WalkRandom &random, const QString &column)
-{
-    if (random.chance(45))
-        return std::nullopt;
-    if (column.endsWith(QLatin1String("email")))
-        return walk_values::email(random);
-    if (column.endsWith(QLatin1String("phone")))
-        return walk_values::phone(random);
-    if (column == QLatin1String("date_of_birth"))
-        return walk_values::date(random).toString(Qt::ISODate);
-    if (column == QLatin1String("instagram_handle")) {
-        static const QStringList handles{QStringLiteral("ana.co"), QStringLiteral("@zoe_99"),
-                                         QStringLiteral("not a handle!")};
-        return handles.at(random.below(handles.size()));
-    }
-    return walk_values::text(random);
-}
-
-template <typename Visit>
-void forEachContactColumn(LegacyContactFields &fields, Visit &&visit)
-{
-    std::apply([&](auto... field) { (visit(QString::fromUtf16(field.key), fields.*(field.member)), ...); },
-               LegacyContactFields::wireFields());
-}
-
 // One press of the operator, judged once it has ended.
 struct ActionPress
 {
     enum class Kind {
-        issue, batch, resend, revoke, link, unlink, upload, removePhoto, import, importPhotos,
+        issue, batch, resend, revoke, link, unlink, enrich, upload, removePhoto,
         connect, withdraw, upgrade, downgrade, disconnect,
     };
     Kind kind = Kind::issue;
@@ -124,18 +111,17 @@ struct ActionPress
     QString photoKind;
     QString referenceBefore;
     std::optional<QByteArray> objectBefore;
-    // An import: the first names of the rows it was to create, and how many
-    // contacts of each name the stand-in held before.
-    QStringList rowNames;
-    std::map<QString, int> namedBefore;
-    std::optional<ImportSummary> summary;
     // A batch of invites: each contact's name and address, and what it answered.
     QList<std::pair<QString, QString>> invited;
     BatchInviteResult batch;
-    // The photo step of an import: each created contact and the picture its row named.
-    QList<std::pair<QUuid, QByteArray>> photos;
-    // The contacts that held their picture already as the press started.
-    QSet<QUuid> photosHeldBefore;
+    // The operator closed its sheet while it sent (Escape); what came of it
+    // is then to be said elsewhere.
+    bool closedUnder = false;
+    bool batchHidden = false;
+    // The fields a record's sheet sent (column, as typed), and how many
+    // records the member had before.
+    WalkFields fields;
+    int linkedBefore = 0;
     // The record it writes ("photo:<contact>"): a later press of the same
     // record decides what the record holds.
     QString target;
@@ -167,10 +153,11 @@ class DirectoryActionsWalkStore final : public WalkStore
 {
 public:
     DirectoryActionsWalkStore(StandIn &standIn, DirectoryState &store,
-                              std::shared_ptr<localbackend::DirectoryStandIn> directory)
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory, DirectoryWalkScreens &screens)
         : m_standIn(standIn)
         , m_store(store)
         , m_directory(std::move(directory))
+        , m_screens(screens)
     {
     }
 
@@ -209,6 +196,8 @@ public:
                                                         {"pending_active_upgrade", false}});
             m_directory->memberDetails.insert(member, QJsonObject{{"member_id", member},
                                                                   {"display_name", name},
+                                                                  {"preferred_email", name.split(u' ').first().toLower()
+                                                                                          + QStringLiteral("@members.test")},
                                                                   {"relationship_status", status},
                                                                   {"pending_active_upgrade", false},
                                                                   {"tenant_is_vip", false},
@@ -242,47 +231,67 @@ public:
     std::vector<WalkAction> operatorActions() override
     {
         const auto hasInvites = [this] { return !m_store.invites().isEmpty(); };
-        const auto hasFile = [this] { return !m_importRows.isEmpty(); };
-        // The same file anew, as a retry: only while no run of it showed contacts made.
-        const auto retriesFile = [this] { return !m_importRows.isEmpty() && !m_fileImported; };
+        const auto issueOpen = [this] {
+            IssueInviteSheet *sheet = issueSheet(false);
+            return sheet && sheet->mode() == IssueInviteSheet::InviteMode::manual;
+        };
+        const auto batchOpen = [this] {
+            IssueInviteSheet *sheet = issueSheet(false);
+            return sheet && sheet->mode() == IssueInviteSheet::InviteMode::legacy;
+        };
+        const auto sheetOpen = [this] { return m_screens.shownSheet() != nullptr; };
         return {
-            {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueInvite(r); }, {}},
-            {QStringLiteral("invite-contacts"), [this](WalkRandom &r) { return inviteContacts(r); }, {}},
-            {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::resend); },
+            {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueOnSheet(r); }, {}},
+            {QStringLiteral("issue-press"), [this](WalkRandom &r) { return pressIssue(r, false); }, issueOpen},
+            {QStringLiteral("issue-twice"), [this](WalkRandom &r) { return pressIssue(r, true); }, issueOpen},
+            {QStringLiteral("invite-contacts"), [this](WalkRandom &r) { return inviteOnSheet(r); }, {}},
+            {QStringLiteral("batch-press"), [this](WalkRandom &r) { return pressBatch(r); }, batchOpen},
+            {QStringLiteral("close-sheet"), [this](WalkRandom &r) { return closeIssueSheet(r); }, sheetOpen},
+            {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return answerOnPage(r, ActionPress::Kind::resend); },
              hasInvites},
-            {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerInvite(r, ActionPress::Kind::revoke); },
+            {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerOnPage(r, ActionPress::Kind::revoke); },
              hasInvites},
-            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r); }, {}},
+            {QStringLiteral("link"), [this](WalkRandom &r) { return linkOnSheet(r); }, {}},
+            {QStringLiteral("link-press"), [this](WalkRandom &r) { return pressLink(r); },
+             [this] { return m_screens.shown<LinkContactSheet>() != nullptr; }},
             {QStringLiteral("unlink"), [this](WalkRandom &r) { return unlink(r); }, {}},
+            {QStringLiteral("enrich"), [this](WalkRandom &r) { return enrichOnSheet(r); },
+             [this] {
+                 MemberDetailView *page = shownMemberPage();
+                 return page && page->createTenantRecordButton();
+             }},
+            {QStringLiteral("enrich-press"), [this](WalkRandom &r) { return pressEnrich(r); },
+             [this] { return m_screens.shown<EnrichMemberSheet>() != nullptr; }},
             {QStringLiteral("upload-photo"), [this](WalkRandom &r) { return uploadPhoto(r, false); }, {}},
             {QStringLiteral("replace-photo"), [this](WalkRandom &r) { return uploadPhoto(r, true); }, {}},
             {QStringLiteral("remove-photo"), [this](WalkRandom &r) { return removePhoto(r); }, {}},
-            // The wizard is not closed, nor another file picked, while its run is out.
-            {QStringLiteral("import-file"), [this](WalkRandom &r) { return importFile(r); },
-             [this] { return !m_store.importExecuting(); }},
-            {QStringLiteral("import-run"), [this](WalkRandom &) { return importRun(false); }, hasFile},
-            {QStringLiteral("import-again"), [this](WalkRandom &) { return importRun(true); }, retriesFile},
-            {QStringLiteral("import-photos"), [this](WalkRandom &) { return importPhotos(); },
-             [this] { return !m_store.lastImportedAvatarMap().isEmpty() && !m_store.importExecuting(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
             {QStringLiteral("open-member"), [this](WalkRandom &r) { return openMember(r); }, {}},
-            {QStringLiteral("connect"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::connect, false); },
+            {QStringLiteral("connect"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::connect, false, {}); },
              [this] { return offers(ActionPress::Kind::connect); }},
-            {QStringLiteral("withdraw"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::withdraw, false); },
+            {QStringLiteral("withdraw"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::withdraw, false, {}); },
              [this] { return offers(ActionPress::Kind::withdraw); }},
-            {QStringLiteral("upgrade"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::upgrade, false); },
+            {QStringLiteral("upgrade"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::upgrade, false, {}); },
              [this] { return offers(ActionPress::Kind::upgrade); }},
-            {QStringLiteral("downgrade"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::downgrade, false); },
+            {QStringLiteral("downgrade"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::downgrade, false, {}); },
              [this] { return offers(ActionPress::Kind::downgrade); }},
-            {QStringLiteral("disconnect"), [this](WalkRandom &r) { return memberAction(r, ActionPress::Kind::disconnect, false); },
+            {QStringLiteral("disconnect"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::disconnect, false, {}); },
              [this] { return offers(ActionPress::Kind::disconnect); }},
-            // The same press twice: from the record and from the contact's menu, or the
-            // confirmation's "[ DISCONNECT ]", which nothing turns off, twice.
+            // The same press twice: the page's button, or the confirmation's
+            // "[ DISCONNECT ]", clicked twice.
             {QStringLiteral("member-twice"), [this](WalkRandom &r) { return memberTwice(r); },
              [this] { return !offeredNow().empty(); }},
-            // The last member action that did not show done, pressed again on the record.
-            {QStringLiteral("member-retry"), [this](WalkRandom &r) { return memberRetry(r); },
+            // The last member action that did not show done, pressed again on the page.
+            {QStringLiteral("member-retry"), [this](WalkRandom &) { return memberRetry(); },
              [this] { return m_lastMemberPress && offers(m_lastMemberPress->first); }},
+            {QStringLiteral("leave-and-back"), [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_screens.leaveAndComeBack();
+                 co_return;
+             }, {}},
+            {QStringLiteral("resize"), [this](WalkRandom &r) -> QCoro::Task<void> {
+                 m_screens.resize(r);
+                 co_return;
+             }, {}},
         };
     }
 
@@ -295,11 +304,19 @@ public:
             {QStringLiteral("link"), [this](WalkRandom &r) { return colleagueLinks(r); }, {}},
             {QStringLiteral("set-photo"), [this](WalkRandom &r) { return colleagueSetsPhoto(r); }, {}},
             {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAddsContact(r); }, {}},
+            {QStringLiteral("expire-invite"), [this](WalkRandom &r) { return colleagueExpires(r); },
+             [this] { return !m_directory->invites.isEmpty(); }},
             // The member answers a request of the workspace's (a connection, a direct one).
             {QStringLiteral("member-answers"), [this](WalkRandom &r) { return memberAnswers(r); }, {}},
             // Another operator ends a connection, or turns a direct one back.
             {QStringLiteral("end-connection"), [this](WalkRandom &r) { return colleagueEndsConnection(r); }, {}},
         };
+    }
+
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::shownIsTrue, QStringLiteral("is listed below one made"), "EXPLORE: order"},
+                {WalkRule::shownIsTrue, QStringLiteral("expired on"), "EXPLORE: expired"}};
     }
 
     // The colleague's invite to the address of an issue whose answer is lost.
@@ -332,65 +349,52 @@ public:
                                                QStringLiteral("/storage/v1/object/") + QString::fromLatin1(L::kPhotoBucket)),
              true},
             {QStringLiteral("photo-set"), rpc(L::kSetAvatarProcedure), true, QByteArray("false")},
-            {QStringLiteral("bulk-import"), rpc(L::kBulkCreateProcedure), true},
-            {QStringLiteral("create"), rpc(L::kCreateProcedure), true, QByteArray("[]")},
             {QStringLiteral("connect"), rpc(D::kRequestConnectionProcedure), true},
             {QStringLiteral("withdraw"), rpc(D::kWithdrawConnectionProcedure), true, QByteArray("false")},
             {QStringLiteral("upgrade"), rpc(D::kDirectUpgradeProcedure), true, memberNo},
             {QStringLiteral("downgrade"), rpc(D::kDowngradeProcedure), true, memberNo},
             {QStringLiteral("disconnect"), rpc(D::kDisconnectProcedure), true, memberNo},
             {QStringLiteral("member-read"), rpc(D::kMemberDetailProcedure), false},
+            {QStringLiteral("enrich"), rpc(L::kEnrichMemberProcedure), true},
+            {QStringLiteral("member-matches"), rpc(L::kFindMemberMatchesProcedure), false},
             {QStringLiteral("book-page"), rpc(D::kPageProcedure), false},
             {QStringLiteral("invites-read"), rpc(D::kListInvitesProcedure), false},
             {QStringLiteral("contact-read"), rpc(L::kGetProcedure), false},
-            {QStringLiteral("import-check"), rpc(L::kCheckImportDuplicatesProcedure), false},
-            {QStringLiteral("import-members"), rpc(L::kDetectOpportunitiesProcedure), false},
         };
     }
 
-    // The write controls of the screens over these records (the invites
-    // page and record, the link sheet, the contact's photo, the import
-    // wizard's run, the member's actions section), each on as its view draws
-    // it: off with the workspace's refusal while writes may not be sent. A
-    // press goes to the store, whose guard refuses it before anything is sent.
+    // The write controls on screen (the Directory's pages, the inspector and
+    // the sheets shown), read off the widgets; and the photo writes, which
+    // no screen of the Directory reaches, as the store offers them.
     std::vector<WalkControl> controls() override
     {
+        std::vector<WalkControl> out = m_screens.writeControls();
         const auto refused = [this] { return workspaceWritesRefused(m_store.appState()); };
         const auto why = [this] { return workspaceWriteRefusalSentence(m_store.appState()).value_or(QString()); };
-        const auto control = [this, refused, why](const char *name, std::function<bool()> offered,
-                                                  std::function<QCoro::Task<bool>()> operation) {
-            return WalkControl{QString::fromLatin1(name), [refused, offered] { return !refused() && offered(); }, why,
+        const auto control = [this, refused, why](const char *name, std::function<QCoro::Task<bool>()> operation) {
+            return WalkControl{QString::fromLatin1(name), [refused] { return !refused(); }, why,
                                [this, operation]() -> QCoro::Task<void> {
-                                   // Its outcome is the store's one line: what ends meanwhile shares it.
                                    ++m_pressSerial;
                                    QCoro::Task<bool> running = operation();
                                    co_await std::move(running);
                                }};
         };
-        const auto always = [] { return true; };
         const QUuid contact = m_contacts.first();
-        std::vector<WalkControl> out{
-            control("issue invite", always,
-                    [this] { return m_store.issueInvite(QStringLiteral("blocked@walk.test"), QStringLiteral("Blocked")); }),
-            control("link contact", [this] { return !m_store.connections().isEmpty(); },
-                    [this, contact] { return m_store.linkLegacyContact(contact, *parseUuidText(QString::fromLatin1(kFirstMember))); }),
-            control("unlink contact", always, [this, contact] { return m_store.unlinkLegacyContact(contact); }),
-            control("upload photo", always, [this, contact] { return m_store.uploadLegacyAvatar(contact, smallPhotoPng()); }),
-            control("remove photo", always, [this, contact] { return m_store.removeLegacyAvatar(contact, std::nullopt); }),
-        };
-        if (!m_store.invites().isEmpty()) {
-            const QString invite = m_store.invites().first().inviteId;
-            out.push_back(control("resend invite", always, [this, invite] { return m_store.resendInvite(invite); }));
-            out.push_back(control("revoke invite", always, [this, invite] { return m_store.revokeInvite(invite); }));
-        }
-        if (m_shownMember) {
-            const QString member = *m_shownMember;
-            for (ActionPress::Kind kind : {ActionPress::Kind::connect, ActionPress::Kind::withdraw, ActionPress::Kind::upgrade,
-                                           ActionPress::Kind::downgrade, ActionPress::Kind::disconnect}) {
-                // Drawn or not, each is refused while writes are blocked; the
-                // press meets the store's refusal either way.
-                out.push_back(control(verbOf(kind), [this, kind] { return offers(kind); },
-                                      [this, kind, member] { return memberCall(kind, member, false); }));
+        out.push_back(control("upload photo", [this, contact] { return m_store.uploadLegacyAvatar(contact, smallPhotoPng()); }));
+        out.push_back(control("remove photo", [this, contact] { return m_store.removeLegacyAvatar(contact, std::nullopt); }));
+        // The invites' row menus: each item off with the page's refusal.
+        if (InvitesView *page = m_screens.onScreen<InvitesView>()) {
+            for (InviteRowView *row : page->rows()) {
+                auto owner = std::make_shared<QObject>();
+                for (QAction *action : page->rowMenuActions(row->invite(), owner.get())) {
+                    if (action->isSeparator())
+                        continue;
+                    QPointer<QAction> held(action);
+                    // A menu item says nothing of its own: the shell's banner names the mode.
+                    out.push_back({action->text() + QStringLiteral(" of ") + row->invite().email,
+                                   [held, owner] { return held && held->isEnabled(); }, {}, {}});
+                }
+                break;
             }
         }
         return out;
@@ -407,11 +411,7 @@ public:
         m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(),
                                        [](const std::shared_ptr<ActionPress> &p) { return p->ended; }),
                         m_presses.end());
-        // Once: every imported row is made at most once.
-        for (const QString &name : m_importNames) {
-            const int made = contactsNamed(name);
-            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the imported row %1 was made %2 times").arg(name).arg(made));
-        }
+        heldOnScreen(checks);
         // Once: no member has two connections.
         for (const QString &member : kWalkMembers) {
             int rows = 0;
@@ -432,6 +432,9 @@ public:
 
     QCoro::Task<void> settle() override
     {
+        // The operator closes what is still open (a summary, a form).
+        for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
+            m_screens.escape();
         QCoro::Task<void> reading = reload();
         co_await std::move(reading);
         if (m_shownMember) {
@@ -545,87 +548,396 @@ private:
             end(*press, result);
     }
 
-    QCoro::Task<void> issueInvite(WalkRandom &random)
+    // --- the screens: the Invites page and its issue sheet ---
+    static void clickSegment(QWidget *owner, const char *name, int index)
     {
-        QString email = random.chance(50) ? QStringLiteral("guest%1@example.test").arg(++m_serial) : walk_values::email(random);
-        const std::optional<QString> fullName =
-            random.chance(20) ? std::nullopt : std::optional<QString>(walk_values::text(random));
-        auto press = begin(ActionPress::Kind::issue, QStringLiteral("the invite to \"%1\"").arg(email));
-        press->email = email;
-        press->fullName = fullName;
-        target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
-        QCoro::Task<void> running = pressed(press, m_store.issueInvite(email, fullName));
-        co_await std::move(running);
+        auto *control = owner ? owner->findChild<OrvoSegmentedControl *>(QString::fromLatin1(name)) : nullptr;
+        if (control && index < control->count())
+            control->segment(index)->click();
     }
 
-    // The issue sheet over legacy contacts: one to three of the book's.
-    QCoro::Task<void> inviteContacts(WalkRandom &random)
+    // The issue sheet shown; with `open`, opened from the Invites page's
+    // header button when no sheet is up.
+    IssueInviteSheet *issueSheet(bool open)
     {
+        if (auto *sheet = m_screens.shown<IssueInviteSheet>())
+            return sheet;
+        if (!open || m_screens.shownSheet())
+            return nullptr;
+        m_screens.showPage(2);
+        DirectoryModule *frame = m_screens.module();
+        if (!frame || !frame->issueInviteButton() || !frame->issueInviteButton()->isVisibleTo(frame)
+            || !frame->issueInviteButton()->isEnabled())
+            return nullptr;
+        frame->issueInviteButton()->click();
+        return m_screens.shown<IssueInviteSheet>();
+    }
+
+    // The typed invite: an address and a name typed key by key, then (most
+    // of the time) SEND INVITATION, once or twice.
+    QCoro::Task<void> issueOnSheet(WalkRandom &random)
+    {
+        IssueInviteSheet *sheet = issueSheet(true);
+        if (!sheet || sheet->isSending() || sheet->batchResult())
+            co_return;
+        if (sheet->mode() != IssueInviteSheet::InviteMode::manual)
+            clickSegment(sheet, "inviteMode", 0);
+        const QString email =
+            random.chance(50) ? QStringLiteral("guest%1@example.test").arg(++m_serial) : walk_values::email(random);
+        const QString name = random.chance(15) ? QString() : walk_values::text(random);
+        m_screens.type(sheet->emailField(), email, QStringLiteral("invite's e-mail"), step());
+        m_screens.type(sheet->nameField(), name, QStringLiteral("invite's name"), step());
+        if (random.chance(50)) {
+            QCoro::Task<void> pressing = pressIssue(random, random.chance(20));
+            co_await std::move(pressing);
+        }
+    }
+
+    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice)
+    {
+        QPointer<IssueInviteSheet> sheet = issueSheet(false);
+        if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
+            || !sheet->sendButton()->isEnabled())
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
+        const QString email = sheet->emailField()->text();
+        auto press = begin(ActionPress::Kind::issue, QStringLiteral("the invite to \"%1\"").arg(email));
+        press->email = email.trimmed();
+        press->fullName = sheet->nameField()->text().trimmed();
+        target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
+        sheet->sendButton()->click();
+        if (twice && sheet)
+            sheet->sendButton()->click();
+        if (random.chance(20) && sheet && sheet->isSending())
+            press->closedUnder = m_screens.escape();
+        QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+            [alive, sheet, this] { return !*alive || (sheet ? !sheet->isSending() : !m_store.actionInProgress()); });
+        co_await std::move(waiting);
+        if (!*alive)
+            co_return;
+        // Closed on its own: made and mailed. Still open: its line says what came of it.
+        if (!sheet && !press->closedUnder) {
+            endShown(*press, true, std::nullopt);
+        } else if (sheet) {
+            QLabel *line = sheet->errorLine();
+            const bool says = line && line->isVisibleTo(sheet) && !line->text().isEmpty();
+            // "The invite was created, but…": made, its e-mail is what failed.
+            const bool made = says && line->text().startsWith(QStringLiteral("The invite was created"));
+            endShown(*press, made, says ? std::optional<QString>(line->text()) : std::nullopt);
+        } else {
+            endShown(*press, !m_store.actionError(), m_store.actionError(), false);
+            noteHiddenOutcome(*press);
+        }
+    }
+
+    // The batch: "From Directory", some of the book's contacts ticked, then
+    // SEND n INVITATIONS (now and then closed with Escape while it sends).
+    QCoro::Task<void> inviteOnSheet(WalkRandom &random)
+    {
+        IssueInviteSheet *sheet = issueSheet(true);
+        if (!sheet || sheet->isSending() || sheet->batchResult())
+            co_return;
+        if (sheet->mode() != IssueInviteSheet::InviteMode::legacy)
+            clickSegment(sheet, "inviteMode", 1);
+        QStringList names;
+        for (QAbstractButton *row : sheet->candidateRows()) {
+            if (random.chance(50))
+                names.append(row->accessibleName());
+        }
+        for (const QString &name : std::as_const(names)) {
+            for (QAbstractButton *row : sheet->candidateRows()) {
+                if (row->accessibleName() == name) {
+                    row->click();
+                    break;
+                }
+            }
+        }
+        if (random.chance(75)) {
+            QCoro::Task<void> pressing = pressBatch(random);
+            co_await std::move(pressing);
+        }
+    }
+
+    QCoro::Task<void> pressBatch(WalkRandom &random)
+    {
+        QPointer<IssueInviteSheet> sheet = issueSheet(false);
+        if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::legacy || sheet->isSending()
+            || !sheet->batchSendButton()->isEnabled())
+            co_return;
         const std::shared_ptr<bool> alive = m_alive;
         QList<LegacyContact> chosen;
         for (const LegacyContact &contact : m_store.legacyContacts()) {
-            if (m_contacts.contains(contact.id) && random.chance(60))
+            if (sheet->selectedContactIds().contains(contact.id))
                 chosen.append(contact);
         }
-        if (chosen.isEmpty())
-            co_return;
         auto press = begin(ActionPress::Kind::batch, QStringLiteral("the invites to %1 contacts").arg(chosen.size()));
         for (const LegacyContact &contact : std::as_const(chosen)) {
             const QString email = contact.primaryEmail.value_or(QString());
             press->invited.append({contact.displayName, email});
             m_lastPress.insert(QStringLiteral("issue:") + email.trimmed().toLower(), press->serial);
         }
-        QCoro::Task<BatchInviteResult> running = m_store.issueBatchInvites(chosen);
-        const BatchInviteResult result = co_await std::move(running);
+        sheet->batchSendButton()->click();
+        if (random.chance(30) && sheet && sheet->isSending())
+            press->closedUnder = m_screens.escape();
+        QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+            [alive, sheet, this] { return !*alive || (sheet ? !sheet->isSending() : !m_store.actionInProgress()); });
+        co_await std::move(waiting);
         if (!*alive)
             co_return;
-        press->batch = result;
+        if (sheet && sheet->batchResult()) {
+            press->batch = *sheet->batchResult();
+        } else if (!sheet && !press->closedUnder) {
+            // Closed on its own: every one sent.
+            press->batch.sent = chosen.size();
+        } else {
+            press->batchHidden = true;
+        }
         press->ledgerTo = ledger().answered.size();
         closePress(*press);
     }
 
-    QCoro::Task<void> answerInvite(WalkRandom &random, ActionPress::Kind kind)
+    // The sheet shown closed: Escape, or the issue sheet's [ DONE ] or [ CANCEL ].
+    QCoro::Task<void> closeIssueSheet(WalkRandom &random)
     {
-        const QList<MemberInvite> &shown = m_store.invites();
-        if (shown.isEmpty())
+        IssueInviteSheet *sheet = issueSheet(false);
+        if (!sheet || random.chance(50)) {
+            m_screens.escape();
+        } else {
+            const QString name = sheet->batchResult() ? QStringLiteral("done") : QStringLiteral("cancel");
+            for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>(name)) {
+                if (button->isVisibleTo(sheet)) {
+                    button->click();
+                    break;
+                }
+            }
+        }
+        DirectoryWalkScreens::look();
+        co_return;
+    }
+
+    // Resend or revoke from an invite row's menu on the Invites page.
+    QCoro::Task<void> answerOnPage(WalkRandom &random, ActionPress::Kind kind)
+    {
+        if (m_screens.shownSheet())
             co_return;
-        const MemberInvite invite = shown.at(random.below(int(shown.size())));
+        m_screens.showPage(2);
+        InvitesView *page = m_screens.onScreen<InvitesView>();
+        if (!page || page->rows().isEmpty())
+            co_return;
+        const QList<InviteRowView *> rows = page->rows();
+        InviteRowView *row = rows.at(random.below(int(rows.size())));
+        const MemberInvite invite = row->invite();
+        row->click();
         const bool revoke = kind == ActionPress::Kind::revoke;
+        QObject owner;
+        QAction *action = nullptr;
+        for (QAction *item : page->rowMenuActions(invite, &owner)) {
+            if (item->text() == (revoke ? QStringLiteral("Revoke Invite") : QStringLiteral("Resend Invite")))
+                action = item;
+        }
+        if (!action || !action->isEnabled())
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
         auto press = begin(kind, QStringLiteral("the %1 of invite %2").arg(revoke ? "revoke" : "resend", invite.email));
         press->inviteId = invite.inviteId;
         target(*press, QStringLiteral("invite:") + invite.inviteId);
-        if (const QJsonObject *row = inviteRow(invite.inviteId)) {
-            press->revokedBefore = row->contains("revoked_at");
-            press->resentBefore = textOf(row->value("resent_at"));
+        if (const QJsonObject *stored = inviteRow(invite.inviteId)) {
+            press->revokedBefore = stored->contains("revoked_at");
+            press->resentBefore = textOf(stored->value("resent_at"));
         }
         m_touchedInvites.insert(invite.inviteId);
-        QCoro::Task<bool> action = revoke ? m_store.revokeInvite(invite.inviteId) : m_store.resendInvite(invite.inviteId);
-        QCoro::Task<void> running = pressed(press, std::move(action));
-        co_await std::move(running);
+        action->trigger();
+        QPointer<InvitesView> held(page);
+        const QString id = invite.inviteId;
+        QCoro::Task<void> waiting =
+            DirectoryWalkScreens::until([alive, held, id] { return !*alive || !held || !held->actionRunning(id); });
+        co_await std::move(waiting);
+        if (!*alive)
+            co_return;
+        // The page's own line says a failure of its menu's change.
+        std::optional<QString> error;
+        if (held && held->actionFailureLine() && held->actionFailureLine()->isVisibleTo(held))
+            error = held->actionFailureLine()->text();
+        endShown(*press, !error, error, false);
     }
 
-    QCoro::Task<void> link(WalkRandom &random)
+    // --- the link sheet ---
+    // The contact list's "Find & Link Orvo Member": the sheet opens on a
+    // contact without a link, a member's address is typed and searched, and
+    // its match picked: the sheet waits at its confirmation.
+    QCoro::Task<void> linkOnSheet(WalkRandom &random)
     {
-        // A contact the book shows without a link, to a member the book shows.
+        if (m_screens.shownSheet())
+            co_return;
         QList<LegacyContact> open;
         for (const LegacyContact &contact : m_store.legacyContacts()) {
-            if (!contact.orvoMemberId)
+            if (!contact.orvoMemberId && m_contacts.contains(contact.id))
                 open.append(contact);
         }
         if (open.isEmpty() || m_store.connections().isEmpty())
             co_return;
         const LegacyContact contact = open.at(random.below(int(open.size())));
         const DirectoryMember member = m_store.connections().at(random.below(int(m_store.connections().size())));
-        auto press = begin(ActionPress::Kind::link, QStringLiteral("the link of %1 to %2").arg(contact.firstName, member.displayName));
+        m_screens.screen().setLinkingLegacyContact(contact);
+        m_screens.screen().setShowLinkSheet(true);
+        QPointer<LinkContactSheet> sheet = m_screens.shown<LinkContactSheet>();
+        if (!sheet)
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
+        m_screens.type(sheet->searchField(), memberEmail(member.memberId), QStringLiteral("link sheet's e-mail"), step());
+        sheet->searchButton()->click();
+        QCoro::Task<void> searching = DirectoryWalkScreens::until(
+            [alive, sheet] { return !*alive || !sheet || sheet->results() != LinkContactSheet::Results::loading; });
+        co_await std::move(searching);
+        if (!*alive || !sheet)
+            co_return;
+        for (QAbstractButton *row : sheet->findChildren<QAbstractButton *>(QStringLiteral("matchRow"))) {
+            if (row->isVisibleTo(sheet)) {
+                row->click();
+                break;
+            }
+        }
+        DirectoryWalkScreens::look();
+        if (random.chance(50)) {
+            QCoro::Task<void> pressing = pressLink(random);
+            co_await std::move(pressing);
+        }
+    }
+
+    // The link sheet's LINK CONTACT (now and then closed while it links).
+    QCoro::Task<void> pressLink(WalkRandom &random)
+    {
+        QPointer<LinkContactSheet> sheet = m_screens.shown<LinkContactSheet>();
+        if (!sheet || !sheet->linkButton()->isVisibleTo(sheet) || !sheet->linkButton()->isEnabled() || !sheet->selectedMatchId())
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
+        const LegacyContact contact = sheet->legacyContact();
+        auto press = begin(ActionPress::Kind::link, QStringLiteral("the link of %1").arg(contact.firstName));
         press->contact = contact.id;
-        press->member = member.memberId.toLower();
+        press->member = uuidText(*sheet->selectedMatchId()).toLower();
         target(*press, QStringLiteral("link:") + uuidText(contact.id));
         press->memberBefore = linkedMember(contact.id);
         m_touched.insert(uuidText(contact.id).toLower());
-        QCoro::Task<void> running =
-            pressed(press, m_store.linkLegacyContact(contact.id, *parseUuidText(member.memberId)));
-        co_await std::move(running);
+        sheet->linkButton()->click();
+        if (random.chance(20) && sheet && sheet->linking())
+            press->closedUnder = m_screens.escape();
+        QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+            [alive, sheet, this] { return !*alive || (sheet ? !sheet->linking() : !m_store.actionInProgress()); });
+        co_await std::move(waiting);
+        if (!*alive)
+            co_return;
+        if (!sheet && !press->closedUnder)
+            endShown(*press, true, std::nullopt);
+        else if (sheet)
+            endShown(*press, false, sheet->errorMessage());
+        else
+            endShown(*press, !m_store.actionError(), m_store.actionError(), false);
     }
+
+    QString memberEmail(const QString &member) const
+    {
+        for (auto it = m_directory->memberDetails.cbegin(); it != m_directory->memberDetails.cend(); ++it) {
+            if (it.key().compare(member, Qt::CaseInsensitive) == 0)
+                return textOf(it.value().value("preferred_email"));
+        }
+        return QString();
+    }
+
+    // --- the enrich sheet: the member page's [ CREATE TENANT RECORD ] ---
+    // Opened and typed into; saved now and then at once.
+    QCoro::Task<void> enrichOnSheet(WalkRandom &random)
+    {
+        if (m_screens.shownSheet())
+            co_return;
+        MemberDetailView *page = shownMemberPage();
+        if (!page || !page->createTenantRecordButton() || !page->createTenantRecordButton()->isEnabled())
+            co_return;
+        m_enrichMember = page->memberId().toLower();
+        m_enrichTyped.clear();
+        page->createTenantRecordButton()->click();
+        QPointer<EnrichMemberSheet> sheet = m_screens.shown<EnrichMemberSheet>();
+        if (!sheet)
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
+        QCoro::Task<void> checking = DirectoryWalkScreens::until(
+            [alive, sheet] { return !*alive || !sheet || sheet->body() != EnrichMemberSheet::Body::checking; });
+        co_await std::move(checking);
+        if (!*alive || !sheet || sheet->body() != EnrichMemberSheet::Body::form)
+            co_return;
+        for (const char *field : {"organization", "title", "phone", "city", "country"}) {
+            if (!random.chance(60))
+                continue;
+            QLineEdit *edit = sheet->field(QString::fromLatin1(field));
+            if (!edit)
+                continue;
+            const QString name = QString::fromLatin1(field);
+            m_screens.type(edit, name == QLatin1String("phone") ? walk_values::phone(random) : walk_values::text(random),
+                           QStringLiteral("enrich sheet's ") + name, step());
+            m_enrichTyped.append({name == QLatin1String("title") ? QStringLiteral("role_title") : name, edit->text()});
+        }
+        if (random.chance(40)) {
+            QCoro::Task<void> pressing = pressEnrich(random);
+            co_await std::move(pressing);
+        }
+    }
+
+    QCoro::Task<void> pressEnrich(WalkRandom &random)
+    {
+        QPointer<EnrichMemberSheet> sheet = m_screens.shown<EnrichMemberSheet>();
+        if (!sheet || sheet->saving() || !sheet->saveButton()->isVisibleTo(sheet) || !sheet->saveButton()->isEnabled())
+            co_return;
+        const std::shared_ptr<bool> alive = m_alive;
+        const QString member = sheet->memberId().toLower();
+        auto press = begin(ActionPress::Kind::enrich, QStringLiteral("the record of member %1").arg(member.right(2)));
+        press->member = member;
+        if (member == m_enrichMember)
+            press->fields = m_enrichTyped;
+        press->linkedBefore = contactsLinkedTo(member);
+        target(*press, QStringLiteral("enrich:") + member);
+        sheet->saveButton()->click();
+        if (random.chance(20) && sheet)
+            sheet->saveButton()->click();
+        if (random.chance(20) && sheet && sheet->saving())
+            press->closedUnder = m_screens.escape();
+        QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+            [alive, sheet, this] { return !*alive || (sheet ? !sheet->saving() : !m_store.actionInProgress()); });
+        co_await std::move(waiting);
+        if (!*alive)
+            co_return;
+        if (!sheet && !press->closedUnder)
+            endShown(*press, true, std::nullopt);
+        else if (sheet)
+            endShown(*press, false, sheet->errorMessage());
+        else
+            endShown(*press, false, std::nullopt);
+    }
+
+    int contactsLinkedTo(const QString &member) const
+    {
+        return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(), [&](const QJsonObject &row) {
+            return textOf(row.value("orvo_member_id")).compare(member, Qt::CaseInsensitive) == 0;
+        }));
+    }
+
+    // The press ended showing `result` and `error` on its screen. A
+    // success read only from the store's one line (`definite` false) tells
+    // nothing once another press ran beside it: that line may be the other's.
+    void endShown(ActionPress &press, bool result, std::optional<QString> error, bool definite = true)
+    {
+        --m_openPresses;
+        press.overlapped = press.overlapped || m_pressSerial != press.serial;
+        if (!definite && press.overlapped) {
+            result = false;
+            error.reset();
+        }
+        press.result = result;
+        press.error = std::move(error);
+        press.ledgerTo = ledger().answered.size();
+        press.ended = true;
+    }
+
+    // A press whose sheet was closed under it: a failure must show somewhere.
+    void noteHiddenOutcome(ActionPress &press) { press.batchHidden = true; }
 
     QCoro::Task<void> unlink(WalkRandom &random)
     {
@@ -704,119 +1016,6 @@ private:
         co_await std::move(running);
     }
 
-    // A file read and checked: one to three rows, every column drawn.
-    QCoro::Task<void> importFile(WalkRandom &random)
-    {
-        if (m_store.importExecuting())
-            co_return;
-        m_store.resetImport();
-        m_importRows.clear();
-        m_fileImported = false;
-        const int count = 1 + random.below(3);
-        for (int i = 0; i < count; ++i) {
-            CSVImportRow row;
-            row.id = QUuid::createUuid();
-            row.firstName = QStringLiteral("I%1 ").arg(++m_serial) + walk_values::name(random, 40).trimmed();
-            row.lastName = walk_values::text(random);
-            row.isVip = random.chance(30);
-            forEachContactColumn(row.fields, [&random](const QString &column, std::optional<QString> &value) {
-                value = drawnColumn(random, column);
-            });
-            // An address of its own, one the book holds, or another row's.
-            const int address = random.below(4);
-            if (address == 0)
-                row.fields.primaryEmail = QStringLiteral("row%1@import.test").arg(m_serial);
-            else if (address == 1)
-                row.fields.primaryEmail = QStringLiteral("ada@walk.test");
-            else if (address == 2 && !m_importRows.isEmpty())
-                row.fields.primaryEmail = m_importRows.first().fields.primaryEmail;
-            // A photo address of the file: a picture, or one the host does not have.
-            if (random.chance(40)) {
-                const QString path = QStringLiteral("/photo%1.png").arg(m_serial);
-                QString kind;
-                QByteArray picture;
-                while (kind.isEmpty() || kind == QLatin1String("text"))
-                    picture = drawnPhoto(random, m_serial, &kind);
-                if (random.chance(85))
-                    m_photoHost.answers.insert(path, PhotoHostStub::Answer{200, picture, {}});
-                m_hostedPhotos.insert(m_photoHost.url(path), picture);
-                row.avatarImportUrl = m_photoHost.url(path);
-            }
-            m_importRows.append(row);
-            m_importNames.append(row.firstName.trimmed());
-        }
-        QCoro::Task<void> checking = m_store.classifyImportRows(m_importRows);
-        co_await std::move(checking);
-    }
-
-    // The import button; `again`: the file checked again first (after an
-    // unclear end the wizard offers only the rows that are safe to send).
-    QCoro::Task<void> importRun(bool again)
-    {
-        auto press = begin(ActionPress::Kind::import, again ? QStringLiteral("the import run again") : QStringLiteral("the import"));
-        QCoro::Task<void> running = importing(press, again);
-        co_await std::move(running);
-    }
-    QCoro::Task<void> importing(std::shared_ptr<ActionPress> press, bool again)
-    {
-        const std::shared_ptr<bool> alive = m_alive;
-        // The wizard offers no import while one runs.
-        if (m_store.importExecuting()) {
-            closePress(*press);
-            co_return;
-        }
-        if (again) {
-            QCoro::Task<void> checking = m_store.classifyImportRows(m_importRows);
-            co_await std::move(checking);
-            if (!*alive)
-                co_return;
-        }
-        if (m_store.importClassifying() || m_store.importExecuting()) {
-            closePress(*press);
-            press->error = QStringLiteral("(still checking)");
-            co_return;
-        }
-        for (const ImportRowPreview &preview : m_store.importPreviews()) {
-            if (!preview.include)
-                continue;
-            const QString name = preview.row.firstName;
-            press->rowNames.append(name);
-            press->namedBefore[name] = contactsNamed(name);
-        }
-        QCoro::Task<void> executing = m_store.executeImport(QStringLiteral("people.csv"));
-        co_await std::move(executing);
-        if (!*alive)
-            co_return;
-        press->summary = m_store.importSummary();
-        press->error = m_store.importError();
-        if (press->summary && press->summary->importedCount > 0)
-            m_fileImported = true;
-        press->ledgerTo = ledger().answered.size();
-        closePress(*press);
-    }
-
-    // The wizard's photo step after a run: each created contact's picture from the file's address.
-    QCoro::Task<void> importPhotos()
-    {
-        const std::shared_ptr<bool> alive = m_alive;
-        auto press = begin(ActionPress::Kind::importPhotos, QStringLiteral("the import's photos"));
-        for (const ImportedAvatar &avatar : m_store.lastImportedAvatarMap()) {
-            press->photos.append({avatar.contactId, m_hostedPhotos.value(avatar.url)});
-            const QJsonObject *row = m_directory->legacyContact(uuidText(avatar.contactId));
-            const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
-            if (stored && *stored == m_hostedPhotos.value(avatar.url))
-                press->photosHeldBefore.insert(avatar.contactId);
-            target(*press, QStringLiteral("photo:") + uuidText(avatar.contactId));
-        }
-        QCoro::Task<void> storing = m_store.importContactPhotos();
-        co_await std::move(storing);
-        if (!*alive)
-            co_return;
-        press->summary = m_store.importSummary();
-        press->ledgerTo = ledger().answered.size();
-        closePress(*press);
-    }
-
     QCoro::Task<void> reload()
     {
         QCoro::Task<void> book = m_store.refreshContacts(true);
@@ -848,32 +1047,51 @@ private:
         }
     }
 
-    // What the record on show offers, as its actions section draws it: the
-    // request, withdraw, upgrade and downgrade buttons are off while any
-    // Directory action runs; "[ DISCONNECT ]" never is.
-    bool offers(ActionPress::Kind kind) const
+    // The member's page in the inspector, while it is the walk's member on show.
+    MemberDetailView *shownMemberPage()
     {
-        // The record is on show while the inspector's selection is the member
-        // (a disconnect clears it, a link or unlink moves it).
-        const std::optional<DirectorySelection> &selection = m_store.selection();
-        const std::optional<MemberDetail> &detail = m_store.memberDetail();
-        if (!m_shownMember || !selection || selection->kind != DirectorySelection::Kind::member
-            || selection->memberId.compare(*m_shownMember, Qt::CaseInsensitive) != 0 || !detail
-            || detail->memberId.compare(*m_shownMember, Qt::CaseInsensitive) != 0)
-            return false;
-        const QString status = detail->relationshipStatus.value_or(QString());
-        const bool cooling = detail->activeCooldownEnd().has_value();
-        const bool busy = m_store.actionInProgress();
-        switch (kind) {
-        case ActionPress::Kind::connect: return !busy && !cooling && !detail->pendingRequestAt && !detail->relationshipStatus;
-        case ActionPress::Kind::withdraw: return !busy && !cooling && detail->pendingRequestAt.has_value();
-        case ActionPress::Kind::upgrade: return !busy && status == QLatin1String("confirmed") && !detail->pendingActiveUpgrade;
-        case ActionPress::Kind::downgrade: return !busy && status == QLatin1String("direct");
-        case ActionPress::Kind::disconnect: return status == QLatin1String("confirmed") || status == QLatin1String("direct");
-        default: return false;
+        if (!m_shownMember)
+            return nullptr;
+        DirectoryWalkScreens::look();
+        for (MemberDetailView *page : m_screens.shell().findChildren<MemberDetailView *>()) {
+            if (page->isVisibleTo(&m_screens.shell()) && page->memberId().compare(*m_shownMember, Qt::CaseInsensitive) == 0)
+                return page;
         }
+        return nullptr;
     }
-    std::vector<ActionPress::Kind> offeredNow() const
+
+    // The button on the page that starts `kind`, while it is on screen.
+    static QAbstractButton *memberButton(MemberDetailView &page, ActionPress::Kind kind)
+    {
+        QAbstractButton *button = nullptr;
+        switch (kind) {
+        case ActionPress::Kind::connect: button = page.requestButton(); break;
+        case ActionPress::Kind::withdraw: button = page.withdrawButton(); break;
+        case ActionPress::Kind::upgrade:
+            for (auto *control : page.findChildren<RequestDirectUpgradeControl *>()) {
+                if (control->isVisibleTo(&page))
+                    button = control->button();
+            }
+            break;
+        case ActionPress::Kind::downgrade:
+            for (auto *control : page.findChildren<DowngradeToConfirmedControl *>()) {
+                if (control->isVisibleTo(&page))
+                    button = control->button();
+            }
+            break;
+        default: button = page.disconnectButton(); break;
+        }
+        return button && button->isVisibleTo(&page) ? button : nullptr;
+    }
+
+    // What the page on show offers now: its button for it, on and on screen.
+    bool offers(ActionPress::Kind kind)
+    {
+        MemberDetailView *page = shownMemberPage();
+        QAbstractButton *button = page ? memberButton(*page, kind) : nullptr;
+        return button && button->isEnabled();
+    }
+    std::vector<ActionPress::Kind> offeredNow()
     {
         std::vector<ActionPress::Kind> open;
         for (ActionPress::Kind kind : {ActionPress::Kind::connect, ActionPress::Kind::withdraw, ActionPress::Kind::upgrade,
@@ -884,15 +1102,17 @@ private:
         return open;
     }
 
-    // The member's record opened (the inspector reads it on show).
+    // The member opened in the inspector (a row of the book clicked).
     QCoro::Task<void> openMember(WalkRandom &random)
     {
         const QString member = random.pick(kWalkMembers);
         m_shownMember = member;
+        m_screens.showPage(0);
         DirectorySelection selection;
         selection.kind = DirectorySelection::Kind::member;
         selection.memberId = member;
         m_store.setSelection(selection);
+        m_store.setInspectorPresented(true);
         QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(member, false));
         co_await std::move(reading);
     }
@@ -900,19 +1120,6 @@ private:
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
         return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
-    }
-
-    QCoro::Task<bool> memberCall(ActionPress::Kind kind, const QString &member, bool fromContact)
-    {
-        switch (kind) {
-        case ActionPress::Kind::connect:
-            // The linked contact's page asks through connectMember; the member's record through requestConnection.
-            return fromContact ? m_store.connectMember(member) : m_store.requestConnection(member);
-        case ActionPress::Kind::withdraw: return m_store.withdrawConnectionRequest(member);
-        case ActionPress::Kind::upgrade: return m_store.requestDirectUpgrade(member);
-        case ActionPress::Kind::downgrade: return m_store.downgradeToConfirmed(member);
-        default: return m_store.disconnectMember(member);
-        }
     }
 
     std::shared_ptr<ActionPress> beginMember(ActionPress::Kind kind, const QString &member, const QString &how)
@@ -926,18 +1133,61 @@ private:
         return press;
     }
 
-    // A press of a member action on the record on show (the view's loaded
-    // record's id: every action but the disconnect, which sends the page's).
-    QCoro::Task<void> memberAction(WalkRandom &random, ActionPress::Kind kind, bool retry)
+    // A press of a member action on the page on show, once or twice; a
+    // disconnect through its confirmation's "[ DISCONNECT ]".
+    QCoro::Task<void> memberAction(ActionPress::Kind kind, bool twice, const QString &how)
     {
-        if (!offers(kind))
+        QPointer<MemberDetailView> page = shownMemberPage();
+        QAbstractButton *button = page ? memberButton(*page, kind) : nullptr;
+        if (!button || !button->isEnabled())
             co_return;
-        const QString member = m_store.memberDetail()->memberId;
-        const bool fromContact = kind == ActionPress::Kind::connect && random.chance(30);
-        auto press = beginMember(kind, member, retry ? QStringLiteral(" pressed again") : QString());
+        const QString member = page->memberId();
+        auto press = beginMember(kind, member, how);
         m_lastMemberPress = std::make_pair(kind, member);
-        QCoro::Task<void> running = pressedMember(press, memberCall(kind, member, fromContact));
-        co_await std::move(running);
+        const std::shared_ptr<bool> alive = m_alive;
+        QPointer<QAbstractButton> held(button);
+        held->click();
+        if (kind == ActionPress::Kind::disconnect) {
+            QAbstractButton *confirm = confirmDisconnectButton();
+            if (!confirm) {
+                closePress(*press);
+                co_return;
+            }
+            QPointer<QAbstractButton> confirming(confirm);
+            confirming->click();
+            if (twice && confirming)
+                confirming->click();
+        } else if (twice && held) {
+            held->click();
+        }
+        QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, page, this] {
+            return !*alive
+                || (!m_store.actionInProgress()
+                    && (!page
+                        || !(page->isRequestingConnection() || page->isWithdrawingRequest() || page->isRequestingUpgrade()
+                             || page->isDowngrading())));
+        });
+        co_await std::move(waiting);
+        if (!*alive)
+            co_return;
+        // What the page says: its error line, or nothing (done).
+        std::optional<QString> error = m_store.actionError();
+        if (page && page->errorLine())
+            error = page->errorLine()->isVisibleTo(page) ? std::optional<QString>(page->errorLine()->text()) : std::nullopt;
+        endMember(*press, !error, error);
+    }
+
+
+    QAbstractButton *confirmDisconnectButton()
+    {
+        SheetHost *sheet = m_screens.shownSheet();
+        if (!sheet || !sheet->dialog())
+            return nullptr;
+        for (QAbstractButton *button : sheet->dialog()->findChildren<QAbstractButton *>(QStringLiteral("confirmDisconnect"))) {
+            if (button->isVisibleTo(sheet->dialog()))
+                return button;
+        }
+        return nullptr;
     }
 
     QCoro::Task<void> memberTwice(WalkRandom &random)
@@ -945,41 +1195,25 @@ private:
         const std::vector<ActionPress::Kind> open = offeredNow();
         if (open.empty())
             co_return;
-        const ActionPress::Kind kind = random.pick(open);
-        const QString member = m_store.memberDetail()->memberId;
-        auto press = beginMember(kind, member, QStringLiteral(" pressed twice"));
-        m_lastMemberPress = std::make_pair(kind, member);
-        const std::shared_ptr<bool> alive = m_alive;
-        QCoro::Task<bool> first = memberCall(kind, member, false);
-        QCoro::Task<bool> second = memberCall(kind, member, kind == ActionPress::Kind::connect);
-        const bool one = co_await std::move(first);
-        const bool two = co_await std::move(second);
-        if (*alive)
-            endMember(*press, one || two);
-    }
-
-    QCoro::Task<void> memberRetry(WalkRandom &random)
-    {
-        if (!m_lastMemberPress)
-            co_return;
-        QCoro::Task<void> pressing = memberAction(random, m_lastMemberPress->first, true);
+        QCoro::Task<void> pressing = memberAction(random.pick(open), true, QStringLiteral(" pressed twice"));
         co_await std::move(pressing);
     }
 
-    QCoro::Task<void> pressedMember(std::shared_ptr<ActionPress> press, QCoro::Task<bool> action)
+    QCoro::Task<void> memberRetry()
     {
-        const std::shared_ptr<bool> alive = m_alive;
-        const bool result = co_await std::move(action);
-        if (*alive)
-            endMember(*press, result);
+        if (!m_lastMemberPress)
+            co_return;
+        QCoro::Task<void> pressing = memberAction(m_lastMemberPress->first, false, QStringLiteral(" pressed again"));
+        co_await std::move(pressing);
     }
+
     static QString memberKey(ActionPress::Kind kind, const QString &member)
     {
         return QString::number(int(kind)) + u':' + member.toLower();
     }
-    void endMember(ActionPress &press, bool result)
+    void endMember(ActionPress &press, bool result, std::optional<QString> error)
     {
-        end(press, result);
+        endShown(press, result, std::move(error), false);
         press.memberWritesTo = m_memberWrites.size();
         if (!result && unclearText(press.error))
             m_unclearMembers.insert(memberKey(press.kind, press.member));
@@ -1153,23 +1387,31 @@ private:
         m_colleague.push_back({QStringLiteral("photo"), uuidText(id).toLower(), step()});
         co_return;
     }
-    // Another operator adds a contact by hand with the address of a row of
-    // the file being imported.
+    // Another operator adds a contact by hand, one the batch may pick.
     QCoro::Task<void> colleagueAddsContact(WalkRandom &random)
     {
-        if (m_importRows.isEmpty())
-            co_return;
-        const CSVImportRow &row = m_importRows.at(random.below(int(m_importRows.size())));
-        if (!row.fields.primaryEmail || row.fields.primaryEmail->trimmed().isEmpty())
-            co_return;
-        m_directory->legacy.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+        const QString name = QStringLiteral("Hand%1").arg(++m_serial);
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->legacy.append(QJsonObject{{"id", id},
                                                {"tenant_id", uuidText(m_directory->tenant())},
-                                               {"first_name", "Hand"},
+                                               {"first_name", name},
                                                {"last_name", "Made"},
-                                               {"display_name", "Hand Made"},
-                                               {"primary_email", *row.fields.primaryEmail},
+                                               {"display_name", name + QStringLiteral(" Made")},
+                                               {"primary_email", random.chance(50) ? name.toLower() + QStringLiteral("@walk.test")
+                                                                                   : walk_values::email(random)},
                                                {"is_vip", false}});
         ++m_directory->version;
+        co_return;
+    }
+    // Time passes over an invite: its expiry is in the past now (the
+    // service's own flag is left as it was).
+    QCoro::Task<void> colleagueExpires(WalkRandom &random)
+    {
+        if (m_directory->invites.isEmpty())
+            co_return;
+        QJsonObject &invite = m_directory->invites[random.below(int(m_directory->invites.size()))];
+        invite.insert("expires_at", QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate));
+        m_colleague.push_back({QStringLiteral("invite"), textOf(invite.value("invite_id")), step()});
         co_return;
     }
 
@@ -1275,6 +1517,110 @@ private:
         co_return;
     }
 
+    // What the screens show, read off them: the invites page's rows, the
+    // outcome of a press whose sheet was closed under it, and what was typed.
+    void heldOnScreen(WalkChecks &checks)
+    {
+        m_screens.checkSteady(checks);
+        if (InvitesView *page = m_screens.onScreen<InvitesView>(); page && !m_store.invitesLoading()) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            QString newer;
+            for (InviteRowView *row : page->rows()) {
+                const MemberInvite &invite = row->invite();
+                const std::optional<QDateTime> expires = parseIsoDateTime(invite.expiresAt);
+                auto *badge = row->findChild<InviteStatusBadge *>();
+                if (badge && !invite.claimedAt && !invite.revokedAt && expires && *expires < now)
+                    checks.expect(WalkRule::shownIsTrue, badge->text() == QLatin1String("Expired"),
+                                  QStringLiteral("the invite to %1 expired on %2 and reads \"%3\"")
+                                      .arg(invite.email, invite.expiresAt, badge->text()));
+                // Newest first, as the service lists them.
+                const QString created = textOf(inviteRow(invite.inviteId) ? inviteRow(invite.inviteId)->value("created_at")
+                                                                          : QJsonValue());
+                if (!newer.isEmpty() && !created.isEmpty())
+                    checks.expect(WalkRule::shownIsTrue, created <= newer,
+                                  QStringLiteral("the invite to %1 made %2 is listed below one made %3")
+                                      .arg(invite.email, created, newer));
+                if (!created.isEmpty())
+                    newer = created;
+            }
+        }
+    }
+
+    // Every label on screen now (the window and its sheets).
+    QStringList shownTexts()
+    {
+        DirectoryWalkScreens::look();
+        QStringList texts;
+        for (QWidget *root : m_screens.roots()) {
+            for (QLabel *label : root->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(root->window()) && !label->text().isEmpty())
+                    texts.append(label->text());
+            }
+        }
+        return texts;
+    }
+
+    // A press whose sheet the operator closed while it sent: what went wrong is still said somewhere.
+    void judgeHidden(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        QStringList failed;
+        if (press.kind == ActionPress::Kind::batch) {
+            for (const auto &[name, email] : press.invited) {
+                bool sent = false;
+                for (const QJsonObject &row : m_directory->invites) {
+                    if (textOf(row.value("email")) == email && row.contains("delivered_at")
+                        && !m_colleagueInvites.contains(textOf(row.value("invite_id"))))
+                        sent = true;
+                }
+                if (!sent)
+                    failed.append(name);
+            }
+        } else if (press.error) {
+            failed.append(*press.error);
+        }
+        if (failed.isEmpty())
+            return;
+        const QStringList texts = shownTexts();
+        const bool said = std::any_of(texts.cbegin(), texts.cend(), [&](const QString &text) {
+            return text.contains(QStringLiteral("failed")) || text.contains(QStringLiteral("unconfirmed"))
+                || text.contains(QStringLiteral("skipped"))
+                || std::any_of(failed.cbegin(), failed.cend(), [&](const QString &f) { return text.contains(f); });
+        });
+        checks.expect(WalkRule::shownIsTrue, said,
+                      QStringLiteral("%1 was closed while it sent; %2 did not go out (%3), and nothing on screen says so")
+                          .arg(what)
+                          .arg(failed.size())
+                          .arg(failed.join(QStringLiteral(", "))));
+    }
+
+    void judgeEnrich(const ActionPress &press, const QString &what, WalkChecks &checks)
+    {
+        const int made = contactsLinkedTo(press.member) - press.linkedBefore;
+        const bool linksMoved = std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.kind == QLatin1String("link") && c.step >= press.step;
+        });
+        if (linksMoved)
+            return;
+        checks.expect(WalkRule::once, made <= 1, what + QStringLiteral(" made %1 records").arg(made));
+        if (press.result) {
+            const QJsonObject *record = nullptr;
+            for (const QJsonObject &row : m_directory->legacy) {
+                if (textOf(row.value("orvo_member_id")).compare(press.member, Qt::CaseInsensitive) == 0)
+                    record = &row;
+            }
+            if (!record) {
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and no record is linked to the member"));
+                return;
+            }
+            for (const auto &[column, value] : press.fields)
+                checks.expect(WalkRule::shownIsTrue, walkHoldsText(record->value(column), value),
+                              QStringLiteral("%1 shown made, and its %2 is \"%3\", not \"%4\"")
+                                  .arg(what, column, textOf(record->value(column)), value));
+        } else if (press.error && !unclearText(press.error) && !press.overlapped) {
+            checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" made a record, and was shown not made: ") + *press.error);
+        }
+    }
+
     // --- the held check of one press ---
     bool colleagueChanged(const QString &kind, const QString &id, int since) const
     {
@@ -1303,7 +1649,11 @@ private:
     void judge(const ActionPress &press, WalkChecks &checks)
     {
         const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
+        if (press.batchHidden)
+            judgeHidden(press, what, checks);
         if (!press.target.isEmpty() && m_lastPress.value(press.target) != press.serial)
+            return;
+        if (press.kind == ActionPress::Kind::batch && press.batchHidden)
             return;
         switch (press.kind) {
         case ActionPress::Kind::issue: return judgeIssue(press, what, checks);
@@ -1314,8 +1664,7 @@ private:
         case ActionPress::Kind::unlink: return judgeLink(press, what, checks);
         case ActionPress::Kind::upload:
         case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
-        case ActionPress::Kind::import: return judgeImport(press, what, checks);
-        case ActionPress::Kind::importPhotos: return judgeImportPhotos(press, what, checks);
+        case ActionPress::Kind::enrich: return judgeEnrich(press, what, checks);
         case ActionPress::Kind::connect:
         case ActionPress::Kind::withdraw:
         case ActionPress::Kind::upgrade:
@@ -1484,76 +1833,6 @@ private:
                                    object ? QStringLiteral("another") : QStringLiteral("gone")));
     }
 
-    // The summary's stored photos are those the contacts now hold, picture for picture.
-    void judgeImportPhotos(const ActionPress &press, const QString &what, WalkChecks &checks)
-    {
-        if (!press.summary || press.summary->avatarsUnclear > 0)
-            return;
-        int held = 0;
-        int heldNew = 0;
-        for (const auto &[contact, picture] : press.photos) {
-            const QString id = uuidText(contact).toLower();
-            if (colleagueChanged(QStringLiteral("photo"), id, press.step)
-                || m_lastPress.value(QStringLiteral("photo:") + uuidText(contact)) != press.serial)
-                return;
-            const QJsonObject *row = m_directory->legacyContact(id);
-            const std::optional<QByteArray> stored = row ? photoObject(textOf(row->value("avatar_url"))) : std::nullopt;
-            const bool holds = stored && !picture.isEmpty() && *stored == picture;
-            held += holds ? 1 : 0;
-            heldNew += holds && !press.photosHeldBefore.contains(contact) ? 1 : 0;
-        }
-        // Each picture it stored is held, and each one held that was not
-        // before is one it stored (one an earlier run stored may count or not).
-        checks.expect(WalkRule::shownIsTrue,
-                      press.summary->avatarsSucceeded <= held && press.summary->avatarsSucceeded >= heldNew,
-                      QStringLiteral("%1 shown as %2 stored, and the contacts hold %3 of them (%4 new)")
-                          .arg(what).arg(press.summary->avatarsSucceeded).arg(held).arg(heldNew));
-    }
-
-    void judgeImport(const ActionPress &press, const QString &what, WalkChecks &checks)
-    {
-        const bool unclear = unclearText(press.error) || press.error == QStringLiteral("(still checking)");
-        // Every field of every row as the import sent it.
-        std::vector<QJsonObject> sent;
-        for (const WalkLedger::Answered *a : appliedOf(press, LegacyContactsService::kBulkCreateProcedure)) {
-            for (const QJsonValue &row : a->body.value("p_rows").toArray())
-                sent.push_back(row.toObject());
-        }
-        for (const WalkLedger::Answered *a : appliedOf(press, LegacyContactsService::kCreateProcedure)) {
-            QJsonObject row;
-            for (auto it = a->body.begin(); it != a->body.end(); ++it)
-                row.insert(it.key().mid(2), it.value());
-            sent.push_back(row);
-        }
-        int made = 0;
-        for (const QString &name : press.rowNames)
-            made += contactsNamed(name) - press.namedBefore.at(name);
-        if (press.summary && !unclear) {
-            checks.expect(WalkRule::shownIsTrue, press.summary->importedCount == made,
-                          QStringLiteral("%1 shown as %2 imported, and made %3").arg(what).arg(press.summary->importedCount).arg(made));
-        }
-        if (press.summary && !unclear && press.summary->failedCount == 0) {
-            for (const QJsonObject &row : sent) {
-                const QJsonObject *kept = contactNamed(textOf(row.value("first_name")));
-                if (!kept) {
-                    checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown imported, and ")
-                                    + textOf(row.value("first_name")) + QStringLiteral(" is not on the stand-in"));
-                    continue;
-                }
-                for (auto it = row.begin(); it != row.end(); ++it) {
-                    checks.expect(WalkRule::shownIsTrue, kept->value(it.key()) == it.value(),
-                                  QStringLiteral("%1 shown imported, and %2's %3 is \"%4\", not \"%5\" as sent")
-                                      .arg(what, textOf(row.value("first_name")), it.key(),
-                                           kept->value(it.key()).toVariant().toString(), it.value().toVariant().toString()));
-                }
-            }
-        }
-        if (!press.summary && press.error && !unclear) {
-            checks.expect(WalkRule::shownIsTrue, made == 0,
-                          QStringLiteral("%1 made %2 contacts, and was shown not made: %3").arg(what).arg(made).arg(*press.error));
-        }
-    }
-
     // --- the stand-in's records ---
     const QJsonObject *inviteRow(const QString &id) const
     {
@@ -1591,20 +1870,6 @@ private:
     {
         return textOf(row.value("orvo_member_id")).toLower() + u'|' + textOf(row.value("avatar_url"));
     }
-    int contactsNamed(const QString &first) const
-    {
-        return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(),
-                                 [&](const QJsonObject &row) { return textOf(row.value("first_name")).trimmed() == first.trimmed(); }));
-    }
-    const QJsonObject *contactNamed(const QString &first) const
-    {
-        for (const QJsonObject &row : m_directory->legacy) {
-            if (textOf(row.value("first_name")) == first)
-                return &row;
-        }
-        return nullptr;
-    }
-
     struct ColleagueChange
     {
         QString kind;
@@ -1615,16 +1880,12 @@ private:
     StandIn &m_standIn;
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    DirectoryWalkScreens &m_screens;
     QList<QUuid> m_contacts;
     QHash<QString, QString> m_start;
     QSet<QString> m_touched;
     QSet<QString> m_touchedInvites;
     QSet<QString> m_colleagueInvites;
-    QList<CSVImportRow> m_importRows;
-    QStringList m_importNames;
-    PhotoHostStub m_photoHost;
-    QHash<QString, QByteArray> m_hostedPhotos;
-    bool m_fileImported = false;
     int m_serial = 0;
     std::vector<std::shared_ptr<ActionPress>> m_presses;
     int m_pressSerial = 0;
@@ -1633,6 +1894,9 @@ private:
     std::vector<ColleagueChange> m_colleague;
     std::vector<MemberWrite> m_memberWrites;
     std::optional<QString> m_shownMember;
+    // What the enrich sheet open now was typed with, for its member.
+    QString m_enrichMember;
+    WalkFields m_enrichTyped;
     QSet<QString> m_unclearMembers;
     std::optional<std::pair<ActionPress::Kind, QString>> m_lastMemberPress;
     QObject m_listener;
@@ -1647,7 +1911,15 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.directory-actions";
         DirectoryStateTest::SetUp();
+        screens = std::make_unique<DirectoryWalkScreens>(*session);
     }
+    void TearDown() override
+    {
+        screens.reset();
+        DirectoryStateTest::TearDown();
+    }
+
+    std::unique_ptr<DirectoryWalkScreens> screens;
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
@@ -1658,7 +1930,7 @@ class DirectoryActionsWalkTest : public DirectoryActionsWalkFixture, public ::te
 
 TEST_P(DirectoryActionsWalkTest, HoldsTheSixRules)
 {
-    DirectoryActionsWalkStore walked(standIn, *store, directory);
+    DirectoryActionsWalkStore walked(standIn, *store, directory, *screens);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
@@ -1678,7 +1950,7 @@ class DirectoryActionsWalkTraceTest : public DirectoryActionsWalkFixture,
 
 TEST_P(DirectoryActionsWalkTraceTest, Holds)
 {
-    DirectoryActionsWalkStore walked(standIn, *store, directory);
+    DirectoryActionsWalkStore walked(standIn, *store, directory, *screens);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
