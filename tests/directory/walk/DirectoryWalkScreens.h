@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -165,6 +166,8 @@ public:
             for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
                 if (!button->isVisibleTo(root->window()) || !captionStartsAChange(writeControlCaption(*button)))
                     continue;
+                if (m_draftEdit && m_draftEdit(*button))
+                    continue;
                 QPointer<QAbstractButton> held(button);
                 const QString name = writeControlCaption(*button).simplified() + QStringLiteral(" (")
                     + button->objectName() + u')';
@@ -178,6 +181,32 @@ public:
             }
         }
         return out;
+    }
+
+    // Controls that only change a sheet's draft (a photo picked for a form
+    // saved later): not writes, left on while writes are blocked.
+    void setDraftEdits(std::function<bool(const QAbstractButton &)> draftEdit) { m_draftEdit = std::move(draftEdit); }
+
+    // Types into a text editor key by key (a line break is Return).
+    static void typeIntoEditor(QPlainTextEdit *editor, const QString &text)
+    {
+        if (!editor)
+            return;
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString key = text.mid(i, length);
+            i += length - 1;
+            if (c == u'\n')
+                QTest::keyClick(editor, Qt::Key_Return);
+            else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+                QTest::keyClick(editor, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, key, Qt::NoModifier);
+        }
     }
 
     // What the Directory shows: its module (pages and inspector) and the
@@ -257,6 +286,7 @@ private:
     std::unique_ptr<ShellSheetStage> m_stage;
     std::vector<WalkTypedField> m_typed;
     QStringList m_refusedCloses;
+    std::function<bool(const QAbstractButton &)> m_draftEdit;
 };
 
 } // namespace orvo::test
