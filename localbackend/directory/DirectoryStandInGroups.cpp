@@ -14,6 +14,22 @@ namespace orvo::localbackend::directory_procedures_detail {
 
 namespace {
 
+// When the invite was made, for the newest-first order (an unreadable time sorts last).
+QDateTime invitedAt(const QJsonObject &invite)
+{
+    return parseIsoDateTime(invite.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+}
+
+// The invite as the service reads it: expired once its expiry has passed,
+// whatever the stored flag said when it was made.
+QJsonObject withExpiry(QJsonObject invite)
+{
+    const std::optional<QDateTime> expires = parseIsoDateTime(invite.value(QStringLiteral("expires_at")).toString());
+    if (expires && *expires < QDateTime::currentDateTimeUtc())
+        invite.insert(QStringLiteral("is_expired"), true);
+    return invite;
+}
+
 // The workspace's members and legacy contacts live here; the events area
 // reads, marks and adds them through the REST service's people home.
 void installPeopleHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &weak)
@@ -296,9 +312,16 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
                      QList<QJsonObject> out;
                      qint64 skipped = 0;
+                     // Newest first, as the service lists them.
+                     QList<QJsonObject> listedOrder;
                      for (const QJsonObject &invite : dir.invites) {
-                         if (!sameText(invite.value(QStringLiteral("tenant_id")).toString(), tenantText))
-                             continue;
+                         if (sameText(invite.value(QStringLiteral("tenant_id")).toString(), tenantText))
+                             listedOrder.append(withExpiry(invite));
+                     }
+                     std::stable_sort(listedOrder.begin(), listedOrder.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                         return invitedAt(a) > invitedAt(b);
+                     });
+                     for (const QJsonObject &invite : std::as_const(listedOrder)) {
                          if (!status.isEmpty() && invite.value(QStringLiteral("delivery_status")).toString() != status)
                              continue;
                          const QString q = param(call, "p_q");
@@ -325,7 +348,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      for (const QJsonObject &existing : dir.invites) {
                          const bool active = !existing.contains(QStringLiteral("revoked_at"))
                              && !existing.contains(QStringLiteral("claimed_at"))
-                             && !existing.value(QStringLiteral("is_expired")).toBool();
+                             && !withExpiry(existing).value(QStringLiteral("is_expired")).toBool();
                          if (active && sameText(existing.value(QStringLiteral("email")).toString(), email)
                              && sameText(existing.value(QStringLiteral("tenant_id")).toString(), lowerUuid(dir.tenant())))
                              return RpcResult::failure(RestFailure::raise(QStringLiteral("active_invite_exists")));

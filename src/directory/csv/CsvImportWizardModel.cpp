@@ -5,6 +5,7 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/OffThread.h"
 #include "editorial/InstagramHandle.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo {
 
@@ -144,7 +145,7 @@ void CsvImportWizardModel::goBack()
 
 void CsvImportWizardModel::startImport()
 {
-    if (m_step != CSVImportStep::preview || !canImport())
+    if (m_step != CSVImportStep::preview || !canImport() || workspaceWritesRefused(m_store->appState()))
         return;
     setStep(CSVImportStep::execute);
     // The run is held by the store: it ends even when the wizard closes.

@@ -1,6 +1,7 @@
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/WriteControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -9,6 +10,7 @@
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "editorial/DiscoveryTalentType.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -428,6 +430,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     column->addWidget(footer);
 
     connect(m_model, &CsvImportWizardModel::changed, this, &CsvImportWizardView::sync);
+    followWorkspaceWrites(store.appState(), this, [this] { sync(); });
     connect(m_model, &CsvImportWizardModel::dismissRequested, this, &CsvImportWizardView::dismissRequested);
     sync();
 }
@@ -504,7 +507,15 @@ void CsvImportWizardView::sync()
     case CSVImportStep::preview:
         m_forward->setVisible(true);
         m_forward->setText(m_model->importButtonText());
-        m_forward->setEnabled(m_model->canImport());
+        {
+            // Off with its reason: the workspace's refusal, else nothing ticked.
+            const std::optional<QString> refusal =
+                workspaceWriteRefusalSentence(m_model->store() ? m_model->store()->appState() : nullptr);
+            setWriteControlState(*m_forward, m_model->canImport(), refusal);
+            if (!refusal)
+                m_forward->setToolTip(m_model->includedCount() > 0 ? QString()
+                                                                   : QStringLiteral("Tick the rows to import."));
+        }
         break;
     case CSVImportStep::summary:
         m_forward->setVisible(true);
