@@ -42,6 +42,52 @@ QStringList lookupEmails(const QList<CSVImportRow> &rows)
     return emails;
 }
 
+bool isOneEmailAddress(const QString &email)
+{
+    const QString address = email.trimmed();
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at != address.lastIndexOf(u'@') || at == address.size() - 1)
+        return false;
+    const QStringView domain = QStringView(address).sliced(at + 1);
+    if (!domain.contains(u'.') || domain.startsWith(u'.') || domain.endsWith(u'.'))
+        return false;
+    return std::none_of(address.cbegin(), address.cend(), [](QChar c) {
+        return c.isSpace() || c == u',' || c == u';' || c == u'<' || c == u'>' || c == u'"' || c == u'\t';
+    });
+}
+
+namespace {
+
+// A field that took line breaks and delimiters together is rows of the file
+// read as one field: a quote opened and closed lines later.
+bool holdsOtherRows(const QString &text)
+{
+    const bool breaks = text.contains(u'\n') || text.contains(u'\r');
+    return breaks && (text.contains(u',') || text.contains(u';') || text.contains(u'\t'));
+}
+
+bool anyFieldHoldsOtherRows(const CSVImportRow &row)
+{
+    bool found = holdsOtherRows(row.firstName) || holdsOtherRows(row.lastName);
+    std::apply(
+        [&](auto... field) {
+            ((found = found || (row.fields.*(field.member) && holdsOtherRows(*(row.fields.*(field.member))))), ...);
+        },
+        LegacyContactFields::wireFields());
+    return found;
+}
+
+QString otherRowsReason(const CSVImportRow &row)
+{
+    if (row.fileLine > 0 && row.fileLastLine > row.fileLine)
+        return QStringLiteral("A quote on line %1 runs to line %2: lines %1 to %2 were read as this one row.")
+            .arg(row.fileLine)
+            .arg(row.fileLastLine);
+    return QStringLiteral("A field holds line breaks and delimiters, as a quote left open would: other rows may be in it.");
+}
+
+} // namespace
+
 QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups)
 {
     QList<ImportRowPreview> previews;
@@ -56,10 +102,18 @@ QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups 
         // A name holding a line break is the rows after a quote closed too
         // late, taken into one field: never a person to import.
         const auto broken = [](const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); };
-        if ((row.firstName.isEmpty() && row.lastName.isEmpty()) || broken(row.firstName) || broken(row.lastName)) {
+        if (row.firstName.isEmpty() && row.lastName.isEmpty()) {
             preview.classification = ImportRowClassification::invalid;
+            preview.invalidReason = QStringLiteral("The row has no first or last name.");
+        } else if (anyFieldHoldsOtherRows(row) || broken(row.firstName) || broken(row.lastName)) {
+            preview.classification = ImportRowClassification::invalid;
+            preview.invalidReason = otherRowsReason(row);
         } else if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram)) {
             preview.classification = ImportRowClassification::invalid;
+            preview.invalidReason = QStringLiteral("The Instagram handle is not one.");
+        } else if (!key.isEmpty() && !isOneEmailAddress(key)) {
+            preview.classification = ImportRowClassification::invalid;
+            preview.invalidReason = QStringLiteral("The e-mail is not one address.");
         } else if (key.isEmpty()) {
             preview.classification = ImportRowClassification::newLegacy;
         } else if (const auto duplicate = lookups.duplicates.constFind(key); duplicate != lookups.duplicates.cend()) {
@@ -168,13 +222,43 @@ constexpr char kIdsMismatchText[] =
     "The contacts were imported, but the answer did not say which contact came from which row, so their photos "
     "were not imported.";
 
+// The service answers at most this many rows; an answer that long may have been cut.
+constexpr qsizetype kServiceRowCap = 1000;
+// Addresses asked at once: each answers a row or two, well under the cap.
+constexpr qsizetype kLookupPart = 400;
+
+// One look-up over every address, asked in parts the service answers whole:
+// a part whose answer reaches the cap is asked again in halves.
+template <typename Result>
+QCoro::Task<QList<Result>> lookUpInParts(std::function<QCoro::Task<QList<Result>>(QStringList)> ask, QStringList emails)
+{
+    QList<Result> all;
+    QList<QStringList> parts;
+    for (qsizetype from = 0; from < emails.size(); from += kLookupPart)
+        parts.append(emails.mid(from, kLookupPart));
+    while (!parts.isEmpty()) {
+        const QStringList part = parts.takeFirst();
+        QCoro::Task<QList<Result>> asking = ask(part);
+        QList<Result> answer = co_await std::move(asking);
+        if (answer.size() >= kServiceRowCap && part.size() > 1) {
+            const qsizetype half = part.size() / 2;
+            parts.prepend(part.mid(half));
+            parts.prepend(part.first(half));
+            continue;
+        }
+        all.append(std::move(answer));
+    }
+    co_return all;
+}
+
 // Both look-ups, one after the other; none when the duplicate check failed.
 QCoro::Task<std::optional<QList<ImportRowPreview>>> lookedUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
 {
     const QStringList emails = directory_import::lookupEmails(rows);
     directory_import::Lookups lookups;
     try {
-        QCoro::Task<QList<ImportDuplicateResult>> checking = contacts.checkImportDuplicates(emails);
+        QCoro::Task<QList<ImportDuplicateResult>> checking = lookUpInParts<ImportDuplicateResult>(
+            [contacts](QStringList part) { return contacts.checkImportDuplicates(std::move(part)); }, emails);
         const QList<ImportDuplicateResult> duplicates = co_await std::move(checking);
         for (const ImportDuplicateResult &duplicate : duplicates)
             lookups.duplicates.insert(duplicate.email.toLower(), duplicate);
@@ -184,7 +268,8 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> lookedUp(LegacyContactsServi
         co_return std::nullopt;
     }
     try {
-        QCoro::Task<QList<OpportunityResult>> detecting = contacts.detectOpportunities(emails);
+        QCoro::Task<QList<OpportunityResult>> detecting = lookUpInParts<OpportunityResult>(
+            [contacts](QStringList part) { return contacts.detectOpportunities(std::move(part)); }, emails);
         const QList<OpportunityResult> members = co_await std::move(detecting);
         for (const OpportunityResult &member : members)
             lookups.members.insert(member.email.toLower(), member);

@@ -25,10 +25,16 @@ struct Lookups
 
 // The rows' primary e-mails, lower-cased, without empty ones or repeats.
 QStringList lookupEmails(const QList<CSVImportRow> &rows);
+// One address: text on both sides of a single "@", a domain with a dot, no
+// blanks, commas, semicolons or quotes.
+bool isOneEmailAddress(const QString &email);
 // One preview per row, in order. The first rule that applies decides: no
-// names at all, an unacceptable Instagram handle, no e-mail (new), an
-// existing contact's e-mail or the e-mail of an earlier row of the same file
-// (duplicate), a member's e-mail (already linked, link or connect).
+// names at all, a field that took other rows of the file (line breaks with
+// delimiters, as a quote closed too late leaves them), an unacceptable
+// Instagram handle, an e-mail that is not one address (invalid, each with
+// its reason), no e-mail (new), an existing contact's e-mail or the e-mail
+// of an earlier row of the same file (duplicate), a member's e-mail (already
+// linked, link or connect).
 QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups);
 // The class counts of a summary over every preview.
 ImportSummary countClasses(const QList<ImportRowPreview> &previews);

@@ -313,12 +313,6 @@ public:
         };
     }
 
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::shownIsTrue, QStringLiteral("is listed below one made"), "EXPLORE: order"},
-                {WalkRule::shownIsTrue, QStringLiteral("expired on"), "EXPLORE: expired"}};
-    }
-
     // The colleague's invite to the address of an issue whose answer is lost.
     bool drawsUnappliedLoss() const override { return true; }
 
@@ -2008,6 +2002,46 @@ const FoundActionsTrace kFoundActionsTraces[] = {
      "inside:issue-invite@photo-object; net:AppliedThenReadFails@issue; net:AppliedThen504@connect; "
      "op:invite-contacts; session:back; op:issue-invite; op:remove-photo; inside:member-answers@downgrade; "
      "session:signInRequired"},
+    // Found once the walk pressed the screens:
+    // A new invite was listed last, and one past its expiry read "Pending".
+    {"TheInvitesAreNewestFirst", "seed 8: op:invite-contacts"},
+    {"AnInvitePastItsExpiryReadsExpired",
+     "seed 6: colleague:member-answers; op:leave-and-back; session:readOnly; op:reload; op:revoke-invite; colleague:set-photo; "
+     "op:link; net:ErrorWithoutSuccess@unlink; session:back; op:invite-contacts"},
+    // The batch sheet closed with Escape while it sent: its failures were shown nowhere.
+    {"ABatchClosedWhileItSendsStillSaysItsFailures",
+     "seed 10: session:readOnly; colleague:end-connection; op:upload-photo; op:resize; keychain:ok; op:leave-and-back; "
+     "op:open-member; op:leave-and-back; op:resize; op:invite-contacts; op:revoke-invite; op:unlink; op:leave-and-back; "
+     "op:resize; colleague:link; net:release; op:invite-contacts; net:AppliedThenDropped@disconnect; op:invite-contacts; "
+     "net:release; op:unlink; colleague:end-connection; keychain:ok; colleague:end-connection; colleague:issue-invite; "
+     "colleague:expire-invite; session:back; colleague:link; net:ErrorWithoutSuccess@invite-mail; op:invite-contacts"},
+    // The typed invite's sheet closed while it sent: its failed e-mail was shown nowhere.
+    {"AnInviteClosedWhileItSendsStillSaysItsFailure",
+     "seed 249: net:GateRecovering@photo-delete; op:unlink; op:resize; op:resend-invite; keychain:ok; op:link; session:paused; "
+     "op:replace-photo; op:invite-contacts; colleague:add-contact; op:invite-contacts; colleague:expire-invite; session:back; "
+     "op:open-member; keychain:ok; inside:end-connection@connect; keychain:ok; op:upload-photo; net:AppliedThenDropped@unlink; "
+     "session:recovering; session:back; net:LostThenCheckFails@invite-mail; op:resend-invite; op:close-sheet; "
+     "net:ServerErrorNotApplied@resend; op:issue-invite; op:issue-twice"},
+    // Sheets open as the workspace turned read-only kept their sends on, or said nothing of why they were off.
+    {"TheInviteSheetFollowsTheAccessWhileOpen",
+     "seed 162: colleague:revoke-invite; op:remove-photo; op:reload; op:replace-photo; op:resize; op:reload; op:remove-photo; "
+     "op:remove-photo; op:issue-invite; net:SaysNo@upgrade; session:paused; op:resend-invite; op:link; op:resend-invite; "
+     "op:unlink; op:open-member; op:issue-invite; op:resize; op:open-member; session:back; op:link; op:unlink; session:readOnly"},
+    {"TheBatchSheetFollowsTheAccessWhileOpen",
+     "seed 216: colleague:link; colleague:end-connection; op:invite-contacts; op:resend-invite; op:invite-contacts; "
+     "op:leave-and-back; op:resend-invite; colleague:end-connection; op:resize; session:paused; session:back; session:readOnly"},
+    {"TheLinkSheetFollowsTheAccessWhileOpen",
+     "seed 27: colleague:expire-invite; keychain:ok; session:recovering; net:Late@invites-read; op:unlink; op:revoke-invite; "
+     "session:back; net:GateRecovering@photo-delete; inside:member-answers@issue; op:leave-and-back; colleague:issue-invite; "
+     "op:reload; op:invite-contacts; colleague:member-answers; colleague:member-answers; inside:end-connection@photo-object; "
+     "colleague:set-photo; colleague:link; colleague:end-connection; op:link; session:readOnly"},
+    {"TheInviteSheetSaysWhySendIsOff",
+     "seed 31: net:SaysNo@downgrade; op:link; net:ReadFails@book-page; op:close-sheet; op:unlink; session:signInRequired; "
+     "inside:revoke-invite@invites-read; session:back; net:LostWhileAnotherChanges@invite-mail; op:link; op:issue-invite; "
+     "session:recovering; op:link; op:remove-photo; op:link; colleague:member-answers; session:back; op:resend-invite; "
+     "op:resize; op:unlink; op:upload-photo; op:issue-invite; op:reload; op:revoke-invite; op:resend-invite; "
+     "net:AppliedThenTimedOut@photo-delete; net:ReadFails@book-page; net:ErrorWithoutSuccess@withdraw; op:invite-contacts; "
+     "session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

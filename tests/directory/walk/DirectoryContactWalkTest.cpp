@@ -360,7 +360,8 @@ private:
     // Typed key by key into the form's own field; what the field took is what counts.
     void type(int field, const QString &text)
     {
-        LegacyContactFormView *view = m_form->view;
+        const std::shared_ptr<Form> form = m_form;
+        LegacyContactFormView *view = form ? form->view : nullptr;
         if (!view)
             return;
         if (field == int(F::notes)) {
@@ -371,7 +372,7 @@ private:
                 return;
             m_screens.type(labeled->lineEdit(), text, columnOf(field), step());
         }
-        m_form->typed[field] = m_form->model->text(static_cast<F>(field));
+        form->typed[field] = form->model->text(static_cast<F>(field));
     }
     QString valueFor(WalkRandom &random, int field)
     {
@@ -382,15 +383,17 @@ private:
             return walk_values::name(random);
         return drawnValue(random, field);
     }
+    // Typing runs the event loop: a save answering meanwhile may close the form.
     QCoro::Task<void> typeOne(WalkRandom &random)
     {
         const int field = random.below(kLegacyContactFieldCount);
-        type(field, valueFor(random, field));
+        if (m_form)
+            type(field, valueFor(random, field));
         co_return;
     }
     QCoro::Task<void> typeAll(WalkRandom &random)
     {
-        for (int field = 0; field < kLegacyContactFieldCount; ++field)
+        for (int field = 0; field < kLegacyContactFieldCount && m_form; ++field)
             type(field, valueFor(random, field));
         co_return;
     }
@@ -734,6 +737,15 @@ const FoundTrace kFoundTraces[] = {
      "op:open-contact; session:back; session:signInRequired; session:back; op:reload; net:Late@dietary-read; "
      "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
      "session:recovering"},
+    // The form's save off as the workspace turned read-only, its reason only in the line beside it.
+    {"TheFormsSaveSaysWhyItIsOff",
+     "seed 8: op:open-contact; net:release; op:save-twice; net:Late@member-read; inside:star-member@member-star; "
+     "session:recovering; op:open-contact; op:open-new; session:back; net:release; op:reload; op:reload; op:reload; "
+     "keychain:failsOnce; keychain:ok; inside:star-member@update; colleague:edit-field; session:readOnly"},
+    {"TheNewContactsCreateSaysWhyItIsOff",
+     "seed 12: op:open-new; op:type; session:paused; net:release; op:resize; net:RefusedWithCode@create; session:back; "
+     "op:resize; net:ServerErrorNotApplied@member-star; inside:star@member-star; op:type-every-field; op:reload; "
+     "inside:edit-field@update; op:close; op:type; op:star; inside:edit-field@member-star; op:star-member; session:readOnly"},
     // The session paused with a form open: its save stayed on, without a reason.
     {"SaveOffWhilePaused", "seed 12: op:open-contact; op:open-new; session:paused"},
     // A form opened while the workspace was read-only kept that flag: once

@@ -16,12 +16,15 @@
 #include "support/SeededWalk.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/csv/CsvImportWizardModel.h"
+#include "directory/views/import/CsvImportReview.h"
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <map>
@@ -367,19 +370,21 @@ private:
         co_await std::move(waiting);
     }
 
-    // A row's box clicked on the review.
+    // A row's box clicked on the review (the rows on screen), or Space on it.
     QCoro::Task<void> tick(WalkRandom &random)
     {
         CsvImportWizardView *shown = wizard();
-        if (!shown)
+        CsvImportReviewPage *review = shown ? shown->reviewPage() : nullptr;
+        if (!review || !review->listView()->isVisibleTo(shown) || review->rowModel()->rowCount() == 0)
             co_return;
-        QList<QAbstractButton *> boxes;
-        for (QAbstractButton *box : shown->findChildren<QAbstractButton *>(QStringLiteral("tick"))) {
-            if (box->isVisibleTo(shown) && box->isEnabled())
-                boxes.append(box);
+        const int row = random.below(std::min(8, review->rowModel()->rowCount()));
+        if (random.chance(70)) {
+            QTest::mouseClick(review->listView()->viewport(), Qt::LeftButton, {}, review->tickRect(row).center());
+        } else {
+            review->listView()->setFocus();
+            review->listView()->setCurrentIndex(review->rowModel()->index(row));
+            QTest::keyClick(review->listView(), Qt::Key_Space);
         }
-        if (!boxes.isEmpty())
-            boxes.at(random.below(int(boxes.size())))->click();
         co_return;
     }
 
@@ -538,6 +543,7 @@ private:
         }
     }
 
+    // What the wizard says: its labels and the review's rows as they read aloud.
     QStringList shownTexts(QWidget &root)
     {
         DirectoryWalkScreens::look();
@@ -545,6 +551,11 @@ private:
         for (QLabel *label : root.findChildren<QLabel *>()) {
             if (label->isVisibleTo(&root) && !label->text().isEmpty())
                 texts.append(label->text());
+        }
+        if (auto *view = qobject_cast<CsvImportWizardView *>(&root); view && view->reviewPage()) {
+            CsvImportReviewModel *rows = view->reviewPage()->rowModel();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                texts.append(rows->index(row).data(Qt::AccessibleTextRole).toString());
         }
         return texts;
     }
@@ -665,6 +676,53 @@ TEST_P(DirectoryImportWalkTest, HoldsTheSevenRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Faults the walk found, each replayed from its trace.
+struct FoundImportTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class DirectoryImportWalkTraceTest : public DirectoryImportWalkFixture, public ::testing::WithParamInterface<FoundImportTrace>
+{
+};
+
+TEST_P(DirectoryImportWalkTraceTest, Holds)
+{
+    DirectoryImportWalkStore walked(*store, directory, *screens);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const FoundImportTrace kFoundImportTraces[] = {
+    // A quote closed two rows later read three people as one, Bea's address
+    // holding the next rows; Cai and Dov were never shown.
+    {"AStrayQuoteLosesNobody", "seed 28: op:import-file"},
+    {"AStrayQuoteInANameLosesNobody", "seed 73: op:import-file"},
+    // "not-an-email" was offered as a new contact's address.
+    {"AnAddressThatIsNoneIsInvalid", "seed 22: op:leave-and-back; op:import-file"},
+    // 1,200 people the book holds: the one check's answer stopped at 1,000
+    // rows and 200 of them were offered as new.
+    {"TheChecksAreAskedInPartsUnderTheCap", "seed 1: net:LostThenCheckFails@create; op:leave-and-back; op:import-big-file"},
+    // The check failed: the review showed an empty file and said nothing.
+    {"AFailedCheckIsSaidWithAWayToAskAgain",
+     "seed 19: colleague:delete-contact; op:reload; net:ReadFails@import-check; op:reload; op:reload; session:recovering; "
+     "inside:delete-contact@bulk-import; net:SaysNo@create; keychain:refusing; op:import-big-file"},
+    // The review's IMPORT stayed on as the workspace turned read-only, and said nothing of why it was off.
+    {"TheImportFollowsTheAccessWhileOpen",
+     "seed 29: op:reload; op:import-file; inside:add-contact@bulk-import; session:readOnly"},
+    {"TheImportSaysWhyItIsOff", "seed 24: net:Late@import-check; op:import-file; session:readOnly"},
+    // The session recovered while the import ran: the wizard stayed on "IMPORTING..." for good.
+    {"ARecoveryWhileTheImportRunsEndsOnTheSummary",
+     "seed 43: colleague:delete-contact; colleague:delete-contact; net:GateRecovering@bulk-import; keychain:failsOnce; "
+     "net:AppliedThenTimedOut@create; colleague:delete-contact; op:leave-and-back; op:import-file; "
+     "inside:delete-contact@book-page; op:import-run; op:import-big-file; op:import-file; colleague:add-contact; "
+     "op:leave-and-back; session:back; op:leave-and-back; colleague:add-contact; keychain:failsOnce; op:leave-and-back; "
+     "op:import-big-file; op:import-big-file; colleague:delete-contact; op:import-file; net:ServerErrorNotApplied@create"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTraceTest, ::testing::ValuesIn(kFoundImportTraces),
+                         [](const ::testing::TestParamInfo<FoundImportTrace> &traced) { return std::string(traced.param.name); });
 
 } // namespace
 } // namespace orvo::test
