@@ -1928,7 +1928,7 @@ TEST_P(DirectoryActionsWalkTest, HoldsTheSixRules)
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTest, ::testing::ValuesIn(walkSeeds()));
+INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTest, ::testing::ValuesIn(walkSeeds(16)));
 
 // Faults the walk found, each replayed from its trace.
 struct FoundActionsTrace

@@ -702,7 +702,7 @@ TEST_P(DirectoryContactWalkTest, HoldsTheSixRules)
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds()));
+INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds(24)));
 
 // Faults the walk found, each replayed from its trace.
 struct FoundTrace

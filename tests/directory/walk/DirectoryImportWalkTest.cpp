@@ -675,7 +675,7 @@ TEST_P(DirectoryImportWalkTest, HoldsTheSevenRules)
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTest, ::testing::ValuesIn(walkSeeds()));
+INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTest, ::testing::ValuesIn(walkSeeds(16)));
 
 // Faults the walk found, each replayed from its trace.
 struct FoundImportTrace
