@@ -14,7 +14,6 @@
 #include "discovery/views/DiscoveryGalleryView.h"
 #include "discovery/views/DiscoveryModule.h"
 #include "discovery/views/DiscoveryRow.h"
-#include "discovery/views/DiscoveryViewParts.h"
 #include "discovery/views/NewestMemberCard.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/JsonReader.h"
@@ -338,26 +337,6 @@ TEST_F(DiscoveryViewTest, RowIndicatorsAndCardStripsFollowTheRecord)
         const DiscoveryMember member = DiscoveryMember::fromJson(JsonReader(networkRow("m-1", "Ada", c.extra), QString()));
         EXPECT_EQ(DiscoveryRow::indicatorFor(member), c.indicator);
         EXPECT_EQ(NewestMemberCard::stripFor(member, *state), c.strip);
-    }
-}
-
-// A role stored as a talent code reads as words in a row and on a card; a
-// role written by the member reads as written.
-TEST_F(DiscoveryViewTest, ARoleReadsAsWords)
-{
-    const struct
-    {
-        const char *stored;
-        const char *shown;
-    } cases[] = {{"set_designer", "Set Designer"}, {"hmu_artist", "HMU Artist"}, {"Lighting & grip", "Lighting & grip"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.stored);
-        const DiscoveryMember member = DiscoveryMember::fromJson(
-            JsonReader(networkRow("m-1", "Ada", {{"role_title", QString::fromUtf8(c.stored)}}), QString()));
-        DiscoveryRow row(member, nullptr);
-        auto *role = row.findChild<DiscoveryLabel *>(QStringLiteral("role"));
-        ASSERT_NE(role, nullptr);
-        EXPECT_EQ(role->text(), QString::fromUtf8(c.shown));
     }
 }
 

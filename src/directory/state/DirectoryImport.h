@@ -1,8 +1,9 @@
 #pragma once
 
-// The rules of the CSV import of legacy contacts that need no backend: which
-// addresses to look up, how a row is classified, what a summary counts, and
-// which failures of a create are definite refusals.
+// The rules of the CSV import of legacy contacts: which addresses to look
+// up and how (lookUp, the one that calls the backend), how a row is
+// classified, what a summary counts, and which failures of a create are
+// definite refusals.
 
 #include "directory/records/ImportRecords.h"
 #include "directory/DirectoryStateTypes.h"
@@ -12,7 +13,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <exception>
+#include <optional>
+
+namespace orvo {
+class LegacyContactsService;
+}
 
 namespace orvo::directory_import {
 
@@ -36,6 +44,10 @@ bool isOneEmailAddress(const QString &email);
 // of an earlier row of the same file (duplicate), a member's e-mail (already
 // linked, link or connect).
 QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups);
+// Both look-ups over the rows' addresses, one after the other, each asked in
+// parts under the service's answer cap, and the rows classified; none when
+// the duplicate check failed (every row would look new).
+QCoro::Task<std::optional<QList<ImportRowPreview>>> lookUp(LegacyContactsService contacts, QList<CSVImportRow> rows);
 // The class counts of a summary over every preview.
 ImportSummary countClasses(const QList<ImportRowPreview> &previews);
 // The create parameters of one row.

@@ -10,6 +10,7 @@
 #include "directory/views/import/CsvImportWizardView.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
+#include "directory/views/members/MemberDetailView.h"
 #include "directory/views/module/ContactsView.h"
 #include "directory/views/module/DirectoryModule.h"
 #include "platform/json/UuidText.h"
@@ -232,6 +233,27 @@ QWidget *directoryContactFormTyped(ReadOnlyShell &console)
     return form;
 }
 
+// The confirmation of a connected member's disconnect, up over the member's page.
+QWidget *directoryDisconnectConfirmation(ReadOnlyShell &console)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    for (const DirectoryMember &member : store.connections()) {
+        if (member.relationshipStatus != QLatin1String("confirmed") && member.relationshipStatus != QLatin1String("direct"))
+            continue;
+        directoryReadOnlyRecord(console, {DirectorySelection::Kind::member, member.memberId, {}, {}, {}}, "memberDetail");
+        auto *page = console.shell().findChild<MemberDetailView *>();
+        if (!page || !page->disconnectButton())
+            return nullptr;
+        page->disconnectButton()->click();
+        SheetHost *sheet = nullptr;
+        waitUntil([&] { return (sheet = shownSheetUnder(console.shell())) != nullptr; }, kStandInFinishes);
+        return sheet ? sheet->dialog() : nullptr;
+    }
+    return nullptr;
+}
+
 // The import wizard at its review of a small file.
 QWidget *directoryImportReview(ReadOnlyShell &console, const QString &path)
 {
@@ -407,6 +429,7 @@ TEST(DirectoryAccessFlipTest, EverySheetsWriteFollowsTheAccessWhileOpen)
          false},
         {"link sheet", directoryLinkSheetConfirming, named("linkContact"), true},
         {"enrich sheet", directoryEnrichSheetForm, named("save"), true},
+        {"disconnect confirmation", directoryDisconnectConfirmation, named("confirmDisconnect"), false},
         {"contact form", directoryContactFormTyped,
          [](QWidget &screen) -> QAbstractButton * {
              auto *form = qobject_cast<LegacyContactFormView *>(&screen);

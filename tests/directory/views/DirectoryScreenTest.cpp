@@ -589,27 +589,5 @@ TEST_F(DirectoryFrameTest, CompactBelowThePageThresholdAndReadOnlyDisablesCreati
     EXPECT_FALSE(frame.showIssueInvite());
 }
 
-// The Directory goes (sign-out, the window closed) while a sheet of its
-// pages is open: the sheet's own ending tells the store, and nothing of the
-// half-gone screen may hear of it.
-TEST_F(DirectoryFrameTest, GoesWithTheImportWizardOpen)
-{
-    auto frame = std::make_unique<DirectoryModule>(store, TenantContext{}, nullptr);
-    frame->resize(1200, 700);
-    frame->show();
-    frame->importButton()->click();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (SheetHost *sheet : frame->findChildren<SheetHost *>())
-                if (sheet->isShown())
-                    return true;
-            return false;
-        },
-        kStandInFinishes));
-    frame.reset();
-    QApplication::processEvents();
-    EXPECT_TRUE(store.importPreviews().isEmpty());
-}
-
 } // namespace
 } // namespace orvo::test

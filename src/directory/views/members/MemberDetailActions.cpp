@@ -3,6 +3,7 @@
 #include "directory/views/members/MemberDetailViewParts.h"
 
 #include "design/kit/WriteControl.h"
+#include "workspace/WorkspaceWrites.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -12,7 +13,9 @@
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -243,7 +246,7 @@ void MemberDetailView::presentDisconnect()
 void MemberDetailView::confirmDisconnect()
 {
     m_disconnectSheet->setRequested(false);
-    if (!m_state)
+    if (!m_state || writeRefusal())
         return;
     member_page::startOnStore(*m_state, m_state->disconnectMember(m_memberId), [](bool) {});
 }
@@ -260,6 +263,16 @@ QWidget *MemberDetailView::buildDisconnectConfirmation(QWidget *parent)
           QStringLiteral("A 30-day cooldown applies before you can reconnect.")},
          QStringLiteral("[ DISCONNECT ]"), QStringLiteral("confirmDisconnect")},
         parent, [this] { m_disconnectSheet->setRequested(false); }, [this] { confirmDisconnect(); });
+    // Its "[ DISCONNECT ]" follows the workspace's access while it is up.
+    if (auto *confirm = sheet->findChild<QAbstractButton *>(QStringLiteral("confirmDisconnect"))) {
+        QPointer<QAbstractButton> held(confirm);
+        const auto follow = [this, held] {
+            if (held)
+                setWriteControlState(*held, true, writeRefusal());
+        };
+        follow();
+        followWorkspaceWrites(m_state ? m_state->appState() : nullptr, held, follow);
+    }
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
     connect(escape, &QShortcut::activated, this, [this] { m_disconnectSheet->setRequested(false); });
     return sheet;

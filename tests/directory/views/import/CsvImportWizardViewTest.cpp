@@ -6,6 +6,7 @@
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/import/CsvImportReview.h"
 #include "directory/views/import/CsvImportWizardView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "localbackend/Fault.h"
 
 #include <QAbstractButton>
@@ -318,6 +319,29 @@ TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportR
         }
         delete sheet;
     }
+}
+
+// The Directory goes (sign-out, the window closed) while a sheet of its
+// pages is open: the sheet's own ending tells the store, and nothing of the
+// half-gone screen may hear of it.
+TEST(CsvWizardLifetimeTest, TheDirectoryGoesWithTheImportWizardOpen)
+{
+    DirectoryState store;
+    auto frame = std::make_unique<DirectoryModule>(store, TenantContext{}, nullptr);
+    frame->resize(1200, 700);
+    frame->show();
+    frame->importButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (SheetHost *sheet : frame->findChildren<SheetHost *>())
+                if (sheet->isShown())
+                    return true;
+            return false;
+        },
+        kStandInFinishes));
+    frame.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(store.importPreviews().isEmpty());
 }
 
 } // namespace
