@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
 
 namespace orvo::directory_import {
 
@@ -132,46 +131,12 @@ QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups 
     return previews;
 }
 
-namespace {
-
-// The service answers at most this many rows; an answer that long may have been cut.
-constexpr qsizetype kServiceRowCap = 1000;
-// Addresses asked at once: each answers a row or two, well under the cap.
-constexpr qsizetype kLookupPart = 400;
-
-// One look-up over every address, asked in parts the service answers whole:
-// a part whose answer reaches the cap is asked again in halves.
-template <typename Result>
-QCoro::Task<QList<Result>> lookUpInParts(std::function<QCoro::Task<QList<Result>>(QStringList)> ask, QStringList emails)
-{
-    QList<Result> all;
-    QList<QStringList> parts;
-    for (qsizetype from = 0; from < emails.size(); from += kLookupPart)
-        parts.append(emails.mid(from, kLookupPart));
-    while (!parts.isEmpty()) {
-        const QStringList part = parts.takeFirst();
-        QCoro::Task<QList<Result>> asking = ask(part);
-        QList<Result> answer = co_await std::move(asking);
-        if (answer.size() >= kServiceRowCap && part.size() > 1) {
-            const qsizetype half = part.size() / 2;
-            parts.prepend(part.mid(half));
-            parts.prepend(part.first(half));
-            continue;
-        }
-        all.append(std::move(answer));
-    }
-    co_return all;
-}
-
-} // namespace
-
 QCoro::Task<std::optional<QList<ImportRowPreview>>> lookUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
 {
     const QStringList emails = lookupEmails(rows);
     Lookups lookups;
     try {
-        QCoro::Task<QList<ImportDuplicateResult>> checking = lookUpInParts<ImportDuplicateResult>(
-            [contacts](QStringList part) { return contacts.checkImportDuplicates(std::move(part)); }, emails);
+        QCoro::Task<QList<ImportDuplicateResult>> checking = contacts.checkImportDuplicates(emails);
         const QList<ImportDuplicateResult> duplicates = co_await std::move(checking);
         for (const ImportDuplicateResult &duplicate : duplicates)
             lookups.duplicates.insert(duplicate.email.toLower(), duplicate);
@@ -181,8 +146,7 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> lookUp(LegacyContactsService
         co_return std::nullopt;
     }
     try {
-        QCoro::Task<QList<OpportunityResult>> detecting = lookUpInParts<OpportunityResult>(
-            [contacts](QStringList part) { return contacts.detectOpportunities(std::move(part)); }, emails);
+        QCoro::Task<QList<OpportunityResult>> detecting = contacts.detectOpportunities(emails);
         const QList<OpportunityResult> members = co_await std::move(detecting);
         for (const OpportunityResult &member : members)
             lookups.members.insert(member.email.toLower(), member);
