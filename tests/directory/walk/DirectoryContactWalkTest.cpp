@@ -346,9 +346,13 @@ private:
         form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
         // The sheet closes the form as soon as it says it is done.
         QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
-                         [this, raw = form.get()] {
-                             raw->dismissed = true;
-                             if (m_form.get() == raw)
+                         [this, weak = std::weak_ptr<Form>(form)] {
+                             // The walk may have let go of this form while its sheet stayed up.
+                             const std::shared_ptr<Form> held = weak.lock();
+                             if (!held)
+                                 return;
+                             held->dismissed = true;
+                             if (m_form == held)
                                  m_form.reset();
                          });
         m_form = form;
