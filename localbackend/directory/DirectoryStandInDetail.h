@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,13 +38,6 @@ bool memberAddressLocked(DirectoryStandIn &directory, const QString &email);
 
 // A person's representation with nothing on file, writable.
 QJsonObject emptyRepresentationAnswer();
-
-// Registers a Directory procedure as procedure_kit::setProcedure does; a set
-// it answers carries at most kAnswerRowCap rows, the rest cut silently as on
-// the hosted service, so callers page or ask in parts.
-void directoryRpc(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
-                  QStringList required, QStringList optional,
-                  std::function<RpcResult(DirectoryStandIn &, const RpcCall &)> handler);
 
 void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);

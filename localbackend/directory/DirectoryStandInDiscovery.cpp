@@ -60,7 +60,7 @@ using namespace discovery_standin_detail;
 
 void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
-    directoryRpc(rest, d, QStringLiteral("orvo_console_search_members"), {QStringLiteral("p_limit")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_search_members"), {QStringLiteral("p_limit")},
                  {QStringLiteral("p_query"), QStringLiteral("p_city"), QStringLiteral("p_talent_signal")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const qint64 limit = std::min<qint64>(call.params.value(QStringLiteral("p_limit")).toInteger(), 50);
@@ -80,7 +80,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                      }
                      return rows(out, TenantColumn::Drop);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_discovery_newest"), {QStringLiteral("p_limit")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_console_discovery_newest"), {QStringLiteral("p_limit")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const qint64 limit = std::min<qint64>(call.params.value(QStringLiteral("p_limit")).toInteger(), 12);
                      QList<QJsonObject> newest = dir.network;

@@ -202,7 +202,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
 {
     installGroupHome(rest, d);
     installPeopleHome(rest, d);
-    directoryRpc(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
                  {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject group{{QStringLiteral("group_id"), newId()},
                                        {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
@@ -220,7 +220,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                                  {QStringLiteral("description"), group.value(QStringLiteral("description"))},
                                  {QStringLiteral("created_at"), group.value(QStringLiteral("created_at"))}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_update_group"),
+    setProcedure(rest, d, QStringLiteral("orvo_console_update_group"),
                  {QStringLiteral("p_group_id"), QStringLiteral("p_name")}, {QStringLiteral("p_description")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject *group = groupOf(dir, param(call, "p_group_id"));
@@ -233,7 +233,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      ++dir.version;
                      return RpcResult::nothing();
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_delete_group"), {QStringLiteral("p_group_id")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_console_delete_group"), {QStringLiteral("p_group_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject *group = groupOf(dir, param(call, "p_group_id"));
                      if (!group)
@@ -243,7 +243,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      ++dir.version;
                      return RpcResult::nothing();
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_add_group_member"), {QStringLiteral("p_group_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_add_group_member"), {QStringLiteral("p_group_id")},
                  {QStringLiteral("p_member_id"), QStringLiteral("p_legacy_contact_id"), QStringLiteral("p_notes")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString groupId = param(call, "p_group_id");
@@ -283,7 +283,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      ++dir.version;
                      return RpcResult::nothing();
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_remove_group_member"), {QStringLiteral("p_group_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_remove_group_member"), {QStringLiteral("p_group_id")},
                  {QStringLiteral("p_member_id"), QStringLiteral("p_legacy_contact_id")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString groupId = param(call, "p_group_id");
@@ -303,7 +303,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      ++dir.version;
                      return RpcResult::nothing();
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_list_member_invites"),
+    setProcedure(rest, d, QStringLiteral("orvo_console_list_member_invites"),
                  {QStringLiteral("p_limit"), QStringLiteral("p_offset")}, {QStringLiteral("p_status"), QStringLiteral("p_q")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString tenantText = lowerUuid(dir.tenant());
@@ -338,7 +338,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      }
                      return rows(out, TenantColumn::Drop);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_issue_member_invite"), {QStringLiteral("p_email")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_issue_member_invite"), {QStringLiteral("p_email")},
                  {QStringLiteral("p_full_name")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString email = param(call, "p_email");
                      if (!email.contains(u'@'))
@@ -377,7 +377,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      return one(issued);
                  });
     auto inviteAction = [&rest, &d](const QString &name, const QString &what) {
-        directoryRpc(rest, d, name, {QStringLiteral("p_invite_id")}, {}, [what](DirectoryStandIn &dir, const RpcCall &call) {
+        setProcedure(rest, d, name, {QStringLiteral("p_invite_id")}, {}, [what](DirectoryStandIn &dir, const RpcCall &call) {
             const QString id = param(call, "p_invite_id");
             QJsonObject *invite = inviteOf(dir, id);
             if (!invite)
@@ -398,7 +398,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
     inviteAction(QStringLiteral("orvo_console_resend_member_invite"), QStringLiteral("resend"));
     inviteAction(QStringLiteral("orvo_console_revoke_member_invite"), QStringLiteral("revoke"));
     inviteAction(QStringLiteral("orvo_console_delete_member_invite"), QStringLiteral("delete"));
-    directoryRpc(rest, d, QStringLiteral("orvo_current_tenant_id"), {}, {}, [](DirectoryStandIn &dir, const RpcCall &) {
+    setProcedure(rest, d, QStringLiteral("orvo_current_tenant_id"), {}, {}, [](DirectoryStandIn &dir, const RpcCall &) {
         return RpcResult::value(lowerUuid(dir.tenant()));
     });
 }

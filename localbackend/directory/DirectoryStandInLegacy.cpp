@@ -14,7 +14,7 @@ namespace orvo::localbackend::directory_procedures_detail {
 
 void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_list_legacy_contacts"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_list_legacy_contacts"),
                  {QStringLiteral("p_archived"), QStringLiteral("p_limit")}, {QStringLiteral("p_query")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const bool archived = call.params.value(QStringLiteral("p_archived")).toBool();
@@ -28,7 +28,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      }
                      return rows(out);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &) {
                      qint64 total = 0, archived = 0, vip = 0;
                      for (const QJsonObject &row : legacyOfWorkspace(dir)) {
@@ -39,7 +39,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      return one({{QStringLiteral("total"), total}, {QStringLiteral("active"), total - archived},
                                  {QStringLiteral("archived"), archived}, {QStringLiteral("vip"), vip}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_get_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_get_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString id = param(call, "p_contact_id");
                      if (dir.isOtherWorkspaces(id))
@@ -48,7 +48,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      return contact ? rows({*contact}) : RpcResult::value(QJsonArray());
                  });
     const QStringList createColumns = prefixed(editableColumns() + QStringList{QStringLiteral("source")});
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
                  {QStringLiteral("p_first_name"), QStringLiteral("p_last_name"), QStringLiteral("p_is_vip")}, createColumns,
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      // The workspace keeps no contact of its own for a member already connected to it.
@@ -58,7 +58,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      const QString creator = call.claims->value(QStringLiteral("sub")).toString();
                      return one(createdRow(dir.addContact(call.params, creator)));
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_update_legacy_contact"), {QStringLiteral("p_contact_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_update_legacy_contact"), {QStringLiteral("p_contact_id")},
                  prefixed(editableColumns()), [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
                          return *refusal;
@@ -76,7 +76,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_archive_legacy_contact"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_archive_legacy_contact"),
                  {QStringLiteral("p_contact_id"), QStringLiteral("p_archive")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
@@ -89,7 +89,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_delete_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_delete_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
                          return *refusal;
@@ -98,7 +98,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_link_legacy_to_member"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_link_legacy_to_member"),
                  {QStringLiteral("p_contact_id"), QStringLiteral("p_member_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
@@ -110,7 +110,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_unlink_legacy_from_member"), {QStringLiteral("p_contact_id")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_unlink_legacy_from_member"), {QStringLiteral("p_contact_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
                          return *refusal;
@@ -118,7 +118,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_set_legacy_contact_avatar"), {QStringLiteral("p_contact_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_set_legacy_contact_avatar"), {QStringLiteral("p_contact_id")},
                  {QStringLiteral("p_avatar_url")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
                          return *refusal;
@@ -130,7 +130,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      ++dir.version;
                      return RpcResult::value(true);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_check_legacy_contact_duplicate"), {QStringLiteral("p_email")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_check_legacy_contact_duplicate"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QList<QJsonObject> out;
                      for (const QJsonObject &row : legacyOfWorkspace(dir)) {

@@ -92,7 +92,7 @@ QJsonObject blankDietary()
 
 void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_detect_opportunities"), {QStringLiteral("p_emails")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_detect_opportunities"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const MatchingLookups lookups(dir);
                      QList<QJsonObject> out;
@@ -113,7 +113,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      }
                      return rows(out, TenantColumn::Drop);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_check_import_duplicates"), {QStringLiteral("p_emails")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_check_import_duplicates"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QList<QJsonObject> out;
                      QSet<QString> emails;
@@ -132,7 +132,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      }
                      return rows(out, TenantColumn::Drop);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_check_sovereign_email"), {QStringLiteral("p_email")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_check_sovereign_email"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (!memberAddressLocked(dir, param(call, "p_email")))
                          return RpcResult::value(QJsonArray());
@@ -142,7 +142,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                  {QStringLiteral("member_id"), *member},
                                  {QStringLiteral("display_name"), connection->value(QStringLiteral("display_name"))}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_find_member_matches"), {QStringLiteral("p_email")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_find_member_matches"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const std::optional<QString> member = memberWithEmail(dir, param(call, "p_email"));
                      if (!member)
@@ -157,7 +157,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                       connection->value(QStringLiteral("relationship_status")));
                      return one(match);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_get_legacy_for_member"), {QStringLiteral("p_member_id")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_get_legacy_for_member"), {QStringLiteral("p_member_id")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      for (const QJsonObject &row : legacyOfWorkspace(dir)) {
                          if (!sameText(row.value(QStringLiteral("orvo_member_id")).toString(), param(call, "p_member_id")))
@@ -172,7 +172,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      }
                      return RpcResult::value(QJsonArray());
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_enrich_member"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_enrich_member"),
                  {QStringLiteral("p_member_id"), QStringLiteral("p_is_vip")},
                  {QStringLiteral("p_organization"), QStringLiteral("p_title"), QStringLiteral("p_phone"),
                   QStringLiteral("p_city"), QStringLiteral("p_country"), QStringLiteral("p_notes")},
@@ -204,7 +204,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      }
                      return one(createdRow(contact));
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_bulk_create_legacy_contacts"), {QStringLiteral("p_rows")},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_bulk_create_legacy_contacts"), {QStringLiteral("p_rows")},
                  {QStringLiteral("p_filename")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QJsonArray input = call.params.value(QStringLiteral("p_rows")).toArray();
                      QJsonArray ids;
@@ -239,14 +239,14 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                                          {QStringLiteral("imported_ids"), ids},
                                                          {QStringLiteral("audit_id"), newId()}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_read_legacy_contact_dietary"), {QStringLiteral("p_contact_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_read_legacy_contact_dietary"), {QStringLiteral("p_contact_id")},
                  {}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString id = param(call, "p_contact_id");
                      if (auto refusal = refuseForeignContact(dir, id))
                          return *refusal;
                      return one(dir.dietary.value(id.toUpper(), blankDietary()));
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_save_legacy_contact_dietary"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_save_legacy_contact_dietary"),
                  {QStringLiteral("p_contact_id"), QStringLiteral("p_mode"), QStringLiteral("p_selections")},
                  {QStringLiteral("p_note"), QStringLiteral("p_expected_updated_at")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {

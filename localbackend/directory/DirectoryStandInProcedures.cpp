@@ -16,24 +16,6 @@ namespace orvo::localbackend {
 
 namespace directory_procedures_detail {
 
-void directoryRpc(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
-                  QStringList required, QStringList optional,
-                  std::function<RpcResult(DirectoryStandIn &, const RpcCall &)> handler)
-{
-    setProcedure(rest, directory, name, std::move(required), std::move(optional),
-                 [handler = std::move(handler)](DirectoryStandIn &dir, const RpcCall &call) {
-                     RpcResult answer = handler(dir, call);
-                     const QJsonValue *json = answer.json();
-                     if (!json || !json->isArray() || json->toArray().size() <= kAnswerRowCap)
-                         return answer;
-                     const QJsonArray all = json->toArray();
-                     QJsonArray capped;
-                     for (qsizetype i = 0; i < kAnswerRowCap; ++i)
-                         capped.append(all.at(i));
-                     return RpcResult::value(capped);
-                 });
-}
-
 // One page of a scope, or the checkpoint, at the Directory's current version.
 RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 {
@@ -258,11 +240,11 @@ std::optional<RpcResult> refuseForeignContact(DirectoryStandIn &directory, const
 
 void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_directory_page"), {QStringLiteral("p_scope")},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_directory_page"), {QStringLiteral("p_scope")},
                  {QStringLiteral("p_after"), QStringLiteral("p_version"), QStringLiteral("p_group"),
                   QStringLiteral("p_contact"), QStringLiteral("p_member")},
                  &page);
-    directoryRpc(rest, d, QStringLiteral("orvo_console_directory_list"), {QStringLiteral("p_limit")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_directory_list"), {QStringLiteral("p_limit")},
                  {QStringLiteral("p_query"), QStringLiteral("p_city")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      QList<QJsonObject> out;
                      const QString city = param(call, "p_city");
@@ -276,7 +258,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      return rows(out, TenantColumn::Drop);
                  });
     auto memberRead = [&rest, &d](const QString &name, std::function<RpcResult(DirectoryStandIn &, const QString &)> read) {
-        directoryRpc(rest, d, name, {QStringLiteral("p_member_id")}, {},
+        setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
                      [read](DirectoryStandIn &dir, const RpcCall &call) { return read(dir, param(call, "p_member_id")); });
     };
     memberRead(QStringLiteral("orvo_console_get_member_detail"), [](DirectoryStandIn &dir, const QString &member) {
@@ -303,7 +285,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
     });
     memberRead(QStringLiteral("orvo_console_get_member_request_history"),
                [](DirectoryStandIn &dir, const QString &member) { return RpcResult::value(dir.requestHistory.value(member)); });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_upsert_member_meta"),
+    setProcedure(rest, d, QStringLiteral("orvo_console_upsert_member_meta"),
                  {QStringLiteral("p_member_id"), QStringLiteral("p_is_vip")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
@@ -316,7 +298,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                                  {QStringLiteral("out_is_vip"), vip},
                                  {QStringLiteral("out_updated_at"), now()}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_request_connection"), {QStringLiteral("p_member_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_request_connection"), {QStringLiteral("p_member_id")},
                  {QStringLiteral("p_note")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (connectionOf(dir, param(call, "p_member_id")))
                          return RpcResult::failure(RestFailure::withCode(
@@ -342,7 +324,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                                  {QStringLiteral("requested_at"), now()},
                                  {QStringLiteral("message"), QStringLiteral("Connection requested")}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_console_withdraw_connection_request"), {QStringLiteral("p_member_id")},
+    setProcedure(rest, d, QStringLiteral("orvo_console_withdraw_connection_request"), {QStringLiteral("p_member_id")},
                  {}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
                      const bool pending = connection
@@ -356,7 +338,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                  });
     enum class Change { upgrade, downgrade, disconnect };
     auto action = [&rest, &d](const QString &name, Change change) {
-        directoryRpc(rest, d, name, {QStringLiteral("p_member_id")}, {},
+        setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
                      [change](DirectoryStandIn &dir, const RpcCall &call) {
                          const QString member = param(call, "p_member_id");
                          QJsonObject *connection = connectionOf(dir, member);

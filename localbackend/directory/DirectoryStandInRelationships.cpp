@@ -198,14 +198,14 @@ RpcResult linkRepresentative(DirectoryStandIn &dir, const RpcCall &call, QHash<Q
 
 void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_directory_relationship_checkpoint"), {}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_directory_relationship_checkpoint"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      return RpcResult::value(QJsonObject{
                          {QStringLiteral("tenant"), lowerUuid(dir.answerAsTenant.value_or(dir.tenant()))},
                          {QStringLiteral("actor"), call.claims->value(QStringLiteral("sub"))},
                          {QStringLiteral("version"), dir.relationshipVersion}});
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_person_representation"), {QStringLiteral("p_subject")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_person_representation"), {QStringLiteral("p_subject")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QJsonObject subject = call.params.value(QStringLiteral("p_subject")).toObject();
                      for (const char *key : {"contact_id", "member_id"}) {
@@ -218,7 +218,7 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
     // The representation of each listed contact by its id (an empty record
     // for a contact nobody represents); another workspace's contact is left
     // out of the answer.
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_sheet_agent_choices"), {QStringLiteral("p_contacts")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_sheet_agent_choices"), {QStringLiteral("p_contacts")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject answer;
                      for (const QJsonValue &value : call.params.value(QStringLiteral("p_contacts")).toArray()) {
@@ -231,7 +231,7 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      return RpcResult::value(answer);
                  });
     // Contacts whose name or e-mail holds the text, as editorial identities.
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_search_brand_contacts"), {QStringLiteral("p_query")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_search_brand_contacts"), {QStringLiteral("p_query")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QString text = param(call, "p_query").trimmed();
                      QJsonArray found;
@@ -256,14 +256,14 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      return RpcResult::value(found);
                  });
     // The workspace's agencies, and those a representative works for.
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_representation_agencies"), {}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_representation_agencies"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &) {
                      QJsonArray list;
                      for (const QJsonObject &agency : dir.agencies)
                          list.append(agency);
                      return RpcResult::value(list);
                  });
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_agent_agencies"), {QStringLiteral("p_person")}, {},
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_agent_agencies"), {QStringLiteral("p_person")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      const QJsonObject person = call.params.value(QStringLiteral("p_person")).toObject();
                      QJsonArray ids;
@@ -278,13 +278,13 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      return RpcResult::value(ids);
                  });
     auto operations = std::make_shared<QHash<QString, QString>>();
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_link_person_representative"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_link_person_representative"),
                  {QStringLiteral("p_subject"), QStringLiteral("p_details"), QStringLiteral("p_operation_id")}, {},
                  [operations](DirectoryStandIn &dir, const RpcCall &call) {
                      return linkRepresentative(dir, call, *operations);
                  });
     // Ends one link of the subject; a stale revision is PT409, an unknown link PT404.
-    directoryRpc(rest, d, QStringLiteral("orvo_tovel_end_person_representative"),
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_end_person_representative"),
                  {QStringLiteral("p_subject"), QStringLiteral("p_id"), QStringLiteral("p_revision")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject *record
