@@ -129,6 +129,17 @@ public:
 private:
     // The kept form of the record lists as the last save built it.
     mutable procedure_kit::KeptListCache m_keptLists;
+    // The groups' members as they are kept: each group's rows as a record
+    // ({"rows": [...]}) of records by key, kept in buckets, so a member write
+    // builds again the bucket of its group only. The groups and their lists
+    // as last kept, in the map's own order, each sharing its data until a
+    // write changes it: a save finds what changed by one pass over
+    // identities, and looks groups up only when one came or went.
+    mutable procedure_kit::RecordsByKey m_keptGroupMembers;
+    mutable QList<QString> m_keptMemberKeys;
+    mutable QList<QList<QJsonObject>> m_keptMemberLists;
+    QJsonValue keptGroupMembers() const;
+    void takeBackGroupMembers(const QJsonValue &kept);
     // Calls visit(name, records) for each record list the kept state holds.
     template <typename Self, typename Visit>
     static void keptRecords(Self &self, Visit &&visit);

@@ -22,6 +22,13 @@ QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId);
 // Marks the connected member as the workspace's VIP or not, on the member's record too.
 void markMemberVip(DirectoryStandIn &dir, QJsonObject &connection, bool vip);
 const QStringList &editableColumns();
+// The columns with the procedures' "p_" prefix, those in `except` left out.
+QStringList prefixed(const QStringList &columns, const QStringList &except = {});
+// A row's name, e-mail, organisation or city holds the query (letter case
+// ignored); an empty query holds.
+bool matchesQuery(const QJsonObject &row, const QString &query);
+QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId);
+QJsonObject *inviteOf(DirectoryStandIn &directory, const QString &inviteId);
 QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
                        const QString &creator);
 QJsonObject createdRow(const QJsonObject &contact);

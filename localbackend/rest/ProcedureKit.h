@@ -43,7 +43,7 @@ RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant = TenantCo
 // One row, as a set-returning function answers it.
 RpcResult one(const QJsonObject &object);
 // The most rows one answer of a list carries, as on the hosted service.
-inline constexpr qsizetype kAnswerRowCap = 1000;
+inline constexpr qsizetype kAnswerRowCap = kRpcAnswerRowCap;
 // The rows of a list the call asks for with its "limit" and "offset" query
 // items, at most kAnswerRowCap of them: callers page through longer lists.
 QList<QJsonObject> answerPage(const RpcCall &call, const QList<QJsonObject> &all);

@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/TableQuery.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -27,6 +28,14 @@ HttpResponse rpcResponse(const RpcResult &result, bool authenticated)
         return HttpResponse::empty(204);
     if (const RestFailure *failure = result.error())
         return failure->toResponse(authenticated);
+    // A set answers at most the hosted cap of rows, whatever the procedure made.
+    if (result.json()->isArray() && result.json()->toArray().size() > kRpcAnswerRowCap) {
+        const QJsonArray all = result.json()->toArray();
+        QJsonArray capped;
+        for (qsizetype i = 0; i < kRpcAnswerRowCap; ++i)
+            capped.append(all.at(i));
+        return HttpResponse::json(200, capped);
+    }
     return HttpResponse::json(200, *result.json());
 }
 

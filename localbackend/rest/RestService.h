@@ -46,6 +46,11 @@ struct RpcCall {
 // What a procedure answers: a JSON value of any of the result shapes (a bare
 // scalar or null, one object or null, an array of scalars or of objects),
 // nothing at all (a void function: 204 without a body), or an error.
+// The most rows one answer of a set-returning procedure carries, as the
+// hosted service caps every answer (its max-rows): longer sets are paged or
+// asked for in parts by the caller.
+inline constexpr qsizetype kRpcAnswerRowCap = 1000;
+
 class RpcResult
 {
 public:

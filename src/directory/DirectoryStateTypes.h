@@ -66,6 +66,8 @@ struct ImportRowPreview
     ImportRowClassification classification = ImportRowClassification::newLegacy;
     std::optional<QString> duplicateInfo;
     std::optional<QString> memberMatchInfo;
+    // Why an invalid row cannot be imported, as the review says it.
+    std::optional<QString> invalidReason;
     bool include = false;
     bool operator==(const ImportRowPreview &) const = default;
 };

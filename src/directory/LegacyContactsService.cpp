@@ -56,6 +56,37 @@ QCoro::Task<QList<R>> noRequest()
     co_return QList<R>();
 }
 
+// The service answers at most this many rows; an answer that long may have been cut.
+constexpr qsizetype kServiceRowCap = 1000;
+// Addresses asked at once: each answers a row or two, well under the cap.
+constexpr qsizetype kAddressPart = 400;
+
+// One look-up over every address, asked in parts the service answers whole:
+// a part whose answer reaches the cap is asked again in halves.
+template <typename R>
+QCoro::Task<QList<R>> rowsForAddresses(BackendHttp http, QString procedure, QStringList emails, CancelToken token)
+{
+    QList<R> all;
+    QList<QStringList> parts;
+    for (qsizetype from = 0; from < emails.size(); from += kAddressPart)
+        parts.append(emails.mid(from, kAddressPart));
+    while (!parts.isEmpty()) {
+        const QStringList part = parts.takeFirst();
+        const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(part)}};
+        QCoro::Task<QList<R>> asking
+            = legacyCallAndUnwrap(http, procedure, params, token, &directory_rpc::allRows<R>);
+        QList<R> answer = co_await std::move(asking);
+        if (answer.size() >= kServiceRowCap && part.size() > 1) {
+            const qsizetype half = part.size() / 2;
+            parts.prepend(part.mid(half));
+            parts.prepend(part.first(half));
+            continue;
+        }
+        all.append(std::move(answer));
+    }
+    co_return all;
+}
+
 LegacyContactCreateResult createdRow(const QByteArray &body)
 {
     std::optional<LegacyContactCreateResult> row = directory_rpc::firstRowOptional<LegacyContactCreateResult>(body);
@@ -232,9 +263,8 @@ QCoro::Task<QList<OpportunityResult>> LegacyContactsService::detectOpportunities
 {
     if (emails.isEmpty())
         return noRequest<OpportunityResult>();
-    const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
-    return legacyCallAndUnwrap(client(), procedureName(kDetectOpportunitiesProcedure), params, std::move(token),
-                         &directory_rpc::allRows<OpportunityResult>);
+    return rowsForAddresses<OpportunityResult>(client(), procedureName(kDetectOpportunitiesProcedure),
+                                               std::move(emails), std::move(token));
 }
 
 QCoro::Task<QList<ImportDuplicateResult>> LegacyContactsService::checkImportDuplicates(QStringList emails,
@@ -242,9 +272,8 @@ QCoro::Task<QList<ImportDuplicateResult>> LegacyContactsService::checkImportDupl
 {
     if (emails.isEmpty())
         return noRequest<ImportDuplicateResult>();
-    const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
-    return legacyCallAndUnwrap(client(), procedureName(kCheckImportDuplicatesProcedure), params, std::move(token),
-                         &directory_rpc::allRows<ImportDuplicateResult>);
+    return rowsForAddresses<ImportDuplicateResult>(client(), procedureName(kCheckImportDuplicatesProcedure),
+                                                   std::move(emails), std::move(token));
 }
 
 QCoro::Task<std::optional<LegacyContact>> LegacyContactsService::getLegacyContact(QUuid contactId,

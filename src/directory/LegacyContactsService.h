@@ -67,7 +67,8 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
 
-    // An empty list answers an empty list without a request.
+    // An empty list answers an empty list without a request; a long one is
+    // asked in parts the service answers whole, under its row cap.
     QCoro::Task<QList<OpportunityResult>> detectOpportunities(QStringList emails, CancelToken token = CancelToken()) const;
     QCoro::Task<QList<ImportDuplicateResult>> checkImportDuplicates(QStringList emails,
                                                                     CancelToken token = CancelToken()) const;

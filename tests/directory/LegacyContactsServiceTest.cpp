@@ -5,6 +5,9 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/diagnostics/Diagnostics.h"
 
+#include <QJsonArray>
+#include <QSet>
+
 namespace orvo::test {
 namespace {
 
@@ -84,6 +87,53 @@ TEST_F(LegacyContactsServiceTest, MatchingProceduresAnswerFromTheStandIn)
     EXPECT_EQ(check, SovereignEmailCheck());
     EXPECT_EQ(run(legacy().findMemberMatches(QStringLiteral("cai@people.test"))).size(), 1);
     EXPECT_FALSE(run(legacy().getLegacyForMember(QUuid(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7")))).has_value());
+}
+
+// The service answers a set with at most 1,000 rows. Addresses that match
+// more between them are asked again in smaller parts, so every match comes
+// back; one address matched more than that many times answers the first 1,000.
+TEST_F(LegacyContactsServiceTest, DuplicateChecksComeBackWholeUnderTheRowCap)
+{
+    struct Case {
+        const char *what;
+        int addresses;
+        int contactsEach;
+        qsizetype answered;
+        bool split;
+    };
+    const Case cases[] = {
+        {"a few", 3, 2, 6, false},
+        {"one part just under the cap", 333, 3, 999, false},
+        {"one part over the cap", 400, 3, 1200, true},
+        {"many parts", 1300, 1, 1300, false},
+        {"one address matched past the cap", 1, 1200, 1000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->legacy.clear();
+        QStringList emails;
+        for (int a = 0; a < c.addresses; ++a) {
+            const QString email = QStringLiteral("shared%1@people.test").arg(a);
+            emails.append(email);
+            for (int k = 0; k < c.contactsEach; ++k)
+                addLegacy(uuidText(QUuid::createUuid()), QStringLiteral("Namesake %1").arg(k));
+            for (int k = 0; k < c.contactsEach; ++k)
+                directory->legacy[directory->legacy.size() - 1 - k].insert(QStringLiteral("primary_email"), email);
+        }
+        const qsizetype before = standIn.callsOf(legacyProcedure(LegacyContactsService::kCheckImportDuplicatesProcedure)).size();
+        const QList<ImportDuplicateResult> found = run(legacy().checkImportDuplicates(emails));
+        EXPECT_EQ(found.size(), c.answered);
+        QSet<QUuid> distinct;
+        for (const ImportDuplicateResult &duplicate : found)
+            distinct.insert(duplicate.legacyId);
+        EXPECT_EQ(distinct.size(), c.answered) << "no contact answered twice";
+        const QList<QJsonObject> calls = standIn.callsOf(legacyProcedure(LegacyContactsService::kCheckImportDuplicatesProcedure));
+        const qsizetype asked = calls.size() - before;
+        const qsizetype parts = (c.addresses + 399) / 400;
+        EXPECT_EQ(asked, c.split ? parts + 2 : parts);
+        for (qsizetype i = before; i < calls.size(); ++i)
+            EXPECT_LE(calls[i].value(QStringLiteral("p_emails")).toArray().size(), 400);
+    }
 }
 
 TEST_F(LegacyContactsServiceTest, CreateAndEnrichFailOnAnEmptyAnswer)

@@ -4,6 +4,9 @@
 #include "design/time/AbbreviatedDate.h"
 #include "discovery/DiscoveryCooldown.h"
 #include "discovery/views/DiscoveryViewParts.h"
+#include "DiscoveryTestSupport.h"
+#include "discovery/views/DiscoveryRow.h"
+#include "platform/json/JsonReader.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -125,3 +128,29 @@ TEST(DiscoveryMemberHelpers, InitialsChipsAndArtistNames)
 
 } // namespace
 } // namespace orvo
+
+namespace orvo::test {
+namespace {
+
+// A role stored as a talent code reads as words in a row and on a card; a
+// role written by the member reads as written.
+TEST(DiscoveryRowTest, ARoleReadsAsWords)
+{
+    const struct
+    {
+        const char *stored;
+        const char *shown;
+    } cases[] = {{"set_designer", "Set Designer"}, {"hmu_artist", "HMU Artist"}, {"Lighting & grip", "Lighting & grip"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const DiscoveryMember member = DiscoveryMember::fromJson(
+            JsonReader(networkRow("m-1", "Ada", {{"role_title", QString::fromUtf8(c.stored)}}), QString()));
+        DiscoveryRow row(member, nullptr);
+        auto *role = row.findChild<DiscoveryLabel *>(QStringLiteral("role"));
+        ASSERT_NE(role, nullptr);
+        EXPECT_EQ(role->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -193,11 +193,12 @@ std::optional<QString> normalizeTalentType(const QString &text)
 }
 
 QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const ColumnMapping &mapping,
-                                    const HandleNormalizer &instagram)
+                                    const HandleNormalizer &instagram, const QList<CsvRowLines> &lines)
 {
     QList<CSVImportRow> built;
     built.reserve(rows.size());
-    for (const QStringList &raw : rows) {
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const QStringList &raw = rows.at(index);
         const auto value = [&](const char16_t *key) { return mappedValue(mapping, raw, QString::fromUtf16(key)); };
         CSVImportRow row;
         row.id = QUuid::createUuid();
@@ -245,6 +246,10 @@ QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const Column
         f.publicistEmail = value(u"publicist_email");
         f.publicistPhone = value(u"publicist_phone");
         row.avatarImportUrl = value(u"avatar_url");
+        if (index < lines.size()) {
+            row.fileLine = lines.at(index).first;
+            row.fileLastLine = lines.at(index).last;
+        }
         built.append(std::move(row));
     }
     return built;

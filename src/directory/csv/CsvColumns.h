@@ -3,6 +3,7 @@
 // Which file column feeds which contact field, and the import rows built
 // from a file's data rows with that mapping.
 
+#include "directory/csv/CsvText.h"
 #include "directory/records/ImportRecords.h"
 
 #include <QHash>
@@ -47,9 +48,10 @@ std::optional<QString> normalizeTalentType(const QString &text);
 // kept as written so the classification can mark its row.
 using HandleNormalizer = std::function<std::optional<QString>(const QString &)>;
 
-// One import row per data row, in order, each with a new id.
+// One import row per data row, in order, each with a new id and the file's
+// lines it was read from (`lines`, in step with the rows, when given).
 QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const ColumnMapping &mapping,
-                                    const HandleNormalizer &instagram);
+                                    const HandleNormalizer &instagram, const QList<CsvRowLines> &lines = {});
 
 // The template offered to save: a header line and one sample line.
 QString csvTemplateText();

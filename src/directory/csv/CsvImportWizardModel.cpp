@@ -5,6 +5,7 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/OffThread.h"
 #include "editorial/InstagramHandle.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo {
 
@@ -87,6 +88,7 @@ QCoro::Task<void> CsvImportWizardModel::readCsvFile(QString path)
     }
     m_rawHeaders = result.headers;
     m_rawRows = result.rows;
+    m_rawRowLines = result.rowLines;
     m_columnMapping = csv::autoMapColumns(m_rawHeaders);
     setStep(CSVImportStep::mapping);
 }
@@ -104,9 +106,8 @@ void CsvImportWizardModel::buildImportRows()
 {
     if (!m_store || m_step != CSVImportStep::mapping || !hasNameMapping())
         return;
-    QList<CSVImportRow> rows = csv::buildImportRows(m_rawRows, m_columnMapping, [](const QString &text) {
-        return normalizeInstagramHandle(text);
-    });
+    QList<CSVImportRow> rows = csv::buildImportRows(
+        m_rawRows, m_columnMapping, [](const QString &text) { return normalizeInstagramHandle(text); }, m_rawRowLines);
     m_store->setImportParsedRows(rows);
     setStep(CSVImportStep::preview);
     QCoro::connect(m_store->classifyImportRows(std::move(rows)), m_store.data(), [] {});
@@ -136,15 +137,35 @@ void CsvImportWizardModel::goBack()
         ++m_readStamp;
         m_rawHeaders.clear();
         m_rawRows.clear();
+        m_rawRowLines.clear();
         m_columnMapping.clear();
         m_filename.reset();
         setStep(CSVImportStep::fileSelect);
     }
 }
 
+CsvImportWizardModel::LongRows CsvImportWizardModel::longRows() const
+{
+    LongRows found;
+    for (qsizetype i = 0; i < m_rawRows.size(); ++i) {
+        if (m_rawRows.at(i).size() <= m_rawHeaders.size())
+            continue;
+        if (found.count++ == 0)
+            found.firstLine = i < m_rawRowLines.size() ? m_rawRowLines.at(i).first : 0;
+    }
+    return found;
+}
+
+void CsvImportWizardModel::retryClassification()
+{
+    if (!m_store || m_step != CSVImportStep::preview || m_store->importClassifying())
+        return;
+    QCoro::connect(m_store->classifyImportRows(m_store->importParsedRows()), m_store.data(), [] {});
+}
+
 void CsvImportWizardModel::startImport()
 {
-    if (m_step != CSVImportStep::preview || !canImport())
+    if (m_step != CSVImportStep::preview || !canImport() || workspaceWritesRefused(m_store->appState()))
         return;
     setStep(CSVImportStep::execute);
     // The run is held by the store: it ends even when the wizard closes.
@@ -157,15 +178,15 @@ QCoro::Task<void> CsvImportWizardModel::runImport()
     QPointer<DirectoryState> store = m_store;
     if (!store)
         co_return;
-    const auto access = store->currentAccess();
-    const auto stillOurs = [&] { return guard && !m_closed && store && store->currentAccess() == access; };
     QCoro::Task<void> importing = store->executeImport(m_filename);
     co_await std::move(importing);
     if (!store)
         co_return;
+    // The photos of the contacts this run made, whatever the session did
+    // meanwhile: the store refuses them itself while it may not write, and
+    // counts them. Another workspace's store holds none of this run's.
     const auto &summary = store->importSummary();
-    if (summary && summary->importedCount > 0 && !store->lastImportedAvatarMap().isEmpty()
-        && store->currentAccess() == access) {
+    if (summary && summary->importedCount > 0 && !store->lastImportedAvatarMap().isEmpty()) {
         if (guard) {
             m_runningPhotos = true;
             syncAvatarProgress();
@@ -177,8 +198,9 @@ QCoro::Task<void> CsvImportWizardModel::runImport()
             m_avatarProgress.reset();
         }
     }
-    // A closed wizard or another workspace gets no summary.
-    if (!stillOurs())
+    // Every run ends on the summary of the wizard still open (one the store
+    // lets go of, as another workspace's, reads as no results).
+    if (!guard || m_closed || !store)
         co_return;
     setStep(CSVImportStep::summary);
 }

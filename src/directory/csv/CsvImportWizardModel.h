@@ -5,6 +5,7 @@
 // flags and the summary live in the Directory store.
 
 #include "directory/csv/CsvColumns.h"
+#include "directory/csv/CsvText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,16 @@ public:
     const std::optional<QString> &parseError() const noexcept { return m_parseError; }
     const QStringList &rawHeaders() const noexcept { return m_rawHeaders; }
     const QList<QStringList> &rawRows() const noexcept { return m_rawRows; }
+    // The file's lines of each data row, in step with rawRows().
+    const QList<csv::CsvRowLines> &rawRowLines() const noexcept { return m_rawRowLines; }
+    // Rows with more cells than the header has columns (those cells have no
+    // field to go to), and the file's line of the first.
+    struct LongRows
+    {
+        qsizetype count = 0;
+        int firstLine = 0;
+    };
+    LongRows longRows() const;
     const csv::ColumnMapping &columnMapping() const noexcept { return m_columnMapping; }
     const std::optional<QString> &avatarProgress() const noexcept { return m_avatarProgress; }
     // True while a chosen file is read and parsed off the GUI thread.
@@ -57,6 +68,8 @@ public:
     // the classification.
     void buildImportRows();
     void goBack();
+    // The review's check asked again after it failed.
+    void retryClassification();
     // Back from mapping and review; from the summary only when the import's
     // outcome was unclear, to the rows as they were checked again.
     bool canGoBack() const;
@@ -84,6 +97,7 @@ private:
     std::optional<QString> m_parseError;
     QStringList m_rawHeaders;
     QList<QStringList> m_rawRows;
+    QList<csv::CsvRowLines> m_rawRowLines;
     csv::ColumnMapping m_columnMapping;
     std::optional<QString> m_avatarProgress;
     bool m_reading = false;

@@ -62,6 +62,20 @@ std::optional<QString> decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
+// How many bytes at the end begin a UTF-8 character that the bytes do not
+// finish (0 when the end is whole).
+qsizetype incompleteUtf8Tail(const QByteArray &bytes)
+{
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation: the lead is further back
+        const qsizetype needs = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        return needs > back ? back : 0;
+    }
+    return 0;
+}
+
 bool isFieldSpace(QChar c)
 {
     // Spaces and tabs, not line breaks: a quoted line break stays in its field.
@@ -92,6 +106,13 @@ std::optional<QString> decodeCsvBytes(const QByteArray &bytes)
         text = decodeStrict(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     else {
         text = decodeStrict(QStringConverter::Utf8, bytes);
+        if (!text) {
+            // Cut inside its last character (a download that stopped short):
+            // UTF-8 up to it, never the whole file read as another encoding.
+            const qsizetype cut = incompleteUtf8Tail(bytes);
+            if (cut > 0)
+                text = decodeStrict(QStringConverter::Utf8, QByteArrayView(bytes).first(bytes.size() - cut));
+        }
         if (!text)
             text = decodeWindows1252(bytes);
     }
@@ -121,21 +142,26 @@ QChar detectDelimiter(const QString &text)
     return semicolons > commas ? QChar(u';') : QChar(u',');
 }
 
-QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteRow)
+QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteLine, QList<CsvRowLines> *rowLines)
 {
-    qsizetype quoteRow = -1;
+    qsizetype quoteLine = -1;
     QList<QStringList> rows;
     QStringList row;
     QString field;
     bool inQuotes = false;
+    int line = 1;
+    int rowStart = 1;
     const auto endRow = [&] {
         row.append(trimmedField(field));
         field.clear();
         bool anyText = false;
         for (const QString &value : std::as_const(row))
             anyText = anyText || !value.isEmpty();
-        if (anyText)
+        if (anyText) {
             rows.append(row);
+            if (rowLines)
+                rowLines->append({rowStart, line});
+        }
         row.clear();
     };
     const qsizetype size = text.size();
@@ -151,12 +177,15 @@ QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *ope
                 }
             } else {
                 field.append(c);
+                // A line of the file ends inside the quotes (CRLF once).
+                if (c == u'\n' || (c == u'\r' && !(i + 1 < size && text.at(i + 1) == u'\n')))
+                    ++line;
             }
             continue;
         }
         if (c == u'"') {
             inQuotes = true;
-            quoteRow = rows.size();
+            quoteLine = line;
         } else if (c == delimiter) {
             row.append(trimmedField(field));
             field.clear();
@@ -164,14 +193,16 @@ QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *ope
             if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
                 ++i;
             endRow();
+            ++line;
+            rowStart = line;
         } else {
             field.append(c);
         }
     }
     if (!field.isEmpty() || !row.isEmpty())
         endRow();
-    if (openQuoteRow)
-        *openQuoteRow = inQuotes ? quoteRow : -1;
+    if (openQuoteLine)
+        *openQuoteLine = inQuotes ? quoteLine : -1;
     return rows;
 }
 
@@ -190,8 +221,9 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
         return result;
     }
     const QChar delimiter = detectDelimiter(*text);
-    qsizetype openQuoteRow = -1;
-    const QList<QStringList> rows = parseCsv(*text, delimiter, &openQuoteRow);
+    qsizetype openQuoteLine = -1;
+    QList<CsvRowLines> lines;
+    const QList<QStringList> rows = parseCsv(*text, delimiter, &openQuoteLine, &lines);
     // Counts only: the file holds people's data.
     diagnostic(u"CSV Import", QStringLiteral("Content length: %1 chars; delimiter U+%2; parsed %3 rows; %4 headers")
                                   .arg(text->size())
@@ -200,10 +232,10 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
                                   .arg(rows.isEmpty() ? 0 : rows.first().size()));
     // A quote left open swallows every line after it into one field: the
     // rows after it would be lost and the one it opened in imported as garbage.
-    if (openQuoteRow >= 0) {
-        result.error = openQuoteRow == 0
-                           ? QStringLiteral("A quoted field is not closed. It opens in the header row.")
-                           : QStringLiteral("A quoted field is not closed. It opens in row %1.").arg(openQuoteRow);
+    if (openQuoteLine >= 0) {
+        result.error = openQuoteLine == 1
+                           ? QStringLiteral("A quoted field is not closed. It opens on line 1 of the file, the header.")
+                           : QStringLiteral("A quoted field is not closed. It opens on line %1 of the file.").arg(openQuoteLine);
         return result;
     }
     if (rows.size() < 2) {
@@ -214,6 +246,7 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
     }
     result.headers = rows.first();
     result.rows = rows.mid(1);
+    result.rowLines = lines.mid(1);
     return result;
 }
 

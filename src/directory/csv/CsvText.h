@@ -17,9 +17,10 @@ namespace orvo::csv {
 inline constexpr qint64 kMaxCsvFileBytes = 20LL * 1024 * 1024;
 
 // The text of a file's bytes: a byte-order mark (UTF-8, UTF-16 LE or BE)
-// decides first, then strict UTF-8, then Windows-1252 (what spreadsheets on
-// Windows write, curly quotes included). Every U+FEFF is removed. Nothing
-// when no decoder takes the bytes.
+// decides first, then strict UTF-8 (a file whose last character was cut off
+// is UTF-8 all the same, read without that part), then Windows-1252 (what
+// spreadsheets on Windows write, curly quotes included). Every U+FEFF is
+// removed. Nothing when no decoder takes the bytes.
 std::optional<QString> decodeCsvBytes(const QByteArray &bytes);
 
 // Comma, semicolon or tab, from the counts on the first non-empty line; a tab
@@ -27,12 +28,23 @@ std::optional<QString> decodeCsvBytes(const QByteArray &bytes);
 // goes to the comma.
 QChar detectDelimiter(const QString &text);
 
+// The lines of the file (from 1) a parsed row took: a quoted line break is a
+// line of its own, CRLF is one line end.
+struct CsvRowLines
+{
+    int first = 0;
+    int last = 0;
+    bool operator==(const CsvRowLines &) const = default;
+};
+
 // RFC 4180 rows: quoted fields may hold the delimiter, doubled quotes and
 // line breaks; CRLF, LF and CR end rows; fields are trimmed of spaces; rows
 // whose fields are all empty are dropped; rows keep their own lengths. A quote
-// never closed runs to the end of the text; `openQuoteRow`, when given, is
-// then the index of the row it opened in (else -1).
-QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteRow = nullptr);
+// never closed runs to the end of the text; `openQuoteLine`, when given, is
+// then the file's line it opened on (else -1). `rowLines`, when given, gets
+// the lines each kept row took.
+QList<QStringList> parseCsv(const QString &text, QChar delimiter, qsizetype *openQuoteLine = nullptr,
+                            QList<CsvRowLines> *rowLines = nullptr);
 
 // What reading one file gave: headers and data rows, or the error to show.
 struct CsvReadResult
@@ -41,6 +53,8 @@ struct CsvReadResult
     std::optional<QString> error;
     QStringList headers;
     QList<QStringList> rows;
+    // The file's lines of each data row, in step with `rows`.
+    QList<CsvRowLines> rowLines;
 };
 
 // Reads, decodes and parses the file at path; blocking, safe off the GUI

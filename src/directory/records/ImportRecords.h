@@ -192,6 +192,9 @@ struct CSVImportRow
     bool isVip = false;
     LegacyContactFields fields;
     std::optional<QString> avatarImportUrl;
+    // The lines of the file (from 1) the row was read from; 0 when not from a file.
+    int fileLine = 0;
+    int fileLastLine = 0;
     bool operator==(const CSVImportRow &) const = default;
 
     // The non-empty names joined by one space; nothing is trimmed.

@@ -16,7 +16,6 @@
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
-#include "editorial/InstagramHandle.h"
 
 #include <algorithm>
 
@@ -25,69 +24,6 @@
 namespace orvo {
 
 namespace directory_import {
-
-QStringList lookupEmails(const QList<CSVImportRow> &rows)
-{
-    QStringList emails;
-    QSet<QString> seen;
-    for (const CSVImportRow &row : rows) {
-        if (!row.fields.primaryEmail)
-            continue;
-        const QString email = row.fields.primaryEmail->toLower();
-        if (email.isEmpty() || seen.contains(email))
-            continue;
-        seen.insert(email);
-        emails.append(email);
-    }
-    return emails;
-}
-
-QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups)
-{
-    QList<ImportRowPreview> previews;
-    previews.reserve(rows.size());
-    QHash<QString, QString> earlierRows; // e-mail -> name of the first importable row with it
-    for (const CSVImportRow &row : rows) {
-        ImportRowPreview preview;
-        preview.id = row.id;
-        preview.row = row;
-        const std::optional<QString> &instagram = row.fields.instagramHandle;
-        const QString key = row.fields.primaryEmail ? row.fields.primaryEmail->toLower() : QString();
-        // A name holding a line break is the rows after a quote closed too
-        // late, taken into one field: never a person to import.
-        const auto broken = [](const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); };
-        if ((row.firstName.isEmpty() && row.lastName.isEmpty()) || broken(row.firstName) || broken(row.lastName)) {
-            preview.classification = ImportRowClassification::invalid;
-        } else if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram)) {
-            preview.classification = ImportRowClassification::invalid;
-        } else if (key.isEmpty()) {
-            preview.classification = ImportRowClassification::newLegacy;
-        } else if (const auto duplicate = lookups.duplicates.constFind(key); duplicate != lookups.duplicates.cend()) {
-            preview.classification = ImportRowClassification::duplicateLegacy;
-            preview.duplicateInfo = duplicate->displayName
-                + (duplicate->organization ? QStringLiteral(" (") + *duplicate->organization + u')' : QString());
-        } else if (const auto earlier = earlierRows.constFind(key); earlier != earlierRows.cend()) {
-            preview.classification = ImportRowClassification::duplicateLegacy;
-            preview.duplicateInfo = *earlier + QStringLiteral(" (earlier in this file)");
-        } else if (const auto member = lookups.members.constFind(key); member != lookups.members.cend()) {
-            if (member->alreadyLinked)
-                preview.classification = ImportRowClassification::alreadyLinked;
-            else if (member->connectionStatus == QStringLiteral("confirmed")
-                     || member->connectionStatus == QStringLiteral("direct"))
-                preview.classification = ImportRowClassification::linkOpportunity;
-            else
-                preview.classification = ImportRowClassification::connectOpportunity;
-            preview.memberMatchInfo = member->displayName;
-        } else {
-            preview.classification = ImportRowClassification::newLegacy;
-        }
-        if (!key.isEmpty() && preview.classification != ImportRowClassification::invalid && !earlierRows.contains(key))
-            earlierRows.insert(key, row.fullName());
-        preview.include = preview.classification == ImportRowClassification::newLegacy;
-        previews.append(std::move(preview));
-    }
-    return previews;
-}
 
 ImportSummary countClasses(const QList<ImportRowPreview> &previews)
 {
@@ -168,33 +104,6 @@ constexpr char kIdsMismatchText[] =
     "The contacts were imported, but the answer did not say which contact came from which row, so their photos "
     "were not imported.";
 
-// Both look-ups, one after the other; none when the duplicate check failed.
-QCoro::Task<std::optional<QList<ImportRowPreview>>> lookedUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
-{
-    const QStringList emails = directory_import::lookupEmails(rows);
-    directory_import::Lookups lookups;
-    try {
-        QCoro::Task<QList<ImportDuplicateResult>> checking = contacts.checkImportDuplicates(emails);
-        const QList<ImportDuplicateResult> duplicates = co_await std::move(checking);
-        for (const ImportDuplicateResult &duplicate : duplicates)
-            lookups.duplicates.insert(duplicate.email.toLower(), duplicate);
-    } catch (...) {
-        diagnostic(u"Import", QStringLiteral("Duplicate check failed: ")
-                                  + directory_state_detail::failureKind(std::current_exception()));
-        co_return std::nullopt;
-    }
-    try {
-        QCoro::Task<QList<OpportunityResult>> detecting = contacts.detectOpportunities(emails);
-        const QList<OpportunityResult> members = co_await std::move(detecting);
-        for (const OpportunityResult &member : members)
-            lookups.members.insert(member.email.toLower(), member);
-    } catch (...) {
-        diagnostic(u"Import", QStringLiteral("Opportunity detection failed: ")
-                                  + directory_state_detail::failureKind(std::current_exception()));
-    }
-    co_return directory_import::classify(rows, lookups);
-}
-
 bool hasEmail(const CSVImportRow &row)
 {
     return row.fields.primaryEmail && !row.fields.primaryEmail->isEmpty();
@@ -262,7 +171,7 @@ QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
     m_importClassifying = true;
     m_importError.reset();
     emit changed();
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying = lookedUp(legacyService(currentAccess()), rows);
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying = directory_import::lookUp(legacyService(currentAccess()), rows);
     std::optional<QList<ImportRowPreview>> previews = co_await std::move(classifying);
     if (!guard || run != m_importRun)
         co_return;
@@ -467,7 +376,7 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
     QList<CSVImportRow> rows;
     for (const ImportRowPreview &preview : std::as_const(m_importPreviews))
         rows.append(preview.row);
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = lookedUp(legacyService(currentAccess()), rows);
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = directory_import::lookUp(legacyService(currentAccess()), rows);
     std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
     if (!guard)
         co_return;

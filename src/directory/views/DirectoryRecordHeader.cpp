@@ -1,5 +1,7 @@
 #include "directory/views/DirectoryRecordHeader.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -48,7 +50,7 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
     m_name->setWordWrap(true);
     texts->addWidget(m_name);
     if (subject.role && !subject.role->isEmpty()) {
-        m_role = themedLabel(*subject.role, interFont(13), kc::textSecondary(), this, QStringLiteral("role"));
+        m_role = themedLabel(personRoleText(*subject.role), interFont(13), kc::textSecondary(), this, QStringLiteral("role"));
         texts->addWidget(m_role);
     }
     if (currentCity && !currentCity->isEmpty()) {

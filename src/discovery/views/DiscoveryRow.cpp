@@ -1,5 +1,7 @@
 #include "discovery/views/DiscoveryRow.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "design/badges/CapsuleBadge.h"
 #include "design/badges/RelationshipBadge.h"
 #include "design/sheet/PortraitViews.h"
@@ -98,7 +100,7 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
             second->addWidget(chip);
         }
     } else if (m_member.roleTitle) {
-        auto *role = new DiscoveryLabel(*m_member.roleTitle, withTracking(monoFont(10), 0.2), inkMuted, this);
+        auto *role = new DiscoveryLabel(personRoleText(*m_member.roleTitle), withTracking(monoFont(10), 0.2), inkMuted, this);
         role->setObjectName(QStringLiteral("role"));
         second->addWidget(role);
     }

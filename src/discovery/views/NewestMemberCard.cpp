@@ -1,5 +1,7 @@
 #include "discovery/views/NewestMemberCard.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/kit/AccessibleControl.h"
@@ -195,7 +197,7 @@ void NewestMemberPortrait::paintNameBlock(QPainter &painter, const QRectF &area)
     if (artist)
         top += 3 + drawCentredLine(painter, inner, top + 3, *artist, artistFont, white(0.75));
     if (hasRole)
-        top += 3 + drawCentredLine(painter, inner, top + 3, discoveryChipText(*m_member.roleTitle), roleFont, white(0.85));
+        top += 3 + drawCentredLine(painter, inner, top + 3, personRoleText(*m_member.roleTitle).toUpper(), roleFont, white(0.85));
     if (!hasChipRow)
         return;
     top += 3;

@@ -140,9 +140,9 @@ TEST(CsvReading, FilesAndTheirErrors)
         // A quote never closed would take the rows after it into one field.
         {"quote left open in a data row",
          write(QStringLiteral("open.csv"), "First Name,Last Name\nA,B\nC,\"D\nE,F\nG,H\n"),
-         QStringLiteral("A quoted field is not closed. It opens in row 2."), {}, 0},
+         QStringLiteral("A quoted field is not closed. It opens on line 3 of the file."), {}, 0},
         {"quote left open in the header", write(QStringLiteral("openhead.csv"), "\"First Name,Last Name\nA,B\n"),
-         QStringLiteral("A quoted field is not closed. It opens in the header row."), {}, 0},
+         QStringLiteral("A quoted field is not closed. It opens on line 1 of the file, the header."), {}, 0},
         {"a quoted line break is no open quote",
          write(QStringLiteral("break.csv"), "First Name,Notes\nA,\"one\ntwo\"\nC,D\n"), std::nullopt,
          {"First Name", "Notes"}, 2},
@@ -159,6 +159,88 @@ TEST(CsvReading, FilesAndTheirErrors)
         EXPECT_EQ(result.headers, c.headers);
         EXPECT_EQ(result.rows.size(), c.rows);
     }
+}
+
+// The file's lines each row took, as the review names them: blank lines
+// count, a quoted line break is a line of the file, CRLF is one line end.
+TEST(CsvParsing, EachRowKnowsTheLinesItTook)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        QList<csv::CsvRowLines> lines;
+    } cases[] = {
+        {"one a line", QStringLiteral("h\na\nb"), {{1, 1}, {2, 2}, {3, 3}}},
+        {"blank lines count", QStringLiteral("h\n\n\na\n"), {{1, 1}, {4, 4}}},
+        {"CRLF is one line end", QStringLiteral("h\r\na\r\nb\r\n"), {{1, 1}, {2, 2}, {3, 3}}},
+        {"a quoted break spans two", QStringLiteral("h\n\"a\nb\",c\nd"), {{1, 1}, {2, 3}, {4, 4}}},
+        {"a quoted CRLF spans two", QStringLiteral("h\r\n\"a\r\nb\"\r\nd"), {{1, 1}, {2, 3}, {4, 4}}},
+        {"a stray quote runs on", QStringLiteral("h\na,\"b\nc,d\ne\"\nf"), {{1, 1}, {2, 4}, {5, 5}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<csv::CsvRowLines> lines;
+        csv::parseCsv(c.text, u',', nullptr, &lines);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Files as spreadsheets and people write them, read as the wizard reads them.
+TEST(CsvReading, TheImportFileTable)
+{
+    QString tenThousand = QStringLiteral("First Name,Last Name,Email\n");
+    for (int i = 0; i < 10000; ++i)
+        tenThousand += QStringLiteral("F%1,L%1,p%1@x.test\n").arg(i);
+    QString fiftyThousand = QStringLiteral("First Name,Last Name,Email\r\n");
+    for (int i = 0; i < 50000; ++i)
+        fiftyThousand += QStringLiteral("\"F%1, Jr.\",L%1,p%1@x.test\r\n").arg(i);
+    const QByteArray cafe = QStringLiteral("First Name,Last Name\nZo\u00E9,Caf\u00E9\n").toUtf8();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        std::optional<QString> error;
+        qsizetype rows;
+        // A data row (0-based) and the cells and lines it must have.
+        qsizetype row = -1;
+        QStringList cells;
+        csv::CsvRowLines lines;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF" "First Name,Email\nAna,a@x.test\n", std::nullopt, 1, 0, {"Ana", "a@x.test"}, {2, 2}},
+        {"CRLF", "First Name,Email\r\nAna,a@x.test\r\nBo,b@x.test\r\n", std::nullopt, 2, 1, {"Bo", "b@x.test"}, {3, 3}},
+        {"quoted line breaks", "First Name,Notes\nAna,\"one\ntwo\"\nBo,x\n", std::nullopt, 2, 1, {"Bo", "x"}, {4, 4}},
+        // Closed again two lines later: read (the review says what it took), not refused.
+        {"a stray quote", "First Name,Last Name,Email\nAna,Lee,a@x.test\nBea,\"Ro,b@x.test\nCai,Dunn,c@x.test\nDov,Ray\",d@x.test\n",
+         std::nullopt, 2, 1, {"Bea", "Ro,b@x.test\nCai,Dunn,c@x.test\nDov,Ray", "d@x.test"}, {3, 5}},
+        // The last character cut by a download: the rest is still UTF-8.
+        {"a file cut mid-character", cafe.left(cafe.size() - 2), std::nullopt, 1, 0, {"Zo\u00E9", "Caf"}, {2, 2}},
+        {"duplicate e-mails read as they are", "First Name,Email\nAna,a@x.test\nAna,A@x.test\n", std::nullopt, 2, 1,
+         {"Ana", "A@x.test"}, {3, 3}},
+        {"10,000 rows", tenThousand.toUtf8(), std::nullopt, 10000, 9999, {"F9999", "L9999", "p9999@x.test"}, {10001, 10001}},
+        {"50,000 rows", fiftyThousand.toUtf8(), std::nullopt, 50000, 49999, {"F49999, Jr.", "L49999", "p49999@x.test"},
+         {50001, 50001}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const csv::CsvReadResult result = csv::parseCsvBytes(QStringLiteral("people.csv"), c.bytes);
+        ASSERT_EQ(result.error, c.error);
+        EXPECT_EQ(result.rows.size(), c.rows);
+        ASSERT_EQ(result.rowLines.size(), result.rows.size());
+        if (c.row >= 0 && c.row < result.rows.size()) {
+            EXPECT_EQ(result.rows.at(c.row), c.cells);
+            EXPECT_EQ(result.rowLines.at(c.row), c.lines);
+        }
+    }
+    // A 50 MB file is refused before it is read, as any over the limit.
+    QTemporaryDir dir;
+    QFile big(dir.filePath(QStringLiteral("fifty.csv")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(50LL * 1024 * 1024));
+    big.close();
+    const csv::CsvReadResult refused = csv::readCsvFile(big.fileName());
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_TRUE(refused.error->contains(QStringLiteral("20 MB"))) << refused.error->toStdString();
 }
 
 TEST(CsvReading, RefusesFilesOverTwentyMegabytesBeforeReadingThem)

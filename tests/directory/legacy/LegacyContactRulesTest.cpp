@@ -23,7 +23,7 @@ MemberInvite ruleInvite()
     invite.inviteId = QStringLiteral("i-1");
     invite.email = QStringLiteral("ines@studio.example");
     invite.createdAt = QStringLiteral("2026-03-01T10:00:00Z");
-    invite.expiresAt = QStringLiteral("2026-03-07T10:00:00Z");
+    invite.expiresAt = QStringLiteral("2099-03-07T10:00:00Z");
     invite.deliveryStatus = QStringLiteral("pending");
     return invite;
 }

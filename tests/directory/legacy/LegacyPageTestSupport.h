@@ -29,7 +29,7 @@ protected:
                            {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
                            {QStringLiteral("email"), email},
                            {QStringLiteral("created_at"), QStringLiteral("2026-03-01T10:00:00Z")},
-                           {QStringLiteral("expires_at"), QStringLiteral("2026-03-07T10:00:00.000Z")},
+                           {QStringLiteral("expires_at"), QStringLiteral("2099-03-07T10:00:00.000Z")},
                            {QStringLiteral("delivery_status"), QStringLiteral("pending")},
                            {QStringLiteral("is_expired"), false}};
         for (auto it = extra.begin(); it != extra.end(); ++it)

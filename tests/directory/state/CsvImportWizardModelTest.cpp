@@ -171,5 +171,27 @@ TEST_F(CsvWizardTest, AClosedWizardGetsNoSummaryAndReadErrorsStayOnTheFirstStep)
     EXPECT_EQ(callCount("orvo_tovel_bulk_create_legacy_contacts"), 1);
 }
 
+// The session recovers while the bulk call is out (its answer held, then
+// let through while the gate is still recovering): the run still ends on the
+// summary, never on "IMPORTING..." for good.
+TEST_F(CsvWizardTest, ARecoveryWhileTheImportRunsStillEndsOnTheSummary)
+{
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    reachReview(wizard);
+    const quint64 hold = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_tovel_bulk_create_legacy_contacts")),
+                                          localbackend::Fault::suspend());
+    wizard.startImport();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+    appState().setSessionGate(TovelSessionGate::recovering);
+    standIn.removeFault(hold);
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store->importExecuting(); }, kStandInFinishes));
+    appState().setSessionGate(TovelSessionGate::open);
+    EXPECT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes))
+        << "the wizard is still on step " << int(wizard.step());
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 5);
+}
+
 } // namespace
 } // namespace orvo::test

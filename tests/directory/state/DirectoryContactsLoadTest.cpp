@@ -392,5 +392,24 @@ TEST_F(ContactsLoadTest, MemberMatchesOfUnlinkedContactsAreKeyedByLowerCaseAddre
     EXPECT_EQ(row->opportunity.kind, OpportunityState::Case::canLink);
 }
 
+// 1,200 of the book's contacts share a member's address: the member matches
+// are asked in parts the service answers whole, so none is lost at its
+// 1,000-row cap.
+TEST_F(ContactsLoadTest, MemberMatchesOfALargeBookAreAskedInParts)
+{
+    for (int i = 0; i < 1200; ++i) {
+        const QString email = QStringLiteral("shared%1@net.test").arg(i);
+        addLegacy(QStringLiteral("Shared%1").arg(i), email);
+        const QString member = uuidText(QUuid::createUuid()).toLower();
+        addMemberDetail(member, QStringLiteral("Member %1").arg(i), std::nullopt);
+        directory->memberDetails[member].insert(QStringLiteral("preferred_email"), email);
+    }
+    refresh(false);
+    ASSERT_TRUE(waitUntil([&] { return store->opportunityMap().size() >= 1200; }, kStandInFinishes))
+        << store->opportunityMap().size() << " matches";
+    for (const QJsonObject &call : standIn.callsOf(QString::fromLatin1(LegacyContactsService::kDetectOpportunitiesProcedure)))
+        EXPECT_LT(call.value(QStringLiteral("p_emails")).toArray().size(), 1000);
+}
+
 } // namespace
 } // namespace orvo::test

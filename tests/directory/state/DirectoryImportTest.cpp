@@ -32,6 +32,24 @@ CSVImportRow csvRow(const QString &first, const QString &last, std::optional<QSt
 
 using Class = ImportRowClassification;
 
+CSVImportRow strayQuoteRow()
+{
+    CSVImportRow row = csvRow(QStringLiteral("Bea"), QStringLiteral("Ro"),
+                              QStringLiteral("bea@x.test,Acme\r\nCai,Dunn,cai@x.test,Acme\r\nDov,Ray,dov@x.test"));
+    row.fileLine = 3;
+    row.fileLastLine = 5;
+    return row;
+}
+
+CSVImportRow notesRow(const QString &notes = QStringLiteral("Met in Paris, 2025\nlikes tea"))
+{
+    CSVImportRow row = csvRow(QStringLiteral("Nell"), QStringLiteral("Oat"), QStringLiteral("nell@x.test"));
+    row.fields.notes = notes;
+    row.fileLine = 7;
+    row.fileLastLine = 8;
+    return row;
+}
+
 TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
 {
     directory_import::Lookups lookups;
@@ -75,6 +93,15 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         // The same address again later in the file.
         {csvRow(QStringLiteral("Ne"), QStringLiteral("Two"), QStringLiteral("NEW@x.test")), Class::duplicateLegacy,
          QStringLiteral("Ne W (earlier in this file)")},
+        // A stray quote took the lines of the next people into the address.
+        {strayQuoteRow(), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Nota"), QStringLiteral("Mail"), QStringLiteral("not-an-email")), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Two"), QStringLiteral("At"), QStringLiteral("a@b@x.test")), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Spa"), QStringLiteral("Ce"), QStringLiteral("a b@x.test")), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Acc"), QStringLiteral("Ent"), QStringLiteral("\u00E9mile@x.test")), Class::newLegacy, std::nullopt},
+        // A note of several lines with a comma may be other rows too: said so, not imported.
+        {notesRow(), Class::invalid, std::nullopt},
+        {notesRow(QStringLiteral("Met in Paris\nlikes tea")), Class::newLegacy, std::nullopt},
     };
     QList<CSVImportRow> rows;
     for (const auto &c : cases)
@@ -89,6 +116,17 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
             previews[i].duplicateInfo ? previews[i].duplicateInfo : previews[i].memberMatchInfo;
         EXPECT_EQ(info, cases[i].info) << i;
     }
+    // An invalid row says why, naming the file's lines a quote took.
+    const auto reasonOf = [&](const CSVImportRow &row) {
+        for (const ImportRowPreview &preview : previews)
+            if (preview.id == row.id)
+                return preview.invalidReason.value_or(QString());
+        return QString();
+    };
+    EXPECT_TRUE(reasonOf(cases[14].row).contains(QStringLiteral("lines 3 to 5"))) << reasonOf(cases[14].row).toStdString();
+    EXPECT_FALSE(reasonOf(cases[15].row).isEmpty());
+    EXPECT_TRUE(reasonOf(cases[19].row).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(cases[19].row).toStdString();
+    EXPECT_TRUE(reasonOf(cases[20].row).isEmpty()) << "a valid row says nothing";
     EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
     EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
 }
@@ -134,6 +172,39 @@ TEST_F(ImportTest, AFailedDuplicateCheckClassifiesNothing)
           kStandInFinishes);
     EXPECT_EQ(classes(), QList<Class>{Class::newLegacy});
     EXPECT_FALSE(store->importError());
+}
+
+// 1,500 people the book already holds and 1,200 members: every check is
+// asked in parts the service answers whole (its answers stop at 1,000 rows),
+// so none of them is taken for a new contact.
+TEST_F(ImportTest, TheChecksAskInPartsUnderTheServicesCap)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 1500; ++i) {
+        const QString email = QStringLiteral("known%1@book.test").arg(i);
+        addLegacy(QStringLiteral("Known%1").arg(i), email);
+        rows.append(csvRow(QStringLiteral("K%1").arg(i), QStringLiteral("Nown"), email));
+    }
+    for (int i = 0; i < 1200; ++i) {
+        const QString member = uuidText(QUuid::createUuid()).toLower();
+        addMemberDetail(member, QStringLiteral("Member %1").arg(i), std::nullopt);
+        directory->memberDetails[member].insert(QStringLiteral("preferred_email"), QStringLiteral("member%1@net.test").arg(i));
+        rows.append(csvRow(QStringLiteral("M%1").arg(i), QStringLiteral("Ember"), QStringLiteral("member%1@net.test").arg(i)));
+    }
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ASSERT_EQ(store->importPreviews().size(), rows.size());
+    qsizetype duplicates = 0;
+    qsizetype members = 0;
+    for (const ImportRowPreview &preview : store->importPreviews()) {
+        duplicates += preview.classification == Class::duplicateLegacy ? 1 : 0;
+        members += preview.classification == Class::connectOpportunity ? 1 : 0;
+    }
+    EXPECT_EQ(duplicates, 1500);
+    EXPECT_EQ(members, 1200);
+    for (const char *procedure : {kDuplicates, "orvo_tovel_detect_opportunities"}) {
+        for (const QJsonObject &call : standIn.callsOf(QString::fromLatin1(procedure)))
+            EXPECT_LT(call.value(QStringLiteral("p_emails")).toArray().size(), 1000) << procedure;
+    }
 }
 
 TEST_F(ImportTest, NothingIncludedImportsNothing)

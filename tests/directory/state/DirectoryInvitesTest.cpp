@@ -73,6 +73,26 @@ TEST_F(InvitesTest, TheListIsAskedAsTheFiltersSay)
     EXPECT_FALSE(store->invitesLoading());
 }
 
+// The service lists the newest invite first and reads an invite past its
+// expiry as expired, whenever it was made.
+TEST_F(InvitesTest, NewestFirstAndExpiredByTheClock)
+{
+    QJsonObject old = addInvite(QStringLiteral("old@x.test"));
+    old.insert(QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z"));
+    old.insert(QStringLiteral("expires_at"), QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate));
+    directory->invites.last() = old;
+    QJsonObject later = addInvite(QStringLiteral("later@x.test"));
+    later.insert(QStringLiteral("created_at"), QStringLiteral("2026-03-01T00:00:00Z"));
+    directory->invites.last() = later;
+    ASSERT_TRUE(await(store->issueInvite(QStringLiteral("new@x.test"), QStringLiteral("Nu")), kStandInFinishes));
+    await(store->loadInvites(), kStandInFinishes);
+    EXPECT_EQ(inviteEmails(), (QStringList{QStringLiteral("new@x.test"), QStringLiteral("later@x.test"),
+                                           QStringLiteral("old@x.test")}));
+    ASSERT_EQ(store->invites().size(), 3);
+    EXPECT_TRUE(store->invites().last().isExpired);
+    EXPECT_FALSE(store->invites().first().isExpired);
+}
+
 TEST_F(InvitesTest, AnOlderSearchAnsweringLateIsDropped)
 {
     addInvite(QStringLiteral("ana@x.test"));

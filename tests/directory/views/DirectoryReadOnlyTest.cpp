@@ -2,13 +2,24 @@
 
 #include "directory/DirectoryState.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/csv/CsvImportWizardModel.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/contactform/LabeledTextField.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
+#include "directory/views/import/CsvImportWizardView.h"
+#include "directory/views/linking/EnrichMemberSheet.h"
+#include "directory/views/linking/LinkContactSheet.h"
+#include "directory/views/members/MemberDetailView.h"
 #include "directory/views/module/ContactsView.h"
 #include "directory/views/module/DirectoryModule.h"
 #include "platform/json/UuidText.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +122,158 @@ ReadOnlyRowEntry directoryPersonPage(const char *name, const char *pageName,
             }};
 }
 
+// The sheet shown over the Directory with content of type T, once it is up.
+template <typename T>
+T *directoryShownSheet(ReadOnlyShell &console)
+{
+    T *content = nullptr;
+    waitUntil(
+        [&] {
+            SheetHost *sheet = shownSheetUnder(console.shell());
+            content = sheet && sheet->dialog() ? sheet->dialog()->findChild<T *>() : nullptr;
+            return content != nullptr;
+        },
+        kStandInFinishes);
+    return content;
+}
+
+// The link sheet at its confirmation, for the first contact of the book
+// whose own address a member of the network shares.
+QWidget *directoryLinkSheetConfirming(ReadOnlyShell &console)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    DirectoryScreenState &screen = DirectoryScreenState::of(store);
+    for (const LegacyContact &contact : store.legacyContacts()) {
+        if (contact.orvoMemberId || contact.archivedAt || !contact.primaryEmail)
+            continue;
+        screen.setLinkingLegacyContact(contact);
+        screen.setShowLinkSheet(true);
+        LinkContactSheet *sheet = directoryShownSheet<LinkContactSheet>(console);
+        if (!sheet)
+            return nullptr;
+        QPointer<LinkContactSheet> held(sheet);
+        waitUntil([&] { return !held || held->results() != LinkContactSheet::Results::loading; }, kStandInFinishes);
+        QAbstractButton *match = held ? held->findChild<QAbstractButton *>(QStringLiteral("matchRow")) : nullptr;
+        if (match) {
+            match->click();
+            QCoreApplication::processEvents();
+            return held && held->confirmStep() ? held.data() : nullptr;
+        }
+        screen.setShowLinkSheet(false);
+        QCoreApplication::processEvents();
+    }
+    return nullptr;
+}
+
+// The enrich sheet's form, for a connected member without a record of the workspace.
+QWidget *directoryEnrichSheetForm(ReadOnlyShell &console)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    for (const DirectoryMember &member : store.connections()) {
+        if (member.relationshipStatus != QLatin1String("confirmed") && member.relationshipStatus != QLatin1String("direct"))
+            continue;
+        const bool linked = std::any_of(store.legacyContacts().cbegin(), store.legacyContacts().cend(), [&](const LegacyContact &c) {
+            return c.orvoMemberId && uuidText(*c.orvoMemberId).compare(member.memberId, Qt::CaseInsensitive) == 0;
+        });
+        if (linked)
+            continue;
+        DirectoryScreenState &screen = DirectoryScreenState::of(store);
+        screen.setEnrichingMemberId(member.memberId);
+        screen.setShowEnrichSheet(true);
+        QPointer<EnrichMemberSheet> sheet = directoryShownSheet<EnrichMemberSheet>(console);
+        if (!sheet || !waitUntil([&] { return !sheet || sheet->body() != EnrichMemberSheet::Body::checking; }, kStandInFinishes))
+            return nullptr;
+        return sheet && sheet->body() == EnrichMemberSheet::Body::form ? sheet.data() : nullptr;
+    }
+    return nullptr;
+}
+
+// The invite sheet with an address and a name typed, or (`batch`) with a
+// contact of the book picked.
+QWidget *directoryInviteSheetFilled(ReadOnlyShell &console, bool batch)
+{
+    DirectoryModule *frame = directoryReadOnlyFrame(console);
+    if (!frame)
+        return nullptr;
+    console.session().directoryState().setSubarea(DirectorySubarea::invites);
+    QCoreApplication::processEvents();
+    frame->issueInviteButton()->click();
+    IssueInviteSheet *sheet = directoryShownSheet<IssueInviteSheet>(console);
+    if (!sheet)
+        return nullptr;
+    if (batch) {
+        sheet->setMode(IssueInviteSheet::InviteMode::legacy);
+        if (sheet->candidateRows().isEmpty())
+            return nullptr;
+        sheet->candidateRows().first()->click();
+    } else {
+        typeIntoLineEdit(*sheet->emailField(), QStringLiteral("flip@example.test"));
+        typeIntoLineEdit(*sheet->nameField(), QStringLiteral("Flip Person"));
+    }
+    QCoreApplication::processEvents();
+    return sheet;
+}
+
+// The contact form of a new contact with its first name typed.
+QWidget *directoryContactFormTyped(ReadOnlyShell &console)
+{
+    DirectoryModule *frame = directoryReadOnlyFrame(console);
+    if (!frame)
+        return nullptr;
+    frame->createContactButton()->click();
+    LegacyContactFormView *form = directoryShownSheet<LegacyContactFormView>(console);
+    if (!form)
+        return nullptr;
+    typeIntoLineEdit(*form->field(LegacyContactField::firstName)->lineEdit(), QStringLiteral("Flip"));
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// The confirmation of a connected member's disconnect, up over the member's page.
+QWidget *directoryDisconnectConfirmation(ReadOnlyShell &console)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    for (const DirectoryMember &member : store.connections()) {
+        if (member.relationshipStatus != QLatin1String("confirmed") && member.relationshipStatus != QLatin1String("direct"))
+            continue;
+        directoryReadOnlyRecord(console, {DirectorySelection::Kind::member, member.memberId, {}, {}, {}}, "memberDetail");
+        auto *page = console.shell().findChild<MemberDetailView *>();
+        if (!page || !page->disconnectButton())
+            return nullptr;
+        page->disconnectButton()->click();
+        SheetHost *sheet = nullptr;
+        waitUntil([&] { return (sheet = shownSheetUnder(console.shell())) != nullptr; }, kStandInFinishes);
+        return sheet ? sheet->dialog() : nullptr;
+    }
+    return nullptr;
+}
+
+// The import wizard at its review of a small file.
+QWidget *directoryImportReview(ReadOnlyShell &console, const QString &path)
+{
+    DirectoryModule *frame = directoryReadOnlyFrame(console);
+    if (!frame)
+        return nullptr;
+    frame->importButton()->click();
+    CsvImportWizardView *wizard = directoryShownSheet<CsvImportWizardView>(console);
+    if (!wizard)
+        return nullptr;
+    QPointer<CsvImportWizardView> held(wizard);
+    await(wizard->model().readCsvFile(path), kStandInFinishes);
+    if (!held || held->model().step() != CSVImportStep::mapping)
+        return nullptr;
+    held->findChild<QAbstractButton *>(QStringLiteral("forward"))->click();
+    DirectoryState &store = console.session().directoryState();
+    waitUntil([&] { return !store.importClassifying() && !store.importPreviews().isEmpty(); }, kStandInFinishes);
+    return held.data();
+}
+
 const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -172,6 +335,22 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("issueInvite")};
                           return row;
          }},
+        {"LinkSheet", TovelModule::directory,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() { return directoryLinkSheetConfirming(console); };
+             row.writeControls = {QStringLiteral("linkContact")};
+             row.sheet = true;
+             return row;
+         }},
+        {"EnrichSheet", TovelModule::directory,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() { return directoryEnrichSheetForm(console); };
+             row.writeControls = {QStringLiteral("save")};
+             row.sheet = true;
+             return row;
+         }},
         directoryPersonPage("MemberPage", "memberDetail",
                             [](DirectoryState &store) -> std::optional<DirectorySelection> {
                                 if (store.connections().isEmpty())
@@ -218,6 +397,59 @@ TEST(DirectoryAccessFlipTest, TheCreateButtonFollowsTheAccess)
     expectControlFollowsAccess(
         TovelModule::directory, [](ReadOnlyShell &console) -> QWidget * { return directoryReadOnlyFrame(console); },
         QStringLiteral("createContact"));
+}
+
+// A sheet open over a writable workspace follows its access while it stays
+// open: its write refused with the reason once read-only, working again once
+// writable; the link and enrich sheets, which open over a read-only
+// workspace too, the other way as well.
+TEST(DirectoryAccessFlipTest, EverySheetsWriteFollowsTheAccessWhileOpen)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("people.csv"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("First Name,Last Name,Email\nFlo,Flip,flo.flip@example.test\n");
+    }
+    const auto named = [](const char *name) {
+        return [name](QWidget &screen) { return screen.findChild<QAbstractButton *>(QString::fromLatin1(name)); };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *(ReadOnlyShell &)> open;
+        std::function<QAbstractButton *(QWidget &)> control;
+        bool opensReadOnly;
+    } sheets[] = {
+        {"invite sheet", [](ReadOnlyShell &console) { return directoryInviteSheetFilled(console, false); }, named("send"), false},
+        {"batch invite sheet", [](ReadOnlyShell &console) { return directoryInviteSheetFilled(console, true); },
+         named("sendBatch"), false},
+        {"import wizard", [&file](ReadOnlyShell &console) { return directoryImportReview(console, file); }, named("forward"),
+         false},
+        {"link sheet", directoryLinkSheetConfirming, named("linkContact"), true},
+        {"enrich sheet", directoryEnrichSheetForm, named("save"), true},
+        {"disconnect confirmation", directoryDisconnectConfirmation, named("confirmDisconnect"), false},
+        {"contact form", directoryContactFormTyped,
+         [](QWidget &screen) -> QAbstractButton * {
+             auto *form = qobject_cast<LegacyContactFormView *>(&screen);
+             return form ? form->saveButton() : nullptr;
+         },
+         false},
+    };
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        for (const bool madeReadOnly : {false, true}) {
+            if (madeReadOnly && !sheet.opensReadOnly)
+                continue;
+            SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
+            ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
+                                  TovelModule::directory, ReadOnlyShell::ReadOnlyBy::membership);
+            QPointer<QWidget> screen = sheet.open(console);
+            ASSERT_NE(screen, nullptr);
+            expectFollowsAccess(console, [&] { return screen ? sheet.control(*screen) : nullptr; }, madeReadOnly);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryReadOnlyTest, readOnlyCases(DirectoryReadOnlyTest::rows()),

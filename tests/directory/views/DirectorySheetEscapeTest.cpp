@@ -7,6 +7,10 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
+#include "directory/DirectoryService.h"
+#include "localbackend/Fault.h"
+#include "localbackend/RequestMatch.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -140,6 +144,67 @@ TEST(DirectorySheetEscapeTest, EscapeClosesASheetOrAsksBeforeTypedInputGoes)
             EXPECT_FALSE(sheet->isRequested());
             EXPECT_TRUE(waitUntil([&] { return !shown(); }, kStandInFinishes));
         }
+    }
+}
+
+// A sheet whose send is still out refuses Escape and says why, so what the
+// send did (here every e-mail failing) is shown when it ends.
+TEST(DirectorySheetEscapeTest, ASendingInviteSheetStaysAndShowsWhatItsSendDid)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    DirectoryState &store = session.directoryState();
+    ShellSheetStage stage(session, TovelModule::directory);
+    DirectoryModule *frame = stage.moduleView<DirectoryModule>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !store.connectionsLoading() && !store.legacyContacts().isEmpty(); }, kStandInFinishes));
+    TovelShellView &shell = stage.shell();
+    // Every invite's e-mail fails.
+    standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/")
+                                                                                   + QString::fromLatin1(DirectoryService::kInviteMailFunction)),
+                     localbackend::Fault::status(500, R"({"error":"mail down"})").persistent());
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "a batch" : "one typed invite");
+        store.setSubarea(DirectorySubarea::invites);
+        QCoreApplication::processEvents();
+        frame->issueInviteButton()->click();
+        QPointer<SheetHost> sheet = shownSheetUnder(shell);
+        ASSERT_NE(sheet, nullptr);
+        QPointer<IssueInviteSheet> content = sheet->dialog()->findChild<IssueInviteSheet *>();
+        ASSERT_NE(content, nullptr);
+        if (batch) {
+            content->setMode(IssueInviteSheet::InviteMode::legacy);
+            ASSERT_GE(content->candidateRows().size(), 2);
+            content->candidateRows().at(0)->click();
+            content->candidateRows().at(1)->click();
+        } else {
+            typeIntoLineEdit(*content->emailField(), QStringLiteral("escape.mid.send@example.test"));
+            typeIntoLineEdit(*content->nameField(), QStringLiteral("Esc Ape"));
+        }
+        standIn.suspendNext(QString::fromLatin1(DirectoryService::kIssueInviteProcedure));
+        (batch ? content->batchSendButton() : content->sendButton())->click();
+        ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+        pressEscapeIn(*sheet);
+        ASSERT_TRUE(sheet && sheet->isShown()) << "a sheet still sending stays open";
+        EXPECT_NE(sheet->closeRefusedNotice(), nullptr) << "and says why";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return content && !content->isSending(); }, kStandInFinishes));
+        ASSERT_TRUE(content);
+        if (batch) {
+            EXPECT_TRUE(content->summaryLines().contains(QStringLiteral("2 failed"))) << content->summaryLines().join(u'|').toStdString();
+        } else {
+            ASSERT_NE(content->errorLine(), nullptr);
+            EXPECT_TRUE(content->errorLine()->text().contains(QStringLiteral("could not be sent")))
+                << content->errorLine()->text().toStdString();
+        }
+        if (OrvoWindowConfirmation *notice = sheet->closeRefusedNotice(); notice && notice->sheet())
+            notice->sheet()->card()->confirmButton()->click();
+        sheet->setRequested(false);
+        QCoreApplication::processEvents();
     }
 }
 

@@ -175,6 +175,35 @@ TEST_F(RestServiceTest, RangesCountsAndTheRowCap)
     EXPECT_EQ(none.body.toStdString(), "[]");
 }
 
+// A procedure answering a set answers at most the hosted cap of rows, the
+// first ones in its order; an answer of one value is never cut.
+TEST_F(RestServiceTest, AProcedureSetAnswersAtMostTheRowCap)
+{
+    struct Row {
+        int made;
+        int answered;
+    };
+    for (const Row &row : {Row{0, 0}, Row{999, 999}, Row{1000, 1000}, Row{1005, 1000}}) {
+        const QString name = QStringLiteral("many_%1").arg(row.made);
+        rest->setRpc(name, [made = row.made](const RpcCall &) {
+            QJsonArray rows;
+            for (int i = 0; i < made; ++i)
+                rows.append(QJsonObject{{"id", i}});
+            return RpcResult::value(rows);
+        });
+        const ClientReply reply = call("POST", QStringLiteral("/rest/v1/rpc/") + name, "{}");
+        EXPECT_EQ(reply.status, 200) << row.made;
+        const QJsonArray answered = QJsonDocument::fromJson(reply.body).array();
+        EXPECT_EQ(answered.size(), row.answered) << row.made;
+        if (!answered.isEmpty())
+            EXPECT_EQ(answered.last().toObject().value("id").toInt(), row.answered - 1) << row.made;
+    }
+    rest->setRpc(QStringLiteral("long_text"),
+                 [](const RpcCall &) { return RpcResult::value(QString(5000, QLatin1Char('x'))); });
+    const ClientReply text = call("POST", "/rest/v1/rpc/long_text", "{}");
+    EXPECT_EQ(QJsonDocument::fromJson("[" + text.body + "]").array().first().toString().size(), 5000);
+}
+
 // A first page of an empty table is an empty answer, counted or not, however
 // the page is asked for; only a page past the first is out of range.
 TEST_F(RestServiceTest, TheFirstPageOfAnEmptyTableIsEmpty)

@@ -1,5 +1,6 @@
 #include "directory/views/contactform/LegacyContactFormView.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -321,6 +322,7 @@ QWidget *LegacyContactFormView::buildFooter()
     m_saveMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_saveMessage, 1);
     m_save = new OrvoPrimaryButton(QString(), footer);
+    m_save->setObjectName(QStringLiteral("saveContact"));
     m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_save->setMinimumWidth(160);
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_model->save(); });
@@ -498,7 +500,8 @@ void LegacyContactFormView::refresh()
 
     const std::optional<QString> label = model.saveButtonLabel();
     m_save->setText(plainActionText(label.value_or(QStringLiteral("SAVING…"))));
-    m_save->setEnabled(model.canPressSave());
+    // Off with its reason on it too (the line beside it says the same).
+    setWriteControlState(*m_save, model.canPressSave(), model.saveDisabledReason());
     // Dimmed while a member's address blocks the create.
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_save->graphicsEffect());
     if (!dim) {

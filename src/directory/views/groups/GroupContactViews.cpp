@@ -1,5 +1,7 @@
 #include "directory/views/groups/GroupContactViews.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -164,7 +166,7 @@ void DirectoryGroupContactDetails::rebuild()
             if (value && !value->isEmpty())
                 content->addWidget(detailRow(label, *value, email, m_content));
         };
-        fact(QStringLiteral("Role"), person.role);
+        fact(QStringLiteral("Role"), personRoleText(person.role));
         fact(QStringLiteral("City"), person.city);
         fact(QStringLiteral("Email"), person.email, true);
         fact(QStringLiteral("Phone"), person.phone);

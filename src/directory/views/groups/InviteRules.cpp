@@ -13,7 +13,10 @@ QString inviteDisplayStatus(const MemberInvite &invite)
         return QStringLiteral("claimed");
     if (invite.revokedAt)
         return QStringLiteral("revoked");
-    if (invite.isExpired)
+    // Expired by the flag as read, or since: an invite read before its
+    // expiry is past it now (an expiry that does not read is none).
+    const std::optional<QDateTime> expires = parseRecordDate(invite.expiresAt);
+    if (invite.isExpired || (expires && *expires < QDateTime::currentDateTimeUtc()))
         return QStringLiteral("expired");
     if (invite.deliveryStatus == QStringLiteral("failed"))
         return QStringLiteral("failed");

@@ -98,6 +98,8 @@ public:
     void selectInvite(const QString &inviteId);
     void step(int delta);
     QList<QAction *> rowMenuActions(const MemberInvite &invite, QObject *owner);
+    // A menu item's change of the invite is still out.
+    bool actionRunning(const QString &inviteId) const { return m_running.contains(inviteId); }
     void confirmDelete();
 
 protected:

@@ -10,6 +10,8 @@
 #include "directory/DirectoryState.h"
 #include "directory/views/groups/InviteRules.h"
 #include "design/controls/EditorialPlainField.h"
+#include "design/kit/WriteControl.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -177,6 +179,7 @@ IssueInviteSheet::IssueInviteSheet(DirectoryState &state, QWidget *parent)
     column->addWidget(m_progress);
 
     connect(&state, &DirectoryState::changed, this, &IssueInviteSheet::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     rebuildCandidates();
     sync();
 }
@@ -402,10 +405,19 @@ void IssueInviteSheet::sync()
         line->setText(error.value_or(QString()));
         line->setVisible(error.has_value() && !m_sending);
     }
-    m_sendManual->setEnabled(!m_manualIssued && inviteSendAllowed(m_email->text(), m_name->text()));
+    // Each says why it cannot send: the workspace's refusal first, else what is missing.
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state->appState());
+    const bool allowed = inviteSendAllowed(m_email->text(), m_name->text());
+    setWriteControlState(*m_sendManual, !m_manualIssued && allowed, refusal);
+    if (!refusal)
+        m_sendManual->setToolTip(m_manualIssued ? QStringLiteral("This invite was created. Resend it from the Invites list.")
+                                 : allowed      ? QString()
+                                                : QStringLiteral("Enter an e-mail address and a full name."));
     const qsizetype count = m_selected.size();
     m_sendBatch->setText(inviteBatchSendCaption(count));
-    m_sendBatch->setEnabled(count > 0);
+    setWriteControlState(*m_sendBatch, count > 0, refusal);
+    if (!refusal)
+        m_sendBatch->setToolTip(count > 0 ? QString() : QStringLiteral("Select the contacts to invite."));
     m_selectionBar->setVisible(count > 0);
     m_selectionCount->setText(QString::number(count) + QStringLiteral(" selected"));
 
@@ -418,7 +430,7 @@ void IssueInviteSheet::sync()
 
 void IssueInviteSheet::send()
 {
-    if (!m_state || m_sending || m_batchResult)
+    if (!m_state || m_sending || m_batchResult || workspaceWritesRefused(m_state->appState()))
         return;
     QPointer<IssueInviteSheet> self(this);
     if (m_mode == InviteMode::manual) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/DirectoryStateTypes.h"
 
 #include <QPointer>
@@ -24,8 +25,10 @@ class OrvoSegmentedControl;
 // The sheet that invites people into the network by e-mail: one typed
 // address and name, or a batch of the workspace's own legacy contacts. The
 // store issues, mails and reloads; a batch that skipped or failed anyone
-// shows its summary instead of closing.
-class IssueInviteSheet final : public QWidget
+// shows its summary instead of closing. Its send buttons follow the
+// workspace's access while it is open, and it stays open while it sends, so
+// what the send did is always shown.
+class IssueInviteSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -54,6 +57,7 @@ public:
     QStringList summaryLines() const;
 
     void send();
+    bool refusesClose() const override { return m_sending; }
 
 signals:
     void finished();

@@ -1,14 +1,17 @@
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/WriteControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/csv/CsvColumns.h"
 #include "directory/csv/CsvImportWizardModel.h"
-#include "directory/views/ConnectionTierControls.h"
+#include "directory/views/import/CsvImportReview.h"
+#include "directory/views/import/CsvImportWizardParts.h"
 #include "editorial/DiscoveryTalentType.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,162 +31,9 @@
 #include <QVBoxLayout>
 
 namespace orvo {
-namespace {
 
-namespace wizard_colors {
-inline DynamicColor sheet() { return dynamicColor(QColor(0x0F0F0F), QColor(0xF1EFEA)); }
-inline DynamicColor card() { return dynamicColor(QColor(0x1A1A1A), QColor(0xFCFBF8)); }
-inline DynamicColor ink() { return dynamicColor(QColor(0xF4F4F1), QColor(0x1A1A1A)); }
-inline DynamicColor grey() { return dynamicColor(QColor(0xA0A0A0), QColor(0x6B6B6B)); }
-inline DynamicColor tertiary() { return grey().atOpacity(0.72); }
-inline DynamicColor rule() { return dynamicColor(QColor(0x3B3B3B), QColor(0xD6D5CB)); }
-inline DynamicColor tag() { return dynamicColor(QColor(0x222222), QColor(0xEBE8E1)); }
-inline DynamicColor green() { return dynamicColor(QColor(0x12B866), QColor(0x087A43)); }
-inline DynamicColor amber() { return dynamicColor(QColor(0xFBBF24), QColor(0x895B0A)); }
-inline DynamicColor blue() { return dynamicColor(QColor(0x3B82F6), QColor(0x3B82F6)); }
-inline DynamicColor purple() { return dynamicColor(QColor(0xA855F7), QColor(0xA855F7)); }
-inline DynamicColor red() { return dynamicColor(QColor(0xFF3333), QColor(0xFF3333)); }
-} // namespace wizard_colors
-namespace wc = wizard_colors;
-
-struct ClassLook
-{
-    QString count;
-    QString badge;
-    DynamicColor color;
-};
-
-ClassLook lookOf(ImportRowClassification classification)
-{
-    switch (classification.value()) {
-    case ImportRowClassification::newLegacy:
-        return {QStringLiteral("New"), QStringLiteral("NEW"), wc::green()};
-    case ImportRowClassification::duplicateLegacy:
-        return {QStringLiteral("Duplicate"), QStringLiteral("DUPLICATE"), wc::amber()};
-    case ImportRowClassification::connectOpportunity:
-        return {QStringLiteral("Connect"), QStringLiteral("CONNECT OPP"), wc::blue()};
-    case ImportRowClassification::linkOpportunity:
-        return {QStringLiteral("Link"), QStringLiteral("LINK OPP"), wc::purple()};
-    case ImportRowClassification::alreadyLinked:
-        return {QStringLiteral("Already Linked"), QStringLiteral("LINKED"), wc::grey()};
-    case ImportRowClassification::invalid:
-        return {QStringLiteral("Invalid"), QStringLiteral("INVALID"), wc::red()};
-    }
-    return {};
-}
-
-QString plural(qint64 n, const QString &noun)
-{
-    return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
-}
-
-// Four bars, filled up to the current step.
-class CsvStepIndicator final : public QWidget
-{
-public:
-    explicit CsvStepIndicator(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(4 * 20 + 3 * 4, 3);
-    }
-    void setStep(int step)
-    {
-        m_step = step;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        for (int i = 0; i < 4; ++i) {
-            painter.setBrush(i <= m_step ? wc::ink().current() : wc::rule().current());
-            painter.drawRoundedRect(QRectF(i * 24, 0, 20, 3), 1.5, 1.5);
-        }
-    }
-
-private:
-    int m_step = 0;
-};
-
-// A small rounded plate behind a label: badges and talent tags.
-class CsvPlateLabel final : public QLabel
-{
-public:
-    CsvPlateLabel(const QString &text, const QFont &font, DynamicColor ink, DynamicColor plate, qreal radius, QWidget *parent)
-        : QLabel(text, parent)
-        , m_plate(plate)
-        , m_radius(radius)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        setThemedLabelColor(this, ink);
-        setContentsMargins(6, 2, 6, 2);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_plate.current());
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-        painter.end();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    DynamicColor m_plate;
-    qreal m_radius;
-};
-
-// The summary's card surface.
-class CsvCard final : public QWidget
-{
-public:
-    explicit CsvCard(QWidget *parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(wc::card().current());
-        painter.drawRoundedRect(QRectF(rect()), 11, 11);
-    }
-};
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout *child = item->layout())
-            clearLayout(child);
-        delete item;
-    }
-}
-
-QScrollArea *csvScroll(QWidget *content, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    setThemedBackground(scroll->viewport(), wc::sheet());
-    setThemedBackground(content, wc::sheet());
-    return scroll;
-}
-
-} // namespace
+namespace wc = csv_wizard::colors;
+using csv_wizard::plural;
 
 CsvImportWizardView::FilePanels CsvImportWizardView::standardFilePanels()
 {
@@ -229,7 +79,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     titles->addWidget(m_title);
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
-    m_indicator = new CsvStepIndicator(header);
+    m_indicator = new csv_wizard::StepIndicator(header);
     headerRow->addWidget(m_indicator);
     headerRow->addStretch(1);
     auto *close = new QToolButton(header);
@@ -320,6 +170,10 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         m_mappingInfo = themedLabel(QString(), interFont(11), wc::grey(), content, QStringLiteral("mappingInfo"));
         m_mappingInfo->setWordWrap(true);
         layout->addWidget(m_mappingInfo);
+        m_longRowsNote = themedLabel(QString(), interFont(11), wc::amber(), content, QStringLiteral("longRowsNote"));
+        m_longRowsNote->setWordWrap(true);
+        m_longRowsNote->hide();
+        layout->addWidget(m_longRowsNote);
         m_mappingRows = new QWidget(content);
         auto *rows = new QVBoxLayout(m_mappingRows);
         rows->setContentsMargins(0, 0, 0, 0);
@@ -328,45 +182,12 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         m_unmappedNote = themedLabel(QStringLiteral("Unmapped columns will be ignored."), monoFont(9), wc::tertiary(), content);
         layout->addWidget(m_unmappedNote);
         layout->addStretch(1);
-        m_pages->addWidget(csvScroll(content, m_pages));
+        m_pages->addWidget(csv_wizard::scrollOver(content, m_pages));
     }
 
     // Step 3: the review.
-    {
-        auto *page = new QWidget(m_pages);
-        auto *layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        m_classifying = new QWidget(page);
-        auto *busy = new QVBoxLayout(m_classifying);
-        busy->addStretch(1);
-        auto *bar = new QProgressBar(m_classifying);
-        bar->setRange(0, 0);
-        bar->setFixedWidth(200);
-        bar->setTextVisible(false);
-        busy->addWidget(bar, 0, Qt::AlignHCenter);
-        busy->addWidget(themedLabel(QStringLiteral("Classifying rows..."), interFont(12), wc::ink(), m_classifying), 0,
-                        Qt::AlignHCenter);
-        busy->addStretch(1);
-        layout->addWidget(m_classifying);
-        m_review = new QWidget(page);
-        auto *review = new QVBoxLayout(m_review);
-        review->setContentsMargins(0, 0, 0, 0);
-        review->setSpacing(0);
-        m_counts = new QWidget(m_review);
-        auto *counts = new QHBoxLayout(m_counts);
-        counts->setContentsMargins(24, 10, 24, 10);
-        counts->setSpacing(16);
-        review->addWidget(m_counts);
-        review->addWidget(themedDivider(m_review));
-        m_previewRows = new QWidget;
-        auto *rows = new QVBoxLayout(m_previewRows);
-        rows->setContentsMargins(24, 8, 24, 8);
-        rows->setSpacing(0);
-        review->addWidget(csvScroll(m_previewRows, m_review), 1);
-        layout->addWidget(m_review, 1);
-        m_pages->addWidget(page);
-    }
+    m_reviewPage = new CsvImportReviewPage(*m_model, m_pages);
+    m_pages->addWidget(m_reviewPage);
 
     // Step 4: importing.
     {
@@ -395,7 +216,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         auto *layout = new QVBoxLayout(m_summary);
         layout->setContentsMargins(24, 24, 24, 24);
         layout->setSpacing(24);
-        m_pages->addWidget(csvScroll(m_summary, m_pages));
+        m_pages->addWidget(csv_wizard::scrollOver(m_summary, m_pages));
     }
 
     column->addWidget(themedDivider(this));
@@ -428,6 +249,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     column->addWidget(footer);
 
     connect(m_model, &CsvImportWizardModel::changed, this, &CsvImportWizardView::sync);
+    followWorkspaceWrites(store.appState(), this, [this] { sync(); });
     connect(m_model, &CsvImportWizardModel::dismissRequested, this, &CsvImportWizardView::dismissRequested);
     sync();
 }
@@ -439,8 +261,16 @@ CsvImportWizardView::~CsvImportWizardView()
     // this view, its dialog already half torn down, must not build rows for it.
     disconnect(m_model, nullptr, this, nullptr);
     if (!m_model->isClosed()) {
-        if (DirectoryState *store = m_model->store())
-            store->resetImport();
+        if (DirectoryState *store = m_model->store()) {
+            // The wizard may go with the whole Directory (sign-out, the
+            // window closed): the screens around it are half torn down and
+            // must not hear of the reset now, only once they are gone.
+            {
+                const QSignalBlocker quiet(store);
+                store->resetImport();
+            }
+            QTimer::singleShot(0, store, [store] { emit store->changed(); });
+        }
     }
 }
 
@@ -479,7 +309,7 @@ void CsvImportWizardView::sync()
 {
     const CSVImportStep step = m_model->step();
     m_title->setText(csvImportStepTitle(step));
-    static_cast<CsvStepIndicator *>(m_indicator)->setStep(int(step));
+    static_cast<csv_wizard::StepIndicator *>(m_indicator)->setStep(int(step));
     m_indicator->setVisible(step != CSVImportStep::summary);
     m_pages->setCurrentIndex(int(step));
     m_back->setVisible(m_model->canGoBack());
@@ -496,7 +326,15 @@ void CsvImportWizardView::sync()
     case CSVImportStep::preview:
         m_forward->setVisible(true);
         m_forward->setText(m_model->importButtonText());
-        m_forward->setEnabled(m_model->canImport());
+        {
+            // Off with its reason: the workspace's refusal, else nothing ticked.
+            const std::optional<QString> refusal =
+                workspaceWriteRefusalSentence(m_model->store() ? m_model->store()->appState() : nullptr);
+            setWriteControlState(*m_forward, m_model->canImport(), refusal);
+            if (!refusal)
+                m_forward->setToolTip(m_model->includedCount() > 0 ? QString()
+                                                                   : QStringLiteral("Tick the rows to import."));
+        }
         break;
     case CSVImportStep::summary:
         m_forward->setVisible(true);
@@ -529,12 +367,23 @@ void CsvImportWizardView::syncMapping()
                                .arg(rows.size())
                                .arg(m_model->filename().value_or(QStringLiteral("file"))));
     m_unmappedNote->setVisible(headers.size() > csv::mappableFields().size());
+    // Cells beyond the header have no column to map: said, never dropped unseen.
+    const CsvImportWizardModel::LongRows longRows = m_model->longRows();
+    m_longRowsNote->setText(longRows.count == 0 ? QString()
+                                                : QStringLiteral("%1 beyond the header's %2 columns (the first on line %3 of "
+                                                                 "the file): those cells have no column to map and are not "
+                                                                 "imported.")
+                                                      .arg(longRows.count == 1 ? QStringLiteral("1 row has cells")
+                                                                               : QStringLiteral("%1 rows have cells").arg(longRows.count))
+                                                      .arg(headers.size())
+                                                      .arg(longRows.firstLine));
+    m_longRowsNote->setVisible(longRows.count > 0);
     auto *layout = static_cast<QVBoxLayout *>(m_mappingRows->layout());
     // The menus are made once per file read; later syncs only set them.
     const int generation = int(qHash(headers.join(QChar(0x1F))) ^ uint(rows.size()));
     if (generation != m_mappingGeneration || layout->count() == 0) {
         m_mappingGeneration = generation;
-        clearLayout(layout);
+        csv_wizard::clearLayout(layout);
         for (const csv::MappableField &field : csv::mappableFields()) {
             auto *row = new QWidget(m_mappingRows);
             row->setObjectName(QStringLiteral("map:") + field.key);
@@ -593,124 +442,13 @@ void CsvImportWizardView::syncMapping()
 
 void CsvImportWizardView::syncPreview()
 {
-    DirectoryState *store = m_model->store();
-    if (!store)
-        return;
-    const bool classifying = store->importClassifying();
-    m_classifying->setVisible(classifying);
-    m_review->setVisible(!classifying);
-    if (classifying)
-        return;
-    const QList<ImportRowPreview> &previews = store->importPreviews();
-
-    // The counts bar counts every row, ticked or not.
-    auto *counts = static_cast<QHBoxLayout *>(m_counts->layout());
-    clearLayout(counts);
-    for (const ImportRowClassification classification : ImportRowClassification::allCases()) {
-        const ClassLook look = lookOf(classification);
-        const auto n = std::count_if(previews.cbegin(), previews.cend(),
-                                     [&](const ImportRowPreview &p) { return p.classification == classification; });
-        auto *chip = new QWidget(m_counts);
-        auto *chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(0, 0, 0, 0);
-        chipRow->setSpacing(4);
-        auto *dot = new CsvPlateLabel(QString(), monoFont(1), look.color, look.color, 3.5, chip);
-        dot->setContentsMargins(0, 0, 0, 0);
-        dot->setFixedSize(7, 7);
-        chipRow->addWidget(dot);
-        chipRow->addWidget(themedLabel(QString::number(n), monoFont(11, FontWeight::Bold), wc::ink(), chip));
-        chipRow->addWidget(themedLabel(look.count, interFont(10), wc::grey(), chip));
-        counts->addWidget(chip);
-    }
-    counts->addStretch(1);
-
-    QList<QUuid> ids;
-    for (const ImportRowPreview &preview : previews)
-        ids.append(preview.id);
-    auto *rows = static_cast<QVBoxLayout *>(m_previewRows->layout());
-    if (ids != m_previewIds) {
-        m_previewIds = ids;
-        clearLayout(rows);
-        for (const ImportRowPreview &preview : previews) {
-            auto *row = new QWidget(m_previewRows);
-            row->setObjectName(QStringLiteral("row:") + preview.id.toString(QUuid::WithoutBraces));
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 3, 0, 3);
-            line->setSpacing(8);
-            const bool invalid = preview.classification == ImportRowClassification::invalid;
-            const ClassLook look = lookOf(preview.classification);
-            auto *tick = new DirectoryCheckbox(QString(), row);
-            tick->setObjectName(QStringLiteral("tick"));
-            tick->setCheckable(true);
-            tick->setEnabled(!invalid);
-            const QUuid id = preview.id;
-            connect(tick, &QAbstractButton::toggled, this, [this, id](bool on) {
-                if (DirectoryState *s = m_model->store())
-                    s->setImportInclude(id, on);
-            });
-            line->addWidget(tick);
-            const DynamicColor dim = invalid ? wc::ink().atOpacity(0.4) : wc::ink();
-            auto *names = new QWidget(row);
-            names->setMaximumWidth(200);
-            names->setMinimumWidth(200);
-            auto *nameColumn = new QVBoxLayout(names);
-            nameColumn->setContentsMargins(0, 0, 0, 0);
-            nameColumn->setSpacing(1);
-            const QString display = preview.row.fullName();
-            nameColumn->addWidget(themedLabel(display.isEmpty() ? QStringLiteral("(no name)") : display,
-                                              interFont(12, FontWeight::Bold), dim, names));
-            if (preview.row.fields.primaryEmail && !preview.row.fields.primaryEmail->isEmpty())
-                nameColumn->addWidget(themedLabel(*preview.row.fields.primaryEmail, monoFont(10),
-                                                  invalid ? wc::tertiary().atOpacity(0.4) : wc::tertiary(), names));
-            line->addWidget(names);
-            const auto &talent = preview.row.fields.talentType;
-            const auto &organization = preview.row.fields.organization;
-            if (talent && !talent->isEmpty()) {
-                auto *plate = new CsvPlateLabel(talentTypeText(*talent).toUpper(), monoFont(8), wc::grey(), wc::tag(), 3, row);
-                plate->setContentsMargins(4, 1, 4, 1);
-                line->addWidget(plate);
-            } else if (organization && !organization->isEmpty()) {
-                QLabel *org = themedLabel(*organization, interFont(10), wc::tertiary(), row);
-                org->setMaximumWidth(120);
-                line->addWidget(org);
-            }
-            line->addStretch(1);
-            line->addWidget(new CsvPlateLabel(look.badge, monoFont(8, FontWeight::Bold), look.color, look.color.atOpacity(0.12), 4, row));
-            const std::optional<QString> match = preview.duplicateInfo ? preview.duplicateInfo : preview.memberMatchInfo;
-            QLabel *matchLabel = themedLabel(match.value_or(QString()), monoFont(9), wc::tertiary(), row);
-            // Names of any length: the note keeps the badges in one column
-            // while it is short, takes its text's width when longer, and
-            // wraps past a third of a row rather than clipping.
-            constexpr int kMatchNoteColumn = 140;
-            constexpr int kWidestMatchNote = 260;
-            matchLabel->setObjectName(QStringLiteral("matchNote"));
-            const int natural = matchLabel->fontMetrics().horizontalAdvance(matchLabel->text()) + 1;
-            if (natural > kWidestMatchNote) {
-                matchLabel->setWordWrap(true);
-                matchLabel->setFixedWidth(kWidestMatchNote);
-            } else {
-                matchLabel->setMinimumWidth(qMax(kMatchNoteColumn, natural));
-            }
-            matchLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            line->addWidget(matchLabel);
-            rows->addWidget(row);
-        }
-        rows->addStretch(1);
-    }
-    for (const ImportRowPreview &preview : previews) {
-        auto *row = m_previewRows->findChild<QWidget *>(QStringLiteral("row:") + preview.id.toString(QUuid::WithoutBraces));
-        if (!row)
-            continue;
-        auto *tick = row->findChild<QAbstractButton *>(QStringLiteral("tick"));
-        const QSignalBlocker block(tick);
-        tick->setChecked(preview.include);
-    }
+    m_reviewPage->sync();
 }
 
 void CsvImportWizardView::syncSummary()
 {
     auto *layout = static_cast<QVBoxLayout *>(m_summary->layout());
-    clearLayout(layout);
+    csv_wizard::clearLayout(layout);
     DirectoryState *store = m_model->store();
     const std::optional<ImportSummary> summary = store ? store->importSummary() : std::nullopt;
     if (!summary) {
@@ -741,7 +479,7 @@ void CsvImportWizardView::syncSummary()
         error->setAlignment(Qt::AlignCenter);
         layout->addWidget(error);
     }
-    auto *card = new CsvCard(m_summary);
+    auto *card = new csv_wizard::Card(m_summary);
     auto *lines = new QVBoxLayout(card);
     lines->setContentsMargins(16, 16, 16, 16);
     lines->setSpacing(16);

@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace orvo {
 
+class CsvImportReviewPage;
 class CsvImportWizardModel;
 class DirectoryState;
 class DeskButtonChrome;
@@ -40,6 +41,7 @@ public:
     ~CsvImportWizardView() override;
 
     CsvImportWizardModel &model() const { return *m_model; }
+    CsvImportReviewPage *reviewPage() const { return m_reviewPage; }
     bool refusesClose() const override;
 
     // The steps' own actions, also what their buttons do.
@@ -71,12 +73,9 @@ private:
     QWidget *m_mappingRows = nullptr;
     QLabel *m_unmappedNote = nullptr;
     int m_mappingGeneration = -1;
+    QLabel *m_longRowsNote = nullptr;
     // Review step.
-    QWidget *m_classifying = nullptr;
-    QWidget *m_review = nullptr;
-    QWidget *m_counts = nullptr;
-    QWidget *m_previewRows = nullptr;
-    QList<QUuid> m_previewIds;
+    CsvImportReviewPage *m_reviewPage = nullptr;
     // Importing and summary steps.
     QLabel *m_creating = nullptr;
     QLabel *m_avatarLine = nullptr;

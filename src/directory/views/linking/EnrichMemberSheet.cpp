@@ -1,5 +1,8 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 
+#include "design/kit/WriteControl.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -66,18 +69,12 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
         this, QStringLiteral("CREATE TENANT RECORD"),
         themedLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
                     kc::textPrimary(), this, QStringLiteral("title")),
-        [this] {
-            if (m_dismiss)
-                m_dismiss();
-        });
+        [this] { this->dismiss(); });
     m_bodyHost = frame.body;
     QHBoxLayout *footer = frame.footer;
     footer->addStretch(1);
     QPushButton *cancel = linkingPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
+    connect(cancel, &QPushButton::clicked, this, &EnrichMemberSheet::dismiss);
     m_cancel = cancel;
     footer->addWidget(cancel);
     QAbstractButton *saveButton = linkingGreenButton(QStringLiteral("SAVE"), QStringLiteral("save"), this);
@@ -85,8 +82,15 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
     m_saveButton = saveButton;
     footer->addWidget(saveButton);
 
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
     QCoro::connect(checkExisting(), this, [] {});
+}
+
+void EnrichMemberSheet::dismiss()
+{
+    if (!refusesClose() && m_dismiss)
+        m_dismiss();
 }
 
 EnrichMemberSheet::~EnrichMemberSheet() = default;
@@ -159,7 +163,7 @@ QCoro::Task<void> EnrichMemberSheet::checkExisting()
 
 void EnrichMemberSheet::save()
 {
-    if (!saveEnabled())
+    if (!saveEnabled() || (m_state && workspaceWritesRefused(m_state->appState())))
         return;
     QCoro::connect(runSave(), this, [] {});
 }
@@ -202,7 +206,8 @@ QCoro::Task<void> EnrichMemberSheet::runSave()
 void EnrichMemberSheet::sync()
 {
     m_saveButton->setVisible(!m_existingLegacy);
-    m_saveButton->setEnabled(saveEnabled());
+    setWriteControlState(*m_saveButton, saveEnabled(), workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    m_cancel->setEnabled(!m_saving);
     m_saveButton->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"));
     if (!m_built || body() != m_shownBody)
         rebuildBody();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/records/ImportRecords.h"
 
 #include <QPointer>
@@ -27,8 +28,9 @@ class DirectoryState;
 // it), otherwise offers the form. SAVE waits for that check. A save whose
 // outcome is unclear (or any failed one) is followed by the check again, and
 // a later SAVE checks first whenever the last check did not answer, so a
-// record is never created twice.
-class EnrichMemberSheet final : public QWidget
+// record is never created twice. SAVE follows the workspace's access while
+// the sheet is open, and the sheet stays open while it saves.
+class EnrichMemberSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -61,11 +63,14 @@ public:
     QAbstractButton *cancelButton() const { return m_cancel; }
 
     void save();
+    bool refusesClose() const override { return m_saving; }
 
 private:
     QCoro::Task<void> checkExisting();
     QCoro::Task<void> runSave();
     void sync();
+    // Closes the sheet unless it refuses to (a save still out).
+    void dismiss();
     void rebuildBody();
     QWidget *buildForm();
 

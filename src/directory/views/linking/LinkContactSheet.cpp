@@ -1,5 +1,8 @@
 #include "directory/views/linking/LinkContactSheet.h"
 
+#include "design/kit/WriteControl.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -116,10 +119,7 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
         this, QStringLiteral("LINK TO ORVO MEMBER"),
         themedLabel(m_contact.displayName, interFont(15, FontWeight::Bold), kc::textPrimary(), this,
                     QStringLiteral("contactName")),
-        [this] {
-            if (m_dismiss)
-                m_dismiss();
-        });
+        [this] { this->dismiss(); });
     m_bodyHost = frame.body;
     QHBoxLayout *footer = frame.footer;
     m_backButton = linkingPlainButton(QStringLiteral("BACK"), QStringLiteral("back"), this);
@@ -127,10 +127,7 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     footer->addWidget(m_backButton);
     footer->addStretch(1);
     m_cancel = linkingPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
+    connect(m_cancel, &QAbstractButton::clicked, this, &LinkContactSheet::dismiss);
     footer->addWidget(m_cancel);
     QAbstractButton *linkButton = linkingGreenButton(QStringLiteral("LINK CONTACT"), QStringLiteral("linkContact"), this);
     connect(linkButton, &QAbstractButton::clicked, this, &LinkContactSheet::link);
@@ -138,6 +135,7 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     footer->addWidget(linkButton);
 
     connect(&state, &WorkspaceStore::changed, this, &LinkContactSheet::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
 
     // Appearing: the contact's own address is searched at once.
     m_searchEmail = m_contact.primaryEmail.value_or(QString());
@@ -211,9 +209,15 @@ void LinkContactSheet::back()
     sync();
 }
 
+void LinkContactSheet::dismiss()
+{
+    if (!refusesClose() && m_dismiss)
+        m_dismiss();
+}
+
 void LinkContactSheet::link()
 {
-    if (!m_state || m_linking || !m_confirmStep || !m_selectedMatchId)
+    if (!m_state || m_linking || !m_confirmStep || !m_selectedMatchId || workspaceWritesRefused(m_state->appState()))
         return;
     m_linking = true;
     m_errorMessage.reset();
@@ -256,7 +260,8 @@ void LinkContactSheet::sync()
 {
     m_backButton->setVisible(m_confirmStep);
     m_linkButton->setVisible(m_confirmStep && m_selectedMatchId.has_value());
-    m_linkButton->setEnabled(!m_linking);
+    setWriteControlState(*m_linkButton, !m_linking, workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    m_cancel->setEnabled(!m_linking);
     m_linkButton->setText(m_linking ? QStringLiteral("LINKING\u2026") : QStringLiteral("LINK CONTACT"));
     const QString now = signature();
     if (m_body && now == m_shownSignature)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/records/ImportRecords.h"
 #include "directory/records/LegacyContact.h"
 
@@ -24,8 +25,10 @@ class TovelImageCache;
 // member who is the same person: find members by e-mail (the contact's own
 // address is searched at once), pick one, read what linking does, confirm.
 // Searches and the link run in the store; only the latest search's answer
-// is shown. A failed link keeps the step and says why.
-class LinkContactSheet final : public QWidget
+// is shown. A failed link keeps the step and says why. LINK CONTACT follows
+// the workspace's access while the sheet is open, and the sheet stays open
+// while it links, so the outcome is always shown.
+class LinkContactSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -52,6 +55,7 @@ public:
     void choose(const QUuid &memberId);
     void back();
     void link();
+    bool refusesClose() const override { return m_linking; }
 
     QLineEdit *searchField() const { return m_field; }
     QAbstractButton *searchButton() const { return m_searchButton; }
@@ -61,6 +65,8 @@ public:
 
 private:
     void sync();
+    // Closes the sheet unless it refuses to (a link still out).
+    void dismiss();
     void rebuildBody();
     QWidget *buildSearchStep();
     QWidget *buildResults(QWidget *parent);

@@ -1,5 +1,7 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -663,7 +665,7 @@ void LinkedContactDetailView::addMemberBlock(const MemberDetail &member, QVBoxLa
             row(QStringLiteral("Period"), presencePeriodText(*line->startsAt, *line->endsAt, QStringLiteral(" \u2013 ")));
     }
     if (linkedHasText(member.roleTitle))
-        row(QStringLiteral("Role"), *member.roleTitle);
+        row(QStringLiteral("Role"), personRoleText(*member.roleTitle));
     if (member.relationshipStatus)
         row(QStringLiteral("Relationship"), linkedTitleCase(*member.relationshipStatus));
     if (member.pendingActiveUpgrade)

@@ -7,6 +7,7 @@
 #include "directory/views/groups/GroupsViewsTestSupport.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupsView.h"
@@ -221,8 +222,8 @@ private:
         openSheet(std::nullopt);
         // A name of its own, so each is told apart.
         const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
-        m_sheet->nameField()->setText(name);
-        m_sheet->descriptionField()->setText(walk_values::text(random, 200));
+        walkTypeInto(m_sheet->nameField(), name);
+        walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
         m_typedName = m_typedDescription = true;
         co_return;
     }
@@ -233,17 +234,17 @@ private:
         openSheet(row);
         switch (random.below(3)) {
         case 0:
-            m_sheet->nameField()->setText(walk_values::name(random, 60));
+            walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
             m_typedName = true;
             break;
         case 1:
             // A new description, or none (cleared).
-            m_sheet->descriptionField()->setText(random.chance(40) ? QString() : walk_values::text(random, 200));
+            walkTypeInto(m_sheet->descriptionField(), random.chance(40) ? QString() : walk_values::text(random, 200));
             m_typedDescription = true;
             break;
         default:
-            m_sheet->nameField()->setText(walk_values::name(random, 60));
-            m_sheet->descriptionField()->setText(walk_values::text(random, 200));
+            walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
+            walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
             m_typedName = m_typedDescription = true;
             break;
         }

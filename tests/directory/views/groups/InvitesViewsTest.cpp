@@ -25,7 +25,7 @@ MemberInvite invite(std::function<void(MemberInvite &)> change = {})
     row.email = QStringLiteral("ana@x.test");
     row.deliveryStatus = QStringLiteral("pending");
     row.createdAt = QStringLiteral("2026-01-01T10:00:00Z");
-    row.expiresAt = QStringLiteral("2026-01-15T10:00:00.000Z");
+    row.expiresAt = QStringLiteral("2099-01-15T10:00:00.000Z");
     if (change)
         change(row);
     return row;
@@ -49,6 +49,13 @@ TEST(InviteRulesTest, StatusBadgeNamesAndDates)
         {"FAILED is not failed", invite([](MemberInvite &r) { r.deliveryStatus = QStringLiteral("FAILED"); }), "pending"},
         {"delivered", invite([&](MemberInvite &r) { r.deliveredAt = at; }), "sent"},
         {"nothing yet", invite(), "pending"},
+        // Time passes over an invite read before it expired, the flag as it was read.
+        {"past its expiry, the flag not set",
+         invite([&](MemberInvite &r) { r.expiresAt = QStringLiteral("2020-01-01T00:00:00Z"); r.deliveredAt = at; }), "expired"},
+        {"an expiry that does not read is no expiry", invite([](MemberInvite &r) { r.expiresAt = QStringLiteral("soon"); }),
+         "pending"},
+        {"claimed after its expiry", invite([&](MemberInvite &r) { r.expiresAt = QStringLiteral("2020-01-01T00:00:00Z"); r.claimedAt = at; }),
+         "claimed"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(inviteDisplayStatus(c.row), QString::fromLatin1(c.status)) << c.what;
@@ -110,7 +117,7 @@ protected:
                         {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
                         {QStringLiteral("email"), email},
                         {QStringLiteral("created_at"), QStringLiteral("2026-01-01T10:00:00.000Z")},
-                        {QStringLiteral("expires_at"), QStringLiteral("2026-01-15T10:00:00.000Z")},
+                        {QStringLiteral("expires_at"), QStringLiteral("2099-01-15T10:00:00.000Z")},
                         {QStringLiteral("delivery_status"), QStringLiteral("pending")},
                         {QStringLiteral("is_expired"), false}};
         if (name)

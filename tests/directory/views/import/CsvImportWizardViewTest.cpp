@@ -4,7 +4,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/csv/CsvImportWizardModel.h"
+#include "directory/views/import/CsvImportReview.h"
 #include "directory/views/import/CsvImportWizardView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "localbackend/Fault.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,16 +101,16 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
                               kStandInFinishes));
         EXPECT_EQ(static_cast<DeskButtonChrome *>(button(view, "forward"))->text(), QStringLiteral("[ IMPORT 5 CONTACTS ]"));
         EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-3-review-") + mode));
-        // A duplicate or member note shows its whole text, wrapped where it is long.
+        // A duplicate or member note is the row's, whole in its tooltip.
         int notes = 0;
-        for (const QLabel *note : view.findChildren<QLabel *>(QStringLiteral("matchNote"))) {
-            if (note->text().isEmpty())
+        CsvImportReviewModel *rows = view.reviewPage()->rowModel();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QString note = rows->index(row).data(CsvImportReviewModel::NoteRole).toString();
+            if (note.isEmpty())
                 continue;
             ++notes;
-            const QRect needed = note->fontMetrics().boundingRect(QRect(0, 0, note->width(), 10'000),
-                                                                  Qt::TextWordWrap, note->text());
-            EXPECT_LE(needed.height(), note->height()) << note->text().toStdString();
-            EXPECT_LE(needed.width(), note->width()) << note->text().toStdString();
+            EXPECT_EQ(rows->index(row).data(Qt::ToolTipRole).toString(), note);
+            EXPECT_TRUE(rows->index(row).data(Qt::AccessibleTextRole).toString().contains(note));
         }
         EXPECT_GT(notes, 0);
 
@@ -156,9 +159,78 @@ TEST_F(CsvWizardViewTest, AQuoteLeftOpenIsSaidAndNothingIsImported)
     button(view, "chooseFile")->click();
     ASSERT_TRUE(waitUntil([&] { return !view.model().reading() && view.model().parseError(); }, kStandInFinishes));
     EXPECT_EQ(view.model().step(), CSVImportStep::fileSelect);
-    EXPECT_EQ(labelText(view, "parseError"), QStringLiteral("A quoted field is not closed. It opens in row 2."));
+    EXPECT_EQ(labelText(view, "parseError"), QStringLiteral("A quoted field is not closed. It opens on line 3 of the file."));
     EXPECT_FALSE(button(view, "forward")->isVisible());
     EXPECT_TRUE(store->importPreviews().isEmpty());
+}
+
+// What the review says of a file that does not read as it should: a quote
+// closed lines later is one invalid row naming the lines it took (the people
+// in them are not imported as one), an address that is not one is invalid,
+// cells beyond the header are said on the mapping step; a failed check says
+// so and asks again; a box clicked, or Space on a row, ticks it.
+TEST_F(CsvWizardViewTest, TheReviewSaysWhatAFileDidAndTicksOneRow)
+{
+    directory->legacy.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stray.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("First Name,Last Name,Email,Organization\n"
+                   "Ada,Byrne,ada@example.com,Acme\n"
+                   "Bea,Ro,\"bea@example.com,Acme\n"
+                   "Cai,Dunn,cai@example.com,Acme\n"
+                   "Dov,Ray,dov@example.com\",Acme\n"
+                   "Eve,Frost,not-an-email,Acme,beyond the header\n"
+                   "Fay,Gold,fay@example.com,Acme\n");
+    }
+    CsvImportWizardView view(*store, *access().tenant, panels(path, dir.filePath(QStringLiteral("t.csv"))));
+    view.resize(740, 680);
+    view.show();
+    button(view, "chooseFile")->click();
+    ASSERT_TRUE(waitUntil([&] { return view.model().step() == CSVImportStep::mapping; }, kStandInFinishes));
+    EXPECT_TRUE(labelText(view, "longRowsNote").contains(QStringLiteral("first on line 6"))) << labelText(view, "longRowsNote").toStdString();
+
+    // The check fails once: the review says so and asks again.
+    standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_tovel_check_import_duplicates")),
+                     localbackend::Fault::status(500, R"({"code":"XX000","details":null,"hint":null,"message":"boom"})"));
+    button(view, "forward")->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->importClassifying(); }, kStandInFinishes));
+    CsvImportReviewPage *review = view.reviewPage();
+    ASSERT_NE(review->retryButton(), nullptr);
+    EXPECT_TRUE(review->retryButton()->isVisible());
+    EXPECT_TRUE(labelText(view, "checkFailedText").contains(QStringLiteral("could not be checked")));
+    review->retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && !store->importPreviews().isEmpty(); }, kStandInFinishes));
+    EXPECT_FALSE(review->retryButton()->isVisible());
+
+    CsvImportReviewModel *rows = review->rowModel();
+    QStringList texts;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        texts.append(rows->index(row).data(Qt::AccessibleTextRole).toString());
+    ASSERT_EQ(texts.size(), 4) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Bea Ro"))) << texts.at(1).toStdString();
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("INVALID")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("lines 3 to 5"))) << texts.at(1).toStdString();
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("Eve Frost")));
+    EXPECT_TRUE(texts.at(2).contains(QStringLiteral("INVALID")));
+    EXPECT_EQ(static_cast<DeskButtonChrome *>(button(view, "forward"))->text(), QStringLiteral("[ IMPORT 2 CONTACTS ]"));
+
+    // A click on the first row's box unticks it, one row changed.
+    QListView *list = review->listView();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, review->tickRect(0).center());
+    EXPECT_FALSE(store->importPreviews().at(0).include);
+    EXPECT_EQ(static_cast<DeskButtonChrome *>(button(view, "forward"))->text(), QStringLiteral("[ IMPORT 1 CONTACT ]"));
+    // An invalid row's box does nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, review->tickRect(1).center());
+    EXPECT_FALSE(store->importPreviews().at(1).include);
+    // Space on the current row ticks it again.
+    list->setFocus();
+    list->setCurrentIndex(rows->index(0));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(store->importPreviews().at(0).include);
 }
 
 // Escape on each step of the import, the sheet hosted as the Directory hosts
@@ -247,6 +319,29 @@ TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportR
         }
         delete sheet;
     }
+}
+
+// The Directory goes (sign-out, the window closed) while a sheet of its
+// pages is open: the sheet's own ending tells the store, and nothing of the
+// half-gone screen may hear of it.
+TEST(CsvWizardLifetimeTest, TheDirectoryGoesWithTheImportWizardOpen)
+{
+    DirectoryState store;
+    auto frame = std::make_unique<DirectoryModule>(store, TenantContext{}, nullptr);
+    frame->resize(1200, 700);
+    frame->show();
+    frame->importButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (SheetHost *sheet : frame->findChildren<SheetHost *>())
+                if (sheet->isShown())
+                    return true;
+            return false;
+        },
+        kStandInFinishes));
+    frame.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(store.importPreviews().isEmpty());
 }
 
 } // namespace

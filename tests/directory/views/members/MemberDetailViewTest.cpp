@@ -113,6 +113,18 @@ TEST_F(MemberDetailViewTest, DirectMemberShowsSharedDetailsAndActions)
     screenshots(QStringLiteral("member-connected"));
 }
 
+// A role stored as a talent code reads as words in the record's header.
+TEST_F(MemberDetailViewTest, ARoleCodeReadsAsWords)
+{
+    addDirectMember(QStringLiteral("m-code"));
+    detail(QStringLiteral("m-code")).insert(QStringLiteral("role_title"), QStringLiteral("set_designer"));
+    MemberDetailView &page = open(QStringLiteral("m-code"));
+    ASSERT_EQ(page.content(), MemberDetailView::Content::record);
+    auto *role = page.findChild<QLabel *>(QStringLiteral("role"));
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->text(), QStringLiteral("Set Designer"));
+}
+
 TEST_F(MemberDetailViewTest, ConfirmedMemberSharesNoContactRows)
 {
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo"));

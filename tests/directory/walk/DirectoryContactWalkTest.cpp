@@ -1,13 +1,21 @@
 // The Directory's contacts in the seeded walk (see support/SeededWalk.h): the
-// contact form's edit and create with values for every field it sends, the
-// same press twice, closing and reopening, a switch of contact, the star and
-// the book's reads, under a colleague editing the same contacts, every
-// network fault on the writes and the reads, the session's moves.
+// contact form's sheet opened in the console's shell ([ + CONTACT ], a
+// contact's EDIT), every field it sends typed key by key, its save pressed
+// once or twice, closed with Escape and reopened, a switch of contact, the
+// module left and come back to, the window resized; the star and the book's
+// reads; under a colleague editing the same contacts, every network fault on
+// the writes and the reads, the session's moves.
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/views/contactform/LabeledTextField.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
+#include "design/controls/DeskButtonChrome.h"
+
+#include <QPlainTextEdit>
 #include "editorial/InstagramHandle.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
@@ -74,10 +82,11 @@ class DirectoryContactWalkStore final : public WalkStore
 {
 public:
     DirectoryContactWalkStore(StandIn &standIn, DirectoryState &store,
-                              std::shared_ptr<localbackend::DirectoryStandIn> directory)
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory, DirectoryWalkScreens &screens)
         : m_standIn(standIn)
         , m_store(store)
         , m_directory(std::move(directory))
+        , m_screens(screens)
     {
     }
 
@@ -121,7 +130,7 @@ public:
 
     std::vector<WalkAction> operatorActions() override
     {
-        const auto formOpen = [this] { return m_form != nullptr; };
+        const auto formOpen = [this] { return m_form != nullptr && m_form->view; };
         return {
             {QStringLiteral("open-contact"), [this](WalkRandom &r) { return openContact(r); }, {}},
             {QStringLiteral("open-new"), [this](WalkRandom &r) { return openNew(r); }, {}},
@@ -133,6 +142,14 @@ public:
             {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
             {QStringLiteral("star-member"), [this](WalkRandom &) { return starMember(); }, {}},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.refreshContacts(true)); }, {}},
+            {QStringLiteral("leave-and-back"), [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_screens.leaveAndComeBack();
+                 co_return;
+             }, {}},
+            {QStringLiteral("resize"), [this](WalkRandom &r) -> QCoro::Task<void> {
+                 m_screens.resize(r);
+                 co_return;
+             }, {}},
         };
     }
 
@@ -160,20 +177,8 @@ public:
         };
     }
 
-    std::vector<WalkControl> controls() override
-    {
-        if (!m_form)
-            return {};
-        std::shared_ptr<LegacyContactFormModel> model = m_form->model;
-        return {
-            {QStringLiteral("save contact"), [model] { return model->canPressSave(); },
-             [model] { return model->saveDisabledReason().value_or(QString()); },
-             [this]() -> QCoro::Task<void> {
-                 QCoro::Task<void> pressing = press(false);
-                 co_await std::move(pressing);
-             }},
-        };
-    }
+    // The write controls on screen: the Directory's pages and the form's sheet.
+    std::vector<WalkControl> controls() override { return m_screens.writeControls(); }
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
@@ -200,6 +205,7 @@ public:
         m_memberStars.erase(std::remove_if(m_memberStars.begin(), m_memberStars.end(),
                                            [](const MemberStar &star) { return star.write->done; }),
                             m_memberStars.end());
+        m_screens.checkSteady(checks);
         // Once: every create made at most once.
         for (const QString &name : m_createNames) {
             const int made = contactsNamed(name);
@@ -214,7 +220,7 @@ public:
     QCoro::Task<void> settle() override
     {
         // The operator presses save once more on a form that did not close.
-        if (m_form && !m_form->dismissed && m_form->model->canPressSave()) {
+        if (m_form && !m_form->dismissed && m_form->view && m_form->view->saveButton()->isEnabled()) {
             QCoro::Task<void> pressing = press(false);
             co_await std::move(pressing);
         }
@@ -272,6 +278,7 @@ private:
         std::map<int, QString> typed;
         int openedAt = 0;
         bool dismissed = false;
+        QPointer<LegacyContactFormView> view;
     };
     // A press of save, judged once it has ended.
     struct Save
@@ -302,28 +309,50 @@ private:
         open(std::nullopt);
         co_return;
     }
+    // The form's sheet on screen, or null.
+    LegacyContactFormView *formView() { return m_screens.shown<LegacyContactFormView>(); }
+
+    // The operator opens a form: [ + CONTACT ] on the Contacts page, or EDIT
+    // of a contact of the book. A form still open is closed first (its
+    // input discarded when it asks).
     void open(std::optional<QUuid> contact)
     {
+        for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
+            m_screens.escape();
         m_form.reset();
-        LegacyContactFormMode mode = LegacyContactFormMode::create();
+        if (m_screens.shownSheet())
+            return;
         if (contact) {
             const QList<LegacyContact> &book = m_store.legacyContacts();
             const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == *contact; });
             if (held == book.cend())
                 return; // not in the book as it was read: nothing to open
-            mode = LegacyContactFormMode::edit(*held);
+            m_screens.screen().setEditingLegacyContact(*held);
+        } else {
+            m_screens.showPage(0);
+            DirectoryModule *frame = m_screens.module();
+            if (!frame || !frame->createContactButton()->isEnabled())
+                return;
+            frame->createContactButton()->click();
         }
+        LegacyContactFormView *view = formView();
+        if (!view)
+            return;
         auto form = std::make_shared<Form>();
         form->contact = contact;
         form->openedAt = step();
-        form->model = LegacyContactFormModel::make(LegacyContactFormSetup::forStore(m_store, std::move(mode)));
+        form->model = view->model();
+        form->view = view;
         form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
-        form->model->prepareFields();
-        // The view closes the form as soon as it says it is done.
+        // The sheet closes the form as soon as it says it is done.
         QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
-                         [this, raw = form.get()] {
-                             raw->dismissed = true;
-                             if (m_form.get() == raw)
+                         [this, weak = std::weak_ptr<Form>(form)] {
+                             // The walk may have let go of this form while its sheet stayed up.
+                             const std::shared_ptr<Form> held = weak.lock();
+                             if (!held)
+                                 return;
+                             held->dismissed = true;
+                             if (m_form == held)
                                  m_form.reset();
                          });
         m_form = form;
@@ -332,10 +361,22 @@ private:
             type(int(F::firstName), form->createName);
         }
     }
+    // Typed key by key into the form's own field; what the field took is what counts.
     void type(int field, const QString &text)
     {
-        m_form->model->setText(static_cast<F>(field), text);
-        m_form->typed[field] = text;
+        const std::shared_ptr<Form> form = m_form;
+        LegacyContactFormView *view = form ? form->view : nullptr;
+        if (!view)
+            return;
+        if (field == int(F::notes)) {
+            DirectoryWalkScreens::typeIntoEditor(view->findChild<QPlainTextEdit *>(), text);
+        } else {
+            LabeledTextField *labeled = view->field(static_cast<F>(field));
+            if (!labeled || !labeled->lineEdit())
+                return;
+            m_screens.type(labeled->lineEdit(), text, columnOf(field), step());
+        }
+        form->typed[field] = form->model->text(static_cast<F>(field));
     }
     QString valueFor(WalkRandom &random, int field)
     {
@@ -346,21 +387,27 @@ private:
             return walk_values::name(random);
         return drawnValue(random, field);
     }
+    // Typing runs the event loop: a save answering meanwhile may close the form.
     QCoro::Task<void> typeOne(WalkRandom &random)
     {
         const int field = random.below(kLegacyContactFieldCount);
-        type(field, valueFor(random, field));
+        if (m_form)
+            type(field, valueFor(random, field));
         co_return;
     }
     QCoro::Task<void> typeAll(WalkRandom &random)
     {
-        for (int field = 0; field < kLegacyContactFieldCount; ++field)
+        for (int field = 0; field < kLegacyContactFieldCount && m_form; ++field)
             type(field, valueFor(random, field));
         co_return;
     }
+    // Escape on the form (its input discarded when it asks).
     QCoro::Task<void> closeForm()
     {
-        m_form.reset();
+        if (formView())
+            m_screens.escape();
+        if (!formView())
+            m_form.reset();
         co_return;
     }
 
@@ -368,7 +415,7 @@ private:
     QCoro::Task<void> press(bool twice)
     {
         std::shared_ptr<Form> form = m_form;
-        if (!form || !form->model->canPressSave())
+        if (!form || !form->view || !form->view->saveButton()->isEnabled())
             co_return;
         if (!form->contact && !m_createNames.contains(form->createName))
             m_createNames.append(form->createName);
@@ -377,9 +424,10 @@ private:
         if (form->contact)
             save->before = standInColumns(*form->contact);
         m_saves.push_back(save);
-        form->model->save();
-        if (twice && form->model->canPressSave())
-            form->model->save();
+        QPointer<OrvoPrimaryButton> button(form->view->saveButton());
+        button->click();
+        if (twice && button)
+            button->click();
         // The form says nothing when its save ends but that it changed.
         while (form->model->saving()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -602,6 +650,7 @@ private:
     StandIn &m_standIn;
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    DirectoryWalkScreens &m_screens;
     QList<QUuid> m_ids;
     qsizetype m_knownContacts = 0;
     std::shared_ptr<Form> m_form;
@@ -625,7 +674,24 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.directory";
         DirectoryStateTest::SetUp();
+        screens = std::make_unique<DirectoryWalkScreens>(*session);
+        // The form's photo is part of its draft, sent by its save.
+        screens->setDraftEdits([](const QAbstractButton &button) {
+            const QString caption = button.text();
+            for (const QWidget *at = &button; at; at = at->parentWidget()) {
+                if (qobject_cast<const LegacyContactFormView *>(at))
+                    return caption.contains(QStringLiteral("PHOTO")) || caption == QLatin1String("[ REMOVE ]");
+            }
+            return false;
+        });
     }
+    void TearDown() override
+    {
+        screens.reset();
+        DirectoryStateTest::TearDown();
+    }
+
+    std::unique_ptr<DirectoryWalkScreens> screens;
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 };
@@ -636,11 +702,11 @@ class DirectoryContactWalkTest : public DirectoryWalkFixture, public ::testing::
 
 TEST_P(DirectoryContactWalkTest, HoldsTheSixRules)
 {
-    DirectoryContactWalkStore walked(standIn, *store, directory);
+    DirectoryContactWalkStore walked(standIn, *store, directory, *screens);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds()));
+INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds(24)));
 
 // Faults the walk found, each replayed from its trace.
 struct FoundTrace
@@ -655,7 +721,7 @@ class DirectoryContactWalkTraceTest : public DirectoryWalkFixture, public ::test
 
 TEST_P(DirectoryContactWalkTraceTest, Holds)
 {
-    DirectoryContactWalkStore walked(standIn, *store, directory);
+    DirectoryContactWalkStore walked(standIn, *store, directory, *screens);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
@@ -675,6 +741,15 @@ const FoundTrace kFoundTraces[] = {
      "op:open-contact; session:back; session:signInRequired; session:back; op:reload; net:Late@dietary-read; "
      "op:open-contact; inside:edit-field@member-star; op:type; keychain:refusing; net:release; op:save; op:type; "
      "session:recovering"},
+    // The form's save off as the workspace turned read-only, its reason only in the line beside it.
+    {"TheFormsSaveSaysWhyItIsOff",
+     "seed 8: op:open-contact; net:release; op:save-twice; net:Late@member-read; inside:star-member@member-star; "
+     "session:recovering; op:open-contact; op:open-new; session:back; net:release; op:reload; op:reload; op:reload; "
+     "keychain:failsOnce; keychain:ok; inside:star-member@update; colleague:edit-field; session:readOnly"},
+    {"TheNewContactsCreateSaysWhyItIsOff",
+     "seed 12: op:open-new; op:type; session:paused; net:release; op:resize; net:RefusedWithCode@create; session:back; "
+     "op:resize; net:ServerErrorNotApplied@member-star; inside:star@member-star; op:type-every-field; op:reload; "
+     "inside:edit-field@update; op:close; op:type; op:star; inside:edit-field@member-star; op:star-member; session:readOnly"},
     // The session paused with a form open: its save stayed on, without a reason.
     {"SaveOffWhilePaused", "seed 12: op:open-contact; op:open-new; session:paused"},
     // A form opened while the workspace was read-only kept that flag: once

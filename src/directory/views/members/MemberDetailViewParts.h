@@ -1,0 +1,76 @@
+#pragma once
+
+// What the member page's files share: its panels, chips, captions and the
+// store hooks of its connection actions.
+
+#include "directory/views/members/MemberDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Palette.h"
+#include "directory/records/MemberDetail.h"
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace orvo::member_page {
+
+DynamicColor fixedRed();
+bool textPresent(const std::optional<QString> &text);
+
+// A filled, rounded panel that follows the theme.
+class RoundedPanel final : public QWidget
+{
+public:
+    RoundedPanel(DynamicColor fill, std::optional<DynamicColor> stroke, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    DynamicColor m_fill;
+    std::optional<DynamicColor> m_stroke;
+};
+
+// A chip of the dietary block: capsule on the raised surface.
+class Chip final : public QLabel
+{
+public:
+    Chip(const QString &text, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// "[ DISCONNECT ]": the secondary button with its label in the fixed red.
+class DisconnectButton final : public DeskButtonChrome
+{
+public:
+    DisconnectButton(const QString &text, QWidget *parent);
+};
+
+QLabel *caption(const QString &text, QWidget *parent, const QString &name = {});
+QWidget *stack(QWidget *parent, int spacing, QVBoxLayout **layout);
+QWidget *presenceRow(const QString &label, const MemberPresenceLines::Line &line, QWidget *parent);
+
+// The VIP mark's press, its own coroutine so nothing it needs lives in a
+// lambda's captures.
+QCoro::Task<void> toggleVip(QPointer<DirectoryState> store, QString memberId, bool currentMark);
+
+// Runs a store call for the page and leaves the outcome to `done`, which
+// also runs when the page has gone (the store still applies its result).
+void startOnStore(DirectoryState &store, QCoro::Task<bool> task, std::function<void(bool)> done);
+
+// A connection action, then the discovery lists when it went through and asks for them.
+QCoro::Task<bool> connectionStep(QPointer<DirectoryState> store, QString memberId,
+                                 std::function<QCoro::Task<bool>(DirectoryState &, QString)> call,
+                                 bool refreshDiscovery);
+
+} // namespace orvo::member_page

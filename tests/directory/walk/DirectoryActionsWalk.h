@@ -1,0 +1,407 @@
+#pragma once
+
+// The Directory's other writes in the seeded walk (see support/SeededWalk.h),
+// pressed on the Directory's screens in the console's shell: member invites
+// typed into the issue sheet and sent (once, twice, closed while sending),
+// batches of the book's contacts ticked and sent, invites re-sent and revoked
+// from their row's menu, contacts linked to members on the link sheet and
+// unlinked, a member's record made on the enrich sheet, members asked for a
+// connection on their page (and the request withdrawn), asked for a direct
+// one, turned back to confirmed and disconnected through the confirmation,
+// with the member answering and a colleague ending them; contact photos
+// uploaded, replaced and removed (no screen reaches them: the store's own
+// calls); the module left and come back to, the window resized; under a
+// colleague changing the same invites, links, photos and contacts, every
+// network fault on the writes and the reads, the session's moves.
+//
+// The walk's store: its moves on the invites (DirectoryActionsWalkInvites.cpp),
+// the link and enrich sheets and the photos (…Records.cpp), the member's page
+// (…Members.cpp), and what it holds and judges (…Store.cpp).
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "directory/state/PhotoHostStub.h"
+#include "directory/walk/DirectoryWalkScreens.h"
+
+#include "support/SeededWalk.h"
+#include "directory/views/ConnectionTierControls.h"
+#include "directory/views/groups/InvitesView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
+#include "directory/views/linking/EnrichMemberSheet.h"
+#include "directory/views/linking/LinkContactSheet.h"
+#include "directory/views/members/MemberDetailView.h"
+#include "platform/json/IsoDateTime.h"
+#include "directory/LegacyContactsService.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace orvo::test::directory_actions_walk {
+
+
+constexpr char kFirstMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
+constexpr char kSecondMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a42";
+constexpr char kDirectMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a43";
+// A member of the network the workspace is not connected with.
+constexpr char kNetworkMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a44";
+inline const std::vector<QString> kWalkMembers{QString::fromLatin1(kFirstMember), QString::fromLatin1(kSecondMember),
+                                        QString::fromLatin1(kDirectMember), QString::fromLatin1(kNetworkMember)};
+
+inline QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+inline QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+
+// A picture of the kind drawn, its colour telling one press from another.
+inline QByteArray drawnPhoto(WalkRandom &random, int serial, QString *kind)
+{
+    static const std::vector<const char *> formats{"PNG", "JPEG", "WEBP"};
+    const char *format = random.pick(formats);
+    // Not a picture at all: the console refuses it before anything is sent.
+    if (random.chance(10)) {
+        *kind = QStringLiteral("text");
+        return QByteArray("not a picture, only text ") + QByteArray::number(serial);
+    }
+    QImage image(48, 48, QImage::Format_RGB888);
+    image.fill(QColor::fromHsv((serial * 37) % 360, 200, 100 + serial % 150));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    *kind = QString::fromLatin1(format).toLower();
+    return bytes;
+}
+
+inline QString photoExtension(const QString &kind)
+{
+    if (kind == QLatin1String("jpeg"))
+        return QStringLiteral("jpg");
+    return kind;
+}
+
+// One press of the operator, judged once it has ended.
+struct ActionPress
+{
+    enum class Kind {
+        issue, batch, resend, revoke, link, unlink, enrich, upload, removePhoto,
+        connect, withdraw, upgrade, downgrade, disconnect,
+    };
+    Kind kind = Kind::issue;
+    QString what;
+    int step = 0;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    bool ended = false;
+    bool result = false;
+    std::optional<QString> error;
+    // The record it changes and what it held as the press started.
+    QString inviteId;
+    QString email;
+    std::optional<QString> fullName;
+    bool revokedBefore = false;
+    QString resentBefore;
+    QUuid contact;
+    QString member; // lower case
+    QString memberBefore;
+    QByteArray bytes;
+    QString path;
+    QString photoKind;
+    QString referenceBefore;
+    std::optional<QByteArray> objectBefore;
+    // A batch of invites: each contact's name and address, and what it answered.
+    QList<std::pair<QString, QString>> invited;
+    BatchInviteResult batch;
+    // The operator closed its sheet while it sent (Escape); what came of it
+    // is then to be said elsewhere.
+    bool closedUnder = false;
+    bool batchHidden = false;
+    // The fields a record's sheet sent (column, as typed), and how many
+    // records the member had before.
+    WalkFields fields;
+    int linkedBefore = 0;
+    // The record it writes ("photo:<contact>"): a later press of the same
+    // record decides what the record holds.
+    QString target;
+    int serial = 0;
+    // Another press ran beside it: the store's one error line may be the other's.
+    bool overlapped = false;
+    // A member's connection: how the stand-in held it as the press started,
+    // and where its sends start and end in the store's list of member writes.
+    QString relationBefore;
+    std::size_t memberWritesFrom = 0;
+    std::size_t memberWritesTo = 0;
+    // Pressed after a press of the same action on the member ended unclear.
+    bool afterUnclear = false;
+};
+
+// One write to a member's connection as the stand-in handled it: the
+// relation before and after (a send that changed nothing reached nothing).
+struct MemberWrite
+{
+    QString procedure;
+    QString member; // lower case
+    QString before;
+    QString after;
+    bool answered = false;
+    quint64 request = 0;
+};
+
+class DirectoryActionsWalkStore final : public WalkStore
+{
+public:
+    DirectoryActionsWalkStore(StandIn &standIn, DirectoryState &store,
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory, DirectoryWalkScreens &screens)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_directory(std::move(directory))
+        , m_screens(screens)
+    {
+    }
+
+    ~DirectoryActionsWalkStore() override { *m_alive = false; }
+
+    QString name() const override { return QStringLiteral("directory-actions"); }
+
+    void open() override;
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    // The colleague's invite to the address of an issue whose answer is lost.
+    bool drawsUnappliedLoss() const override { return true; }
+
+    std::vector<WalkRequest> requests() override;
+
+    // The write controls on screen (the Directory's pages, the inspector and
+    // the sheets shown), read off the widgets; and the photo writes, which
+    // no screen of the Directory reaches, as the store offers them.
+    std::vector<WalkControl> controls() override;
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    bool busy() const override { return m_store.actionInProgress() || m_store.importExecuting() || m_store.invitesLoading(); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    // --- the operator ---
+    std::shared_ptr<ActionPress> begin(ActionPress::Kind kind, QString what);
+    void target(ActionPress &press, const QString &record);
+    // A press that ends without the one error line (its outcome is its own).
+    void closePress(ActionPress &press);
+    void end(ActionPress &press, bool result);
+
+    // A press held by a late answer may end after the walk: it then notes nothing.
+    QCoro::Task<void> pressed(std::shared_ptr<ActionPress> press, QCoro::Task<bool> action);
+
+    // --- the screens: the Invites page and its issue sheet ---
+    static void clickSegment(QWidget *owner, const char *name, int index);
+
+    // The issue sheet shown; with `open`, opened from the Invites page's
+    // header button when no sheet is up.
+    IssueInviteSheet *issueSheet(bool open);
+
+    // The typed invite: an address and a name typed key by key, then (most
+    // of the time) SEND INVITATION, once or twice.
+    QCoro::Task<void> issueOnSheet(WalkRandom &random);
+
+    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice);
+
+    // The batch: "From Directory", some of the book's contacts ticked, then
+    // SEND n INVITATIONS (now and then closed with Escape while it sends).
+    QCoro::Task<void> inviteOnSheet(WalkRandom &random);
+
+    QCoro::Task<void> pressBatch(WalkRandom &random);
+
+    // The sheet shown closed: Escape, or the issue sheet's [ DONE ] or [ CANCEL ].
+    QCoro::Task<void> closeIssueSheet(WalkRandom &random);
+
+    // Resend or revoke from an invite row's menu on the Invites page.
+    QCoro::Task<void> answerOnPage(WalkRandom &random, ActionPress::Kind kind);
+
+    // --- the link sheet ---
+    // The contact list's "Find & Link Orvo Member": the sheet opens on a
+    // contact without a link, a member's address is typed and searched, and
+    // its match picked: the sheet waits at its confirmation.
+    QCoro::Task<void> linkOnSheet(WalkRandom &random);
+
+    // The link sheet's LINK CONTACT (now and then closed while it links).
+    QCoro::Task<void> pressLink(WalkRandom &random);
+
+    QString memberEmail(const QString &member) const;
+
+    // --- the enrich sheet: the member page's [ CREATE TENANT RECORD ] ---
+    // Opened and typed into; saved now and then at once.
+    QCoro::Task<void> enrichOnSheet(WalkRandom &random);
+
+    QCoro::Task<void> pressEnrich(WalkRandom &random);
+
+    int contactsLinkedTo(const QString &member) const;
+
+    // The press ended showing `result` and `error` on its screen. A
+    // success read only from the store's one line (`definite` false) tells
+    // nothing once another press ran beside it: that line may be the other's.
+    void endShown(ActionPress &press, bool result, std::optional<QString> error, bool definite = true);
+
+    // A press whose sheet was closed under it: a failure must show somewhere.
+    void noteHiddenOutcome(ActionPress &press) { press.batchHidden = true; }
+
+    QCoro::Task<void> unlink(WalkRandom &random);
+
+    // `replacing`: over a photo the book shows, half the time of the same kind.
+    QCoro::Task<void> uploadPhoto(WalkRandom &random, bool replacing);
+
+    QCoro::Task<void> removePhoto(WalkRandom &random);
+
+    QCoro::Task<void> reload();
+
+    // --- the member's record and its connection actions ---
+    static const char *procedureOf(ActionPress::Kind kind);
+    static const char *verbOf(ActionPress::Kind kind);
+
+    // The member's page in the inspector, while it is the walk's member on show.
+    MemberDetailView *shownMemberPage();
+
+    // The button on the page that starts `kind`, while it is on screen.
+    static QAbstractButton *memberButton(MemberDetailView &page, ActionPress::Kind kind);
+
+    // What the page on show offers now: its button for it, on and on screen.
+    bool offers(ActionPress::Kind kind);
+    std::vector<ActionPress::Kind> offeredNow();
+
+    // The member opened in the inspector (a row of the book clicked).
+    QCoro::Task<void> openMember(WalkRandom &random);
+
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
+
+    std::shared_ptr<ActionPress> beginMember(ActionPress::Kind kind, const QString &member, const QString &how);
+
+    // A press of a member action on the page on show, once or twice; a
+    // disconnect through its confirmation's "[ DISCONNECT ]".
+    QCoro::Task<void> memberAction(ActionPress::Kind kind, bool twice, const QString &how);
+
+
+    QAbstractButton *confirmDisconnectButton();
+
+    QCoro::Task<void> memberTwice(WalkRandom &random);
+
+    QCoro::Task<void> memberRetry();
+
+    static QString memberKey(ActionPress::Kind kind, const QString &member);
+    void endMember(ActionPress &press, bool result, std::optional<QString> error);
+
+    // How the stand-in holds the workspace's connection with a member:
+    // "pending" (a connection or a request on the member's record),
+    // "confirmed", "confirmed+upgrade", "direct", or none.
+    QString relationOf(const QString &member) const;
+    // The same, as the member's record shows it.
+    static QString relationShown(const MemberDetail &detail);
+    static bool relationHolds(ActionPress::Kind kind, const QString &relation);
+
+    void memberWriteReceived(const localbackend::HttpRequest &request);
+    void memberWriteAnswered(const localbackend::HttpRequest &request);
+
+    void judgeMember(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueIssues(WalkRandom &random);
+    QCoro::Task<void> colleagueRevokes(WalkRandom &random);
+    QCoro::Task<void> colleagueLinks(WalkRandom &random);
+    QCoro::Task<void> colleagueSetsPhoto(WalkRandom &random);
+    // Another operator adds a contact by hand, one the batch may pick.
+    QCoro::Task<void> colleagueAddsContact(WalkRandom &random);
+    // Time passes over an invite: its expiry is in the past now (the
+    // service's own flag is left as it was).
+    QCoro::Task<void> colleagueExpires(WalkRandom &random);
+
+    QJsonObject *connectionRow(const QString &member);
+    QJsonObject *memberRecord(const QString &member);
+    void noteMemberChange(const QString &member);
+    // The member says yes to a request waiting on them (now and then no).
+    QCoro::Task<void> memberAnswers(WalkRandom &random);
+    // Another operator ends a live connection, or turns a direct one back to confirmed.
+    QCoro::Task<void> colleagueEndsConnection(WalkRandom &random);
+
+    // What the screens show, read off them: the invites page's rows, the
+    // outcome of a press whose sheet was closed under it, and what was typed.
+    void heldOnScreen(WalkChecks &checks);
+
+    // Every label on screen now (the window and its sheets).
+    QStringList shownTexts();
+
+    // A press whose sheet the operator closed while it sent: what went wrong is still said somewhere.
+    void judgeHidden(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    void judgeEnrich(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    // --- the held check of one press ---
+    bool colleagueChanged(const QString &kind, const QString &id, int since) const;
+    static bool unclearText(const std::optional<QString> &error);
+    // The answered writes of the press to `path` with a success status.
+    std::vector<const WalkLedger::Answered *> appliedOf(const ActionPress &press, const char *procedure) const;
+
+    void judge(const ActionPress &press, WalkChecks &checks);
+
+    void judgeIssue(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    void judgeBatch(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    void judgeInviteAnswer(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    void judgeLink(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    void judgePhoto(const ActionPress &press, const QString &what, WalkChecks &checks);
+
+    // --- the stand-in's records ---
+    const QJsonObject *inviteRow(const QString &id) const;
+    QString linkedMember(const QUuid &contact) const;
+    QString nameOf(const QUuid &contact) const;
+    std::optional<QByteArray> photoObject(const QString &reference) const;
+    void notePhotoBefore(ActionPress &press);
+    static QString stateOf(const QJsonObject &row);
+    struct ColleagueChange
+    {
+        QString kind;
+        QString id;
+        int step = 0;
+    };
+
+    StandIn &m_standIn;
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    DirectoryWalkScreens &m_screens;
+    QList<QUuid> m_contacts;
+    QHash<QString, QString> m_start;
+    QSet<QString> m_touched;
+    QSet<QString> m_touchedInvites;
+    QSet<QString> m_colleagueInvites;
+    int m_serial = 0;
+    std::vector<std::shared_ptr<ActionPress>> m_presses;
+    int m_pressSerial = 0;
+    int m_openPresses = 0;
+    QHash<QString, int> m_lastPress;
+    std::vector<ColleagueChange> m_colleague;
+    std::vector<MemberWrite> m_memberWrites;
+    std::optional<QString> m_shownMember;
+    // What the enrich sheet open now was typed with, for its member.
+    QString m_enrichMember;
+    WalkFields m_enrichTyped;
+    QSet<QString> m_unclearMembers;
+    std::optional<std::pair<ActionPress::Kind, QString>> m_lastMemberPress;
+    QObject m_listener;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orvo::test::directory_actions_walk

@@ -1,0 +1,441 @@
+// The directory-actions walk on the Invites page and the invite sheet: the
+// typed invite, the batch, the row menu's resend and revoke, the colleague's
+// invites, and how they are judged.
+#include "directory/walk/DirectoryActionsWalk.h"
+
+namespace orvo::test::directory_actions_walk {
+
+void DirectoryActionsWalkStore::clickSegment(QWidget *owner, const char *name, int index)
+{
+    auto *control = owner ? owner->findChild<OrvoSegmentedControl *>(QString::fromLatin1(name)) : nullptr;
+    if (control && index < control->count())
+        control->segment(index)->click();
+}
+
+IssueInviteSheet *DirectoryActionsWalkStore::issueSheet(bool open)
+{
+    if (auto *sheet = m_screens.shown<IssueInviteSheet>())
+        return sheet;
+    if (!open || m_screens.shownSheet())
+        return nullptr;
+    m_screens.showPage(2);
+    DirectoryModule *frame = m_screens.module();
+    if (!frame || !frame->issueInviteButton() || !frame->issueInviteButton()->isVisibleTo(frame)
+        || !frame->issueInviteButton()->isEnabled())
+        return nullptr;
+    frame->issueInviteButton()->click();
+    return m_screens.shown<IssueInviteSheet>();
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::issueOnSheet(WalkRandom &random)
+{
+    IssueInviteSheet *sheet = issueSheet(true);
+    if (!sheet || sheet->isSending() || sheet->batchResult())
+        co_return;
+    if (sheet->mode() != IssueInviteSheet::InviteMode::manual)
+        clickSegment(sheet, "inviteMode", 0);
+    const QString email =
+        random.chance(50) ? QStringLiteral("guest%1@example.test").arg(++m_serial) : walk_values::email(random);
+    const QString name = random.chance(15) ? QString() : walk_values::text(random);
+    m_screens.type(sheet->emailField(), email, QStringLiteral("invite's e-mail"), step());
+    m_screens.type(sheet->nameField(), name, QStringLiteral("invite's name"), step());
+    if (random.chance(50)) {
+        QCoro::Task<void> pressing = pressIssue(random, random.chance(20));
+        co_await std::move(pressing);
+    }
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool twice)
+{
+    QPointer<IssueInviteSheet> sheet = issueSheet(false);
+    if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
+        || !sheet->sendButton()->isEnabled())
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const QString email = sheet->emailField()->text();
+    auto press = begin(ActionPress::Kind::issue, QStringLiteral("the invite to \"%1\"").arg(email));
+    press->email = email.trimmed();
+    press->fullName = sheet->nameField()->text().trimmed();
+    target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
+    sheet->sendButton()->click();
+    if (twice && sheet)
+        sheet->sendButton()->click();
+    if (random.chance(20) && sheet && sheet->isSending())
+        press->closedUnder = m_screens.escape();
+    QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+        [alive, sheet, this] { return !*alive || (sheet ? !sheet->isSending() : !m_store.actionInProgress()); });
+    co_await std::move(waiting);
+    if (!*alive)
+        co_return;
+    // Closed on its own: made and mailed. Still open: its line says what came of it.
+    if (!sheet && !press->closedUnder) {
+        endShown(*press, true, std::nullopt);
+    } else if (sheet) {
+        QLabel *line = sheet->errorLine();
+        const bool says = line && line->isVisibleTo(sheet) && !line->text().isEmpty();
+        // "The invite was created, but…": made, its e-mail is what failed.
+        const bool made = says && line->text().startsWith(QStringLiteral("The invite was created"));
+        endShown(*press, made, says ? std::optional<QString>(line->text()) : std::nullopt);
+    } else {
+        endShown(*press, !m_store.actionError(), m_store.actionError(), false);
+        noteHiddenOutcome(*press);
+    }
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::inviteOnSheet(WalkRandom &random)
+{
+    IssueInviteSheet *sheet = issueSheet(true);
+    if (!sheet || sheet->isSending() || sheet->batchResult())
+        co_return;
+    if (sheet->mode() != IssueInviteSheet::InviteMode::legacy)
+        clickSegment(sheet, "inviteMode", 1);
+    QStringList names;
+    for (QAbstractButton *row : sheet->candidateRows()) {
+        if (random.chance(50))
+            names.append(row->accessibleName());
+    }
+    for (const QString &name : std::as_const(names)) {
+        for (QAbstractButton *row : sheet->candidateRows()) {
+            if (row->accessibleName() == name) {
+                row->click();
+                break;
+            }
+        }
+    }
+    if (random.chance(75)) {
+        QCoro::Task<void> pressing = pressBatch(random);
+        co_await std::move(pressing);
+    }
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::pressBatch(WalkRandom &random)
+{
+    QPointer<IssueInviteSheet> sheet = issueSheet(false);
+    if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::legacy || sheet->isSending()
+        || !sheet->batchSendButton()->isEnabled())
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    QList<LegacyContact> chosen;
+    for (const LegacyContact &contact : m_store.legacyContacts()) {
+        if (sheet->selectedContactIds().contains(contact.id))
+            chosen.append(contact);
+    }
+    auto press = begin(ActionPress::Kind::batch, QStringLiteral("the invites to %1 contacts").arg(chosen.size()));
+    for (const LegacyContact &contact : std::as_const(chosen)) {
+        const QString email = contact.primaryEmail.value_or(QString());
+        press->invited.append({contact.displayName, email});
+        m_lastPress.insert(QStringLiteral("issue:") + email.trimmed().toLower(), press->serial);
+    }
+    sheet->batchSendButton()->click();
+    if (random.chance(30) && sheet && sheet->isSending())
+        press->closedUnder = m_screens.escape();
+    QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+        [alive, sheet, this] { return !*alive || (sheet ? !sheet->isSending() : !m_store.actionInProgress()); });
+    co_await std::move(waiting);
+    if (!*alive)
+        co_return;
+    if (sheet && sheet->batchResult()) {
+        press->batch = *sheet->batchResult();
+    } else if (!sheet && !press->closedUnder) {
+        // Closed on its own: every one sent.
+        press->batch.sent = chosen.size();
+    } else {
+        press->batchHidden = true;
+    }
+    press->ledgerTo = ledger().answered.size();
+    closePress(*press);
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::closeIssueSheet(WalkRandom &random)
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    if (!sheet || random.chance(50)) {
+        m_screens.escape();
+    } else {
+        const QString name = sheet->batchResult() ? QStringLiteral("done") : QStringLiteral("cancel");
+        for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>(name)) {
+            if (button->isVisibleTo(sheet)) {
+                button->click();
+                break;
+            }
+        }
+    }
+    DirectoryWalkScreens::look();
+    co_return;
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, ActionPress::Kind kind)
+{
+    if (m_screens.shownSheet())
+        co_return;
+    m_screens.showPage(2);
+    InvitesView *page = m_screens.onScreen<InvitesView>();
+    if (!page || page->rows().isEmpty())
+        co_return;
+    const QList<InviteRowView *> rows = page->rows();
+    InviteRowView *row = rows.at(random.below(int(rows.size())));
+    const MemberInvite invite = row->invite();
+    row->click();
+    const bool revoke = kind == ActionPress::Kind::revoke;
+    QObject owner;
+    QAction *action = nullptr;
+    for (QAction *item : page->rowMenuActions(invite, &owner)) {
+        if (item->text() == (revoke ? QStringLiteral("Revoke Invite") : QStringLiteral("Resend Invite")))
+            action = item;
+    }
+    if (!action || !action->isEnabled())
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    auto press = begin(kind, QStringLiteral("the %1 of invite %2").arg(revoke ? "revoke" : "resend", invite.email));
+    press->inviteId = invite.inviteId;
+    target(*press, QStringLiteral("invite:") + invite.inviteId);
+    if (const QJsonObject *stored = inviteRow(invite.inviteId)) {
+        press->revokedBefore = stored->contains("revoked_at");
+        press->resentBefore = textOf(stored->value("resent_at"));
+    }
+    m_touchedInvites.insert(invite.inviteId);
+    action->trigger();
+    QPointer<InvitesView> held(page);
+    const QString id = invite.inviteId;
+    QCoro::Task<void> waiting =
+        DirectoryWalkScreens::until([alive, held, id] { return !*alive || !held || !held->actionRunning(id); });
+    co_await std::move(waiting);
+    if (!*alive)
+        co_return;
+    // The page's own line says a failure of its menu's change.
+    std::optional<QString> error;
+    if (held && held->actionFailureLine() && held->actionFailureLine()->isVisibleTo(held))
+        error = held->actionFailureLine()->text();
+    endShown(*press, !error, error, false);
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueIssues(WalkRandom &random)
+{
+    // Inside the operator's issue: an invite of their own to the same address.
+    QString email = random.chance(50) ? QStringLiteral("colleague%1@example.test").arg(++m_serial)
+                                      : walk_values::email(random).trimmed();
+    if (insideOf() && insideOf()->path == rpcPath(DirectoryService::kIssueInviteProcedure))
+        email = QJsonDocument::fromJson(insideOf()->body).object().value("p_email").toString().trimmed();
+    if (email.isEmpty())
+        co_return;
+    const QString id = uuidText(QUuid::createUuid());
+    m_directory->invites.append(QJsonObject{{"invite_id", id},
+                                            {"tenant_id", uuidText(m_directory->tenant()).toLower()},
+                                            {"email", email},
+                                            {"full_name", "Colleague's guest"},
+                                            {"created_at", "2026-02-01T00:00:00Z"},
+                                            {"expires_at", "2099-01-01T00:00:00Z"},
+                                            {"delivery_status", "sent"},
+                                            {"is_expired", false}});
+    m_colleague.push_back({QStringLiteral("invite"), id, step()});
+    m_colleagueInvites.insert(id);
+    co_return;
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueRevokes(WalkRandom &random)
+{
+    if (m_directory->invites.isEmpty())
+        co_return;
+    QJsonObject &invite = m_directory->invites[random.below(int(m_directory->invites.size()))];
+    invite.insert("revoked_at", "2026-03-01T00:00:00.000Z");
+    invite.insert("delivery_status", "revoked");
+    m_colleague.push_back({QStringLiteral("invite"), textOf(invite.value("invite_id")), step()});
+    co_return;
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueExpires(WalkRandom &random)
+{
+    if (m_directory->invites.isEmpty())
+        co_return;
+    QJsonObject &invite = m_directory->invites[random.below(int(m_directory->invites.size()))];
+    invite.insert("expires_at", QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate));
+    m_colleague.push_back({QStringLiteral("invite"), textOf(invite.value("invite_id")), step()});
+    co_return;
+}
+
+void DirectoryActionsWalkStore::heldOnScreen(WalkChecks &checks)
+{
+    m_screens.checkSteady(checks);
+    if (InvitesView *page = m_screens.onScreen<InvitesView>(); page && !m_store.invitesLoading()) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QString newer;
+        for (InviteRowView *row : page->rows()) {
+            const MemberInvite &invite = row->invite();
+            const std::optional<QDateTime> expires = parseIsoDateTime(invite.expiresAt);
+            auto *badge = row->findChild<InviteStatusBadge *>();
+            if (badge && !invite.claimedAt && !invite.revokedAt && expires && *expires < now)
+                checks.expect(WalkRule::shownIsTrue, badge->text() == QLatin1String("Expired"),
+                              QStringLiteral("the invite to %1 expired on %2 and reads \"%3\"")
+                                  .arg(invite.email, invite.expiresAt, badge->text()));
+            // Newest first, as the service lists them.
+            const QString created = textOf(inviteRow(invite.inviteId) ? inviteRow(invite.inviteId)->value("created_at")
+                                                                      : QJsonValue());
+            if (!newer.isEmpty() && !created.isEmpty())
+                checks.expect(WalkRule::shownIsTrue, created <= newer,
+                              QStringLiteral("the invite to %1 made %2 is listed below one made %3")
+                                  .arg(invite.email, created, newer));
+            if (!created.isEmpty())
+                newer = created;
+        }
+    }
+}
+
+QStringList DirectoryActionsWalkStore::shownTexts()
+{
+    DirectoryWalkScreens::look();
+    QStringList texts;
+    for (QWidget *root : m_screens.roots()) {
+        for (QLabel *label : root->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(root->window()) && !label->text().isEmpty())
+                texts.append(label->text());
+        }
+    }
+    return texts;
+}
+
+void DirectoryActionsWalkStore::judgeHidden(const ActionPress &press, const QString &what, WalkChecks &checks)
+{
+    QStringList failed;
+    if (press.kind == ActionPress::Kind::batch) {
+        for (const auto &[name, email] : press.invited) {
+            bool sent = false;
+            for (const QJsonObject &row : m_directory->invites) {
+                if (textOf(row.value("email")) == email && row.contains("delivered_at")
+                    && !m_colleagueInvites.contains(textOf(row.value("invite_id"))))
+                    sent = true;
+            }
+            if (!sent)
+                failed.append(name);
+        }
+    } else if (press.error) {
+        failed.append(*press.error);
+    }
+    if (failed.isEmpty())
+        return;
+    const QStringList texts = shownTexts();
+    const bool said = std::any_of(texts.cbegin(), texts.cend(), [&](const QString &text) {
+        return text.contains(QStringLiteral("failed")) || text.contains(QStringLiteral("unconfirmed"))
+            || text.contains(QStringLiteral("skipped"))
+            || std::any_of(failed.cbegin(), failed.cend(), [&](const QString &f) { return text.contains(f); });
+    });
+    checks.expect(WalkRule::shownIsTrue, said,
+                  QStringLiteral("%1 was closed while it sent; %2 did not go out (%3), and nothing on screen says so")
+                      .arg(what)
+                      .arg(failed.size())
+                      .arg(failed.join(QStringLiteral(", "))));
+}
+
+void DirectoryActionsWalkStore::judgeIssue(const ActionPress &press, const QString &what, WalkChecks &checks)
+{
+    const std::vector<const WalkLedger::Answered *> issued = appliedOf(press, DirectoryService::kIssueInviteProcedure);
+    std::vector<const WalkLedger::Answered *> own;
+    for (const WalkLedger::Answered *a : issued) {
+        if (a->body.value("p_email").toString().trimmed().toLower() == press.email.trimmed().toLower())
+            own.push_back(a);
+    }
+    checks.expect(WalkRule::once, own.size() <= 1, what + QStringLiteral(" was issued %1 times").arg(own.size()));
+    if (press.result) {
+        // Shown made: an invite holds every field as the issue sent it.
+        const WalkLedger::Answered *sent = own.empty() ? nullptr : own.front();
+        const QJsonObject *invite = nullptr;
+        for (const QJsonObject &row : m_directory->invites) {
+            const QString email = textOf(row.value("email"));
+            const bool same = sent ? email == sent->body.value("p_email").toString()
+                                   : email.trimmed().toLower() == press.email.trimmed().toLower();
+            // The newest of the operator's own that is not revoked.
+            const auto rank = [this](const QJsonObject &r) {
+                return (m_colleagueInvites.contains(textOf(r.value("invite_id"))) ? 0 : 2) + (r.contains("revoked_at") ? 0 : 1);
+            };
+            if (same && (!invite || rank(row) >= rank(*invite)))
+                invite = &row;
+        }
+        if (!invite) {
+            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such invite"));
+            return;
+        }
+        // Settled by a check: the colleague's invite to the address is no receipt.
+        if (!sent && m_colleagueInvites.contains(textOf(invite->value("invite_id")))) {
+            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the only invite to it is the colleague's"));
+            return;
+        }
+        if (sent && !colleagueChanged(QStringLiteral("invite"), textOf(invite->value("invite_id")), press.step)) {
+            checks.expect(WalkRule::shownIsTrue, invite->value("full_name") == sent->body.value("p_full_name"),
+                          QStringLiteral("%1 shown made, and its name is \"%2\", not \"%3\" as sent")
+                              .arg(what, textOf(invite->value("full_name")), textOf(sent->body.value("p_full_name"))));
+        }
+        // The mail: shown gone out only when it did.
+        if (!press.error && !press.overlapped) {
+            checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
+                          what + QStringLiteral(" shown sent, and its e-mail never went out"));
+        }
+    } else if (press.error && !unclearText(press.error) && !press.overlapped) {
+        checks.expect(WalkRule::shownIsTrue, own.empty(),
+                      what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+    }
+}
+
+void DirectoryActionsWalkStore::judgeBatch(const ActionPress &press, const QString &what, WalkChecks &checks)
+{
+    for (const auto &[name, email] : press.invited) {
+        if (m_lastPress.value(QStringLiteral("issue:") + email.trimmed().toLower()) != press.serial)
+            continue;
+        QString line;
+        for (const QString &error : press.batch.errors) {
+            if (error.startsWith(name + QStringLiteral(": ")))
+                line = error.mid(name.size() + 2);
+        }
+        int issued = 0;
+        for (const WalkLedger::Answered *a : appliedOf(press, DirectoryService::kIssueInviteProcedure))
+            issued += a->body.value("p_email").toString() == email ? 1 : 0;
+        const QString who = what + QStringLiteral(": ") + email;
+        checks.expect(WalkRule::once, issued <= 1, who + QStringLiteral(" was issued %1 times").arg(issued));
+        // The newest of the operator's own, revoked since or not (a revoke is a press of its own).
+        const QJsonObject *invite = nullptr;
+        for (const QJsonObject &row : m_directory->invites) {
+            if (textOf(row.value("email")) == email && !m_colleagueInvites.contains(textOf(row.value("invite_id")))
+                && (!invite || !row.contains("revoked_at")))
+                invite = &row;
+        }
+        if (line.isEmpty() || line.contains(QStringLiteral("could not be sent"))) {
+            if (!invite) {
+                checks.fail(WalkRule::shownIsTrue, who + QStringLiteral(" shown invited, and no invite of it is held"));
+                continue;
+            }
+            if (line.isEmpty())
+                checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
+                              who + QStringLiteral(" shown sent, and its e-mail never went out"));
+        } else if (!line.contains(QStringLiteral("did not arrive")) && !line.contains(QStringLiteral("could not be confirmed"))
+                   && !line.startsWith(QStringLiteral("active invite exists")) && !line.startsWith(QStringLiteral("already"))
+                   && !line.startsWith(QStringLiteral("no email"))) {
+            checks.expect(WalkRule::shownIsTrue, issued == 0, who + QStringLiteral(" was invited, and shown failed: ") + line);
+        }
+    }
+}
+
+void DirectoryActionsWalkStore::judgeInviteAnswer(const ActionPress &press, const QString &what, WalkChecks &checks)
+{
+    const QJsonObject *invite = inviteRow(press.inviteId);
+    if (!invite || colleagueChanged(QStringLiteral("invite"), press.inviteId, press.step))
+        return;
+    const bool revoke = press.kind == ActionPress::Kind::revoke;
+    const bool held = revoke ? invite->contains("revoked_at") : textOf(invite->value("resent_at")) != press.resentBefore;
+    if (press.result) {
+        checks.expect(WalkRule::shownIsTrue, held, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
+    } else if (press.error && !unclearText(press.error) && !(revoke && press.revokedBefore) && !press.overlapped) {
+        // A re-send whose e-mail did not go out is still marked re-sent.
+        const bool mailOnly = !revoke && press.error->startsWith(QStringLiteral("The invite was marked as re-sent"));
+        if (!mailOnly)
+            checks.expect(WalkRule::shownIsTrue, !held, what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+    }
+}
+
+const QJsonObject *DirectoryActionsWalkStore::inviteRow(const QString &id) const
+{
+    for (const QJsonObject &row : m_directory->invites) {
+        if (textOf(row.value("invite_id")) == id)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace orvo::test::directory_actions_walk
