@@ -749,7 +749,9 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                      return editorialBookingOptionsAnswer(s, param(call, "p_candidate_id"));
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_get_city_list"), {}, {},
-                 [](EditorialDeskStandIn &s, const RpcCall &) { return RpcResult::value(deskStandInArray(s.cities)); });
+                 [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return RpcResult::value(answerPage(call, deskStandInArray(s.cities)));
+                 });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_search_editorial_identities"),
                  {QStringLiteral("p_source"), QStringLiteral("p_query")}, {}, deskStandInSearch);
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_editorial_directory_candidates"),

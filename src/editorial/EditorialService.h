@@ -24,6 +24,11 @@ public:
 
     virtual QCoro::Task<QByteArray> rpcData(QString name, EditorialJSON::Object params,
                                             CancelToken token = CancelToken()) = 0;
+    // One page of a set a procedure answers (`offset` and `limit` as the
+    // service pages a set). A caller without paging answers the whole set as
+    // the first page and nothing after it.
+    virtual QCoro::Task<QByteArray> rpcDataPage(QString name, EditorialJSON::Object params, qint64 offset,
+                                                qint64 limit, CancelToken token = CancelToken());
 
 protected:
     EditorialClient() = default;
@@ -50,6 +55,8 @@ public:
 
     QCoro::Task<QByteArray> rpcData(QString name, EditorialJSON::Object params,
                                     CancelToken token = CancelToken()) override;
+    QCoro::Task<QByteArray> rpcDataPage(QString name, EditorialJSON::Object params, qint64 offset, qint64 limit,
+                                        CancelToken token = CancelToken()) override;
 
 private:
     const std::optional<BackendHttp> m_injectedClient;

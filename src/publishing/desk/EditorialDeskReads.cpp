@@ -32,9 +32,20 @@ QCoro::Task<void> EditorialDeskState::loadCities()
     QList<EditorialCity> cities;
     bool failed = false;
     try {
-        QCoro::Task<QByteArray> reading = call(QString::fromLatin1(kCitiesProcedure), {});
-        const QByteArray body = co_await std::move(reading);
-        cities = EditorialReader::decodeList(body, &EditorialCity::read);
+        // The service answers a set in pages of its row cap: a full page may
+        // have more behind it.
+        for (qint64 offset = 0;; offset += kCityPageRows) {
+            std::shared_ptr<EditorialClient> client = self->m_client;
+            QCoro::Task<QByteArray> reading =
+                client->rpcDataPage(QString::fromLatin1(kCitiesProcedure), {}, offset, kCityPageRows);
+            const QByteArray body = co_await std::move(reading);
+            if (!self || self->m_epoch != epoch)
+                co_return;
+            const QList<EditorialCity> page = EditorialReader::decodeList(body, &EditorialCity::read);
+            cities.append(page);
+            if (page.size() < kCityPageRows)
+                break;
+        }
     } catch (...) {
         failed = true;
     }

@@ -88,6 +88,8 @@ public:
     static constexpr char kStoriesProcedure[] = "orvo_tovel_get_editorial_stories";
     static constexpr char kRelationshipsProcedure[] = "orvo_tovel_get_relationships";
     static constexpr char kCitiesProcedure[] = "orvo_get_city_list";
+    // Rows a page of the city list asks for: the service's answer cap.
+    static constexpr qint64 kCityPageRows = 1000;
     static constexpr char kSearchProcedure[] = "orvo_tovel_search_editorial_identities";
     static constexpr char kMutateProcedure[] = "orvo_tovel_mutate_editorial";
     static constexpr char kOperationProcedure[] = "orvo_tovel_get_editorial_operation";
