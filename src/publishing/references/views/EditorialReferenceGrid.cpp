@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvo {
 
@@ -497,8 +498,13 @@ void EditorialReferenceGrid::paintPicture(QPainter &painter, const QRect &frame,
     const auto entry = thumbnails.constFind(reference.id);
     if (entry != thumbnails.cend() && entry->content == Content::ready && !entry->image.isNull()) {
         const QPixmap pixmap = scaledThumbnail(reference.id, entry->image, frame.size());
-        const QSize shown = pixmap.deviceIndependentSize().toSize();
-        painter.drawPixmap(QRect(frame.center() - QPoint(shown.width() / 2, shown.height() / 2), shown), pixmap);
+        // Centred on the frame's true middle, on whole device pixels (no
+        // blur): the integer centre of a rectangle leans up and to the left.
+        const qreal ratio = pixmap.devicePixelRatio();
+        const QSizeF shown = pixmap.deviceIndependentSize();
+        const QPointF origin(frame.left() + std::round((frame.width() - shown.width()) * ratio / 2) / ratio,
+                             frame.top() + std::round((frame.height() - shown.height()) * ratio / 2) / ratio);
+        painter.drawPixmap(QRectF(origin, shown), pixmap, QRectF(pixmap.rect()));
     } else if (entry != thumbnails.cend() && entry->content == Content::unavailable) {
         painter.setFont(interFont(12));
         painter.setPen(palette::textSecondary());
