@@ -335,12 +335,6 @@ TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent
     EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "back to the team note once sent";
 }
 
-QUuid demoPerson(const char *key)
-{
-    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/")
-                                                               + QLatin1String(key));
-}
-
 // The "@" beside the composer lists who may be mentioned and puts the one
 // chosen at the caret, each choice again; the operator is never listed.
 TEST_F(ContextDiscussionViewTest, TheMentionMenuOffersTheColleaguesAndInsertsTheOneChosen)

@@ -54,6 +54,13 @@ using Phase = ContextDiscussionState::Phase;
 using Presentation = ContextDiscussionPresentation;
 using write_fault_detail::postgrestError;
 
+// A colleague of the demo workspace, by key.
+inline QUuid demoPerson(const char *key)
+{
+    return localbackend::demo::demo_directory_detail::stableId(QStringLiteral("communications/person/")
+                                                               + QLatin1String(key));
+}
+
 class ContextDiscussionViewTest : public DiscussionTest
 {
 protected:

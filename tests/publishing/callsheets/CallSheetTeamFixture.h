@@ -49,7 +49,7 @@
 namespace orvo::test {
 namespace {
 
-CallSheetTeamRow teamRow(const QString &key, qint64 slot, const QString &name = {})
+inline CallSheetTeamRow teamRow(const QString &key, qint64 slot, const QString &name = {})
 {
     CallSheetTeamRow row = callSheetTeamRowForSlot(key, slot);
     row.name = name;
