@@ -375,8 +375,9 @@ TEST_F(LetterComposerTest, LinesUnderTheNameLeaveTheEmailFieldWhereItIs)
                     EXPECT_TRUE(row->isVisible());
                     EXPECT_GT(row->mapTo(&window, QPoint(0, 0)).y(), name.bottom()) << "under the name";
                 }
-                // Each match is reached by Tab from the name, in order.
+                // Each match is reached by Tab from the name, in order, by its name.
                 EXPECT_EQ(bearer.nameField()->nextInFocusChain(), bearer.matchRows().constFirst());
+                EXPECT_EQ(bearer.matchRows().at(1)->accessibleName(), QStringLiteral("Ana Lis, Salt & Cedar \u00b7 ana@x.org"));
                 // The footer's message at its longest.
                 store->editDraft([](LORDraft &d) {
                     const QString typed = d.bearerName;

@@ -38,6 +38,8 @@ QPushButton *matchRow(const QString &title, const QString &subtitle, bool member
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
     row->setToolTip(plainToolTip(help));
+    // The labels inside say it on screen; Tab reaches the row by this name.
+    row->setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 5, 8, 5);
     line->setSpacing(8);
