@@ -12,6 +12,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace orvo::localbackend::demo {
 
 namespace {
@@ -25,14 +27,19 @@ QString demoReferenceStory(const char *key)
     return procedure_kit::lowerUuid(stableId(QStringLiteral("desk/story/") + QLatin1String(key)));
 }
 
-// A soft two-colour gradient, seeded so each reference looks its own.
+// A soft two-colour gradient, seeded so each reference looks its own. It
+// blends from one corner's colour to the other's without wrapping round,
+// so no hard seam reads as the picture's edge.
 QByteArray demoReferencePicture(int seed, int width, int height)
 {
     return drawnOnce(QStringLiteral("reference/%1").arg(seed), [seed, width, height] {
-        return pngImage(width, height, [seed, width, height](int x, int y, quint8 *rgb) {
-            rgb[0] = quint8((x * 255 / width + seed * 40) % 256);
-            rgb[1] = quint8((y * 255 / height + seed * 70) % 256);
-            rgb[2] = quint8((160 + seed * 30) % 256);
+        const int from[3] = {(seed * 40) % 200, (seed * 70) % 200, (160 + seed * 30) % 200};
+        const int to[3] = {255 - from[2], 255 - from[0], 255 - from[1]};
+        return pngImage(width, height, [from, to, width, height](int x, int y, quint8 *rgb) {
+            // 0 at the top-leading corner, 510 at the bottom-trailing one.
+            const int along = x * 255 / std::max(1, width - 1) + y * 255 / std::max(1, height - 1);
+            for (int channel = 0; channel < 3; ++channel)
+                rgb[channel] = quint8(from[channel] + (to[channel] - from[channel]) * along / 510);
         });
     });
 }

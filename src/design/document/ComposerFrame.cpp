@@ -60,8 +60,10 @@ ComposerFrame ComposerFrame::build(QWidget &composer, bool hosted, const QString
     frame.status = themedLabel({}, interFont(11), palette::entry(palette::Name::textMuted), &composer);
     frame.status->setWordWrap(true);
     frame.status->setMaximumWidth(480);
-    footer->addWidget(frame.status);
-    footer->addStretch(1);
+    // The message takes the room it may (480 at most) before the space
+    // does: a wrapping label left to its own hint reads as a narrow column.
+    footer->addWidget(frame.status, 1);
+    footer->addStretch(0);
     frame.cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), &composer);
     frame.primary = new OrvoPrimaryButton({}, &composer);
     footer->addWidget(frame.cancel);

@@ -5,6 +5,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/KeepInDirectoryToggle.h"
 #include "design/document/LORPDFPreview.h"
 #include "publishing/letters/views/LetterBearerSection.h"
 #include "publishing/letters/views/LetterComposer.h"
@@ -18,6 +19,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -305,6 +308,123 @@ TEST_F(LetterComposerTest, AFirstPreviewThatFailsOffersRetry)
     standIn.removeFault(down);
     preview.retryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return preview.hasPreview(); }, kStandInFinishes)) << "retry asks again, draft unchanged";
+}
+
+// What appears under the bearer's name as it is typed (the offer to keep
+// it, the matches, the filing line) never moves the e-mail field from under
+// the pointer, and the footer's message reads on two lines at most: in a
+// Story's documents at the smallest, the default and a large window, and in
+// its own sheet.
+TEST_F(LetterComposerTest, LinesUnderTheNameLeaveTheEmailFieldWhereItIs)
+{
+    LegacyContact ana;
+    ana.id = QUuid::createUuid();
+    ana.tenantId = tenant();
+    ana.displayName = QStringLiteral("Ana Lis");
+    ana.primaryEmail = QStringLiteral("ana@x.org");
+    ana.organization = QStringLiteral("Salt & Cedar");
+    ana.orvoMemberId = QUuid::createUuid();
+    LegacyContact bare;
+    bare.id = QUuid::createUuid();
+    bare.tenantId = tenant();
+    bare.displayName = QStringLiteral("Ana Bare");
+    standIn.answer(kComposerContacts, QJsonArray{ana.toJson(), bare.toJson()});
+    load();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        bool hosted;
+    };
+    for (const Case &c : {Case{"letter-bearer-hosted-960x600", {960, 600}, true},
+                          Case{"letter-bearer-hosted-1280x800", {1280, 800}, true},
+                          Case{"letter-bearer-hosted-1600x1000", {1600, 1000}, true},
+                          Case{"letter-bearer-sheet", {1320, 900}, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.hosted)
+            store->contextualSubmit = [](LORDraft, LORSheetMode) -> QCoro::Task<QUuid> { co_return QUuid(); };
+        else
+            store->contextualSubmit = {};
+        LetterComposer *sheet = nullptr;
+        saveThemeScreenshots(
+            dir, QString::fromLatin1(c.name),
+            [&](QWidget &window) {
+                store->beginNewLetter(context());
+                sheet = new LetterComposer(*store, context(), nullptr, makeLetterKeepInDirectoryToggle, &window);
+                return sheet;
+            },
+            c.size,
+            [&](QWidget &window) -> QWidget * {
+                // The composer takes the whole window, as in a Story's page.
+                delete window.layout()->takeAt(1);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                LetterBearerSection &bearer = *sheet->bearer();
+                const auto emailAt = [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    return bearer.emailField()->mapTo(&window, QPoint(0, 0));
+                };
+                const QPoint before = emailAt();
+                QTest::keyClicks(bearer.nameField(), QStringLiteral("Ana"));
+                EXPECT_TRUE(bearer.keepToggle()->isVisible());
+                EXPECT_EQ(emailAt(), before) << "the offer to keep the name";
+                EXPECT_TRUE(waitUntil([&] { return bearer.matchRows().size() == 3; }, kStandInFinishes));
+                EXPECT_EQ(emailAt(), before) << "the matches";
+                const QRect name(bearer.nameField()->mapTo(&window, QPoint(0, 0)), bearer.nameField()->size());
+                for (QPushButton *row : bearer.matchRows()) {
+                    EXPECT_TRUE(row->isVisible());
+                    EXPECT_GT(row->mapTo(&window, QPoint(0, 0)).y(), name.bottom()) << "under the name";
+                }
+                // Each match is reached by Tab from the name, in order, by its name.
+                EXPECT_EQ(bearer.nameField()->nextInFocusChain(), bearer.matchRows().constFirst());
+                EXPECT_EQ(bearer.matchRows().at(1)->accessibleName(), QStringLiteral("Ana Lis, Salt & Cedar \u00b7 ana@x.org"));
+                // The footer's message at its longest.
+                store->editDraft([](LORDraft &d) {
+                    const QString typed = d.bearerName;
+                    d = validDraft(typed);
+                    d.bearerEmail.clear();
+                    d.validUntil = QDate::currentDate().addDays(-3).startOfDay();
+                });
+                QLabel *hint = nullptr;
+                for (QLabel *label : sheet->findChildren<QLabel *>()) {
+                    if (label->isVisible() && label->text() == QString::fromLatin1(LetterComposer::kExpiredOnIssueText))
+                        hint = label;
+                }
+                EXPECT_TRUE(hint) << "the footer says the letter goes out expired";
+                if (hint) {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    const QRect wrapped = hint->fontMetrics().boundingRect(
+                        QRect(0, 0, hint->contentsRect().width(), 1000), Qt::TextWordWrap, hint->text());
+                    EXPECT_LE(wrapped.height(), 2 * hint->fontMetrics().lineSpacing())
+                        << "at most two lines, " << hint->width() << " wide";
+                }
+                return &window;
+            });
+        // Typing an e-mail swaps the offer for the filing line; a match
+        // chosen locks the e-mail under the name's "on file" line.
+        store->beginNewLetter(context());
+        QWidget window;
+        window.resize(c.size);
+        auto *shown = new LetterComposer(*store, context(), nullptr, makeLetterKeepInDirectoryToggle, &window);
+        (new QVBoxLayout(&window))->addWidget(shown);
+        window.show();
+        LetterBearerSection &bearer = *shown->bearer();
+        const auto emailAt = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return bearer.emailField()->mapTo(&window, QPoint(0, 0));
+        };
+        const QPoint before = emailAt();
+        QTest::keyClicks(bearer.nameField(), QStringLiteral("Ana"));
+        QTest::keyClicks(bearer.emailField(), QStringLiteral("a@x.org"));
+        EXPECT_EQ(bearer.filingLine(), QStringLiteral("An email files them in your Directory."));
+        EXPECT_EQ(emailAt(), before) << "the filing line";
+        ASSERT_TRUE(waitUntil([&] { return bearer.matchRows().size() == 3; }, kStandInFinishes));
+        bearer.matchRows().at(1)->click();
+        EXPECT_FALSE(bearer.emailField()->isEnabled());
+        EXPECT_EQ(emailAt(), before) << "a match chosen";
+        EXPECT_TRUE(bearer.matchRows().isEmpty()) << "the list is gone";
+    }
+    store->contextualSubmit = {};
 }
 
 TEST_F(LetterComposerTest, Screenshots)

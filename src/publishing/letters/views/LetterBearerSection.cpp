@@ -6,12 +6,17 @@
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -33,6 +38,8 @@ QPushButton *matchRow(const QString &title, const QString &subtitle, bool member
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
     row->setToolTip(plainToolTip(help));
+    // The labels inside say it on screen; Tab reaches the row by this name.
+    row->setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 5, 8, 5);
     line->setSpacing(8);
@@ -47,6 +54,48 @@ QPushButton *matchRow(const QString &title, const QString &subtitle, bool member
     }
     row->setMinimumHeight(line->sizeHint().height());
     return row;
+}
+
+// The slot the offer to keep the name and the filing line take turns in: as
+// tall at a width as the tallest of them, whichever shows (a stack asks only
+// the page shown how tall it is at a width).
+class BearerFilingSlot final : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int tallest = 0;
+        for (int page = 0; page < count(); ++page) {
+            const QWidget *shown = widget(page);
+            tallest = std::max(tallest, shown->hasHeightForWidth() ? shown->heightForWidth(width)
+                                                                   : shown->sizeHint().height());
+        }
+        return tallest;
+    }
+    QSize sizeHint() const override
+    {
+        return {QStackedWidget::sizeHint().width(), heightForWidth(std::max(1, width()))};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(std::max(1, width()))}; }
+};
+
+// Where the match list hangs: the content a scroll area shows, holding
+// `from` (so the list scrolls with the form and is clipped by its view), or
+// the window without one.
+QWidget *matchListHost(QWidget *from)
+{
+    for (QWidget *w = from; w; w = w->parentWidget()) {
+        QWidget *parent = w->parentWidget();
+        if (w->isWindow() || !parent)
+            return w;
+        const auto *scroll = qobject_cast<QScrollArea *>(parent->parentWidget());
+        if (scroll && scroll->viewport() == parent && scroll->widget() == w)
+            return w;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -72,26 +121,34 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     applyEditorialPlainFieldStyle(m_name);
     m_name->setText(m_state.composer().draft.bearerName);
     nameBlock->addWidget(m_name);
+    // The list hangs over the form, not in this column (see placeMatches),
+    // on the raised card the console's floating lists use.
     m_matches = new QWidget(this);
-    setThemedPlate(m_matches, ThemedPlate{palette::entry(palette::Name::surfaceInset),
+    m_matches->setObjectName(QStringLiteral("bearerMatches"));
+    setThemedPlate(m_matches, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
                                          palette::entry(palette::Name::border), 6});
+    m_matches->hide();
     m_matchColumn = new QVBoxLayout(m_matches);
     m_matchColumn->setContentsMargins(0, 2, 0, 2);
     m_matchColumn->setSpacing(0);
-    // The toggle sits right under the name, above the matches: the matches
-    // coming and going as the name is typed never move it under the pointer.
+    // The offer to keep the name and the filing line take turns in one slot
+    // as tall as the taller: either appearing leaves the e-mail where it is.
+    m_filingSlot = new BearerFilingSlot(this);
+    m_filingSlot->setObjectName(QStringLiteral("bearerFiling"));
+    m_noFiling = new QWidget(m_filingSlot);
+    m_filingSlot->addWidget(m_noFiling);
     if (keepInDirectory) {
         m_keep = keepInDirectory(m_state.composer().draft.keepInDirectory,
                                  [this](bool on) { m_state.editDraft([on](LORDraft &draft) { draft.keepInDirectory = on; }); },
-                                 this);
-        nameBlock->addSpacing(6);
-        nameBlock->addWidget(m_keep);
+                                 m_filingSlot);
+        m_keep->setContentsMargins(0, 6, 0, 0);
+        m_filingSlot->addWidget(m_keep);
     }
-    nameBlock->addSpacing(3);
-    nameBlock->addWidget(m_matches);
-    m_filing = themedLabel({}, interFont(11), bearerTertiary(), this);
+    m_filing = themedLabel({}, interFont(11), bearerTertiary(), m_filingSlot);
     m_filing->setContentsMargins(0, 2, 0, 0);
-    nameBlock->addWidget(m_filing);
+    m_filing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_filingSlot->addWidget(m_filing);
+    nameBlock->addWidget(m_filingSlot);
     column->addLayout(nameBlock);
 
     auto *emailBlock = new QVBoxLayout;
@@ -154,8 +211,6 @@ void LetterBearerSection::refresh()
     }
     showMatches();
     const bool offered = !linked && draft.bearerEmail.trimmed().isEmpty() && !draft.bearerName.trimmed().isEmpty();
-    if (m_keep)
-        m_keep->setVisible(offered);
     QString filing;
     if (!offered || !m_keep) {
         if (!linked && !draft.bearerEmail.trimmed().isEmpty())
@@ -164,7 +219,8 @@ void LetterBearerSection::refresh()
             filing = QStringLiteral("Filed against this Directory contact.");
     }
     m_filing->setText(filing);
-    m_filing->setVisible(!filing.isEmpty());
+    m_filingSlot->setCurrentWidget(offered && m_keep ? m_keep : !filing.isEmpty() ? static_cast<QWidget *>(m_filing)
+                                                                                  : m_noFiling);
     const bool locked = m_state.bearerEmailIsOnFile();
     m_email->setEnabled(!locked);
     m_email->setPlaceholderText(locked ? QString()
@@ -188,9 +244,10 @@ void LetterBearerSection::showMatches()
     QList<QUuid> ids;
     for (const LegacyContact &contact : matches)
         ids.append(contact.id);
-    m_matches->setVisible(!matches.isEmpty());
-    if (ids == m_shownMatches && typed == m_shownTyped)
+    if (ids == m_shownMatches && typed == m_shownTyped) {
+        placeMatches();
         return;
+    }
     m_shownMatches = ids;
     m_shownTyped = typed;
     while (QLayoutItem *item = m_matchColumn->takeAt(0)) {
@@ -198,8 +255,10 @@ void LetterBearerSection::showMatches()
         delete item;
     }
     m_matchRows.clear();
-    if (matches.isEmpty())
+    if (matches.isEmpty()) {
+        placeMatches();
         return;
+    }
     QPushButton *asTyped = matchRow(typed, QStringLiteral("Use as typed"), false,
                                     QStringLiteral("Do not file against a Directory contact. Email stays free to type."),
                                     m_matches);
@@ -223,10 +282,103 @@ void LetterBearerSection::showMatches()
         m_matchColumn->addWidget(row);
         m_matchRows.append(row);
     }
+    for (QPushButton *row : std::as_const(m_matchRows))
+        row->show();
+    placeMatches();
+}
+
+void LetterBearerSection::placeMatches()
+{
+    if (!m_matches)
+        return;
+    QWidget *host = matchListHost(this);
+    const bool wanted = !m_matchRows.isEmpty() && host && isVisible();
+    if (!wanted) {
+        m_matches->hide();
+        return;
+    }
+    if (m_matches->parentWidget() != host) {
+        m_matches->setParent(host);
+        watchAncestors();
+    }
+    const QRect name(m_name->mapTo(host, QPoint(0, 0)), m_name->size());
+    m_matches->adjustSize();
+    m_matches->setGeometry(name.left(), name.bottom() + 1 + 3, name.width(), m_matches->sizeHint().height());
+    m_matches->raise();
+    m_matches->show();
+    // Tab goes from the name through the matches, then on as before.
+    QWidget *previous = m_name;
+    for (QPushButton *row : std::as_const(m_matchRows)) {
+        QWidget::setTabOrder(previous, row);
+        previous = row;
+    }
+}
+
+void LetterBearerSection::watchAncestors()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    m_watched.clear();
+    // The name's place in the host changes when it or anything between moves.
+    QWidget *host = m_matches ? m_matches->parentWidget() : nullptr;
+    for (QWidget *w = m_name; w && w != host; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+        if (w->isWindow())
+            break;
+    }
+}
+
+bool LetterBearerSection::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_matches && m_matches->isVisible())
+            placeMatches();
+        break;
+    case QEvent::ParentChange:
+        watchAncestors();
+        placeMatches();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LetterBearerSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchAncestors();
+    placeMatches();
+}
+
+void LetterBearerSection::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_matches)
+        m_matches->hide();
+}
+
+LetterBearerSection::~LetterBearerSection()
+{
+    // The list may hang in another widget: it goes with the section.
+    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    if (m_matches && m_matches->parentWidget() != this)
+        delete m_matches.data();
 }
 
 QString LetterBearerSection::nameMarker() const { return m_marker->text(); }
-QString LetterBearerSection::filingLine() const { return m_filing->isHidden() ? QString() : m_filing->text(); }
+QString LetterBearerSection::filingLine() const
+{
+    return m_filingSlot->currentWidget() == m_filing ? m_filing->text() : QString();
+}
 QString LetterBearerSection::emailNote() const { return m_emailNote->isHidden() ? QString() : m_emailNote->text(); }
 
 } // namespace orvo

@@ -117,6 +117,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Inside a tile: the name under the picture, and the control plate's
+    // inset from the corner, padding round its buttons and gap between them.
+    static constexpr int kTitleGap = 8;
+    static constexpr int kPlateInset = 6;
+    static constexpr int kPlatePadding = 3;
+    static constexpr int kPlateSpacing = 2;
+
     struct Hit
     {
         int index = -1;

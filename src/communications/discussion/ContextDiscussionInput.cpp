@@ -1,0 +1,150 @@
+// The discussion store's protected input: the keychain's copy of what the
+// operator typed (or their private reply) per thread, loaded, saved after a
+// pause, and discarded when it cannot be read.
+#include "communications/discussion/ContextDiscussionState.h"
+
+#include "communications/discussion/ContextDraftQueue.h"
+#include "platform/async/SleepFor.h"
+#include "platform/json/UuidText.h"
+
+#include <QTimer>
+
+namespace orvo {
+
+QString ContextDiscussionState::privateReplyKey(const QUuid &actor, const QUuid &tenant, const QUuid &person)
+{
+    return uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QStringLiteral(":colleague-pair:") + uuidText(person)
+         + QStringLiteral(":private");
+}
+
+QString ContextDiscussionState::journalKey(const ContextPage &page, const QUuid &actor, const QUuid &tenant)
+{
+    if (page.subjectType == QLatin1String("operator_pair")) {
+        for (const ContextPerson &person : page.people) {
+            if (person.id != actor)
+                return privateReplyKey(actor, tenant, person.id);
+        }
+    }
+    const QString prefix = uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QLatin1Char(':') + page.subjectType
+                         + QLatin1Char(':') + uuidText(page.subjectId);
+    if (page.archive && !page.threadId && !page.archive->history.isEmpty())
+        return prefix + QStringLiteral(":archive");
+    if (page.archive && page.archive->number >= 2 && page.threadId)
+        return prefix + QStringLiteral(":internal:") + uuidText(*page.threadId);
+    if (page.audience == QLatin1String("internal"))
+        return prefix + QStringLiteral(":internal:") + page.audience;
+    if (!page.threadId)
+        return prefix + QStringLiteral(":private:") + page.audience;
+    return prefix + QLatin1Char(':') + uuidText(*page.threadId) + QLatin1Char(':') + page.audience;
+}
+
+QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
+{
+    QPointer<ContextDiscussionState> self(this);
+    m_journalScope.reset();
+    m_protectedBody.reset();
+    m_unreadableKey.reset();
+    setInputReady(false);
+    std::optional<ContextSavedInput> read;
+    bool unreadable = false;
+    try {
+        read = co_await m_hooks.read(key);
+    } catch (const JsonError &) {
+        // The keychain answered, but with bytes no version of this console writes.
+        unreadable = true;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (unreadable) {
+        m_unreadableKey = key;
+        setNotice(QString::fromLatin1(kUnreadableText));
+        co_return;
+    }
+    if (!read) {
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        co_return;
+    }
+    if (read->editingId && !read->editText) {
+        read->editText = read->text;
+        read->text.clear();
+    }
+    m_journalScope = key;
+    m_input = std::move(*read);
+    m_protectedBody = m_input.toBody();
+    m_inputReady = true;
+    emit changed();
+}
+
+QCoro::Task<void> ContextDiscussionState::discardUnreadableInput()
+{
+    if (!m_unreadableKey || !m_hooks.discard)
+        co_return;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString key = *m_unreadableKey;
+    bool removed = false;
+    try {
+        co_await m_hooks.discard(key);
+        removed = true;
+    } catch (...) {
+    }
+    if (!self || m_epoch != epoch || m_unreadableKey != key)
+        co_return;
+    if (!removed) {
+        setNotice(QString::fromLatin1(kNotOpenedText));
+        co_return;
+    }
+    m_unreadableKey.reset();
+    m_journalScope = key;
+    if (!m_originalScope)
+        m_originalScope = key;
+    m_input = ContextSavedInput{};
+    m_inputReady = true;
+    m_notice.reset();
+    emit changed();
+}
+
+QCoro::Task<bool> ContextDiscussionState::saveInput()
+{
+    ++m_draftVersion;
+    if (!m_inputReady || !m_journalScope || !m_hooks.save)
+        co_return false;
+    QPointer<ContextDiscussionState> self(this);
+    bool saved = false;
+    const QString scope = *m_journalScope;
+    const QByteArray body = m_input.toBody();
+    try {
+        co_await m_hooks.save(m_input, scope);
+        saved = true;
+    } catch (...) {
+    }
+    if (self && saved && m_journalScope == scope)
+        m_protectedBody = body;
+    if (self && !saved)
+        setNotice(QString::fromLatin1(kNotProtectedText));
+    co_return saved;
+}
+
+void ContextDiscussionState::scheduleInputSave()
+{
+    if (!m_inputReady || !m_journalScope || !m_hooks.scheduleSave)
+        return;
+    const qint64 version = ++m_draftVersion;
+    QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString scope = *m_journalScope;
+    m_hooks.scheduleSave(m_input, scope, [self, epoch, scope, version, body = m_input.toBody()](bool written) {
+        if (!self)
+            return;
+        if (written) {
+            if (self->m_epoch == epoch && self->m_journalScope == scope && self->m_draftVersion == version)
+                self->m_protectedBody = body;
+            return;
+        }
+        if (self->m_epoch == epoch && self->m_journalScope == scope && self->m_draftVersion == version)
+            self->setNotice(QString::fromLatin1(kNotProtectedText));
+    });
+}
+
+} // namespace orvo

@@ -1,0 +1,299 @@
+// The call-sheet walk's other moves: the store's saves of a new and a stored
+// sheet, a crew row's edit, a switch of sheet, and the colleague's changes.
+#include "publishing/callsheets/CallSheetWalkStore.h"
+
+namespace orvo::test::callsheet_walk {
+
+int CallSheetWalkStore::madeCount() const
+{
+    int made = 0;
+    for (const QJsonObject &row : m_documents->callSheets)
+        made += !m_known.contains(row.value("id").toString().toLower());
+    return made;
+}
+
+TenantContext CallSheetWalkStore::tenantContext()
+{
+    TenantContext made;
+    made.tenantId = tenant();
+    return made;
+}
+
+QCoro::Task<void> CallSheetWalkStore::newSheet(WalkRandom &r)
+{
+    closeComposerView();
+    m_state.beginCreate();
+    ++m_createIntents;
+    m_opened = Opened{step(), std::nullopt, drawSheet(r, true)};
+    QCoro::Task<void> saving = pressSave(false);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> CallSheetWalkStore::editSheet(WalkRandom &r)
+{
+    std::vector<QUuid> open;
+    for (const CallSheetRead &sheet : m_state.sheets) {
+        if (!sheet.isCancelled())
+            open.push_back(sheet.id);
+    }
+    if (open.empty())
+        co_return;
+    const QUuid id = open.at(std::size_t(r.below(int(open.size()))));
+    closeComposerView();
+    m_state.select(id);
+    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(id);
+    if (!sheet)
+        co_return;
+    QCoro::Task<void> opening = m_state.beginEdit(*sheet);
+    co_await std::move(opening);
+    if (!m_state.sheetMode || m_state.sheetMode->sheetId != id)
+        co_return;
+    m_opened = Opened{step(), id, drawSheet(r, false)};
+    QCoro::Task<void> saving = pressSave(false);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressSave(bool twice)
+{
+    if (!m_state.sheetMode)
+        co_return;
+    Outcome outcome;
+    outcome.step = step();
+    outcome.sheet = m_state.sheetMode->sheetId;
+    outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
+    outcome.ledgerFrom = ledger().answered.size();
+    const int opened = m_opened ? m_opened->step : step();
+    if (walkVerbose()) {
+        std::cout << "      save press at " << step() << ": error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString()
+                  << " saving " << m_state.saving << " gate " << int(m_state.appState()->sessionGate()) << " sheet "
+                  << (outcome.sheet ? lower(*outcome.sheet).toStdString() : std::string("new")) << '\n';
+        for (const auto &[column, value] : outcome.fields)
+            std::cout << "        " << column.toStdString() << " = " << value.toStdString() << '\n';
+    }
+    // The fields typed are the operator's from the press on, however long it takes to land.
+    noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+    QCoro::Task<bool> first = m_state.save(tenant(), *m_state.sheetMode);
+    std::optional<QCoro::Task<bool>> second;
+    if (twice && m_state.sheetMode)
+        second.emplace(m_state.save(tenant(), *m_state.sheetMode));
+    const bool saved = co_await std::move(first);
+    if (walkVerbose())
+        std::cout << "      save ends: " << saved << " error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString() << '\n';
+    if (second) {
+        const bool again = co_await std::move(*second);
+        (void)again;
+    }
+    // A sheet saved without its crew is saved: the composer says so and asks for the crew.
+    if (saved || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+        outcome.shown = ShownOutcome::success();
+    else if (m_state.saveError)
+        outcome.shown = shownFromErrorText(m_state.saveError);
+    // else: a press while the save runs does nothing; its outcome is the running save's.
+    if (saved && !outcome.sheet) {
+        // The new sheet is the one the store selected.
+        outcome.sheet = m_state.selectedCallSheetId;
+    }
+    // Typed on into the same composer while the save was out (held past
+    // its step): what was typed last is what the fields must hold.
+    const bool sameOpening = m_opened && m_opened->step == opened;
+    outcome.stillTyped = saved || draftHolds(sameOpening ? m_opened->fields : outcome.fields);
+    keepUnsentOpen(outcome);
+    if (!outcome.fields.isEmpty() && saved && outcome.sheet)
+        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+    outcome.ledgerTo = ledger().answered.size();
+    m_outcomes.push_back(outcome);
+}
+
+void CallSheetWalkStore::keepUnsentOpen(Outcome &outcome)
+{
+    if (outcome.shown.kind != ShownOutcome::Kind::success || !outcome.sheet)
+        return;
+    for (std::size_t i = outcome.ledgerFrom; i < ledger().answered.size(); ++i) {
+        const QString &path = ledger().answered.at(i).path;
+        if (path == kCreate || path == kUpdate)
+            return;
+    }
+    const QJsonObject *row = rowWithId(m_documents->callSheets, lower(*outcome.sheet));
+    if (!row || !m_state.sheetMode || m_state.sheetMode->sheetId != outcome.sheet)
+        return;
+    QList<std::pair<QString, QString>> claimed;
+    for (const auto &field : outcome.fields) {
+        const bool stored = field.first == QLatin1String("general_call")
+            ? row->value(field.first).toString().startsWith(field.second)
+            : holdsText(row->value(field.first), field.second);
+        if (stored || !draftHolds({field}))
+            claimed.append(field);
+    }
+    outcome.fields = claimed;
+}
+
+bool CallSheetWalkStore::draftHolds(const QList<std::pair<QString, QString>> &fields) const
+{
+    if (!m_state.sheetMode)
+        return false;
+    const QJsonObject now = m_state.draft.toJson();
+    const CallSheetDraft &d = m_state.draft;
+    for (const auto &[column, value] : fields) {
+        QString current;
+        if (column == QLatin1String("production_title")) current = d.productionTitle;
+        else if (column == QLatin1String("unit_label")) current = d.unitLabel;
+        else if (column == QLatin1String("client_name")) current = d.clientName;
+        else if (column == QLatin1String("location_name")) current = d.locationName;
+        else if (column == QLatin1String("location_address")) current = d.locationAddress;
+        else if (column == QLatin1String("location_notes")) current = d.locationNotes;
+        else if (column == QLatin1String("hospital_name")) current = d.hospitalName;
+        else if (column == QLatin1String("hospital_phone")) current = d.hospitalPhone;
+        else if (column == QLatin1String("weather_note")) current = d.weatherNote;
+        else if (column == QLatin1String("general_notes")) current = d.generalNotes;
+        else if (column == QLatin1String("production_date")) current = d.productionDate ? d.productionDate->toString(Qt::ISODate) : QString();
+        else if (column == QLatin1String("general_call")) current = d.generalCall ? d.generalCall->toString(QStringLiteral("HH:mm")) : QString();
+        else if (column == QLatin1String("timezone")) current = d.timezone;
+        if (current != value)
+            return false;
+    }
+    (void)now;
+    return true;
+}
+
+QCoro::Task<void> CallSheetWalkStore::editCrew(WalkRandom &r)
+{
+    if (m_state.selectedCallSheetId != m_liveId) {
+        m_state.select(m_liveId);
+        QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
+        co_await std::move(loading);
+    }
+    const CallSheetRecipientRead *row = nullptr;
+    for (const CallSheetRecipientRead &c : m_state.crew) {
+        if (c.id == m_crewId)
+            row = &c;
+    }
+    if (!row)
+        co_return;
+    m_state.beginCrewEdit(*row);
+    QList<std::pair<QString, QString>> drawn;
+    CallSheetCrewDraft &d = m_state.crewDraft;
+    // Each field alone or together: a phone-only edit is an edit too. A
+    // value as it was is no change.
+    const auto set = [&](QString CallSheetCrewDraft::*field, const char *column, const QString &value) {
+        if (d.*field != value)
+            drawn.append({QString::fromLatin1(column), value});
+        d.*field = value;
+    };
+    // A blank label or name is left out of the update (the row keeps its own).
+    const int alone = r.chance(50) ? r.below(4) : -1;
+    if (alone < 0 ? r.chance(50) : alone == 0)
+        set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
+    if (alone < 0 ? r.chance(50) : alone == 1)
+        set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
+    if (alone < 0 ? r.chance(30) : alone == 2)
+        set(&CallSheetCrewDraft::roleLabel, "role_label", walk_values::name(r));
+    if (alone < 0 ? r.chance(30) : alone == 3)
+        set(&CallSheetCrewDraft::fullName, "full_name", walk_values::name(r));
+    m_openedCrew = Opened{step(), m_liveId, drawn};
+    QCoro::Task<void> saving = pressCrew();
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressCrew()
+{
+    if (!m_state.showCrewEdit || !m_state.editingCrewId)
+        co_return;
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::crew;
+    outcome.step = step();
+    outcome.crew = *m_state.editingCrewId;
+    outcome.fields = m_openedCrew ? m_openedCrew->fields : QList<std::pair<QString, QString>>{};
+    outcome.ledgerFrom = ledger().answered.size();
+    const int opened = m_openedCrew ? m_openedCrew->step : step();
+    noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
+    QCoro::Task<void> saving = m_state.saveCrew(tenant());
+    co_await std::move(saving);
+    // Held past its step: the crew sheet may be a later edit's now, so
+    // this one is judged by what the stand-in holds alone.
+    if (step() != outcome.step && m_state.showCrewEdit && m_state.editingCrewId != outcome.crew)
+        co_return;
+    const bool saved = !m_state.showCrewEdit && !m_state.crewError;
+    if (saved)
+        outcome.shown = ShownOutcome::success();
+    else if (m_state.crewError)
+        outcome.shown = shownFromErrorText(m_state.crewError);
+    if (!saved) {
+        const CallSheetCrewDraft &d = m_state.crewDraft;
+        for (const auto &[column, value] : outcome.fields) {
+            const QString now = column == QLatin1String("phone_override") ? d.phoneOverride
+                : column == QLatin1String("personal_note")                ? d.personalNote
+                : column == QLatin1String("role_label")                   ? d.roleLabel
+                                                                          : d.fullName;
+            outcome.stillTyped = outcome.stillTyped && m_state.showCrewEdit && now == value;
+        }
+    }
+    outcome.ledgerTo = ledger().answered.size();
+    m_outcomes.push_back(outcome);
+}
+
+QCoro::Task<void> CallSheetWalkStore::switchSheet(WalkRandom &r)
+{
+    const QUuid other = r.chance(50) ? m_draftId : m_liveId;
+    m_state.select(other);
+    QCoro::Task<bool> loading = m_state.loadCrew(other);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
+{
+    static const QStringList columns{QStringLiteral("weather_note"), QStringLiteral("general_notes"),
+                                     QStringLiteral("client_name"), QStringLiteral("unit_label")};
+    const QString column = columns.at(r.below(columns.size()));
+    const QString id = lower(r.chance(50) ? m_draftId : m_liveId);
+    const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+    for (QJsonObject &row : m_documents->callSheets) {
+        if (row.value("id").toString().toLower() != id)
+            continue;
+        row.insert(column, value);
+        row.insert("revision", row.value("revision").toInteger() + 1);
+    }
+    m_documents->publish();
+    supersede(false, id, column);
+    const bool insideSheetWrite = insideOf() && insideOf()->path == kUpdate;
+    m_colleagueChanges.push_back({step(), false, id, column, value, false, insideSheetWrite});
+    co_return;
+}
+
+QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
+{
+    const QString id = lower(m_crewId);
+    const QString value = QStringLiteral("+39 06 ") + QString::number(1000000 + r.below(8999999));
+    for (QJsonObject &row : m_documents->recipients) {
+        if (row.value("id").toString().toLower() == id)
+            row.insert("phone_override", value);
+    }
+    m_documents->publish();
+    supersede(true, id, QStringLiteral("phone_override"));
+    // As a crew update arrives, or once the crew's read is answered and
+    // before the update that follows it: the same unconditional update.
+    const bool insideCrewWrite =
+        insideOf() && (insideOf()->path == kCrewUpdate || insideOf()->path.startsWith(kCrewRead));
+    m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
+    co_return;
+}
+
+QCoro::Task<void> CallSheetWalkStore::unreadableTeam()
+{
+    m_garbled = true;
+    for (QJsonObject &row : m_documents->callSheets) {
+        if (row.value("id").toString().toLower() == lower(m_draftId)) {
+            row.insert("enabled_roles", QJsonArray{QJsonObject{{"slot", 1}}});
+            row.insert("revision", row.value("revision").toInteger() + 1);
+        }
+    }
+    QJsonObject kept = m_documents->recipientRow({{"call_sheet_id", lower(m_draftId)},
+                                                   {"role_key", "photographer"},
+                                                   {"slot_index", 1},
+                                                   {"full_name", "Kept Crew"}});
+    m_activeCrew.insert(kept.value("id").toString().toLower());
+    m_documents->recipients.append(kept);
+    m_documents->publish();
+    co_return;
+}
+
+} // namespace orvo::test::callsheet_walk

@@ -1,0 +1,291 @@
+// The call-sheet walk's store: the moves it offers, the requests and controls it
+// faults and presses, and its checks (declared in CallSheetWalkStore.h).
+#include "publishing/callsheets/CallSheetWalkStore.h"
+
+namespace orvo::test::callsheet_walk {
+
+void CallSheetWalkStore::open()
+{
+    for (const QJsonObject &row : m_documents->callSheets)
+        m_known.insert(row.value("id").toString().toLower());
+    for (const QJsonObject &row : m_documents->recipients) {
+        if (row.value("status").toString() == QLatin1String("active"))
+            m_activeCrew.insert(row.value("id").toString().toLower());
+    }
+    await(m_state.reload(tenant()), kStandInFinishes);
+    m_state.select(m_liveId);
+    await(m_state.loadCrew(m_liveId), kStandInFinishes);
+}
+
+std::vector<WalkAction> CallSheetWalkStore::operatorActions()
+{
+    return {
+        {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving; }},
+        {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return editSheet(r); },
+         [this] { return !m_state.saving; }},
+        {QStringLiteral("save-again"), [this](WalkRandom &) { return pressSave(false); },
+         [this] { return m_state.sheetMode.has_value(); }},
+        {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); },
+         [this] { return m_state.sheetMode.has_value() && !m_state.saving; }},
+        {QStringLiteral("edit-crew"), [this](WalkRandom &r) { return editCrew(r); },
+         [this] { return !m_state.savingCrew; }},
+        {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
+         [this] { return m_state.showCrewEdit; }},
+        {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+        {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r); },
+         [this] { return !m_state.saving && !m_composer; }},
+        {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
+         [this] { return composerOpen(); }},
+        {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
+         [this] { return composerOpen(); }},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
+    };
+}
+
+std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
+        {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
+        {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
+         [this] { return !m_garbled; }},
+    };
+}
+
+std::vector<WalkRequest> CallSheetWalkStore::requests()
+{
+    return {
+        {QStringLiteral("create"), StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet"))},
+        {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet"))},
+        {QStringLiteral("crew-update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet_recipient"))},
+        {QStringLiteral("sheets-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
+         false},
+        {QStringLiteral("crew-read"),
+         localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")), false},
+    };
+}
+
+std::vector<WalkControl> CallSheetWalkStore::controls()
+{
+    return {
+        {QStringLiteral("save sheet"), [this] { return !m_state.authorRefusal(); },
+         [this] { return m_state.authorRefusal().value_or(QString()); },
+         [this]() -> QCoro::Task<void> {
+             if (!m_state.sheetMode)
+                 co_return;
+             QCoro::Task<bool> saving = m_state.save(tenant(), *m_state.sheetMode);
+             co_await std::move(saving);
+         }},
+        {QStringLiteral("save crew"), [this] { return !m_state.authorRefusal(); },
+         [this] { return m_state.authorRefusal().value_or(QString()); },
+         [this]() -> QCoro::Task<void> {
+             if (!m_state.showCrewEdit)
+                 co_return;
+             QCoro::Task<void> saving = m_state.saveCrew(tenant());
+             co_await std::move(saving);
+         }},
+    };
+}
+
+void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    // Once: no more sheets made than the operator started.
+    int made = 0;
+    for (const QJsonObject &row : m_documents->callSheets)
+        made += !m_known.contains(row.value("id").toString().toLower());
+    checks.expect(WalkRule::once, made <= m_createIntents,
+                  QStringLiteral("%1 sheets made for %2 new sheets started").arg(made).arg(m_createIntents));
+
+    // Nothing lost: the crew the operator did not remove stays on its sheets.
+    for (const QJsonObject &row : m_documents->recipients) {
+        const QString id = row.value("id").toString().toLower();
+        checks.expect(WalkRule::nothingLost, !m_activeCrew.contains(id) || row.value("status").toString() == "active",
+                      QStringLiteral("crew row %1 went from its sheet").arg(row.value("full_name").toString()));
+    }
+    // Nothing lost: a colleague's change survives a write that did not read it.
+    for (const ColleagueChange &change : m_colleagueChanges) {
+        if (change.overwrittenByLater)
+            continue;
+        const QJsonObject *row = rowWithId(change.crew ? m_documents->recipients : m_documents->callSheets, change.id);
+        if (!row)
+            continue;
+        const bool overwritten = !holdsText(row->value(change.column), change.value);
+        // The operator's own later change of that field wins by right.
+        if (overwritten && !operatorChangedSince(change))
+            checks.fail(WalkRule::nothingLost,
+                        QStringLiteral("the colleague's %1 \"%2\"%4 was overwritten with \"%3\" by a write that did not read it")
+                            .arg(change.column, change.value, row->value(change.column).toString(),
+                                 !change.insideItsWrite ? QString()
+                                 : change.crew          ? QStringLiteral(", landed as a crew write arrived,")
+                                                        : QStringLiteral(", landed as a sheet update arrived,")));
+    }
+
+    // Shown is true and input kept, for each outcome that landed since.
+    for (Outcome &outcome : m_outcomes) {
+        if (outcome.checked)
+            continue;
+        outcome.checked = true;
+        checkOutcome(outcome, checks);
+    }
+    (void)view;
+}
+
+QCoro::Task<void> CallSheetWalkStore::settle()
+{
+    // The operator's way back: a save or crew edit still open with a
+    // failure is saved again; then the list is read afresh.
+    if (m_state.sheetMode && m_state.saveError && !m_state.saving) {
+        QCoro::Task<void> saving = pressSave(false);
+        co_await std::move(saving);
+    }
+    if (m_state.showCrewEdit && m_state.crewError && !m_state.savingCrew) {
+        QCoro::Task<void> saving = pressCrew();
+        co_await std::move(saving);
+    }
+    QCoro::Task<void> reloading = m_state.reload(tenant());
+    co_await std::move(reloading);
+}
+
+std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const
+{
+    return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
+             "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
+             "between the console's read of the crew and that update) is overwritten: the recipient update "
+             "carries every field and no revision, and the service offers no conditional form of it"},
+            {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
+             "a sheet field another operator saves between the composer's read of the stored sheet and its update "
+             "is overwritten: the update procedure takes the whole sheet and no revision"}};
+}
+
+void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)
+{
+    (void)view;
+    checks.expect(WalkRule::settles, !m_state.saving && !m_state.savingCrew && !m_state.loading,
+                  QStringLiteral("still busy after the settle"));
+    for (const std::optional<QString> *text : {&m_state.saveError, &m_state.crewError, &m_state.error}) {
+        const ShownOutcome shown = shownFromErrorText(*text);
+        checks.expect(WalkRule::settles, shown.kind != ShownOutcome::Kind::unclear,
+                      QStringLiteral("still unclear after the settle: ") + shown.text);
+    }
+    // The list shows what the stand-in holds.
+    QSet<QString> stored;
+    for (const QJsonObject &row : m_documents->callSheets)
+        stored.insert(row.value("id").toString().toLower());
+    QSet<QString> listed;
+    for (const CallSheetRead &sheet : m_state.sheets) {
+        listed.insert(lower(sheet.id));
+        const QJsonObject *row = rowWithId(m_documents->callSheets, lower(sheet.id));
+        if (row) {
+            const QString title = sheet.productionTitle.value_or(QString());
+            checks.expect(WalkRule::settles, holdsText(row->value("production_title"), title),
+                          QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
+                              .arg(title, row->value("production_title").toString()));
+        }
+    }
+    checks.expect(WalkRule::settles, listed == stored, QStringLiteral("the list and the stand-in differ"));
+}
+
+const QJsonObject *CallSheetWalkStore::rowWithId(const QList<QJsonObject> &rows, const QString &id)
+{
+    for (const QJsonObject &row : rows) {
+        if (row.value("id").toString().toLower() == id.toLower())
+            return &row;
+    }
+    return nullptr;
+}
+
+void CallSheetWalkStore::checkOutcome(const Outcome &outcome, WalkChecks &checks)
+{
+    const bool crew = outcome.kind == Outcome::Kind::crew;
+    const QString what = (crew ? QStringLiteral("crew edit") : outcome.sheet ? QStringLiteral("sheet save") : QStringLiteral("new sheet"))
+                         + QStringLiteral(" of step %1").arg(outcome.step);
+    // What the write applied on the stand-in since it started.
+    bool applied = false;
+    for (std::size_t i = outcome.ledgerFrom; i < outcome.ledgerTo; ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.status < 200 || a.status >= 300)
+            continue;
+        if (crew && a.path == kCrewUpdate && a.body.value("p_id").toString().toLower() == lower(outcome.crew))
+            applied = true;
+        if (!crew && a.path == kCreate && !outcome.sheet)
+            applied = true;
+        if (!crew && (a.path == kUpdate || a.path == kCreate) && outcome.sheet
+            && (a.path == kCreate || a.body.value("p_call_sheet_id").toString().toLower() == lower(*outcome.sheet)))
+            applied = true;
+    }
+    const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+    if (outcome.shown.kind == ShownOutcome::Kind::success) {
+        const QJsonObject *row = nullptr;
+        if (crew)
+            row = rowWithId(m_documents->recipients, lower(outcome.crew));
+        else if (outcome.sheet)
+            row = rowWithId(m_documents->callSheets, lower(*outcome.sheet));
+        if (!row) {
+            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown saved, and the stand-in holds no such record"));
+            return;
+        }
+        for (const auto &[column, value] : outcome.fields) {
+            if (changedByColleagueSince(crew, row->value("id").toString().toLower(), column, outcome.step))
+                continue;
+            const QJsonValue stored = row->value(column);
+            bool holds = holdsText(stored, value);
+            if (column == QLatin1String("general_call"))
+                holds = stored.toString().startsWith(value);
+            checks.expect(WalkRule::shownIsTrue, holds,
+                          QStringLiteral("%1 shown saved, and the stand-in's %2 is \"%3\", not \"%4\"")
+                              .arg(what, column, stored.toVariant().toString(), value));
+        }
+    } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+        checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" applied, and shown ") + shown);
+    }
+    // A press that showed nothing of its own (one that ran while another did) keeps nothing of its own.
+    if (outcome.shown.kind != ShownOutcome::Kind::success && outcome.shown.kind != ShownOutcome::Kind::nothing)
+        checks.expect(WalkRule::inputKept, outcome.stillTyped, what + QStringLiteral(" not shown saved (") + shown
+                                                                      + QStringLiteral("), and what was typed is gone"));
+}
+
+void CallSheetWalkStore::supersede(bool crew, const QString &id, const QString &column)
+{
+    for (ColleagueChange &earlier : m_colleagueChanges) {
+        if (earlier.crew == crew && earlier.id == id && earlier.column == column)
+            earlier.overwrittenByLater = true;
+    }
+}
+
+void CallSheetWalkStore::noteOperatorWrite(const std::optional<QUuid> &sheet, const QList<std::pair<QString, QString>> &fields, int opened)
+{
+    if (!sheet)
+        return;
+    OperatorWrite write{false, lower(*sheet), {}, opened};
+    for (const auto &f : fields)
+        write.columns.append(f.first);
+    m_operatorWrites.push_back(write);
+}
+
+void CallSheetWalkStore::noteOperatorCrewWrite(const QUuid &crew, const QList<std::pair<QString, QString>> &fields, int opened)
+{
+    OperatorWrite write{true, lower(crew), {}, opened};
+    for (const auto &f : fields)
+        write.columns.append(f.first);
+    m_operatorWrites.push_back(write);
+}
+
+bool CallSheetWalkStore::operatorChangedSince(const ColleagueChange &change) const
+{
+    for (const OperatorWrite &w : m_operatorWrites) {
+        if (w.crew == change.crew && w.id == change.id && w.columns.contains(change.column))
+            return true;
+    }
+    return false;
+}
+
+bool CallSheetWalkStore::changedByColleagueSince(bool crew, const QString &id, const QString &column, int step) const
+{
+    for (const ColleagueChange &c : m_colleagueChanges) {
+        if (c.crew == crew && c.id == id && c.column == column && c.step >= step)
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvo::test::callsheet_walk

@@ -1,0 +1,220 @@
+// The call-sheet walk's store (see CallSheetWalkTest.cpp): the operator's and a
+// colleague's moves on the sheets and their crew, and what is checked after each
+// step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
+// composer on screen in CallSheetWalkComposer.cpp, the other moves in
+// CallSheetWalkMoves.cpp.
+#pragma once
+
+#include "publishing/callsheets/CallSheetWriteFaultFixture.h"
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
+#include "platform/json/UuidText.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLineEdit>
+#include <QSet>
+
+namespace orvo::test::callsheet_walk {
+
+const QString kCreate = QStringLiteral("/rest/v1/rpc/orvo_verify_create_call_sheet");
+const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet");
+const QString kCrewUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet_recipient");
+const QString kCrewRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read");
+
+// A stored text holds what was typed: as typed, trimmed, or blank for blank.
+inline bool holdsText(const QJsonValue &stored, const QString &typed)
+{
+    const QString text = stored.isString() ? stored.toString() : QString();
+    if (typed.trimmed().isEmpty())
+        return text.trimmed().isEmpty();
+    return text == typed || text == typed.trimmed();
+}
+
+inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
+
+class CallSheetWalkStore final : public WalkStore
+{
+public:
+    explicit CallSheetWalkStore(CallSheetWriteFaultBase &fixture, CallSheetState &state,
+                                std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid draft, QUuid live,
+                                QUuid crew)
+        : m_state(state)
+        , m_documents(std::move(documents))
+        , m_draftId(draft)
+        , m_liveId(live)
+        , m_crewId(crew)
+    {
+        (void)fixture;
+    }
+
+    QString name() const override { return QStringLiteral("callsheets"); }
+
+    void open() override;
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    std::vector<WalkRequest> requests() override;
+
+    std::vector<WalkControl> controls() override;
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading; }
+
+    std::vector<KnownFault> knownFaults() const override;
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct Outcome
+    {
+        enum class Kind { sheet, crew } kind = Kind::sheet;
+        int step = 0;
+        std::optional<QUuid> sheet; // none: a new sheet
+        QUuid crew;
+        // The drawn fields: column → typed value.
+        QList<std::pair<QString, QString>> fields;
+        // The writes answered while the press ran.
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        bool stillTyped = true;
+        bool checked = false;
+    };
+    struct ColleagueChange
+    {
+        int step = 0;
+        bool crew = false;
+        QString id;
+        QString column;
+        QString value;
+        bool overwrittenByLater = false;
+        // Made as the record's own update (a crew row's, or the sheet's) reached
+        // the stand-in, after the read it went out from.
+        bool insideItsWrite = false;
+    };
+    // A composer or crew edit opened at a step, with what it drew.
+    struct Opened
+    {
+        int step = 0;
+        std::optional<QUuid> sheet;
+        QList<std::pair<QString, QString>> fields;
+    };
+
+    static QUuid tenant() { return localbackend::demo::tenantId(); }
+
+    static const QJsonObject *rowWithId(const QList<QJsonObject> &rows, const QString &id);
+
+    // Draws every text field of the sheet the composer sends, and its day,
+    // call time and zone; sets them on the draft.
+    QList<std::pair<QString, QString>> drawSheet(WalkRandom &r, bool all);
+
+    // The composer on screen: open while the store has it open.
+    bool composerOpen() const { return m_composer && m_state.sheetMode.has_value(); }
+
+    // A store-level press stands for another composer: the one on screen goes.
+    void closeComposerView() { m_composer.reset(); }
+
+    // The composer's own fields, as labelled, and the column each writes.
+    static const std::vector<std::pair<QString, QString>> &composerFields();
+
+    // Types into some of the composer's fields key by key (the title always
+    // when `title`); returns what each field holds after.
+    QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title);
+
+    // Notes what was typed on the open composer since it opened (the latest
+    // value of each field).
+    void noteTyped(const QList<std::pair<QString, QString>> &typed);
+
+    QCoro::Task<void> composerNew(WalkRandom &r);
+
+    QCoro::Task<void> composerType(WalkRandom &r);
+
+    QCoro::Task<void> composerPress();
+
+    // The composer's primary button pressed; with `typeOn`, the operator
+    // types on while its save runs.
+    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn);
+
+    int madeCount() const;
+
+    static TenantContext tenantContext();
+
+    QCoro::Task<void> newSheet(WalkRandom &r);
+
+    QCoro::Task<void> editSheet(WalkRandom &r);
+
+    // The composer's save as its button presses it: the mode read at the press.
+    QCoro::Task<void> pressSave(bool twice);
+
+    // A press that sent nothing and showed saved settled an earlier save
+    // whose answer was lost: the composer stops on that sheet and keeps what
+    // was typed since for the next press. A field the stand-in does not hold
+    // must still be in the open composer; it is not this press's claim.
+    void keepUnsentOpen(Outcome &outcome);
+
+    bool draftHolds(const QList<std::pair<QString, QString>> &fields) const;
+
+    QCoro::Task<void> editCrew(WalkRandom &r);
+
+    QCoro::Task<void> pressCrew();
+
+    QCoro::Task<void> switchSheet(WalkRandom &r);
+
+    // A colleague's change straight into the stand-in, as another operator's
+    // save lands: the row's revision moves on.
+    QCoro::Task<void> colleagueSheet(WalkRandom &r);
+
+    QCoro::Task<void> colleagueCrew(WalkRandom &r);
+
+    // Another version of the console stores the draft sheet's team in a form
+    // this one cannot read (a role without its key), with crew on it: no save
+    // may write it back empty.
+    QCoro::Task<void> unreadableTeam();
+
+    void supersede(bool crew, const QString &id, const QString &column);
+
+    // The operator's own writes of a field, by the step they were typed and
+    // the step they landed: a write typed after a colleague's change read it.
+    struct OperatorWrite
+    {
+        bool crew = false;
+        QString id;
+        QStringList columns;
+        int opened = 0;
+    };
+    void noteOperatorWrite(const std::optional<QUuid> &sheet, const QList<std::pair<QString, QString>> &fields, int opened);
+    void noteOperatorCrewWrite(const QUuid &crew, const QList<std::pair<QString, QString>> &fields, int opened);
+    // Whether the operator typed that field on that record after the colleague's change.
+    bool operatorChangedSince(const ColleagueChange &change) const;
+
+    void checkOutcome(const Outcome &outcome, WalkChecks &checks);
+
+    bool changedByColleagueSince(bool crew, const QString &id, const QString &column, int step) const;
+
+    CallSheetState &m_state;
+    std::unique_ptr<CallSheetComposerView> m_composer;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
+    QUuid m_draftId;
+    QUuid m_liveId;
+    QUuid m_crewId;
+    QSet<QString> m_known;
+    QSet<QString> m_activeCrew;
+    int m_createIntents = 0;
+    bool m_garbled = false;
+    std::optional<Opened> m_opened;
+    std::optional<Opened> m_openedCrew;
+    std::vector<Outcome> m_outcomes;
+    std::vector<ColleagueChange> m_colleagueChanges;
+    std::vector<OperatorWrite> m_operatorWrites;
+};
+
+} // namespace orvo::test::callsheet_walk

@@ -1,0 +1,282 @@
+// The letter flows of the Publishing store after issuing: rendering, filing
+// and restoring, sending, late answers, and the error texts.
+#include "publishing/letters/PublishingStateFixture.h"
+
+#include "support/Await.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+#include "platform/backend/BackendError.h"
+#include "publishing/services/PublishingErrors.h"
+#include "publishing/letters/LetterErrorTexts.h"
+#include "workspace/WriteOutcome.h"
+
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+TEST_F(PublishingStateTest, ARenderFailureIsToldAndTheLetterStaysSaved)
+{
+    load();
+    documents->rendererPlans.push_back({502, {}, R"({"error":"down"})"});
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    ASSERT_TRUE(waitUntil([&] { return store->composer().pdfError.has_value(); }, kStandInFinishes));
+    EXPECT_EQ(*store->composer().pdfError, QString::fromUtf8(PublishingState::kRenderFailedText));
+    EXPECT_EQ(store->composer().pdfEpoch, 0);
+    EXPECT_TRUE(store->selectedCredential());
+}
+
+TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}});
+    const QUuid other = addLetter({{"project_title", "Other"}});
+    load();
+    store->selectCredential(live);
+    store->askToArchive();
+    run(store->setSelectedArchived(true, context()));
+    EXPECT_EQ(store->letters().error,
+              std::optional<QString>(QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")));
+    EXPECT_FALSE(store->filing().showArchiveConfirm || store->filing().filing);
+
+    store->askToRevoke();
+    store->setRevokeReason(QStringLiteral("  wrong dates "));
+    store->selectCredential(other); // the operator looks at another letter meanwhile
+    run(store->withdrawSelected(context()));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(PublishingState::kRevokeProcedure)).first().value("p_reason"),
+              QJsonValue("wrong dates"));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(other)) << "the operator's newer choice stays";
+    store->selectCredential(live);
+    EXPECT_EQ(store->selectedCredential()->publicState(), CredentialPublicState::revoked);
+
+    store->askToArchive();
+    run(store->setSelectedArchived(true, context()));
+    EXPECT_EQ(store->letters().segment, LettersSegment::archived);
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(live));
+    store->askToDelete();
+    run(store->deleteSelected(context()));
+    EXPECT_FALSE(store->selectedCredentialId);
+    EXPECT_EQ(store->letters().credentials.size(), 1);
+}
+
+TEST_F(PublishingStateTest, RestoreActsOnTheSelectedLetterWhateverConfirmationOpenedBefore)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}});
+    const QUuid archived = addLetter(
+        {{"project_title", "Filed"}, {"public_state", "expired"}, {"archived_at", "2024-01-02T10:00:00Z"}});
+    load();
+    // Confirmations opened on the live letter, one cancelled and one left open.
+    store->selectCredential(live);
+    store->askToArchive();
+    store->dismissConfirmations();
+    store->askToRevoke();
+    store->selectCredential(archived);
+    run(store->setSelectedArchived(false, context()));
+    EXPECT_FALSE(store->letters().error);
+    const auto filed = [&](const QUuid &id) {
+        for (const QJsonObject &row : documents->letters) {
+            if (QUuid::fromString(row.value("id").toString()) == id)
+                return !row.value("archived_at").isNull();
+        }
+        return false;
+    };
+    EXPECT_FALSE(filed(archived)) << "the selected letter is restored";
+    EXPECT_FALSE(filed(live)) << "the letter of the earlier confirmation is untouched";
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(archived));
+    EXPECT_EQ(store->letters().segment, LettersSegment::past) << "an expired letter restored is a past one";
+}
+
+TEST_F(PublishingStateTest, SendingSettlesItsKey)
+{
+    QJsonObject facts{{"bearer_email", "ana@x.org"}};
+    QJsonObject row = documents->letterRow(facts);
+    documents->storeRenderedLetter(row);
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+
+    // Unclear: the key is kept and the retry reuses it.
+    const quint64 drop = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor")),
+                                          localbackend::Fault::drop());
+    run(store->send(letter, context()));
+    standIn.removeFault(drop);
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendUnclearText)));
+    const std::optional<QUuid> key = PublishingState::unsettledSendKey(tenant(), letter.id);
+    ASSERT_TRUE(key);
+
+    // Still being sent under that key: kept again.
+    documents->sendsInProgress.insert(key->toString(QUuid::WithoutBraces).toLower());
+    run(store->send(letter, context()));
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendInProgressText)));
+    EXPECT_EQ(PublishingState::unsettledSendKey(tenant(), letter.id), key);
+    documents->sendsInProgress.clear();
+
+    run(store->send(letter, context()));
+    ASSERT_TRUE(store->delivery().sentNotice);
+    EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")));
+    EXPECT_FALSE(PublishingState::unsettledSendKey(tenant(), letter.id));
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
+    EXPECT_TRUE(documents->acceptedSends.contains(key->toString(QUuid::WithoutBraces).toLower()))
+        << "the retry went out under the key of the unclear send";
+}
+
+TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)
+{
+    QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+    documents->storeRenderedLetter(row);
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+    run(store->send(letter, context(true)));
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kReadOnlyText)));
+    const QString function = QStringLiteral("/functions/v1/orvo-send-lor");
+    EXPECT_TRUE(standIn.requestsUnder(function).isEmpty());
+
+    const quint64 hold = standIn.addFault(localbackend::RequestMatch::prefix(function), localbackend::Fault::suspend());
+    QCoro::Task<void> first = store->send(letter, context());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->delivery().sending);
+    run(store->send(letter, context()));
+    EXPECT_EQ(standIn.requestsUnder(function).size(), 1) << "a second press while one runs sends nothing";
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    await(std::move(first), kStandInFinishes);
+    EXPECT_FALSE(store->delivery().sending);
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
+}
+
+TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
+{
+    using namespace letter_error_texts;
+    const auto postgrest = [](const char *code, const char *message) {
+        return std::make_exception_ptr(PostgrestError(400, QString::fromLatin1(code), QString::fromLatin1(message),
+                                                      QStringLiteral("details name credential_revoked"), std::nullopt));
+    };
+    enum Flow { issue, filing, activation };
+    struct Case
+    {
+        const char *name;
+        Flow flow;
+        std::exception_ptr failure;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the earlier rule wins", issue, postgrest("P0001", "credential_revoked credential_not_found"),
+         QStringLiteral("This letter has been revoked and can no longer be amended.")},
+        {"upper case matches", activation, postgrest("P0001", "TOVEL_NOT_ENABLED"),
+         QStringLiteral("This workspace cannot deliver letters into Orvo ID.")},
+        // No rule of the flow: the console's own sentence, never the server's words.
+        {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"a duplicate e-mail by its parts", issue, postgrest("23505", "duplicate key value violates tenant_email"),
+         QStringLiteral("This email already belongs to another bearer. Use the address on file for this name, or pick a "
+                        "different contact.")},
+        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"a member by the constraint", issue, postgrest("23505", "uq_orvo_verify_recipients_tenant_member"),
+         QStringLiteral("This person is already on file as a bearer. Pick them from the Directory.")},
+        {"the code field alone", filing, postgrest("letter_is_live", "refused"),
+         QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")},
+        {"not found when filing", filing, postgrest("P0001", "credential_not_found"),
+         QStringLiteral("That letter no longer exists.")},
+        {"details are never read", filing, postgrest("P0001", "Nope"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"a service's own sentence", issue,
+         std::make_exception_ptr(PublishingError(QStringLiteral("The bearer could not be resolved."))),
+         QStringLiteral("The bearer could not be resolved.")},
+        {"an empty description", activation, postgrest("", ""), QString::fromUtf8(WriteOutcome::kNotSavedText)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = c.flow == issue    ? issueMessage(c.failure)
+                             : c.flow == filing ? filingMessage(c.failure)
+                                                : activationMessage(c.failure);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+
+// A letter's late answer (its render, send, activation or withdrawal) selects
+// it again only while the operator has chosen no other letter since, and never
+// clears the notice of the letter they look at now.
+TEST_F(PublishingStateTest, ALateAnswerNeverReselectsOverTheOperatorsChoice)
+{
+    QJsonObject first = documents->letterRow(
+        {{"bearer_email", "ana@x.org"}, {"project_title", "First"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    documents->storeRenderedLetter(first);
+    documents->letters.append(first);
+    QJsonObject second = documents->letterRow({{"bearer_email", "bo@x.org"}, {"project_title", "Second"}});
+    documents->storeRenderedLetter(second);
+    documents->letters.append(second);
+    publish();
+    const QUuid a = QUuid::fromString(first.value("id").toString());
+    const QUuid b = QUuid::fromString(second.value("id").toString());
+    const auto letter = [this](const QUuid &id) {
+        for (const VerifyCredential &row : store->letters().credentials)
+            if (row.id == id)
+                return row;
+        ADD_FAILURE() << "no letter";
+        return VerifyCredential();
+    };
+    const QString send = QStringLiteral("/functions/v1/orvo-send-lor");
+    struct Case
+    {
+        const char *name;
+        localbackend::RequestMatch held;
+        std::function<QCoro::Task<void>()> start;
+    };
+    const Case cases[] = {
+        {"the send", localbackend::RequestMatch::prefix(send), [&] { return store->send(letter(a), context()); }},
+        {"the activation", StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_lor_holding")),
+         [&] { return store->activate(letter(a), context()); }},
+        {"the withdrawal", StandIn::rpcMatch(QString::fromLatin1(PublishingState::kRevokeProcedure)), [&] {
+             store->askToRevoke();
+             return store->withdrawSelected(context());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        store->selectCredential(a);
+        const quint64 hold = standIn.addFault(c.held, localbackend::Fault::suspend());
+        QCoro::Task<void> late = c.start();
+        ASSERT_TRUE(standIn.waitForSuspended());
+        standIn.removeFault(hold);
+        store->selectCredential(b);
+        standIn.releaseSuspended();
+        await(std::move(late), kStandInFinishes);
+        EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+        EXPECT_FALSE(store->delivery().sentNotice) << "no notice of the first letter over the second";
+    }
+
+    // A render that finishes late, after the operator sent another letter.
+    load();
+    const quint64 hold = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render")),
+                                          localbackend::Fault::suspend());
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    ASSERT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(hold);
+    const std::optional<QUuid> issued = store->selectedCredentialId;
+    ASSERT_TRUE(issued);
+    store->selectCredential(b);
+    run(store->send(letter(b), context()));
+    ASSERT_TRUE(store->delivery().sentNotice);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+    EXPECT_TRUE(store->delivery().sentNotice) << "the second letter's notice stays";
+
+    // Nothing selected meanwhile: the answer's letter is selected again.
+    const quint64 again = standIn.addFault(localbackend::RequestMatch::prefix(send), localbackend::Fault::suspend());
+    QCoro::Task<void> sending = store->send(letter(b), context());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(again);
+    store->selectCredential(std::nullopt);
+    standIn.releaseSuspended();
+    await(std::move(sending), kStandInFinishes);
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+    EXPECT_TRUE(store->delivery().sentNotice);
+}
+
+} // namespace
+} // namespace orvo::test

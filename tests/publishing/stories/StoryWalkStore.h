@@ -1,0 +1,273 @@
+// The Stories walk's store (see StoryWalkTest.cpp): the operator's and a
+// colleague's moves on the desk's Stories, and what is checked after each step
+// and once the walk settles. Its checks are in StoryWalkStore.cpp, the forms'
+// moves in StoryWalkForms.cpp, the commission and booking reviews' in
+// StoryWalkDecisions.cpp.
+#pragma once
+
+#include "publishing/stories/StoriesFixture.h"
+
+#include "editorial/EditorialJournal.h"
+
+#include "platform/json/UuidText.h"
+#include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/stories/EditorialBookingReview.h"
+#include "publishing/stories/EditorialCommissionReview.h"
+#include "publishing/stories/EditorialNewStoryForm.h"
+#include "publishing/stories/EditorialOutputForm.h"
+#include "publishing/shared/EditorialPendingReview.h"
+#include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "publishing/stories/views/EditorialCommissionReviewView.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <memory>
+
+namespace orvo::test::story_walk {
+
+const QString kMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(EditorialDeskState::kMutateProcedure);
+
+// The Story's second person: Bo, bookable directly or through his agent.
+const QString kStoriesCandidateBo = QStringLiteral("7c000000-0000-4000-8000-000000000002");
+
+// When a colleague's decision was made, as their console sent it: across a
+// year end, on a zone's change, and one no parser reads (kept as text).
+inline QString storyWalkDecidedAt(WalkRandom &random)
+{
+    static const QStringList times{QStringLiteral("2031-12-31T23:30:00-05:00"), QStringLiteral("2032-01-01T00:15:00+09:00"),
+                                   QStringLiteral("2031-03-30T02:30:00+02:00"), QStringLiteral("2031-10-26T02:30:00+01:00"),
+                                   QStringLiteral("soon after lunch")};
+    return times.at(random.below(times.size()));
+}
+
+inline QJsonObject storyWalkRoute(const QString &key, const QString &fingerprint, const QString &name, const QString &address,
+                           bool agent)
+{
+    QJsonObject route{{"key", key},       {"fingerprint", fingerprint}, {"label", agent ? "Agent" : "Direct"},
+                      {"name", name},     {"channel", "email"},         {"address", address}};
+    if (agent) {
+        route.insert(QStringLiteral("representative_id"), QStringLiteral("7d000000-0000-4000-8000-0000000000a1"));
+        route.insert(QStringLiteral("capacity"), QStringLiteral("agent"));
+    }
+    return route;
+}
+
+// One commission or booking decision the operator pressed.
+struct DecisionPress
+{
+    QString action;   // story_commission, story_reverse_commission, candidate_book, candidate_release
+    QString objectId; // the Story's or the candidate's, lower case
+    QString reason;   // as typed (a reversal's and a release's)
+    QString routeKey; // a booking's
+    QString routeFingerprint;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+    bool reviewOpen = false;   // its review is still open
+    QString typedReason;       // what its review's reason reads now
+};
+
+// A booking review the operator has open, and whether it asked to close.
+struct OpenBooking
+{
+    std::shared_ptr<EditorialBookingReview> review;
+    std::shared_ptr<bool> closed = std::make_shared<bool>(false);
+};
+
+// What one press showed once it ended.
+struct StoryPress
+{
+    QString action;            // story_create, output_edit
+    QString title;             // the title it sent (a create's tells it apart)
+    QJsonObject sent;          // the payload as the form built it
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+    bool formOpen = false;     // the form stayed open (not confirmed)
+    QString typedTitle;        // what its title field reads now
+};
+
+class StoryWalkStore final : public WalkStore
+{
+public:
+    StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
+                   std::function<void()> load)
+        : m_standIn(standIn)
+        , m_desk(desk)
+        , m_data(std::move(data))
+        , m_load(std::move(load))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("stories"); }
+
+    void open() override;
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    std::vector<WalkRequest> requests() override;
+
+    std::vector<WalkControl> controls() override;
+
+    // The desk's journal: its pending change and the held booking review.
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    // --- the operator ---
+    QCoro::Task<void> newStory(WalkRandom &random);
+    // A replayed trace may name a move the state no longer offers: it does nothing then.
+    QCoro::Task<void> typeConcept(WalkRandom &random);
+    QCoro::Task<void> closeStory();
+    QCoro::Task<void> createStory(bool twice);
+    QCoro::Task<void> editOutput(WalkRandom &random);
+    QCoro::Task<void> saveOutput();
+    // The pending change's review block, pressed in the form or review the
+    // change went out from, which closes as that block's outcome says.
+    QCoro::Task<void> applyMine();
+    QCoro::Task<void> keepCurrent();
+    QCoro::Task<void> check();
+    QCoro::Task<void> retry();
+    // What a check, a retry or keeping the current version said of the
+    // change that was pending, to hold against the stand-in.
+    // Held against the stand-in as it said it, before anything after it
+    // can make or refuse the change.
+    void noteSettled(const std::optional<EditorialMutation> &pending, bool made, int startedAt, const QString &said = {});
+    void closeFormOf(const QString &action, EditorialPendingOutcome outcome);
+    // Confirmed, the form or review closes: that is what the press shows. The
+    // desk's one line may by then say another move's outcome (the read after
+    // a receipt can wait out a paused session while the operator goes on).
+    ShownOutcome shownPress(bool confirmed) const;
+
+    static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state);
+
+    // A form goes off screen as it asks to close (its view closes it then),
+    // not once the press that confirmed it is resumed.
+    template <typename Form>
+    static void closesOn(const std::shared_ptr<Form> &form, std::shared_ptr<Form> &slot)
+    {
+        Form *raw = form.get();
+        QObject::connect(raw, &Form::closeRequested, raw, [raw, &slot] {
+            if (slot.get() == raw)
+                slot.reset(); // a press in flight still holds it
+        });
+    }
+
+    // --- the operator's decisions ---
+    std::optional<EditorialStory> shownStory() const;
+    QCoro::Task<void> openCommission(WalkRandom &random);
+    bool commissionSheetOpen() const { return m_commissionSheet && !*m_commissionSheetClosed; }
+    QCoro::Task<void> openCommissionSheet(WalkRandom &random);
+    QCoro::Task<void> typeCommissionSheet(WalkRandom &random);
+    QCoro::Task<void> decideCommissionSheet(bool twice);
+    QCoro::Task<void> escapeCommissionSheet(WalkRandom &random);
+    QCoro::Task<void> typeCommissionReason(WalkRandom &random);
+    QCoro::Task<void> closeCommission(WalkRandom &random);
+    QCoro::Task<void> commitCommission(bool twice);
+
+    QCoro::Task<void> openBooking(WalkRandom random);
+    QCoro::Task<void> chooseRoute(WalkRandom random);
+    QCoro::Task<void> typeReleaseReason(WalkRandom &random);
+    QCoro::Task<void> decide(bool twice);
+    QCoro::Task<void> reloadOptions();
+    QCoro::Task<void> closeBooking();
+    QCoro::Task<void> keepBooking();
+    QCoro::Task<void> cancelBooking();
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueCommissions(WalkRandom &random);
+    QCoro::Task<void> colleagueBooks(WalkRandom &random);
+    QCoro::Task<void> colleagueChangesRoute(WalkRandom &random);
+
+    QCoro::Task<void> colleagueEditsOutput(WalkRandom &random);
+    QCoro::Task<void> colleagueEditsStory(WalkRandom &random);
+
+    // --- the held check of one press ---
+    // The answered mutation of this press's action and title.
+    bool applied(const StoryPress &press) const;
+
+    void judge(const StoryPress &press, WalkChecks &checks);
+
+    // --- the held check of one decision ---
+    // The history entries the operator's decisions left on the stand-in.
+    qsizetype decisionsMade(const QString &action, const QString &objectId) const;
+    qsizetype commissionsMade() const;
+    qsizetype bookingsMade(const QString &candidate) const;
+    // A release review of this person kept for later, and no decision made
+    // about them since (a decision made ends the held review).
+    bool keptFor(const QString &candidate) const;
+    const QJsonObject *candidateRow(const QString &id) const;
+
+    void judgeDecision(const DecisionPress &press, WalkChecks &checks);
+
+    // A change the desk said was saved is held as sent; one it said was not
+    // saved is not held.
+    void judgeSettled(WalkChecks &checks);
+
+    void judgeReopened(WalkChecks &checks);
+
+    // After the settle: the desk shows the commission and the bookings the
+    // stand-in holds, and a release kept for later is still held.
+    void settledDecisions(const EditorialStoryWorkspace &shown, WalkChecks &checks);
+
+    StandIn &m_standIn;
+    EditorialDeskState &m_desk;
+    std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
+    std::function<void()> m_load;
+    qsizetype m_storiesBefore = 0;
+    std::shared_ptr<EditorialNewStoryForm> m_story;
+    QString m_storyTitle;
+    std::shared_ptr<EditorialOutputForm> m_output;
+    QString m_outputTitle;
+    QStringList m_createTitles;
+    std::vector<StoryPress> m_ended;
+    int m_colleagueOutput = -1;
+    std::shared_ptr<EditorialCommissionReview> m_commission;
+    std::unique_ptr<EditorialCommissionReviewView> m_commissionSheet;
+    std::shared_ptr<bool> m_commissionSheetClosed = std::make_shared<bool>(false);
+    OpenBooking m_booking;
+    std::vector<DecisionPress> m_decided;
+    // Presses per (action, record), the last release reason pressed per
+    // person, and the reason of a release review kept for later.
+    QMap<std::pair<QString, QString>, qsizetype> m_decisionsPressed;
+    QHash<QString, QString> m_releaseTyped;
+    struct KeptRelease
+    {
+        QString candidate;
+        QString reason;
+        qsizetype bookingsMade = 0; // the person's decisions made when it was kept
+    };
+    std::optional<KeptRelease> m_keptReason;
+    QStringList m_reopenedWrong;
+    QStringList m_settledWrong;
+    int m_colleagueCommission = -1;
+    int m_reasonTypedAt = -1; // the commission reason stays editable while its change is out
+    QHash<QString, int> m_colleagueBooking;
+    // The state the colleague last set per record, and the operator's
+    // decisions about it made by then.
+    QHash<QString, std::pair<QString, qsizetype>> m_colleagueStates;
+};
+
+} // namespace orvo::test::story_walk

@@ -1,0 +1,310 @@
+// The Story documents walk's moves offered, the controls it presses and its
+// checks (declared in StoryDocumentWalkStore.h).
+#include "StoryDocumentWalkStore.h"
+
+namespace orvo::test::story_document_walk {
+
+void StoryDocumentWalkStore::open()
+{
+    // The Story's one planned shoot day, and people with contacts for its crew.
+    QJsonObject day = localbackend::SharedShootsStandIn::newDay(lowerUuidText(kWalkShoot), "Day 1", "2031-06-15",
+                                                                 "Europe/Paris", "confirmed");
+    day.insert("id", lowerUuidText(kWalkDay));
+    day.insert("schedule_timezone", "Europe/Paris");
+    const QString story = lowerUuidText(kDocsStory);
+    m_t.shootData->addShoot(story, {{"id", lowerUuidText(kWalkShoot)},
+                                    {"title", "Coast shoot"},
+                                    {"owner_id", QJsonValue::Null},
+                                    {"organiser", "internal"},
+                                    {"note", ""},
+                                    {"expected_material", ""},
+                                    {"delivery_on", QJsonValue::Null},
+                                    {"revision", 1},
+                                    {"days", QJsonArray{day}}});
+    m_t.data->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e1"},
+                                                      {"role_key", "photographer"},
+                                                      {"name", "Ada Marsh"},
+                                                      {"contact_id", "7d000000-0000-4000-8000-0000000000e1"},
+                                                      {"available", true}}});
+    m_documentsBefore = int(m_t.data->results.size());
+    m_sheetsBefore = int(m_t.documents().callSheets.size());
+    m_t.bind();
+}
+
+bool StoryDocumentWalkStore::editing() const
+{
+    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    return editor && editor->letter && !editor->saved && m_t.letters.shownMode.has_value();
+}
+
+bool StoryDocumentWalkStore::sheetEditing() const
+{
+    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    return editor && editor->sheet && !editor->saved && m_t.store->visible() && m_t.held->composerOpen();
+}
+
+// What the day's choice in the PREPARE menu continues: the day's designated
+// sheet while it is a draft.
+std::optional<QUuid> StoryDocumentWalkStore::dayDraft() const
+{
+    for (const QJsonObject &shoot : m_t.shootData->shoots) {
+        for (const QJsonValue &value : shoot.value("days").toArray()) {
+            const QJsonObject day = value.toObject();
+            if (!localbackend::procedure_kit::sameId(day.value("id").toString(), lowerUuidText(kWalkDay))
+                || !day.value("sheet_designated").toBool())
+                continue;
+            return QUuid::fromString(day.value("call_sheet_id").toString());
+        }
+    }
+    return std::nullopt;
+}
+
+// A call-sheet draft the documents list offers "[ OPEN DRAFT ]" on.
+std::optional<QUuid> StoryDocumentWalkStore::listedDraft() const
+{
+    const std::optional<StoryDocumentSource> &source = m_t.store->source();
+    if (!source || !source->documents)
+        return std::nullopt;
+    for (const StoryDocumentLink &link : *source->documents) {
+        if (!link.isLetter() && link.status == QLatin1String("draft") && link.dayId && link.shootId)
+            return link.documentId;
+    }
+    return std::nullopt;
+}
+
+const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
+{
+    for (const QJsonObject &row : m_t.documents().callSheets) {
+        if (localbackend::procedure_kit::sameId(row.value("id").toString(), id))
+            return &row;
+    }
+    return nullptr;
+}
+
+std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
+{
+    const auto idle = [this] { return !m_t.store->busy(); };
+    return {
+        {QStringLiteral("open-letter"), [this](WalkRandom &r) { return openLetter(r); },
+         [this, idle] { return idle() && !m_t.store->editor(); }},
+        {QStringLiteral("issue"), [this](WalkRandom &) { return issue(); },
+         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
+        {QStringLiteral("issue-again"), [this](WalkRandom &) { return issue(); }, [this] { return editing(); }},
+        {QStringLiteral("check"), [this](WalkRandom &) { return check(); },
+         [this, idle] { return idle() && m_t.store->editor() && m_t.store->editor()->operation && !m_t.store->editor()->saved; }},
+        {QStringLiteral("keep-editing"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             m_t.store->keepEditing();
+             co_return;
+         },
+         [this] { return m_t.store->checkedMissing(); }},
+        {QStringLiteral("retry-same"), [this](WalkRandom &) { return m_t.store->retrySave(); },
+         [this, idle] { return idle() && m_t.store->checkedMissing(); }},
+        {QStringLiteral("use-context"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             m_t.store->useCurrentContext();
+             co_return;
+         },
+         [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
+        {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, idle},
+        {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, dayDraft()); },
+         [this, idle] { return idle() && !m_t.store->editor(); }},
+        {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, listedDraft()); },
+         [this, idle] { return idle() && !m_t.store->editor() && listedDraft(); }},
+        {QStringLiteral("type-sheet"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             typeSheet(r, false);
+             QCoro::Task<void> protecting = m_t.store->protectInput();
+             co_await std::move(protecting);
+         },
+         [this] { return sheetEditing() && !m_t.composer().saving; }},
+        {QStringLiteral("save-sheet"), [this](WalkRandom &) { return saveSheet(false); },
+         [this] { return sheetEditing(); }},
+        {QStringLiteral("save-sheet-twice"), [this](WalkRandom &) { return saveSheet(true); },
+         [this] { return sheetEditing() && !m_t.composer().saving; }},
+    };
+}
+
+// The composers' save and issue, which the console's refusal turns off, and
+// the same save's retry after a check that did not find it.
+std::vector<WalkControl> StoryDocumentWalkStore::controls()
+{
+    const auto refusal = [this] { return workspaceWriteRefusalSentence(&m_t.appState()); };
+    std::vector<WalkControl> out;
+    if (editing()) {
+        out.push_back({QStringLiteral("issue letter"), [this, refusal] { return !m_t.store->busy() && !refusal(); },
+                       [refusal] { return refusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           if (!editing())
+                               co_return;
+                           try {
+                               QCoro::Task<QUuid> issuing = m_t.store->submitLetter(m_t.letters.typed, *m_t.letters.shownMode);
+                               co_await std::move(issuing);
+                           } catch (...) {
+                               // Refused: the composer shows it and keeps the letter.
+                           }
+                       }});
+    }
+    if (sheetEditing()) {
+        out.push_back({QStringLiteral("save sheet"), [this, refusal] { return !m_t.composer().saving && !refusal(); },
+                       [refusal] { return refusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           if (!sheetEditing() || !m_t.composer().sheetMode)
+                               co_return;
+                           QCoro::Task<bool> saving =
+                               m_t.composer().save(StoryDocumentWalkTest::tenant(), *m_t.composer().sheetMode);
+                           co_await std::move(saving);
+                       }});
+    }
+    if (m_t.store->checkedMissing()) {
+        out.push_back({QStringLiteral("retry same save"), [this] { return m_t.store->canRetrySave(); },
+                       [this] { return m_t.store->writeRefusal().value_or(QString()); },
+                       [this]() -> QCoro::Task<void> {
+                           QCoro::Task<void> retrying = m_t.store->retrySave();
+                           co_await std::move(retrying);
+                       }});
+    }
+    return out;
+}
+
+std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
+{
+    return {
+        // Another operator edits a Story's sheet on the Call Sheets page: its
+        // row moves on a revision.
+        {QStringLiteral("edit-sheet"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             static const QStringList columns{QStringLiteral("weather_note"), QStringLiteral("general_notes"),
+                                              QStringLiteral("location_notes")};
+             const QString column = columns.at(r.below(columns.size()));
+             const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+             for (QJsonObject &row : m_t.documents().callSheets) {
+                 const QString id = row.value("id").toString();
+                 if (!storedSheet(id) || row.value("status").toString() != QLatin1String("draft"))
+                     continue;
+                 bool ours = false;
+                 for (const QJsonObject &result : m_t.data->results)
+                     ours = ours || localbackend::procedure_kit::sameId(result.value("document_id").toString(), id);
+                 if (!ours)
+                     continue;
+                 row.insert(column, value);
+                 row.insert("revision", row.value("revision").toInteger() + 1);
+                 row.insert("updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+                 m_book.colleague(step(), QStringLiteral("sheet"), id, column, value);
+                 break;
+             }
+             co_return;
+         },
+         {}},
+        // The Story's people change: its document context moves on.
+        {QStringLiteral("people"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             m_t.data->setPeople(lowerUuidText(kDocsStory),
+                                 QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
+                                                        {"role_key", r.chance(50) ? "stylist" : "photographer"},
+                                                        {"name", walk_values::name(r)},
+                                                        {"contact_id", "7d000000-0000-4000-8000-0000000000e2"},
+                                                        {"available", true}}});
+             co_return;
+         },
+         {}},
+    };
+}
+
+void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
+{
+    // Once: no more letters issued than the operator opened, no more sheets
+    // made than the operator started.
+    int letters = 0;
+    QSet<QString> sheets;
+    for (const QJsonObject &result : m_t.data->results) {
+        if (result.value("kind").toString() == QLatin1String("lor"))
+            ++letters;
+        else
+            sheets.insert(result.value("document_id").toString().toLower());
+    }
+    checks.expect(WalkRule::once, letters <= m_intents,
+                  QStringLiteral("%1 letters issued for %2 letters opened").arg(letters).arg(m_intents));
+    checks.expect(WalkRule::once, int(sheets.size()) <= m_sheetIntents,
+                  QStringLiteral("%1 call sheets made for %2 started").arg(sheets.size()).arg(m_sheetIntents));
+    const int madeSheets = int(m_t.documents().callSheets.size()) - m_sheetsBefore;
+    checks.expect(WalkRule::once, madeSheets <= m_sheetIntents,
+                  QStringLiteral("%1 call sheets held by the documents for %2 started").arg(madeSheets).arg(m_sheetIntents));
+    // Shown is true and nothing lost, for the sheets' saves. A save still
+    // out may have written the fields it sends already, over an earlier
+    // save of the same sheet that landed since it began: the book is read
+    // once it landed too, so that it wins them by right.
+    if (m_pressesOut == 0)
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return storedSheet(id); }, checks);
+    for (Press &press : m_presses) {
+        if (press.checked)
+            continue;
+        press.checked = true;
+        const QString what = QStringLiteral("issue of step %1").arg(press.step);
+        bool applied = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            applied = applied || (a.path == kSave && a.status >= 200 && a.status < 300);
+        }
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            checks.expect(WalkRule::shownIsTrue, letters > press.resultsBefore || applied,
+                          what + QStringLiteral(" shown saved, and the stand-in holds no new document"));
+        } else if (press.shown.kind == ShownOutcome::Kind::failure) {
+            checks.expect(WalkRule::shownIsTrue, !applied,
+                          what + QStringLiteral(" applied, and shown not saved: ") + press.shown.text);
+        }
+        if (press.shown.kind != ShownOutcome::Kind::success && press.shown.kind != ShownOutcome::Kind::nothing)
+            checks.expect(WalkRule::inputKept, press.stillTyped,
+                          what + QStringLiteral(" not shown saved, and the letter's title as typed is gone"));
+    }
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::settle()
+{
+    // The operator's way back: CHECK a pending save, keep editing one the
+    // check did not find, issue again what was not saved.
+    for (int round = 0; round < 3; ++round) {
+        // The operator waits for what still runs (an opening or a save let go
+        // with the faults) before pressing anything: a press meanwhile does nothing.
+        for (int waited = 0; m_t.store->busy() && waited < 2000; ++waited) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(turn);
+        }
+        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+        if (editor && editor->operation && !editor->saved) {
+            QCoro::Task<void> checking = check();
+            co_await std::move(checking);
+        }
+        if (m_t.store->checkedMissing() && m_t.store->contextReview())
+            m_t.store->useCurrentContext();
+        if (m_t.store->checkedMissing())
+            m_t.store->keepEditing();
+        if (editing() && !m_t.store->editor()->operation) {
+            QCoro::Task<void> issuing = issue();
+            co_await std::move(issuing);
+        }
+        if (m_t.store->editor() && m_t.store->editor()->sheet && !m_t.store->editor()->operation
+            && !m_t.store->visible()) {
+            QCoro::Task<void> resuming = m_t.store->resume();
+            co_await std::move(resuming);
+        }
+        if (sheetEditing() && !m_t.store->editor()->operation) {
+            QCoro::Task<void> saving = saveSheet(false);
+            co_await std::move(saving);
+        }
+    }
+    QCoro::Task<void> refreshing = m_t.store->refresh();
+    co_await std::move(refreshing);
+}
+
+bool StoryDocumentWalkStore::busy() const { return m_t.store->busy(); }
+
+void StoryDocumentWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    checks.expect(WalkRule::settles, !m_t.store->busy(), QStringLiteral("still busy after the settle"));
+    checks.expect(WalkRule::settles, !(editor && editor->operation && !editor->saved),
+                  QStringLiteral("a save still unclear after the settle: ") + m_t.store->notice().value_or(QString()));
+}
+
+} // namespace orvo::test::story_document_walk

@@ -1,0 +1,156 @@
+// The Story documents walk's store and fixture (see StoryDocumentWalkTest.cpp):
+// the moves on a Story's letter and call sheet, and what is checked after each
+// step and once the walk settles. The moves offered and the checks are in
+// StoryDocumentWalkStore.cpp, the letter's and the sheet's own moves in
+// StoryDocumentWalkMoves.cpp.
+#pragma once
+
+#include "StoryDocumentsFixture.h"
+
+#include "publishing/StandInRendering.h"
+
+#include "support/SeededWalk.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+#include "publishing/story-documents/StoryDocumentCallSheets.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace orvo::test::story_document_walk {
+
+const QString kSave = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_story_document");
+const QUuid kWalkDay{QStringLiteral("da000000-0000-4000-8000-0000000000e7")};
+const QUuid kWalkShoot{QStringLiteral("5e000000-0000-4000-8000-0000000000e7")};
+const QString kSheetSaved = QStringLiteral("Call Sheet draft saved and linked.");
+
+class StoryDocumentWalkTest;
+
+class StoryDocumentWalkStore final : public WalkStore
+{
+public:
+    explicit StoryDocumentWalkStore(StoryDocumentWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("story-documents"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("save"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_save_story_document"))},
+            {QStringLiteral("prepare"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_prepare_story_documents")), false},
+            {QStringLiteral("operation-read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_story_document_operation")),
+             false},
+            {QStringLiteral("sheets-read"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read"), QStringLiteral("GET")),
+             false},
+            {QStringLiteral("crew-read"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"),
+                                                QStringLiteral("GET")),
+             false},
+        };
+    }
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkControl> controls() override;
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct Press
+    {
+        int step = 0;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        int resultsBefore = 0;
+        QString title;
+        ShownOutcome shown;
+        bool stillTyped = true;
+        bool checked = false;
+    };
+
+    QCoro::Task<void> openLetter(WalkRandom &r);
+    QCoro::Task<void> issue();
+    QCoro::Task<void> check();
+    ShownOutcome shown() const;
+    bool editing() const;
+
+    // The call sheet: prepared for the shoot day (or its designated draft),
+    // continued from a listed draft, typed and saved with the composer's own
+    // button.
+    QCoro::Task<void> openSheet(WalkRandom &r, std::optional<QUuid> draft);
+    QCoro::Task<void> saveSheet(bool twice);
+    // Draws every field of the sheet its save sends that the operator types,
+    // sets them in the composer and notes them.
+    void typeSheet(WalkRandom &r, bool all);
+    bool sheetEditing() const;
+    std::optional<QUuid> dayDraft() const;
+    std::optional<QUuid> listedDraft() const;
+    ShownOutcome sheetShown(bool saved) const;
+    const QJsonObject *storedSheet(const QString &id) const;
+
+    StoryDocumentWalkTest &m_t;
+    int m_intents = 0;
+    std::vector<Press> m_presses;
+    // Documents on the stand-in before the walk; new sheets started.
+    int m_documentsBefore = 0;
+    int m_sheetsBefore = 0;
+    int m_sheetIntents = 0;
+    // What was typed into the open sheet since it opened, and where.
+    WalkFields m_typed;
+    int m_typedAt = 0;
+    WalkRecordBook m_book;
+    struct SheetPress
+    {
+        int started = 0;
+        QString id; // empty: a new sheet
+        WalkFields fields;
+    };
+    std::vector<SheetPress> m_sheetPresses;
+    int m_pressesStarted = 0;
+    // Sheet saves begun and not yet landed in the book.
+    int m_pressesOut = 0;
+};
+
+class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class StoryDocumentWalkStore;
+
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.story-documents";
+        StoryDocumentsTest::SetUp();
+        // The call sheets are the console's own, read and saved at the
+        // stand-in, as the Story sheet makes them.
+        store.reset();
+        held = std::make_unique<StoryDocumentCallSheets>(
+            standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+        held->store().attach(&appState());
+        store = std::make_unique<StoryDocumentState>(client, keychain, letters, *held);
+        store->attach(&appState());
+    }
+    void TearDown() override
+    {
+        store.reset();
+        held.reset();
+        StoryDocumentsTest::TearDown();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner, session}; }
+    CallSheetState &composer() { return held->store(); }
+    localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
+
+    std::unique_ptr<StoryDocumentCallSheets> held;
+};
+
+} // namespace orvo::test::story_document_walk
