@@ -28,6 +28,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,12 +100,28 @@ void readTheShellOverTheBus()
     if (!waitUntil([] { return QAccessible::isActive(); }, std::chrono::seconds(20)))
         GTEST_SKIP() << "the console did not join the accessibility bus (no bridge answered)";
 
-    // The stops the shell has, as Tab goes round them in the window.
-    QStringList names;
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (widget->window() == window && keyboard_detail::expectsStop(*widget, *window)
-            && !keyboard_detail::isGroupedChoice(*widget, *window))
-            names.append(keyboard_detail::accessibleName(*widget));
+    // The stops the shell has, as Tab goes round them in the window, once the
+    // Overview's reads have all landed: a card that arrives while the reader
+    // presses Tab would add a stop it was not told of (a loaded machine
+    // answers late).
+    auto stops = [window] {
+        QStringList names;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->window() == window && keyboard_detail::expectsStop(*widget, *window)
+                && !keyboard_detail::isGroupedChoice(*widget, *window))
+                names.append(keyboard_detail::accessibleName(*widget));
+        }
+        return names;
+    };
+    QStringList names = stops();
+    for (auto steadySince = std::chrono::steady_clock::now(), deadline = steadySince + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() - steadySince < std::chrono::seconds(3)
+         && std::chrono::steady_clock::now() < deadline;) {
+        pauseFor(std::chrono::milliseconds(250));
+        if (QStringList now = stops(); now != names) {
+            names = std::move(now);
+            steadySince = std::chrono::steady_clock::now();
+        }
     }
     ASSERT_FALSE(names.isEmpty());
     // From the first stop, so the presses go round once and come back.

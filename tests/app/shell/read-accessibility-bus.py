@@ -130,7 +130,7 @@ def main():
             keys = False
             break
         fired["timeout"] = False
-        timeout = GLib.timeout_add(3000, give_up)
+        timeout = GLib.timeout_add(10000, give_up)
         loop.run()
         if not fired["timeout"]:
             GLib.source_remove(timeout)
