@@ -91,8 +91,8 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                      return refusal(QStringLiteral("name_required"));
                  QJsonObject record = brand ? *brand : QJsonObject{{QStringLiteral("id"), id},
                                                                    {QStringLiteral("tenant_id"), tenant}};
-                 record.insert(QStringLiteral("name"), param(call, "p_name").trimmed());
-                 record.insert(QStringLiteral("revision"), revisionOf(record) + 1);
+                 setFields(record, {{QStringLiteral("name"), param(call, "p_name").trimmed()},
+                                    {QStringLiteral("revision"), revisionOf(record) + 1}});
                  s.brands.insert(id, record);
                  return written(revisionOf(record));
              });
@@ -112,11 +112,11 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                  QJsonObject record = collection ? *collection
                                                  : QJsonObject{{QStringLiteral("id"), id},
                                                                {QStringLiteral("tenant_id"), tenant}};
-                 record.insert(QStringLiteral("brand_id"), idParam(call, "p_brand"));
-                 record.insert(QStringLiteral("name"), param(call, "p_name").trimmed());
-                 record.insert(QStringLiteral("exposed"), boolParam(call, "p_exposed"));
-                 record.insert(QStringLiteral("lor_required"), boolParam(call, "p_lor_required"));
-                 record.insert(QStringLiteral("revision"), revisionOf(record) + 1);
+                 setFields(record, {{QStringLiteral("brand_id"), idParam(call, "p_brand")},
+                                    {QStringLiteral("name"), param(call, "p_name").trimmed()},
+                                    {QStringLiteral("exposed"), boolParam(call, "p_exposed")},
+                                    {QStringLiteral("lor_required"), boolParam(call, "p_lor_required")},
+                                    {QStringLiteral("revision"), revisionOf(record) + 1}});
                  s.collections.insert(id, record);
                  return written(revisionOf(record));
              });
@@ -139,11 +139,12 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                                                           {QStringLiteral("tenant_id"), tenant},
                                                           {QStringLiteral("order_index"), qint64(s.pieces.size())},
                                                           {QStringLiteral("order_revision"), 1}};
-                 record.insert(QStringLiteral("collection_id"), idParam(call, "p_collection"));
-                 record.insert(QStringLiteral("name"), param(call, "p_name").trimmed());
+                 QJsonObject fields{{QStringLiteral("collection_id"), idParam(call, "p_collection")},
+                                    {QStringLiteral("name"), param(call, "p_name").trimmed()},
+                                    {QStringLiteral("revision"), revisionOf(record) + 1}};
                  for (const char *key : {"description", "image", "private", "notes"})
-                     record.insert(QLatin1String(key), call.params.value(QLatin1String("p_") + QLatin1String(key)));
-                 record.insert(QStringLiteral("revision"), revisionOf(record) + 1);
+                     fields.insert(QLatin1String(key), call.params.value(QLatin1String("p_") + QLatin1String(key)));
+                 setFields(record, fields);
                  s.pieces.insert(id, record);
                  return written(revisionOf(record));
              });
@@ -162,12 +163,13 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                                       : QJsonObject{{QStringLiteral("id"), id},
                                                     {QStringLiteral("tenant_id"), tenant},
                                                     {QStringLiteral("custody"), QStringLiteral("in_stock")}};
-            record.insert(QStringLiteral("piece_id"), idParam(call, "p_piece"));
+            QJsonObject fields{{QStringLiteral("piece_id"), idParam(call, "p_piece")},
+                               {QStringLiteral("revision"), revisionOf(record) + 1}};
             for (const char *key : {"size", "reference", "label"})
-                record.insert(QLatin1String(key), call.params.value(QLatin1String("p_") + QLatin1String(key)));
+                fields.insert(QLatin1String(key), call.params.value(QLatin1String("p_") + QLatin1String(key)));
             if (call.params.contains(QStringLiteral("p_condition")))
-                record.insert(QStringLiteral("condition"), call.params.value(QStringLiteral("p_condition")));
-            record.insert(QStringLiteral("revision"), revisionOf(record) + 1);
+                fields.insert(QStringLiteral("condition"), call.params.value(QStringLiteral("p_condition")));
+            setFields(record, fields);
             s.units.insert(id, record);
             return written(revisionOf(record));
         };
@@ -184,8 +186,8 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                      return refusal(QStringLiteral("not_found"));
                  if (!expectedMatches(call.params.value(QStringLiteral("p_expected")), collection))
                      return refusal(QStringLiteral("revision_conflict"));
-                 collection->insert(QStringLiteral("exposed"), boolParam(call, "p_exposed"));
-                 collection->insert(QStringLiteral("revision"), revisionOf(*collection) + 1);
+                 setFields(*collection, {{QStringLiteral("exposed"), boolParam(call, "p_exposed")},
+                                         {QStringLiteral("revision"), revisionOf(*collection) + 1}});
                  return written(revisionOf(*collection));
              });
     setWrite(rest, area, "orvo_sample_move_piece", {"p_collection", "p_piece", "p_before", "p_after", "p_expected"},
@@ -202,8 +204,9 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
                  // Half a step beside the target; the order keeps whole steps by renumbering.
                  const double place = target->value(QStringLiteral("order_index")).toDouble()
                      + (boolParam(call, "p_after") ? 0.5 : -0.5);
-                 piece->insert(QStringLiteral("order_index"), place);
-                 piece->insert(QStringLiteral("order_revision"), piece->value(QStringLiteral("order_revision")).toInteger() + 1);
+                 setFields(*piece, {{QStringLiteral("order_index"), place},
+                                    {QStringLiteral("order_revision"),
+                                     piece->value(QStringLiteral("order_revision")).toInteger() + 1}});
                  return written(piece->value(QStringLiteral("order_revision")).toInteger());
              });
 
@@ -304,17 +307,17 @@ void installFiles(LocalBackend &backend, const std::shared_ptr<SamplesStandIn> &
                 return functionRefusal(415, "content_type_rejected");
             if (!storage->putObject(bucket, text(*file, "object_key"), bytes, type->toUtf8()))
                 return functionRefusal(500, "file_unreadable");
-            file->insert(QStringLiteral("stored"), true);
-            file->insert(QStringLiteral("sha256"),
-                         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+            setFields(*file, {{QStringLiteral("stored"), true},
+                              {QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(
+                                                             bytes, QCryptographicHash::Sha256).toHex())}});
             if (QJsonObject *piece = own(area->pieces, text(*file, "piece_id"), *tenant)) {
                 // The image is a field of the piece: a save made from an
                 // older read must be refused, not put the old image back.
-                const bool changed = text(*piece, "image_file") != text(*file, "file_id");
-                piece->insert(QStringLiteral("image_file"), text(*file, "file_id"));
-                piece->insert(QStringLiteral("image"), text(*file, "object_key"));
-                if (changed)
-                    piece->insert(QStringLiteral("revision"), revisionOf(*piece) + 1);
+                QJsonObject fields{{QStringLiteral("image_file"), text(*file, "file_id")},
+                                   {QStringLiteral("image"), text(*file, "object_key")}};
+                if (text(*piece, "image_file") != text(*file, "file_id"))
+                    fields.insert(QStringLiteral("revision"), revisionOf(*piece) + 1);
+                setFields(*piece, fields);
             }
             area->noteUpdate(*tenant, QStringLiteral("catalogue_image"));
             return HttpResponse::json(201, QJsonObject{{QStringLiteral("file_id"), text(*file, "file_id")}});

@@ -68,13 +68,13 @@ void setLine(QJsonObject &request, qsizetype index, const QJsonObject &line)
 {
     QJsonArray lines = request.value(QStringLiteral("lines")).toArray();
     lines[index] = line;
-    request.insert(QStringLiteral("lines"), lines);
-    request.insert(QStringLiteral("revision"), revisionOf(request) + 1);
+    QJsonObject fields{{QStringLiteral("lines"), lines}, {QStringLiteral("revision"), revisionOf(request) + 1}};
     const bool pending = std::any_of(lines.begin(), lines.end(), [](const QJsonValue &l) {
         return l.toObject().value(QStringLiteral("decision")).toString() == QLatin1String("pending");
     });
     if (!pending)
-        request.insert(QStringLiteral("status"), QStringLiteral("decided"));
+        fields.insert(QStringLiteral("status"), QStringLiteral("decided"));
+    setFields(request, fields);
 }
 
 // The loan of a request, made when its first line is approved.
@@ -107,10 +107,8 @@ void addLoanUnit(SamplesStandIn &s, QJsonObject &loan, const QJsonObject &unit, 
                                  {QStringLiteral("collect_on"), nullable(collect)},
                                  {QStringLiteral("return_on"), nullable(back)},
                                  {QStringLiteral("reservation_status"), QStringLiteral("held")}});
-    loan.insert(QStringLiteral("units"), loanUnits);
-    loan.insert(QStringLiteral("revision"), revisionOf(loan) + 1);
-    QJsonObject &stock = s.units[text(unit, "id")];
-    stock.insert(QStringLiteral("custody"), QStringLiteral("reserved"));
+    setFields(loan, {{QStringLiteral("units"), loanUnits}, {QStringLiteral("revision"), revisionOf(loan) + 1}});
+    setFields(s.units[text(unit, "id")], {{QStringLiteral("custody"), QStringLiteral("reserved")}});
 }
 
 } // namespace
@@ -201,7 +199,7 @@ void installRequests(RestService &rest, const std::shared_ptr<SamplesStandIn> &a
                                              {QStringLiteral("body"), param(call, "p_body")},
                                              {QStringLiteral("item_id"), nullable(call.params.value(QStringLiteral("p_item")))},
                                              {QStringLiteral("created_at"), now()}});
-                 r->insert(QStringLiteral("messages"), messages);
+                 setFields(*r, {{QStringLiteral("messages"), messages}});
                  return RpcResult::value(QJsonObject{{QStringLiteral("request_id"), text(*r, "request_id")},
                                                      {QStringLiteral("message_id"), messageId}});
              });

@@ -121,8 +121,16 @@ ShootsOutcome shootsApply(SharedShootsStandIn &s, const QString &story, const QS
     if (action == QLatin1String("edit")) {
         if (payload.value(QStringLiteral("title")).toString().trimmed().isEmpty())
             return shootsRefused(invalid(QStringLiteral("title_required")));
-        for (const char *key : {"title", "organiser", "note", "expected_material", "owner_id", "delivery_on"})
-            shoot->insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        QJsonObject fields;
+        for (const char *key : {"title", "organiser", "note", "expected_material", "owner_id", "delivery_on"}) {
+            const QJsonValue value = payload.value(QLatin1String(key));
+            // A member the payload leaves out goes, as setting nothing does.
+            if (value.isUndefined())
+                shoot->remove(QLatin1String(key));
+            else
+                fields.insert(QLatin1String(key), value);
+        }
+        setFields(*shoot, fields);
         return {std::nullopt, shootId, {}};
     }
     QJsonArray days = shoot->value(QStringLiteral("days")).toArray();
@@ -131,7 +139,7 @@ ShootsOutcome shootsApply(SharedShootsStandIn &s, const QString &story, const QS
         shootsTakePlan(day, payload);
         shootsPlanSchedule(day);
         days.append(day);
-        shoot->insert(QStringLiteral("days"), days);
+        setFields(*shoot, {{QStringLiteral("days"), days}});
         return {std::nullopt, shootId, rowText(day, "id")};
     }
 
@@ -250,9 +258,9 @@ ShootsOutcome shootsApply(SharedShootsStandIn &s, const QString &story, const QS
     } else {
         return shootsRefused(invalid(QStringLiteral("unknown_action")));
     }
-    day.insert(QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1);
+    setFields(day, {{QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1}});
     days.replace(at, day);
-    shoot->insert(QStringLiteral("days"), days);
+    setFields(*shoot, {{QStringLiteral("days"), days}});
     return {std::nullopt, shootId, rowText(day, "id")};
 }
 
@@ -290,7 +298,7 @@ RpcResult shootsMutate(SharedShootsStandIn &s, const RpcCall &call)
         return *outcome.refusal;
     QJsonObject *shoot = rowWithId(s.shoots, outcome.shootId);
     if (shoot && action != QLatin1String("link") && action != QLatin1String("unlink")) {
-        shoot->insert(QStringLiteral("revision"), shoot->value(QStringLiteral("revision")).toInteger() + 1);
+        setFields(*shoot, {{QStringLiteral("revision"), shoot->value(QStringLiteral("revision")).toInteger() + 1}});
         SharedShootsStandIn::settleShoot(*shoot);
     }
     qint64 nextEvent = 1;

@@ -208,10 +208,10 @@ void SharedShootsStandIn::designateSheet(const QString &storyId, const QString &
         // As the day's own designation does, the sheet's schedule with it.
         QJsonObject day = days.at(at).toObject();
         followSheet(day, sheet);
-        day.insert(QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1);
+        setFields(day, {{QStringLiteral("revision"), day.value(QStringLiteral("revision")).toInteger() + 1}});
         days.replace(at, day);
-        shoot.insert(QStringLiteral("days"), days);
-        shoot.insert(QStringLiteral("revision"), shoot.value(QStringLiteral("revision")).toInteger() + 1);
+        setFields(shoot, {{QStringLiteral("days"), days},
+                          {QStringLiteral("revision"), shoot.value(QStringLiteral("revision")).toInteger() + 1}});
         settleShoot(shoot);
         return;
     }
@@ -239,8 +239,8 @@ void SharedShootsStandIn::settleShoot(QJsonObject &shoot)
         state = completed > 0 ? QStringLiteral("partly_completed") : QStringLiteral("planned");
     else if (completed > 0)
         state = QStringLiteral("completed");
-    shoot.insert(QStringLiteral("state"), state);
-    shoot.insert(QStringLiteral("next_on"), next.isEmpty() ? QJsonValue() : QJsonValue(next));
+    setFields(shoot, {{QStringLiteral("state"), state},
+                      {QStringLiteral("next_on"), next.isEmpty() ? QJsonValue() : QJsonValue(next)}});
 }
 
 void SharedShootsStandIn::addShoot(const QString &storyId, QJsonObject shoot)
