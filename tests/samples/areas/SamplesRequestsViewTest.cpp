@@ -3,6 +3,8 @@
 // decided elsewhere.
 #include "samples/areas/SamplesRequestsViewFixture.h"
 
+#include "design/table/PaintedTable.h"
+
 namespace orvo::test {
 namespace {
 
