@@ -18,6 +18,24 @@ bool asksForVersionedErrors(const HttpRequest &request)
 
 } // namespace
 
+AuthFailure authValidationFailed(int status, const QString &message)
+{
+    return AuthFailure{status, QStringLiteral("validation_failed"), message};
+}
+
+AuthFailure authUserBanned()
+{
+    return AuthFailure{403, QStringLiteral("user_banned"), QStringLiteral("User is banned")};
+}
+
+QJsonObject authJsonBody(const HttpRequest &request)
+{
+    const QJsonValue body = request.jsonBody();
+    if (!body.isObject())
+        throw AuthFailure{400, QStringLiteral("bad_json"), QStringLiteral("Could not parse request body as JSON")};
+    return body.toObject();
+}
+
 HttpResponse authErrorResponse(const HttpRequest &request, const AuthFailure &failure)
 {
     HttpResponse response;

@@ -31,6 +31,13 @@ struct AuthFailure
 // x-sb-error-code.
 HttpResponse authErrorResponse(const HttpRequest &request, const AuthFailure &failure);
 
+// 400 "validation_failed" (or the status given) with the message.
+AuthFailure authValidationFailed(int status, const QString &message);
+// 403 "user_banned".
+AuthFailure authUserBanned();
+// The request's body as a JSON object; throws 400 "bad_json" for anything else.
+QJsonObject authJsonBody(const HttpRequest &request);
+
 // The OAuth error word the auth service puts in error redirects for a status.
 QString oauthErrorWord(int status);
 

@@ -187,10 +187,10 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                 return statusRow(false, QStringLiteral("USE_CANCELLATION_OPERATION"));
             if (!statuses().contains(status))
                 return statusRow(false, QStringLiteral("Unknown status \"%1\".").arg(status));
-            event->insert(QStringLiteral("status"), status);
+            QJsonObject fields{{QStringLiteral("status"), status}, {QStringLiteral("updated_at"), now()}};
             if (hasReason)
-                event->insert(QStringLiteral("cancellation_reason"), param(call, "p_cancellation_reason"));
-            event->insert(QStringLiteral("updated_at"), now());
+                fields.insert(QStringLiteral("cancellation_reason"), param(call, "p_cancellation_reason"));
+            setFields(*event, fields);
             store.publishEvents();
             return statusRow(true);
         });

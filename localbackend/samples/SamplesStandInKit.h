@@ -6,7 +6,9 @@
 #include "localbackend/samples/SamplesStandIn.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,6 +31,14 @@ inline qint64 revisionOf(const QJsonObject &record)
 
 // A refusal as the hosted procedures raise it: the code is the message.
 RpcResult refusal(const QString &code);
+// A write's answer: the record's new revision, with what else it names.
+RpcResult written(qint64 revision, const QJsonObject &extra = {});
+
+// "p_" arguments that are records' ids, compared in lower case.
+QString idParam(const RpcCall &call, const char *key);
+// A page of rows after the cursor `after` (the id key of each row).
+QJsonObject page(const QList<QJsonObject> &rows, const char *idKey, const QString &after, qint64 limit,
+                 bool loaded);
 
 // The caller's workspace (lower case), or none for a caller in none.
 std::optional<QString> workspaceOf(const SamplesStandIn &s, RestService &rest, const RpcCall &call);
@@ -49,6 +59,13 @@ void setRead(RestService &rest, const std::shared_ptr<SamplesStandIn> &s, const 
 void setWrite(RestService &rest, const std::shared_ptr<SamplesStandIn> &s, const char *name, QStringList required,
               Write write, QStringList optional = {});
 
+// The catalogue's procedures and the files function over its bucket
+// (SamplesStandInCatalogue.cpp).
+void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &s);
+void installFiles(LocalBackend &backend, const std::shared_ptr<SamplesStandIn> &s);
+// The requests' procedures and the overview (SamplesStandInRequests.cpp).
+void installRequests(RestService &rest, const std::shared_ptr<SamplesStandIn> &s);
+void installOverview(RestService &rest, const std::shared_ptr<SamplesStandIn> &s);
 // The loan and movement procedures (SamplesStandInLoans.cpp).
 void installLoanProcedures(RestService &rest, const std::shared_ptr<SamplesStandIn> &s);
 // A loan as `orvo_sample_read_loan` answers it.

@@ -92,14 +92,14 @@ void setArrayItem(QJsonObject &record, const char *key, qsizetype index, const Q
 {
     QJsonArray array = record.value(QLatin1String(key)).toArray();
     array[index] = item;
-    record.insert(QLatin1String(key), array);
+    setFields(record, {{QLatin1String(key), array}});
 }
 
 void append(QJsonObject &record, const char *key, const QJsonObject &item)
 {
     QJsonArray array = record.value(QLatin1String(key)).toArray();
     array.append(item);
-    record.insert(QLatin1String(key), array);
+    setFields(record, {{QLatin1String(key), array}});
 }
 
 // Moves one unit of the loan to `phase`, recording the movement.
@@ -110,15 +110,16 @@ void moveUnit(SamplesStandIn &s, QJsonObject &loan, qsizetype index, const QStri
     unit.insert(QStringLiteral("phase"), phase);
     setArrayItem(loan, "units", index, unit);
     QJsonObject &stock = s.units[text(unit, "unit_id").toLower()];
-    stock.insert(QStringLiteral("revision"), revisionOf(stock) + 1);
+    QJsonObject fields{{QStringLiteral("revision"), revisionOf(stock) + 1}};
     if (phase == QLatin1String("out"))
-        stock.insert(QStringLiteral("custody"), QStringLiteral("out"));
+        fields.insert(QStringLiteral("custody"), QStringLiteral("out"));
     else if (phase == QLatin1String("inspected_released"))
-        stock.insert(QStringLiteral("custody"), QStringLiteral("in_stock"));
+        fields.insert(QStringLiteral("custody"), QStringLiteral("in_stock"));
     else if (phase == QLatin1String("agency_received"))
-        stock.insert(QStringLiteral("custody"), QStringLiteral("received_uninspected"));
+        fields.insert(QStringLiteral("custody"), QStringLiteral("received_uninspected"));
     else if (phase == QLatin1String("exception") || phase == QLatin1String("lost"))
-        stock.insert(QStringLiteral("custody"), QStringLiteral("exception"));
+        fields.insert(QStringLiteral("custody"), QStringLiteral("exception"));
+    setFields(stock, fields);
     append(loan, "movements",
            QJsonObject{{QStringLiteral("movement_id"), newId()},
                        {QStringLiteral("unit_id"), text(unit, "unit_id")},
@@ -149,8 +150,7 @@ void settleStatus(QJsonObject &loan)
         status = QStringLiteral("closed");
     else if (any([](const QString &p) { return p == QLatin1String("agency_received"); }))
         status = QStringLiteral("partial_back");
-    loan.insert(QStringLiteral("status"), status);
-    loan.insert(QStringLiteral("revision"), revisionOf(loan) + 1);
+    setFields(loan, {{QStringLiteral("status"), status}, {QStringLiteral("revision"), revisionOf(loan) + 1}});
 }
 
 RpcResult loanWritten(const QJsonObject &loan, const QJsonObject &extra = {})
@@ -293,7 +293,7 @@ void installLoanProcedures(RestService &rest, const std::shared_ptr<SamplesStand
                                     {QStringLiteral("confirmed_by"), QJsonValue::Null},
                                     {QStringLiteral("confirmed_at"), QJsonValue::Null},
                                     {QStringLiteral("observed_at"), QJsonValue::Null}});
-                 step.loan->insert(QStringLiteral("revision"), revisionOf(*step.loan) + 1);
+                 setFields(*step.loan, {{QStringLiteral("revision"), revisionOf(*step.loan) + 1}});
                  return loanWritten(*step.loan, {{QStringLiteral("manifest_id"), manifestId}});
              });
     setWrite(rest, area, "orvo_sample_stage_revised",
@@ -324,7 +324,7 @@ void installLoanProcedures(RestService &rest, const std::shared_ptr<SamplesStand
                                                 nullable(call.params.value(QStringLiteral("p_observed_at")))}});
                  manifest.insert(QStringLiteral("units"), staged);
                  setArrayItem(*loan, "manifests", index, manifest);
-                 loan->insert(QStringLiteral("revision"), revisionOf(*loan) + 1);
+                 setFields(*loan, {{QStringLiteral("revision"), revisionOf(*loan) + 1}});
                  return loanWritten(*loan, {{QStringLiteral("manifest_id"), text(manifest, "manifest_id")}});
              });
     const QStringList confirmArgs{"p_manifest", "p_units", "p_unit_revisions", "p_loan_revision", "p_observed_at"};

@@ -11,6 +11,7 @@
 #include "samples/SamplesDrafts.h"
 #include "samples/SamplesEditFields.h"
 #include "samples/SamplesSession.h"
+#include "samples/SamplesStateFields.h"
 #include "samples/SamplesStockFilter.h"
 #include "workspace/WorkspaceStore.h"
 #include "workspace/WriteOutcome.h"
@@ -27,7 +28,6 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -39,8 +39,9 @@ class SamplesTransport;
 // The Samples desk store: its session, the stock, request and loan lists,
 // the unit on display with its edit fields, the saved requests of the
 // writes not yet confirmed, and the gates that keep the operator on the desk
-// while work is running, unsaved or unconfirmed. Its parts live in state/.
-class SamplesState final : public WorkspaceStore
+// while work is running, unsaved or unconfirmed. Its parts live in state/;
+// what it holds is its private base, SamplesStateFields.
+class SamplesState final : public WorkspaceStore, private SamplesStateFields
 {
     Q_OBJECT
 
@@ -439,12 +440,6 @@ public:
     bool inventorySheetOpen() const noexcept { return m_inventorySheetOpen; }
 
 private:
-    struct ListRead
-    {
-        quint64 generation = 0;
-        bool running = false;
-    };
-
     void setStock(StockLoad load, qsizetype keptRows);
     // Whether the list must cover the workspace: narrowed, or short of the
     // unit to reveal.
@@ -517,110 +512,6 @@ private:
     // The notice after a decision whose re-open did not end current.
     SamplesNotice decisionReloadNotice(QString title, QString detail, const QString &fallback, bool reopened) const;
     QCoro::Task<bool> reopenAfterDecision(QUuid requestId);
-
-    std::shared_ptr<SamplesTransport> m_transport;
-    SamplesArea m_area = SamplesArea::inventory;
-    bool m_moduleEnabled = true;
-    bool m_workspaceReadOnly = false;
-    SamplesSession m_session;
-    bool m_refusedByServer = false;
-    bool m_busy = false;
-    quint64 m_workEpoch = 0;
-    std::optional<SamplesNotice> m_notice;
-    QHash<QString, QByteArray> m_operations;
-
-    StockLoad m_stock;
-    std::optional<QUuid> m_stockMore;
-    bool m_stockCompleting = false;
-    std::optional<QUuid> m_revealUnit;
-    std::optional<QString> m_stockOrderSignature;
-    ListRead m_stockRead;
-    std::optional<SamplesOrderDraft> m_orderDraft;
-    std::optional<SamplesMovementDraft> m_movement;
-    SamplesStockFilter m_filter;
-    // The distinct pieces of the shown stock, in stock order.
-    QList<QUuid> m_stockPieces;
-    QSet<QUuid> m_stockPieceSet;
-    RequestsLoad m_requests;
-    std::optional<QUuid> m_requestsMore;
-    ListRead m_requestsRead;
-    LoansLoad m_loans;
-    quint64 m_loansWalk = 0;
-    bool m_loansPartial = false;
-    std::optional<QUuid> m_selectedLoan;
-    // Moves on with every loan the operator opens, the one open included.
-    quint64 m_loanChoices = 0;
-    QSet<QUuid> m_selectedLoanUnits;
-
-    SamplesPresentation m_presentation = SamplesPresentation::grid;
-    std::optional<QUuid> m_collectionFilter;
-    QString m_inventorySearch;
-    QString m_inventoryStatus = QStringLiteral("all");
-
-    std::optional<std::pair<QUuid, std::optional<QUuid>>> m_openedRequest;
-    std::optional<QUuid> m_selectedRequest;
-    qint64 m_requestEpoch = 0;
-    qint64 m_referenceEpoch = 0;
-    ProgressLoad m_progress;
-    ShareLoad m_share;
-    ContextLoad m_context;
-    RequesterLoad m_requester;
-    std::optional<QUuid> m_revealedMessage;
-    quint64 m_replyRevealSerial = 0;
-    SamplesImageState m_referenceImage;
-    QImage m_referencePicture;
-    std::optional<SamplesDecisionDraft> m_decision;
-    std::optional<QUuid> m_offerUnit;
-    std::optional<QUuid> m_lastDecisionReceipt;
-
-    std::optional<QUuid> m_selectedUnit;
-    DetailLoad m_detail;
-    quint64 m_detailEpoch = 0;
-    SamplesEditFields m_fields;
-    bool m_pieceDirty = false;
-    bool m_unitDirty = false;
-    bool m_brandDirty = false;
-    bool m_collectionDirty = false;
-    bool m_inventorySheetOpen = false;
-    bool m_stagedRequestChoices = false;
-    bool m_contextDraftOpen = false;
-    bool m_decisionBatchActive = false;
-    std::optional<SamplesCreateDraft> m_creator;
-    SamplesImageState m_detailImage;
-    QImage m_detailPicture;
-    QHash<QUuid, SamplesImageState> m_thumbnails;
-    QHash<QUuid, QImage> m_thumbnailPictures;
-    QHash<QUuid, QUuid> m_thumbnailFiles;
-    QHash<QUuid, quint64> m_thumbTokens;
-    QHash<QUuid, SamplesImageFreeze> m_imageFreezes;
-    // The piece whose image the desk just recorded, while its re-read runs.
-    std::optional<QUuid> m_ownImagePiece;
-    std::optional<QList<SamplesExposureReview>> m_accessPlan;
-    std::optional<QString> m_accessIssue;
-    std::optional<SamplesExtraUnit> m_extraUnit;
-
-    std::unique_ptr<SamplesLiveFeed> m_liveFeed;
-    QUuid m_liveGeneration = QUuid::createUuid();
-    bool m_liveConnected = false;
-    bool m_liveFresh = false;
-    bool m_liveRecoveryNeeded = false;
-    bool m_liveRefreshPending = false;
-    double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
-    std::function<double()> m_uptime;
-    int m_livePasses = 0;
-
-    WriteSlot m_saveSlot;
-    WriteSlot m_createSlot;
-    WriteSlot m_exposureSlot;
-    WriteSlot m_extraUnitSlot;
-    WriteSlot m_imageSlot;
-    WriteSlot m_decisionSlot;
-    WriteSlot m_replySlot;
-    WriteSlot m_orderSlot;
-    WriteSlot m_movementSlot;
-    // Declared last: cancelled first, while what they touch still exists.
-    TaskSlot m_liveTask;
-    TaskSlot m_liveStatusTask;
 };
 
 } // namespace orvo

@@ -11,9 +11,16 @@
 
 namespace orvo {
 
+SamplesStateFields::SamplesStateFields(std::shared_ptr<SamplesTransport> transport)
+    : m_transport(std::move(transport))
+{
+}
+
+SamplesStateFields::~SamplesStateFields() = default;
+
 SamplesState::SamplesState(std::shared_ptr<SamplesTransport> transport, QObject *parent)
     : WorkspaceStore(parent)
-    , m_transport(std::move(transport))
+    , SamplesStateFields(std::move(transport))
 {
 }
 

@@ -6,6 +6,8 @@
 #include "samples/SamplesState.h"
 #include "samples/SamplesStandInTest.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace orvo::test {
@@ -43,6 +45,12 @@ protected:
         desk->selectLoan(loan);
         for (const QUuid &unit : units)
             desk->toggleLoanUnit(unit);
+    }
+
+    // A procedure's refusal as the hosted service raises it: the code is the message.
+    static QByteArray refusalBody(const char *code)
+    {
+        return QByteArray(R"({"code":"P0001","message":")") + code + R"("})";
     }
 
     std::shared_ptr<SamplesShippingTransport> deskTransport;

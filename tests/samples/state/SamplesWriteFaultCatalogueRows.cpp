@@ -1,0 +1,224 @@
+// The catalogue's writes as fault-matrix rows: edits, creation, sharing,
+// an added unit, a catalogue image, the inventory order and an import.
+#include "samples/state/SamplesWriteFaultFixture.h"
+#include "samples/state/SamplesTestImage.h"
+
+#include <QJsonObject>
+
+namespace orvo::test {
+
+WriteFaultRow SamplesWriteFaultTest::editRow(SamplesEditField field, const QString &procedure, const char *typed,
+                                             QCoro::Task<void> (SamplesState::*save)())
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(procedure);
+    row.typedText = QString::fromLatin1(typed);
+    row.prepare = [this, field, text = row.typedText] {
+        openFirstUnit();
+        ASSERT_TRUE(desk().setEditText(field, text));
+    };
+    row.start = [this, save] { return (desk().*save)(); };
+    row.applied = [this, procedure] { return made(procedure); };
+    row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
+    row.typed = [this, field] { return desk().editFields().text(field); };
+    row.refusal = samplesRefusal("revision_conflict");
+    // Another operator edits the same record meanwhile.
+    row.anotherChange = [this, field] {
+        const QJsonValue theirs(QStringLiteral("Another operator's text"));
+        switch (samplesEditGroup(field)) {
+        case SamplesEditGroup::piece:
+            return another_operator::edit(server().pieces, unit.pieceId, "name", theirs);
+        case SamplesEditGroup::unit:
+            return another_operator::edit(server().units, unit.unitId, "size", theirs);
+        case SamplesEditGroup::brand:
+            return another_operator::edit(server().brands, unit.brandId, "name", theirs);
+        case SamplesEditGroup::collection:
+            break;
+        }
+        another_operator::edit(server().collections, unit.collectionId, "name", theirs);
+    };
+    return row;
+}
+
+WriteFaultRow SamplesWriteFaultTest::createRow(const QString &procedure)
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(procedure);
+    row.typedText = QStringLiteral("Fault row new piece");
+    row.prepare = [this, text = row.typedText] {
+        openDesk();
+        desk().openCreator();
+        ASSERT_TRUE(desk().creator());
+        desk().chooseCreatorCollection(std::nullopt);
+        SamplesCreateDraft texts;
+        texts.brand = QStringLiteral("Fault Row House");
+        texts.collection = QStringLiteral("Fault Row Season");
+        texts.piece = text;
+        texts.size = QStringLiteral("M");
+        ASSERT_TRUE(desk().setCreatorTexts(texts));
+    };
+    row.start = [this] { return desk().createCatalogueItem(); };
+    row.applied = [this, procedure] { return made(procedure); };
+    row.shown = [this] { return shown(QStringLiteral("create-")); };
+    row.typed = [this] { return desk().creator() ? desk().creator()->piece : QString(); };
+    row.refusal = samplesRefusal("revision_conflict");
+    return row;
+}
+
+WriteFaultRow SamplesWriteFaultTest::exposureRow()
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_set_exposure"));
+    row.prepare = [this] {
+        openDesk();
+        const SamplesStockUnit first = desk().collections().first();
+        plan = {SamplesExposureReview{first.collectionId, first.collectionName, !first.exposed,
+                                      first.collectionRevision}};
+    };
+    row.start = [this] { return desk().applyAccessPlan(plan); };
+    // The operator retries from the notice, or saves the sheet again.
+    row.retry = [this] { return desk().applyAccessPlan(desk().accessPlan() ? std::nullopt : std::optional(plan)); };
+    row.applied = [this] { return made(QStringLiteral("orvo_sample_set_exposure")); };
+    row.shown = [this] {
+        if (desk().accessIssue() && desk().accessIssue()->startsWith(u"The changes were recorded"))
+            return ShownOutcome::success();
+        return shown(QStringLiteral("exposure:"));
+    };
+    row.refusal = samplesRefusal("revision_conflict");
+    row.anotherChange = [this] {
+        another_operator::edit(server().collections, plan.first().collectionId, "name", QStringLiteral("Another season"));
+    };
+    return row;
+}
+
+WriteFaultRow SamplesWriteFaultTest::addedUnitRow()
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+    row.typedText = QStringLiteral("Fault row XL");
+    row.prepare = [this, text = row.typedText] {
+        openFirstUnit();
+        desk().startExtraUnit();
+        ASSERT_TRUE(desk().setExtraUnitTexts(text, QString(), QString()));
+    };
+    row.start = [this] { return desk().addExtraUnit(); };
+    row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+    row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
+    row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
+    row.refusal = samplesRefusal("revision_conflict");
+    return row;
+}
+
+WriteFaultRow SamplesWriteFaultTest::imageRow()
+{
+    WriteFaultRow row;
+    row.request = localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                    QStringLiteral("/functions/v1/orvo-sample-files/upload"));
+    row.prepare = [this] {
+        openFirstUnit();
+        originalImage = imageOnServer(unit.pieceId);
+    };
+    row.start = [this] {
+        return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
+    };
+    // The held image is sent again; once it was dropped, the operator picks it again.
+    row.retry = [this] {
+        if (!desk().imageFreezes().isEmpty())
+            return desk().retry(SamplesRetry::image);
+        return desk().chooseCatalogueImage(unit.pieceId, samplesTestImage(), QStringLiteral("image/png"));
+    };
+    row.applied = [this] {
+        const std::optional<QUuid> now = imageOnServer(unit.pieceId);
+        return now != originalImage && now != othersImage ? 1 : 0;
+    };
+    // Another operator's image becomes the piece's meanwhile.
+    row.anotherChange = [this] {
+        const QJsonObject &piece = server().pieces.value(lowerUuidText(unit.pieceId));
+        QJsonObject file = server().files.value(piece.value(QStringLiteral("image_file")).toString());
+        othersImage = QUuid::createUuid();
+        file.insert(QStringLiteral("file_id"), lowerUuidText(*othersImage));
+        server().files.insert(lowerUuidText(*othersImage), file);
+        another_operator::edit(server().pieces, unit.pieceId, "image_file", lowerUuidText(*othersImage));
+    };
+    row.shown = [this] {
+        const std::optional<SamplesNotice> &notice = desk().notice();
+        if (notice && notice->title == u"Recorded, then the image did not load")
+            return ShownOutcome::success();
+        if (!desk().imageFreezes().isEmpty() && notice && notice->code != u"recorded"
+            && notice->code != u"session_expired")
+            return ShownOutcome::unclear(notice->title);
+        return shown(QStringLiteral("prepare-image:"));
+    };
+    row.refusal = samplesRefusal("file_too_large");
+    return row;
+}
+
+void SamplesWriteFaultTest::stageMove()
+{
+    const QList<SamplesStockUnit> rows = *desk().stock().value();
+    for (const SamplesStockUnit &target : rows) {
+        for (const SamplesStockUnit &dragged : rows) {
+            if (desk().stageInventoryOrder(dragged, target, false)) {
+                moved = target.collectionId;
+                return;
+            }
+        }
+    }
+    FAIL() << "no move could be staged";
+}
+
+WriteFaultRow SamplesWriteFaultTest::inventoryOrderRow()
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_move_piece"));
+    row.prepare = [this] {
+        openDesk();
+        stageMove();
+    };
+    row.start = [this] { return desk().sendInventoryOrder(); };
+    row.retry = [this] {
+        if (!desk().orderDraft())
+            stageMove();
+        return desk().retry(SamplesRetry::inventoryOrder);
+    };
+    row.applied = [this] { return made(QStringLiteral("orvo_sample_move_piece")); };
+    // A recorded move shows the new order and no notice.
+    row.shown = [this] {
+        if (!desk().notice())
+            return desk().orderDraft() ? ShownOutcome{} : ShownOutcome::success();
+        return shown(samplesOperationKey(samples_key::inventoryOrder, moved));
+    };
+    row.refusal = samplesRefusal("revision_conflict");
+    // Another operator moves the same piece meanwhile.
+    row.anotherChange = [this] {
+        QJsonObject &piece = server().pieces[lowerUuidText(desk().orderDraft()->piece)];
+        piece.insert(QStringLiteral("order_revision"), piece.value(QStringLiteral("order_revision")).toInteger() + 1);
+    };
+    return row;
+}
+
+WriteFaultRow SamplesWriteFaultTest::importRow()
+{
+    WriteFaultRow row;
+    row.request = StandIn::rpcMatch(QStringLiteral("orvo_sample_upsert_unit"));
+    row.prepare = [this] {
+        openDesk();
+        importer = std::make_unique<SamplesImport>(desk());
+        const SamplesCsvRecord record{QStringLiteral("FR-IMP-1"), QStringLiteral("Fault row import"),
+                                      QStringLiteral("Fault Import House"), QStringLiteral("Fault Import Line"),
+                                      QStringLiteral("M"), QString(), QString()};
+        await(importer->review({record}), kStandInFinishes);
+        ASSERT_EQ(importer->readyCount(), 1);
+    };
+    row.start = [this] { return importer->runImport(); };
+    row.applied = [this] { return made(QStringLiteral("orvo_sample_upsert_unit")); };
+    row.shown = [this] {
+        if (importer->importedCount() == 1)
+            return ShownOutcome::success();
+        return shown(QStringLiteral("create-"));
+    };
+    row.refusal = samplesRefusal("revision_conflict");
+    return row;
+}
+
+} // namespace orvo::test
