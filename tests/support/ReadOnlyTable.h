@@ -12,6 +12,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
+#include "support/Census.h"
 #include "support/WriteControls.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
@@ -390,6 +391,17 @@ inline auto readOnlyCaseName(const std::vector<ReadOnlyRowEntry> &rows)
     };
 }
 
+// What the row's screen shows, for the census: the screen and every control
+// on it (the row judges them all).
+inline void recordReadOnlyScreen(const ReadOnlyRowEntry &entry, const QWidget &screen)
+{
+    const QString module = rawValue(entry.module);
+    censusRecord(QStringLiteral("readonly-screen"),
+                 {module, QString::fromLatin1(screen.metaObject()->className()), QString::fromUtf8(entry.name)});
+    for (const QAbstractButton *button : read_only_detail::shownButtons(screen))
+        censusRecord(QStringLiteral("readonly-control"), {module, button->objectName(), writeControlCaption(*button)});
+}
+
 // Runs one case of a table.
 inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const ReadOnlyCase &which)
 {
@@ -406,6 +418,7 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_NE(screen, nullptr);
         working = read_only_detail::workingControls(*screen);
+        recordReadOnlyScreen(entry, *screen);
     }
     ReadOnlyShell console(std::get<1>(which), entry.module);
     runReadOnlyRow(console, entry.make(console), std::move(working));

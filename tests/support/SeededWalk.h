@@ -18,37 +18,51 @@
 //                   and the caret survive a refresh, a recovery and a late
 //                   answer
 //
-// How a store joins (see tests/publishing/callsheets/CallSheetWalkTest.cpp):
+// How a store joins (tests/support/README.md says it at more length; see
+// tests/publishing/callsheets/CallSheetWalkTest.cpp):
 //  - Write a WalkStore over the area's fixture (reuse its fault-matrix
 //    fixture: the same records, the same store):
 //    * operatorActions(): every write the store offers, each drawing a value
-//      for EVERY field the write sends from WalkValues (texts with "&",
+//      for EVERY field the write sends from walk_values (texts with "&",
 //      markup, emoji, accents, blanks, the limit and one past it, empty
 //      where allowed; dates across a year end and a zone change), plus the
 //      operator's other moves: the same press twice, a retry, CHECK on an
 //      unclear outcome, closing and reopening over a pending change,
-//      switching records mid-write. An action is a coroutine; one that is
-//      held by a late answer stays in flight while the walk goes on.
+//      switching records mid-write, and a reload (`refreshes`). An action is
+//      a coroutine; one that is held by a late answer stays in flight while
+//      the walk goes on.
 //    * colleagueActions(): another operator of the workspace writing the same
-//      records straight into the stand-in's state, between steps or inside
-//      one: as a write of the operator arrives (before it is made) or once a
-//      read is answered (before the write that follows it), so an action
-//      must not wait on the console.
+//      records straight into the stand-in's state (editing, cancelling,
+//      deleting, taking a seat, reading, marking, renaming), between steps
+//      or inside one: as a write of the operator arrives (before it is
+//      made), once a read is answered (before the write that follows it), or
+//      while the answer of either is held at the stand-in; so an action must
+//      not wait on the console.
 //    * requests(): the store's requests by name (writes and reads), which the
 //      network faults hit.
 //    * controls(): the store's write controls, each with whether it is on and
 //      why not, for rule 6 (the walk presses them while the session blocks
 //      writes, and sees that nothing was sent).
+//    * screen(): the module's view the operator steps press, put on with
+//      SeededWalkScreen.h (its sheets are found over its window): the walk
+//      compares it around refreshes, recoveries, colleagues' changes and late
+//      answers (rule 7) and reads its write controls while writes are
+//      blocked (rule 6); held() reads it for rule 2 (expectScreenShows).
+//    * changedRetries(), foreignItem(), firstDraft(): the moves that need
+//      the store (a retry with the input changed, a saved copy naming
+//      another record, a first draft typed as the session ends).
 //    * held(): the "held" check, run after every step: read the stand-in's
 //      state through its own API (never raw storage keys), compare what the
-//      store shows, report each broken rule through WalkChecks. The walk's
-//      ledger (answered writes, the colleague's changes) is there to read.
+//      store and its screen show, report each broken rule through
+//      WalkChecks. The walk's ledger (answered writes, the colleague's
+//      changes) is there to read.
 //    * settle() and settled(): the operator's way back once every fault is
 //      off (retry what is pending, reload), and rule 5 after it.
 //  - Register a test over it: a value-parameterised case per seed of
-//    walkSeeds() (a fixed set in ctest; orvo_walk --seeds N --store NAME runs
-//    more), and each fault the walk found as a fixed case replaying its
-//    trace (runWalkTrace), beside the walk.
+//    walkSeeds() (ctest's count is set in one place, tests/support/
+//    CMakeLists.txt; orvo_walk --seeds N --store NAME runs more), and each
+//    fault the walk found as a fixed case replaying its trace
+//    (runWalkTrace), beside the walk.
 //  - Name it in CMake: orvo_walk_store(<name> <test binary> <gtest filter>)
 //    so that orvo_walk can run it long.
 //  - Its WalkContext names the open workspace's WorkspaceSession: the
@@ -58,12 +72,15 @@
 //    ready context's flag together), each ready phase handed on to the
 //    session and its areas' stores as the shell does; "back" makes the
 //    membership writable and the console checks again. A store reads the
-//    flag where its screens do, never a switch of its own.
+//    flag where its screens do, never a switch of its own. The server
+//    ending the session revokes it at the stand-in; "back" signs in again
+//    with a mailed code. Signing out ends the walk.
 //
 // A failing seed prints its trace: "seed N: step; step; ...". Each step draws
 // from its own generator (the seed and the step's index), so a trace replays
 // the same values whatever the steps before it drew.
 
+#include "support/Census.h"
 #include "support/SeededWalkCore.h"
 #include "support/SeededWalkFaults.h"
 #include "support/SeededWalkMoves.h"
@@ -146,10 +163,7 @@ public:
         if (m_membershipReadOnly)
             setMembershipReadOnly(false);
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-        if (m_context.keychain) {
-            m_context.keychain->setWritesRefused(false);
-            m_context.keychain->failNextReads(0);
-        }
+        resetKeychain();
     }
     SeededWalk(const SeededWalk &) = delete;
     SeededWalk &operator=(const SeededWalk &) = delete;
@@ -159,16 +173,14 @@ public:
     {
         m_result.trace.seed = seed;
         m_store.open();
-        for (int i = 0; i < steps && m_result.ok(); ++i) {
+        recordForTheCensus();
+        for (int i = 0; i < steps && m_result.ok() && !m_signedOut; ++i) {
             WalkRandom chooser(seed, 2 * std::uint64_t(i));
-            const QString step = draw(chooser);
+            const QString step = draw(chooser, i == steps - 1);
             WalkRandom values(seed, 2 * std::uint64_t(i) + 1);
             perform(i, step, values);
         }
-        if (m_result.ok())
-            finish();
-        else
-            wind();
+        end();
         return m_result;
     }
 
@@ -177,21 +189,45 @@ public:
     {
         m_result.trace.seed = trace.seed;
         m_store.open();
-        for (int i = 0; i < trace.steps.size() && m_result.ok(); ++i) {
+        recordForTheCensus();
+        for (int i = 0; i < trace.steps.size() && m_result.ok() && !m_signedOut; ++i) {
             refresh();
             WalkRandom values(trace.seed, 2 * std::uint64_t(i) + 1);
             perform(i, trace.steps.at(i), values);
         }
-        if (m_result.ok())
-            finish();
-        else
-            wind();
+        end();
         return m_result;
     }
 
     const WalkLedger &ledger() const { return m_ledger; }
 
 private:
+    // The store's requests, and whether it walks a screen.
+    void recordForTheCensus()
+    {
+        const QString screen = m_store.screen() ? QStringLiteral("screen") : QStringLiteral("no screen");
+        for (const WalkRequest &request : m_store.requests())
+            censusRecord(QStringLiteral("walk-request"), censusRequest(request.match)
+                                                             << m_store.name()
+                                                             << (request.write ? QStringLiteral("write") : QStringLiteral("read"))
+                                                             << screen);
+    }
+
+    void end()
+    {
+        if (m_signedOut) {
+            // Signed out: nothing is settled, and nothing saved is left.
+            wind();
+            checkNothingSavedOutlivesTheSignOut();
+            if (!m_result.ok() && m_result.failedStep < 0)
+                m_result.failedStep = m_step;
+        } else if (m_result.ok()) {
+            finish();
+        } else {
+            wind();
+        }
+    }
+
     // After a broken rule: every fault off and every held answer out, so no
     // step is left running past the walk.
     void wind()
@@ -212,31 +248,69 @@ private:
                 kStandInFinishes);
         }
         m_inFlight.clear();
-        sessionBack();
+        if (!m_signedOut)
+            sessionBack();
         waitInFlight();
         QCoreApplication::processEvents();
     }
 
-    // Draws the next step's name.
-    QString draw(WalkRandom &random)
+    // The operator's refresh actions, and those that change something.
+    std::pair<std::vector<const WalkAction *>, std::vector<const WalkAction *>> refreshesAndChanges() const
+    {
+        std::pair<std::vector<const WalkAction *>, std::vector<const WalkAction *>> split;
+        for (const WalkAction *a : availableOf(m_actions))
+            (walkActionRefreshes(*a) ? split.first : split.second).push_back(a);
+        return split;
+    }
+
+    // Draws the next step's name; `last`: the walk's last step. A move the
+    // store's walk leaves out (SeededWalkKnown.h) is drawn again, at most a
+    // few times, then given up for a release of held answers.
+    QString draw(WalkRandom &random, bool last = false)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QString step = drawOnce(random, last);
+            if (!leftOut(step))
+                return step;
+        }
+        return QStringLiteral("net:release");
+    }
+
+    bool leftOut(const QString &step) const
+    {
+        for (const LeftOutWalkMove &entry : leftOutWalkMoves()) {
+            if (m_store.name() == QLatin1String(entry.store) && step.startsWith(QLatin1String(entry.move))) {
+                if (!m_reportedLeftOut.contains(QLatin1String(entry.move))) {
+                    m_reportedLeftOut.insert(QLatin1String(entry.move));
+                    std::cout << "[ LEFT OUT ] " << entry.store << ": " << entry.move << ": " << entry.why << '\n';
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QString drawOnce(WalkRandom &random, bool last)
     {
         refresh();
         const int kind = random.below(100);
         if (kind < 52 || (m_colleague.empty() && kind < 64)) {
-            std::vector<const WalkAction *> open;
-            for (const WalkAction &a : m_actions) {
-                if (!a.available || a.available())
-                    open.push_back(&a);
-            }
+            // A retry with the input changed, while a write waits for one.
+            const std::vector<const WalkAction *> changed = availableOf(m_changed);
+            if (!changed.empty() && random.chance(30))
+                return QStringLiteral("changed:") + changed.at(std::size_t(random.below(int(changed.size()))))->name;
+            // A list read that began before the operator's change and answers after it.
+            const auto [refreshes, changes] = refreshesAndChanges();
+            if (!refreshes.empty() && !changes.empty() && random.chance(8))
+                return QStringLiteral("stale:%1@%2")
+                    .arg(refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name,
+                         changes.at(std::size_t(random.below(int(changes.size()))))->name);
+            const std::vector<const WalkAction *> open = availableOf(m_actions);
             if (!open.empty())
                 return QStringLiteral("op:") + open.at(std::size_t(random.below(int(open.size()))))->name;
         }
         if (kind < 64 && !m_colleague.empty()) {
-            std::vector<const WalkAction *> open;
-            for (const WalkAction &a : m_colleague) {
-                if (!a.available || a.available())
-                    open.push_back(&a);
-            }
+            const std::vector<const WalkAction *> open = availableOf(m_colleague);
             if (!open.empty())
                 return QStringLiteral("colleague:") + open.at(std::size_t(random.below(int(open.size()))))->name;
         }
@@ -248,18 +322,15 @@ private:
                     writes.push_back(r);
             }
             const WalkRequest &request = !writes.empty() && random.chance(50) ? random.pick(writes) : random.pick(m_requests);
-            // The colleague inside the operator's write: while a write is out
-            // (before it reaches the state) or between a read and the write
-            // that follows it.
+            // The colleague inside the operator's request: as a write arrives
+            // (before it is made), once a read is answered (before the write
+            // that follows it), or while its answer is held at the stand-in.
             if (random.chance(25)) {
-                std::vector<const WalkAction *> open;
-                for (const WalkAction &a : m_colleague) {
-                    if (!a.available || a.available())
-                        open.push_back(&a);
-                }
+                const std::vector<const WalkAction *> open = availableOf(m_colleague);
                 if (!open.empty())
-                    return QStringLiteral("inside:%1@%2").arg(open.at(std::size_t(random.below(int(open.size()))))->name,
-                                                              request.name);
+                    return QStringLiteral("%1:%2@%3")
+                        .arg(random.chance(40) ? QStringLiteral("held") : QStringLiteral("inside"),
+                             open.at(std::size_t(random.below(int(open.size()))))->name, request.name);
             }
             // Late answers and failed reads hit reads; any fault of the
             // matrix hits a write.
@@ -279,19 +350,36 @@ private:
         if (kind < 86)
             return QStringLiteral("net:release");
         if (kind < 95) {
+            // The operator signs out as the walk's last step, a first draft
+            // being typed.
+            const bool keeps = !m_store.keychainServices().isEmpty() || m_store.firstDraft().has_value();
+            if (last && keeps && random.chance(30))
+                return QStringLiteral("session:signOut");
             if (writesBlocked())
                 return QStringLiteral("session:back");
-            static const QStringList moves{QStringLiteral("session:paused"), QStringLiteral("session:readOnly"),
-                                           QStringLiteral("session:recovering"), QStringLiteral("session:signInRequired")};
+            static const QStringList moves{QStringLiteral("session:paused"),   QStringLiteral("session:readOnly"),
+                                           QStringLiteral("session:recovering"), QStringLiteral("session:signInRequired"),
+                                           QStringLiteral("session:blip"),     QStringLiteral("session:ended")};
             return moves.at(random.below(moves.size()));
         }
         if (!m_context.keychain)
             return QStringLiteral("net:release");
-        static const QStringList keychain{QStringLiteral("keychain:refusing"), QStringLiteral("keychain:failsOnce"),
-                                          QStringLiteral("keychain:unreadable"), QStringLiteral("keychain:ok")};
+        static const QStringList keychain{
+            QStringLiteral("keychain:refusing"),
+            QStringLiteral("keychain:failsOnce"),
+            QStringLiteral("keychain:unreadable"),
+            QStringLiteral("keychain:ok"),
+            QStringLiteral("keychain:slow"),
+            QStringLiteral("keychain:failsAfterReceipt/read"),
+            QStringLiteral("keychain:failsAfterReceipt/write"),
+            QStringLiteral("keychain:failsAfterReceipt/remove"),
+            QStringLiteral("keychain:foreign"),
+        };
         QString move = keychain.at(random.below(keychain.size()));
         if (move == QLatin1String("keychain:unreadable") && m_store.keychainServices().isEmpty())
             move = QStringLiteral("keychain:ok");
+        if (move == QLatin1String("keychain:foreign") && !m_store.foreignItem())
+            move = QStringLiteral("keychain:slow");
         return move;
     }
 
@@ -299,9 +387,44 @@ private:
     {
         const std::size_t answeredBefore = m_ledger.answered.size();
         const qsizetype loggedBefore = m_context.standIn.requests().size();
+        if (walkVerbose())
+            std::cout << "  starting " << index << ": " << step.toStdString() << std::endl;
         performStep(index, step, random);
         if (walkVerbose())
             printStep(QStringLiteral("[%1] %2").arg(index).arg(step), answeredBefore, loggedBefore);
+    }
+
+    void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
+    {
+        std::cout << "  " << title.toStdString() << '\n';
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i)
+            std::cout << "      sent " << log.at(i).method.toStdString() << ' ' << log.at(i).path.toStdString() << '\n';
+        for (std::size_t i = answeredBefore; i < m_ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = m_ledger.answered.at(i);
+            std::cout << "      answered " << a.status << ' ' << a.path.toStdString() << ' '
+                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(walkVerbose() ? 4000 : 300).toStdString() << '\n';
+        }
+        // A step that dies next leaves these lines for the runner to read.
+        std::cout << std::flush;
+    }
+
+    // Whether what the operator is in must survive the step (rule 7): a
+    // refresh, a colleague's change, a recovery, a late answer; and whether
+    // the step may land the answer of the operator's own write.
+    std::pair<bool, bool> steadyAcross(const QString &kind, const QString &what) const
+    {
+        if (kind == QLatin1String("op")) {
+            const WalkAction *action = named(m_actions, what);
+            return {action && walkActionRefreshes(*action), false};
+        }
+        if (kind == QLatin1String("colleague"))
+            return {true, false};
+        if (kind == QLatin1String("session") && (what == QLatin1String("back") || what == QLatin1String("blip")))
+            return {true, true};
+        if (kind == QLatin1String("net") && what == QLatin1String("release"))
+            return {true, true};
+        return {false, false};
     }
 
     void performStep(int index, const QString &step, WalkRandom &random)
@@ -311,29 +434,34 @@ private:
         const qsizetype colon = step.indexOf(u':');
         const QString kind = step.left(colon);
         const QString what = step.mid(colon + 1);
-        if (kind == QLatin1String("op") || kind == QLatin1String("colleague")) {
-            const std::vector<WalkAction> &list = kind == QLatin1String("op") ? m_actions : m_colleague;
-            const WalkAction *action = nullptr;
-            for (const WalkAction &a : list) {
-                if (a.name == what)
-                    action = &a;
-            }
-            if (action) {
+        const auto [steady, ownAnswers] = steadyAcross(kind, what);
+        const WalkSteadySnapshot before = steady ? steadySnapshot() : WalkSteadySnapshot();
+        if (kind == QLatin1String("op") || kind == QLatin1String("colleague") || kind == QLatin1String("changed")) {
+            const std::vector<WalkAction> &list = kind == QLatin1String("op")          ? m_actions
+                                                  : kind == QLatin1String("colleague") ? m_colleague
+                                                                                       : m_changed;
+            if (const WalkAction *action = named(list, what)) {
                 if (kind == QLatin1String("colleague"))
                     m_ledger.colleague.push_back({index, what});
                 runAction(step, action->run(random));
             }
         } else if (kind == QLatin1String("net")) {
             network(what, random);
-        } else if (kind == QLatin1String("inside")) {
+        } else if (kind == QLatin1String("inside") || kind == QLatin1String("held")) {
             const qsizetype at = what.indexOf(u'@');
-            armInside(what.left(at), what.mid(at + 1), random);
+            armInside(what.left(at), what.mid(at + 1), random, kind == QLatin1String("held"));
+        } else if (kind == QLatin1String("stale")) {
+            const qsizetype at = what.indexOf(u'@');
+            staleRead(what.left(at), what.mid(at + 1), random);
         } else if (kind == QLatin1String("session")) {
-            session(what);
+            session(what, random);
         } else if (kind == QLatin1String("keychain")) {
-            keychain(what);
+            keychain(what, random);
         }
-        check(false);
+        if (steady)
+            expectSteady(before, step, ownAnswers);
+        if (!m_signedOut)
+            check(false);
         if (!m_result.ok() && m_result.failedStep < 0)
             m_result.failedStep = index;
     }
@@ -352,11 +480,8 @@ private:
         // that fails only now (a 5xx pauses the session) would pause it
         // again under the operator's way back.
         landReplies();
+        resetKeychain();
         sessionBack();
-        if (m_context.keychain) {
-            m_context.keychain->setWritesRefused(false);
-            m_context.keychain->failNextReads(0);
-        }
         waitInFlight();
         const std::size_t answeredBefore = m_ledger.answered.size();
         const qsizetype loggedBefore = m_context.standIn.requests().size();

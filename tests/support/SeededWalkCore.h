@@ -4,7 +4,9 @@
 // runs and waits, and the check after it (SeededWalk.h is the one include).
 
 #include "support/Await.h"
+#include "support/SeededWalkKnown.h"
 #include "support/SeededWalkRun.h"
+#include "support/SeededWalkSteady.h"
 #include "support/SeededWalkStore.h"
 #include "support/StandIn.h"
 #include "support/WriteFaultMatrix.h"
@@ -29,6 +31,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvo::test {
@@ -61,6 +64,9 @@ protected:
         WalkRandom random;
         bool fired = false;
         std::shared_ptr<detail::AwaitState<void>> state;
+        // While the request's answer is held at the stand-in (a write made,
+        // a read answered, the answer not yet sent), not as it arrives.
+        bool whileHeld = false;
     };
 
     struct Armed
@@ -85,6 +91,37 @@ protected:
         m_actions = m_store.operatorActions();
         m_colleague = m_store.colleagueActions();
         m_requests = m_store.requests();
+        m_changed = m_store.changedRetries();
+    }
+
+    static const WalkAction *named(const std::vector<WalkAction> &actions, const QString &name)
+    {
+        for (const WalkAction &a : actions) {
+            if (a.name == name)
+                return &a;
+        }
+        return nullptr;
+    }
+
+    static std::vector<const WalkAction *> availableOf(const std::vector<WalkAction> &actions)
+    {
+        std::vector<const WalkAction *> open;
+        for (const WalkAction &a : actions) {
+            if (!a.available || a.available())
+                open.push_back(&a);
+        }
+        return open;
+    }
+
+    // Rule 7: what the operator is in on the store's screen now.
+    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(m_store.screen(), m_store.steadyMarks()); }
+
+    // ... and what moved since `before`, `when` naming the step.
+    void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
+    {
+        WalkChecks checks;
+        before.compare(steadySnapshot(), when, checks, ownAnswers);
+        report(checks);
     }
 
     void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
@@ -253,7 +290,18 @@ protected:
         m_store.held(view, checks);
         if (settled)
             m_store.settled(view, checks);
-        const std::vector<WalkStore::KnownFault> known = m_store.knownFaults();
+        report(checks);
+    }
+
+    // A check's failures join the walk's, but those the store knows of,
+    // each said once.
+    void report(const WalkChecks &checks)
+    {
+        std::vector<WalkStore::KnownFault> known = m_store.knownFaults();
+        for (const KnownWalkFault &entry : knownWalkFaults()) {
+            if (m_store.name() == QLatin1String(entry.store))
+                known.push_back({entry.rule, QString::fromUtf8(entry.text), entry.description});
+        }
         for (const WalkChecks::Failure &f : checks.failures()) {
             const auto isKnown = [&f](const WalkStore::KnownFault &k) { return k.rule == f.rule && f.what.contains(k.text); };
             const auto found = std::find_if(known.begin(), known.end(), isKnown);
@@ -281,7 +329,19 @@ protected:
     std::vector<quint64> m_readFaults;
     std::vector<std::shared_ptr<Inside>> m_inside;
     QSet<QString> m_reportedKnown;
+    mutable QSet<QString> m_reportedLeftOut;
     bool m_membershipReadOnly = false;
+    std::vector<WalkAction> m_changed;
+    // The walk ended with the operator signing out: nothing is settled after.
+    bool m_signedOut = false;
+    // The server ended the session: coming back signs in again with a code,
+    // as this e-mail address.
+    std::optional<QString> m_endedFor;
+    // The keychain call to fail once after the next receipt of a write
+    // ("read", "write", "remove"); empty: none.
+    QString m_keychainAfterReceipt;
+    // The screen's controls that worked before writes were blocked.
+    std::optional<QSet<QString>> m_workingBefore;
 };
 
 } // namespace orvo::test

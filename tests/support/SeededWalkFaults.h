@@ -11,28 +11,42 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 namespace orvo::test {
 
+// How long the stand-in holds an answer while the colleague acts inside it:
+// well under the console's time-out.
+inline constexpr std::chrono::milliseconds kWalkHeldAnswer{250};
+
 class SeededWalkFaults : protected SeededWalkCore
 {
 protected:
     using SeededWalkCore::SeededWalkCore;
 
+    // One of the store's writes.
+    bool isStoreWrite(const localbackend::HttpRequest &request) const
+    {
+        for (const WalkRequest &r : m_requests) {
+            if (r.write && r.match.matches(request))
+                return true;
+        }
+        return false;
+    }
+
     // A colleague's action that runs inside the next request of `requestName`:
     // a write's as it arrives, before the stand-in makes it; a read's once it
-    // is answered, before the console acts on it. Its values come from the
-    // step that armed it.
-    void armInside(const QString &actionName, const QString &requestName, const WalkRandom &random)
+    // is answered, before the console acts on it. `whileHeld`: once the
+    // request is made or answered and its answer is held at the stand-in a
+    // while (the colleague acts between the operator's request and its
+    // answer). Its values come from the step that armed it.
+    void armInside(const QString &actionName, const QString &requestName, const WalkRandom &random,
+                   bool whileHeld = false)
     {
-        const WalkAction *action = nullptr;
-        for (const WalkAction &a : m_colleague) {
-            if (a.name == actionName)
-                action = &a;
-        }
+        const WalkAction *action = named(m_colleague, actionName);
         const WalkRequest *request = nullptr;
         for (const WalkRequest &r : m_requests) {
             if (r.name == requestName)
@@ -40,18 +54,22 @@ protected:
         }
         if (!action || !request)
             return;
-        m_inside.push_back(std::make_shared<Inside>(Inside{*action, *request, random, false, nullptr}));
+        if (whileHeld)
+            m_context.standIn.addFault(request->match, localbackend::Fault::applyThenAnswerAfter(kWalkHeldAnswer));
+        m_inside.push_back(std::make_shared<Inside>(Inside{*action, *request, random, false, nullptr, whileHeld}));
     }
 
     void fireInside(const localbackend::HttpRequest &request, bool answered)
     {
         for (const std::shared_ptr<Inside> &inside : m_inside) {
-            if (inside->fired || inside->request.write == answered || !inside->request.match.matches(request))
+            const bool itsMoment = inside->whileHeld ? answered : inside->request.write != answered;
+            if (inside->fired || !itsMoment || !inside->request.match.matches(request))
                 continue;
             inside->fired = true;
             if (walkVerbose())
-                std::cout << "      colleague " << inside->action.name.toStdString() << " inside "
-                          << request.path.toStdString() << '\n';
+                std::cout << "      colleague " << inside->action.name.toStdString()
+                          << (inside->whileHeld ? " while the answer is held, " : " inside ") << request.path.toStdString()
+                          << '\n';
             m_ledger.colleague.push_back({m_step, inside->action.name});
             inside->state = std::make_shared<detail::AwaitState<void>>();
             m_store.m_insideOf = &request;
@@ -220,6 +238,18 @@ protected:
     void onAnswered(const localbackend::HttpRequest &request, int status)
     {
         fireInside(request, true);
+        if (!m_keychainAfterReceipt.isEmpty() && m_context.keychain && status >= 200 && status < 300
+            && isStoreWrite(request)) {
+            // The keychain fails once on what the receipt makes the store do
+            // next (drop the protected copy, write the next one, read one).
+            if (m_keychainAfterReceipt == QLatin1String("read"))
+                m_context.keychain->failNextReads(1);
+            else if (m_keychainAfterReceipt == QLatin1String("write"))
+                m_context.keychain->failNextWrites(1);
+            else
+                m_context.keychain->failNextRemovals(1);
+            m_keychainAfterReceipt.clear();
+        }
         if (walkVerbose() && (status < 200 || status >= 300))
             std::cout << "      answered " << status << ' ' << request.path.toStdString() << '\n';
         if (!requestWritesSomething(request))

@@ -13,11 +13,23 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include "support/WriteControls.h"
+#include "backend/AuthService.h"
+#include "localbackend/Fault.h"
+#include "localbackend/auth/AuthService.h"
+
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace orvo::test {
 
@@ -26,8 +38,12 @@ class SeededWalkMoves : protected SeededWalkFaults
 protected:
     using SeededWalkFaults::SeededWalkFaults;
 
-    void session(const QString &what)
+    // The session's moves. Those that block writes note first which of the
+    // screen's controls worked (rule 6 then judges those the block turned off).
+    void session(const QString &what, WalkRandom &random)
     {
+        if (what != QLatin1String("back") && what != QLatin1String("blip"))
+            noteWorkingControls();
         if (what == QLatin1String("back")) {
             sessionBack();
         } else if (what == QLatin1String("paused")) {
@@ -43,14 +59,113 @@ protected:
             runAction(QStringLiteral("session:recovering"), m_context.app.handle(TovelRequestDisposition::retryWhenConnected()));
         } else if (what == QLatin1String("signInRequired")) {
             runAction(QStringLiteral("session:signInRequired"), m_context.app.handleTerminalLoss());
+        } else if (what == QLatin1String("blip")) {
+            // Lost and found again while the operator is in a window.
+            runAction(QStringLiteral("session:blip"), m_context.app.handle(TovelRequestDisposition::retryWhenConnected()));
+            sessionBack();
+        } else if (what == QLatin1String("ended")) {
+            whileADraftIsTyped(QStringLiteral("session:ended"), random, [this] { endSessionAtTheServer(); });
+        } else if (what == QLatin1String("signOut")) {
+            whileADraftIsTyped(QStringLiteral("session:signOut"), random, [this] { signOut(); });
+            return;
         }
         QCoreApplication::processEvents();
         if (writesBlocked())
             checkControlsRefuse();
     }
 
+    // The store's first draft typed (when it gives one) while `move` runs.
+    void whileADraftIsTyped(const QString &name, WalkRandom &random, const std::function<void()> &move)
+    {
+        const std::optional<WalkAction> draft = m_store.firstDraft();
+        auto typing = std::make_shared<detail::AwaitState<void>>();
+        if (draft) {
+            detail::drive<void>(draft->run(random), typing);
+            // A few keys are in before the move begins.
+            pauseFor(std::chrono::milliseconds(15));
+        } else {
+            typing->done = true;
+        }
+        move();
+        if (!waitUntil([&] { return typing->done; }, kStandInFinishes)) {
+            m_inFlight.push_back({name + QStringLiteral(": the first draft"), typing});
+            m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(": the first draft never ended")});
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The server ends the session; the console finds out as it does, from
+    // its next answer (its standing check of the access), and takes its
+    // terminal-loss path; the operator signs in again on the way back.
+    void endSessionAtTheServer()
+    {
+        const std::optional<AuthSession> &signedIn = m_context.app.auth().currentSession();
+        if (!signedIn)
+            return;
+        m_endedFor = signedIn->user.email;
+        m_context.standIn.auth().revokeSessions(*m_endedFor);
+        learnAccess(QStringLiteral("session:ended"));
+        if (m_context.app.sessionGate() != TovelSessionGate::signInRequired)
+            runAction(QStringLiteral("session:ended"), m_context.app.handleTerminalLoss());
+    }
+
+    // The operator signs out: nothing of the store's saved input outlives it,
+    // also once the draft typed meanwhile has ended. The walk ends there.
+    void signOut()
+    {
+        runAction(QStringLiteral("session:signOut"), m_context.app.signOut());
+        waitInFlight();
+        m_signedOut = true;
+    }
+
+    void checkNothingSavedOutlivesTheSignOut()
+    {
+        if (!m_context.keychain)
+            return;
+        landReplies();
+        const QStringList services = m_store.keychainServices();
+        const auto holdsSome = [&] {
+            for (const auto &[key, value] : m_context.keychain->items()) {
+                if (services.contains(key.first))
+                    return true;
+            }
+            return false;
+        };
+        // The erasure runs on after the sign-out, one slow keychain call
+        // after another; it is given time to end.
+        waitUntil([&] { return !holdsSome(); }, std::chrono::seconds(5));
+        WalkChecks checks;
+        for (const auto &[key, value] : m_context.keychain->items()) {
+            if (services.contains(key.first))
+                checks.fail(WalkRule::inputKept,
+                            QStringLiteral("after the sign-out the keychain still holds saved input (%1, %2): it outlived "
+                                           "the sign-out")
+                                .arg(key.first, key.second));
+        }
+        report(checks);
+    }
+
+    // Signs in again as the operator whose session the server ended, with
+    // the code the stand-in mailed.
+    // A sign-in that fails (the keychain refusing to keep the session) leaves
+    // the console waiting for the next one, as the sign-in screen does.
+    static QCoro::Task<void> signInWithCode(AuthService *auth, StandIn *standIn, QString email,
+                                            std::shared_ptr<bool> signedIn)
+    {
+        try {
+            QCoro::Task<void> sending = auth->sendSignInCode(email);
+            co_await std::move(sending);
+            const QString code = standIn->auth().lastCode(email).value_or(QString());
+            QCoro::Task<void> verifying = auth->verifySignInCode(email, code);
+            co_await std::move(verifying);
+            *signedIn = true;
+        } catch (const std::exception &) {
+        }
+    }
+
     void sessionBack()
     {
+        m_workingBefore.reset();
         // The reads a receipt's fault fails end before the connection comes back.
         endReadFaults();
         if (m_membershipReadOnly)
@@ -59,8 +174,18 @@ protected:
         // A session move meets held-back answers as any step does: one that
         // waits for such an answer stays in flight (the sign-in reads the
         // workspace's row too).
-        if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
+        auto signedIn = std::make_shared<bool>(!m_endedFor);
+        if (m_context.app.sessionGate() == TovelSessionGate::signInRequired && m_endedFor)
+            runAction(QStringLiteral("session:back"),
+                      signInWithCode(&m_context.app.auth(), &m_context.standIn, *m_endedFor, signedIn));
+        if (m_context.app.sessionGate() == TovelSessionGate::signInRequired && *signedIn)
             runAction(QStringLiteral("session:back"), m_context.app.completeSignIn());
+        if (m_context.app.sessionGate() != TovelSessionGate::signInRequired)
+            m_endedFor.reset();
+        // A sign-in that did not go through leaves the guard as the console
+        // left it at the loss: nothing goes out while the gate is shut.
+        if (m_context.app.sessionGate() == TovelSessionGate::signInRequired)
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             runAction(QStringLiteral("session:back"), m_context.app.handleRecovered());
         // A recovery reads the access again; otherwise the standing check does.
@@ -146,9 +271,57 @@ protected:
             if (countWrites() != writesBefore)
                 m_result.failures.push_back({WalkRule::saysWhy, control.name + QStringLiteral(" sent a write while blocked")});
         }
+        checkScreenControlsRefuse(readOnly);
     }
 
-    void keychain(const QString &what)
+    // The screen's working controls before a block.
+    void noteWorkingControls()
+    {
+        QWidget *screen = m_store.screen();
+        if (!screen || writesBlocked())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_workingBefore = read_only_detail::workingControls(*screen->window());
+    }
+
+    // Rule 6 on the screen: every write control shown (those whose caption
+    // starts a change, and those the block turned off) is off and says why
+    // on itself, its sheets' too.
+    void checkScreenControlsRefuse(bool readOnly)
+    {
+        QWidget *screen = m_store.screen();
+        if (!screen)
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidget &root = *screen->window();
+        const WriteBlock block = readOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused;
+        const QStringList notWrites = m_store.notWriteControls();
+        const QStringList allowed = readOnly ? m_store.readOnlyAllowsControls() : QStringList();
+        const QList<QAbstractButton *> shown = read_only_detail::shownButtons(root);
+        const QStringList keys = read_only_detail::controlKeys(root, shown);
+        WalkChecks checks;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QAbstractButton &button = *shown.at(i);
+            const QString caption = writeControlCaption(button);
+            if (notWrites.contains(button.objectName()) || notWrites.contains(caption)
+                || allowed.contains(button.objectName()) || allowed.contains(caption))
+                continue;
+            const bool offByTheBlock = m_workingBefore && !button.isEnabled() && m_workingBefore->contains(keys.at(i));
+            if (!offByTheBlock && !captionStartsAChange(caption))
+                continue;
+            const QString what = QStringLiteral("the screen's \"%1\" (%2)").arg(caption, button.objectName());
+            if (button.isEnabled()) {
+                checks.fail(WalkRule::saysWhy, what + QStringLiteral(" is on while writes are blocked"));
+                continue;
+            }
+            checks.expect(WalkRule::saysWhy, controlSaysWriteBlock(button, block),
+                          what + QStringLiteral(" is off without saying why on itself (tooltip: \"") + shownToolTip(button)
+                              + QStringLiteral("\")"));
+        }
+        report(checks);
+    }
+
+    void keychain(const QString &what, WalkRandom &random)
     {
         InMemoryKeychainStore *store = m_context.keychain;
         if (!store)
@@ -164,10 +337,63 @@ protected:
                 if (services.contains(key.first))
                     store->setItem(key.first, key.second, QByteArray("\x01not a saved copy", 17));
             }
+        } else if (what == QLatin1String("slow")) {
+            // A Secret Service slow to answer: every call waits 30 to 300 ms.
+            store->setDelay(std::chrono::milliseconds(30 + random.below(271)));
+        } else if (what.startsWith(QLatin1String("failsAfterReceipt/"))) {
+            m_keychainAfterReceipt = what.section(u'/', 1);
+        } else if (what == QLatin1String("foreign")) {
+            // A saved copy that decodes, of another record.
+            if (const std::optional<WalkKeychainItem> item = m_store.foreignItem())
+                store->setItem(item->service, item->account, item->secret);
         } else if (what == QLatin1String("ok")) {
-            store->setWritesRefused(false);
-            store->failNextReads(0);
+            resetKeychain();
         }
+    }
+
+    void resetKeychain()
+    {
+        InMemoryKeychainStore *store = m_context.keychain;
+        m_keychainAfterReceipt.clear();
+        if (!store)
+            return;
+        store->setWritesRefused(false);
+        store->failNextReads(0);
+        store->failNextWrites(0);
+        store->failNextRemovals(0);
+        store->setDelay(std::chrono::milliseconds(0));
+    }
+
+    // A list read that began before the operator's change and answers after
+    // it: the read (a refresh) is held at the stand-in, the operator's move
+    // runs, then the read's answer lands; what the operator did stays on
+    // screen (rule 7) and in the store (its held check).
+    void staleRead(const QString &readName, const QString &opName, WalkRandom &random)
+    {
+        const WalkAction *read = named(m_actions, readName);
+        const WalkAction *op = named(m_actions, opName);
+        if (!read || !op)
+            return;
+        if (read->available && !read->available())
+            return;
+        std::vector<quint64> holds;
+        for (const WalkRequest &r : m_requests) {
+            if (!r.write)
+                holds.push_back(m_context.standIn.addFault(r.match, localbackend::Fault::suspend()));
+        }
+        runAction(QStringLiteral("stale:") + readName, read->run(random));
+        // Only the read's own requests wait; the move's go through.
+        for (quint64 id : holds)
+            m_context.standIn.removeFault(id);
+        // The read may have changed what the move can do now (a record it
+        // lists gone): a move that cannot be made is not.
+        refresh();
+        op = named(m_actions, opName);
+        if (op && (!op->available || op->available()))
+            runAction(QStringLiteral("stale:") + opName, op->run(random));
+        const WalkSteadySnapshot before = steadySnapshot();
+        releaseHeld();
+        expectSteady(before, QStringLiteral("the answer of a %1 begun before %2").arg(readName, opName), false);
     }
 };
 

@@ -135,11 +135,13 @@ struct WalkSteadySnapshot
         if (!screen)
             return shot;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QWidget &root = *screen->window();
+        QWidget &root = *screen->window();
         shot.taken = true;
         QHash<QString, int> places;
         const QWidget *focused = QApplication::focusWidget();
-        for (QWidget *widget : root.findChildren<QWidget *>()) {
+        QList<QWidget *> widgets{&root};
+        widgets.append(root.findChildren<QWidget *>());
+        for (QWidget *widget : std::as_const(widgets)) {
             if (!widget->isVisible())
                 continue;
             const QString key = widgetKey(*widget, root, places);

@@ -206,6 +206,10 @@ public:
     // Controls whose caption reads as a change but that change nothing (a
     // zoom, a filter's "ADD" of a term): object names or captions.
     virtual QStringList notWriteControls() const { return {}; }
+    // Controls the request guard lets through a read-only workspace by its
+    // own rule (the operator's own inbox marks): judged only while the
+    // session is paused.
+    virtual QStringList readOnlyAllowsControls() const { return {}; }
 
     // ---- more moves (each drawn only when the store gives it)
 

@@ -5,6 +5,7 @@
 // as WriteFaultRows in a value-parameterised test of its own (rows x faults,
 // one named case each; see the end of this file).
 
+#include "support/Census.h"
 #include "support/WriteFaultDetail.h"
 #include "support/WriteFaultKnown.h"
 #include "support/WriteFaultRows.h"
@@ -87,6 +88,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             row.applied = step.applied;
     }
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
+    censusRecord(QStringLiteral("matrix-write"), censusRequest(row.request) << censusCaseName().section(u'_', 0, -2));
     for (const auto &[known, what] : row.knownFaults) {
         if (known == fault) {
             GTEST_SKIP() << "known fault, not fixed here: " << what;

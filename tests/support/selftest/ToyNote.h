@@ -24,6 +24,7 @@ namespace orvo::test {
 
 inline constexpr char kToySave[] = "orvo_save_selftest_note";
 inline constexpr char kToyRead[] = "orvo_get_selftest_note";
+inline constexpr char kToyList[] = "orvo_list_selftest_notes";
 
 // The notes the stand-in holds, by id.
 struct ToyNotes
@@ -44,6 +45,12 @@ inline std::shared_ptr<ToyNotes> installToyNotes(StandIn &standIn)
     standIn.rest().setRpc(QString::fromLatin1(kToyRead), [notes](const localbackend::RpcCall &call) {
         const QJsonValue text = notes->byId.value(call.params.value("p_id").toString());
         return localbackend::RpcResult::value(text.isUndefined() ? QJsonValue() : text);
+    });
+    standIn.rest().setRpc(QString::fromLatin1(kToyList), [notes](const localbackend::RpcCall &) {
+        QJsonArray rows;
+        for (auto it = notes->byId.constBegin(); it != notes->byId.constEnd(); ++it)
+            rows.append(QJsonObject{{"id", it.key()}, {"text", it.value()}});
+        return localbackend::RpcResult::value(rows);
     });
     return notes;
 }
