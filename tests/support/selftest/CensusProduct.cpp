@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstring>
 #include <map>
 
 namespace orvo::test {
@@ -32,6 +33,32 @@ bool opensASheet(const QString &caption)
         return true;
     const QString first = words.section(QLatin1Char(' '), 0, 0).remove(QRegularExpression(QStringLiteral("[^A-Z]")));
     return kOpeners.contains(first);
+}
+
+// A read that may answer a list as long as the service's cap: a table read,
+// or a procedure that is no count, no one record by its key (get_), no
+// access decision. A HEAD counts by its header.
+bool readsAList(const localbackend::HttpRequest &request)
+{
+    if (request.method == QLatin1String("HEAD"))
+        return false;
+    static const QString kRpc = QStringLiteral("/rest/v1/rpc/");
+    if (!request.path.startsWith(kRpc))
+        return true;
+    QString name = request.path.mid(kRpc.size());
+    for (const char *family : {"orvo_console_", "orvo_tovel_", "orvo_"}) {
+        if (name.startsWith(QLatin1String(family))) {
+            name.remove(0, int(std::strlen(family)));
+            break;
+        }
+    }
+    static const QStringList kOne{QStringLiteral("get_"), QStringLiteral("resolve_"), QStringLiteral("current_"),
+                                  QStringLiteral("has_"), QStringLiteral("count_")};
+    for (const QString &prefix : kOne) {
+        if (name.startsWith(prefix))
+            return false;
+    }
+    return !name.endsWith(QLatin1String("_count")) && !name.endsWith(QLatin1String("_counts"));
 }
 
 bool inChrome(const QWidget &widget, TovelShellView &shell)
@@ -123,7 +150,8 @@ private:
         for (const localbackend::LocalBackend::HandledAnswer &answer : m_console.standIn().backend().handledAnswers())
             answers.emplace(answer.requestId, answer.body);
         for (const localbackend::HttpRequest &request : m_console.standIn().requests()) {
-            if (!write_fault_detail::isReadRequest(request) || !request.path.startsWith(QLatin1String("/rest/v1/")))
+            if (!write_fault_detail::isReadRequest(request) || !request.path.startsWith(QLatin1String("/rest/v1/"))
+                || !readsAList(request))
                 continue;
             const auto answer = answers.find(request.id);
             if (answer == answers.end() || !QJsonDocument::fromJson(answer->second).isArray())
@@ -164,10 +192,14 @@ CensusProduct censusTheProduct()
     dismisser.setInterval(100);
     QObject::connect(&dismisser, &QTimer::timeout, &dismisser, &dismissModalDialogs);
     dismisser.start();
-    for (const TovelModule module : {TovelModule::overview, TovelModule::directory, TovelModule::discovery,
-                                     TovelModule::events, TovelModule::assets, TovelModule::communications,
-                                     TovelModule::outcomes, TovelModule::publishing, TovelModule::samples,
-                                     TovelModule::settings}) {
+    // The modules the console opens (the Go menu's, and Settings); the
+    // closed ones show no page.
+    QList<TovelModule> modules = menuModules();
+    for (const TovelModule module : utilityModules()) {
+        if (!modules.contains(module))
+            modules.append(module);
+    }
+    for (const TovelModule module : std::as_const(modules)) {
         Visit visit(found, module);
         visit.run(module);
     }

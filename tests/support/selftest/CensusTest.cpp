@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -105,6 +106,11 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
     }
     const CensusProduct product = censusTheProduct();
     ASSERT_FALSE(product.controls.empty()) << "the console showed its modules";
+    std::cout << "[ CENSUS   ] the console showed " << product.controls.size() << " write controls, opened "
+              << product.sheets.size() << " sheets and read " << product.lists.size() << " lists; the tables ran over "
+              << coverage.controls.size() << " controls, " << coverage.sheets.size() << " sheets, "
+              << coverage.pagedReads.size() << " paged reads, " << coverage.writes.size() << " matrix writes and "
+              << coverage.walked.size() << " walked requests, in " << coverage.files << " files\n";
 
     std::set<std::string> missing;
     QSet<QString> found;
