@@ -77,6 +77,8 @@ protected:
         bool hit = false;
         // A later fault on the same request took its place before it was met.
         bool replaced = false;
+        // It holds the answer a while, for a colleague acting inside it.
+        bool holdsAnswer = false;
     };
 
     bool writesBlocked() const

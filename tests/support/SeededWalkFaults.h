@@ -27,6 +27,19 @@ class SeededWalkFaults : protected SeededWalkCore
 protected:
     using SeededWalkCore::SeededWalkCore;
 
+    // One fault waits on a request at a time (a new one replaces it), so the
+    // walk knows which one the next request meets.
+    void replaceArmed(const WalkRequest &request)
+    {
+        for (Armed &earlier : m_armed) {
+            if (!earlier.hit && earlier.request.name == request.name) {
+                m_context.standIn.removeFault(earlier.id);
+                earlier.hit = true;
+                earlier.replaced = true;
+            }
+        }
+    }
+
     // One of the store's writes.
     bool isStoreWrite(const localbackend::HttpRequest &request) const
     {
@@ -54,8 +67,15 @@ protected:
         }
         if (!action || !request)
             return;
-        if (whileHeld)
-            m_context.standIn.addFault(request->match, localbackend::Fault::applyThenAnswerAfter(kWalkHeldAnswer));
+        if (whileHeld) {
+            // It takes the place of a fault still waiting on the request, as
+            // any fault does, so the walk knows which one the request meets.
+            replaceArmed(*request);
+            Armed armed{WriteFault::serverErrorNotApplied, *request};
+            armed.holdsAnswer = true;
+            armed.id = m_context.standIn.addFault(request->match, localbackend::Fault::applyThenAnswerAfter(kWalkHeldAnswer));
+            m_armed.push_back(armed);
+        }
         m_inside.push_back(std::make_shared<Inside>(Inside{*action, *request, random, false, nullptr, whileHeld}));
     }
 
@@ -96,15 +116,7 @@ protected:
         if (!request)
             return;
         using localbackend::Fault;
-        // One fault waits on a request at a time (a new one replaces it), so
-        // the walk knows which one the next request meets.
-        for (Armed &earlier : m_armed) {
-            if (!earlier.hit && earlier.request.name == request->name) {
-                m_context.standIn.removeFault(earlier.id);
-                earlier.hit = true;
-                earlier.replaced = true;
-            }
-        }
+        replaceArmed(*request);
         Armed armed{WriteFault::serverErrorNotApplied, *request};
         if (faultName == QLatin1String("Late")) {
             armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
