@@ -87,7 +87,9 @@ inline bool walkVerbose() { return std::getenv("ORVO_WALK_VERBOSE") != nullptr; 
 // the walk goes on without it.
 inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
 
-// Steps a walk takes per seed in ctest.
+// Steps a walk takes per seed when no count is given: ctest's entries name
+// theirs (ORVO_WALK_SEEDS and ORVO_WALK_STEPS, set once in
+// tests/support/CMakeLists.txt); these are for a binary run by hand.
 inline constexpr int kWalkSteps = 24;
 
 // The seeds a store walks: ORVO_WALK_SEEDS (a count) and ORVO_WALK_FIRST_SEED
