@@ -28,6 +28,8 @@ inline const std::vector<CensusGap> &censusGaps()
         // Write controls in no read-only row.
         {"control", "publishing \"[ ADD TO SHORTLIST ]\"",
          "no read-only row's screen shows it: the Publishing rows open other pages than the one it is on"},
+        {"control", "overview editWidgets",
+         "no read-only row's screen shows the Overview's edit-widgets control (its rows open the widgets)"},
         {"control", "settings accountNameSave",
          "no read-only row's screen shows the account page's name and its save"},
         // Lists read in no paging row.
@@ -39,6 +41,10 @@ inline const std::vector<CensusGap> &censusGaps()
          "the workspace's devices: no paging row reads them yet (the team lists' row does not)"},
         {"list", "POST /rest/v1/rpc/orvo_console_search_members",
          "a member search: best matches first by design"},
+        {"list", "POST /rest/v1/rpc/orvo_tovel_detect_opportunities",
+         "the Overview's detected opportunities: a short list by design, no paging row yet"},
+        {"list", "POST /rest/v1/rpc/orvo_tovel_focused_personal_note",
+         "the Overview's focused note: one record, answered as a list"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",
          "the Overview's focused cards: a short list by design"},
         // Store writes of the fault matrix that no walked store sends.

@@ -96,17 +96,40 @@ public:
         look(QStringLiteral("page"));
         for (const ModuleSubarea &subarea : subareas(module)) {
             m_console.shell().applyDestination(TovelDestination::subpageOf(module, subarea.id));
-            m_console.drainRequests();
-            pauseFor(std::chrono::milliseconds(200));
             look(subarea.id);
         }
         readLists();
     }
 
 private:
-    void look(const QString &page)
+    // The captions and names of the controls shown now.
+    QStringList shownNow()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList shown;
+        for (QAbstractButton *button : read_only_detail::shownButtons(m_console.shell()))
+            shown.append(button->objectName() + u'|' + writeControlCaption(*button) + u'|' + QString::number(button->isEnabled()));
+        return shown;
+    }
+
+    // A page fills in as its reads answer: it is looked at once what it shows
+    // stays the same for a while.
+    void settlePage()
+    {
+        QStringList before = shownNow();
+        for (int look = 0; look < 20; ++look) {
+            m_console.drainRequests();
+            pauseFor(std::chrono::milliseconds(250));
+            const QStringList now = shownNow();
+            if (now == before)
+                return;
+            before = now;
+        }
+    }
+
+    void look(const QString &page)
+    {
+        settlePage();
         TovelShellView &shell = m_console.shell();
         QList<QPointer<QAbstractButton>> openers;
         for (QAbstractButton *button : read_only_detail::shownButtons(shell)) {

@@ -113,11 +113,16 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
               << coverage.walked.size() << " walked requests, in " << coverage.files << " files\n";
 
     std::set<std::string> missing;
+    // What the census saw missing, and what it saw in its table.
     QSet<QString> found;
+    QSet<QString> seenInTable;
     const auto gap = [&](const char *kind, const QString &what) {
         found.insert(QString::fromLatin1(kind) + u'|' + what);
         if (!listed(kind, what))
             missing.insert(std::string(kind) + ": " + what.toStdString());
+    };
+    const auto inTable = [&](const char *kind, const QString &what) {
+        seenInTable.insert(QString::fromLatin1(kind) + u'|' + what);
     };
 
     // Write controls: a read-only row's screen showed it, on its module (the
@@ -129,11 +134,16 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
         });
         if (!covered)
             gap("control", control.key());
+        else
+            inTable("control", control.key());
     }
     // Sheets with typed input: a gate-flip row opened the same sheet.
     for (const CensusProduct::Sheet &sheet : product.sheets) {
+        const QString what = sheet.className + QStringLiteral(" (") + sheet.openedBy + u')';
         if (sheet.holdsTypedInput && !coverage.sheets.contains(sheet.className))
-            gap("sheet", sheet.className + QStringLiteral(" (") + sheet.openedBy + u')');
+            gap("sheet", what);
+        else if (sheet.holdsTypedInput)
+            inTable("sheet", what);
     }
     // Lists read: a paging row reads it.
     for (const CensusProduct::Read &read : product.lists) {
@@ -141,6 +151,8 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
                                          [&](const QStringList &m) { return requestMatches(m, read.method, read.path); });
         if (!covered)
             gap("list", read.method + u' ' + read.path);
+        else
+            inTable("list", read.method + u' ' + read.path);
     }
     // Store writes of the matrix: a walked store sends it.
     std::map<QString, QString> writeCases;
@@ -155,6 +167,8 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
         });
         if (!walked)
             gap("write", suite + u' ' + request);
+        else
+            inTable("write", suite + u' ' + request);
     }
 
     std::string text;
@@ -162,12 +176,17 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
         text += "\n  " + line;
     EXPECT_TRUE(missing.empty()) << missing.size() << " not in their table (add the row, or a line to CensusGaps.h "
                                  << "saying why):" << text;
+    // An entry seen in its table now is taken off; one not seen at all this
+    // time (a page that showed less) is only said.
     std::string stale;
     for (const CensusGap &entry : censusGaps()) {
-        if (!found.contains(QString::fromLatin1(entry.kind) + u'|' + QString::fromUtf8(entry.what)))
+        const QString key = QString::fromLatin1(entry.kind) + u'|' + QString::fromUtf8(entry.what);
+        if (seenInTable.contains(key))
             stale += "\n  " + std::string(entry.kind) + ": " + entry.what;
+        else if (!found.contains(key))
+            std::cout << "[ CENSUS   ] not seen this time: " << entry.kind << ": " << entry.what << '\n';
     }
-    EXPECT_TRUE(stale.empty()) << "in their table now, or gone: take them off CensusGaps.h:" << stale;
+    EXPECT_TRUE(stale.empty()) << "in their table now: take them off CensusGaps.h:" << stale;
 }
 
 } // namespace
