@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Await.h"
+#include "support/Census.h"
 #include "support/StandIn.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
@@ -120,6 +121,7 @@ inline void runPagingTableRow(StandIn &standIn, const PagingTableRow &row)
 {
     using paging_detail::BetweenPages;
     SCOPED_TRACE(row.name);
+    censusRecord(QStringLiteral("paging-read"), censusRequest(row.pages) << QString::fromUtf8(row.name));
     ASSERT_GE(row.cap, 2);
 
     // What the stand-in holds of the list before the row seeds anything.

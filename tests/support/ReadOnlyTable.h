@@ -12,6 +12,8 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
+#include "support/Census.h"
+#include "support/WriteControls.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -47,91 +49,6 @@
 #include <vector>
 
 namespace orvo::test {
-
-// Why nothing may be changed: the workspace is read-only, or the session is
-// paused (the connection was lost and the guard refuses every data call
-// until it is back).
-enum class WriteBlock { readOnlyWorkspace, sessionPaused };
-
-inline constexpr WriteBlock kWriteBlocks[] = {WriteBlock::readOnlyWorkspace, WriteBlock::sessionPaused};
-
-inline const char *writeBlockName(WriteBlock block)
-{
-    return block == WriteBlock::readOnlyWorkspace ? "ReadOnly" : "Paused";
-}
-
-// The sentence that says why, as the console words it: every read-only text
-// names the mode ("This workspace is read-only.", the shell's "READ-ONLY
-// MODE — …" banner, "…is in read-only mode…"); a paused session is said by
-// the shell's lost-connection banner.
-inline bool saysWriteBlock(const QString &text, WriteBlock block)
-{
-    if (block == WriteBlock::readOnlyWorkspace)
-        return text.contains(QStringLiteral("read-only"), Qt::CaseInsensitive);
-    return text.contains(workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused))
-           || text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
-}
-
-// What hovering the control shows: its tooltip, or (a help event goes up to
-// the parent while none answers it) the nearest one of the parts it sits in.
-inline QString shownToolTip(const QWidget &control)
-{
-    for (const QWidget *at = &control; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
-        if (!at->toolTip().isEmpty())
-            return at->toolTip();
-    }
-    return {};
-}
-
-// The control says why itself: what hovering it shows, or its accessible
-// description for one read aloud. A banner elsewhere (the shell's) names the
-// mode, not what this control would have done.
-inline bool controlSaysWriteBlock(const QWidget &control, WriteBlock block)
-{
-    return saysWriteBlock(shownToolTip(control), block) || saysWriteBlock(control.accessibleDescription(), block);
-}
-
-// The generic rule for a control's action: its caption's first word starts a
-// change ("[ NEW EVENT ]", "Save", "+ ADD GUEST", "Archive…"). Copying,
-// opening, exporting and closing do not. A row names the controls the rule
-// cannot read (an icon, a toggle) and the few it takes wrongly.
-inline QString writeControlCaption(const QAbstractButton &button)
-{
-    QString caption = button.text();
-    if (caption.trimmed().isEmpty())
-        caption = button.accessibleName();
-    return caption;
-}
-
-inline bool captionStartsAChange(const QString &caption)
-{
-    static const QStringList kWords = {
-        QStringLiteral("NEW"),      QStringLiteral("CREATE"),     QStringLiteral("ADD"),     QStringLiteral("SAVE"),
-        QStringLiteral("DELETE"),   QStringLiteral("ARCHIVE"),    QStringLiteral("UNARCHIVE"), QStringLiteral("RESTORE"),
-        QStringLiteral("REMOVE"),   QStringLiteral("UNLINK"),     QStringLiteral("LINK"),    QStringLiteral("INVITE"),
-        QStringLiteral("ISSUE"),    QStringLiteral("REVOKE"),     QStringLiteral("RESEND"),  QStringLiteral("SEND"),
-        QStringLiteral("IMPORT"),   QStringLiteral("EDIT"),       QStringLiteral("DISCONNECT"), QStringLiteral("CONNECT"),
-        QStringLiteral("UPLOAD"),   QStringLiteral("APPLY"),      QStringLiteral("CHECK"),   QStringLiteral("UNDO"),
-        QStringLiteral("MERGE"),    QStringLiteral("ENRICH"),     QStringLiteral("DUPLICATE"), QStringLiteral("PUBLISH"),
-        QStringLiteral("SHARE"),    QStringLiteral("ASSIGN"),     QStringLiteral("MOVE"),    QStringLiteral("RENAME"),
-        QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),     QStringLiteral("STOP"),
-        QStringLiteral("REQUEST"),  QStringLiteral("WITHDRAW"),   QStringLiteral("DOWNGRADE"), QStringLiteral("UPGRADE"),
-        QStringLiteral("CANCEL EVENT"),
-    };
-    static const QRegularExpression kLeading(QStringLiteral("^[^A-Za-z]+"));
-    // "[ + CONTACT ]", "+ Add": a plus adds.
-    if (caption.trimmed().remove(QLatin1Char('[')).trimmed().startsWith(QLatin1Char('+')))
-        return true;
-    const QString words = caption.toUpper().remove(kLeading).simplified();
-    const QString first = words.section(QLatin1Char(' '), 0, 0).remove(QRegularExpression(QStringLiteral("[^A-Z]")));
-    if (first.isEmpty())
-        return false;
-    for (const QString &word : kWords) {
-        if (word.contains(QLatin1Char(' ')) ? words.startsWith(word) : first == word)
-            return true;
-    }
-    return false;
-}
 
 // A write the stand-in received: a table or storage change, or a procedure
 // the guard counts as a write. Reads (GET, HEAD, the read procedures, the
@@ -291,47 +208,6 @@ inline const ReadOnlyKnownFault *knownFault(const ReadOnlyRow &row, WriteBlock b
 inline bool isInside(const QWidget &widget, const QWidget &screen)
 {
     return &widget == &screen || screen.isAncestorOf(&widget);
-}
-
-// Where a control sits on the screen, the same in two consoles over the same
-// data: the kinds and names of its parents, its own and its caption, and its
-// place among controls that read alike.
-inline QStringList controlKeys(const QWidget &screen, const QList<QAbstractButton *> &buttons)
-{
-    QStringList keys;
-    QHash<QString, int> places;
-    for (const QAbstractButton *button : buttons) {
-        QStringList parts{QString::fromLatin1(button->metaObject()->className()) + u' ' + button->objectName() + u' '
-                          + writeControlCaption(*button)};
-        for (const QWidget *at = button->parentWidget(); at && at != &screen; at = at->parentWidget())
-            parts.prepend(QString::fromLatin1(at->metaObject()->className()) + u' ' + at->objectName());
-        const QString path = parts.join(QLatin1Char('/'));
-        keys.append(path + u'#' + QString::number(++places[path]));
-    }
-    return keys;
-}
-
-inline QList<QAbstractButton *> shownButtons(const QWidget &screen)
-{
-    QList<QAbstractButton *> shown;
-    for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
-        if (button->isVisible())
-            shown.append(button);
-    }
-    return shown;
-}
-
-// The controls of the screen that work now, by where they sit.
-inline QSet<QString> workingControls(const QWidget &screen)
-{
-    const QList<QAbstractButton *> shown = shownButtons(screen);
-    const QStringList keys = controlKeys(screen, shown);
-    QSet<QString> working;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i)->isEnabled())
-            working.insert(keys.at(i));
-    }
-    return working;
 }
 
 } // namespace read_only_detail
@@ -515,6 +391,17 @@ inline auto readOnlyCaseName(const std::vector<ReadOnlyRowEntry> &rows)
     };
 }
 
+// What the row's screen shows, for the census: the screen and every control
+// on it (the row judges them all).
+inline void recordReadOnlyScreen(const ReadOnlyRowEntry &entry, const QWidget &screen)
+{
+    const QString module = rawValue(entry.module);
+    censusRecord(QStringLiteral("readonly-screen"),
+                 {module, QString::fromLatin1(screen.metaObject()->className()), QString::fromUtf8(entry.name)});
+    for (const QAbstractButton *button : read_only_detail::shownButtons(screen))
+        censusRecord(QStringLiteral("readonly-control"), {module, button->objectName(), writeControlCaption(*button)});
+}
+
 // Runs one case of a table.
 inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const ReadOnlyCase &which)
 {
@@ -531,6 +418,7 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_NE(screen, nullptr);
         working = read_only_detail::workingControls(*screen);
+        recordReadOnlyScreen(entry, *screen);
     }
     ReadOnlyShell console(std::get<1>(which), entry.module);
     runReadOnlyRow(console, entry.make(console), std::move(working));

@@ -8,6 +8,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "support/Await.h"
+#include "support/Census.h"
 #include "support/LiveKeychains.h"
 
 #include <QAbstractButton>
@@ -294,6 +295,9 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     QPointer<SheetHost> sheet = row.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isShown());
+    if (sheet->content())
+        censusRecord(QStringLiteral("gateflip-sheet"),
+                     {QString::fromLatin1(sheet->content()->metaObject()->className()), QString::fromUtf8(row.name)});
     const bool everyField = row.holdsTypedInput && !row.otherFieldsFault;
     if (row.otherFieldsFault)
         std::cout << "[ KNOWN    ] " << row.name << ": only the row's own field is checked: " << row.otherFieldsFault << '\n';

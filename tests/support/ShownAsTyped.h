@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <string>
 
 namespace orvo::test {
 
@@ -111,11 +114,74 @@ inline QList<ShownActionItem> shownActionTexts(const QWidget &root)
     return items;
 }
 
+// A datum a row puts on screen holding every kind of text that was shown
+// wrongly before: an "&", markup, accents and an emoji.
+inline const QString kShownAsTypedSample = QStringLiteral("Rose & <b>x</b> Café Éloïse 📸");
+
+// The kinds of text a row's data must hold between them, and those it lacks.
+inline QStringList shownAsTypedKindsMissing(const QStringList &data)
+{
+    const QString all = data.join(u' ');
+    QStringList missing;
+    if (!all.contains(u'&'))
+        missing.append(QStringLiteral("\"&\""));
+    if (!all.contains(QRegularExpression(QStringLiteral("<[a-zA-Z]+>"))))
+        missing.append(QStringLiteral("markup (\"<b>x</b>\")"));
+    const bool accent = std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.unicode() > 0x7f && c.isLetter(); });
+    if (!accent)
+        missing.append(QStringLiteral("accents"));
+    if (!std::any_of(all.cbegin(), all.cend(), [](QChar c) { return c.isHighSurrogate(); }))
+        missing.append(QStringLiteral("emoji"));
+    return missing;
+}
+
+// Rows that put data on screen with fewer kinds than every row must: the
+// owner gives them kShownAsTypedSample (or its kinds) and takes them off.
+inline const QStringList &shownAsTypedRowsShortOfKinds()
+{
+    static const QStringList rows{
+        QStringLiteral("ActionTextTest.DataShowsAsTypedInEveryKindOfControl"),
+        QStringLiteral("CallSheetViewsTest.TheCrewSheetOffersMatchesAndTheTypedName"),
+        QStringLiteral("CallSheetViewsTest.TypedTextShowsAsTypedOnEveryCallSheetScreen"),
+        QStringLiteral("DeskShellTest.EverySheetAndMenuTheDeskOpensShowsItsTextAsTyped"),
+        QStringLiteral("DiscussionShownAsTypedTest.EveryDiscussionScreenShowsItsDataAsTyped"),
+        QStringLiteral("LettersPageTest.TypedTextShowsAsTypedOnTheLettersPage"),
+        QStringLiteral("MoodboardFrameTest.NamesShowAsTyped"),
+        QStringLiteral("OutcomesEditEvidenceSheetTest.AGuestNameWithAnAmpersandShowsAsTyped"),
+        QStringLiteral("OutcomesReviewQueueViewTest.TheDetailShowsTheCapturesTextsAsTyped"),
+        QStringLiteral("SamplesLoanShapesTest.TicksButtonsAndPickersShowTheirDataAsTyped"),
+        QStringLiteral("SettingsShownAsTypedTest.TheTeamPage"),
+        QStringLiteral("SharedShootPanelTest.NamesShowAsTyped"),
+        QStringLiteral("StoryFormViewsTest.MenuNamesShowTheirAmpersandAsTyped"),
+    };
+    return rows;
+}
+
+// A row's data holds every kind (a row of its own kinds' list is said, not failed).
+inline void expectDataOfEveryKind(const QStringList &data)
+{
+    if (data.isEmpty())
+        return;
+    const QStringList missing = shownAsTypedKindsMissing(data);
+    if (missing.isEmpty())
+        return;
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = info ? QString::fromStdString(std::string(info->test_suite_name()) + '.' + info->name()) : QString();
+    if (shownAsTypedRowsShortOfKinds().contains(name)) {
+        std::cout << "[ KNOWN    ] " << name.toStdString() << ": its data lacks " << missing.join(QStringLiteral(", ")).toStdString()
+                  << '\n';
+        return;
+    }
+    ADD_FAILURE() << "the row's data lacks " << missing.join(QStringLiteral(", ")).toStdString()
+                  << " (kShownAsTypedSample holds every kind)";
+}
+
 // Actions, buttons and check boxes under `root` show their text as typed: no
 // "&" marks a shortcut and none shows an "&" doubled (escaped twice); each of
 // `data` (texts from data the screen puts into them) shows whole in one.
 inline void expectShownAsTyped(const QWidget &root, const QStringList &data = {})
 {
+    expectDataOfEveryKind(data);
     const QList<ShownActionItem> items = shownActionTexts(root);
     for (const ShownActionItem &item : items) {
         EXPECT_FALSE(item.read.marksShortcut)
@@ -175,6 +241,7 @@ inline QStringList shownAsTypedFaults(const QWidget &window)
 // `data` shows whole in a label or a picker's item.
 inline void expectLabelsShownAsTyped(const QWidget &root, const QStringList &data = {})
 {
+    expectDataOfEveryKind(data);
     QStringList shown;
     for (const QLabel *label : root.findChildren<QLabel *>()) {
         if (label->text().isEmpty())

@@ -1,17 +1,22 @@
 // orvo_walk: runs the seeded walk of one store (or every store) for many
 // seeds, outside ctest's fixed set:
-//   orvo_walk --seeds N [--first S] [--steps K] [--store NAME]
+//   orvo_walk --seeds N [--first S] [--steps K] [--store NAME] [--no-shrink]
 // Each store's walk lives in its area's test binary; this runs that binary
 // with its walk's filter and the seeds in the environment it reads, and shows
-// what gtest says of each case that failed. A binary that dies inside a case
-// (a crash, a fatal message) prints no trace of its own: the runner names the
-// case and its seed, and replays that seed alone with the steps shown, so the
-// steps up to the one it died in can be replayed as a trace.
+// what gtest says of each case that failed. A seed that broke a rule is then
+// shrunk: steps are dropped while its replay (ORVO_WALK_TRACE) still breaks
+// the same rule, and the shortest trace found is printed, ready to be kept
+// as a fixed case. A binary that dies inside a case (a crash, a fatal
+// message) prints no trace of its own: the runner names the case and its
+// seed, and replays that seed alone with the steps shown, so the steps up to
+// the one it died in can be replayed as a trace.
 #include "WalkStores.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +149,125 @@ void replayUntilItDies(const WalkStoreEntry &store, const std::string &prefix, u
     std::fflush(stdout);
 }
 
-int runStore(const WalkStoreEntry &store)
+// A rule a seed broke, as its report prints it: the case, the trace, the
+// first rule's number.
+struct Broken
+{
+    std::string caseName;
+    unsigned long long seed = 0;
+    std::vector<std::string> steps;
+    std::string rule;
+};
+
+std::vector<std::string> splitSteps(const std::string &text)
+{
+    std::vector<std::string> steps;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("; ", at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > at)
+            steps.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return steps;
+}
+
+std::string joinSteps(const std::vector<std::string> &steps)
+{
+    std::string text;
+    for (const std::string &step : steps)
+        text += (text.empty() ? "" : "; ") + step;
+    return text;
+}
+
+// The rules each failing case broke, read from what the walk printed:
+//   the walk broke at step K of
+//     seed N: step; step; ...
+//     rule R (Name): what
+std::vector<Broken> brokenRules(const ChildRun &run)
+{
+    std::vector<Broken> found;
+    std::string running;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const std::string &line = run.lines[i];
+        if (startsWith(line, "[ RUN      ] "))
+            running = line.substr(13);
+        if (!startsWith(line, "the walk broke at step") || i + 1 >= run.lines.size())
+            continue;
+        const std::string traceLine = run.lines[i + 1];
+        const std::size_t seedAt = traceLine.find("seed ");
+        const std::size_t colon = traceLine.find(": ", seedAt);
+        if (seedAt == std::string::npos || colon == std::string::npos)
+            continue;
+        Broken broken;
+        broken.caseName = running;
+        broken.seed = std::strtoull(traceLine.c_str() + seedAt + 5, nullptr, 10);
+        broken.steps = splitSteps(traceLine.substr(colon + 2));
+        if (i + 2 < run.lines.size()) {
+            const std::string &ruleLine = run.lines[i + 2];
+            const std::size_t ruleAt = ruleLine.find("rule ");
+            if (ruleAt != std::string::npos)
+                broken.rule = ruleLine.substr(ruleAt, ruleLine.find(' ', ruleAt + 5) - ruleAt);
+        }
+        found.push_back(std::move(broken));
+    }
+    return found;
+}
+
+// Whether the steps replayed still break the rule.
+bool stillBreaks(const WalkStoreEntry &store, const std::string &prefix, const Broken &broken,
+                 const std::vector<std::string> &steps)
+{
+    const std::string trace = "seed " + std::to_string(broken.seed) + ": " + joinSteps(steps);
+    const std::vector<std::string> env{"ORVO_WALK_SEEDS=1", "ORVO_WALK_FIRST_SEED=" + std::to_string(broken.seed),
+                                       "ORVO_WALK_TRACE=" + trace};
+    const ChildRun again = runChild(store.binary, prefix + "/0", env, false);
+    for (const Broken &b : brokenRules(again)) {
+        if (b.rule == broken.rule)
+            return true;
+    }
+    return false;
+}
+
+// Drops steps while the replay still breaks the same rule: halves first,
+// then ever smaller runs of steps, down to single ones.
+void shrink(const WalkStoreEntry &store, const Broken &broken, int budget)
+{
+    std::string prefix;
+    unsigned long long seed = 0;
+    if (!seedCase(broken.caseName, prefix, seed) || broken.rule.empty())
+        return;
+    std::vector<std::string> steps = broken.steps;
+    std::printf("  shrinking seed %llu (%zu steps, %s) ...\n", broken.seed, steps.size(), broken.rule.c_str());
+    std::fflush(stdout);
+    int replays = 0;
+    for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2); chunk >= 1 && replays < budget;) {
+        bool dropped = false;
+        for (std::size_t from = 0; from < steps.size() && replays < budget;) {
+            std::vector<std::string> fewer = steps;
+            fewer.erase(fewer.begin() + long(from), fewer.begin() + long(std::min(steps.size(), from + chunk)));
+            ++replays;
+            if (!fewer.empty() && stillBreaks(store, prefix, broken, fewer)) {
+                steps = fewer;
+                dropped = true;
+            } else {
+                from += chunk;
+            }
+        }
+        if (!dropped) {
+            if (chunk == 1)
+                break;
+            chunk /= 2;
+        }
+    }
+    std::printf("  shortest trace found (%zu of %zu steps, %d replays), %s:\n  seed %llu: %s\n", steps.size(),
+                broken.steps.size(), replays, broken.rule.c_str(), broken.seed, joinSteps(steps).c_str());
+    std::fflush(stdout);
+}
+
+int runStore(const WalkStoreEntry &store, bool shrinking)
 {
     std::printf("walk %s\n", store.name);
     std::fflush(stdout);
@@ -168,6 +291,10 @@ int runStore(const WalkStoreEntry &store)
         if (!caseFailed)
             std::printf("walk %s: %s after its last case ended, none failing\n", store.name,
                         howItEnded(run.status).c_str());
+        if (shrinking) {
+            for (const Broken &broken : brokenRules(run))
+                shrink(store, broken, 150);
+        }
     }
     std::fflush(stdout);
     return 1;
@@ -175,7 +302,7 @@ int runStore(const WalkStoreEntry &store)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvo_walk --seeds N [--first S] [--steps K] [--store NAME]\nstores:");
+    std::fprintf(stderr, "usage: orvo_walk --seeds N [--first S] [--steps K] [--store NAME] [--no-shrink]\nstores:");
     for (const WalkStoreEntry &store : kWalkStores)
         std::fprintf(stderr, " %s", store.name);
     std::fprintf(stderr, "\n");
@@ -187,6 +314,7 @@ int usage()
 int main(int argc, char **argv)
 {
     const char *only = nullptr;
+    bool shrinking = true;
     setenv("ORVO_WALK", "1", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     for (int i = 1; i < argc; ++i) {
@@ -199,6 +327,8 @@ int main(int argc, char **argv)
             setenv("ORVO_WALK_STEPS", argv[++i], 1);
         else if (!std::strcmp(argv[i], "--store") && hasValue)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-shrink"))
+            shrinking = false;
         else
             return usage();
     }
@@ -208,7 +338,7 @@ int main(int argc, char **argv)
         if (only && std::strcmp(only, store.name))
             continue;
         found = true;
-        failed += runStore(store) != 0;
+        failed += runStore(store, shrinking) != 0;
     }
     if (!found)
         return usage();

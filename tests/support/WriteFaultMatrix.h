@@ -1,5 +1,14 @@
 #pragma once
 
+// The fault matrix: every store write runs under every fault of the
+// stand-in, and each run must hold the write rules. An area lists its writes
+// as WriteFaultRows in a value-parameterised test of its own (rows x faults,
+// one named case each; see the end of this file).
+
+#include "support/Census.h"
+#include "support/WriteFaultDetail.h"
+#include "support/WriteFaultKnown.h"
+#include "support/WriteFaultRows.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
 #include "appstate/AppState.h"
@@ -31,6 +40,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -44,523 +54,6 @@
 
 namespace orvo::test {
 
-// The fault matrix: every store write runs under every fault of the
-// stand-in, and each run must hold the write rules. An area lists its writes
-// as WriteFaultRows in a value-parameterised test of its own (rows x faults,
-// one named case each; see WriteFaultMatrixTest below).
-
-// What can become of one write's request.
-enum class WriteFault {
-    refusedWithCode,       // 400 with a PostgREST code: not applied
-    saysNo,                // 200 with the write's own "no" (false, success false): not applied
-    errorWithoutSuccess,   // 200 with an error and no success: not applied
-    serverErrorNotApplied, // 500 before anything was done
-    appliedThenDropped,    // made, then the connection closes unanswered
-    appliedThenTimedOut,   // made, then the client's time-out ends the wait
-    appliedThen504,        // made, then a gateway answers 504
-    gateRecovering,        // the session gate goes to recovering while the call is out
-    appliedThenReadFails,  // answered, then every read that follows the receipt fails (500)
-    guardReadOnly,         // the console's request guard refuses it: the workspace is read-only
-    guardPaused,           // the console's request guard refuses it: the session is paused
-    appliedThenCheckFails, // made, its answer lost (504), and every read of the check that follows fails
-    lostThenCheckFails,    // not made, its answer lost (504), and every read of the check that follows fails
-    // Two hands at once (kRaceWriteFaults, opted into by a table):
-    lostWhileAnotherChanges, // never made, its answer lost (504) while another operator changes the same record
-    retryPressedTwice,       // not made (503), then its retry pressed twice while the stand-in answers slowly
-    pressedTwice,            // pressed twice while the stand-in answers the first press slowly
-};
-
-inline constexpr WriteFault kWriteFaults[] = {
-    WriteFault::refusedWithCode,       WriteFault::saysNo,          WriteFault::errorWithoutSuccess,
-    WriteFault::serverErrorNotApplied, WriteFault::appliedThenDropped, WriteFault::appliedThenTimedOut,
-    WriteFault::appliedThen504,        WriteFault::gateRecovering,  WriteFault::appliedThenReadFails,
-    WriteFault::guardReadOnly,         WriteFault::guardPaused,     WriteFault::appliedThenCheckFails,
-    WriteFault::lostThenCheckFails,
-};
-
-// The faults of two hands at once on one record: every table runs them
-// (another operator's change needs the row's WriteFaultRow::anotherChange).
-inline constexpr WriteFault kRaceWriteFaults[] = {WriteFault::lostWhileAnotherChanges, WriteFault::retryPressedTwice,
-                                                  WriteFault::pressedTwice};
-
-inline const char *writeFaultName(WriteFault fault)
-{
-    switch (fault) {
-    case WriteFault::refusedWithCode: return "RefusedWithCode";
-    case WriteFault::saysNo: return "SaysNo";
-    case WriteFault::errorWithoutSuccess: return "ErrorWithoutSuccess";
-    case WriteFault::serverErrorNotApplied: return "ServerErrorNotApplied";
-    case WriteFault::appliedThenDropped: return "AppliedThenDropped";
-    case WriteFault::appliedThenTimedOut: return "AppliedThenTimedOut";
-    case WriteFault::appliedThen504: return "AppliedThen504";
-    case WriteFault::gateRecovering: return "GateRecovering";
-    case WriteFault::appliedThenReadFails: return "AppliedThenReadFails";
-    case WriteFault::guardReadOnly: return "GuardReadOnly";
-    case WriteFault::guardPaused: return "GuardPaused";
-    case WriteFault::lostWhileAnotherChanges: return "LostWhileAnotherChanges";
-    case WriteFault::retryPressedTwice: return "RetryPressedTwice";
-    case WriteFault::appliedThenCheckFails: return "AppliedThenCheckFails";
-    case WriteFault::lostThenCheckFails: return "LostThenCheckFails";
-    case WriteFault::pressedTwice: return "PressedTwice";
-    }
-    return "Unknown";
-}
-
-// Whether the fault lets the write be made on the backend.
-inline bool writeFaultApplies(WriteFault fault)
-{
-    return fault == WriteFault::appliedThenDropped || fault == WriteFault::appliedThenTimedOut
-        || fault == WriteFault::appliedThen504 || fault == WriteFault::gateRecovering
-        || fault == WriteFault::appliedThenReadFails || fault == WriteFault::appliedThenCheckFails;
-}
-
-// Whether the console's own request guard refuses the write before sending.
-inline bool writeFaultIsGuard(WriteFault fault)
-{
-    return fault == WriteFault::guardReadOnly || fault == WriteFault::guardPaused;
-}
-
-// What the operator sees of a write where they are looking.
-struct ShownOutcome
-{
-    enum class Kind {
-        nothing, // no word of it (a write that shows its outcome only by what changed)
-        success,
-        failure, // said it was not made
-        unclear, // said it may have been made, or is still checking
-    };
-    Kind kind = Kind::nothing;
-    QString text;
-
-    static ShownOutcome success() { return {Kind::success, {}}; }
-    static ShownOutcome failure(QString text) { return {Kind::failure, std::move(text)}; }
-    static ShownOutcome unclear(QString text) { return {Kind::unclear, std::move(text)}; }
-};
-
-inline const char *shownKindName(ShownOutcome::Kind kind)
-{
-    switch (kind) {
-    case ShownOutcome::Kind::nothing: return "nothing";
-    case ShownOutcome::Kind::success: return "success";
-    case ShownOutcome::Kind::failure: return "failure";
-    case ShownOutcome::Kind::unclear: return "unclear";
-    }
-    return "?";
-}
-
-// A store that shows a write's outcome as an error text (none when it
-// worked): the store base's texts for a lost answer read as unclear.
-inline ShownOutcome shownFromErrorText(const std::optional<QString> &error)
-{
-    if (!error)
-        return ShownOutcome::success();
-    if (*error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText))
-        return ShownOutcome::unclear(*error);
-    return ShownOutcome::failure(*error);
-}
-
-// A store that publishes the WriteOutcome of a slot.
-inline ShownOutcome shownFromOutcome(const std::optional<WriteOutcome> &outcome)
-{
-    if (!outcome)
-        return {};
-    if (outcome->isApplied())
-        return ShownOutcome::success();
-    if (outcome->isUnsettled())
-        return ShownOutcome::unclear(outcome->message());
-    return ShownOutcome::failure(outcome->message());
-}
-
-// A later request of a write that sends several (a contact made, then its
-// photo, then its preferences), and how many times its own change is on the
-// stand-in now; empty: the row's `applied`.
-struct WriteFaultStep
-{
-    localbackend::RequestMatch request;
-    std::function<int()> applied;
-    // Its answer's "no", as the row's saysNoBody says it for `request`.
-    std::optional<QByteArray> saysNoBody;
-};
-
-// One store write, as the matrix runs it.
-struct WriteFaultRow
-{
-    // The write's request on the stand-in (what the fault hits).
-    localbackend::RequestMatch request;
-    // Brings the store to where the operator starts the write: the records on
-    // the stand-in, loaded, opened and typed into. Runs before anything else.
-    std::function<void()> prepare;
-    // Starts the write as the operator does and finishes when it has ended.
-    std::function<QCoro::Task<void>()> start;
-    // The operator's retry once the first attempt did not say it worked;
-    // start again when empty.
-    std::function<QCoro::Task<void>()> retry;
-    // How many times the change is on the stand-in now (records made, mails
-    // sent, or 0/1 for a change that can be made only once).
-    std::function<int()> applied;
-    // What the operator sees of the write where they are looking.
-    std::function<ShownOutcome()> shown;
-    // What the operator typed for it, as it reads now; empty when the write
-    // takes no typed input. It must read `typedText` after every failure.
-    std::function<QString()> typed;
-    QString typedText;
-    // The write's answer says yes or no: the body of its "no" (`false`, or a
-    // record with success false). Empty: the shared "no", a record whose
-    // success is false; a write that takes it for a yes must prove its answer
-    // carries no verdict (a procedure that returns nothing): its answer
-    // without the fault is empty.
-    std::optional<QByteArray> saysNoBody;
-    // The body of a definite refusal (400); a PostgREST error by default.
-    std::optional<localbackend::HttpResponse> refusal;
-    // Another record the operator may turn to while the call is out, and what
-    // that record shows of this write (must be nothing); the operator turns
-    // back before the retry. Empty: the write belongs to no record.
-    std::function<void()> lookElsewhere;
-    std::function<ShownOutcome()> shownElsewhere;
-    std::function<void()> lookBack;
-    // A refused request is followed by another way to the same change (the
-    // bulk import's one-by-one creates): the change may be made after all.
-    bool fallsBack = false;
-    // Faults this row fails under for a fault of another area's code, each
-    // with what goes wrong: the case is skipped with that text until the
-    // owner fixes it and removes the entry.
-    std::vector<std::pair<WriteFault, const char *>> knownFaults;
-    // No read tells whether the change was made (a notice mailed to every
-    // guest): after an outcome that stayed unclear, the retry must not make
-    // it again and must still say it is unclear, never that it worked.
-    bool noReadBack = false;
-    // The request guard lets the write through a read-only workspace by its
-    // own rule (the operator's own portrait, a mark of what was read): under
-    // that fault the write goes out and is made as without it.
-    bool passesReadOnlyGuard = false;
-    // The network manager the write's request goes out on once the row is
-    // prepared, when it is not the context's: a renderer reached with a
-    // manager of its own, or a fresh store opened by preparing. What a
-    // time-out ends.
-    std::function<QNetworkAccessManager *()> network;
-    // The console refuses the write before sending it (its input cannot be
-    // saved as it stands): under every fault nothing is sent and the refusal
-    // is shown, what was typed kept.
-    bool refusedBeforeSending = false;
-    // Whether the store takes the next write now (its write controls are on).
-    // A definite refusal, the server's or the guard's, ends the change: nothing
-    // is left pending to settle first. Empty: not checked.
-    std::function<bool()> takesNextWrite;
-    // Another operator's change to the record this write changes, made on
-    // the stand-in as the write's request arrives (the request itself is not
-    // made: its answer is a gateway's 504). Empty: the write makes a record
-    // only this desk knows; that fault is not one for it.
-    std::function<void()> anotherChange;
-    // A second press of the retry while the first still runs, as the
-    // operator can make it (a click does nothing on a button that is off).
-    // Empty: `retry` (or `start`) again.
-    std::function<QCoro::Task<void>()> retryAgain;
-    // The requests the write sends after `request`, in order: every fault
-    // hits each of them too (its entry in the table says how many there are).
-    std::vector<WriteFaultStep> laterSteps;
-    // The write is a switch (a star): pressed again while the first press is
-    // out, the second press takes the change back, by design. Pressed twice,
-    // each press then goes out once, in turn, and this answers whether the
-    // record holds what it held before both; empty: a second press must not
-    // make the change again.
-    std::function<bool()> pressedAgainTakesBack;
-};
-
-// A fault and the request of the write it hits: 0 the row's `request`, n its
-// n-th later step.
-struct WriteFaultMode
-{
-    WriteFault fault = WriteFault::refusedWithCode;
-    std::size_t step = 0;
-
-    WriteFaultMode() = default;
-    WriteFaultMode(WriteFault f, std::size_t s = 0) // NOLINT: a fault alone hits the first request
-        : fault(f)
-        , step(s)
-    {
-    }
-    bool operator==(const WriteFaultMode &) const = default;
-};
-
-inline std::string writeFaultModeName(const WriteFaultMode &mode)
-{
-    std::string name = writeFaultName(mode.fault);
-    if (mode.step > 0)
-        name += "OnRequest" + std::to_string(mode.step + 1);
-    return name;
-}
-
-inline void PrintTo(const WriteFaultMode &mode, std::ostream *out)
-{
-    *out << writeFaultModeName(mode);
-}
-
-// What the matrix needs of the workspace a row runs in.
-struct WriteFaultMatrixContext
-{
-    StandIn &standIn;
-    AppState &app;
-    // The console's network manager: its replies are what a time-out ends.
-    QNetworkAccessManager *network = nullptr;
-    // The keychain the console protects input in: a write the guard refused
-    // leaves nothing journalled there. Null: not checked.
-    const InMemoryKeychainStore *keychain = nullptr;
-};
-
-namespace write_fault_detail {
-
-inline localbackend::HttpResponse postgrestError(int status, const char *code, const char *message)
-{
-    return localbackend::HttpResponse::json(status, QJsonObject{{QStringLiteral("code"), QString::fromLatin1(code)},
-                                                                {QStringLiteral("message"), QString::fromLatin1(message)},
-                                                                {QStringLiteral("details"), QJsonValue()},
-                                                                {QStringLiteral("hint"), QJsonValue()}});
-}
-
-inline localbackend::HttpResponse okBody(const QByteArray &body)
-{
-    localbackend::HttpResponse response;
-    response.status = 200;
-    response.body = body;
-    response.headers.append(localbackend::HttpHeader{"Content-Type", "application/json"});
-    return response;
-}
-
-// Ends the console's replies to the write's path as its transfer time-out
-// does (Qt aborts the reply when the timer fires).
-inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, bool prefix)
-{
-    int ended = 0;
-    if (!network)
-        return ended;
-    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
-        const QString sent = reply->url().path();
-        if (reply->isRunning() && (prefix ? localbackend::pathHasPrefix(sent, path) : sent == path)) {
-            reply->abort();
-            ++ended;
-        }
-    }
-    return ended;
-}
-
-// The console's replies still running.
-inline int runningReplies(QNetworkAccessManager *network)
-{
-    int running = 0;
-    if (!network)
-        return running;
-    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
-        running += reply->isRunning() ? 1 : 0;
-    return running;
-}
-
-// A read: a GET, a procedure the guard lets through a read-only workspace, or
-// a storage listing or signing, which are POSTs that change nothing.
-inline bool isReadRequest(const localbackend::HttpRequest &request)
-{
-    static const QString rpc = QStringLiteral("/rest/v1/rpc/");
-    static const QString storageList = QStringLiteral("/storage/v1/object/list/");
-    static const QString storageSign = QStringLiteral("/storage/v1/object/sign/");
-    static const QString storageInfo = QStringLiteral("/storage/v1/object/info/");
-    if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
-        return true;
-    if (request.method == QLatin1String("POST")
-        && (request.path.startsWith(storageList) || request.path.startsWith(storageSign)
-            || request.path.startsWith(storageInfo)))
-        return true;
-    return request.path.startsWith(rpc) && !ReadOnlyGuardURLProtocol::isWriteProcedure(request.path.mid(rpc.size()));
-}
-
-inline qsizetype requestsMatching(const StandIn &standIn, const localbackend::RequestMatch &match)
-{
-    qsizetype count = 0;
-    for (const localbackend::HttpRequest &request : standIn.requests()) {
-        if (match.matches(request))
-            ++count;
-    }
-    return count;
-}
-
-// Sets the request guard's process-wide switches for one fault and puts back
-// what they were when it ends.
-class GuardSwitch
-{
-public:
-    explicit GuardSwitch(WriteFault fault)
-        : m_readOnly(ReadOnlyGuardURLProtocol::workspaceReadOnly())
-        , m_session(ReadOnlyGuardURLProtocol::sessionState())
-    {
-        if (fault == WriteFault::guardReadOnly)
-            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
-        else if (fault == WriteFault::guardPaused)
-            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    }
-    ~GuardSwitch() { lift(); }
-    GuardSwitch(const GuardSwitch &) = delete;
-    GuardSwitch &operator=(const GuardSwitch &) = delete;
-
-    void lift()
-    {
-        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(m_readOnly);
-        ReadOnlyGuardURLProtocol::setSessionState(m_session);
-    }
-
-private:
-    bool m_readOnly;
-    TovelBackendSessionState m_session;
-};
-
-inline QString guardSentence(WriteFault fault)
-{
-    return fault == WriteFault::guardPaused ? TovelSessionPausedError::errorDescription()
-                                            : ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
-}
-
-// The row's requests the stand-in's handlers answered with a 2xx since the
-// request `after` (a request id): what reached the backend's state. The same
-// body sent again (a replay under the same operation key, or the transport's
-// own re-send) is one application; anything else is one more.
-inline int applicationsSince(const StandIn &standIn, const localbackend::RequestMatch &match, quint64 after)
-{
-    std::set<quint64> answered2xx;
-    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
-        if (answer.requestId > after && answer.status >= 200 && answer.status < 300)
-            answered2xx.insert(answer.requestId);
-    }
-    std::set<QByteArray> bodies;
-    for (const localbackend::HttpRequest &request : standIn.requests()) {
-        if (answered2xx.count(request.id) && match.matches(request))
-            bodies.insert(request.method.toUtf8() + ' ' + request.path.toUtf8() + ' ' + request.body);
-    }
-    return int(bodies.size());
-}
-
-inline quint64 lastRequestId(const StandIn &standIn)
-{
-    const QList<localbackend::HttpRequest> log = standIn.requests();
-    return log.isEmpty() ? 0 : log.last().id;
-}
-
-// The answers the handlers gave the row's requests since `after`, as
-// "<status> <body>".
-inline std::vector<std::pair<int, QByteArray>> answersSince(const StandIn &standIn, const localbackend::RequestMatch &match,
-                                                            quint64 after)
-{
-    std::set<quint64> ours;
-    for (const localbackend::HttpRequest &request : standIn.requests()) {
-        if (request.id > after && match.matches(request))
-            ours.insert(request.id);
-    }
-    std::vector<std::pair<int, QByteArray>> answers;
-    for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
-        if (ours.count(answer.requestId))
-            answers.emplace_back(answer.status, answer.body);
-    }
-    return answers;
-}
-
-// An answer with nothing in it to say yes or no by: no body, or a bare null.
-inline bool answerCarriesNoVerdict(int status, const QByteArray &body)
-{
-    const QByteArray trimmed = body.trimmed();
-    return status == 204 || trimmed.isEmpty() || trimmed == "null" || trimmed == "\"\"";
-}
-
-// The texts the console shows for a write's outcome in every window open
-// now (an inline line, a banner, a notice): each visible label's text.
-inline QStringList visibleTexts()
-{
-    QStringList texts;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *label = qobject_cast<QLabel *>(widget);
-        if (label && label->isVisible() && !label->text().isEmpty())
-            texts.append(label->text());
-    }
-    return texts;
-}
-
-// A visible text saying one of `sentences`, if any.
-inline std::optional<QString> shownSomewhere(const QStringList &sentences)
-{
-    const QStringList texts = visibleTexts();
-    for (const QString &sentence : sentences) {
-        if (sentence.isEmpty())
-            continue;
-        for (const QString &text : texts) {
-            if (text.contains(sentence))
-                return text;
-        }
-    }
-    return std::nullopt;
-}
-
-// What the matrix's own refusals carry that the operator must never read:
-// the server's text, code or status (the console says its own sentence).
-inline std::optional<QString> serverWordsIn(const QString &shown)
-{
-    static const char *const words[] = {"for the test.", "22023", "XX000", "Gateway time-out.", "Service unavailable."};
-    for (const char *word : words) {
-        if (shown.contains(QLatin1String(word)))
-            return QString::fromLatin1(word);
-    }
-    return std::nullopt;
-}
-
-inline bool finishes(QCoro::Task<void> task)
-{
-    auto state = std::make_shared<detail::AwaitState<void>>();
-    detail::drive<void>(std::move(task), state);
-    return waitUntil([state] { return state->done; }, kStandInFinishes);
-}
-
-} // namespace write_fault_detail
-
-// Cases the matrix found failing when it learnt to count at the stand-in,
-// to fault every request of a write, to fail the check of a lost answer, to
-// give every row the shared "no" and to press twice, for faults not fixed
-// yet: each entry is a test suite, a fault, the rows it hits and what goes
-// wrong. The case is skipped with that text; the owner of the code removes
-// the rows once fixed. A new row never goes here: it passes, or lists its
-// own knownFaults.
-struct KnownMatrixFault
-{
-    const char *suite;
-    WriteFault fault;
-    const char *rows; // comma-separated row names
-    const char *what;
-};
-
-inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
-{
-    static const std::vector<KnownMatrixFault> known{
-    };
-    return known;
-}
-
-// The running case's entry, if any ("<Suite>" and "<Test>/<Row>_<Fault>").
-inline const char *knownMatrixFaultOfThisCase(WriteFault fault)
-{
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!info)
-        return nullptr;
-    const std::string name = info->name();
-    const std::size_t slash = name.rfind('/');
-    const std::size_t underscore = name.rfind('_');
-    if (slash == std::string::npos || underscore == std::string::npos || underscore < slash)
-        return nullptr;
-    const std::string row = name.substr(slash + 1, underscore - slash - 1);
-    for (const KnownMatrixFault &entry : knownMatrixFaults()) {
-        if (entry.fault != fault || info->test_suite_name() != std::string(entry.suite))
-            continue;
-        const std::string rows = std::string(",") + entry.rows + ",";
-        if (rows.find("," + row + ",") != std::string::npos)
-            return entry.what;
-    }
-    return nullptr;
-}
-
 // Runs one row under one fault, on the request of the write it names, and
 // checks the write rules:
 // - the change is made at most once on the stand-in, also after the retry, as
@@ -573,6 +66,8 @@ inline const char *knownMatrixFaultOfThisCase(WriteFault fault)
 // - what was typed is kept after every failure;
 // - the retry after an outcome that did not say it worked settles the first
 //   attempt first and ends with the change made exactly once, shown as done;
+//   after an unclear end, a read answered at the stand-in comes before the
+//   write's request goes out again;
 // - an answer that arrives while the operator looks at another record shows
 //   nothing there.
 inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRow &whole, WriteFaultMode mode)
@@ -593,9 +88,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             row.applied = step.applied;
     }
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
-    if (fault == WriteFault::lostWhileAnotherChanges && !row.anotherChange) {
-        GTEST_SKIP() << "the write makes a record no other operator holds";
-    }
+    censusRecord(QStringLiteral("matrix-write"), censusRequest(row.request) << censusCaseName().section(u'_', 0, -2));
     for (const auto &[known, what] : row.knownFaults) {
         if (known == fault) {
             GTEST_SKIP() << "known fault, not fixed here: " << what;
@@ -603,6 +96,13 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     if (const char *what = knownMatrixFaultOfThisCase(fault)) {
         GTEST_SKIP() << "known fault, not fixed yet: " << what;
+    }
+    if (fault == WriteFault::lostWhileAnotherChanges && !row.anotherChange) {
+        if (row.makesRecordNobodyHolds) {
+            GTEST_SKIP() << "the write makes a record nobody else holds: " << row.makesRecordNobodyHolds;
+        }
+        FAIL() << "another operator may change what this write changes: the row gives their change "
+                  "(anotherChange), or names the record only this desk holds (makesRecordNobodyHolds)";
     }
     row.prepare();
     const int before = row.applied();
@@ -637,6 +137,29 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     };
     // A write done: no line, banner or notice anywhere still says it was not
     // made, or is unsettled.
+    // An unclear end is checked before anything is sent again: a read (the
+    // row's check, or any) answered at the stand-in between the write's
+    // first request and its next one. Counting distinct bodies cannot see
+    // an identical resend made without a check.
+    const char *knownUnchecked = knownMatrixFaultOfThisCase(fault, KnownMatrixCheck::checkedBeforeSentAgain);
+    const auto checkedBeforeSentAgain = [&](const char *when) {
+        std::vector<quint64> sends;
+        for (const localbackend::HttpRequest &request : context.standIn.requests()) {
+            if (request.id > preparedAt && row.request.matches(request))
+                sends.push_back(request.id);
+        }
+        if (sends.size() < 2)
+            return;
+        if (!readAnsweredBetween(context.standIn, row.checkRead, sends[0], sends[1])) {
+            if (knownUnchecked) {
+                std::cout << "[ KNOWN    ] not checked before it was sent again: " << knownUnchecked << '\n';
+                return;
+            }
+            ADD_FAILURE() << "the write went out again " << when
+                          << " with no read of what the lost answer did reaching the stand-in first";
+        }
+    };
+    const bool endsUnclear = writeFaultLeavesItUnclear(fault);
     const auto noStaleWord = [&](const QString &earlier, const char *when) {
         const QStringList sentences{QString::fromUtf8(WriteOutcome::kUnclearText),
                                     QString::fromUtf8(WriteOutcome::kCheckingText),
@@ -853,6 +376,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
     reachedAtMostOnce("after the first attempt");
+    if (endsUnclear)
+        checkedBeforeSentAgain("within the first attempt");
     if (made() >= 1 && !row.fallsBack) {
         EXPECT_GE(applicationsSince(context.standIn, row.request, preparedAt), 1)
             << "made, but not by the row's request: the faults hit another one";
@@ -962,6 +487,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_LE(made(), 1) << "made at most once";
         reachedAtMostOnce("after the retry");
+        checkedBeforeSentAgain("by the retry");
         const ShownOutcome after = row.shown();
         inOwnWords(after, "after the retry");
         if (made() == 0) {
@@ -995,6 +521,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         }
         EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
         reachedAtMostOnce("after the retry pressed twice");
+        checkedBeforeSentAgain("by the retry pressed twice");
         const ShownOutcome twice = row.shown();
         EXPECT_EQ(twice.kind, Kind::success)
             << "after the retry, shown " << shownKindName(twice.kind) << ": " << twice.text.toStdString();
@@ -1005,6 +532,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     ASSERT_TRUE(finishes(again())) << "the retry ends";
     EXPECT_EQ(made(), 1) << "the retry leaves the change made exactly once";
     reachedAtMostOnce("after the retry");
+    if (endsUnclear)
+        checkedBeforeSentAgain("by the retry");
     const ShownOutcome second = row.shown();
     EXPECT_EQ(second.kind, Kind::success)
         << "after the retry, shown " << shownKindName(second.kind) << ": " << second.text.toStdString();

@@ -1,0 +1,349 @@
+#pragma once
+
+// The seeded walk's engine room: what a walk holds while it runs, how a step
+// runs and waits, and the check after it (SeededWalk.h is the one include).
+
+#include "support/Await.h"
+#include "support/SeededWalkKnown.h"
+#include "support/SeededWalkRun.h"
+#include "support/SeededWalkSteady.h"
+#include "support/SeededWalkStore.h"
+#include "support/StandIn.h"
+#include "support/WriteFaultMatrix.h"
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionGate.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/LocalBackend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvo::test {
+
+// What every part of a walk shares; SeededWalk is the one to build.
+class SeededWalkCore
+{
+protected:
+    SeededWalkCore(WalkContext context, WalkStore &store)
+        : m_context(context)
+        , m_store(store)
+    {
+        m_store.m_ledger = &m_ledger;
+        m_store.m_step = &m_step;
+    }
+    SeededWalkCore(const SeededWalkCore &) = delete;
+    SeededWalkCore &operator=(const SeededWalkCore &) = delete;
+    ~SeededWalkCore() = default;
+
+    struct InFlight
+    {
+        QString name;
+        std::shared_ptr<detail::AwaitState<void>> state;
+    };
+
+    struct Inside
+    {
+        WalkAction action;
+        WalkRequest request;
+        WalkRandom random;
+        bool fired = false;
+        std::shared_ptr<detail::AwaitState<void>> state;
+        // While the request's answer is held at the stand-in (a write made,
+        // a read answered, the answer not yet sent), not as it arrives.
+        bool whileHeld = false;
+    };
+
+    struct Armed
+    {
+        WriteFault fault;
+        WalkRequest request;
+        quint64 id = 0;
+        bool hit = false;
+        // A later fault on the same request took its place before it was met.
+        bool replaced = false;
+        // It holds the answer a while, for a colleague acting inside it.
+        bool holdsAnswer = false;
+    };
+
+    bool writesBlocked() const
+    {
+        return ReadOnlyGuardURLProtocol::workspaceReadOnly()
+            || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+            || m_context.app.sessionGate() != TovelSessionGate::open;
+    }
+
+    void refresh()
+    {
+        m_actions = m_store.operatorActions();
+        m_colleague = m_store.colleagueActions();
+        m_requests = m_store.requests();
+        m_changed = m_store.changedRetries();
+    }
+
+    static const WalkAction *named(const std::vector<WalkAction> &actions, const QString &name)
+    {
+        for (const WalkAction &a : actions) {
+            if (a.name == name)
+                return &a;
+        }
+        return nullptr;
+    }
+
+    static std::vector<const WalkAction *> availableOf(const std::vector<WalkAction> &actions)
+    {
+        std::vector<const WalkAction *> open;
+        for (const WalkAction &a : actions) {
+            if (!a.available || a.available())
+                open.push_back(&a);
+        }
+        return open;
+    }
+
+    // Rule 7: what the operator is in on the store's screen now.
+    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(m_store.screen(), m_store.steadyMarks()); }
+
+    // ... and what moved since `before`, `when` naming the step.
+    void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
+    {
+        WalkChecks checks;
+        before.compare(steadySnapshot(), when, checks, ownAnswers);
+        report(checks);
+    }
+
+    void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
+    {
+        std::cout << "  " << title.toStdString() << '\n';
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i)
+            std::cout << "      sent " << log.at(i).method.toStdString() << ' ' << log.at(i).path.toStdString() << '\n';
+        for (std::size_t i = answeredBefore; i < m_ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = m_ledger.answered.at(i);
+            std::cout << "      answered " << a.status << ' ' << a.path.toStdString() << ' '
+                      << QJsonDocument(a.body).toJson(QJsonDocument::Compact).left(walkVerbose() ? 4000 : 300).toStdString() << '\n';
+        }
+    }
+
+    // Starts an action and waits until it ends, or until an answer it waits
+    // for is held back (it stays in flight while the walk goes on).
+    void runAction(const QString &name, QCoro::Task<void> task)
+    {
+        auto state = std::make_shared<detail::AwaitState<void>>();
+        const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
+        detail::drive<void>(std::move(task), state);
+        // A step that waits for an answer held back, its own or one an
+        // earlier step is waiting for too, stays in flight.
+        QDeadlineTimer quiet(kWalkQuiet);
+        const bool settled = waitUntil(
+            [&] {
+                if (state->done)
+                    return true;
+                timeOutLateReplies();
+                const qsizetype held = m_context.standIn.suspendedRequests().size();
+                return held > heldBefore || (held > 0 && quiet.hasExpired());
+            },
+            kStandInFinishes);
+        if (!settled) {
+            m_inFlight.push_back({name, state});
+            m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" never ended")});
+            return;
+        }
+        if (state->error) {
+            try {
+                std::rethrow_exception(state->error);
+            } catch (const std::exception &e) {
+                m_result.failures.push_back(
+                    {WalkRule::settles, name + QStringLiteral(" threw: ") + QString::fromUtf8(e.what())});
+            } catch (...) {
+                m_result.failures.push_back({WalkRule::settles, name + QStringLiteral(" threw")});
+            }
+            return;
+        }
+        if (!state->done)
+            m_inFlight.push_back({name, state});
+        // The reads a receipt starts on its own, and faults the step armed.
+        QCoreApplication::processEvents();
+        endReadFaults();
+    }
+
+    static bool requestWritesSomething(const localbackend::HttpRequest &request)
+    {
+        if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")
+            || request.method == QLatin1String("OPTIONS") || request.webSocketUpgrade)
+            return false;
+        if (request.path.startsWith(QLatin1String("/auth/")))
+            return false;
+        return !write_fault_detail::isReadRequest(request);
+    }
+
+    // The client's time-out for an answer the stand-in sends ten minutes late.
+    void timeOutLateReplies()
+    {
+        if (m_timeOuts.empty() || !m_context.network)
+            return;
+        std::vector<WalkRequest> left;
+        for (const WalkRequest &request : m_timeOuts) {
+            if (write_fault_detail::timeOutReplies(m_context.network, request.match.path, request.match.isPrefix) == 0)
+                left.push_back(request);
+        }
+        m_timeOuts = left;
+    }
+
+    void endReadFaults()
+    {
+        for (quint64 id : m_readFaults)
+            m_context.standIn.removeFault(id);
+        m_readFaults.clear();
+    }
+
+    void releaseHeld()
+    {
+        m_context.standIn.releaseSuspended();
+        waitInFlight();
+    }
+
+    void landReplies()
+    {
+        QNetworkAccessManager *network = m_context.network;
+        if (!network)
+            return;
+        waitUntil(
+            [&] {
+                if (!m_context.standIn.suspendedRequests().isEmpty())
+                    m_context.standIn.releaseSuspended();
+                timeOutLateReplies();
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+            },
+            kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+
+    void waitInFlight()
+    {
+        for (const InFlight &flight : m_inFlight) {
+            const bool ended = waitUntil(
+                [&] {
+                    if (!m_context.standIn.suspendedRequests().isEmpty())
+                        m_context.standIn.releaseSuspended();
+                    timeOutLateReplies();
+                    return flight.state->done;
+                },
+                kStandInFinishes);
+            if (!ended)
+                m_result.failures.push_back({WalkRule::settles, flight.name + QStringLiteral(" never ended after its answer")});
+        }
+        m_inFlight.clear();
+        QCoreApplication::processEvents();
+        endReadFaults();
+    }
+
+    // A write an earlier step made before the block may still be on its way;
+    // it lands first so that a press is charged only with what it sends.
+    // Answers held at the stand-in stay held: their steps go on later.
+    void settleUnheldReplies()
+    {
+        QNetworkAccessManager *network = m_context.network;
+        if (!network)
+            return;
+        waitUntil(
+            [&] {
+                timeOutLateReplies();
+                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+                const auto running = std::count_if(replies.cbegin(), replies.cend(),
+                                                   [](const QNetworkReply *reply) { return reply->isRunning(); });
+                return running <= m_context.standIn.suspendedRequests().size();
+            },
+            kStandInFinishes);
+        QCoreApplication::processEvents();
+    }
+
+    qsizetype countWrites() const
+    {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : m_context.standIn.requests()) {
+            for (const WalkRequest &r : m_requests) {
+                if (r.write && r.match.matches(request))
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    void check(bool settled)
+    {
+        WalkChecks checks;
+        const WalkView view{m_ledger, m_step, !m_inFlight.empty(), writesBlocked(), settled};
+        m_store.held(view, checks);
+        if (settled)
+            m_store.settled(view, checks);
+        report(checks);
+    }
+
+    // A check's failures join the walk's, but those the store knows of,
+    // each said once.
+    void report(const WalkChecks &checks)
+    {
+        std::vector<WalkStore::KnownFault> known = m_store.knownFaults();
+        for (const KnownWalkFault &entry : knownWalkFaults()) {
+            if (m_store.name() == QLatin1String(entry.store))
+                known.push_back({entry.rule, QString::fromUtf8(entry.text), entry.description});
+        }
+        for (const WalkChecks::Failure &f : checks.failures()) {
+            const auto isKnown = [&f](const WalkStore::KnownFault &k) { return k.rule == f.rule && f.what.contains(k.text); };
+            const auto found = std::find_if(known.begin(), known.end(), isKnown);
+            if (found == known.end()) {
+                m_result.failures.push_back(f);
+            } else if (!m_reportedKnown.contains(found->text)) {
+                m_reportedKnown.insert(found->text);
+                std::cout << "[ KNOWN    ] " << m_store.name().toStdString() << ": " << found->description << '\n';
+            }
+        }
+    }
+
+    WalkContext m_context;
+    WalkStore &m_store;
+    QObject m_listener;
+    WalkLedger m_ledger;
+    WalkResult m_result;
+    int m_step = 0;
+    std::vector<WalkAction> m_actions;
+    std::vector<WalkAction> m_colleague;
+    std::vector<WalkRequest> m_requests;
+    std::vector<InFlight> m_inFlight;
+    std::vector<Armed> m_armed;
+    std::vector<WalkRequest> m_timeOuts;
+    std::vector<quint64> m_readFaults;
+    std::vector<std::shared_ptr<Inside>> m_inside;
+    QSet<QString> m_reportedKnown;
+    mutable QSet<QString> m_reportedLeftOut;
+    bool m_membershipReadOnly = false;
+    std::vector<WalkAction> m_changed;
+    // The walk ended with the operator signing out: nothing is settled after.
+    bool m_signedOut = false;
+    // The server ended the session: coming back signs in again with a code,
+    // as this e-mail address.
+    std::optional<QString> m_endedFor;
+    // The keychain call to fail once after the next receipt of a write
+    // ("read", "write", "remove"); empty: none.
+    QString m_keychainAfterReceipt;
+    // The screen's controls that worked before writes were blocked.
+    std::optional<QSet<QString>> m_workingBefore;
+};
+
+} // namespace orvo::test

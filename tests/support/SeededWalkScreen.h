@@ -1,0 +1,495 @@
+#pragma once
+
+// The kit a store's walk uses to put its screen on: the module's view in
+// the console's shell (offscreen), its sheets over the shell's window, its
+// widgets found by what they do (caption, accessible name, role), typed
+// into, pressed, closed, switched and resized as the operator does; and
+// the readings rules 2, 4 and 6 make of it. The walk itself compares the
+// screen around its steps (rule 7) and reads its write controls while writes
+// are blocked (rule 6) once the store answers it from WalkStore::screen().
+
+#include "support/Await.h"
+#include "support/SeededWalkRules.h"
+#include "support/SeededWalkTyping.h"
+#include "support/ShellSheetStage.h"
+#include "support/SheetGateFlip.h"
+#include "support/WriteControls.h"
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/TovelShellView.h"
+#include "backend/TovelModule.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/sheet/SheetHost.h"
+#include "platform/async/SleepFor.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
+
+namespace orvo::test {
+
+// ---------------------------------------------------------------- the screen
+
+// The workspace's session shown in the console's shell with the store's
+// module selected, as the operator has it; leaving for `elsewhere` and back
+// goes through the shell's route.
+class WalkScreen
+{
+public:
+    WalkScreen(WorkspaceSession &session, TovelModule module, TovelModule elsewhere = TovelModule::settings)
+        : m_stage(session, module, elsewhere)
+        , m_module(module)
+        , m_elsewhere(elsewhere)
+    {
+    }
+
+    TovelShellView &shell() { return m_stage.shell(); }
+    QWidget *window() { return &m_stage.shell(); }
+    ShellSheetStage &stage() { return m_stage; }
+
+    // The module's view of type View, once the shell has built it.
+    template <typename View>
+    View *view()
+    {
+        return m_stage.moduleView<View>();
+    }
+
+    // The one sheet shown over the shell now, and what it shows.
+    SheetHost *sheet() { return shownSheetUnder(shell()); }
+    QWidget *sheetContent()
+    {
+        SheetHost *shown = sheet();
+        return shown ? shown->content() : nullptr;
+    }
+
+    // Leaves for another module and comes back, as the sidebar does;
+    // answers whether both moves were made.
+    bool leaveAndComeBack()
+    {
+        const bool left = shell().switchToModule(m_elsewhere);
+        QCoreApplication::processEvents();
+        const bool back = shell().switchToModule(m_module);
+        QCoreApplication::processEvents();
+        return left && back;
+    }
+
+    // A size the operator drags the window to: narrow, wide, short, tall.
+    void resize(WalkRandom &random)
+    {
+        static const QSize sizes[] = {{900, 600}, {1280, 820}, {1600, 1000}, {1024, 700}, {1440, 640}};
+        shell().resize(sizes[random.below(int(std::size(sizes)))]);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    ShellSheetStage m_stage;
+    TovelModule m_module;
+    TovelModule m_elsewhere;
+};
+
+// ---------------------------------------------------------------- finding
+
+namespace walk_screen_detail {
+
+inline QString normalised(QString text)
+{
+    text.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('&'));
+    return text.simplified().toCaseFolded();
+}
+
+inline bool shownAndOn(const QWidget &widget)
+{
+    return widget.isVisible() && widget.isEnabled();
+}
+
+} // namespace walk_screen_detail
+
+// A shown control under `under` that its caption, accessible name or object
+// name names (brackets, "&" and case aside); null when none is shown.
+inline QAbstractButton *walkButton(const QWidget &under, const QString &name)
+{
+    using walk_screen_detail::normalised;
+    const QString wanted = normalised(name);
+    for (QAbstractButton *button : under.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        if (normalised(button->text()) == wanted || normalised(button->accessibleName()) == wanted
+            || button->objectName() == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// The shown controls under `under` whose caption starts a change (the
+// read-only table's rule), but those named in `notWrites`.
+inline QList<QAbstractButton *> walkWriteButtons(const QWidget &under, const QStringList &notWrites = {})
+{
+    QList<QAbstractButton *> found;
+    for (QAbstractButton *button : read_only_detail::shownButtons(under)) {
+        const QString caption = writeControlCaption(*button);
+        if (notWrites.contains(button->objectName()) || notWrites.contains(caption))
+            continue;
+        if (captionStartsAChange(caption))
+            found.append(button);
+    }
+    return found;
+}
+
+// The screen's or sheet's main action: its shown primary button (the last
+// one when there are several, as a sheet's footer puts it last).
+inline QAbstractButton *walkPrimaryButton(const QWidget &under)
+{
+    QAbstractButton *primary = nullptr;
+    for (QAbstractButton *button : under.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const auto *compact = qobject_cast<const OrvoCompactButton *>(button);
+        if (qobject_cast<const OrvoPrimaryButton *>(button)
+            || (compact && compact->kind() == OrvoCompactButton::Kind::primary))
+            primary = button;
+    }
+    return primary;
+}
+
+// What the operator calls a field: its accessible name, its placeholder,
+// the label that is its buddy, or its object name.
+inline QString walkFieldName(const QWidget &field)
+{
+    if (!field.accessibleName().isEmpty())
+        return field.accessibleName();
+    if (const auto *line = qobject_cast<const QLineEdit *>(&field); line && !line->placeholderText().isEmpty())
+        return line->placeholderText();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&field); plain && !plain->placeholderText().isEmpty())
+        return plain->placeholderText();
+    if (const QWidget *window = field.window()) {
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->buddy() == &field && !label->text().isEmpty())
+                return label->text();
+        }
+    }
+    return field.objectName();
+}
+
+// The fields under `under` the operator can type into or set now, in the
+// order Tab reaches them: texts, numbers, dates and pickers.
+inline QList<QWidget *> walkFields(const QWidget &under)
+{
+    QList<QWidget *> fields;
+    for (QWidget *widget : under.findChildren<QWidget *>()) {
+        if (!walk_screen_detail::shownAndOn(*widget))
+            continue;
+        const auto *line = qobject_cast<const QLineEdit *>(widget);
+        // A spin box's or a picker's own line is the spin box's or picker's.
+        if (line && (qobject_cast<const QAbstractSpinBox *>(widget->parentWidget())
+                     || qobject_cast<const QComboBox *>(widget->parentWidget())))
+            continue;
+        const auto *plain = qobject_cast<const QPlainTextEdit *>(widget);
+        const auto *rich = qobject_cast<const QTextEdit *>(widget);
+        const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget);
+        const auto *box = qobject_cast<const QComboBox *>(widget);
+        if ((line && !line->isReadOnly()) || (plain && !plain->isReadOnly()) || (rich && !rich->isReadOnly())
+            || (spin && !spin->isReadOnly()) || (box && box->count() > 0))
+            fields.append(widget);
+    }
+    // The focus chain from the first one: the order Tab takes.
+    QList<QWidget *> ordered;
+    if (!fields.isEmpty()) {
+        QWidget *at = fields.first();
+        for (int guard = 0; guard < 4096 && ordered.size() < fields.size(); ++guard) {
+            if (fields.contains(at) && !ordered.contains(at))
+                ordered.append(at);
+            at = at->nextInFocusChain();
+            if (at == fields.first())
+                break;
+        }
+        for (QWidget *field : fields) {
+            if (!ordered.contains(field))
+                ordered.append(field);
+        }
+    }
+    return ordered;
+}
+
+// The field the operator calls `name` (walkFieldName), or the one with that
+// object name; null when none is shown.
+inline QWidget *walkField(const QWidget &under, const QString &name)
+{
+    using walk_screen_detail::normalised;
+    for (QWidget *field : walkFields(under)) {
+        if (field->objectName() == name || normalised(walkFieldName(*field)) == normalised(name))
+            return field;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- typing and pressing
+
+// Sends `text` to the widget one key per character (a surrogate pair is one
+// key), whatever its characters, as a keyboard would.
+inline void walkKeys(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size() && widget; ++i) {
+        const QChar c = text.at(i);
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(i, length);
+        i += length - 1;
+        if (c == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, key, Qt::NoModifier);
+    }
+}
+
+// Types `text` into any kind of field as the operator sets it: a text field
+// key by key over what it held, a day picked in a date field (`text` in
+// ISO form), a number over what it held, a picker's item that reads so (or
+// the next item when none does).
+inline void walkTypeIntoField(QWidget *field, const QString &text)
+{
+    if (!field)
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        walkTypeInto(line, text);
+    } else if (qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QTextEdit *>(field)) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        walkKeys(field, text);
+    } else if (auto *box = qobject_cast<QComboBox *>(field)) {
+        const int found = box->findText(text);
+        box->setCurrentIndex(found >= 0 ? found : (box->currentIndex() + 1) % std::max(1, box->count()));
+    } else if (auto *date = qobject_cast<QDateTimeEdit *>(field)) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid())
+            date->setDate(day);
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
+        spin->setFocus();
+        spin->selectAll();
+        walkKeys(spin, text);
+        QTest::keyClick(spin, Qt::Key_Tab);
+    }
+    QCoreApplication::processEvents();
+}
+
+// What the operator typed where: the field's name and the text.
+using WalkTyped = QList<std::pair<QString, QString>>;
+
+// Types a drawn value into every field under `under` (a text of the kinds
+// that broke writes, cut to the field's length; a number or a day for the
+// others), each under its name.
+inline WalkTyped walkTypeIntoEveryField(const QWidget &under, WalkRandom &random)
+{
+    WalkTyped typed;
+    for (QWidget *field : walkFields(under)) {
+        const QPointer<QWidget> kept = field;
+        QString text;
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            text = walk_values::text(random, line->maxLength() < 32767 ? line->maxLength() : 0);
+        else if (qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QTextEdit *>(field))
+            text = walk_values::text(random);
+        else if (qobject_cast<QDateTimeEdit *>(field))
+            text = walk_values::date(random).toString(Qt::ISODate);
+        else if (qobject_cast<QAbstractSpinBox *>(field))
+            text = QString::number(random.below(100));
+        else if (auto *box = qobject_cast<QComboBox *>(field))
+            text = box->itemText(random.below(box->count()));
+        const QString name = walkFieldName(*field);
+        walkTypeIntoField(field, text);
+        if (kept)
+            typed.append({name, text});
+    }
+    return typed;
+}
+
+// Types `text` into the field one key per turn of the event loop, as a
+// person does while the console goes on (a sign-out, an answer); ends early
+// when the field goes.
+inline QCoro::Task<void> walkTypeSlowly(QPointer<QWidget> field, QString text)
+{
+    for (qsizetype i = 0; i < text.size() && field; ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        walkKeys(field.data(), text.mid(i, length));
+        i += length - 1;
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
+// Presses the control as a click does; answers whether it was there to
+// press (shown and on: a click on a control that is off does nothing).
+inline bool walkPress(QAbstractButton *button)
+{
+    if (!button || !walk_screen_detail::shownAndOn(*button))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// Two clicks at once, the second while the first's work is out.
+inline int walkPressTwice(QAbstractButton *button)
+{
+    const QPointer<QAbstractButton> kept = button;
+    int pressed = walkPress(kept) ? 1 : 0;
+    if (kept)
+        pressed += walkPress(kept) ? 1 : 0;
+    return pressed;
+}
+
+// Escape in the sheet, as the operator presses it to leave.
+inline void walkEscape(SheetHost &sheet)
+{
+    if (QDialog *dialog = sheet.dialog()) {
+        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The window's close, as its title bar's button asks it; answers whether
+// the window closed.
+inline bool walkCloseWindow(QWidget &window)
+{
+    const bool closed = window.close();
+    QCoreApplication::processEvents();
+    if (!closed || !window.isVisible())
+        window.show();
+    return closed;
+}
+
+// Another row of the list made current, as a click on it does; answers
+// whether it moved.
+inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
+{
+    const QAbstractItemModel *model = list.model();
+    if (!model || model->rowCount(list.rootIndex()) < 2)
+        return false;
+    const int now = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
+    int row = random.below(model->rowCount(list.rootIndex()) - 1);
+    if (row >= now && now >= 0)
+        ++row;
+    const QModelIndex index = model->index(row, 0, list.rootIndex());
+    list.scrollTo(index);
+    const QRect where = list.visualRect(index);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
+    QCoreApplication::processEvents();
+    return list.currentIndex().row() == row;
+}
+
+// ---------------------------------------------------------------- reading
+
+// Every text the screen shows under `under`: labels, captions, chips'
+// values, fields, and the rows of its lists (as plain text: what a label
+// shows of "<b>x</b>" is those eight characters when it shows it plain).
+inline QStringList walkShownTexts(const QWidget &under)
+{
+    QStringList texts;
+    for (const QWidget *widget : under.findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().isEmpty())
+            texts.append(label->text());
+        else if (const auto *chip = qobject_cast<const OrvoFilterMenu *>(widget); chip && !chip->value().isEmpty())
+            texts.append(chip->value());
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+            texts.append(button->text());
+        else if (const auto *line = qobject_cast<const QLineEdit *>(widget); line && !line->text().isEmpty())
+            texts.append(line->text());
+        else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+            texts.append(plain->toPlainText());
+        else if (const auto *list = qobject_cast<const QAbstractItemView *>(widget); list && list->model()) {
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                for (int column = 0; column < model->columnCount(list->rootIndex()); ++column)
+                    texts.append(model->index(row, column, list->rootIndex()).data(Qt::DisplayRole).toString());
+            }
+        }
+    }
+    return texts;
+}
+
+// Whether some shown text holds `text` (trimmed, as the console may trim
+// what it shows).
+inline bool walkShows(const QWidget &under, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    const QStringList texts = walkShownTexts(under);
+    return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &shown) { return shown.contains(wanted); });
+}
+
+// Rule 2 on the screen: what the stand-in holds is what a label, chip or
+// row says (`what` names it for the failure).
+inline void expectScreenShows(WalkChecks &checks, const QWidget &under, const QString &held, const QString &what)
+{
+    checks.expect(WalkRule::shownIsTrue, held.trimmed().isEmpty() || walkShows(under, held),
+                  QStringLiteral("%1: the stand-in holds \"%2\" and the screen shows it nowhere").arg(what, held));
+}
+
+// ... and a text it must no longer say (a notice of a failure that was made
+// after all, a value the stand-in no longer holds).
+inline void expectScreenDoesNotShow(WalkChecks &checks, const QWidget &under, const QString &gone, const QString &what)
+{
+    checks.expect(WalkRule::shownIsTrue, gone.trimmed().isEmpty() || !walkShows(under, gone),
+                  QStringLiteral("%1: the screen still says \"%2\"").arg(what, gone));
+}
+
+// Rule 6 on one control: off while writes are blocked, and saying why on
+// itself (its tooltip or its accessible description).
+inline void expectControlRefuses(WalkChecks &checks, const QAbstractButton &control, WriteBlock block,
+                                 const QString &what)
+{
+    if (control.isEnabled()) {
+        checks.fail(WalkRule::saysWhy, what + QStringLiteral(" is on while writes are blocked"));
+        return;
+    }
+    checks.expect(WalkRule::saysWhy, controlSaysWriteBlock(control, block),
+                  what + QStringLiteral(" is off without saying why on itself (tooltip: \"") + shownToolTip(control)
+                      + QStringLiteral("\")"));
+}
+
+// A sheet whose change is still out refuses to be closed (Escape or the
+// window's close) and says why ("Not closed yet"); one that closes anyway
+// loses what the operator was waiting to see (rule 4), one that stays
+// without a word leaves them guessing (rule 6). `close` makes the attempt.
+inline void expectSheetStaysWhileSending(WalkChecks &checks, SheetHost &sheet, const std::function<void()> &close,
+                                         const QString &what)
+{
+    const QPointer<SheetHost> kept = &sheet;
+    if (!sheet.isShown() || !sheet.refusesClose())
+        return;
+    close();
+    QCoreApplication::processEvents();
+    if (!kept || !kept->isShown()) {
+        checks.fail(WalkRule::inputKept, what + QStringLiteral(" closed while its change was still out"));
+        return;
+    }
+    checks.expect(WalkRule::saysWhy, kept->closeRefusedNotice() != nullptr,
+                  what + QStringLiteral(" stayed open while its change was out without saying why"));
+}
+
+} // namespace orvo::test

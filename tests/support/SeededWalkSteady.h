@@ -1,0 +1,232 @@
+#pragma once
+
+// Rule 7 of the seeded walk, steady: what the operator is in on a screen
+// (the current and selected rows of its lists, their scroll, the widget with
+// the keyboard focus and its caret, the fields of an open sheet, and marks a
+// store adds), taken before a step that must not move it (a refresh, a
+// recovery, a colleague's change, a late answer) and compared after it
+// (SeededWalk.h is the one include).
+//
+// The comparison leaves what the step may change by right: a row that is
+// gone, a list whose length changed, a widget that went, a sheet that
+// closed (its own write's answer may close it). What is still there is as
+// it was.
+
+#include "support/SeededWalkRules.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+namespace orvo::test {
+
+namespace walk_steady_detail {
+
+// Where a widget sits under `root`: the kinds and names of its parents and
+// its own, and its place among widgets that read alike; the same for a copy
+// built again in the same place.
+inline QString widgetKey(const QWidget &widget, const QWidget &root, QHash<QString, int> &places)
+{
+    QStringList parts{QString::fromLatin1(widget.metaObject()->className()) + u' ' + widget.objectName()};
+    for (const QWidget *at = widget.parentWidget(); at && at != &root; at = at->parentWidget())
+        parts.prepend(QString::fromLatin1(at->metaObject()->className()) + u' ' + at->objectName());
+    const QString path = parts.join(QLatin1Char('/'));
+    return path + u'#' + QString::number(++places[path]);
+}
+
+inline QString displayText(const QModelIndex &index)
+{
+    return index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+}
+
+// Every row's text of the column the view's current index is in.
+inline QStringList rowTexts(const QAbstractItemView &view)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = view.model();
+    if (!model)
+        return texts;
+    const int column = view.currentIndex().isValid() ? view.currentIndex().column() : 0;
+    for (int row = 0; row < model->rowCount(view.rootIndex()); ++row)
+        texts.append(displayText(model->index(row, column, view.rootIndex())));
+    return texts;
+}
+
+inline QString editorText(const QWidget &widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(&widget))
+        return line->text();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&widget))
+        return plain->toPlainText();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(&widget))
+        return rich->toPlainText();
+    return {};
+}
+
+inline std::optional<int> editorCaret(const QWidget &widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(&widget))
+        return line->cursorPosition();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&widget))
+        return plain->textCursor().position();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(&widget))
+        return rich->textCursor().position();
+    return std::nullopt;
+}
+
+inline bool isEditor(const QWidget &widget)
+{
+    return qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QPlainTextEdit *>(&widget)
+        || qobject_cast<const QTextEdit *>(&widget);
+}
+
+} // namespace walk_steady_detail
+
+// What the operator is in on one screen (its window, the sheets over it
+// included).
+struct WalkSteadySnapshot
+{
+    struct List
+    {
+        QString current;
+        QStringList selected;
+        QStringList rows;
+        int scroll = 0;
+    };
+    struct Editor
+    {
+        QString text;
+        int caret = 0;
+        bool focused = false;
+        // In a sheet over the window: what was typed there, focused or not.
+        bool inSheet = false;
+    };
+
+    bool taken = false;
+    std::map<QString, List> lists;
+    std::map<QString, int> scrolls; // scroll areas that are no list
+    std::map<QString, Editor> editors;
+    QString focus;
+    QStringList marks;
+
+    // The screen's window as it is now; deferred deletions run first, so a
+    // part built again shows as the new copy, not the old one.
+    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks)
+    {
+        using namespace walk_steady_detail;
+        WalkSteadySnapshot shot;
+        shot.marks = marks;
+        if (!screen)
+            return shot;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget &root = *screen->window();
+        shot.taken = true;
+        QHash<QString, int> places;
+        const QWidget *focused = QApplication::focusWidget();
+        QList<QWidget *> widgets{&root};
+        widgets.append(root.findChildren<QWidget *>());
+        for (QWidget *widget : std::as_const(widgets)) {
+            if (!widget->isVisible())
+                continue;
+            const QString key = widgetKey(*widget, root, places);
+            if (widget == focused)
+                shot.focus = key;
+            if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                List list;
+                list.current = displayText(view->currentIndex());
+                if (QItemSelectionModel *selection = view->selectionModel()) {
+                    for (const QModelIndex &index : selection->selectedRows(view->currentIndex().column() < 0 ? 0 : view->currentIndex().column()))
+                        list.selected.append(displayText(index));
+                }
+                list.rows = rowTexts(*view);
+                list.scroll = view->verticalScrollBar() ? view->verticalScrollBar()->value() : 0;
+                shot.lists.emplace(key, std::move(list));
+            } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && !isEditor(*widget)) {
+                shot.scrolls.emplace(key, area->verticalScrollBar() ? area->verticalScrollBar()->value() : 0);
+            }
+            if (isEditor(*widget) && widget->isEnabled())
+                shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
+                                                 widget->window() != &root});
+        }
+        return shot;
+    }
+
+    // What moved between this snapshot and `after`, as rule 7 failures
+    // (`when` names the step). `ownAnswers`: the step may land the answer of
+    // a write of the operator's own (a held answer let go, a recovery that
+    // sends what waited), which may close or clear its sheet by right.
+    void compare(const WalkSteadySnapshot &after, const QString &when, WalkChecks &checks, bool ownAnswers = false) const
+    {
+        if (marks != after.marks)
+            checks.fail(WalkRule::steady, QStringLiteral("%1 moved what the operator is in: \"%2\" became \"%3\"")
+                                              .arg(when, marks.join(QStringLiteral("; ")), after.marks.join(QStringLiteral("; "))));
+        if (!taken || !after.taken)
+            return;
+        for (const auto &[key, list] : lists) {
+            const auto now = after.lists.find(key);
+            if (now == after.lists.end())
+                continue;
+            const List &then = now->second;
+            // The row the operator was on is still listed: it is still the one.
+            if (!list.current.isEmpty() && then.rows.contains(list.current) && then.current != list.current)
+                checks.fail(WalkRule::steady, QStringLiteral("%1 moved the list %2 from \"%3\" to \"%4\"")
+                                                  .arg(when, key, list.current, then.current));
+            for (const QString &selected : list.selected) {
+                if (then.rows.contains(selected) && !then.selected.contains(selected))
+                    checks.fail(WalkRule::steady,
+                                QStringLiteral("%1 dropped \"%2\" from the selection of %3").arg(when, selected, key));
+            }
+            // The same rows: the same place in them.
+            if (list.rows == then.rows && list.scroll != then.scroll)
+                checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled the list %2 from %3 to %4")
+                                                  .arg(when, key)
+                                                  .arg(list.scroll)
+                                                  .arg(then.scroll));
+        }
+        for (const auto &[key, scroll] : scrolls) {
+            const auto now = after.scrolls.find(key);
+            if (now != after.scrolls.end() && now->second != scroll && scroll != 0)
+                checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4")
+                                                  .arg(when, key)
+                                                  .arg(scroll)
+                                                  .arg(now->second));
+        }
+        for (const auto &[key, editor] : editors) {
+            const auto now = after.editors.find(key);
+            if (now == after.editors.end())
+                continue;
+            // What the operator has in the field they type in stays, and the
+            // caret in it.
+            if ((editor.focused || (editor.inSheet && !ownAnswers)) && now->second.text != editor.text)
+                checks.fail(WalkRule::steady, QStringLiteral("%1 replaced what was being typed in %2: \"%3\" became \"%4\"")
+                                                  .arg(when, key, editor.text, now->second.text));
+            else if (editor.focused && now->second.focused && now->second.caret != editor.caret)
+                checks.fail(WalkRule::steady, QStringLiteral("%1 moved the caret in %2 from %3 to %4")
+                                                  .arg(when, key)
+                                                  .arg(editor.caret)
+                                                  .arg(now->second.caret));
+        }
+        // The focus stays where it was while that widget is still shown.
+        if (!focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0)
+            checks.fail(WalkRule::steady,
+                        QStringLiteral("%1 took the keyboard focus from %2 to %3").arg(when, focus, after.focus));
+    }
+};
+
+} // namespace orvo::test

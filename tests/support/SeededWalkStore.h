@@ -1,0 +1,257 @@
+#pragma once
+
+// What a store gives the seeded walk (SeededWalk.h is the one include): its
+// moves, its requests, its write controls, its checks and, when it has one,
+// its screen.
+
+#include "support/Await.h"
+#include "support/SeededWalkRules.h"
+#include "support/StandIn.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/RequestMatch.h"
+#include "platform/async/SleepFor.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace orvo::test {
+
+// ---------------------------------------------------------------- a store
+
+// One move of the operator or the colleague. `available` (empty: always)
+// says whether it can be made now; `run` makes it with values drawn from the
+// step's generator.
+struct WalkAction
+{
+    QString name;
+    std::function<QCoro::Task<void>(WalkRandom &)> run;
+    std::function<bool()> available;
+    // It reads the store's records again and changes nothing (a reload, a
+    // refresh): what the operator is in survives it (rule 7), and a read it
+    // starts may be held while another move runs. An operator action named
+    // "reload" or "refresh" is one too.
+    bool refreshes = false;
+};
+
+// Whether an operator action only reads again.
+inline bool walkActionRefreshes(const WalkAction &action)
+{
+    return action.refreshes || action.name == QLatin1String("reload") || action.name == QLatin1String("refresh");
+}
+
+// A keychain item a store gives the walk to put in place of its own: one that
+// decodes as a saved copy of the store's but names another record (another
+// Story's references, another event's guest).
+struct WalkKeychainItem
+{
+    QString service;
+    QString account;
+    QByteArray secret;
+};
+
+// One of the store's requests, which the network's faults hit.
+struct WalkRequest
+{
+    QString name;
+    localbackend::RequestMatch match;
+    bool write = true;
+    // The write's own "no" (`false`, a record with success false), as in the
+    // fault matrix; none: its answer carries no verdict and the walk answers
+    // neither "no" nor an error without success for it.
+    std::optional<QByteArray> saysNoBody = std::nullopt;
+};
+
+// A write control of the store, for rule 6.
+struct WalkControl
+{
+    QString name;
+    // Whether it is on now.
+    std::function<bool()> enabled;
+    // Why it is off (empty when it gives none).
+    std::function<QString()> reason;
+    // Presses it as the operator can (a view calls its operation only when
+    // on: the store's own refusal is what a press meets). Empty: not pressed.
+    std::function<QCoro::Task<void>()> press;
+    // The request guard lets it through a read-only workspace (the operator's
+    // own inbox, a check of a saved operation): only a paused session stops it.
+    bool readOnlyAllows = false;
+    // A paused session keeps its change on this computer, sent once the
+    // session is back (a layout saved offline): only a read-only workspace stops it.
+    bool pausedKeeps = false;
+};
+
+// What the walk saw reach the stand-in's state: every write a handler
+// answered (whatever a fault then did with the answer), and every change
+// the colleague made.
+struct WalkLedger
+{
+    struct Answered
+    {
+        int step = 0;
+        QString path;
+        QJsonObject body;
+        int status = 0;
+    };
+    struct Colleague
+    {
+        int step = 0;
+        QString what;
+    };
+    std::vector<Answered> answered;
+    std::vector<Colleague> colleague;
+
+    // Answered writes to the path with a success status.
+    std::vector<const Answered *> applied(const QString &path) const
+    {
+        std::vector<const Answered *> found;
+        for (const Answered &a : answered) {
+            if (a.path == path && a.status >= 200 && a.status < 300)
+                found.push_back(&a);
+        }
+        return found;
+    }
+};
+
+// Runs a store call that may join a read already held back: it returns when
+// the call ends, or as soon as an answer is held at the stand-in, so the walk
+// goes on while the call waits.
+inline QCoro::Task<void> untilDoneOrHeld(StandIn &standIn, QCoro::Task<void> task)
+{
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(std::move(task), state);
+    while (!state->done && standIn.suspendedRequests().isEmpty()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
+// What the walk tells a store's checks.
+struct WalkView
+{
+    const WalkLedger &ledger;
+    int step = 0;
+    // A step of the operator is still waiting for an answer held back.
+    bool inFlight = false;
+    // The session blocks writes now (read-only, paused, recovering, sign-in).
+    bool writesBlocked = false;
+    // After the final settle.
+    bool settled = false;
+};
+
+class WalkStore
+{
+public:
+    virtual ~WalkStore() = default;
+    // Its name for traces and orvo_walk ("callsheets").
+    virtual QString name() const = 0;
+    // The records on the stand-in, the store loaded as the operator starts.
+    virtual void open() = 0;
+    virtual std::vector<WalkAction> operatorActions() = 0;
+    virtual std::vector<WalkAction> colleagueActions() { return {}; }
+    virtual std::vector<WalkRequest> requests() = 0;
+    virtual std::vector<WalkControl> controls() { return {}; }
+    // Keychain services the store protects input under (their copies are
+    // made unreadable by a keychain step); none: that step is not drawn.
+    virtual QStringList keychainServices() const { return {}; }
+    // The held check, after every step.
+    virtual void held(const WalkView &view, WalkChecks &checks) = 0;
+    // The operator's way back once every fault is off.
+    virtual QCoro::Task<void> settle() = 0;
+    // Work the store runs on its own after the settle (a render and the read
+    // after it): the walk waits for it to end before rule 5.
+    virtual bool busy() const { return false; }
+    // Faults the walk finds that are not fixed yet, as in the other tables:
+    // a broken rule whose text contains `text` is reported, not failed, with
+    // what goes wrong, until the owner fixes it and removes the entry.
+    struct KnownFault
+    {
+        WalkRule rule;
+        QString text;
+        const char *description;
+    };
+    virtual std::vector<KnownFault> knownFaults() const { return {}; }
+    // Whether the network may also lose a write's answer before it is made
+    // (a gateway's 504, nothing applied), the fault that tries a lost
+    // answer's check against the colleague's changes; off by default.
+    virtual bool drawsUnappliedLoss() const { return false; }
+    // Whether a read may also answer slowly (`net:SlowAnswer@<read>`): made
+    // as it arrives, its answer sent kWalkSlowAnswer later, so a change the
+    // operator makes meanwhile lands before an answer read without it; off
+    // by default.
+    virtual bool drawsSlowAnswers() const { return false; }
+    // Rule 5, after settle() (held() runs too).
+    virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
+
+    // ---- a screen (SeededWalkScreen.h is the kit to open and press it)
+
+    // The screen the operator is on now: the module's view in the shell the
+    // store's steps press (its sheets are found over its window); null: the
+    // store has none. After a refresh, a recovery, a colleague's change and
+    // a late answer the walk compares what the operator was in (rule 7: the
+    // current and selected rows, the scroll, the focus, the caret, an open
+    // sheet's fields); while writes are blocked, every write control shown
+    // is off and says why on itself (rule 6).
+    virtual QWidget *screen() { return nullptr; }
+    // What the operator is in that no widget shows the walk (the record a
+    // painted view has selected, the record an editor is open on), compared
+    // around the same steps as the screen; empty: none.
+    virtual QStringList steadyMarks() { return {}; }
+    // Controls whose caption reads as a change but that change nothing (a
+    // zoom, a filter's "ADD" of a term): object names or captions.
+    virtual QStringList notWriteControls() const { return {}; }
+    // Controls the request guard lets through a read-only workspace by its
+    // own rule (the operator's own inbox marks): judged only while the
+    // session is paused.
+    virtual QStringList readOnlyAllowsControls() const { return {}; }
+
+    // ---- more moves (each drawn only when the store gives it)
+
+    // Retries of a write whose answer was lost, each changing the input
+    // first (a title, a note, a file) and pressing the retry: available
+    // while such a write waits for one. The change makes a new request; the
+    // earlier attempt is settled first (the store's checks say how).
+    virtual std::vector<WalkAction> changedRetries() { return {}; }
+    // An item that decodes as one of the store's saved copies but names
+    // another record: put in place of the store's copy by a keychain step.
+    virtual std::optional<WalkKeychainItem> foreignItem() { return std::nullopt; }
+    // The operator typing a first draft, key by key with the event loop
+    // turning between keys (walkTypeSlowly): the console signs out, or the
+    // server ends the session, while it is typed. After a sign-out nothing
+    // of keychainServices() is left in the keychain, also once the typing
+    // has ended; after the session's end and a sign-in again the store's
+    // held() finds the draft kept.
+    virtual std::optional<WalkAction> firstDraft() { return std::nullopt; }
+
+protected:
+    // What reached the stand-in so far: an action notes where its write
+    // starts (ledger().answered.size()) to find what it applied.
+    const WalkLedger &ledger() const { return *m_ledger; }
+    // While a colleague's action runs inside a request of the operator's:
+    // that request (its body names the record the colleague should write).
+    const localbackend::HttpRequest *insideOf() const { return m_insideOf; }
+    // The walk's step now.
+    int step() const { return *m_step; }
+
+private:
+    friend class SeededWalk;
+    friend class SeededWalkCore;
+    friend class SeededWalkFaults;
+    friend class SeededWalkMoves;
+    const WalkLedger *m_ledger = nullptr;
+    const int *m_step = nullptr;
+    const localbackend::HttpRequest *m_insideOf = nullptr;
+};
+
+} // namespace orvo::test

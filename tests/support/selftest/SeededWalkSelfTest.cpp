@@ -1,0 +1,166 @@
+// The seeded walk's own cases: what its screen rules and its newer moves
+// must catch, on a screen of its own (ToyNoteScreen.h) broken on purpose,
+// and that the same screen unbroken walks clean.
+#include "ToyNoteScreen.h"
+
+#include "support/DemoWorkspaceTest.h"
+#include "support/SeededWalk.h"
+#include "support/SeededWalkSteady.h"
+
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace orvo::test {
+namespace {
+
+class SeededWalkSelfTest : public DemoWorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWorkspaceTest::SetUp();
+        notes = installToyNotes(standIn);
+        for (const char *id : {"n1", "n2", "n3"})
+            notes->byId.insert(QString::fromLatin1(id), QStringLiteral("Note ") + QString::fromLatin1(id));
+    }
+
+    // The trace replayed over the screen with `faults`.
+    WalkResult walk(const QString &trace, ToyNoteScreen::Faults faults)
+    {
+        screen = std::make_unique<ToyNoteScreen>(runs.manager().client(), states.state(), runs.keychain, faults);
+        store = std::make_unique<ToyNoteWalkStore>(notes, *screen);
+        SeededWalk walked({standIn, states.state(), runs.manager().client().network(), &runs.keychain, session}, *store);
+        return walked.replay(WalkTrace::parse(trace));
+    }
+
+    static bool broke(const WalkResult &result, WalkRule rule, const char *words)
+    {
+        for (const WalkChecks::Failure &f : result.failures) {
+            if (f.rule == rule && f.what.contains(QString::fromUtf8(words)))
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<ToyNotes> notes;
+    std::unique_ptr<ToyNoteScreen> screen;
+    std::unique_ptr<ToyNoteWalkStore> store;
+};
+
+// Each screen rule, broken on the screen, is found by the walk's own reading
+// of it (the store gives its screen and nothing else); the same screen
+// unbroken walks the same trace clean.
+struct ScreenRuleCase
+{
+    const char *name;
+    const char *trace;
+    ToyNoteScreen::Faults faults;
+    WalkRule rule;
+    const char *words;
+};
+
+const ScreenRuleCase kScreenRuleCases[] = {
+    {"AReloadDropsTheSelection", "seed 1: op:select; op:reload", {true, false, false}, WalkRule::steady,
+     "moved the list"},
+    {"AListReadBegunBeforeAChangeUndoesIt", "seed 1: stale:reload@select", {true, false, false}, WalkRule::steady,
+     "the answer of a reload begun before select"},
+    {"ASaveStaysOnInAReadOnlyWorkspace", "seed 1: session:readOnly", {false, true, false}, WalkRule::saysWhy,
+     "\"SAVE NOTE\" (saveNote) is on while writes are blocked"},
+    {"ADraftOutlivesTheSignOut", "seed 1: op:type; session:signOut", {false, false, true}, WalkRule::inputKept,
+     "outlived the sign-out"},
+};
+
+class SeededWalkScreenRuleTest : public SeededWalkSelfTest,
+                                 public ::testing::WithParamInterface<std::tuple<std::size_t, bool>>
+{
+};
+
+TEST_P(SeededWalkScreenRuleTest, FindsTheFaultAndNothingElse)
+{
+    const auto [index, broken] = GetParam();
+    const ScreenRuleCase &c = kScreenRuleCases[index];
+    const WalkResult result = walk(QString::fromUtf8(c.trace), broken ? c.faults : ToyNoteScreen::Faults{});
+    if (broken) {
+        EXPECT_TRUE(broke(result, c.rule, c.words)) << result.report();
+    } else {
+        EXPECT_TRUE(result.ok()) << "the unbroken screen holds: " << result.report();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, SeededWalkScreenRuleTest,
+                         ::testing::Combine(::testing::Range(std::size_t(0), std::size(kScreenRuleCases)),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, bool>> &info) {
+                             return std::string(kScreenRuleCases[std::get<0>(info.param)].name)
+                                    + (std::get<1>(info.param) ? "_Broken" : "_Sound");
+                         });
+
+// The colleague acting while the answer is held: after the operator's
+// request was made at the stand-in, before the console heard of it.
+TEST_F(SeededWalkSelfTest, TheColleagueActsWhileTheAnswerIsHeld)
+{
+    const WalkResult result = walk(QStringLiteral("seed 1: held:rename@save; op:select; op:save"), {});
+    EXPECT_TRUE(result.ok()) << result.report();
+    EXPECT_TRUE(store->colleagueInside) << "the colleague ran inside the request";
+    EXPECT_EQ(store->colleagueSawTheSaveMade, 1) << "the save was made when the colleague acted";
+    EXPECT_EQ(store->colleagueSawTheConsoleAnswered, 0) << "and its answer not yet heard";
+    EXPECT_EQ(screen->saved(), 1) << "the answer came after";
+}
+
+// The keychain's moves: the removal a receipt leads to fails once, so the
+// protected copy stays; a slow keychain is put back at the walk's end.
+TEST_F(SeededWalkSelfTest, TheKeychainFailsOnceAfterAReceipt)
+{
+    const auto draftKept = [&] { return runs.keychain.item(QString::fromLatin1(kToyDraftService), QStringLiteral("n1")).has_value(); };
+    WalkResult result = walk(QStringLiteral("seed 1: op:type; op:save"), {});
+    EXPECT_TRUE(result.ok()) << result.report();
+    EXPECT_FALSE(draftKept()) << "saved, the copy goes";
+    screen.reset();
+    result = walk(QStringLiteral("seed 1: keychain:failsAfterReceipt/remove; keychain:slow; op:type; op:save"), {});
+    EXPECT_TRUE(result.ok()) << result.report();
+    EXPECT_TRUE(draftKept()) << "the removal after the receipt failed";
+    EXPECT_EQ(runs.keychain.failingRemovals(), 0) << "once";
+    EXPECT_EQ(runs.keychain.delay().count(), 0) << "the walk's end puts the keychain back";
+}
+
+// What the operator is in survives what does not touch it, and what is gone
+// is no fault: the rows compared are the rows still listed.
+TEST(SeededWalkSteady, ComparesWhatIsStillThere)
+{
+    QListWidget list;
+    list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.show();
+    list.setCurrentRow(1);
+    const WalkSteadySnapshot before = WalkSteadySnapshot::of(&list, {});
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"another row made current", [&] { list.setCurrentRow(2); }, true},
+        {"the current row removed", [&] { delete list.takeItem(1); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        list.setCurrentRow(1);
+        c.change();
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&list, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
+} // namespace
+} // namespace orvo::test
