@@ -22,7 +22,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
 
@@ -51,6 +53,13 @@ T *shown(const QObject *root, const QString &name)
     return nullptr;
 }
 
+// What the console's own event loop does after a press: parts a screen
+// let go of are gone (the walk waits inside nested loops, which leave them).
+inline void runDeferredDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A press as the operator makes it: only on a control that is there, shown
 // and on. Answers whether it was pressed.
 inline bool press(QAbstractButton *button)
@@ -58,6 +67,7 @@ inline bool press(QAbstractButton *button)
     if (!button || !button->isVisible() || !button->isEnabled())
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
+    runDeferredDeletions();
     return true;
 }
 
@@ -67,6 +77,7 @@ inline bool click(QWidget *widget, std::optional<QPoint> at = std::nullopt)
     if (!widget || !widget->isVisible() || !widget->isEnabled())
         return false;
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
+    runDeferredDeletions();
     return true;
 }
 
@@ -78,10 +89,13 @@ inline QString labelText(const QObject *root, const QString &name)
 }
 
 // Waits, as a walk step may, until `done` or until an answer is held at the
-// stand-in (the step then stays in flight while the walk goes on).
-inline QCoro::Task<void> untilOrHeld(StandIn &standIn, std::function<bool()> done)
+// stand-in (the step then stays in flight while the walk goes on), or until
+// `limit` passed.
+inline QCoro::Task<void> untilOrHeld(StandIn &standIn, std::function<bool()> done,
+                                     std::chrono::milliseconds limit = kStandInFinishes)
 {
-    while (!done() && standIn.suspendedRequests().isEmpty()) {
+    const QDeadlineTimer deadline(limit);
+    while (!done() && standIn.suspendedRequests().isEmpty() && !deadline.hasExpired()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);
     }
@@ -217,14 +231,40 @@ protected:
                 return false;
             // The date cell: no word of an action there.
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
+            screen_walk::runDeferredDeletions();
             if (!waitUntil([&] { return detailShows(eventId) && !store->isLoadingDetail; }, screen_walk::kScreenAppears))
                 return false;
         }
         EventDetailView *detail = module()->detailView();
-        QAbstractButton *button = screen_walk::shown(detail, QStringLiteral("tab:") + eventDetailTabTitle(tab));
+        // The tab bar shows once the detail is laid out.
+        QAbstractButton *button = nullptr;
+        waitUntil([&] { return (button = screen_walk::shown(detail, QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; },
+                  screen_walk::kScreenAppears);
         if (store->detailTab != tab && !screen_walk::press(button))
             return false;
         return waitUntil([&] { return store->detailTab == tab; }, screen_walk::kScreenAppears);
+    }
+
+    // No answer the console waits for is still on its way.
+    bool networkIdle()
+    {
+        const QList<QNetworkReply *> replies = runs.manager().client().network()->findChildren<QNetworkReply *>();
+        return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+    }
+
+    // Waits, as a step may, until a request to the procedure was sent after
+    // `before` of them and every answer landed (or one is held back); a
+    // request the console never sends (the session paused) is waited for
+    // only a moment.
+    QCoro::Task<void> untilAnswered(QString procedure, qsizetype before)
+    {
+        QCoro::Task<void> sent = screen_walk::untilOrHeld(
+            standIn, [this, procedure, before] { return standIn.callsOf(procedure).size() > before; },
+            screen_walk::kScreenAppears);
+        co_await std::move(sent);
+        QCoro::Task<void> waiting = screen_walk::untilOrHeld(standIn, [this] { return networkIdle(); });
+        co_await std::move(waiting);
+        QCoreApplication::processEvents();
     }
 
     // The sheet shown over the shell now, if any.
