@@ -183,6 +183,13 @@ void DoorRosterList::mouseReleaseEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+QString DoorRosterList::checkInText(int index) const
+{
+    if (index < 0 || index >= m_rows.size() || !m_rows.at(index).checkedInAt)
+        return {};
+    return QStringLiteral("IN AT ") + doorCheckInTime(*m_rows.at(index).checkedInAt);
+}
+
 void DoorRosterList::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -249,7 +256,7 @@ void DoorRosterList::paintRow(QPainter &painter, int index, const QRect &card) c
         painter.setFont(monoFont(9));
         painter.setPen(gc::green().current());
         painter.drawText(QRectF(badgeRect.right() + 8, badgeRect.top(), nameWidth, badgeRect.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IN AT ") + doorCheckInTime(*row.checkedInAt));
+                         Qt::AlignLeft | Qt::AlignVCenter, checkInText(index));
     }
     if (buttonRect(index)) {
         // A refused button shows dimmed.

@@ -47,6 +47,8 @@ public:
     std::optional<int> rowAt(QPoint point) const;
     // The button's tooltip of a row.
     QString buttonToolTip(int index) const;
+    // The check-in line a row shows ("IN AT 7:05 PM"), empty for one not in.
+    QString checkInText(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
