@@ -589,5 +589,42 @@ TEST_P(EventSheetsWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(EventSheets, EventSheetsWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// What the walk found, each as the trace that showed it.
+struct EventSheetsTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const EventSheetsTrace kEventSheetsTraces[] = {
+    // The workspace turned read-only under an open create sheet: CREATE
+    // EVENT stayed on, without a word, as the sheet was built.
+    {"TheCreateButtonFollowsTheWorkspaceTurningReadOnly", "seed 155: op:open-create; session:readOnly"},
+    // The same for the edit sheet's SAVE CHANGES.
+    {"TheSaveButtonFollowsTheWorkspaceTurningReadOnly", "seed 123: op:open-edit; session:readOnly"},
+    // No title typed: CREATE EVENT was off with nothing saying why.
+    {"AnOffCreateButtonSaysWhy", "seed 57: op:open-create"},
+    // The title cleared: SAVE CHANGES was off with nothing saying why.
+    {"AnOffSaveButtonSaysWhy", "seed 117: op:open-edit"},
+    // Escape while the create was out: the sheet stayed, and nothing said why.
+    {"EscapeMidSendSaysWhyTheSheetStays", "seed 3: op:open-create; net:Late@create-event; op:create; op:escape"},
+};
+
+class EventSheetsWalkTraceTest : public EventSheetsWalkTest
+{
+};
+
+TEST_P(EventSheetsWalkTraceTest, Holds)
+{
+    EventSheetsWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kEventSheetsTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(EventSheets, EventSheetsWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kEventSheetsTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kEventSheetsTraces[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test
