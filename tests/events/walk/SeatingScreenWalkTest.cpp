@@ -725,5 +725,50 @@ TEST_P(SeatingScreenWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// What the walk found, each as the trace that showed it.
+struct SeatingScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const SeatingScreenTrace kSeatingScreenTraces[] = {
+    // A guest's panel open as the session paused: MOVE and UNASSIGN stayed on.
+    {"ThePanelFollowsThePausedSession", "seed 192: op:open-taken; session:paused"},
+    // The same while the workspace turned read-only.
+    {"ThePanelFollowsTheWorkspaceTurningReadOnly", "seed 33: op:open-taken; colleague:take-seat; keychain:ok; keychain:ok; session:readOnly"},
+    // The assign modal's rows stayed on under a paused session.
+    {"TheAssignModalFollowsThePausedSession", "seed 71: op:open-seat; session:paused"},
+    // The seat e-mails' SEND AGAIN stayed on under a paused session.
+    {"SendAgainFollowsThePausedSession", "seed 197: op:assign; session:paused"},
+    // Under a lost sign-in the panel's changes were off with nothing saying why.
+    {"ThePanelSaysWhyUnderALostSignIn", "seed 93: op:open-taken; session:signInRequired"},
+    // A colleague took the seat meanwhile: the stand-in refused with 23505,
+    // read as "That record already exists." over a layout not read again.
+    {"ASeatTakenMeanwhileIsAConflict", "seed 77: op:assign; colleague:swap; net:release; op:assign; op:open-seat; op:pick-guest"},
+    // The panel showed a guest a colleague had since moved; UNASSIGN by seat
+    // unseated the guest the colleague had put there instead.
+    {"UnassignNamesTheGuestShown", "seed 183: inside:swap@seat-mail; op:assign; colleague:swap; keychain:refusing; op:open-taken; op:unassign"},
+    // A legacy guest seated on the shared layout: her seat e-mail failed on
+    // every send, the stand-in's mailer knowing only its own guests.
+    {"ASeatMailReachesAGuestWithAnAddress", "seed 5: op:assign; op:assign; op:assign"},
+};
+
+class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
+{
+};
+
+TEST_P(SeatingScreenWalkTraceTest, Holds)
+{
+    SeatingScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kSeatingScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSeatingScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kSeatingScreenTraces[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test
