@@ -513,8 +513,12 @@ public:
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
     QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
     // Empties a seat and reloads the layout; like the two below, a call
-    // whose answer was lost is checked against the reloaded layout.
-    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
+    // whose answer was lost is checked against the reloaded layout. With
+    // the guest the operator sees there, the layout is read first and a seat
+    // that holds someone else by now is left alone as a conflict: the
+    // procedure names only the seat.
+    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId,
+                                   std::optional<QUuid> shownGuest = std::nullopt);
     // Seats a guest, or moves a seated one, and reloads the layout; true
     // when the seat changed. A call whose answer was lost is checked against
     // the reloaded layout before it counts as failed.

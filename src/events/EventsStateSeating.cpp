@@ -6,6 +6,7 @@
 
 #include "events/roster/RosterReadBack.h"
 #include "events/service/PartialSendError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
@@ -31,9 +32,33 @@ namespace events_state_seating {
 
 bool seatingCodeIsConflict(const std::optional<QString> &code)
 {
-    // A stale layout version, or a row changed under the edit.
-    return code == QStringLiteral("PT409") || code == QStringLiteral("40001");
+    // A stale layout version, a row changed under the edit, a seat or guest
+    // taken meanwhile (a unique row), or a seat, guest or element gone.
+    return code == QStringLiteral("PT409") || code == QStringLiteral("40001") || code == QStringLiteral("23505")
+        || code == QStringLiteral("PT404");
 }
+
+// The seat holds that guest (a member guest's id or a companion's).
+bool seatingSeatHolds(const std::optional<SeatingLayout> &layout, const QUuid &seatId, const QUuid &guestId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    return std::any_of(layout->assignments->cbegin(), layout->assignments->cend(), [&](const SeatingAssignment &a) {
+        return a.seatId == seatId && (a.guestId == guestId || a.legacyCompanionId == guestId);
+    });
+}
+
+// The layout changed under a seat change before it was sent: refused as the
+// service refuses a stale layout, so it is read again and said as a conflict.
+class SeatingChangedMeanwhile final : public PostgrestError
+{
+public:
+    SeatingChangedMeanwhile()
+        : PostgrestError(409, QStringLiteral("PT409"), QString::fromUtf8(EventsState::kSeatingConflictText), std::nullopt,
+                         std::nullopt)
+    {
+    }
+};
 
 // The reloaded layout shows the seat change the lost answer was about.
 bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const AssignSeatParam &params)
@@ -92,6 +117,21 @@ QSet<QUuid> seatingElementIds(const std::optional<SeatingLayout> &layout)
 QCoro::Task<void> seatingNothingToDo()
 {
     co_return;
+}
+
+// Empties the seat when it still holds the guest shown there (the procedure
+// empties whatever sits on it).
+QCoro::Task<void> seatingUnassignShown(EventsService calls, QUuid layoutId, QUuid seatId, QUuid eventId,
+                                       std::optional<QUuid> shownGuest, CancelToken token)
+{
+    if (shownGuest) {
+        QCoro::Task<std::optional<SeatingLayout>> reading = calls.fetchSeatingLayout(eventId, token);
+        const std::optional<SeatingLayout> now = co_await std::move(reading);
+        if (!seatingSeatHolds(now, seatId, *shownGuest))
+            throw SeatingChangedMeanwhile();
+    }
+    QCoro::Task<void> emptying = calls.unassignSeat(layoutId, seatId, std::move(token));
+    co_await std::move(emptying);
 }
 
 } // namespace events_state_seating
@@ -278,13 +318,20 @@ QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layo
     co_await std::move(running);
 }
 
-QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
+QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId, std::optional<QUuid> shownGuest)
 {
     const EventsService calls = service();
-    QCoro::Task<bool> change = changeSeat(
-        RosterWrite::unassignSeat, eventId, QStringLiteral("unassign:") + uuidText(seatId),
-        [calls, layoutId, seatId](CancelToken token) { return calls.unassignSeat(layoutId, seatId, std::move(token)); },
-        [seatId](const std::optional<SeatingLayout> &layout) { return !seatingSeatTaken(layout, seatId); });
+    const QString key = QStringLiteral("unassign:") + uuidText(seatId) + u':' + uuidText(shownGuest.value_or(QUuid()));
+    Call<void> call = [calls, layoutId, seatId, eventId, shownGuest](CancelToken token) {
+        return seatingUnassignShown(calls, layoutId, seatId, eventId, shownGuest, std::move(token));
+    };
+    // A lost answer: the guest shown is no longer on the seat (the seat may
+    // hold someone a colleague seated since).
+    QCoro::Task<bool> change = changeSeat(RosterWrite::unassignSeat, eventId, key, std::move(call),
+                                          [seatId, shownGuest](const std::optional<SeatingLayout> &layout) {
+                                              return shownGuest ? !seatingSeatHolds(layout, seatId, *shownGuest)
+                                                                : !seatingSeatTaken(layout, seatId);
+                                          });
     co_await std::move(change);
 }
 

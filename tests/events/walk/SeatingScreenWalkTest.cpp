@@ -412,9 +412,11 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
     act();
     if (!store->rosterWrite(kind).busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)
-    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [store, kind] { return !store->rosterWrite(kind).busy(); });
+    // Judged at rest: the write and the reads it starts (a conflict's reload) ended.
+    QCoro::Task<void> waiting =
+        untilOrHeld(m_t.standIn, [this, store, kind] { return !store->rosterWrite(kind).busy() && m_t.networkIdle(); });
     co_await std::move(waiting);
-    if (store->rosterWrite(kind).busy() || generation != m_generation)
+    if (store->rosterWrite(kind).busy() || !m_t.networkIdle() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
     const std::optional<QString> &error = store->seatingError;
