@@ -423,5 +423,38 @@ TEST_P(SharingScreenWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// What the walk found, each as the trace that showed it.
+struct SharingScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const SharingScreenTrace kSharingScreenTraces[] = {
+    // The sheet took the workspace's read-only flag as the detail was built:
+    // turned read-only while open, CREATE LINK stayed on.
+    {"CreateLinkFollowsTheWorkspaceTurningReadOnly", "seed 88: op:open-share; op:create-twice; op:type-link; session:readOnly"},
+    // The same for a link's REVOKE.
+    {"RevokeFollowsTheWorkspaceTurningReadOnly", "seed 6: colleague:make-link; op:open-share; session:readOnly"},
+    // No collaborator named: CREATE LINK was off with nothing saying why.
+    {"AnOffCreateLinkSaysWhy", "seed 6: colleague:make-link; op:open-share"},
+};
+
+class SharingScreenWalkTraceTest : public SharingScreenWalkTest
+{
+};
+
+TEST_P(SharingScreenWalkTraceTest, Holds)
+{
+    SharingScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kSharingScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSharingScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kSharingScreenTraces[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test
