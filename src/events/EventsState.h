@@ -558,6 +558,10 @@ public:
     // A seating edit made on a layout someone else changed meanwhile.
     static constexpr char kSeatingConflictText[] =
         "Someone else changed this seating layout meanwhile. The latest layout is shown: make your change again.";
+    // The same when the latest layout could not be read.
+    static constexpr char kSeatingConflictUnreadText[] =
+        "Someone else changed this seating layout meanwhile, and the latest layout could not be read. Refresh the "
+        "layout before you make your change again.";
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);

@@ -174,7 +174,8 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrit
         QCoro::Task<void> reload = loadSeatingLayout(eventId);
         co_await std::move(reload);
         if (self && shownEventId() == eventId) {
-            seatingError = QString::fromUtf8(kSeatingConflictText);
+            // A reload that failed left its own line: the layout shown is not the latest.
+            seatingError = QString::fromUtf8(seatingError ? kSeatingConflictUnreadText : kSeatingConflictText);
             emit changed();
         }
     }

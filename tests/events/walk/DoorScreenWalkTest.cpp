@@ -319,5 +319,33 @@ TEST_P(DoorScreenWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// What the walk found, each as the trace that showed it.
+struct DoorScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const DoorScreenTrace kDoorScreenTraces[] = {
+    // A check-in made at the event's place read in this computer's time.
+    {"CheckInTimesAreTheEventsZone", "seed 2: op:refresh"},
+};
+
+class DoorScreenWalkTraceTest : public DoorScreenWalkTest
+{
+};
+
+TEST_P(DoorScreenWalkTraceTest, Holds)
+{
+    DoorScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kDoorScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kDoorScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kDoorScreenTraces[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test

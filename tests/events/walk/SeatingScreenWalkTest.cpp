@@ -626,8 +626,9 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
     const QMap<QString, QString> held = seatsHeld();
     if (press.shown.kind == ShownOutcome::Kind::failure) {
         checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
-        // Refused for what the layout holds now: the canvas shows the seat as it is.
-        if (refusedByTheService)
+        // Refused for what the layout holds now: the canvas shows the seat as
+        // it is, unless the line says the layout could not be read.
+        if (refusedByTheService && press.shown.text != QString::fromUtf8(EventsState::kSeatingConflictUnreadText))
             checks.expect(WalkRule::shownIsTrue, seatsShown().value(press.seat) == held.value(press.seat),
                       what + QStringLiteral(" refused (\"%1\"), and its seat is shown %2 while the stand-in holds it %3")
                                  .arg(press.shown.text,
@@ -748,6 +749,13 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
     // A colleague took the seat meanwhile: the stand-in refused with 23505,
     // read as "That record already exists." over a layout not read again.
     {"ASeatTakenMeanwhileIsAConflict", "seed 77: op:assign; colleague:swap; net:release; op:assign; op:open-seat; op:pick-guest"},
+    // The conflict's read of the layout failed: the line said the latest
+    // layout was shown over the stale one.
+    {"AConflictWhoseReadFailsSaysSo",
+     "seed 28: op:assign; session:recovering; inside:take-seat@assign-seat; op:escape; net:ErrorWithoutSuccess@seat-mail; "
+     "colleague:swap; op:open-seat; session:back; net:AppliedThenReadFails@seat-mail; colleague:swap; op:reload; op:reload; "
+     "net:ReadFails@seating; colleague:swap; colleague:unseat; colleague:take-seat; inside:take-seat@unassign-seat; "
+     "op:pick-guest"},
     // The panel showed a guest a colleague had since moved; UNASSIGN by seat
     // unseated the guest the colleague had put there instead.
     {"UnassignNamesTheGuestShown", "seed 183: inside:swap@seat-mail; op:assign; colleague:swap; keychain:refusing; op:open-taken; op:unassign"},

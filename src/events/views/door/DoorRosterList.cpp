@@ -24,10 +24,10 @@ namespace gc = guest_colors;
 
 namespace door_list_detail {
 
-QString doorCheckInTime(const QDateTime &at)
+QString doorCheckInTime(const QDateTime &at, const QTimeZone &zone)
 {
-    // "h:mm a" in the user's zone and locale.
-    return QLocale().toString(at.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    // "h:mm a" in the event's zone, the user's locale.
+    return QLocale().toString(at.toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
 }
 
 } // namespace door_list_detail
@@ -187,7 +187,15 @@ QString DoorRosterList::checkInText(int index) const
 {
     if (index < 0 || index >= m_rows.size() || !m_rows.at(index).checkedInAt)
         return {};
-    return QStringLiteral("IN AT ") + doorCheckInTime(*m_rows.at(index).checkedInAt);
+    return QStringLiteral("IN AT ") + doorCheckInTime(*m_rows.at(index).checkedInAt, m_zone);
+}
+
+void DoorRosterList::setTimeZone(QTimeZone zone)
+{
+    if (zone == m_zone)
+        return;
+    m_zone = std::move(zone);
+    viewport()->update();
 }
 
 void DoorRosterList::paintEvent(QPaintEvent *)
