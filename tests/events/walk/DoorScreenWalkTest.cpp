@@ -65,6 +65,7 @@ private:
     QCoro::Task<void> search(WalkRandom &r);
     QCoro::Task<void> refresh();
     QCoro::Task<void> colleagueChecks(WalkRandom &r);
+    bool doorShowsWhatIsHeld() const;
 
     DoorScreenWalkTest &m_t;
     QUuid m_eventId;
@@ -136,6 +137,8 @@ QCoro::Task<void> DoorScreenWalkStore::openDoor()
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("doorMode"))) != nullptr; }, kScreenAppears);
     if (press(button))
         waitUntil([&] { return list() && !list()->rows().isEmpty(); }, kScreenAppears);
+    // The event's live channel joins, so another door's check-ins reach this one.
+    waitUntil([&] { return m_t.store->isRealtimeConnected; }, kScreenAppears);
     co_return;
 }
 
@@ -168,12 +171,17 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     if (!button || !roster->refusal().isEmpty())
         co_return;
     Press press{step(), roster->rows().at(index).id, roster->rows().at(index).checkedInAt.has_value()};
+    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
+        + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
     QTest::mouseClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
     if (twice)
         QTest::mouseDClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
-    press.ended = !busy();
+    // Only a press that sent its check-in is judged by it.
+    const qsizetype after = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
+        + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
+    press.ended = !busy() && after > before;
     m_presses.push_back(press);
 }
 
@@ -215,6 +223,8 @@ QCoro::Task<void> DoorScreenWalkStore::colleagueChecks(WalkRandom &r)
     at.row->insert(QStringLiteral("checked_in_at"),
                    in ? QJsonValue() : QJsonValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
     m_colleagueStep = step();
+    // As the hosted database's change feed tells every door of the event.
+    m_t.events->pushRosterChange(m_t.standIn.backend(), QStringLiteral("orvo_legacy_event_guests"), uuidText(m_eventId));
     co_return;
 }
 
@@ -286,8 +296,28 @@ QCoro::Task<void> DoorScreenWalkStore::settle()
     }
     if (QLineEdit *field = shown<QLineEdit>(door(), QStringLiteral("doorSearch")))
         walkTypeInto(field, QString());
-    QCoro::Task<void> reading = refresh();
-    co_await std::move(reading);
+    // A roster the door could not read offers REFRESH on its banner.
+    if (shown(door(), QStringLiteral("doorRefresh"))) {
+        QCoro::Task<void> reading = refresh();
+        co_await std::move(reading);
+    }
+    // Another door's check-ins arrive through the live channel: the door
+    // shows them once its read after the change answered.
+    waitUntil([&] { return !busy() && doorShowsWhatIsHeld(); }, std::chrono::seconds(3));
+    co_return;
+}
+
+bool DoorScreenWalkStore::doorShowsWhatIsHeld() const
+{
+    DoorRosterList *roster = list();
+    if (!roster)
+        return false;
+    const QHash<QString, std::optional<QDateTime>> held = heldCheckIns();
+    for (const DoorAttendee &row : roster->rows()) {
+        if (row.checkedInAt.has_value() != held.value(row.id).has_value())
+            return false;
+    }
+    return true;
 }
 
 void DoorScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
