@@ -311,5 +311,38 @@ TEST_P(GuestListScreenWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// What the walk found, each as the trace that showed it.
+struct GuestListScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const GuestListScreenTrace kGuestListScreenTraces[] = {
+    // "Guest added." pushed the hits down under the pointer: a quick second
+    // click landed on the next contact's [ ADD ].
+    {"AnAddLeavesTheRowsWhereTheyAre", "seed 12: op:open-add; op:add"},
+    // The event row's ACTION word ("ARCHIVE") opened the event.
+    {"TheActionWordDoesNotOpenTheEvent", "seed 2: op:action-word"},
+    // The workspace turned read-only under the open search: the hits' [ ADD ] stayed on.
+    {"AHitsAddFollowsTheWorkspace", "seed 2: op:open-add; session:readOnly"},
+};
+
+class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
+{
+};
+
+TEST_P(GuestListScreenWalkTraceTest, Holds)
+{
+    GuestListScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kGuestListScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kGuestListScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kGuestListScreenTraces[info.param].name);
+                         });
+
 } // namespace
 } // namespace orvo::test

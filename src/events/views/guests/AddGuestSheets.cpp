@@ -4,10 +4,12 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
+#include "workspace/WorkspaceWrites.h"
 #include "events/guestlist/AddGuestSheetModels.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/guests/GuestCells.h"
@@ -239,9 +241,20 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_failure->setContentsMargins(8, 8, 8, 8);
     m_failure->setWordWrap(true);
     m_failure->hide();
-    column->addWidget(m_success);
-    column->addWidget(m_warning);
-    column->addWidget(m_failure);
+    // The lines share one band of a fixed height above the hits, so a line
+    // that appears or goes never moves a hit under the pointer.
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("messageBand"));
+    auto *lines = new QVBoxLayout(band);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (QWidget *line : {static_cast<QWidget *>(m_success), m_warning, static_cast<QWidget *>(m_failure)}) {
+        line->setParent(band);
+        lines->addWidget(line);
+    }
+    lines->addStretch(1);
+    band->setFixedHeight(m_warningText->minimumHeight() + 16);
+    column->addWidget(band);
 
     m_area = new QScrollArea(this);
     m_area->setFrameShape(QFrame::NoFrame);
@@ -282,6 +295,20 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
 void GuestSearchSheet::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ec::background().current());
+}
+
+void GuestSearchSheet::followWrites(const AppState *app)
+{
+    m_app = app;
+    followWorkspaceWrites(app, this, [this] { applyWriteRefusal(); });
+}
+
+void GuestSearchSheet::applyWriteRefusal()
+{
+    // Adding a guest is a change: each hit's [ ADD ] says why it is off.
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_app);
+    for (QAbstractButton *button : m_hitsHost->findChildren<QAbstractButton *>(QStringLiteral("addHit")))
+        setWriteControlState(*button, true, refusal);
 }
 
 void GuestSearchSheet::setSearching(bool searching)
@@ -392,6 +419,7 @@ AddContactSheet::AddContactSheet(EventsState &state, QUuid eventId, QWidget *par
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddContactModel::setSearchText);
     connect(m_model, &AddContactModel::changed, this, &AddContactSheet::sync);
     connect(&state, &WorkspaceStore::changed, this, &AddContactSheet::sync);
+    followWrites(state.appState());
     connect(hitsArea()->verticalScrollBar(), &QScrollBar::valueChanged, this, &AddContactSheet::askNextPage);
     sync();
 }
@@ -472,6 +500,7 @@ void AddContactSheet::sync()
         empty = m_model->searchText().trimmed().isEmpty() ? QStringLiteral("// NO_CONTACTS_YET")
                                                           : QStringLiteral("// NO_CONTACTS_FOUND");
     setEmptyText(empty);
+    applyWriteRefusal();
     QTimer::singleShot(0, this, &AddContactSheet::askNextPage);
 }
 
@@ -487,6 +516,7 @@ AddGuestSheet::AddGuestSheet(EventsState &state, QUuid eventId, QWidget *parent)
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddMemberGuestModel::setSearchText);
     connect(m_model, &AddMemberGuestModel::changed, this, &AddGuestSheet::sync);
     connect(&state, &WorkspaceStore::changed, this, &AddGuestSheet::sync);
+    followWrites(state.appState());
     sync();
 }
 
@@ -518,6 +548,7 @@ void AddGuestSheet::sync()
     const bool showEmpty = s.addGuestSearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()
         && !s.isSearchingGuests;
     setEmptyText(showEmpty ? std::optional(QStringLiteral("// NO_MEMBERS_FOUND")) : std::nullopt);
+    applyWriteRefusal();
 }
 
 // --- add legacy guest ---
@@ -532,6 +563,7 @@ AddLegacyGuestSheet::AddLegacyGuestSheet(EventsState &state, QUuid eventId, QWid
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddLegacyGuestModel::setSearchText);
     connect(m_model, &AddLegacyGuestModel::changed, this, &AddLegacyGuestSheet::sync);
     connect(&state, &WorkspaceStore::changed, this, &AddLegacyGuestSheet::sync);
+    followWrites(state.appState());
     sync();
 }
 
@@ -571,6 +603,7 @@ void AddLegacyGuestSheet::sync()
     const bool showEmpty = s.addLegacySearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()
         && !s.isSearchingLegacyContacts;
     setEmptyText(showEmpty ? std::optional(QStringLiteral("// NO_LEGACY_CONTACTS_FOUND")) : std::nullopt);
+    applyWriteRefusal();
 }
 
 } // namespace orvo
