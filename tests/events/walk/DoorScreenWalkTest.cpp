@@ -181,7 +181,10 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     // Only a press that sent its check-in is judged by it.
     const qsizetype after = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
         + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
-    press.ended = !busy() && after > before;
+    // Said unclear or refused, or the roster said out of date, on the door's
+    // banner: the row may show it as it was.
+    QWidget *banner = shown<QWidget>(door(), QStringLiteral("doorBanner"));
+    press.ended = !busy() && after > before && !banner;
     m_presses.push_back(press);
 }
 

@@ -1,9 +1,9 @@
-// The guest list and the event list in the seeded walk, pressed on screen in
-// the console's shell: [ ADD GUEST ] opens the contact search, a name is
-// typed and a hit's [ ADD ] pressed, once or as a quick double click at the
-// same point; the event list's ACTION word is pressed; [ SEND INVITATIONS ]
-// is pressed through its confirmation; while a colleague adds the same
-// contacts, every network fault and the session's moves.
+// The guest list, its sends and the event list in the seeded walk, pressed
+// on screen in the console's shell: [ ADD GUEST ] opens the contact search, a
+// name is typed and a hit's [ ADD ] pressed, once or as a quick double click
+// at the same point; [ SEND INVITATIONS ] is pressed through its
+// confirmation; the event list's ACTION word is pressed; while a colleague
+// adds the same contacts, every network fault and the session's moves.
 #include "events/walk/EventsScreenWalk.h"
 
 #include "events/service/EventsService.h"
@@ -35,6 +35,10 @@ public:
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         return {
             {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
+            {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
+            {QStringLiteral("invite-mail"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
+             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
             {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
         };
     }
@@ -50,6 +54,8 @@ private:
     QCoro::Task<void> openAdd(WalkRandom &r);
     QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
     QCoro::Task<void> pressActionWord(WalkRandom &r);
+    QCoro::Task<void> sendInvitations();
+    QAbstractButton *sendButton();
 
     GuestListScreenWalkTest &m_t;
     QUuid m_eventId;
@@ -79,7 +85,13 @@ protected:
     QUuid scene(QList<QUuid> &others)
     {
         const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
-        addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
+        // A guest the mail functions know, not yet invited by e-mail.
+        const QUuid ada = addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
+        mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), uuidText(ada)},
+                                              {QStringLiteral("event_id"), uuidText(eventId)},
+                                              {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
+                                              {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
+        mail->publishTables(standIn.backend());
         for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
                                  "Anton Reis", "Annie Hall"})
             addLegacyContact(QString::fromLatin1(name));
@@ -125,6 +137,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
          },
          sheetOpen},
         {QStringLiteral("action-word"), [this](WalkRandom &r) { return pressActionWord(r); }, noSheet},
+        {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
     };
 }
 
@@ -167,7 +180,9 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
     if (doubleClick) {
-        // The second click of a quick double click lands where the pointer is.
+        // The second click of a quick double click lands where the pointer
+        // is, on the sheet as it is laid out by then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QWidget *under = sheet->childAt(at)) {
             QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(sheet, at));
             QCoreApplication::processEvents();
@@ -192,9 +207,10 @@ QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
     if (module->area() == EventsModuleView::Area::detail)
         press(module->backButton());
     waitUntil([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; }, kScreenAppears);
+    // The other events' rows: the walk's own event stays on the list.
     QList<EventRowButton *> rows;
     for (EventRowButton *row : m_t.module()->listView()->rows()) {
-        if (row->isVisible())
+        if (row->isVisible() && m_others.contains(row->event().id))
             rows.append(row);
     }
     if (rows.isEmpty())
@@ -206,6 +222,35 @@ QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
     if (m_t.module() && m_t.module()->area() != EventsModuleView::Area::list)
         m_actionOpened = step();
     co_return;
+}
+
+QAbstractButton *GuestListScreenWalkStore::sendButton()
+{
+    EventsModuleView *module = m_t.module();
+    if (!module || module->area() != EventsModuleView::Area::detail || !module->detailView())
+        return nullptr;
+    return shown(module->detailView(), QStringLiteral("sendInvitations"));
+}
+
+// The status panel's [ SEND INVITATIONS ], through its confirmation.
+QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    EventDetailView *detail = m_t.module()->detailView();
+    if (!detail->statusPanelExpanded())
+        detail->statusPanel()->header()->click();
+    QAbstractButton *send = nullptr;
+    waitUntil([&] { return (send = sendButton()) != nullptr; }, kScreenAppears);
+    if (!press(send))
+        co_return;
+    QAbstractButton *confirm = nullptr;
+    waitUntil([&] { return m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))); },
+              kScreenAppears);
+    if (!press(confirm))
+        co_return;
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !m_t.store->isSendingLegacyInvitations() && m_t.networkIdle(); });
+    co_await std::move(waiting);
 }
 
 std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
@@ -241,6 +286,7 @@ std::vector<WalkControl> GuestListScreenWalkStore::controls()
             : nullptr;
     });
     add(QStringLiteral("a hit's [ ADD ]"), [this]() -> QWidget * { return shown(addSheet(), QStringLiteral("addHit")); });
+    add(QStringLiteral("[ SEND INVITATIONS ]"), [this]() -> QWidget * { return m_t.shownSheet() ? nullptr : sendButton(); });
     return out;
 }
 
@@ -269,12 +315,19 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
     }
     for (auto it = times.cbegin(); it != times.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 is on the list %2 times").arg(it.key()).arg(it.value()));
+    // Once: nobody is invited by e-mail twice.
+    QHash<QString, int> mailed;
+    for (const localbackend::EventMailStandIn::Mail &sent : m_t.mail->mails)
+        mailed[sent.email] += sent.function == QLatin1String(EventsService::kSendEventInviteFunction) ? 1 : 0;
+    for (auto it = mailed.cbegin(); it != mailed.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 got %2 invitations").arg(it.key()).arg(it.value()));
     expectOffSaysWhy(controls(), view, checks);
 }
 
 bool GuestListScreenWalkStore::busy() const
 {
-    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy() || !m_t.networkIdle();
+    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
+        || !m_t.networkIdle();
 }
 
 QCoro::Task<void> GuestListScreenWalkStore::settle()
