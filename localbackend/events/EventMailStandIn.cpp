@@ -138,6 +138,41 @@ HttpResponse mailEach(EventMailStandIn &mail, const QString &function, const QSt
     return mailJson(200, {{QStringLiteral("success"), true}, {QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
 }
 
+// The address of a legacy guest as the service reads it: the mail area's own
+// row, else the guest of the events area (the address it was invited under,
+// else its contact's).
+QString seatMailAddress(EventMailStandIn &mail, const QString &legacyGuestId)
+{
+    if (const QJsonObject *own = mail.legacyGuest(legacyGuestId)) {
+        const QString email = own->value(QStringLiteral("recipient_email")).toString();
+        if (!email.isEmpty())
+            return email;
+    }
+    const std::shared_ptr<EventsStandIn> events = mail.linkedEvents();
+    const EventsStandIn::LegacyGuestAt at = events ? events->legacyGuest(legacyGuestId) : EventsStandIn::LegacyGuestAt{};
+    if (!at.row)
+        return {};
+    const QString invited = at.row->value(QStringLiteral("invite_email")).toString();
+    return invited.isEmpty() ? at.row->value(QStringLiteral("primary_email")).toString() : invited;
+}
+
+// Seat e-mails: one to each legacy guest with an address.
+HttpResponse mailSeats(EventMailStandIn &mail, const QStringList &ids)
+{
+    qint64 sent = 0;
+    qint64 failed = 0;
+    for (const QString &id : ids) {
+        const QString email = seatMailAddress(mail, id);
+        if (email.isEmpty()) {
+            ++failed;
+            continue;
+        }
+        mail.mails.append({QStringLiteral("orvo-send-seat-assignment"), id.toUpper(), email});
+        ++sent;
+    }
+    return mailJson(200, {{QStringLiteral("success"), true}, {QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
+}
+
 QList<QJsonObject> guestsOfEvent(const EventMailStandIn &mail, const QString &eventId)
 {
     QList<QJsonObject> out;
@@ -212,9 +247,7 @@ void installMailFunctions(FunctionsService &functions, RestService *rest, const 
                         const std::optional<QStringList> ids = idList(body.value(QStringLiteral("legacy_guest_ids")));
                         if (!ids || !body.value(QStringLiteral("is_update")).isBool())
                             return badBody(QStringLiteral("invalid body"));
-                        return mailEach(
-                            m, QStringLiteral("orvo-send-seat-assignment"), *ids,
-                            [&m](const QString &id) { return m.legacyGuest(id); }, "recipient_email", {});
+                        return mailSeats(m, *ids);
                     });
     setMailFunction(functions, rest, mail, QStringLiteral("orvo-send-event-cancellation"), {QStringLiteral("event_id")},
                     {QStringLiteral("cancellation_reason")}, [](EventMailStandIn &m, const QJsonObject &body) {

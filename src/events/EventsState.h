@@ -513,8 +513,12 @@ public:
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
     QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
     // Empties a seat and reloads the layout; like the two below, a call
-    // whose answer was lost is checked against the reloaded layout.
-    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
+    // whose answer was lost is checked against the reloaded layout. With
+    // the guest the operator sees there, the layout is read first and a seat
+    // that holds someone else by now is left alone as a conflict: the
+    // procedure names only the seat.
+    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId,
+                                   std::optional<QUuid> shownGuest = std::nullopt);
     // Seats a guest, or moves a seated one, and reloads the layout; true
     // when the seat changed. A call whose answer was lost is checked against
     // the reloaded layout before it counts as failed.
@@ -554,6 +558,10 @@ public:
     // A seating edit made on a layout someone else changed meanwhile.
     static constexpr char kSeatingConflictText[] =
         "Someone else changed this seating layout meanwhile. The latest layout is shown: make your change again.";
+    // The same when the latest layout could not be read.
+    static constexpr char kSeatingConflictUnreadText[] =
+        "Someone else changed this seating layout meanwhile, and the latest layout could not be read. Refresh the "
+        "layout before you make your change again.";
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);

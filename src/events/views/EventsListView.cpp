@@ -201,8 +201,34 @@ void EventRowButton::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), ec::inkWash().current());
 }
 
+void EventRowButton::setActionWord(std::function<void()> act, const std::optional<QString> &refusal)
+{
+    m_actionWord = std::move(act);
+    m_actionRefusal = refusal;
+    QLabel *cell = m_cells[6];
+    const QString tip = refusal ? *refusal
+        : m_event.archivedAt    ? QStringLiteral("Restore this event to the active list")
+                                : QStringLiteral("Archive this event");
+    if (cell->toolTip() != tip)
+        cell->setToolTip(tip);
+}
+
+QWidget *EventRowButton::actionCell() const
+{
+    return m_cells[6];
+}
+
 void EventRowButton::mouseReleaseEvent(QMouseEvent *event)
 {
+    // The action word acts as it reads; refused, it does nothing (its tooltip says why).
+    if (event->button() == Qt::LeftButton && m_actionWord
+        && m_cells[6]->geometry().contains(event->position().toPoint())) {
+        if (!m_actionRefusal) {
+            const std::function<void()> act = m_actionWord;
+            act();
+        }
+        return;
+    }
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action) {
         // The action may rebuild the list and delete this row.
         const std::function<void()> action = m_action;
@@ -304,6 +330,7 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
         [this] { m_pendingDelete.reset(); });
 
     connect(&state, &WorkspaceStore::changed, this, &EventsListView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     rebuild();
 }
 
@@ -366,6 +393,9 @@ void EventsListView::sync()
         return;
     }
     rebuild();
+    // The action words follow the workspace's refusal.
+    for (EventRowButton *row : std::as_const(m_rowsById))
+        showActionWord(*row);
 }
 
 void EventsListView::showEvent(QShowEvent *event)
@@ -566,6 +596,7 @@ EventRowButton *EventsListView::eventRow(const EventRow &event, const std::optio
         state->selectedEventId = id;
         state->publish();
     }, m_content);
+    showActionWord(*row);
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
         QMenu *menu = rowMenu(row->event(), this);
@@ -575,6 +606,22 @@ EventRowButton *EventsListView::eventRow(const EventRow &event, const std::optio
     m_rowsById.insert(event.id, row);
     m_dividersById.insert(event.id, eventsRowDivider(m_content));
     return row;
+}
+
+void EventsListView::showActionWord(EventRowButton &row)
+{
+    QPointer<EventsState> state = m_state;
+    const QUuid id = row.event().id;
+    const bool archived = row.event().archivedAt.has_value();
+    const std::optional<QString> refusal =
+        writeRefusalIf(workspaceWritesRefused(m_state->appState(), m_context), m_state->appState());
+    // The same change as the row menu's Archive and Restore.
+    row.setActionWord(
+        [state, id, archived] {
+            if (state)
+                QCoro::connect(archived ? state->unarchiveEvent(id) : state->archiveEvent(id), state.data(), [] {});
+        },
+        refusal);
 }
 
 QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)

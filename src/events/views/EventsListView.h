@@ -23,7 +23,8 @@ class SheetHost;
 class EventsState;
 
 // One event of the list: date, title, place, check-ins, last check-in, a
-// status badge and the action word. A click anywhere opens the event.
+// status badge and the action word. A click opens the event; a click on the
+// action word does what it says ("ARCHIVE", "RESTORE") instead.
 class EventRowButton final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     bool isHovered() const noexcept { return m_hovered; }
     // The cell texts, left to right.
     QStringList cellTexts() const;
+    // What a click on the action word does; and why it cannot now (its
+    // tooltip says so and the click does nothing), none while it can.
+    void setActionWord(std::function<void()> act, const std::optional<QString> &refusal);
+    QWidget *actionCell() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +60,8 @@ private:
     bool m_past = false;
     bool m_hovered = false;
     std::function<void()> m_action;
+    std::function<void()> m_actionWord;
+    std::optional<QString> m_actionRefusal;
     QList<QLabel *> m_cells;
     std::optional<DynamicColor> m_badgeColor;
 };
@@ -104,6 +111,7 @@ private:
     void forgetPart(QWidget *widget);
     void watchSelection();
     void askDelete(const EventRow &event);
+    void showActionWord(EventRowButton &row);
 
     QPointer<EventsState> m_state;
     TenantContext m_context;

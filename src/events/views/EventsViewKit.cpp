@@ -88,6 +88,20 @@ QString lastCheckIn(const std::optional<CheckinSummary> &summary)
     return QLocale::c().toString(at->toLocalTime(), QStringLiteral("h:mm AP"));
 }
 
+QTimeZone timeZone(const EventRow &event)
+{
+    return knownZone(event).value_or(QTimeZone::systemTimeZone());
+}
+
+QString zoneNoteWhereItDiffers(const QTimeZone &zone, const QDateTime &at)
+{
+    const QTimeZone here = QTimeZone::systemTimeZone();
+    if (!zone.isValid() || zone.offsetFromUtc(at) == here.offsetFromUtc(at))
+        return {};
+    const QString abbreviation = zone.abbreviation(at);
+    return abbreviation.isEmpty() ? QString::fromUtf8(zone.id()) : abbreviation;
+}
+
 QString badgeText(const EventRow &event, const QDateTime &now)
 {
     if (event.isPast(now))

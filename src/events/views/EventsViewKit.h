@@ -12,6 +12,8 @@
 
 class QDialog;
 
+class QTimeZone;
+
 namespace orvo {
 
 // The events screens' colour roles as the design palette names them.
@@ -46,6 +48,12 @@ QString guests(const std::optional<CheckinSummary> &summary);
 // "h:mm a" in the computer's zone; "—" without a readable time.
 QString lastCheckIn(const std::optional<CheckinSummary> &summary);
 QString badgeText(const EventRow &event, const QDateTime &now);
+// The zone an event's times are shown in: its own when the system knows it,
+// else this computer's.
+QTimeZone timeZone(const EventRow &event);
+// The zone's short name when its clock reads otherwise than this computer's
+// at `at` (said once where the event's times are shown); empty when the same.
+QString zoneNoteWhereItDiffers(const QTimeZone &zone, const QDateTime &at);
 DynamicColor badgeColor(const EventRow &event, const QDateTime &now);
 
 // The detail's start instant: none when startsAt cannot be read.

@@ -169,8 +169,9 @@ TEST_F(SeatingGuestTest, CancelledOrReplacedQuestionsRunNothing)
     EXPECT_FALSE(seatedOn(seatIds[2]));
 }
 
-// A refused change shows its error, does not mail, and brings back nothing
-// that was closed before it ran.
+// A change refused because the seat was taken meanwhile is a conflict: the
+// layout is read again, the conflict is said, nobody is mailed, and nothing
+// closed before it comes back.
 TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
 {
     seatDinner(true);
@@ -190,8 +191,11 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     guests->assignGuest(unassignedNamed(QStringLiteral("Cleo Laine")), seatIds[2]);
     EXPECT_FALSE(guests->assignModalSeatId()) << "the modal closes first";
     guests->proceedLiveAction();
-    ASSERT_TRUE(waitForChange([&] { return store->seatingError.has_value(); }));
-    EXPECT_EQ(callCount(EventsService::kSeatingLayoutProcedure), reads) << "a refusal is not followed by a reload";
+    // Taken meanwhile is a conflict: the layout is read again and says so.
+    ASSERT_TRUE(waitForChange([&] { return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText); }))
+        << store->seatingError.value_or(QString()).toStdString();
+    EXPECT_GT(callCount(EventsService::kSeatingLayoutProcedure), reads) << "the layout is read again";
+    EXPECT_EQ(seatedOn(seatIds[2]), QStringLiteral("Someone Else")) << "the seat shows who took it";
     EXPECT_FALSE(guests->assignModalSeatId());
 
     // A move onto that seat is refused the same way; move mode stays off.
@@ -199,7 +203,7 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     guests->handleSeatTap(seat(2), std::nullopt);
     guests->proceedLiveAction();
     ASSERT_TRUE(waitForChange([&] { return standIn.rpcRequests(EventsService::kMoveSeatProcedure).size() == 1; }));
-    ASSERT_TRUE(waitForChange([&] { return store->seatingError.has_value(); }));
+    ASSERT_TRUE(waitForChange([&] { return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText); }));
     EXPECT_FALSE(guests->moveMode());
     EXPECT_EQ(seatedOn(seatIds[0]), QStringLiteral("Dan Brown"));
     QTest::qWait(kSeatingGuestsQuiet);

@@ -196,7 +196,8 @@ TEST_F(EventsListViewTest, ATitleShowsAsTypedInItsTooltip)
     ASSERT_EQ(list.rows().size(), 1);
     bool found = false;
     for (QLabel *label : list.rows().first()->findChildren<QLabel *>()) {
-        if (label->toolTip().isEmpty())
+        // The action word says what it does; the title cell shows the title.
+        if (label->toolTip().isEmpty() || label == list.rows().first()->actionCell())
             continue;
         found = true;
         QTextDocument shown;
@@ -204,6 +205,26 @@ TEST_F(EventsListViewTest, ATitleShowsAsTypedInItsTooltip)
         EXPECT_EQ(shown.toPlainText(), title);
     }
     EXPECT_TRUE(found) << "the title cell has its tooltip";
+}
+
+// The action word does what it reads: ARCHIVE archives the event (the row
+// goes to the archived list), and the click opens nothing.
+TEST_F(EventsListViewTest, TheActionWordArchivesAndOpensNothing)
+{
+    const QUuid id = addEvent(QStringLiteral("Press Night"), QStringLiteral("party"),
+                              {{QStringLiteral("starts_at"), eventsDaysFromNow(4)}});
+    await(store->loadEvents(true), kStandInFinishes);
+    EventsListView list(*store, TenantContext{});
+    list.show();
+    ASSERT_EQ(list.rows().size(), 1);
+    EventRowButton *row = list.rows().first();
+    EXPECT_EQ(row->actionCell()->toolTip(), QStringLiteral("Archive this event"));
+    QWidget *cell = row->actionCell();
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, cell->geometry().center());
+    EXPECT_FALSE(store->selectedEventId) << "the event is not opened";
+    ASSERT_TRUE(waitUntil([&] { return !events->event(uuidText(id))->value(QStringLiteral("archived_at")).isNull(); },
+                          kStandInFinishes))
+        << "archived at the stand-in";
 }
 
 // A change from elsewhere that moves an event into the past and deletes

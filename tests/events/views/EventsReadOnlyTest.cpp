@@ -1,7 +1,15 @@
 #include "events/EventsState.h"
 #include "design/sheet/SheetHost.h"
+#include "events/seating/guests/SeatingGuestModel.h"
 #include "events/views/door/DoorRosterList.h"
+#include "events/views/module/EventDetailView.h"
+#include "events/views/module/EventsModuleView.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
+#include "events/views/seating/guests/SeatingGuestOverlays.h"
 #include "support/ReadOnlyTable.h"
+#include "support/SeededWalkTyping.h"
 
 #include <QLineEdit>
 
@@ -192,6 +200,188 @@ TEST(EventsAccessFlipTest, TheNewEventButtonFollowsTheAccess)
     expectControlFollowsAccess(
         TovelModule::events, [](ReadOnlyShell &console) -> QWidget * { return eventsReadOnlyScreen(console); },
         QStringLiteral("newEvent"));
+}
+
+// The demo dinner's seating editor, on screen.
+SeatingEditorView *eventsSeatingEditor(ReadOnlyShell &console)
+{
+    QWidget *screen = eventsReadOnlyDetail(console, EventDetailTab::seating);
+    SeatingEditorView *editor = nullptr;
+    EventsState &store = console.session().eventsState();
+    waitUntil([&] { return screen && (editor = screen->findChild<SeatingEditorView *>()) && store.seatingLayout; },
+              kStandInFinishes);
+    return editor;
+}
+
+// What an open sheet, panel or modal of the Events screens offers: once it is
+// open, the workspace turns read-only and writable again, and its control
+// follows each turn, saying why while it refuses.
+struct EventsOpenLeg
+{
+    const char *name;
+    // Opens it in a writable workspace and answers where its control is.
+    std::function<QWidget *(ReadOnlyShell &)> open;
+    QString control;
+};
+
+QWidget *eventsOpenSheet(ReadOnlyShell &console, const std::function<void(EventsState &)> &ask, const QString &typeInto)
+{
+    if (!eventsReadOnlyScreen(console))
+        return nullptr;
+    ask(console.session().eventsState());
+    QWidget *sheet = readOnlySheet(console);
+    if (QLineEdit *field = sheet && !typeInto.isEmpty() ? sheet->findChild<QLineEdit *>(typeInto) : nullptr)
+        walkTypeInto(field, QStringLiteral("Rose & Thorn"));
+    return sheet;
+}
+
+const std::vector<EventsOpenLeg> &eventsOpenLegs()
+{
+    static const std::vector<EventsOpenLeg> legs = {
+        {"CreateSheet",
+         [](ReadOnlyShell &console) {
+             return eventsOpenSheet(
+                 console,
+                 [](EventsState &store) {
+                     store.showCreateSheet = true;
+                     store.publish();
+                 },
+                 QStringLiteral("title"));
+         },
+         QStringLiteral("createEvent")},
+        {"EditSheet",
+         [](ReadOnlyShell &console) -> QWidget * {
+             if (!eventsReadOnlyDetail(console, EventDetailTab::overview))
+                 return nullptr;
+             EventsState &store = console.session().eventsState();
+             store.showEditSheet = true;
+             store.publish();
+             return readOnlySheet(console);
+         },
+         QStringLiteral("saveChanges")},
+        {"SharingSheet",
+         [](ReadOnlyShell &console) -> QWidget * {
+             if (!eventsReadOnlyDetail(console, EventDetailTab::guests))
+                 return nullptr;
+             return eventsOpenSheet(
+                 console,
+                 [](EventsState &s) {
+                     s.showGuestListShareSheet = true;
+                     s.publish();
+                 },
+                 QStringLiteral("collaboratorName"));
+         },
+         QStringLiteral("createLink")},
+        {"SeatingGuestPanelUnassign",
+         [](ReadOnlyShell &console) -> QWidget * {
+             SeatingEditorView *editor = eventsSeatingEditor(console);
+             EventsState &store = console.session().eventsState();
+             if (!editor || !store.seatingLayout->assignments || store.seatingLayout->assignments->isEmpty())
+                 return nullptr;
+             editor->guests().setGuestDetailId(store.seatingLayout->assignments->first().guestId);
+             QCoreApplication::processEvents();
+             // The panel is drawn again with each read: its editor holds it.
+             return editor->guestOverlays().detailPanel() ? editor : nullptr;
+         },
+         QStringLiteral("seatingPanelUnassign")},
+        {"SeatingGuestPanelMove",
+         [](ReadOnlyShell &console) -> QWidget * {
+             SeatingEditorView *editor = eventsSeatingEditor(console);
+             EventsState &store = console.session().eventsState();
+             if (!editor || !store.seatingLayout->assignments || store.seatingLayout->assignments->isEmpty())
+                 return nullptr;
+             editor->guests().setGuestDetailId(store.seatingLayout->assignments->first().guestId);
+             QCoreApplication::processEvents();
+             // The panel is drawn again with each read: its editor holds it.
+             return editor->guestOverlays().detailPanel() ? editor : nullptr;
+         },
+         QStringLiteral("seatingPanelMove")},
+        {"AssignGuestModal",
+         [](ReadOnlyShell &console) -> QWidget * {
+             SeatingEditorView *editor = eventsSeatingEditor(console);
+             EventsState &store = console.session().eventsState();
+             if (!editor || store.unassignedGuests.isEmpty())
+                 return nullptr;
+             // An empty seat of the layout.
+             QSet<QUuid> taken;
+             for (const SeatingAssignment &a : store.seatingLayout->assignments.value_or(QList<SeatingAssignment>()))
+                 taken.insert(a.seatId);
+             for (const SeatingElement &element : store.seatingLayout->elements.value_or(QList<SeatingElement>())) {
+                 for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>())) {
+                     if (taken.contains(seat.id))
+                         continue;
+                     editor->guests().handleSeatTap(seat, std::nullopt);
+                     QCoreApplication::processEvents();
+                     return editor->guestOverlays().assignModal() ? editor : nullptr;
+                 }
+             }
+             return nullptr;
+         },
+         QStringLiteral("seatingAssignRow")},
+    };
+    return legs;
+}
+
+class EventsOpenAccessFlipTest : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+// As expectFollowsAccess, for a control that is no button (a row that
+// answers a click).
+void expectWidgetFollowsAccess(ReadOnlyShell &console, const std::function<QWidget *()> &find)
+{
+    ASSERT_NE(find(), nullptr) << "the control is on the screen";
+    for (const bool readOnly : {false, true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        if (readOnly != workspaceWritesRefused(&console.app()))
+            turnWorkspaceAccess(console, readOnly);
+        QWidget *control = find();
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->isEnabled(), !readOnly);
+        EXPECT_EQ(controlSaysWriteBlock(*control, WriteBlock::readOnlyWorkspace), readOnly)
+            << "tooltip: \"" << shownToolTip(*control).toStdString() << '"';
+    }
+}
+
+TEST_P(EventsOpenAccessFlipTest, ItsControlFollowsTheAccessWhileOpen)
+{
+    const EventsOpenLeg &leg = eventsOpenLegs().at(GetParam());
+    ReadOnlyShell console(WriteBlock::sessionPaused, TovelModule::events, ReadOnlyShell::ReadOnlyBy::membership);
+    QPointer<QWidget> open = leg.open(console);
+    ASSERT_NE(open, nullptr) << "it opens";
+    expectWidgetFollowsAccess(console, [&]() -> QWidget * {
+        if (!open)
+            return nullptr;
+        for (QWidget *widget : open->findChildren<QWidget *>(leg.control)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventsOpenAccessFlipTest, ::testing::Range(std::size_t(0), eventsOpenLegs().size()),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return std::string(eventsOpenLegs().at(info.param).name);
+                         });
+
+// The sharing sheet opened over a read-only workspace, which then turns
+// writable: its CREATE LINK follows, whatever the detail was built under.
+TEST(EventsAccessFlipTest, TheSharingSheetOpenedReadOnlyFollowsTheAccess)
+{
+    ReadOnlyShell console(WriteBlock::readOnlyWorkspace, TovelModule::events, ReadOnlyShell::ReadOnlyBy::membership);
+    ASSERT_NE(eventsReadOnlyDetail(console, EventDetailTab::guests), nullptr);
+    QPointer<QWidget> sheet = eventsOpenSheet(
+        console,
+        [](EventsState &store) {
+            store.showGuestListShareSheet = true;
+            store.publish();
+        },
+        QStringLiteral("collaboratorName"));
+    ASSERT_NE(sheet, nullptr);
+    expectFollowsAccess(
+        console, [&]() -> QAbstractButton * { return sheet ? sheet->findChild<QAbstractButton *>(QStringLiteral("createLink")) : nullptr; },
+        true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EventsReadOnlyTest, readOnlyCases(EventsReadOnlyTest::rows()),

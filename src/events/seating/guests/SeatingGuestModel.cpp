@@ -188,8 +188,10 @@ void SeatingGuestModel::unassignSeat(QUuid seatId)
     const bool legacy = seated && (seated->legacyGuestId || seated->legacyCompanionId);
     const QString kind = seated ? seated->guestKind.value_or(QStringLiteral("member")) : QStringLiteral("member");
     const QUuid layout = *id;
+    // The guest the operator sees there: the seat is emptied only of them.
+    const std::optional<QUuid> shown = seated ? std::optional<QUuid>(seated->guestId) : std::nullopt;
     guardLiveChange(SeatChange::unassign, kind, legacy, false,
-                    [this, layout, seatId] { return performUnassign(layout, seatId); });
+                    [this, layout, seatId, shown] { return performUnassign(layout, seatId, shown); });
 }
 
 void SeatingGuestModel::locateFromPanel(QUuid seatId)
@@ -353,7 +355,7 @@ QCoro::Task<void> SeatingGuestModel::performSeatChange(SeatCall change, SeatMail
         m_editor->restoreSavedScrollOrigin();
 }
 
-QCoro::Task<void> SeatingGuestModel::performUnassign(QUuid layoutId, QUuid seatId)
+QCoro::Task<void> SeatingGuestModel::performUnassign(QUuid layoutId, QUuid seatId, std::optional<QUuid> shownGuest)
 {
     QPointer<SeatingGuestModel> self(this);
     EventsState *store = state();
@@ -361,7 +363,7 @@ QCoro::Task<void> SeatingGuestModel::performUnassign(QUuid layoutId, QUuid seatI
         co_return;
     m_editor->rememberScrollOrigin();
     // No e-mail follows an unassign, for any guest.
-    QCoro::Task<void> call = store->unassignSeat(layoutId, seatId, m_editor->event().id);
+    QCoro::Task<void> call = store->unassignSeat(layoutId, seatId, m_editor->event().id, shownGuest);
     co_await std::move(call);
     if (self && m_editor)
         m_editor->restoreSavedScrollOrigin();

@@ -110,7 +110,7 @@ private:
     QCoro::Task<void> performSeatChange(SeatCall change, SeatMail mail);
     QCoro::Task<void> performAssign(UnassignedGuest guest, QUuid layoutId, QUuid seatId);
     QCoro::Task<void> performMove(QUuid layoutId, seating::MoveMode move, QUuid seatId);
-    QCoro::Task<void> performUnassign(QUuid layoutId, QUuid seatId);
+    QCoro::Task<void> performUnassign(QUuid layoutId, QUuid seatId, std::optional<QUuid> shownGuest);
     QCoro::Task<void> loadExtras(seating::GuestExtraRequest request);
 
     QPointer<SeatingEditorModel> m_editor;

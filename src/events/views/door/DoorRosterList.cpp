@@ -24,10 +24,10 @@ namespace gc = guest_colors;
 
 namespace door_list_detail {
 
-QString doorCheckInTime(const QDateTime &at)
+QString doorCheckInTime(const QDateTime &at, const QTimeZone &zone)
 {
-    // "h:mm a" in the user's zone and locale.
-    return QLocale().toString(at.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    // "h:mm a" in the event's zone, the user's locale.
+    return QLocale().toString(at.toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
 }
 
 } // namespace door_list_detail
@@ -183,6 +183,21 @@ void DoorRosterList::mouseReleaseEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+QString DoorRosterList::checkInText(int index) const
+{
+    if (index < 0 || index >= m_rows.size() || !m_rows.at(index).checkedInAt)
+        return {};
+    return QStringLiteral("IN AT ") + doorCheckInTime(*m_rows.at(index).checkedInAt, m_zone);
+}
+
+void DoorRosterList::setTimeZone(QTimeZone zone)
+{
+    if (zone == m_zone)
+        return;
+    m_zone = std::move(zone);
+    viewport()->update();
+}
+
 void DoorRosterList::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -249,7 +264,7 @@ void DoorRosterList::paintRow(QPainter &painter, int index, const QRect &card) c
         painter.setFont(monoFont(9));
         painter.setPen(gc::green().current());
         painter.drawText(QRectF(badgeRect.right() + 8, badgeRect.top(), nameWidth, badgeRect.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IN AT ") + doorCheckInTime(*row.checkedInAt));
+                         Qt::AlignLeft | Qt::AlignVCenter, checkInText(index));
     }
     if (buttonRect(index)) {
         // A refused button shows dimmed.

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 
 #include <functional>
 #include <optional>
@@ -32,6 +33,8 @@ public:
     ~DoorRosterList() override;
 
     void setRows(QList<DoorAttendee> rows, QSet<QString> busy);
+    // The zone the check-in times are written in (the event's).
+    void setTimeZone(QTimeZone zone);
     const QList<DoorAttendee> &rows() const { return m_rows; }
     void setOnToggle(std::function<void(const DoorAttendee &)> onToggle) { m_onToggle = std::move(onToggle); }
     // Why no one may be checked in or out now (empty: they may); the buttons
@@ -47,6 +50,8 @@ public:
     std::optional<int> rowAt(QPoint point) const;
     // The button's tooltip of a row.
     QString buttonToolTip(int index) const;
+    // The check-in line a row shows ("IN AT 7:05 PM"), empty for one not in.
+    QString checkInText(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,6 +70,7 @@ private:
     QSet<QString> m_busy;
     std::function<void(const DoorAttendee &)> m_onToggle;
     QString m_refusal;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
     // The release that ends a double click: its first click already toggled.
     bool m_swallowRelease = false;
     // Turns the busy rows' spinners.

@@ -9,6 +9,7 @@
 #include "events/EventsState.h"
 #include "events/views/door/DoorModeModel.h"
 #include "events/views/door/DoorRosterList.h"
+#include "events/views/EventsViewKit.h"
 #include "events/views/door/DoorViewKit.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QTimeZone>
 #include <QtMath>
 #include <QProgressBar>
 #include <QRegion>
@@ -76,17 +78,21 @@ private:
     bool m_clipsChildren = false;
 };
 
-QString doorClockText(const QDateTime &now)
+// The time at the event's place; its zone said after it when this computer's
+// clock reads otherwise, once for every time the door shows.
+QString doorClockText(const QDateTime &now, const QTimeZone &zone)
 {
-    return QLocale().toString(now.time(), QStringLiteral("h:mm AP"));
+    const QString time = QLocale().toString(now.toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
+    const QString note = event_texts::zoneNoteWhereItDiffers(zone, now);
+    return note.isEmpty() ? time : time + QLatin1Char(' ') + note;
 }
 
 // Redraws the clock at each second until the screen goes.
-QCoro::Task<void> doorClockLoop(QPointer<QLabel> clock, CancelToken token)
+QCoro::Task<void> doorClockLoop(QPointer<QLabel> clock, QTimeZone zone, CancelToken token)
 {
     try {
         while (clock) {
-            clock->setText(doorClockText(QDateTime::currentDateTime()));
+            clock->setText(doorClockText(QDateTime::currentDateTime(), zone));
             const int msec = 1000 - QTime::currentTime().msec();
             QCoro::Task<void> wait = sleepFor(std::chrono::milliseconds(msec), token);
             co_await std::move(wait);
@@ -135,7 +141,8 @@ EventDoorModeView::EventDoorModeView(EventsState &state, EventRow event, QWidget
     followWorkspaceWrites(state.appState(), this, refuse);
     refuse();
     sync();
-    QCoro::connect(doorClockLoop(QPointer<QLabel>(m_clock), m_clockToken), this, [] {});
+    QCoro::connect(doorClockLoop(QPointer<QLabel>(m_clock), event_texts::timeZone(m_model->event()), m_clockToken), this,
+                   [] {});
 }
 
 EventDoorModeView::~EventDoorModeView()
@@ -198,7 +205,8 @@ QWidget *EventDoorModeView::buildHeader()
     counts->addWidget(m_caption, 0, Qt::AlignBaseline);
     row->addLayout(counts);
 
-    m_clock = themedLabel(doorClockText(QDateTime::currentDateTime()), monoFont(15, FontWeight::Medium),
+    m_clock = themedLabel(doorClockText(QDateTime::currentDateTime(), event_texts::timeZone(m_model->event())),
+                          monoFont(15, FontWeight::Medium),
                           gc::secondary(), header, QStringLiteral("doorClock"));
     row->addWidget(m_clock);
 
@@ -358,6 +366,7 @@ QWidget *EventDoorModeView::buildPages()
 
     m_list = new DoorRosterList(m_pages);
     m_list->setObjectName(QStringLiteral("doorRoster"));
+    m_list->setTimeZone(event_texts::timeZone(m_model->event()));
     m_list->setOnToggle([this](const DoorAttendee &row) { m_model->toggle(row); });
     m_pages->insertWidget(doorListPage, m_list);
 

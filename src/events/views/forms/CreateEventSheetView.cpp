@@ -14,6 +14,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
 #include "events/views/hero/InvitationHeroMediaField.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +114,8 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     connect(m_form.get(), &CreateEventForm::changed, this, &CreateEventSheetView::refresh);
     connect(m_form.get(), &CreateEventForm::finished, this, &CreateEventSheetView::closeRequested);
     connect(&state, &WorkspaceStore::changed, this, &CreateEventSheetView::schedulePreview);
+    // The create button follows the workspace while the sheet is open.
+    followWorkspaceWrites(state.appState(), this, [this] { refresh(); });
     refresh();
     refreshPreview();
     if (m_form->context())
@@ -222,6 +225,11 @@ QWidget *CreateEventSheetView::buildFooter()
     return footer;
 }
 
+bool CreateEventSheetView::refusesClose() const
+{
+    return m_form->isSaving;
+}
+
 void CreateEventSheetView::requestClose()
 {
     // A create under way finishes first: it may be the only record of what
@@ -233,7 +241,7 @@ void CreateEventSheetView::requestClose()
 
 void CreateEventSheetView::startCreate()
 {
-    if (!m_form->canCreate())
+    if (!m_form->canCreate() || (m_state && workspaceWritesRefused(m_state->appState())))
         return;
     QCoro::connect(m_form->create(), this, [] {});
 }
@@ -335,12 +343,19 @@ void CreateEventSheetView::refresh()
 
     m_error->setVisible(f.errorMessage.has_value());
     m_error->setText(f.errorMessage.value_or(QString()));
-    m_create->setEnabled(f.canCreate());
     m_create->setText(f.isSaving ? QStringLiteral("[ CREATING… ]")
                                  : f.awaitsOutcomeCheck() ? QStringLiteral("[ CHECK AGAIN ]")
                                                           : QStringLiteral("[ CREATE EVENT ]"));
-    m_cancel->setEnabled(!f.isSaving);
-    m_close->setEnabled(!f.isSaving);
+    ew::showSendingButton(*m_create, f.canCreate(),
+                          f.isSaving                 ? QStringLiteral("The event is being created.")
+                              : f.createdEventId() ? QStringLiteral("The event has been created.")
+                                                   : QStringLiteral("Give the event a title first."),
+                          workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    const QString stays = f.isSaving ? QString::fromUtf8(kStillWorkingText) : QString();
+    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(m_cancel), static_cast<QAbstractButton *>(m_close)}) {
+        leave->setEnabled(!f.isSaving);
+        leave->setToolTip(stays);
+    }
 
     m_scroll->setVisible(!f.previewExpanded);
     m_divider->setVisible(!f.previewExpanded);

@@ -2,6 +2,7 @@
 
 #include "events/preview/views/InvitationPreviewPane.h"
 
+#include "design/sheet/SheetHost.h"
 #include "events/views/forms/EventFormWidgets.h"
 
 #include <QPointer>
@@ -33,8 +34,9 @@ class OrvoSegmentedControl;
 // details, location, the date-hold picture or the hero slot and the more
 // options), the invitation preview column and the footer. It shows its form
 // model and forwards input; the model checks and creates. While a create
-// runs, nothing closes the sheet.
-class CreateEventSheetView final : public QWidget
+// runs, nothing closes the sheet, and whoever tries is told why; its create
+// button follows the workspace's refusal while the sheet is open.
+class CreateEventSheetView final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -57,6 +59,8 @@ public:
     QLabel *errorLine() const { return m_error; }
     InvitationPreviewPane *previewPane() const { return m_pane; }
     QScrollArea *formColumn() const { return m_scroll; }
+
+    bool refusesClose() const override;
 
 signals:
     // Cancel, the close button, or a finished create.

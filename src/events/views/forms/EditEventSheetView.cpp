@@ -7,9 +7,11 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
+#include "events/EventsState.h"
 #include "events/forms/EditEventForm.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +82,9 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
     m_notice = buildNotice();
     connect(m_form.get(), &EditEventForm::changed, this, &EditEventSheetView::refresh);
     connect(m_form.get(), &EditEventForm::finished, this, &EditEventSheetView::closeRequested);
+    // The save buttons follow the workspace while the sheet is open.
+    if (EventsState *state = m_form->state())
+        followWorkspaceWrites(state->appState(), this, [this] { refresh(); });
     refresh();
 }
 
@@ -205,6 +210,7 @@ QWidget *EditEventSheetView::buildNotice()
     });
     auto *saveOnly = new OrvoSecondaryButton(QStringLiteral("[ SAVE ONLY ]"), card);
     saveOnly->setObjectName(QStringLiteral("saveOnly"));
+    m_saveOnly = saveOnly;
     connect(saveOnly, &QAbstractButton::clicked, this, [this] { QCoro::connect(m_form->save(false), this, [] {}); });
     m_saveAndEmail = new OrvoPrimaryButton(plainActionText(QStringLiteral("[ SAVE & EMAIL ]")), card);
     m_saveAndEmail->setObjectName(QStringLiteral("saveAndEmail"));
@@ -220,6 +226,11 @@ QWidget *EditEventSheetView::buildNotice()
     return backdrop;
 }
 
+bool EditEventSheetView::refusesClose() const
+{
+    return m_form->isSaving;
+}
+
 void EditEventSheetView::requestClose()
 {
     if (m_form->isSaving)
@@ -231,7 +242,9 @@ void EditEventSheetView::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !qobject_cast<QPlainTextEdit *>(focusWidget()) && !m_form->showRescheduleConfirm) {
-        m_form->requestSave();
+        // Return does what the button would: nothing while it is off.
+        if (m_save->isEnabled())
+            m_form->requestSave();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -316,10 +329,17 @@ void EditEventSheetView::refresh()
 
     m_error->setVisible(f.errorMessage.has_value());
     m_error->setText(f.errorMessage.value_or(QString()));
-    m_save->setEnabled(f.canSave());
     m_save->setText(f.isSaving ? QStringLiteral("[ SAVING… ]") : QStringLiteral("[ SAVE CHANGES ]"));
-    m_cancel->setEnabled(!f.isSaving);
-    m_close->setEnabled(!f.isSaving);
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(f.state() ? f.state()->appState() : nullptr);
+    const QString whyNot = f.isSaving ? QStringLiteral("The changes are being saved.") : QStringLiteral("Give the event a title first.");
+    ew::showSendingButton(*m_save, f.canSave(), whyNot, refusal);
+    for (QAbstractButton *send : {static_cast<QAbstractButton *>(m_saveOnly), static_cast<QAbstractButton *>(m_saveAndEmail)})
+        ew::showSendingButton(*send, !f.isSaving, whyNot, refusal);
+    const QString stays = f.isSaving ? QString::fromUtf8(kStillWorkingText) : QString();
+    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(m_cancel), static_cast<QAbstractButton *>(m_close)}) {
+        leave->setEnabled(!f.isSaving);
+        leave->setToolTip(stays);
+    }
 
     if (f.showRescheduleConfirm) {
         const int guests = f.emailableLegacyGuestCount();

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "design/sheet/SheetHost.h"
+
 #include <memory>
 
 class QCheckBox;
@@ -30,8 +32,9 @@ class OrvoSegmentedControl;
 // deadline, reminder, settings, companions, capacity), the error line and
 // the footer; over it, when a live event's start moved, the date-change
 // notice. It shows its form model and forwards input; while a save runs,
-// nothing closes the sheet.
-class EditEventSheetView final : public QWidget
+// nothing closes the sheet, and whoever tries is told why; its save buttons
+// follow the workspace's refusal while the sheet is open.
+class EditEventSheetView final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -44,6 +47,8 @@ public:
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
     QToolButton *closeButton() const { return m_close; }
     QLabel *errorLine() const { return m_error; }
+
+    bool refusesClose() const override;
     QScrollArea *formColumn() const { return m_scroll; }
     // The date-change notice (hidden unless asked for).
     QWidget *dateChangeNotice() const { return m_notice; }
@@ -113,6 +118,7 @@ private:
     QLabel *m_noticeStart = nullptr;
     QLabel *m_noticeGuests = nullptr;
     OrvoPrimaryButton *m_saveAndEmail = nullptr;
+    OrvoSecondaryButton *m_saveOnly = nullptr;
 };
 
 } // namespace orvo

@@ -48,7 +48,6 @@ EventFormSheets::EventFormSheets(QWidget *host, EventsState &state, TenantContex
                 return nullptr;
             std::shared_ptr<CreateEventForm> form = m_createForm;
             auto *view = new CreateEventSheetView(form, *m_state, event_form_sheets_detail::previewPlugins(), &dialog);
-            event_form_widgets::holdDialogWhile(dialog, [form] { return form->isSaving; });
             connect(view, &CreateEventSheetView::closeRequested, &dialog, &QDialog::reject);
             return view;
         },
@@ -66,7 +65,6 @@ EventFormSheets::EventFormSheets(QWidget *host, EventsState &state, TenantContex
                 return nullptr;
             std::shared_ptr<EditEventForm> form = m_editForm;
             auto *view = new EditEventSheetView(form, &dialog);
-            event_form_widgets::holdDialogWhile(dialog, [form] { return form->isSaving; });
             connect(view, &EditEventSheetView::closeRequested, &dialog, &QDialog::reject);
             return view;
         },

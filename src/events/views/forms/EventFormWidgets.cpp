@@ -10,13 +10,11 @@
 #include "design/theme/ThemeManager.h"
 #include "events/views/EventsViewKit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -246,34 +244,6 @@ private:
     bool m_dashed;
 };
 
-class EventFormDialogHold final : public QObject
-{
-public:
-    EventFormDialogHold(QDialog &dialog, std::function<bool()> busy)
-        : QObject(&dialog)
-        , m_busy(std::move(busy))
-    {
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_busy())
-            return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<bool()> m_busy;
-};
-
 } // namespace
 
 TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, std::function<void()> insertToken,
@@ -438,9 +408,14 @@ QWidget *accentCard(QWidget *parent, const QString &objectName, std::function<bo
     return card;
 }
 
-void holdDialogWhile(QDialog &dialog, std::function<bool()> busy)
+void showSendingButton(QAbstractButton &button, bool enabled, const QString &whyNot,
+                       const std::optional<QString> &refusal)
 {
-    new EventFormDialogHold(dialog, std::move(busy));
+    const bool on = enabled && !refusal;
+    button.setEnabled(on);
+    const QString tip = refusal ? *refusal : on ? QString() : whyNot;
+    if (button.toolTip() != tip)
+        button.setToolTip(tip);
 }
 
 } // namespace orvo::event_form_widgets

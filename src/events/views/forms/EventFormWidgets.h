@@ -12,9 +12,10 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -153,8 +154,9 @@ OrvoSegmentedControl *letterGroundSwitch(QWidget *parent, std::function<void(con
 // Gives the stock controls under `root` (fields, pickers, checkboxes,
 // scroll bars) the palette's colours, now and after every theme change.
 void themeFormControls(QWidget *root);
-// While `busy` answers true, Escape and the window's close button do nothing
-// to the dialog.
-void holdDialogWhile(QDialog &dialog, std::function<bool()> busy);
+// A form's button that sends: off with the workspace's refusal while there is
+// one, else on when `enabled`, and when off its own reason in the tooltip.
+void showSendingButton(QAbstractButton &button, bool enabled, const QString &whyNot,
+                       const std::optional<QString> &refusal);
 
 } // namespace orvo::event_form_widgets

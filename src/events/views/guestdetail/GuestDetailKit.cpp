@@ -1,5 +1,7 @@
 #include "events/views/guestdetail/GuestDetailKit.h"
 
+#include "events/views/EventsViewKit.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -54,7 +56,11 @@ QString guestCheckInTimeText(const QString &stored, const std::optional<QString>
         if (named.isValid())
             zone = named;
     }
-    return QLocale().toString(at.toTimeZone(zone), QStringLiteral("MMM d, yyyy · h:mm AP"));
+    const QString text = QLocale().toString(at.toTimeZone(zone), QStringLiteral("MMM d, yyyy · h:mm AP"));
+    // The door and this sheet show one check-in at one time: the event's,
+    // with its zone where this computer's clock reads otherwise.
+    const QString note = event_texts::zoneNoteWhereItDiffers(zone, at);
+    return note.isEmpty() ? text : text + QLatin1Char(' ') + note;
 }
 
 QString guestInitials(const QString &name)

@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
+
 class AddContactModel;
 class AddLegacyGuestModel;
 class AddMemberGuestModel;
@@ -47,6 +49,9 @@ protected:
                      const std::optional<QString> &failure);
     void clearHits();
     void setEmptyText(const std::optional<QString> &text);
+    // The hits' [ ADD ] follow the workspace while the sheet is open.
+    void followWrites(const AppState *app);
+    void applyWriteRefusal();
     void paintEvent(QPaintEvent *event) override;
 
     QWidget *m_hitsHost = nullptr;
@@ -61,6 +66,7 @@ private:
     QScrollArea *m_area = nullptr;
     QVBoxLayout *m_hits = nullptr;
     QLabel *m_empty = nullptr;
+    const AppState *m_app = nullptr;
 };
 
 // Adds members and workspace contacts from one search, filtered by kind.

@@ -126,7 +126,10 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     m_revertSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
     m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
-    m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
+    // The sharing sheet asks, at each redraw, what refuses changes now.
+    m_shareSheetHost = new GuestListShareSheetHost(state, this, [this] {
+        return writeRefusalIf(readOnly(), m_state ? m_state->appState() : nullptr);
+    });
     new GuestSheetsPresenter(state, this);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);

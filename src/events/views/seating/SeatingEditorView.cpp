@@ -422,7 +422,8 @@ void SeatingEditorView::rebuildRows()
                                     hasLayout && m_state->seatingMailFeedback ? *m_state->seatingMailFeedback
                                                                               : QStringLiteral("\x1e"),
                                     m_state->hasSeatEmailRetry(m_model->event().id) ? QStringLiteral("retry")
-                                                                                    : QString()}
+                                                                                    : QString(),
+                                    seatingWriteRefusal(m_state)}
                             .join(QChar(0x1f));
     if (m_rows && key == m_rowsKey)
         return;
@@ -469,6 +470,8 @@ void SeatingEditorView::rebuildRows()
             auto *again = new OrvoCompactButton(QStringLiteral("[ SEND AGAIN ]"), OrvoCompactButton::Kind::secondary,
                                                 notice);
             again->setObjectName(QStringLiteral("seatingMailRetry"));
+            // Sending is a change: refused with the workspace's reason.
+            seatingFollowRefusal(*again, seatingWriteRefusal(m_state));
             connect(again, &QAbstractButton::clicked, this, [this] {
                 if (m_state)
                     QCoro::connect(m_state->retrySeatAssignmentEmails(m_model->event().id), m_model, [] {});

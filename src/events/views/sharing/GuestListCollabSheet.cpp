@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -11,6 +12,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/CollabLinks.h"
 #include "events/views/sharing/SharingViewKit.h"
+#include "workspace/WorkspaceWrites.h"
 #include "design/controls/EditorialPlainField.h"
 
 #include <QCheckBox>
@@ -45,11 +47,6 @@ QString sharingTrimmed(const QString &text)
     while (to > from && blank(text.at(to - 1)))
         --to;
     return text.mid(from, to - from);
-}
-
-QString sharingReadOnlyText()
-{
-    return QStringLiteral("This workspace is read-only.");
 }
 
 // Widgets just added are hidden until the event loop shows them; only a
@@ -106,13 +103,13 @@ QCheckBox *sharingToggle(const QString &text, bool on, QWidget *parent, const QS
 // --- GuestListCollabSheet ---
 
 GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, std::optional<QUrl> linkBase,
-                                           std::function<void()> dismiss, bool readOnly, QWidget *parent)
+                                           std::function<void()> dismiss, WriteRefusal refusal, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_event(std::move(event))
     , m_linkBase(std::move(linkBase))
     , m_dismiss(std::move(dismiss))
-    , m_readOnly(readOnly)
+    , m_refusal(std::move(refusal))
 {
     setObjectName(QStringLiteral("guestListCollabSheet"));
     setFixedSize(580, 660);
@@ -189,6 +186,8 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
         [this] { m_revokeConfirm.reset(); });
 
     connect(&state, &WorkspaceStore::changed, this, &GuestListCollabSheet::sync);
+    // Its changes follow the workspace while the sheet is open.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -259,8 +258,6 @@ QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LINK ]"), form);
     create->setObjectName(QStringLiteral("createLink"));
     connect(create, &QAbstractButton::clicked, this, &GuestListCollabSheet::createLink);
-    if (m_readOnly)
-        create->setToolTip(sharingReadOnlyText());
     actions->addWidget(create);
     m_create = create;
     column->addLayout(actions);
@@ -334,12 +331,17 @@ void GuestListCollabSheet::sync()
     if (!m_state)
         return;
     const bool nameGiven = !sharingTrimmed(m_name->text()).isEmpty();
+    const std::optional<QString> refusal = writeRefusal();
     m_create->setText(m_isCreating ? QStringLiteral("[ CREATING… ]") : QStringLiteral("[ CREATE LINK ]"));
-    m_create->setEnabled(!m_isCreating && nameGiven && !m_readOnly);
+    setWriteControlState(*m_create, !m_isCreating && nameGiven, refusal);
+    if (!refusal)
+        m_create->setToolTip(m_isCreating ? QStringLiteral("The link is being created.")
+                             : nameGiven  ? QString()
+                                          : QStringLiteral("Name the collaborator first."));
     m_error->setText(m_state->shareError.value_or(QString()));
     m_error->setVisible(m_state->shareError.has_value());
     DrawnFrom now{m_state->guestListShares, m_justCreated, m_justCreatedPassword.has_value(), m_state->isLoadingShares,
-                  m_copiedShareId, m_sendingInviteId};
+                  m_copiedShareId, m_sendingInviteId, refusal};
     if (m_drawnFrom == now)
         return;
     m_drawnFrom = std::move(now);
@@ -395,9 +397,7 @@ void GuestListCollabSheet::rebuildCreatedPanel()
         auto *mail = new OrvoSecondaryButton(sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL THE LINK ]"),
                                              panel);
         mail->setObjectName(QStringLiteral("emailTheLink"));
-        mail->setEnabled(!sending && !m_readOnly);
-        if (m_readOnly)
-            mail->setToolTip(sharingReadOnlyText());
+        setWriteControlState(*mail, !sending, writeRefusal());
         connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
         auto *row = new QHBoxLayout;
         row->addWidget(mail);
@@ -520,9 +520,7 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
                 auto *mail = new OrvoSecondaryButton(
                     sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL LINK ]"), card);
                 mail->setObjectName(QStringLiteral("emailLink"));
-                mail->setEnabled(!sending && !m_readOnly);
-                if (m_readOnly)
-                    mail->setToolTip(sharingReadOnlyText());
+                setWriteControlState(*mail, !sending, writeRefusal());
                 connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
                 actions->addWidget(mail);
             }
@@ -530,9 +528,7 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
         actions->addStretch(1);
         auto *revoke = new OrvoSecondaryButton(QStringLiteral("[ REVOKE ]"), card);
         revoke->setObjectName(QStringLiteral("revokeLink"));
-        revoke->setEnabled(!m_readOnly);
-        if (m_readOnly)
-            revoke->setToolTip(sharingReadOnlyText());
+        setWriteControlState(*revoke, true, writeRefusal());
         connect(revoke, &QAbstractButton::clicked, this, [this, share] { askRevoke(share); });
         actions->addWidget(revoke);
         column->addLayout(actions);
@@ -546,9 +542,16 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
 
 // --- actions ---
 
+std::optional<QString> GuestListCollabSheet::writeRefusal() const
+{
+    if (m_refusal)
+        return m_refusal();
+    return workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr);
+}
+
 void GuestListCollabSheet::createLink()
 {
-    if (!m_state || m_isCreating || m_readOnly)
+    if (!m_state || m_isCreating || writeRefusal())
         return;
     const QString name = sharingTrimmed(m_name->text());
     if (name.isEmpty())
@@ -614,7 +617,7 @@ void GuestListCollabSheet::copyLink(const QString &text, QUuid shareId)
 
 void GuestListCollabSheet::sendInvite(const GuestListShare &share)
 {
-    if (!m_state || !m_linkBase || m_readOnly)
+    if (!m_state || !m_linkBase || writeRefusal())
         return;
     m_sendingInviteId = share.id;
     sync();
@@ -630,7 +633,7 @@ void GuestListCollabSheet::sendInvite(const GuestListShare &share)
 
 void GuestListCollabSheet::askRevoke(const GuestListShare &share)
 {
-    if (m_readOnly)
+    if (writeRefusal())
         return;
     m_revokeConfirm = share;
     m_revokeSheet->setRequested(true);
@@ -666,10 +669,11 @@ void GuestListCollabSheet::revokeShare()
 
 // --- GuestListShareSheetHost ---
 
-GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly)
+GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *host,
+                                                 GuestListCollabSheet::WriteRefusal refusal)
     : QObject(host)
     , m_state(&state)
-    , m_readOnly(readOnly)
+    , m_refusal(std::move(refusal))
 {
     QPointer<GuestListShareSheetHost> self(this);
     m_sheet = new SheetHost(
@@ -679,7 +683,7 @@ GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *ho
                 return nullptr;
             QPointer<QDialog> sheet(&dialog);
             return new GuestListCollabSheet(*self->m_state, *self->m_event, collab_links::rsvpWebBaseURL(),
-                                            [sheet] { if (sheet) sheet->reject(); }, self->m_readOnly, &dialog);
+                                            [sheet] { if (sheet) sheet->reject(); }, self->m_refusal, &dialog);
         },
         [self] {
             if (!self || !self->m_state)

@@ -39,10 +39,14 @@ class GuestListCollabSheet final : public QWidget
 public:
     static constexpr int kCopiedMarkMs = 1500;
 
-    // In a read-only workspace the links can be seen and copied, not made,
-    // mailed or revoked.
+    // Why changes are refused now (a read-only workspace, a paused session),
+    // asked at each redraw; none: the workspace's own refusal.
+    using WriteRefusal = std::function<std::optional<QString>()>;
+
+    // While changes are refused the links can be seen and copied, not made,
+    // mailed or revoked; the sheet follows each turn of the workspace.
     GuestListCollabSheet(EventsState &state, EventRow event, std::optional<QUrl> linkBase,
-                         std::function<void()> dismiss, bool readOnly = false, QWidget *parent = nullptr);
+                         std::function<void()> dismiss, WriteRefusal refusal = {}, QWidget *parent = nullptr);
     ~GuestListCollabSheet() override;
 
     // --- the form ---
@@ -94,7 +98,9 @@ private:
     EventRow m_event;
     std::optional<QUrl> m_linkBase;
     std::function<void()> m_dismiss;
-    bool m_readOnly = false;
+    WriteRefusal m_refusal;
+    // Why no link may be made, revoked or sent now; none while they may.
+    std::optional<QString> writeRefusal() const;
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_email = nullptr;
@@ -131,6 +137,7 @@ private:
         bool loading = false;
         std::optional<QUuid> copied;
         std::optional<QUuid> sending;
+        std::optional<QString> refusal;
         bool operator==(const DrawnFrom &) const = default;
     };
     std::optional<DrawnFrom> m_drawnFrom;
@@ -144,7 +151,7 @@ class GuestListShareSheetHost final : public QObject
     Q_OBJECT
 
 public:
-    GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly = false);
+    GuestListShareSheetHost(EventsState &state, QWidget *host, GuestListCollabSheet::WriteRefusal refusal = {});
 
     SheetHost *sheet() const { return m_sheet; }
     GuestListCollabSheet *content() const;
@@ -155,7 +162,7 @@ private:
     QPointer<EventsState> m_state;
     SheetHost *m_sheet = nullptr;
     std::optional<EventRow> m_event;
-    bool m_readOnly = false;
+    GuestListCollabSheet::WriteRefusal m_refusal;
 };
 
 // What the guest list asks for: the sheet for the event, and at the same

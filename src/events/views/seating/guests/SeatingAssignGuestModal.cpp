@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/seating/guests/SeatingGuestRecords.h"
@@ -101,6 +102,15 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     rebuildList();
 }
 
+void SeatingAssignGuestModal::setWriteRefusal(std::optional<QString> refusal)
+{
+    if (m_refusal == refusal)
+        return;
+    m_refusal = std::move(refusal);
+    for (QWidget *row : findChildren<QWidget *>(QStringLiteral("seatingAssignRow")))
+        setWriteControlState(*row, true, m_refusal);
+}
+
 void SeatingAssignGuestModal::setUnassigned(QList<UnassignedGuest> unassigned)
 {
     if (unassigned == m_unassigned)
@@ -145,6 +155,7 @@ void SeatingAssignGuestModal::rebuildList()
                     m_onAssign(guest);
             });
             row->setObjectName(QStringLiteral("seatingAssignRow"));
+            setWriteControlState(*row, true, m_refusal);
             row->setFixedHeight(rowHeight);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(kAssignModalTextInset, 0, kAssignModalTextInset, 0);

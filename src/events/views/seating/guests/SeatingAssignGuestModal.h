@@ -32,6 +32,9 @@ public:
                             QWidget *parent = nullptr);
 
     void setUnassigned(QList<UnassignedGuest> unassigned);
+    // Picking a guest seats them: the rows refuse with the reason while the
+    // workspace refuses changes (the search still reads).
+    void setWriteRefusal(std::optional<QString> refusal);
     const QString &searchQuery() const { return m_query; }
     QLineEdit *searchField() const { return m_search; }
     QAbstractButton *cancelButton() const { return m_cancel; }
@@ -47,6 +50,7 @@ private:
     std::function<void(const UnassignedGuest &)> m_onAssign;
     std::function<void()> m_onClose;
     QString m_query;
+    std::optional<QString> m_refusal;
     QLineEdit *m_search = nullptr;
     QScrollArea *m_scroll = nullptr;
     QAbstractButton *m_cancel = nullptr;

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -318,6 +319,14 @@ void SeatingGuestDetailPanel::setAreaHeight(int areaHeight)
     m_scroll->setFixedHeight(std::min(bodyLimit(areaHeight), natural));
     m_scroll->setVerticalScrollBarPolicy(natural > bodyLimit(areaHeight) ? Qt::ScrollBarAlwaysOn
                                                                           : Qt::ScrollBarAlwaysOff);
+}
+
+void SeatingGuestDetailPanel::setWriteRefusal(const std::optional<QString> &refusal)
+{
+    for (const char *name : {"seatingPanelMove", "seatingPanelUnassign"}) {
+        if (auto *button = findChild<QAbstractButton *>(QLatin1String(name)))
+            setWriteControlState(*button, true, refusal);
+    }
 }
 
 int SeatingGuestDetailPanel::bodyHeight() const

@@ -79,6 +79,9 @@ public:
     SeatingGuestAvatar *avatar() const { return m_avatar; }
     // Sizes the scrolling body for an editor `areaHeight` high.
     void setAreaHeight(int areaHeight);
+    // Moving and unassigning change the seating: off with the reason while
+    // the workspace refuses changes (locating reads, and stays).
+    void setWriteRefusal(const std::optional<QString> &refusal);
     int bodyHeight() const;
     // The dietary keys shown as tags, in order; empty when "None specified".
     QStringList dietaryTags() const;

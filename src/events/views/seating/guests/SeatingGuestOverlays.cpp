@@ -10,6 +10,7 @@
 #include "events/views/seating/guests/SeatingAssignGuestModal.h"
 #include "events/views/seating/guests/SeatingGuestDetailPanel.h"
 #include "events/views/seating/guests/SeatingGuestKit.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -180,6 +181,15 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
         scrim->hide();
     editor.installEventFilter(this);
     canvasHost.installEventFilter(this);
+    // The open panel's and modal's changes follow the workspace while open.
+    if (EventsState *store = guests.state())
+        followWorkspaceWrites(store->appState(), this, [this] { sync(); });
+}
+
+std::optional<QString> SeatingGuestOverlays::writeRefusal() const
+{
+    EventsState *store = m_guests ? m_guests->state() : nullptr;
+    return workspaceWriteRefusalSentence(store ? store->appState() : nullptr);
 }
 
 SeatingGuestDetailPanel *SeatingGuestOverlays::detailPanel() const
@@ -242,6 +252,8 @@ void SeatingGuestOverlays::syncDetail()
         panel->setAreaHeight(m_editor->height());
         m_detailScrim->setCard(seatingCardAround(panel, palette::entry(palette::Name::surfaceRaised), 8, 0.25));
     }
+    if (SeatingGuestDetailPanel *panel = detailPanel())
+        panel->setWriteRefusal(writeRefusal());
     m_detailScrim->setGeometry(m_editor->rect());
     m_detailScrim->show();
     m_detailScrim->raise();
@@ -277,6 +289,8 @@ void SeatingGuestOverlays::syncAssign()
     } else {
         shown->setUnassigned(m_guests->unassignedGuests());
     }
+    if (SeatingAssignGuestModal *modal = assignModal())
+        modal->setWriteRefusal(writeRefusal());
     m_assignScrim->setGeometry(m_editor->rect());
     m_assignScrim->show();
     m_assignScrim->raise();

@@ -68,6 +68,8 @@ private:
     void syncAssign();
     void syncGuard();
     void syncBanner();
+    // Why the panel's and the modal's changes are refused now, if they are.
+    std::optional<QString> writeRefusal() const;
     void placeBanner();
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,0 +1,240 @@
+// The frame of the guest search sheets: header, search line, the message
+// band, the hits and the footer.
+#include "events/views/guests/AddGuestSheets.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "events/views/EventsViewKit.h"
+#include "events/views/guests/GuestCells.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+// --- the frame ---
+
+GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &title, const QString &subtitle,
+                                   bool amberSubtitle, const QString &placeholder, QSize size, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setFixedSize(size);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    QAbstractButton *close = nullptr;
+    QWidget *header = guestSheetHeader(title, subtitle, amberSubtitle ? ec::amber() : ec::green(), this, &close);
+    connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
+    column->addWidget(header);
+    column->addWidget(themedDivider(this));
+
+    auto *searchRow = new QWidget(this);
+    auto *search = new QHBoxLayout(searchRow);
+    search->setContentsMargins(16, 16, 16, 16);
+    search->setSpacing(8);
+    auto *glass = new QLabel(searchRow);
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), ec::tertiary()).pixmap(12, 12));
+    search->addWidget(glass);
+    m_search = new QLineEdit(searchRow);
+    m_search->setObjectName(QStringLiteral("sheetSearch"));
+    m_search->setPlaceholderText(placeholder);
+    m_search->setFrame(false);
+    m_search->setFont(monoFont(11));
+    styleGuestField(m_search, ec::ink());
+    search->addWidget(m_search, 1);
+    m_spinner = guestSheetSpinner(searchRow);
+    m_spinner->hide();
+    search->addWidget(m_spinner);
+    column->addWidget(searchRow);
+    column->addWidget(themedDivider(this));
+
+    m_success = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::green(), this,
+                            QStringLiteral("successLine"));
+    m_success->setContentsMargins(8, 8, 8, 8);
+    m_success->setWordWrap(true);
+    m_success->hide();
+    m_warning = new QWidget(this);
+    auto *warning = new QHBoxLayout(m_warning);
+    warning->setContentsMargins(8, 8, 8, 8);
+    warning->setSpacing(4);
+    auto *warningIcon = new QLabel(m_warning);
+    warningIcon->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), ec::amber()).pixmap(10, 10));
+    warning->addWidget(warningIcon, 0, Qt::AlignTop);
+    m_warningText = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::amber(), m_warning,
+                                QStringLiteral("warningLine"));
+    m_warningText->setWordWrap(true);
+    m_warningText->setMinimumHeight(m_warningText->fontMetrics().lineSpacing() * 2 + 2);
+    warning->addWidget(m_warningText, 1);
+    m_warning->hide();
+    m_failure = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
+                            QStringLiteral("failureLine"));
+    m_failure->setContentsMargins(8, 8, 8, 8);
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    // The lines share one band of a fixed height above the hits, so a line
+    // that appears or goes never moves a hit under the pointer.
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("messageBand"));
+    auto *lines = new QVBoxLayout(band);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (QWidget *line : {static_cast<QWidget *>(m_success), m_warning, static_cast<QWidget *>(m_failure)}) {
+        line->setParent(band);
+        lines->addWidget(line);
+    }
+    lines->addStretch(1);
+    band->setFixedHeight(m_warningText->minimumHeight() + 16);
+    column->addWidget(band);
+
+    m_area = new QScrollArea(this);
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setWidgetResizable(true);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_hitsHost = new QWidget(m_area);
+    setThemedBackground(m_hitsHost, ec::background());
+    setThemedBackground(m_area->viewport(), ec::background());
+    auto *hostColumn = new QVBoxLayout(m_hitsHost);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->setSpacing(0);
+    m_hits = new QVBoxLayout;
+    m_hits->setSpacing(0);
+    hostColumn->addLayout(m_hits);
+    m_empty = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::tertiary(), m_hitsHost,
+                          QStringLiteral("emptyText"));
+    m_empty->setContentsMargins(32, 32, 32, 32);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->hide();
+    hostColumn->addWidget(m_empty);
+    hostColumn->addStretch(1);
+    m_area->setWidget(m_hitsHost);
+    column->addWidget(m_area, 1);
+    column->addWidget(themedDivider(this));
+
+    auto *footer = new QWidget(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(24, 24, 24, 24);
+    footerRow->addStretch(1);
+    auto *closeButton = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), footer);
+    closeButton->setObjectName(QStringLiteral("closeSheet"));
+    closeButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(closeButton, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
+    footerRow->addWidget(closeButton);
+    column->addWidget(footer);
+}
+
+void GuestSearchSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), ec::background().current());
+}
+
+void GuestSearchSheet::followWrites(const AppState *app)
+{
+    m_app = app;
+    followWorkspaceWrites(app, this, [this] { applyWriteRefusal(); });
+}
+
+void GuestSearchSheet::applyWriteRefusal()
+{
+    // Adding a guest is a change: each hit's [ ADD ] says why it is off.
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_app);
+    for (QAbstractButton *button : m_hitsHost->findChildren<QAbstractButton *>(QStringLiteral("addHit")))
+        setWriteControlState(*button, true, refusal);
+}
+
+void GuestSearchSheet::setSearching(bool searching)
+{
+    m_spinner->setVisible(searching);
+}
+
+void GuestSearchSheet::setMessages(const std::optional<QString> &success, const std::optional<QString> &warning,
+                                   const std::optional<QString> &failure)
+{
+    m_success->setVisible(success.has_value());
+    m_success->setText(success.value_or(QString()));
+    m_warning->setVisible(warning.has_value());
+    m_warningText->setText(warning.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    m_failure->setText(failure.value_or(QString()));
+}
+
+QString GuestSearchSheet::messageText() const
+{
+    QStringList lines;
+    if (!m_success->isHidden())
+        lines.append(m_success->text());
+    if (!m_warning->isHidden())
+        lines.append(m_warningText->text());
+    if (!m_failure->isHidden())
+        lines.append(m_failure->text());
+    return lines.join(u'\n');
+}
+
+void GuestSearchSheet::clearHits()
+{
+    while (QLayoutItem *item = m_hits->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once; deleted later, since a click inside it may be running.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void GuestSearchSheet::setEmptyText(const std::optional<QString> &text)
+{
+    m_empty->setVisible(text.has_value());
+    m_empty->setText(text.value_or(QString()));
+}
+
+QList<QAbstractButton *> GuestSearchSheet::addButtons() const
+{
+    QList<QAbstractButton *> buttons;
+    for (int i = 0; i < m_hits->count(); ++i) {
+        QWidget *row = m_hits->itemAt(i)->widget();
+        if (!row)
+            continue;
+        if (auto *button = row->findChild<QAbstractButton *>(QStringLiteral("addHit")))
+            buttons.append(button);
+    }
+    return buttons;
+}
+
+QStringList GuestSearchSheet::hitTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_hits->count(); ++i) {
+        QWidget *row = m_hits->itemAt(i)->widget();
+        if (!row)
+            continue;
+        QStringList parts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            parts.append(label->text());
+        for (QToolButton *menu : row->findChildren<QToolButton *>())
+            parts.append(menu->text());
+        if (row->findChild<QProgressBar *>())
+            parts.append(QStringLiteral("(adding)"));
+        if (row->findChild<QAbstractButton *>(QStringLiteral("addHit")))
+            parts.append(QStringLiteral("[ ADD ]"));
+        texts.append(parts.join(u' '));
+    }
+    return texts;
+}
+
+} // namespace orvo

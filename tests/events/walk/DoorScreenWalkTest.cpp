@@ -1,0 +1,384 @@
+// The door in the seeded walk, pressed on screen in the console's shell:
+// [ DOOR MODE ] on the guest list opens it, a guest's CHECK IN is pressed
+// once or twice, the roster is searched, read again, left and opened again;
+// while a colleague checks guests in and out at another door, every network
+// fault and the session's moves. The event's zone is not this computer's:
+// every time the door shows is the event's, and the count is what the
+// stand-in holds.
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/service/EventsService.h"
+#include "events/views/door/DoorRosterList.h"
+#include "platform/json/IsoDateTime.h"
+
+#include <QLineEdit>
+#include <QTimeZone>
+
+namespace orvo::test {
+namespace {
+
+using namespace screen_walk;
+
+// A zone this computer is not in: the door must not show its own.
+QString doorEventZone()
+{
+    return QTimeZone::systemTimeZoneId() == "Asia/Tokyo" ? QStringLiteral("America/New_York") : QStringLiteral("Asia/Tokyo");
+}
+
+class DoorScreenWalkTest;
+
+class DoorScreenWalkStore final : public WalkStore
+{
+public:
+    explicit DoorScreenWalkStore(DoorScreenWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-door"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("legacy-check-in"), rpc(S::kLegacyGuestCheckInProcedure), true},
+            {QStringLiteral("member-check-in"), rpc(S::kGuestCheckInProcedure), true},
+            {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    QWidget *door() const;
+    DoorRosterList *list() const { return shown<DoorRosterList>(door(), QStringLiteral("doorRoster")); }
+    // The stand-in's check-in of each guest of the door (by the door's row id).
+    QHash<QString, std::optional<QDateTime>> heldCheckIns() const;
+    QCoro::Task<void> openDoor();
+    QCoro::Task<void> checkIn(WalkRandom &r, bool twice);
+    QCoro::Task<void> search(WalkRandom &r);
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> colleagueChecks(WalkRandom &r);
+    bool doorShowsWhatIsHeld() const;
+
+    DoorScreenWalkTest &m_t;
+    QUuid m_eventId;
+    QList<QUuid> m_legacy;
+    // A press and the row it pressed, judged once it ended.
+    struct Press
+    {
+        int step = 0;
+        QString row;
+        bool wasIn = false;
+        bool ended = false;
+    };
+    std::vector<Press> m_presses;
+    int m_colleagueStep = -1;
+};
+
+class DoorScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class DoorScreenWalkStore;
+
+    // An evening reception in a zone of its own with six legacy guests, one
+    // of them checked in before the doors opened here.
+    QUuid scene(QList<QUuid> &legacy)
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Night Opening"), QStringLiteral("reception"),
+                                       QJsonObject{{QStringLiteral("timezone"), doorEventZone()},
+                                                   {QStringLiteral("starts_at"), QStringLiteral("2031-05-01T10:00:00Z")}});
+        for (const char *name : {"Ana Souza", "Bea Rossi", "Cai Dunn", "Dov Ray", "Eli Moss", "Fay Lind"})
+            legacy.append(addLegacyGuest(eventId, QString::fromLatin1(name)));
+        localbackend::EventsStandIn::LegacyGuestAt first = events->legacyGuest(uuidText(legacy.first()));
+        first.row->insert(QStringLiteral("is_checked_in"), true);
+        first.row->insert(QStringLiteral("checked_in_at"), QStringLiteral("2031-05-01T10:05:00Z"));
+        return eventId;
+    }
+};
+
+void DoorScreenWalkStore::open()
+{
+    m_eventId = m_t.scene(m_legacy);
+    m_t.showShell();
+    QCoro::Task<void> opening = openDoor();
+    await(std::move(opening), kStandInFinishes);
+}
+
+QWidget *DoorScreenWalkStore::door() const
+{
+    QWidget *overlay = m_t.stage ? m_t.stage->shell().doorModeOverlay() : nullptr;
+    return overlay && overlay->isVisible() ? overlay : nullptr;
+}
+
+QHash<QString, std::optional<QDateTime>> DoorScreenWalkStore::heldCheckIns() const
+{
+    QHash<QString, std::optional<QDateTime>> out;
+    for (const QUuid &id : m_legacy) {
+        const localbackend::EventsStandIn::LegacyGuestAt at = m_t.events->legacyGuest(uuidText(id));
+        if (at.row)
+            out.insert(QStringLiteral("l-") + uuidText(id).toUpper(),
+                       parseIsoDateTime(at.row->value(QStringLiteral("checked_in_at")).toString()));
+    }
+    return out;
+}
+
+QCoro::Task<void> DoorScreenWalkStore::openDoor()
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    QAbstractButton *button = nullptr;
+    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("doorMode"))) != nullptr; }, kScreenAppears);
+    if (press(button))
+        waitUntil([&] { return list() && !list()->rows().isEmpty(); }, kScreenAppears);
+    // The event's live channel joins, so another door's check-ins reach this one.
+    waitUntil([&] { return m_t.store->isRealtimeConnected; }, kScreenAppears);
+    co_return;
+}
+
+std::vector<WalkAction> DoorScreenWalkStore::operatorActions()
+{
+    const auto open = [this] { return list() != nullptr; };
+    return {
+        {QStringLiteral("check-in"), [this](WalkRandom &r) { return checkIn(r, false); }, open},
+        {QStringLiteral("check-in-twice"), [this](WalkRandom &r) { return checkIn(r, true); }, open},
+        {QStringLiteral("search"), [this](WalkRandom &r) { return search(r); }, open},
+        {QStringLiteral("refresh"), [this](WalkRandom &) { return refresh(); }, open},
+        {QStringLiteral("leave-and-back"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             press(shown(door(), QStringLiteral("doorExit")));
+             waitUntil([&] { return !door(); }, kScreenAppears);
+             QCoro::Task<void> opening = openDoor();
+             co_await std::move(opening);
+         },
+         open},
+    };
+}
+
+QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
+{
+    DoorRosterList *roster = list();
+    if (!roster || roster->rows().isEmpty())
+        co_return;
+    const int index = r.below(int(roster->rows().size()));
+    const std::optional<QRect> button = roster->buttonRect(index);
+    if (!button || !roster->refusal().isEmpty())
+        co_return;
+    Press press{step(), roster->rows().at(index).id, roster->rows().at(index).checkedInAt.has_value()};
+    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
+        + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
+    QTest::mouseClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
+    if (twice)
+        QTest::mouseDClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+    co_await std::move(waiting);
+    // Only a press that sent its check-in is judged by it.
+    const qsizetype after = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
+        + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
+    // Said unclear or refused, or the roster said out of date, on the door's
+    // banner: the row may show it as it was.
+    QWidget *banner = shown<QWidget>(door(), QStringLiteral("doorBanner"));
+    press.ended = !busy() && after > before && !banner;
+    m_presses.push_back(press);
+}
+
+QCoro::Task<void> DoorScreenWalkStore::search(WalkRandom &r)
+{
+    QLineEdit *field = shown<QLineEdit>(door(), QStringLiteral("doorSearch"));
+    if (!field)
+        co_return;
+    static const QStringList queries{QStringLiteral("a"), QStringLiteral("ROSSI"), QStringLiteral("dov r"), QString(),
+                                     QStringLiteral("zz")};
+    walkTypeInto(field, queries.at(r.below(int(queries.size()))));
+    co_return;
+}
+
+QCoro::Task<void> DoorScreenWalkStore::refresh()
+{
+    const QString read = QString::fromLatin1(EventsService::kLegacyGuestsProcedure);
+    const qsizetype before = m_t.standIn.callsOf(read).size();
+    if (!press(shown(door(), QStringLiteral("doorRefresh"))))
+        co_return;
+    QCoro::Task<void> waiting = m_t.untilAnswered(read, before);
+    co_await std::move(waiting);
+}
+
+std::vector<WalkAction> DoorScreenWalkStore::colleagueActions()
+{
+    return {{QStringLiteral("check-in"), [this](WalkRandom &r) { return colleagueChecks(r); }, {}}};
+}
+
+// Another door checks a guest in (or out again).
+QCoro::Task<void> DoorScreenWalkStore::colleagueChecks(WalkRandom &r)
+{
+    const QUuid id = m_legacy.at(r.below(int(m_legacy.size())));
+    localbackend::EventsStandIn::LegacyGuestAt at = m_t.events->legacyGuest(uuidText(id));
+    if (!at.row)
+        co_return;
+    const bool in = !at.row->value(QStringLiteral("checked_in_at")).toString().isEmpty();
+    at.row->insert(QStringLiteral("is_checked_in"), !in);
+    at.row->insert(QStringLiteral("checked_in_at"),
+                   in ? QJsonValue() : QJsonValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
+    m_colleagueStep = step();
+    // As the hosted database's change feed tells every door of the event.
+    m_t.events->pushRosterChange(m_t.standIn.backend(), QStringLiteral("orvo_legacy_event_guests"), uuidText(m_eventId));
+    co_return;
+}
+
+std::vector<WalkControl> DoorScreenWalkStore::controls()
+{
+    DoorRosterList *roster = list();
+    if (!roster || roster->rows().isEmpty() || !roster->buttonRect(0))
+        return {};
+    QPointer<DoorRosterList> kept = roster;
+    WalkControl check;
+    check.name = QStringLiteral("the door's CHECK IN");
+    check.enabled = [kept] { return kept && kept->isVisible() && kept->refusal().isEmpty(); };
+    check.reason = [kept] { return kept ? kept->buttonToolTip(0) : QStringLiteral("(gone)"); };
+    check.press = [kept]() -> QCoro::Task<void> {
+        if (kept && kept->buttonRect(0))
+            QTest::mouseClick(kept->viewport(), Qt::LeftButton, Qt::NoModifier, kept->buttonRect(0)->center());
+        co_return;
+    };
+    return {check};
+}
+
+void DoorScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    const QHash<QString, std::optional<QDateTime>> held = heldCheckIns();
+    // A check-in that ended shows what the stand-in holds of it.
+    for (const Press &press : m_presses) {
+        DoorRosterList *roster = list();
+        if (!press.ended || !roster || m_colleagueStep >= press.step)
+            continue;
+        for (const DoorAttendee &row : roster->rows()) {
+            if (row.id == press.row)
+                checks.expect(WalkRule::shownIsTrue, row.checkedInAt.has_value() == held.value(row.id).has_value(),
+                              QStringLiteral("the check-in of step %1 shows %2 while the stand-in holds it %3")
+                                  .arg(press.step)
+                                  .arg(row.checkedInAt ? QStringLiteral("in") : QStringLiteral("not in"),
+                                       held.value(row.id) ? QStringLiteral("in") : QStringLiteral("not in")));
+        }
+    }
+    m_presses.clear();
+    // Every time shown is the event's.
+    if (DoorRosterList *roster = list()) {
+        const QTimeZone zone(doorEventZone().toUtf8());
+        for (int i = 0; i < roster->rows().size(); ++i) {
+            const DoorAttendee &row = roster->rows().at(i);
+            if (!row.checkedInAt)
+                continue;
+            const QString expected =
+                QStringLiteral("IN AT ") + QLocale().toString(row.checkedInAt->toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
+            checks.expect(WalkRule::shownIsTrue, roster->checkInText(i) == expected,
+                          QStringLiteral("the door shows %1's check-in as \"%2\", in the event's zone \"%3\"")
+                              .arg(row.displayName, roster->checkInText(i), expected));
+        }
+    }
+    expectOffSaysWhy(controls(), view, checks);
+}
+
+bool DoorScreenWalkStore::busy() const
+{
+    return m_t.store->rosterWrite(EventsState::RosterWrite::checkIn).busy() || !m_t.networkIdle();
+}
+
+QCoro::Task<void> DoorScreenWalkStore::settle()
+{
+    QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+    co_await std::move(idle);
+    if (!list()) {
+        QCoro::Task<void> opening = openDoor();
+        co_await std::move(opening);
+    }
+    if (QLineEdit *field = shown<QLineEdit>(door(), QStringLiteral("doorSearch")))
+        walkTypeInto(field, QString());
+    // A roster the door could not read offers REFRESH on its banner.
+    if (shown(door(), QStringLiteral("doorRefresh"))) {
+        QCoro::Task<void> reading = refresh();
+        co_await std::move(reading);
+    }
+    // Another door's check-ins arrive through the live channel: the door
+    // shows them once its read after the change answered.
+    waitUntil([&] { return !busy() && doorShowsWhatIsHeld(); }, std::chrono::seconds(3));
+    co_return;
+}
+
+bool DoorScreenWalkStore::doorShowsWhatIsHeld() const
+{
+    DoorRosterList *roster = list();
+    if (!roster)
+        return false;
+    const QHash<QString, std::optional<QDateTime>> held = heldCheckIns();
+    for (const DoorAttendee &row : roster->rows()) {
+        if (row.checkedInAt.has_value() != held.value(row.id).has_value())
+            return false;
+    }
+    return true;
+}
+
+void DoorScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    DoorRosterList *roster = list();
+    if (!roster) {
+        checks.fail(WalkRule::settles, QStringLiteral("the door is not shown after the settle"));
+        return;
+    }
+    const QHash<QString, std::optional<QDateTime>> held = heldCheckIns();
+    int in = 0;
+    for (const std::optional<QDateTime> &at : held)
+        in += at ? 1 : 0;
+    const QString count = labelText(door(), QStringLiteral("doorCount"));
+    const QString total = labelText(door(), QStringLiteral("doorTotal"));
+    checks.expect(WalkRule::settles, count == QString::number(in) && total == QStringLiteral("/ %1").arg(held.size()),
+                  QStringLiteral("the door counts %1 %2 where the stand-in holds %3 of %4 in").arg(count, total).arg(in).arg(held.size()));
+    for (const DoorAttendee &row : roster->rows())
+        checks.expect(WalkRule::settles, row.checkedInAt.has_value() == held.value(row.id).has_value(),
+                      QStringLiteral("the door shows %1 %2 where the stand-in holds otherwise")
+                          .arg(row.displayName, row.checkedInAt ? QStringLiteral("in") : QStringLiteral("not in")));
+}
+
+TEST_P(DoorScreenWalkTest, HoldsTheSevenRules)
+{
+    DoorScreenWalkStore walked(*this);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct DoorScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const DoorScreenTrace kDoorScreenTraces[] = {
+    // A check-in made at the event's place read in this computer's time.
+    {"CheckInTimesAreTheEventsZone", "seed 2: op:refresh"},
+};
+
+class DoorScreenWalkTraceTest : public DoorScreenWalkTest
+{
+};
+
+TEST_P(DoorScreenWalkTraceTest, Holds)
+{
+    DoorScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kDoorScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kDoorScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kDoorScreenTraces[info.param].name);
+                         });
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,137 @@
+#pragma once
+
+// The create-event and edit-event sheets in the seeded walk: the store that
+// presses them on screen and its fixture.
+
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/forms/CreateEventForm.h"
+#include "events/forms/EditEventForm.h"
+#include "events/service/EventsService.h"
+#include "events/views/forms/EventFormSheets.h"
+
+#include <QLineEdit>
+
+namespace orvo::test {
+
+inline QString sheetsRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+// The form's own fields a walk types into, by the object name of their line
+// and the stand-in's column.
+inline constexpr std::pair<const char *, const char *> kTypedFields[] = {
+    {"title", "title"}, {"venueName", "venue_name"}, {"city", "city"}};
+
+class EventSheetsWalkTest;
+
+class EventSheetsWalkStore final : public WalkStore
+{
+public:
+    explicit EventSheetsWalkStore(EventSheetsWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-sheets"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        return {
+            {QStringLiteral("create-event"), StandIn::rpcMatch(QString::fromLatin1(S::kCreateEventProcedure)), true},
+            {QStringLiteral("update-event"), StandIn::rpcMatch(QString::fromLatin1(S::kUpdateEventProcedure)), true},
+            {QStringLiteral("events"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct CreatePress
+    {
+        std::shared_ptr<CreateEventForm> form;
+        int step = 0;
+        QString title; // as sent (trimmed)
+        WalkFields fields;
+        // The operator closed its sheet (cancel, or "Discard").
+        bool closedByOperator = false;
+    };
+    struct EditPress
+    {
+        std::shared_ptr<EditEventForm> form;
+        std::shared_ptr<bool> saved = std::make_shared<bool>(false);
+        int typedAt = 0;
+        WalkFields fields;
+        bool closedByOperator = false;
+    };
+    struct EditOut
+    {
+        WalkRecordBook::Press noted;
+        std::shared_ptr<EditPress> press;
+    };
+
+    EventFormSheets *sheets() const;
+    QWidget *createView() const;
+    QWidget *editView() const;
+    QLineEdit *field(QWidget *sheet, const char *name) const { return screen_walk::shown<QLineEdit>(sheet, QString::fromLatin1(name)); }
+
+    QCoro::Task<void> openCreate(WalkRandom &r);
+    QCoro::Task<void> typeCreate(WalkRandom &r);
+    QCoro::Task<void> pressCreate(bool twice);
+    QCoro::Task<void> openEdit(WalkRandom &r);
+    QCoro::Task<void> typeEdit(WalkRandom &r);
+    QCoro::Task<void> pressSave(bool twice);
+    QCoro::Task<void> escape(WalkRandom &r);
+    QCoro::Task<void> leaveAndBack();
+    QCoro::Task<void> colleagueEdits(WalkRandom &r, QString column);
+    QCoro::Task<void> colleagueCreatesAlike();
+
+    void checkCreates(WalkChecks &checks) const;
+    bool landEndedEdits();
+    static ShownOutcome createShown(const CreateEventForm &form);
+    void checkTypedStays(WalkChecks &checks) const;
+    // The sheet still holds the press's form and what was typed into it.
+    bool createHeld(const CreatePress &press) const;
+    bool editHeld(const EditPress &press) const;
+
+    EventSheetsWalkTest &m_t;
+    QUuid m_eventId;
+    std::vector<std::shared_ptr<CreatePress>> m_creates;
+    std::shared_ptr<CreatePress> m_openCreate;
+    std::shared_ptr<EditPress> m_openEdit;
+    std::vector<EditOut> m_editsOut;
+    WalkRecordBook m_book;
+    QSet<QString> m_colleagueEvents;
+    // What the open sheet's fields were given last (object name → text), for
+    // the steady rule.
+    QHash<QString, QString> m_typed;
+    // Escape pressed while the sheet sent: whether it stayed and said why.
+    struct EscapeMidSend
+    {
+        int step = 0;
+        bool stayed = false;
+        bool said = false;
+    };
+    std::optional<EscapeMidSend> m_escapedMidSend;
+};
+
+class EventSheetsWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class EventSheetsWalkStore;
+
+    QUuid scene()
+    {
+        return addEvent(QStringLiteral("Spring Gala"), QStringLiteral("dinner"),
+                        QJsonObject{{QStringLiteral("timezone"), QStringLiteral("Europe/Paris")},
+                                    {QStringLiteral("venue_name"), QStringLiteral("Hall & Garden")},
+                                    {QStringLiteral("city"), QStringLiteral("Paris")},
+                                    {QStringLiteral("status"), QStringLiteral("planning")}});
+    }
+};
+
+} // namespace orvo::test

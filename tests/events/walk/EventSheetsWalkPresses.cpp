@@ -1,0 +1,249 @@
+// The create and edit sheets in the seeded walk: the operator's and the
+// colleague's moves.
+#include "events/walk/EventSheetsWalk.h"
+
+namespace orvo::test {
+
+using namespace screen_walk;
+
+void EventSheetsWalkStore::open()
+{
+    m_eventId = m_t.scene();
+    m_t.showShell();
+}
+
+EventFormSheets *EventSheetsWalkStore::sheets() const { return m_t.module() ? m_t.module()->formSheets() : nullptr; }
+
+QWidget *EventSheetsWalkStore::createView() const
+{
+    EventFormSheets *s = sheets();
+    QWidget *view = s && s->createSheet()->isShown() ? s->createSheet()->content() : nullptr;
+    return view && view->isVisible() ? view : nullptr;
+}
+
+QWidget *EventSheetsWalkStore::editView() const
+{
+    EventFormSheets *s = sheets();
+    QWidget *view = s && s->editSheet()->isShown() ? s->editSheet()->content() : nullptr;
+    return view && view->isVisible() ? view : nullptr;
+}
+
+std::vector<WalkAction> EventSheetsWalkStore::operatorActions()
+{
+    const auto noSheet = [this] { return !m_t.shownSheet(); };
+    const auto onList = [this, noSheet] { return noSheet() && m_t.module()->area() == EventsModuleView::Area::list; };
+    const auto createOpen = [this] { return createView() && m_openCreate && !m_openCreate->form->isSaving; };
+    const auto editOpen = [this] { return editView() && m_openEdit && !m_openEdit->form->isSaving; };
+    return {
+        {QStringLiteral("open-create"), [this](WalkRandom &r) { return openCreate(r); }, onList},
+        {QStringLiteral("type-create"), [this](WalkRandom &r) { return typeCreate(r); }, createOpen},
+        {QStringLiteral("create"), [this](WalkRandom &) { return pressCreate(false); }, createOpen},
+        {QStringLiteral("create-twice"), [this](WalkRandom &) { return pressCreate(true); }, createOpen},
+        {QStringLiteral("open-edit"), [this](WalkRandom &r) { return openEdit(r); }, noSheet},
+        {QStringLiteral("type-edit"), [this](WalkRandom &r) { return typeEdit(r); }, editOpen},
+        {QStringLiteral("save"), [this](WalkRandom &) { return pressSave(false); }, editOpen},
+        {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); }, editOpen},
+        {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
+        {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_t.standIn, m_t.store->loadEvents(true)); },
+         {}},
+    };
+}
+
+std::vector<WalkAction> EventSheetsWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("edit-title"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("title")); }, {}},
+        {QStringLiteral("edit-venue"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("venue_name")); }, {}},
+        {QStringLiteral("create-alike"), [this](WalkRandom &) { return colleagueCreatesAlike(); }, {}},
+    };
+}
+
+// Types every field the walk gives the sheet, key by key, and notes them.
+QCoro::Task<void> EventSheetsWalkStore::typeCreate(WalkRandom &r)
+{
+    QWidget *sheet = createView();
+    if (!sheet || !m_openCreate)
+        co_return;
+    m_openCreate->fields.clear();
+    for (const auto &[name, column] : kTypedFields) {
+        QLineEdit *line = field(sheet, name);
+        if (!line)
+            continue;
+        // A title of its own per press, so what each press made can be
+        // counted; now and then none, which the create button must say.
+        const bool title = QString::fromLatin1(name) == QLatin1String("title");
+        const QString text = title && r.chance(15) ? QString()
+            : title                                 ? walk_values::name(r, 80) + QStringLiteral(" #%1").arg(step())
+                                                    : walk_values::text(r, 80);
+        walkTypeInto(line, text);
+        m_typed.insert(QString::fromLatin1(name), line->text());
+        m_openCreate->fields.append({QString::fromLatin1(column), line->text()});
+    }
+    m_openCreate->title = m_typed.value(QStringLiteral("title")).trimmed();
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::openCreate(WalkRandom &r)
+{
+    if (!press(m_t.module()->newEventButton()))
+        co_return;
+    if (!waitUntil([&] { return createView() != nullptr; }, kScreenAppears))
+        co_return;
+    m_typed.clear();
+    m_openCreate = std::make_shared<CreatePress>();
+    m_openCreate->form = sheets()->createForm();
+    QCoro::Task<void> typing = typeCreate(r);
+    co_await std::move(typing);
+}
+
+QCoro::Task<void> EventSheetsWalkStore::pressCreate(bool twice)
+{
+    QWidget *sheet = createView();
+    std::shared_ptr<CreatePress> pressed = m_openCreate;
+    if (!sheet || !pressed)
+        co_return;
+    QAbstractButton *button = shown(sheet, QStringLiteral("createEvent"));
+    if (!press(button))
+        co_return;
+    pressed->step = step();
+    if (std::find(m_creates.begin(), m_creates.end(), pressed) == m_creates.end())
+        m_creates.push_back(pressed);
+    if (twice)
+        press(shown(sheet, QStringLiteral("createEvent")));
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
+    co_await std::move(waiting);
+}
+
+QCoro::Task<void> EventSheetsWalkStore::openEdit(WalkRandom &r)
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::overview))
+        co_return;
+    QAbstractButton *edit = nullptr;
+    waitUntil([&] { return (edit = shown(m_t.module()->detailView(), QStringLiteral("editDetails"))) != nullptr; },
+              kScreenAppears);
+    if (!press(edit) || !waitUntil([&] { return editView() != nullptr; }, kScreenAppears))
+        co_return;
+    m_typed.clear();
+    m_openEdit = std::make_shared<EditPress>();
+    m_openEdit->form = sheets()->editForm();
+    QObject::connect(m_openEdit->form.get(), &EditEventForm::finished, m_openEdit->form.get(),
+                     [saved = m_openEdit->saved] { *saved = true; });
+    QCoro::Task<void> typing = typeEdit(r);
+    co_await std::move(typing);
+}
+
+QCoro::Task<void> EventSheetsWalkStore::typeEdit(WalkRandom &r)
+{
+    QWidget *sheet = editView();
+    if (!sheet || !m_openEdit)
+        co_return;
+    m_openEdit->typedAt = step();
+    for (const auto &[name, column] : kTypedFields) {
+        QLineEdit *line = field(sheet, name);
+        if (!line || !r.chance(60))
+            continue;
+        // A title cleared now and then: the save button must say why it is off.
+        const bool title = QString::fromLatin1(name) == QLatin1String("title");
+        const QString text = title && r.chance(15) ? QString() : title ? walk_values::name(r, 80) : walk_values::text(r, 80);
+        // What the field shows already is no change of the operator's.
+        if (line->text() == QString(text).replace(u'\n', u' '))
+            continue;
+        walkTypeInto(line, text);
+        m_typed.insert(QString::fromLatin1(name), line->text());
+        // The field typed again: what it holds now is the change.
+        m_openEdit->fields.removeIf([key = QString::fromLatin1(column)](const auto &f) { return f.first == key; });
+        m_openEdit->fields.append({QString::fromLatin1(column), line->text()});
+    }
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::pressSave(bool twice)
+{
+    QWidget *sheet = editView();
+    std::shared_ptr<EditPress> pressed = m_openEdit;
+    if (!sheet || !pressed || !press(shown(sheet, QStringLiteral("saveChanges"))))
+        co_return;
+    WalkRecordBook::Press noted = m_book.begin(QStringLiteral("event"), uuidText(m_eventId), QStringLiteral("edit"), step(),
+                                               pressed->typedAt, pressed->fields, ledger());
+    const QString eventId = uuidText(m_eventId).toLower();
+    noted.isItsWrite = [eventId](const WalkLedger::Answered &a) {
+        return a.path == sheetsRpcPath(EventsService::kUpdateEventProcedure)
+            && a.body.value(QStringLiteral("p_event_id")).toString().toLower() == eventId;
+    };
+    m_editsOut.push_back({std::move(noted), pressed});
+    if (twice)
+        press(shown(sheet, QStringLiteral("saveChanges")));
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
+    co_await std::move(waiting);
+    landEndedEdits();
+}
+
+// Escape over the open sheet: mid-send it stays and says why; with typed
+// input it asks first, and the operator keeps editing or discards.
+QCoro::Task<void> EventSheetsWalkStore::escape(WalkRandom &r)
+{
+    SheetHost *sheet = m_t.shownSheet();
+    if (!sheet || !sheet->dialog())
+        co_return;
+    const bool sending = (m_openCreate && createView() && m_openCreate->form->isSaving)
+        || (m_openEdit && editView() && m_openEdit->form->isSaving);
+    QTest::keyClick(sheet->dialog(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    if (sending) {
+        m_escapedMidSend = {step(), sheet->isShown(), sheet->closeRefusedNotice() != nullptr};
+        co_return;
+    }
+    if (sheet->discardQuestion()) {
+        const bool discard = r.chance(40);
+        answerDiscardQuestion(*sheet, discard);
+        if (discard) {
+            if (m_openCreate && !createView())
+                m_openCreate->closedByOperator = true;
+            if (m_openEdit && !editView())
+                m_openEdit->closedByOperator = true;
+        }
+    } else {
+        if (m_openCreate && !createView())
+            m_openCreate->closedByOperator = true;
+        if (m_openEdit && !editView())
+            m_openEdit->closedByOperator = true;
+    }
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::leaveAndBack()
+{
+    m_t.stage->select(TovelModule::settings);
+    QCoreApplication::processEvents();
+    m_t.stage->select(TovelModule::events);
+    QCoreApplication::processEvents();
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueEdits(WalkRandom &r, QString column)
+{
+    QJsonObject *row = m_t.events->event(uuidText(m_eventId));
+    if (!row)
+        co_return;
+    const QString value = QStringLiteral("Colleague ") + walk_values::name(r, 60);
+    row->insert(column, value);
+    row->insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    m_t.events->publishEvents();
+    m_book.colleague(step(), QStringLiteral("event"), uuidText(m_eventId), column, value);
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueCreatesAlike()
+{
+    // An event of the title the operator typed last, which a lost create's
+    // check must not take for its own.
+    const QString title = m_typed.value(QStringLiteral("title")).trimmed();
+    if (title.isEmpty())
+        co_return;
+    const QUuid id = m_t.addEvent(title, QStringLiteral("reception"));
+    m_colleagueEvents.insert(uuidText(id).toLower());
+    co_return;
+}
+
+} // namespace orvo::test

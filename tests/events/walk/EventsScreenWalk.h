@@ -1,0 +1,279 @@
+#pragma once
+
+// The Events screens in the seeded walk: the session shown in the console's
+// shell on the Events module over the test's own events area on the
+// stand-in, and what the screen walks share: finding a control by what it
+// does, pressing it as the operator does, and reading whether it says why
+// it is off.
+
+#include "events/state/EventsStateTestSupport.h"
+
+#include "support/ReadOnlyTable.h"
+#include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "support/ShellSheetStage.h"
+#include "design/sheet/SheetHost.h"
+#include "events/views/EventsListView.h"
+#include "events/views/module/EventDetailView.h"
+#include "events/views/module/EventsModuleView.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvo::test {
+
+namespace screen_walk {
+
+// How long a step waits for what a press opens (a sheet, a detail) before it
+// takes the press as one that opened nothing.
+inline constexpr std::chrono::milliseconds kScreenAppears{3000};
+
+// The first visible widget of that type and name under `root`.
+template <typename T = QAbstractButton>
+T *shown(const QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    for (T *widget : root->findChildren<T *>(name)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// What the console's own event loop does after a press: parts a screen
+// let go of are gone (the walk waits inside nested loops, which leave them).
+inline void runDeferredDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A press as the operator makes it: only on a control that is there, shown
+// and on. Answers whether it was pressed.
+inline bool press(QAbstractButton *button)
+{
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    runDeferredDeletions();
+    return true;
+}
+
+// A click on a widget that is no button (a painted row, a card).
+inline bool click(QWidget *widget, std::optional<QPoint> at = std::nullopt)
+{
+    if (!widget || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
+    runDeferredDeletions();
+    return true;
+}
+
+inline QString labelText(const QObject *root, const QString &name)
+{
+    if (QLabel *label = shown<QLabel>(root, name))
+        return label->text();
+    return {};
+}
+
+// Waits, as a walk step may, until `done` or until an answer is held at the
+// stand-in (the step then stays in flight while the walk goes on), or until
+// `limit` passed.
+inline QCoro::Task<void> untilOrHeld(StandIn &standIn, std::function<bool()> done,
+                                     std::chrono::milliseconds limit = kStandInFinishes)
+{
+    const QDeadlineTimer deadline(limit);
+    while (!done() && standIn.suspendedRequests().isEmpty() && !deadline.hasExpired()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
+// A write control on the screen, read from the widget itself: on when shown
+// and enabled, its reason what hovering it shows. `find` answers it (null
+// when it is not there); the walk presses it with a click.
+inline WalkControl control(QString name, std::function<QWidget *()> find, bool readOnlyAllows = false)
+{
+    WalkControl made;
+    made.name = std::move(name);
+    made.enabled = [find] {
+        QWidget *widget = find();
+        return widget && widget->isVisible() && widget->isEnabled();
+    };
+    made.reason = [find] {
+        QWidget *widget = find();
+        // Gone since: nothing to say why about.
+        if (!widget)
+            return QStringLiteral("(gone)");
+        // A press under way says so in the caption ("[ CREATING… ]").
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && !button->isEnabled() && (button->text().contains(u'…') || button->text().contains(QLatin1String("..."))))
+            return button->text();
+        return shownToolTip(*widget);
+    };
+    made.press = [find]() -> QCoro::Task<void> {
+        QWidget *widget = find();
+        if (widget && widget->isVisible())
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        co_return;
+    };
+    made.readOnlyAllows = readOnlyAllows;
+    return made;
+}
+
+// Rule 6 at every step, for the controls shown now: one that is off says
+// why on itself, and no control stays refused for a block that has ended.
+inline void expectOffSaysWhy(const std::vector<WalkControl> &controls, const WalkView &view, WalkChecks &checks)
+{
+    for (const WalkControl &control : controls) {
+        if (!control.enabled || control.enabled())
+            continue;
+        const QString reason = control.reason ? control.reason() : QString();
+        if (reason == QLatin1String("(gone)"))
+            continue;
+        checks.expect(WalkRule::saysWhy, !reason.trimmed().isEmpty(), control.name + QStringLiteral(" is off without a reason"));
+        if (view.writesBlocked)
+            continue;
+        checks.expect(WalkRule::saysWhy,
+                      !saysWriteBlock(reason, WriteBlock::readOnlyWorkspace) && !saysWriteBlock(reason, WriteBlock::sessionPaused),
+                      control.name + QStringLiteral(" is still refused for a block that has ended: ") + reason);
+    }
+}
+
+} // namespace screen_walk
+
+// The fixture: the events area of the test's own, its scene made by the
+// store's open(), the shell shown over the session on Events.
+class EventsScreenWalkTest : public EventsStateTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the screen walks run as walk.event-*";
+        EventsStateTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        stage.reset();
+        EventsStateTest::TearDown();
+    }
+
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
+
+    // The shell on Events, its list read.
+    void showShell()
+    {
+        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::events);
+        ASSERT_NE(module(), nullptr);
+        waitUntil([&] { return module()->area() == EventsModuleView::Area::list && !store->isLoading; },
+                  screen_walk::kScreenAppears);
+    }
+
+    // The module's view on screen now (the shell builds it again when the
+    // operator comes back from another module); null while it is not shown.
+    EventsModuleView *module()
+    {
+        if (!m_module && stage) {
+            QWidget *column = stage->shell().workspaceColumn();
+            m_module = column ? column->findChild<EventsModuleView *>() : nullptr;
+        }
+        return m_module;
+    }
+
+    // The list's row of the event, when it is listed.
+    EventRowButton *rowOf(const QUuid &eventId)
+    {
+        if (!module() || !module()->listView() || !module()->listView()->isVisible())
+            return nullptr;
+        for (EventRowButton *row : module()->listView()->rows()) {
+            if (row->event().id == eventId && row->isVisible())
+                return row;
+        }
+        return nullptr;
+    }
+
+    bool detailShows(const QUuid &eventId)
+    {
+        EventsModuleView *view = module();
+        return view && view->area() == EventsModuleView::Area::detail && view->detailView()
+            && view->detailView()->shownEvent() && view->detailView()->shownEvent()->id == eventId;
+    }
+
+    // Opens the event as the operator does: its row pressed in the list (the
+    // list read again when it is not there), then the tab's button.
+    bool openEvent(const QUuid &eventId, EventDetailTab tab)
+    {
+        if (!module())
+            return false;
+        if (!detailShows(eventId)) {
+            if (module()->area() == EventsModuleView::Area::detail)
+                screen_walk::press(module()->backButton());
+            waitUntil([&] { return module() && module()->area() == EventsModuleView::Area::list; },
+                      screen_walk::kScreenAppears);
+            if (!rowOf(eventId))
+                return false;
+            EventRowButton *row = rowOf(eventId);
+            if (!row)
+                return false;
+            // The date cell: no word of an action there.
+            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
+            screen_walk::runDeferredDeletions();
+            if (!waitUntil([&] { return detailShows(eventId) && !store->isLoadingDetail; }, screen_walk::kScreenAppears))
+                return false;
+        }
+        EventDetailView *detail = module()->detailView();
+        // The tab bar shows once the detail is laid out.
+        QAbstractButton *button = nullptr;
+        waitUntil([&] { return (button = screen_walk::shown(detail, QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; },
+                  screen_walk::kScreenAppears);
+        if (store->detailTab != tab && !screen_walk::press(button))
+            return false;
+        return waitUntil([&] { return store->detailTab == tab; }, screen_walk::kScreenAppears);
+    }
+
+    // No answer the console waits for is still on its way.
+    bool networkIdle()
+    {
+        const QList<QNetworkReply *> replies = runs.manager().client().network()->findChildren<QNetworkReply *>();
+        return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+    }
+
+    // Waits, as a step may, until a request to the procedure was sent after
+    // `before` of them and every answer landed (or one is held back); a
+    // request the console never sends (the session paused) is waited for
+    // only a moment.
+    QCoro::Task<void> untilAnswered(QString procedure, qsizetype before)
+    {
+        QCoro::Task<void> sent = screen_walk::untilOrHeld(
+            standIn, [this, procedure, before] { return standIn.callsOf(procedure).size() > before; },
+            screen_walk::kScreenAppears);
+        co_await std::move(sent);
+        QCoro::Task<void> waiting = screen_walk::untilOrHeld(standIn, [this] { return networkIdle(); });
+        co_await std::move(waiting);
+        QCoreApplication::processEvents();
+    }
+
+    // The sheet shown over the shell now, if any.
+    SheetHost *shownSheet() const { return stage ? shownSheetUnder(stage->shell()) : nullptr; }
+
+    std::unique_ptr<ShellSheetStage> stage;
+
+private:
+    QPointer<EventsModuleView> m_module;
+};
+
+} // namespace orvo::test

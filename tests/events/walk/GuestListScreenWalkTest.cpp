@@ -1,0 +1,401 @@
+// The guest list, its sends and the event list in the seeded walk, pressed
+// on screen in the console's shell: [ ADD GUEST ] opens the contact search, a
+// name is typed and a hit's [ ADD ] pressed, once or as a quick double click
+// at the same point; [ SEND INVITATIONS ] is pressed through its
+// confirmation; the event list's ACTION word is pressed; while a colleague
+// adds the same contacts, every network fault and the session's moves.
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/service/EventsService.h"
+
+#include <QLineEdit>
+
+namespace orvo::test {
+namespace {
+
+using namespace screen_walk;
+
+class GuestListScreenWalkTest;
+
+class GuestListScreenWalkStore final : public WalkStore
+{
+public:
+    explicit GuestListScreenWalkStore(GuestListScreenWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-guests"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
+            {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
+            {QStringLiteral("invite-mail"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
+             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
+            {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    QWidget *addSheet() const;
+    QStringList guestContactIds() const;
+    QCoro::Task<void> openAdd(WalkRandom &r);
+    QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
+    QCoro::Task<void> pressActionWord(WalkRandom &r);
+    QCoro::Task<void> sendInvitations();
+    QAbstractButton *sendButton();
+
+    GuestListScreenWalkTest &m_t;
+    QUuid m_eventId;
+    QList<QUuid> m_others;
+    // The contacts whose [ ADD ] the operator pressed, as the sheet showed them.
+    QSet<QString> m_pressed;
+    // The colleague's additions.
+    QSet<QString> m_colleagueAdded;
+    // Steady: a row under the pointer stays there when the sheet says what happened.
+    struct Moved
+    {
+        int step = 0;
+        int by = 0;
+    };
+    std::optional<Moved> m_moved;
+    // The ACTION word pressed opened the event.
+    std::optional<int> m_actionOpened;
+};
+
+class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class GuestListScreenWalkStore;
+
+    // A reception with one guest, and eight contacts of the workspace who
+    // are not on its list yet; two more events below it in the list.
+    QUuid scene(QList<QUuid> &others)
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
+        // A guest the mail functions know, not yet invited by e-mail.
+        const QUuid ada = addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
+        mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), uuidText(ada)},
+                                              {QStringLiteral("event_id"), uuidText(eventId)},
+                                              {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
+                                              {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
+        mail->publishTables(standIn.backend());
+        for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
+                                 "Anton Reis", "Annie Hall"})
+            addLegacyContact(QString::fromLatin1(name));
+        others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
+        others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
+        return eventId;
+    }
+};
+
+void GuestListScreenWalkStore::open()
+{
+    m_eventId = m_t.scene(m_others);
+    m_t.showShell();
+}
+
+QWidget *GuestListScreenWalkStore::addSheet() const
+{
+    SheetHost *shown = m_t.shownSheet();
+    QWidget *content = shown ? shown->content() : nullptr;
+    return content && content->objectName() == QLatin1String("addContactSheet") && content->isVisible() ? content : nullptr;
+}
+
+QStringList GuestListScreenWalkStore::guestContactIds() const
+{
+    QStringList ids;
+    for (const QJsonObject &g : m_t.events->legacyGuests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        ids.append(g.value(QStringLiteral("legacy_contact_id")).toString().toLower());
+    return ids;
+}
+
+std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
+{
+    const auto sheetOpen = [this] { return addSheet() != nullptr; };
+    const auto noSheet = [this] { return !m_t.shownSheet(); };
+    return {
+        {QStringLiteral("open-add"), [this](WalkRandom &r) { return openAdd(r); }, noSheet},
+        {QStringLiteral("add"), [this](WalkRandom &r) { return add(r, false); }, sheetOpen},
+        {QStringLiteral("add-double-click"), [this](WalkRandom &r) { return add(r, true); }, sheetOpen},
+        {QStringLiteral("close"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             press(shown(addSheet(), QStringLiteral("closeSheet")));
+             co_return;
+         },
+         sheetOpen},
+        {QStringLiteral("action-word"), [this](WalkRandom &r) { return pressActionWord(r); }, noSheet},
+        {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
+    };
+}
+
+QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    QAbstractButton *button = nullptr;
+    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
+    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr; }, kScreenAppears))
+        co_return;
+    QLineEdit *search = shown<QLineEdit>(addSheet(), QStringLiteral("sheetSearch"));
+    if (!search)
+        co_return;
+    static const QStringList queries{QStringLiteral("an"), QStringLiteral("An"), QStringLiteral("a")};
+    walkTypeInto(search, queries.at(r.below(int(queries.size()))));
+    // The search answers after its pause.
+    waitUntil([&] { return addSheet() && shown(addSheet(), QStringLiteral("addHit")) != nullptr; }, kScreenAppears);
+}
+
+QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
+{
+    QWidget *sheet = addSheet();
+    if (!sheet)
+        co_return;
+    QList<QAbstractButton *> adds;
+    for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>(QStringLiteral("addHit"))) {
+        if (button->isVisible() && button->isEnabled())
+            adds.append(button);
+    }
+    if (adds.isEmpty())
+        co_return;
+    QAbstractButton *button = adds.at(r.below(int(adds.size())));
+    QWidget *row = button->parentWidget();
+    const QString shownName = row ? row->findChild<QLabel *>(QStringLiteral("hitName"))->text() : QString();
+    // Where the pointer is, in the sheet's coordinates.
+    const QPoint at = button->mapTo(sheet, button->rect().center());
+    const int rowTop = row->mapTo(sheet, QPoint(0, 0)).y();
+    m_pressed.insert(shownName);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (doubleClick) {
+        // The second click of a quick double click lands where the pointer
+        // is, on the sheet as it is laid out by then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QWidget *under = sheet->childAt(at)) {
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(sheet, at));
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+    co_await std::move(waiting);
+    // What the sheet said meanwhile leaves the row where it was.
+    if (QPointer<QWidget> kept = row; kept && addSheet() == sheet) {
+        const int by = kept->mapTo(sheet, QPoint(0, 0)).y() - rowTop;
+        if (by != 0)
+            m_moved = Moved{step(), by};
+    }
+}
+
+// The list's ACTION word of a row ("ARCHIVE", "RESTORE") pressed.
+QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
+{
+    EventsModuleView *module = m_t.module();
+    if (!module)
+        co_return;
+    if (module->area() == EventsModuleView::Area::detail)
+        press(module->backButton());
+    waitUntil([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; }, kScreenAppears);
+    // The other events' rows: the walk's own event stays on the list.
+    QList<EventRowButton *> rows;
+    for (EventRowButton *row : m_t.module()->listView()->rows()) {
+        if (row->isVisible() && m_others.contains(row->event().id))
+            rows.append(row);
+    }
+    if (rows.isEmpty())
+        co_return;
+    EventRowButton *row = rows.at(r.below(int(rows.size())));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() - 40, row->height() / 2));
+    runDeferredDeletions();
+    QCoreApplication::processEvents();
+    if (m_t.module() && m_t.module()->area() != EventsModuleView::Area::list)
+        m_actionOpened = step();
+    co_return;
+}
+
+QAbstractButton *GuestListScreenWalkStore::sendButton()
+{
+    EventsModuleView *module = m_t.module();
+    if (!module || module->area() != EventsModuleView::Area::detail || !module->detailView())
+        return nullptr;
+    return shown(module->detailView(), QStringLiteral("sendInvitations"));
+}
+
+// The status panel's [ SEND INVITATIONS ], through its confirmation.
+QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    EventDetailView *detail = m_t.module()->detailView();
+    if (!detail->statusPanelExpanded())
+        detail->statusPanel()->header()->click();
+    QAbstractButton *send = nullptr;
+    waitUntil([&] { return (send = sendButton()) != nullptr; }, kScreenAppears);
+    if (!press(send))
+        co_return;
+    QAbstractButton *confirm = nullptr;
+    waitUntil([&] { return m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))); },
+              kScreenAppears);
+    if (!press(confirm))
+        co_return;
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !m_t.store->isSendingLegacyInvitations() && m_t.networkIdle(); });
+    co_await std::move(waiting);
+}
+
+std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
+{
+    return {{QStringLiteral("add-contact"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 const QList<QJsonObject> contacts = m_t.events->contacts;
+                 if (contacts.isEmpty())
+                     co_return;
+                 const QJsonObject contact = contacts.at(r.below(int(contacts.size())));
+                 const QString id = contact.value(QStringLiteral("id")).toString().toLower();
+                 if (guestContactIds().contains(id))
+                     co_return;
+                 localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
+                                                                            std::nullopt);
+                 m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
+                 co_return;
+             },
+             {}}};
+}
+
+std::vector<WalkControl> GuestListScreenWalkStore::controls()
+{
+    std::vector<WalkControl> out;
+    const auto add = [&out](const QString &name, std::function<QWidget *()> find) {
+        if (QWidget *widget = find(); widget && widget->isVisible())
+            out.push_back(control(name, std::move(find)));
+    };
+    add(QStringLiteral("[ ADD GUEST ]"), [this]() -> QWidget * {
+        EventsModuleView *module = m_t.module();
+        return module && module->area() == EventsModuleView::Area::detail && !m_t.shownSheet()
+            ? shown(module->detailView(), QStringLiteral("addGuest"))
+            : nullptr;
+    });
+    add(QStringLiteral("a hit's [ ADD ]"), [this]() -> QWidget * { return shown(addSheet(), QStringLiteral("addHit")); });
+    add(QStringLiteral("[ SEND INVITATIONS ]"), [this]() -> QWidget * { return m_t.shownSheet() ? nullptr : sendButton(); });
+    return out;
+}
+
+void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    if (m_moved) {
+        checks.fail(WalkRule::steady, QStringLiteral("the add of step %1 moved the row under the pointer by %2 px")
+                                          .arg(m_moved->step)
+                                          .arg(m_moved->by));
+        m_moved.reset();
+    }
+    if (m_actionOpened) {
+        checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
+        m_actionOpened.reset();
+    }
+    // Once, and nothing the operator did not press: every guest added is one
+    // whose [ ADD ] was pressed, or the colleague's.
+    const QString key = localbackend::EventsStandIn::key(uuidText(m_eventId));
+    QHash<QString, int> times;
+    for (const QJsonObject &g : m_t.events->legacyGuests.value(key)) {
+        const QString name = g.value(QStringLiteral("display_name")).toString();
+        ++times[name];
+        if (name != QLatin1String("Ada Guest"))
+            checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
+                          QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
+    }
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 is on the list %2 times").arg(it.key()).arg(it.value()));
+    // Once: nobody is invited by e-mail twice.
+    QHash<QString, int> mailed;
+    for (const localbackend::EventMailStandIn::Mail &sent : m_t.mail->mails)
+        mailed[sent.email] += sent.function == QLatin1String(EventsService::kSendEventInviteFunction) ? 1 : 0;
+    for (auto it = mailed.cbegin(); it != mailed.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 got %2 invitations").arg(it.key()).arg(it.value()));
+    expectOffSaysWhy(controls(), view, checks);
+}
+
+bool GuestListScreenWalkStore::busy() const
+{
+    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
+        || !m_t.networkIdle();
+}
+
+QCoro::Task<void> GuestListScreenWalkStore::settle()
+{
+    QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+    co_await std::move(idle);
+    press(shown(addSheet(), QStringLiteral("closeSheet")));
+    if (m_t.openEvent(m_eventId, EventDetailTab::guests)) {
+        QCoro::Task<void> reading = m_t.store->loadLegacyGuests(m_eventId);
+        co_await std::move(reading);
+    }
+}
+
+void GuestListScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    QStringList shownNames;
+    for (const LegacyEventGuest &guest : m_t.store->legacyGuests)
+        shownNames.append(guest.displayName.value_or(QString()));
+    QStringList heldNames;
+    for (const QJsonObject &g : m_t.events->legacyGuests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        heldNames.append(g.value(QStringLiteral("display_name")).toString());
+    shownNames.sort();
+    heldNames.sort();
+    checks.expect(WalkRule::settles, shownNames == heldNames,
+                  QStringLiteral("the guest list shows %1 where the stand-in holds %2")
+                      .arg(shownNames.join(QStringLiteral(", ")), heldNames.join(QStringLiteral(", "))));
+}
+
+TEST_P(GuestListScreenWalkTest, HoldsTheSevenRules)
+{
+    GuestListScreenWalkStore walked(*this);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct GuestListScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const GuestListScreenTrace kGuestListScreenTraces[] = {
+    // "Guest added." pushed the hits down under the pointer: a quick second
+    // click landed on the next contact's [ ADD ].
+    {"AnAddLeavesTheRowsWhereTheyAre", "seed 12: op:open-add; op:add"},
+    // The event row's ACTION word ("ARCHIVE") opened the event.
+    {"TheActionWordDoesNotOpenTheEvent", "seed 2: op:action-word"},
+    // The workspace turned read-only under the open search: the hits' [ ADD ] stayed on.
+    {"AHitsAddFollowsTheWorkspace", "seed 2: op:open-add; session:readOnly"},
+};
+
+class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
+{
+};
+
+TEST_P(GuestListScreenWalkTraceTest, Holds)
+{
+    GuestListScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kGuestListScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kGuestListScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kGuestListScreenTraces[info.param].name);
+                         });
+
+} // namespace
+} // namespace orvo::test

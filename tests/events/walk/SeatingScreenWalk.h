@@ -1,0 +1,172 @@
+#pragma once
+
+// The seating editor in the seeded walk: the store that presses it on
+// screen and its fixture.
+
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/guests/SeatingGuestModel.h"
+#include "events/service/EventsService.h"
+#include "events/views/seating/SeatingCanvas.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
+#include "events/views/seating/guests/SeatingGuestOverlays.h"
+#include "events/views/seating/guests/SeatingGuestSidebar.h"
+
+#include <QJsonArray>
+
+namespace orvo::test {
+
+inline QString seatingRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+// One seating press of the operator, judged once it ended.
+struct SeatPress
+{
+    QString what;
+    QString procedure;
+    QString seat;      // the seat it named (lower case)
+    QString guest;     // the guest it seats there, or the one shown there (unassign)
+    bool seats = true; // it seats `guest` on `seat` (else it empties the seat of `guest`)
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+};
+
+class SeatingScreenWalkTest;
+
+class SeatingScreenWalkStore final : public WalkStore
+{
+public:
+    explicit SeatingScreenWalkStore(SeatingScreenWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-seating"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("assign-seat"), rpc(S::kAssignSeatProcedure), true},
+            {QStringLiteral("move-seat"), rpc(S::kMoveSeatProcedure), true},
+            {QStringLiteral("unassign-seat"), rpc(S::kUnassignSeatProcedure), true},
+            {QStringLiteral("seat-mail"), localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-seat-assignment")),
+             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
+            {QStringLiteral("seating"), rpc(S::kSeatingLayoutProcedure), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    SeatingEditorView *editor() const;
+    // Seat id (lower case) → guest id (lower case), on the stand-in and as shown.
+    QMap<QString, QString> seatsHeld() const;
+    QMap<QString, QString> seatsShown() const;
+    QStringList shownSeats() const;
+    std::optional<QPoint> seatOnScreen(const QString &seatId) const;
+    bool clickSeat(const QString &seatId);
+    // Answers the live layout's question with [ PROCEED ] when it is asked.
+    void proceedIfAsked();
+
+    QCoro::Task<void> openSeat(WalkRandom &r, bool pick);
+    QCoro::Task<void> pickGuest(WalkRandom &r);
+    QCoro::Task<void> openTaken(WalkRandom &r);
+    QCoro::Task<void> unassign();
+    QCoro::Task<void> move(WalkRandom &r);
+    QCoro::Task<void> runPress(SeatPress press, EventsState::RosterWrite kind, std::function<void()> act);
+    QCoro::Task<void> reload();
+    QCoro::Task<void> colleagueTakesSeat(WalkRandom &r);
+    QCoro::Task<void> colleagueUnseats(WalkRandom &r);
+    QCoro::Task<void> colleagueSwaps(WalkRandom &r);
+    QStringList unseatedGuests() const;
+    void colleagueSeat(const QString &seat, const QString &guestId);
+
+    void judge(const SeatPress &press, WalkChecks &checks) const;
+
+    SeatingScreenWalkTest &m_t;
+    QUuid m_eventId;
+    std::vector<SeatPress> m_presses;
+    int m_generation = 0;
+    // The colleague's seatings still standing: guest → seat, step.
+    struct Seating
+    {
+        QString seat;
+        int step = 0;
+    };
+    QHash<QString, Seating> m_colleagueSeated;
+    // Guests an operator's press named since (their seat is the operator's to change).
+    QHash<QString, int> m_operatorNamed;
+    // The canvas's scroll before a read of the layout, and whether it stayed.
+    std::optional<std::pair<int, bool>> m_scrollKept;
+};
+
+class SeatingScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class SeatingScreenWalkStore;
+
+    // A dinner with one round table of six seats, its layout shared (so a
+    // change asks first and a legacy guest is e-mailed her seat): members Ada,
+    // Ben and Dan (Dan in seat 1) and legacy guests Cleo and Elio, whose
+    // addresses the workspace's contacts hold.
+    QUuid scene()
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Collectors' Supper"), QStringLiteral("dinner"),
+                                       QJsonObject{{QStringLiteral("timezone"), QStringLiteral("Europe/Paris")}});
+        const QString key = localbackend::EventsStandIn::key(uuidText(eventId));
+        QJsonArray seats;
+        for (int i = 0; i < 6; ++i)
+            seats.append(QJsonObject{{"id", uuidText(QUuid::createUuid()).toLower()},
+                                     {"seat_label", QStringLiteral("T1-%1").arg(i + 1)},
+                                     {"seat_identifier", QStringLiteral("T1-%1").arg(i + 1)},
+                                     {"position_index", i}});
+        const QJsonObject table{{"id", uuidText(QUuid::createUuid())},
+                                {"element_type", "round_table"},
+                                {"label", "Table 1"},
+                                {"capacity", 6},
+                                {"position_x", 1200.0},
+                                {"position_y", 900.0},
+                                {"rotation", 0.0},
+                                {"table_number", 1},
+                                {"seats", seats}};
+        addGuest(eventId, QStringLiteral("Ada Lovelace"));
+        addGuest(eventId, QStringLiteral("Ben Okri"));
+        const QJsonObject dan = addGuest(eventId, QStringLiteral("Dan Brown"));
+        addLegacyGuest(eventId, QStringLiteral("Cleo Laine"));
+        addLegacyGuest(eventId, QStringLiteral("Elio Petri"));
+        const QJsonArray assignments{QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                                 {"seat_id", seats.first().toObject().value("id")},
+                                                 {"guest_id", dan.value("out_id")},
+                                                 {"guest_name", "Dan Brown"},
+                                                 {"guest_kind", "member"},
+                                                 {"member_id", dan.value("out_member_id")}}};
+        events->layouts.insert(key, QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
+                                                {"layout_type", "dinner"},
+                                                {"layout_version", 1},
+                                                {"transform_version", 1},
+                                                {"is_locked", false},
+                                                {"published_at", "2031-04-01T12:00:00Z"},
+                                                {"elements", QJsonArray{table}},
+                                                {"assignments", assignments}});
+        return eventId;
+    }
+
+    QJsonObject *layoutRow(const QUuid &eventId)
+    {
+        const QString key = localbackend::EventsStandIn::key(uuidText(eventId));
+        return events->layouts.contains(key) ? &events->layouts[key] : nullptr;
+    }
+};
+
+} // namespace orvo::test

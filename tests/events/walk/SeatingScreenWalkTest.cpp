@@ -1,0 +1,210 @@
+// The seating editor in the seeded walk, pressed on screen in the console's
+// shell: an empty seat clicked opens the assign modal and a guest's row is
+// picked, a taken seat opens the guest's panel and its [ UNASSIGN ] or
+// [ MOVE TO ANOTHER SEAT ] is pressed (the move then clicks an empty seat),
+// the live layout's question is answered, the layout is read again, the seat
+// e-mails are sent again; while a colleague takes seats, unseats guests and
+// swaps the guest of the seat the operator named, every network fault and
+// the session's moves.
+#include "events/walk/SeatingScreenWalk.h"
+
+namespace orvo::test {
+
+using namespace screen_walk;
+
+std::vector<WalkControl> SeatingScreenWalkStore::controls()
+{
+    std::vector<WalkControl> out;
+    SeatingEditorView *view = editor();
+    if (!view)
+        return out;
+    const auto add = [&out](const QString &name, std::function<QWidget *()> find) {
+        if (QWidget *widget = find(); widget && widget->isVisible())
+            out.push_back(control(name, std::move(find)));
+    };
+    QPointer<SeatingEditorView> editorView = view;
+    add(QStringLiteral("[ UNASSIGN ]"), [editorView]() -> QWidget * {
+        return editorView ? shown(editorView->guestOverlays().detailPanel(), QStringLiteral("seatingPanelUnassign")) : nullptr;
+    });
+    add(QStringLiteral("[ MOVE TO ANOTHER SEAT ]"), [editorView]() -> QWidget * {
+        return editorView ? shown(editorView->guestOverlays().detailPanel(), QStringLiteral("seatingPanelMove")) : nullptr;
+    });
+    add(QStringLiteral("the assign modal's guest row"), [editorView]() -> QWidget * {
+        return editorView ? shown<QWidget>(editorView->guestOverlays().assignModal(), QStringLiteral("seatingAssignRow"))
+                          : nullptr;
+    });
+    add(QStringLiteral("[ SEND AGAIN ]"), [editorView]() -> QWidget * { return shown(editorView.data(), QStringLiteral("seatingMailRetry")); });
+    return out;
+}
+
+void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) const
+{
+    const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
+    bool applied = false;
+    for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        applied = applied || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+    }
+    bool refusedByTheService = false;
+    for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        refusedByTheService = refusedByTheService || (a.path == press.procedure && a.status >= 400 && a.status < 500);
+    }
+    const QMap<QString, QString> held = seatsHeld();
+    if (press.shown.kind == ShownOutcome::Kind::failure) {
+        checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+        // Refused for what the layout holds now: the canvas shows the seat as
+        // it is, unless the line says the layout could not be read.
+        if (refusedByTheService && press.shown.text != QString::fromUtf8(EventsState::kSeatingConflictUnreadText))
+            checks.expect(WalkRule::shownIsTrue, seatsShown().value(press.seat) == held.value(press.seat),
+                      what + QStringLiteral(" refused (\"%1\"), and its seat is shown %2 while the stand-in holds it %3")
+                                 .arg(press.shown.text,
+                                      seatsShown().contains(press.seat) ? QStringLiteral("taken") : QStringLiteral("empty"),
+                                      held.contains(press.seat) ? QStringLiteral("taken") : QStringLiteral("empty")));
+    }
+    if (press.shown.kind != ShownOutcome::Kind::success)
+        return;
+    const bool colleagueSince = std::any_of(ledger().colleague.cbegin(), ledger().colleague.cend(),
+                                            [&](const WalkLedger::Colleague &c) { return c.step >= press.step; });
+    if (colleagueSince)
+        return;
+    if (press.seats)
+        checks.expect(WalkRule::shownIsTrue, held.value(press.seat) == press.guest,
+                      what + QStringLiteral(" shown made, and the guest is not on the seat"));
+    else
+        checks.expect(WalkRule::shownIsTrue, held.value(press.seat) != press.guest,
+                      what + QStringLiteral(" shown made, and the guest still sits there"));
+}
+
+void SeatingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    for (const SeatPress &press : m_presses)
+        judge(press, checks);
+    m_presses.clear();
+    // Once: one seat each, one guest a seat (the stand-in keeps the second).
+    QHash<QString, int> seatsOf;
+    for (const QString &guest : seatsHeld().values())
+        ++seatsOf[guest];
+    for (auto it = seatsOf.cbegin(); it != seatsOf.cend(); ++it)
+        checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("a guest sits on %1 seats").arg(it.value()));
+    // Nothing lost: the colleague's seating stands unless the operator named that guest since.
+    const QMap<QString, QString> held = seatsHeld();
+    for (auto it = m_colleagueSeated.cbegin(); it != m_colleagueSeated.cend(); ++it) {
+        if (m_operatorNamed.value(it.key(), -1) >= it.value().step)
+            continue;
+        checks.expect(WalkRule::nothingLost, held.value(it.value().seat) == it.key(),
+                      QStringLiteral("the colleague's guest seated at step %1 lost the seat to a change that did not name them")
+                          .arg(it.value().step));
+    }
+    if (m_scrollKept) {
+        checks.expect(WalkRule::steady, m_scrollKept->second,
+                      QStringLiteral("the layout read again at step %1 moved the canvas").arg(m_scrollKept->first));
+        m_scrollKept.reset();
+    }
+    expectOffSaysWhy(controls(), view, checks);
+}
+
+bool SeatingScreenWalkStore::busy() const
+{
+    using W = EventsState::RosterWrite;
+    for (W kind : {W::assignSeat, W::moveSeat, W::unassignSeat}) {
+        if (m_t.store->rosterWrite(kind).busy())
+            return true;
+    }
+    return m_t.store->isLoadingSeating || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy();
+}
+
+QCoro::Task<void> SeatingScreenWalkStore::settle()
+{
+    // The operator's way back: the layout read again, the seat e-mails that
+    // failed sent again.
+    QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+    co_await std::move(idle);
+    if (!editor())
+        m_t.openEvent(m_eventId, EventDetailTab::seating);
+    QCoro::Task<void> reading = reload();
+    co_await std::move(reading);
+    for (int round = 0; round < 2; ++round) {
+        if (!press(shown(editor(), QStringLiteral("seatingMailRetry"))))
+            break;
+        QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
+        co_await std::move(waiting);
+    }
+}
+
+void SeatingScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    SeatingEditorView *view = editor();
+    if (!view) {
+        checks.fail(WalkRule::settles, QStringLiteral("the seating editor is not shown after the settle"));
+        return;
+    }
+    checks.expect(WalkRule::settles, seatsShown() == seatsHeld(), QStringLiteral("the seating shown is not the stand-in's after the settle"));
+    const QString mails = labelText(view, QStringLiteral("seatingMailFeedback"));
+    // Every legacy guest of the dinner has an address: her seat e-mail goes
+    // once it is sent again (an unclear or refused send says so instead).
+    checks.expect(WalkRule::settles, !mails.contains(QLatin1String(" failed")) || mails.contains(QLatin1String(" 0 failed")),
+                  QStringLiteral("the seat e-mails still read \"%1\" after the settle").arg(mails));
+}
+
+TEST_P(SeatingScreenWalkTest, HoldsTheSevenRules)
+{
+    SeatingScreenWalkStore walked(*this);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct SeatingScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const SeatingScreenTrace kSeatingScreenTraces[] = {
+    // A guest's panel open as the session paused: MOVE and UNASSIGN stayed on.
+    {"ThePanelFollowsThePausedSession", "seed 192: op:open-taken; session:paused"},
+    // The same while the workspace turned read-only.
+    {"ThePanelFollowsTheWorkspaceTurningReadOnly", "seed 33: op:open-taken; colleague:take-seat; keychain:ok; keychain:ok; session:readOnly"},
+    // The assign modal's rows stayed on under a paused session.
+    {"TheAssignModalFollowsThePausedSession", "seed 71: op:open-seat; session:paused"},
+    // The seat e-mails' SEND AGAIN stayed on under a paused session.
+    {"SendAgainFollowsThePausedSession", "seed 197: op:assign; session:paused"},
+    // Under a lost sign-in the panel's changes were off with nothing saying why.
+    {"ThePanelSaysWhyUnderALostSignIn", "seed 93: op:open-taken; session:signInRequired"},
+    // A colleague took the seat meanwhile: the stand-in refused with 23505,
+    // read as "That record already exists." over a layout not read again.
+    {"ASeatTakenMeanwhileIsAConflict", "seed 77: op:assign; colleague:swap; net:release; op:assign; op:open-seat; op:pick-guest"},
+    // The conflict's read of the layout failed: the line said the latest
+    // layout was shown over the stale one.
+    {"AConflictWhoseReadFailsSaysSo",
+     "seed 28: op:assign; session:recovering; inside:take-seat@assign-seat; op:escape; net:ErrorWithoutSuccess@seat-mail; "
+     "colleague:swap; op:open-seat; session:back; net:AppliedThenReadFails@seat-mail; colleague:swap; op:reload; op:reload; "
+     "net:ReadFails@seating; colleague:swap; colleague:unseat; colleague:take-seat; inside:take-seat@unassign-seat; "
+     "op:pick-guest"},
+    // The panel showed a guest a colleague had since moved; UNASSIGN by seat
+    // unseated the guest the colleague had put there instead.
+    {"UnassignNamesTheGuestShown", "seed 183: inside:swap@seat-mail; op:assign; colleague:swap; keychain:refusing; op:open-taken; op:unassign"},
+    // A legacy guest seated on the shared layout: her seat e-mail failed on
+    // every send, the stand-in's mailer knowing only its own guests.
+    {"ASeatMailReachesAGuestWithAnAddress", "seed 5: op:assign; op:assign; op:assign"},
+};
+
+class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
+{
+};
+
+TEST_P(SeatingScreenWalkTraceTest, Holds)
+{
+    SeatingScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kSeatingScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSeatingScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kSeatingScreenTraces[info.param].name);
+                         });
+
+} // namespace orvo::test

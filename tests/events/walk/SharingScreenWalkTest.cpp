@@ -1,0 +1,460 @@
+// The guest-list sharing sheet in the seeded walk, pressed on screen in the
+// console's shell: [ SHARE LIST ] on the guest list opens it, the
+// collaborator's name, e-mail and password are typed key by key, CREATE LINK
+// is pressed once or twice, a link is revoked through its confirmation or
+// e-mailed, the sheet is closed and the event opened again (its detail built
+// anew, also while the workspace is read-only); while a colleague revokes and
+// makes links, every network fault and the session's moves.
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/service/EventsService.h"
+#include "events/views/sharing/CollabLinks.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
+
+#include <QLineEdit>
+
+namespace orvo::test {
+namespace {
+
+using namespace screen_walk;
+
+QString sharingRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+class SharingScreenWalkTest;
+
+class SharingScreenWalkStore final : public WalkStore
+{
+public:
+    explicit SharingScreenWalkStore(SharingScreenWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-sharing"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("create-share"), rpc(S::kCreateGuestListShareProcedure), true},
+            {QStringLiteral("revoke-share"), rpc(S::kRevokeGuestListShareProcedure), true},
+            {QStringLiteral("share-mail"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kGuestListShareMailFunction)),
+             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
+            {QStringLiteral("shares"), rpc(S::kListGuestListSharesProcedure), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct CreatePress
+    {
+        int step = 0;
+        QString name; // as sent (trimmed)
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        bool ended = false;
+        ShownOutcome shown;
+    };
+
+    GuestListCollabSheet *sheet() const;
+    QList<QJsonObject> sharesHeld() const;
+    QCoro::Task<void> openEvent();
+    QCoro::Task<void> openShare();
+    QCoro::Task<void> typeLink(WalkRandom &r);
+    QCoro::Task<void> createLink(bool twice);
+    QCoro::Task<void> revoke(WalkRandom &r);
+    QCoro::Task<void> emailLink(WalkRandom &r);
+
+    SharingScreenWalkTest &m_t;
+    QUuid m_eventId;
+    std::vector<CreatePress> m_creates;
+    QHash<QString, QString> m_typed;
+    QSet<QString> m_colleagueShares;
+};
+
+class SharingScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class SharingScreenWalkStore;
+
+    void SetUp() override
+    {
+        EventsScreenWalkTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_hadBase = qEnvironmentVariableIsSet(collab_links::kBaseSettingKey);
+        m_previousBase = qgetenv(collab_links::kBaseSettingKey);
+        qputenv(collab_links::kBaseSettingKey, "https://rsvp.orvo-tovel.test");
+    }
+
+    void TearDown() override
+    {
+        if (m_hadBase)
+            qputenv(collab_links::kBaseSettingKey, m_previousBase);
+        else
+            qunsetenv(collab_links::kBaseSettingKey);
+        EventsScreenWalkTest::TearDown();
+    }
+
+    QUuid scene()
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Press Preview"), QStringLiteral("reception"));
+        addLegacyGuest(eventId, QStringLiteral("Cleo Laine"));
+        return eventId;
+    }
+
+private:
+    bool m_hadBase = false;
+    QByteArray m_previousBase;
+};
+
+bool SharingScreenWalkStore::busy() const { return !m_t.networkIdle(); }
+
+void SharingScreenWalkStore::open()
+{
+    m_eventId = m_t.scene();
+    m_t.showShell();
+    m_t.openEvent(m_eventId, EventDetailTab::guests);
+}
+
+GuestListCollabSheet *SharingScreenWalkStore::sheet() const
+{
+    SheetHost *shown = m_t.shownSheet();
+    auto *content = shown ? qobject_cast<GuestListCollabSheet *>(shown->content()) : nullptr;
+    return content && content->isVisible() ? content : nullptr;
+}
+
+QList<QJsonObject> SharingScreenWalkStore::sharesHeld() const
+{
+    return m_t.events->shares.value(localbackend::EventsStandIn::key(uuidText(m_eventId)));
+}
+
+std::vector<WalkAction> SharingScreenWalkStore::operatorActions()
+{
+    const auto open = [this] { return sheet() != nullptr; };
+    const auto closed = [this] { return !m_t.shownSheet(); };
+    return {
+        {QStringLiteral("open-event"), [this](WalkRandom &) { return openEvent(); }, closed},
+        {QStringLiteral("open-share"), [this](WalkRandom &) { return openShare(); }, closed},
+        {QStringLiteral("type-link"), [this](WalkRandom &r) { return typeLink(r); }, open},
+        {QStringLiteral("create-link"), [this](WalkRandom &) { return createLink(false); }, open},
+        {QStringLiteral("create-twice"), [this](WalkRandom &) { return createLink(true); }, open},
+        {QStringLiteral("revoke"), [this](WalkRandom &r) { return revoke(r); }, open},
+        {QStringLiteral("email-link"), [this](WalkRandom &r) { return emailLink(r); }, open},
+        {QStringLiteral("close"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             SheetHost *shown = m_t.shownSheet();
+             if (!shown || !shown->dialog())
+                 co_return;
+             QTest::keyClick(shown->dialog(), Qt::Key_Escape);
+             // With something typed it asks first: the operator lets it go.
+             if (shown->discardQuestion())
+                 answerDiscardQuestion(*shown, true);
+             if (!sheet())
+                 m_typed.clear();
+             co_return;
+         },
+         open},
+    };
+}
+
+// Back to the list and into the event again: its detail is built anew.
+QCoro::Task<void> SharingScreenWalkStore::openEvent()
+{
+    if (EventsModuleView *module = m_t.module(); module && module->area() == EventsModuleView::Area::detail)
+        press(module->backButton());
+    m_t.openEvent(m_eventId, EventDetailTab::guests);
+    co_return;
+}
+
+QCoro::Task<void> SharingScreenWalkStore::openShare()
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    QAbstractButton *share = nullptr;
+    waitUntil([&] { return (share = shown(m_t.module()->detailView(), QStringLiteral("shareList"))) != nullptr; }, kScreenAppears);
+    if (!press(share))
+        co_return;
+    waitUntil([&] { return sheet() != nullptr; }, kScreenAppears);
+    m_typed.clear();
+    co_return;
+}
+
+QCoro::Task<void> SharingScreenWalkStore::typeLink(WalkRandom &r)
+{
+    GuestListCollabSheet *open = sheet();
+    if (!open)
+        co_return;
+    const std::pair<const char *, QString> fields[] = {
+        {"collaboratorName", r.chance(15) ? QString() : walk_values::name(r, 60) + QStringLiteral(" #%1").arg(step())},
+        {"collaboratorEmail", walk_values::email(r)},
+        {"password", r.chance(50) ? QString() : walk_values::text(r, 30)},
+    };
+    for (const auto &[name, text] : fields) {
+        if (QLineEdit *line = shown<QLineEdit>(open, QString::fromLatin1(name))) {
+            walkTypeInto(line, text);
+            m_typed.insert(QString::fromLatin1(name), line->text());
+        }
+    }
+    co_return;
+}
+
+QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
+{
+    GuestListCollabSheet *open = sheet();
+    if (!open)
+        co_return;
+    // What the fields hold as it is pressed is what the link is made of.
+    QLineEdit *nameField = open->findChild<QLineEdit *>(QStringLiteral("collaboratorName"));
+    CreatePress press;
+    press.step = step();
+    press.name = nameField ? nameField->text().trimmed() : QString();
+    press.ledgerFrom = ledger().answered.size();
+    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).size();
+    if (!screen_walk::press(open->button(QStringLiteral("createLink"))))
+        co_return;
+    if (twice)
+        screen_walk::press(open->button(QStringLiteral("createLink")));
+    QCoro::Task<void> waiting = m_t.untilAnswered(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure), before);
+    co_await std::move(waiting);
+    if (!m_t.networkIdle())
+        co_return; // held: judged by what the stand-in holds alone
+    press.ledgerTo = ledger().answered.size();
+    press.ended = true;
+    GuestListCollabSheet *after = sheet();
+    const QString error = m_t.store->shareError.value_or(QString());
+    QWidget *panel = after ? after->findChild<QWidget *>(QStringLiteral("createdPanel")) : nullptr;
+    const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText);
+    press.shown = unclear                                           ? ShownOutcome::unclear(error)
+        : !error.isEmpty()                                          ? ShownOutcome::failure(error)
+        : panel && panel->isVisible() && nameField && nameField->text().isEmpty() ? ShownOutcome::success()
+                                                                    : ShownOutcome();
+    m_creates.push_back(press);
+}
+
+QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
+{
+    GuestListCollabSheet *open = sheet();
+    if (!open)
+        co_return;
+    QList<QAbstractButton *> revokes;
+    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("revokeLink"))) {
+        if (button->isVisible())
+            revokes.append(button);
+    }
+    if (revokes.isEmpty() || !press(revokes.at(r.below(int(revokes.size())))))
+        co_return;
+    // The confirmation's [ REVOKE ].
+    QAbstractButton *confirm = nullptr;
+    waitUntil(
+        [&] {
+            SheetHost *question = shownSheetUnder(*open);
+            QWidget *content = question ? question->content() : nullptr;
+            confirm = content ? shown(content, QStringLiteral("confirmAction")) : nullptr;
+            return confirm != nullptr;
+        },
+        kScreenAppears);
+    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
+    if (!press(confirm))
+        co_return;
+    QCoro::Task<void> waiting = m_t.untilAnswered(QString::fromLatin1(EventsService::kListGuestListSharesProcedure), before);
+    co_await std::move(waiting);
+}
+
+QCoro::Task<void> SharingScreenWalkStore::emailLink(WalkRandom &r)
+{
+    GuestListCollabSheet *open = sheet();
+    if (!open)
+        co_return;
+    QList<QAbstractButton *> mails;
+    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("emailLink"))) {
+        if (button->isVisible())
+            mails.append(button);
+    }
+    if (!mails.isEmpty())
+        press(mails.at(r.below(int(mails.size()))));
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return m_t.networkIdle(); });
+    co_await std::move(waiting);
+}
+
+std::vector<WalkAction> SharingScreenWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("revoke"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
+             if (!shares.isEmpty())
+                 shares[r.below(int(shares.size()))].insert(QStringLiteral("status"), QStringLiteral("revoked"));
+             co_return;
+         },
+         {}},
+        {QStringLiteral("make-link"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             const QString id = uuidText(QUuid::createUuid());
+             m_colleagueShares.insert(id.toLower());
+             m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))].append(
+                 QJsonObject{{"id", id},
+                             {"share_token", QStringLiteral("gls_") + id.toLower()},
+                             {"collaborator_name", QStringLiteral("Colleague ") + walk_values::name(r, 40)},
+                             {"collaborator_email", QJsonValue()},
+                             {"has_password", false},
+                             {"status", "active"},
+                             {"can_add_guests", true},
+                             {"require_email_on_add", false},
+                             {"show_existing_emails", false},
+                             {"show_seating", false},
+                             {"show_companions", true},
+                             {"guest_count", 0},
+                             {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+             co_return;
+         },
+         {}},
+    };
+}
+
+std::vector<WalkControl> SharingScreenWalkStore::controls()
+{
+    std::vector<WalkControl> out;
+    GuestListCollabSheet *open = sheet();
+    QPointer<GuestListCollabSheet> kept = open;
+    const auto add = [&out](const QString &name, std::function<QWidget *()> find) {
+        if (QWidget *widget = find(); widget && widget->isVisible())
+            out.push_back(control(name, std::move(find)));
+    };
+    add(QStringLiteral("[ SHARE LIST ]"), [this]() -> QWidget * {
+        EventsModuleView *module = m_t.module();
+        return module && module->area() == EventsModuleView::Area::detail && !m_t.shownSheet()
+            ? shown(module->detailView(), QStringLiteral("shareList"))
+            : nullptr;
+    });
+    if (!open)
+        return out;
+    add(QStringLiteral("[ CREATE LINK ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("createLink")) : nullptr; });
+    add(QStringLiteral("[ REVOKE ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("revokeLink")) : nullptr; });
+    add(QStringLiteral("[ EMAIL LINK ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("emailLink")) : nullptr; });
+    return out;
+}
+
+void SharingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    const QList<QJsonObject> shares = sharesHeld();
+    for (const CreatePress &press : m_creates) {
+        const QString what = QStringLiteral("the link of step %1").arg(press.step);
+        int made = 0;
+        for (const QJsonObject &share : shares)
+            made += share.value(QStringLiteral("collaborator_name")).toString() == press.name && !press.name.isEmpty() ? 1 : 0;
+        checks.expect(WalkRule::once, made <= 1, what + QStringLiteral(" was made %1 times").arg(made));
+        if (press.shown.kind == ShownOutcome::Kind::success)
+            checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and the stand-in holds no such link"));
+        if (press.shown.kind == ShownOutcome::Kind::failure) {
+            bool applied = false;
+            for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                applied = applied
+                    || (a.path == sharingRpcPath(EventsService::kCreateGuestListShareProcedure) && a.status >= 200 && a.status < 300);
+            }
+            checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+        }
+    }
+    m_creates.clear();
+    // Steady: the open sheet keeps what was typed through reloads of its links.
+    if (GuestListCollabSheet *open = sheet()) {
+        for (auto it = m_typed.cbegin(); it != m_typed.cend(); ++it) {
+            QLineEdit *line = open->findChild<QLineEdit *>(it.key());
+            // A link made clears the form: the typed text went into it.
+            if (line && !line->text().isEmpty())
+                checks.expect(WalkRule::steady, line->text() == it.value(),
+                              QStringLiteral("the sheet's %1 reads \"%2\", not \"%3\" as typed").arg(it.key(), line->text(), it.value()));
+        }
+    }
+    expectOffSaysWhy(controls(), view, checks);
+}
+
+QCoro::Task<void> SharingScreenWalkStore::settle()
+{
+    QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return m_t.networkIdle(); });
+    co_await std::move(idle);
+    // Closed and opened again: its links read anew.
+    if (SheetHost *shown = m_t.shownSheet(); shown && shown->dialog())
+        QTest::keyClick(shown->dialog(), Qt::Key_Escape);
+    waitUntil([&] { return !m_t.shownSheet(); }, kScreenAppears);
+    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
+    QCoro::Task<void> opening = openShare();
+    co_await std::move(opening);
+    QCoro::Task<void> waiting = m_t.untilAnswered(QString::fromLatin1(EventsService::kListGuestListSharesProcedure), before);
+    co_await std::move(waiting);
+}
+
+void SharingScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    GuestListCollabSheet *open = sheet();
+    if (!open) {
+        checks.fail(WalkRule::settles, QStringLiteral("the sharing sheet does not open after the settle"));
+        return;
+    }
+    // Every link the stand-in holds is listed, the usable ones with their REVOKE.
+    int usable = 0;
+    for (const QJsonObject &share : sharesHeld())
+        usable += share.value(QStringLiteral("status")).toString() == QLatin1String("active") ? 1 : 0;
+    int revokes = 0;
+    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("revokeLink")))
+        revokes += button->isVisibleTo(open) ? 1 : 0;
+    checks.expect(WalkRule::settles, open->linkRows().size() == sharesHeld().size() && revokes == usable,
+                  QStringLiteral("the sheet lists %1 links (%2 usable) where the stand-in holds %3 (%4 usable)")
+                      .arg(open->linkRows().size())
+                      .arg(revokes)
+                      .arg(sharesHeld().size())
+                      .arg(usable));
+}
+
+TEST_P(SharingScreenWalkTest, HoldsTheSevenRules)
+{
+    SharingScreenWalkStore walked(*this);
+    runWalkSeed(walkContext(), walked, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// What the walk found, each as the trace that showed it.
+struct SharingScreenTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+const SharingScreenTrace kSharingScreenTraces[] = {
+    // The sheet took the workspace's read-only flag as the detail was built:
+    // turned read-only while open, CREATE LINK stayed on.
+    {"CreateLinkFollowsTheWorkspaceTurningReadOnly", "seed 88: op:open-share; op:create-twice; op:type-link; session:readOnly"},
+    // The same for a link's REVOKE.
+    {"RevokeFollowsTheWorkspaceTurningReadOnly", "seed 6: colleague:make-link; op:open-share; session:readOnly"},
+    // No collaborator named: CREATE LINK was off with nothing saying why.
+    {"AnOffCreateLinkSaysWhy", "seed 6: colleague:make-link; op:open-share"},
+};
+
+class SharingScreenWalkTraceTest : public SharingScreenWalkTest
+{
+};
+
+TEST_P(SharingScreenWalkTraceTest, Holds)
+{
+    SharingScreenWalkStore walked(*this);
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kSharingScreenTraces[GetParam()].trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTraceTest,
+                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSharingScreenTraces))),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return std::string(kSharingScreenTraces[info.param].name);
+                         });
+
+} // namespace
+} // namespace orvo::test
