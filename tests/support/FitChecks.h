@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace orvo::test {
 
 // The one-line captions and buttons inside `root` cut short, each with its
@@ -24,8 +26,10 @@ inline QStringList cutTexts(const QWidget &root)
         if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText
             || !label->pixmap().isNull() || label->objectName().endsWith(QLatin1String("Elided")))
             continue;
-        const int needs = label->fontMetrics().horizontalAdvance(label->text()) + label->contentsMargins().left()
-            + label->contentsMargins().right();
+        int widest = 0;
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        const int needs = widest + label->contentsMargins().left() + label->contentsMargins().right();
         if (needs > label->width() + 1)
             cut.append(QStringLiteral("\"%1\" needs %2 of %3").arg(label->text()).arg(needs).arg(label->width()));
     }
