@@ -57,6 +57,35 @@ struct Tenants {
 
 constexpr char kOperatorAccess[] = "orvo_tovel_operator_access";
 
+// The team lists an operator under the name their account has: a rename
+// reaches their member row in the workspace (theirs by id, or by address for
+// the demo's seeded owner, whose id is not the signed-in account's).
+void renameTeamMember(RestService &rest, const QString &workspace, const QJsonObject &claims, const QString &name)
+{
+    const QString table = QStringLiteral("orvo_tenant_team_members");
+    const QString user = claims.value(QStringLiteral("sub")).toString();
+    const QString email = claims.value(QStringLiteral("email")).toString();
+    QJsonArray rows = rest.tableRows(table);
+    bool renamed = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        if (!procedure_kit::sameId(row.value(QStringLiteral("tenant_id")).toString(), workspace))
+            continue;
+        const bool theirs = procedure_kit::sameId(row.value(QStringLiteral("user_id")).toString(), user)
+            || (!email.isEmpty() && row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0);
+        if (!theirs || row.value(QStringLiteral("display_name")).toString() == name)
+            continue;
+        row.insert(QStringLiteral("display_name"), name);
+        rows.replace(i, row);
+        renamed = true;
+    }
+    if (renamed)
+        rest.setTable(table, rows,
+                      RestService::TableSpec{{{QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                              {QStringLiteral("user_id"), ColumnType::Uuid}},
+                                             QStringLiteral("tenant_id")});
+}
+
 // Whether the caller's membership of `workspace` allows only reading: a row of
 // theirs says so; without one (every operator of the demo) it is writable.
 bool callerReadOnly(const RestService &rest, const RpcCall &call, const QString &workspace)
@@ -244,6 +273,7 @@ void installOperatorCalls(RestService &rest, const std::shared_ptr<Tenants> &ten
                     {QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("Name is required")}}});
             }
             caller->second->operatorName = name;
+            renameTeamMember(*service, caller->first, *call.claims, name);
             return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("success"), true}}});
         },
         RestService::Parameters{{QStringLiteral("p_display_name")}, {}});

@@ -309,6 +309,32 @@ TEST_F(SettingsStateTest, TheTeamLoadsInviteesAndKeepsCachedMembersOffline)
     EXPECT_TRUE(other.teamInvites().isEmpty());
 }
 
+// The team lists the operator under the name their account has: a rename
+// shows at the next read, on this console and on one started afresh.
+TEST_F(SettingsStateTest, TheTeamListsTheOperatorUnderTheirNewName)
+{
+    run(store().loadTeam());
+    const auto nameOfOperator = [](const QList<TeamMember> &members) {
+        for (const TeamMember &member : members) {
+            if (member.email.value_or(QString()).compare(QLatin1String(localbackend::demo::kEmail), Qt::CaseInsensitive) == 0)
+                return member.displayName.value_or(QString());
+        }
+        return QStringLiteral("<not listed>");
+    };
+    ASSERT_EQ(nameOfOperator(store().teamMembers()), QLatin1String(localbackend::demo::kOperatorName));
+    store().setEditingOperatorName(true);
+    store().setEditedOperatorName(QStringLiteral("  Ada Renamed & Co  "));
+    ASSERT_TRUE(run(store().saveOperatorName()));
+    run(store().loadTeam());
+    EXPECT_EQ(nameOfOperator(store().teamMembers()), QStringLiteral("Ada Renamed & Co"));
+
+    SettingsState afresh;
+    afresh.attach(&session->appState());
+    afresh.adoptContext(session->context());
+    run(afresh.loadTeam());
+    EXPECT_EQ(nameOfOperator(afresh.teamMembers()), QStringLiteral("Ada Renamed & Co"));
+}
+
 TEST_F(SettingsStateTest, LongTeamListsAreReadPastOneAnswer)
 {
     QJsonArray members = rest().tableRows(QStringLiteral("orvo_tenant_team_members"));

@@ -8,6 +8,8 @@
 // store's writes and reads, and the session's moves. The store keeps nothing
 // in the keychain.
 #include "settings/SettingsStateTestSupport.h"
+#include "settings/SettingsWalkScreen.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 
 #include "support/SeededWalk.h"
 #include "backend/OnboardingBrandService.h"
@@ -26,6 +28,9 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QUuid>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 
@@ -82,10 +87,13 @@ QByteArray walkPicture(WalkRandom &r, int serial, QByteArray &contentType)
 class SettingsWalkStore final : public WalkStore
 {
 public:
-    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage)
-        : m_store(store)
+    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage,
+                      WorkspaceSession &session, StandIn &standIn)
+        : m_standIn(standIn)
+        , m_store(store)
         , m_rest(rest)
         , m_storage(storage)
+        , m_screen(std::make_unique<SettingsWalkScreen>(session))
     {
     }
 
@@ -98,6 +106,8 @@ public:
         await(m_store.loadProfile(true), std::chrono::seconds(30));
         await(m_store.loadTeam(), std::chrono::seconds(30));
         await(m_store.loadVarrowDevices(), std::chrono::seconds(30));
+        // The operator works on the pages, in the console's shell.
+        m_screen->open();
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -135,6 +145,24 @@ public:
             {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return resendInvite(r); },
              [this] { return !m_store.actionInProgress() && !openInvites().isEmpty(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            // On the pages.
+            {QStringLiteral("screen-page"), [this](WalkRandom &r) { return screenPage(r); },
+             [this] { return m_screen->module() != nullptr; }},
+            {QStringLiteral("screen-invite"), [this](WalkRandom &r) { return screenInvite(r); },
+             [this] { return m_screen->team() && !m_store.inviteInProgress(); }},
+            {QStringLiteral("screen-invite-row"), [this](WalkRandom &r) { return screenInviteRow(r); },
+             [this] { return !screenRowButtons(QStringLiteral("invite:")).isEmpty(); }},
+            {QStringLiteral("screen-remove-member"), [this](WalkRandom &r) { return screenRemoveMember(r); },
+             [this] { return !screenRowButtons(QStringLiteral("member:")).isEmpty(); }},
+            {QStringLiteral("screen-domain-form"), [this](WalkRandom &r) { return screenDomainForm(r); },
+             [this] { return m_screen->sending() && !m_store.sendingDomainSaving(); }},
+            {QStringLiteral("screen-domain-step"), [this](WalkRandom &r) { return screenDomainStep(r); },
+             [this] { return m_screen->sending() && !m_store.domainActionInProgress(); }},
+            {QStringLiteral("screen-artwork"), [this](WalkRandom &r) { return screenArtwork(r); }, {}},
+            {QStringLiteral("screen-leave-and-return"), [this](WalkRandom &) { return screenLeaveAndReturn(); },
+             [this] { return m_screen->isOpen(); }},
+            {QStringLiteral("screen-resize"), [this](WalkRandom &r) { return screenResize(r); },
+             [this] { return m_screen->isOpen(); }},
         };
     }
 
@@ -331,12 +359,24 @@ public:
                 return pressWhileBlocked(kind, press);
             };
         }
+        // What the pages show: each write control on them, read off the widget.
+        for (const QPointer<QAbstractButton> &button : m_screen->writeControls()) {
+            out.push_back({QStringLiteral("the page's ") + SettingsWalkScreen::describe(*button),
+                           [button] { return button && button->isEnabled(); },
+                           [button] { return button ? shownToolTip(*button) : QStringLiteral("(gone)"); },
+                           [this, button]() -> QCoro::Task<void> {
+                               ++m_screenPresses;
+                               if (button)
+                                   button->click();
+                               co_return;
+                           }});
+        }
         return out;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
-        (void)view;
+        screenHeld(view, checks);
         noteStoredPictures();
         // Once: each picture the operator sent is stored once, however its answers went.
         if (!m_pictures.isEmpty()) {
@@ -401,6 +441,7 @@ public:
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        screenSettled(checks);
         for (int kind = int(K::operatorName); kind <= int(K::deviceAction); ++kind)
             checks.expect(WalkRule::settles, !m_store.slot(K(kind)).busy(),
                           QStringLiteral("write %1 is busy after the settle").arg(kind));
@@ -1201,6 +1242,503 @@ private:
         land(std::move(outcome), K::teamAction, sent, press);
     }
 
+    // --- the pages ---
+
+    // The shown page's row buttons that may be pressed now, by the row's name.
+    QList<QPointer<QAbstractButton>> screenRowButtons(const QString &rowPrefix) const
+    {
+        QList<QPointer<QAbstractButton>> out;
+        TeamView *page = m_screen->team();
+        if (!page)
+            return out;
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            QWidget *row = button->parentWidget();
+            while (row && !row->objectName().startsWith(rowPrefix))
+                row = row->parentWidget();
+            if (row)
+                out.append(button);
+        }
+        return out;
+    }
+
+    // The row a button sits in: its record's id.
+    static QString rowIdOf(QAbstractButton *button, const QString &rowPrefix)
+    {
+        for (QWidget *row = button; row; row = row->parentWidget()) {
+            if (row->objectName().startsWith(rowPrefix))
+                return row->objectName().mid(rowPrefix.size());
+        }
+        return {};
+    }
+
+    // Waits while the store is busy with what a press started.
+    QCoro::Task<void> whileBusy(std::function<bool()> busy)
+    {
+        while (busy()) {
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+        }
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The sidebar's page, or the page the walk draws.
+    QCoro::Task<void> screenPage(WalkRandom &r)
+    {
+        static const SettingsSubarea pages[] = {SettingsSubarea::team, SettingsSubarea::organisation,
+                                                SettingsSubarea::sendingAndDomains};
+        m_screen->showPage(pages[r.below(3)]);
+        co_return;
+    }
+
+    // [ INVITE ], the form typed into key by key, [ SEND INVITE ] once or twice.
+    QCoro::Task<void> screenInvite(WalkRandom &r)
+    {
+        if (m_screen->left().page != SettingsSubarea::team)
+            m_screen->showPage(SettingsSubarea::team);
+        TeamView *page = m_screen->team();
+        if (!page)
+            co_return;
+        if (!m_screen->inviteForm()) {
+            auto *open = page->findChild<QAbstractButton *>(QStringLiteral("teamInvite"));
+            if (!open || !open->isEnabled())
+                co_return;
+            open->click();
+            waitUntil([this] { return m_screen->shownInviteForm() != nullptr; }, kStandInFinishes);
+        }
+        QPointer<InviteForm> form = m_screen->shownInviteForm();
+        if (!form)
+            co_return;
+        const QString email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
+        walkTypeInto(form->emailField(), r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral(" ") : email);
+        walkTypeInto(form->nameField(), walk_values::text(r, 80, true));
+        m_screen->noteTyping();
+        if (!form->sendButton()->isEnabled())
+            co_return;
+        const QString typed = form->emailField()->text();
+        m_invited.append(email);
+        Outcome outcome;
+        outcome.what = QStringLiteral("the form's invite");
+        const std::size_t from = ledger().answered.size();
+        outcome.held = [this, email, from] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
+        outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
+        const int press = ++m_presses[K::invite];
+        const int screenPress = ++m_screenPresses;
+        form->sendButton()->click();
+        if (r.chance(30) && form)
+            form->sendButton()->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
+        co_await std::move(waiting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
+        const bool saved = ended && ended->isApplied();
+        // What the form says: closed once sent, else its note or its line.
+        if (screenPress == m_screenPresses && press == m_presses[K::invite]) {
+            const bool closed = !form || m_screen->inviteForm() != form.data();
+            m_screenFaults.expect(WalkRule::shownIsTrue, closed == saved,
+                                  QStringLiteral("the invite form %1 after an invite %2")
+                                      .arg(closed ? QStringLiteral("closed") : QStringLiteral("stayed"),
+                                           saved ? QStringLiteral("sent") : QStringLiteral("not sent")));
+            if (!closed && ended && !saved)
+                m_screenFaults.expect(WalkRule::shownIsTrue, !form->errorText().isEmpty() || !form->noteText().isEmpty(),
+                                      QStringLiteral("the invite form says nothing of \"") + ended->message() + u'"');
+            if (closed)
+                m_screen->left().inviteOpen = false;
+        }
+        land(std::move(outcome), K::invite, saved, press);
+    }
+
+    // A row's [ RESEND ], [ REVOKE ] or [ DELETE ].
+    QCoro::Task<void> screenInviteRow(WalkRandom &r)
+    {
+        const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("invite:"));
+        if (buttons.isEmpty())
+            co_return;
+        QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
+        const QString id = rowIdOf(button, QStringLiteral("invite:"));
+        const QString label = button->text();
+        const auto stored = [this, id]() -> std::optional<QJsonObject> {
+            for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+                if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                    return row;
+            }
+            return std::nullopt;
+        };
+        Outcome outcome;
+        outcome.what = QStringLiteral("the row's ") + label + QStringLiteral(" of invite ") + id;
+        if (label.contains(QStringLiteral("REVOKE")))
+            outcome.held = [stored] { return !stored() || stored()->value(QStringLiteral("status")).toString() != QLatin1String("pending"); };
+        else if (label.contains(QStringLiteral("DELETE")))
+            outcome.held = [stored] { return !stored().has_value(); };
+        else
+            outcome.held = [] { return true; }; // a mail sent again leaves nothing to read
+        outcome.heldBefore = !label.contains(QStringLiteral("RESEND")) && outcome.held();
+        if (label.contains(QStringLiteral("DELETE")))
+            ++m_inviteDeletes[id.toLower()];
+        const int press = ++m_presses[K::teamAction];
+        ++m_screenPresses;
+        button->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
+        co_await std::move(waiting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
+        land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+    }
+
+    // A member row's remove button, then REMOVE in the question.
+    QCoro::Task<void> screenRemoveMember(WalkRandom &r)
+    {
+        const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("member:"));
+        if (buttons.isEmpty())
+            co_return;
+        QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
+        const QString userId = rowIdOf(button, QStringLiteral("member:"));
+        button->click();
+        TeamView *page = m_screen->team();
+        waitUntil([page] { return page && page->removalSheet()->isShown(); }, kStandInFinishes);
+        auto *sheet = page && page->removalSheet()->isShown() && page->removalSheet()->dialog()
+            ? page->removalSheet()->dialog()->findChild<OrvoRemovalSheet *>()
+            : nullptr;
+        if (!sheet)
+            co_return;
+        // Now and then the operator thinks again.
+        if (r.chance(20)) {
+            sheet->backButton()->click();
+            co_return;
+        }
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("member:") + userId.toLower());
+        Outcome outcome;
+        outcome.what = QStringLiteral("the page's removal of ") + userId;
+        outcome.held = [this, userId] { return !memberStored(userId); };
+        outcome.heldBefore = outcome.held();
+        outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
+        const int press = ++m_presses[K::teamAction];
+        ++m_screenPresses;
+        sheet->removeButton()->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
+        co_await std::move(waiting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
+        land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+    }
+
+    // [ CONFIGURE DOMAIN ] or [ EDIT ], the form typed into, [ SAVE & GET DNS RECORDS ].
+    QCoro::Task<void> screenDomainForm(WalkRandom &r)
+    {
+        SendingDomainSection *section = m_screen->sending();
+        if (!section)
+            co_return;
+        if (!section->form() || !section->form()->isVisible()) {
+            QAbstractButton *open = section->findChild<QAbstractButton *>(QStringLiteral("sendingConfigure"));
+            if (!open || !open->isVisible())
+                open = section->findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
+            if (!open || !open->isVisible() || !open->isEnabled())
+                co_return;
+            open->click();
+            waitUntil([this] { return m_screen->sending() && m_screen->sending()->form() && m_screen->sending()->form()->isVisible(); },
+                      kStandInFinishes);
+        }
+        section = m_screen->sending();
+        QPointer<SendingDomainForm> form = section ? section->form() : nullptr;
+        if (!form || !form->isVisible())
+            co_return;
+        static const QStringList stems{QStringLiteral("mail"), QStringLiteral("News"), QStringLiteral("send")};
+        const QString domain = stems.at(r.below(int(stems.size()))) + QStringLiteral(".walk%1.orvo-tovel.test").arg(++m_serial);
+        walkTypeInto(form->domainField(), r.chance(30) ? domain.toUpper() : domain);
+        walkTypeInto(form->senderField(), QStringLiteral("press@") + domain);
+        walkTypeInto(form->replyToField(), walk_values::email(r));
+        if (!form->saveButton()->isEnabled())
+            co_return;
+        const QString typedDomain = form->domainField()->text(), typedSender = form->senderField()->text(),
+                      typedReply = form->replyToField()->text();
+        const QString d = normalised(typedDomain), se = normalised(typedSender), rt = normalised(typedReply);
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+        Outcome outcome;
+        outcome.what = QStringLiteral("the form's sending domain");
+        outcome.held = [this, d, se, rt] { return domainHeld(d, se, rt); };
+        outcome.heldBefore = domainHeld(d, se, rt);
+        outcome.typed = [form, typedDomain, typedSender, typedReply] {
+            return form && form->domainField()->text() == typedDomain && form->senderField()->text() == typedSender
+                   && form->replyToField()->text() == typedReply;
+        };
+        const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        const int press = ++m_presses[K::sendingDomain];
+        ++m_screenPresses;
+        form->saveButton()->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
+        co_await std::move(waiting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
+        land(std::move(outcome), K::sendingDomain, ended && ended->isApplied(), press);
+    }
+
+    // A step of the saved domain: [ GET DNS RECORDS ], [ VERIFY ], [ CHECK
+    // STATUS ], or [ REMOVE ] and the question's REMOVE DOMAIN.
+    QCoro::Task<void> screenDomainStep(WalkRandom &r)
+    {
+        SendingDomainSection *section = m_screen->sending();
+        if (!section)
+            co_return;
+        QList<QPointer<QAbstractButton>> steps;
+        for (const char *name : {"sendingRegister", "sendingVerify", "sendingCheckStatus", "sendingRemove"}) {
+            for (QAbstractButton *button : section->findChildren<QAbstractButton *>(QLatin1String(name))) {
+                if (button->isVisible() && button->isEnabled())
+                    steps.append(button);
+            }
+        }
+        if (steps.isEmpty())
+            co_return;
+        QPointer<QAbstractButton> button = steps.at(r.below(int(steps.size())));
+        const QString name = button->objectName();
+        const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+        const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+        const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+        Outcome outcome;
+        outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+        if (name == QLatin1String("sendingRemove")) {
+            button->click();
+            waitUntil([this] { return m_screen->sending() && m_screen->sending()->removalSheet()->isShown(); }, kStandInFinishes);
+            SheetHost *host = m_screen->sending() ? m_screen->sending()->removalSheet() : nullptr;
+            auto *sheet = host && host->dialog() ? host->dialog()->findChild<OrvoRemovalSheet *>() : nullptr;
+            if (!sheet || !sheet->removeButton()->isEnabled())
+                co_return;
+            const auto gone = [this] {
+                const QJsonObject row = tenantRow();
+                return textOf(row.value(QStringLiteral("sender_domain"))).isEmpty()
+                       && textOf(row.value(QStringLiteral("resend_domain_id"))).isEmpty();
+            };
+            outcome.what = QStringLiteral("the page's domain removal");
+            outcome.held = gone;
+            outcome.heldBefore = gone();
+            ++m_screenPresses;
+            sheet->removeButton()->click();
+            QCoro::Task<void> waiting = whileBusy([this] { return m_store.slot(K::domainRemove).busy(); });
+            co_await std::move(waiting);
+            const std::optional<QString> error = m_store.sendingDomainError();
+            outcome.shown = !error ? (gone() ? ShownOutcome::success() : ShownOutcome{}) : shownFromErrorText(error);
+            if (outcome.held())
+                outcome.held = [] { return true; };
+            m_landed.push_back(std::move(outcome));
+            co_return;
+        }
+        const bool verify = name != QLatin1String("sendingRegister");
+        const int press = ++m_presses[K::domainAction];
+        outcome.what = QStringLiteral("the page's ") + name;
+        outcome.held = [this, verify] { return verify || !textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty(); };
+        outcome.heldBefore = true;
+        ++m_screenPresses;
+        button->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.domainActionInProgress(); });
+        co_await std::move(waiting);
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
+        land(std::move(outcome), K::domainAction, ended && ended->isApplied(), press);
+    }
+
+    // A card's [ UPLOAD ]: the open panel answered with a picture on disk.
+    QCoro::Task<void> screenArtwork(WalkRandom &r)
+    {
+        OrganisationPage *page = m_screen->artworkPage();
+        const BrandSlot slot = kSlots[r.below(3)];
+        const QString key = brandSlotWireValue(slot);
+        auto *upload = page->findChild<QAbstractButton *>(QStringLiteral("artworkUpload-") + key);
+        if (!upload || !upload->isVisible() || !upload->isEnabled())
+            co_return;
+        // A picture of its own, lossless so that its mark survives the preparation.
+        QImage image(QSize(64 + r.below(400), 32 + r.below(200)), QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(r.below(360), 120, 160));
+        const int serial = ++m_serial;
+        image.setPixel(0, 0, qRgb(serial & 0xFF, (serial >> 8) & 0xFF, 9));
+        const QString path = m_pictureFolder.filePath(QStringLiteral("artwork-%1.png").arg(serial));
+        image.save(path, "PNG");
+        const QString group = QStringLiteral("artwork:") + key;
+        const std::shared_ptr<void> out = pressOf(group);
+        const QSize size = image.size();
+        const QRgb mark = image.pixel(0, 0);
+        Outcome outcome;
+        outcome.what = QStringLiteral("the card's ") + key + QStringLiteral(" upload");
+        outcome.held = [this, slot, size, mark] { return slotHoldsPicture(slot, size, mark); };
+        outcome.once = [this, size, mark] { return storedLike(size, mark) <= 1; };
+        const K kind = uploadKind(slot);
+        const int press = ++m_presses[kind];
+        ++m_screenPresses;
+        m_screen->pick(path);
+        const qsizetype sentBefore = m_standIn.requests().size();
+        upload->click();
+        // The picture is prepared, then stored: the press ends with both.
+        QCoro::Task<void> waiting = whileBusy([this, slot, kind] { return m_store.isUploading(slot) || m_store.slot(kind).busy(); });
+        co_await std::move(waiting);
+        noteStoredPictures();
+        if (m_standIn.requests().size() == sentBefore) {
+            // Refused before anything went: the card says why.
+            const std::optional<QString> said = m_store.brandActionError(slot);
+            outcome.shown = said ? ShownOutcome::failure(*said) : ShownOutcome{};
+            m_landed.push_back(std::move(outcome));
+            co_return;
+        }
+        const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
+        land(std::move(outcome), kind, ended && ended->isApplied(), press);
+    }
+
+    // The picture the slot's row names is the one sent: its size and its mark.
+    bool slotHoldsPicture(BrandSlot slot, QSize size, QRgb mark) const
+    {
+        const QString path = textOf(tenantRow().value(pathColumn(slot)));
+        const std::optional<QByteArray> data = path.isEmpty() ? std::nullopt
+                                                               : m_storage.objectData(QLatin1String(kLogoBucket), path);
+        const QImage stored = data ? QImage::fromData(*data) : QImage();
+        return !stored.isNull() && stored.size() == size && stored.pixel(0, 0) == mark;
+    }
+    int storedLike(QSize size, QRgb mark) const
+    {
+        int count = 0;
+        for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
+            const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name);
+            const QImage stored = data ? QImage::fromData(*data) : QImage();
+            count += !stored.isNull() && stored.size() == size && stored.pixel(0, 0) == mark;
+        }
+        return count;
+    }
+
+    // To Publishing and back through the shell's route.
+    QCoro::Task<void> screenLeaveAndReturn()
+    {
+        const std::optional<SettingsSubarea> page = m_screen->left().page;
+        m_screen->stage()->select(TovelModule::publishing);
+        QCoreApplication::processEvents();
+        m_screen->stage()->select(TovelModule::settings);
+        waitUntil([this] { return m_screen->module() && m_screen->module()->page(); }, kStandInFinishes);
+        // The module is made again: its page is the store's, its scroll at the top.
+        m_screen->left().page = page;
+        m_screen->noteTyping();
+        m_screen->noteScroll();
+        co_return;
+    }
+
+    QCoro::Task<void> screenResize(WalkRandom &r)
+    {
+        static const QList<QSize> sizes{QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)};
+        m_screen->window()->resize(sizes.at(r.below(int(sizes.size()))));
+        m_screen->noteScroll();
+        co_return;
+    }
+
+    // What the pages show after a step: what the operator left on them, and
+    // what their presses met.
+    void screenHeld(const WalkView &view, WalkChecks &checks)
+    {
+        for (const WalkChecks::Failure &f : m_screenFaults.failures())
+            checks.fail(f.rule, f.what);
+        m_screenFaults = WalkChecks();
+        if (!m_screen->isOpen() || !m_screen->module())
+            return;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        SettingsWalkScreen::Left &left = m_screen->left();
+        // Steady: the page stays the operator's.
+        if (left.page)
+            checks.expect(WalkRule::steady, m_screen->module()->visibleSubarea() == *left.page,
+                          QStringLiteral("the page moved from %1 to %2")
+                              .arg(settingsSubareaTitle(*left.page), settingsSubareaTitle(m_screen->module()->visibleSubarea())));
+        // Steady: the invite form and its typing.
+        if (left.inviteOpen) {
+            InviteForm *form = m_screen->inviteForm();
+            const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
+            if (!form) {
+                checks.expect(WalkRule::steady, (ended && ended->isApplied()) || view.inFlight,
+                              QStringLiteral("the invite form with \"%1\" typed went").arg(left.email));
+                if ((ended && ended->isApplied()) || !view.inFlight)
+                    left.inviteOpen = false;
+            } else {
+                checks.expect(WalkRule::steady, form->emailField()->text() == left.email,
+                              QStringLiteral("the invite form's address reads \"%1\", typed \"%2\"")
+                                  .arg(form->emailField()->text(), left.email));
+            }
+        }
+        // Shown is true: the count the Team page says is the list it shows.
+        if (TeamView *page = m_screen->team()) {
+            if (m_store.teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded) {
+                const auto *count = page->findChild<QLabel *>(QStringLiteral("teamMemberCount"));
+                if (count && count->isVisible())
+                    checks.expect(WalkRule::shownIsTrue, count->text() == TeamView::memberCountLabel(m_store.teamMembers().size()),
+                                  QStringLiteral("the Team page says \"%1\" of %2 members")
+                                      .arg(count->text())
+                                      .arg(m_store.teamMembers().size()));
+            }
+        }
+        // Steady: the page's scroll (as far as the page still reaches).
+        if (QScrollBar *bar = m_screen->scrollBar())
+            checks.expect(WalkRule::steady, bar->value() == std::min(left.scroll, bar->maximum()),
+                          QStringLiteral("the page scrolled from %1 to %2").arg(left.scroll).arg(bar->value()));
+    }
+
+    // After the settle the Team page lists each member as the stand-in
+    // holds them, the operator under the name their account has now.
+    void screenSettled(WalkChecks &checks)
+    {
+        if (!m_screen->isOpen())
+            return;
+        m_screen->showPage(SettingsSubarea::team);
+        waitUntil([this] { return m_store.teamLoadState().kind != SettingsState::TeamLoadState::Kind::loading; },
+                  kStandInFinishes);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        TeamView *page = m_screen->team();
+        checks.expect(WalkRule::settles, page != nullptr, QStringLiteral("no Team page after the settle"));
+        if (!page || m_store.teamLoadState().kind != SettingsState::TeamLoadState::Kind::loaded)
+            return;
+        const std::optional<QUuid> self = m_store.appState() ? m_store.appState()->workspaceUserId() : std::nullopt;
+        // The operator's row: their account's id, or their address.
+        const std::optional<AuthSession> &signedIn = m_store.appState()->auth().currentSession();
+        const QString selfEmail = signedIn ? signedIn->user.email : QString();
+        const std::optional<QString> saved = lastSavedOperatorName();
+        for (const QJsonObject &row : rows("orvo_tenant_team_members")) {
+            const QString id = row.value(QStringLiteral("user_id")).toString();
+            QWidget *line = nullptr;
+            for (QWidget *candidate : page->findChildren<QWidget *>()) {
+                if (candidate->isVisible() && candidate->objectName().compare(QStringLiteral("member:") + id, Qt::CaseInsensitive) == 0)
+                    line = candidate;
+            }
+            checks.expect(WalkRule::settles, line != nullptr, QStringLiteral("the Team page lists no row for ") + id);
+            if (!line)
+                continue;
+            const auto *name = line->findChild<QLabel *>(QStringLiteral("memberName"));
+            const bool operatorRow = (self && QUuid::fromString(id) == *self)
+                || (!selfEmail.isEmpty()
+                    && row.value(QStringLiteral("email")).toString().compare(selfEmail, Qt::CaseInsensitive) == 0);
+            const QString expected = operatorRow && saved ? *saved : row.value(QStringLiteral("display_name")).toString();
+            checks.expect(WalkRule::settles, name && name->text() == (expected.isEmpty() ? QStringLiteral("\u2014") : expected),
+                          QStringLiteral("the Team page names %1 \"%2\" where %3 \"%4\"")
+                              .arg(id, name ? name->text() : QString(),
+                                   operatorRow && saved ? QStringLiteral("the operator's account is now")
+                                                        : QStringLiteral("the stand-in holds"),
+                                   expected));
+        }
+    }
+
+    // The operator's name as the last save the stand-in took sent it.
+    std::optional<QString> lastSavedOperatorName() const
+    {
+        std::optional<QString> name;
+        for (const WalkLedger::Answered &a : ledger().answered) {
+            if (a.path.endsWith(u"orvo_tovel_update_operator_name") && a.status >= 200 && a.status < 300
+                && !a.body.value(QStringLiteral("p_display_name")).toString().trimmed().isEmpty())
+                name = a.body.value(QStringLiteral("p_display_name")).toString().trimmed();
+        }
+        return name;
+    }
+
     QCoro::Task<void> reload()
     {
         QCoro::Task<void> profile = m_store.loadProfile(true);
@@ -1403,6 +1941,7 @@ private:
         co_return;
     }
 
+    StandIn &m_standIn;
     SettingsState &m_store;
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
@@ -1423,6 +1962,11 @@ private:
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
     int m_serial = 0;
+    // The pages, and what their presses met.
+    std::unique_ptr<SettingsWalkScreen> m_screen;
+    WalkChecks m_screenFaults;
+    int m_screenPresses = 0;
+    QTemporaryDir m_pictureFolder;
 };
 
 class SettingsWalkTest : public SettingsStateTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -1438,7 +1982,8 @@ protected:
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     SettingsWalkStore walkStore()
     {
-        return SettingsWalkStore(store(), rest(), *standIn.backend().service<localbackend::StorageService>());
+        return SettingsWalkStore(store(), rest(), *standIn.backend().service<localbackend::StorageService>(), *session,
+                                 standIn);
     }
 };
 
@@ -1555,6 +2100,14 @@ TEST_F(SettingsWalkTest, APressWhileASignInCompletesSendsNothing)
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 58: session:signInRequired; net:Late@tenant-read; session:back"));
+}
+
+// The operator's name saved, then the Team page read after the settle: the
+// stand-in listed the operator under their old name (a restart too).
+TEST_F(SettingsWalkTest, TheTeamPageNamesTheOperatorAsRenamed)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 1: op:operator-name"));
 }
 
 } // namespace

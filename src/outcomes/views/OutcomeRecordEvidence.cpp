@@ -50,8 +50,13 @@ void OutcomeRecordView::syncEvidence()
             counts += QStringLiteral("   ") + evidenceGuestLinkedText(linked);
         m_evidenceCounts->setText(counts);
     }
-    // A reload keeps the rows it had on screen; the bar shows only while there is nothing yet.
-    const bool busy = s.isLoadingEvidence() && items.isEmpty();
+    // A reload keeps the rows (or the empty panel) it had on screen; the bar
+    // shows only until the first read ends.
+    if (ours && s.isLoadingEvidence())
+        m_evidenceReading = true;
+    else if (ours && m_evidenceReading)
+        m_evidenceRead = true;
+    const bool busy = s.isLoadingEvidence() && items.isEmpty() && !m_evidenceRead;
     const int state = busy ? 1 : 0;
     if (items == m_shownEvidence && state == m_shownEvidenceState)
         return;
@@ -80,6 +85,7 @@ void OutcomeRecordView::syncEvidence()
             QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("No evidence items attached to this event yet."),
             QStringLiteral("Add screenshots, links, notes, or documents to build the event outcome record."), body));
     }
+    showRowsNow(m_evidenceBody);
 }
 
 QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *parent)

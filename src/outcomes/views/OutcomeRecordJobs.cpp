@@ -44,8 +44,13 @@ void OutcomeRecordView::syncJobs()
     const bool ours = s.captureJobsEventId() == eventId;
     const QList<CaptureJob> jobs = ours ? s.captureJobs() : QList<CaptureJob>();
     // What the cards depend on besides the jobs, folded into one stamp.
-    // A reload keeps the cards it had on screen; the bar shows only while there is nothing yet.
-    const bool busy = s.isLoadingJobs() && jobs.isEmpty();
+    // A reload keeps the cards (or the empty panel) it had on screen; the bar
+    // shows only until the first read ends.
+    if (ours && s.isLoadingJobs())
+        m_jobsReading = true;
+    else if (ours && m_jobsReading)
+        m_jobsRead = true;
+    const bool busy = s.isLoadingJobs() && jobs.isEmpty() && !m_jobsRead;
     // A second job is never offered; the seed test only with its setting on.
     m_createJob->setVisible(jobs.isEmpty());
     m_seedTest->setVisible(s.seedTestEnabled());
@@ -84,6 +89,7 @@ void OutcomeRecordView::syncJobs()
                                                         "signals from external platforms."),
                                          body));
     }
+    showRowsNow(m_jobsBody);
 }
 
 QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)

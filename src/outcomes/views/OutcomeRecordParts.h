@@ -111,6 +111,17 @@ inline QWidget *emptyPanel(const QString &symbol, const QString &line, const QSt
     return panel;
 }
 
+// Rows made again are shown at once: left to the layout's own later show,
+// the page is first laid out without them and a scroll near its end is
+// pulled up.
+inline void showRowsNow(QVBoxLayout *body)
+{
+    for (int i = 0; i < body->count(); ++i) {
+        if (QWidget *widget = body->itemAt(i)->widget())
+            widget->show();
+    }
+}
+
 inline QLabel *failureLine(QWidget *parent)
 {
     QLabel *label = text(QString(), interFont(11), tone(Name::danger), parent);

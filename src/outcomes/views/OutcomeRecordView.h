@@ -136,6 +136,12 @@ private:
     QList<EvidenceItem> m_shownEvidence;
     int m_shownJobsState = -1;
     int m_shownEvidenceState = -1;
+    // The event's jobs and evidence were read at least once: a reload of an
+    // empty list keeps its empty panel instead of the busy bar.
+    bool m_jobsRead = false;
+    bool m_evidenceRead = false;
+    bool m_jobsReading = false;
+    bool m_evidenceReading = false;
     TaskSlot m_loads;
     TaskSlot m_noteSave;
     TaskSlot m_jobWrite;

@@ -291,8 +291,11 @@ void OverviewWidgetChrome::layOutToolbar()
     // settings, then the sizes (2 apart), all centred on the row. What does
     // not fit beside the title goes to a second row under it, at the right:
     // nothing covers the title.
-    constexpr int kRow = 8;
-    constexpr int kSecondRow = kRow + 22 + 6;
+    // The heading row is the title's: the controls are centred on it, so
+    // they never reach into the line under a short heading.
+    const auto *title = m_body ? m_body->findChild<QWidget *>(QStringLiteral("widgetTitle")) : nullptr;
+    const int kRow = title ? title->mapTo(this, QPoint(0, title->height() / 2)).y() - 11 : 8;
+    const int kSecondRow = kRow + 22 + 6;
     const auto place = [](QWidget *control, int &right, int top, int gap) {
         control->resize(control->sizeHint().isValid() ? control->sizeHint() : control->size());
         right -= control->width();

@@ -411,6 +411,11 @@ TEST_F(RelationshipPageHostsTest, TheDemoLeadsDiscussionShowsInItsPageAndFromThe
     EXPECT_TRUE(waitUntil([&] { return showsTheLeadsNotes(block->findChild<ContextDiscussionView *>()); },
                           kStandInFinishes))
         << "the page's block holds the lead's thread";
+    // One heading names the block: the thread under it does not repeat it.
+    int headings = 0;
+    for (QLabel *label : block->findChildren<QLabel *>())
+        headings += label->isVisible() && label->text().compare(QStringLiteral("Discussion"), Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(headings, 1) << "\"Discussion\" twice over the lead's thread";
     QPointer<SheetHost> held(sheet);
     page->footerCloseButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !held || !held->isShown(); }, kStandInFinishes));

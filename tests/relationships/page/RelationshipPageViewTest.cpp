@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include "support/FitChecks.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -409,6 +410,35 @@ TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
                    && stepCard()->completeButton()->stepText()->text().contains(QStringLiteral("Book the studio & crew"));
         },
     });
+}
+
+// The opportunity editor in place in the page's column: each field keeps the
+// height its font needs, so no letter is cut below the line (g, p, y).
+TEST_F(RelationshipPageViewTest, TheEditorsFieldsInTheColumnShowTheirLettersWhole)
+{
+    ASSERT_TRUE(loaded());
+    for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        TovelRelationshipWorkspaceView &page = show(inputs(coverEntry(), size), size);
+        page.opportunityColumn()->editButton()->click();
+        QWidget *editor = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            editor = page.findChild<QWidget *>(QStringLiteral("opportunityEditor"));
+            return editor && editor->isVisible();
+        }, kBackendFinishes));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        int fields = 0;
+        for (QLineEdit *field : editor->findChildren<QLineEdit *>()) {
+            if (!field->isVisible())
+                continue;
+            ++fields;
+            SCOPED_TRACE(field->objectName().toStdString());
+            EXPECT_GE(field->height(), field->sizeHint().height()) << "the field is squeezed below its line";
+        }
+        EXPECT_EQ(overlappingControls(*editor), QStringList());
+        EXPECT_GE(fields, 2);
+    }
 }
 
 TEST_F(RelationshipPageViewTest, Screenshots)

@@ -66,7 +66,7 @@ OverviewSeasonCalendarWidget::OverviewSeasonCalendarWidget(OverviewWidgetInstanc
     auto *row = new QHBoxLayout(heading);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(themedLabel(QStringLiteral("SEASON CALENDAR"), withTracking(monoFont(10, FontWeight::Bold), 0.4),
-                               kc::textSecondary(), heading, QStringLiteral("seasonHeading")));
+                               kc::textSecondary(), heading, QStringLiteral("widgetTitle")));
     row->addStretch(1);
     m_trailing = themedLabel(QString(), monoFont(8), kc::textSecondary(), heading, QStringLiteral("seasonTrailing"));
     row->addWidget(m_trailing);

@@ -23,9 +23,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace kc = kit_colors;
+
+// A suggestion's row: a line of the list's font with room about it.
+constexpr int kSubjectSuggestionRow = 30;
 
 namespace {
 
@@ -101,13 +106,20 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
         m_model->searchPeople();
     });
     column->addWidget(m_subject);
-    m_suggestions = new QListWidget(this);
+    // Floating over the rows that follow, as a list under the field does: the
+    // form never moves under the pointer while a name is typed.
+    m_suggestions = new QListWidget(m_content);
     m_suggestions->setObjectName(QStringLiteral("opportunitySuggestions"));
     m_suggestions->setMaximumHeight(150);
+    m_suggestions->setFont(interFont(13));
+    // Opaque, raised over what it covers.
+    setThemedBackground(m_suggestions->viewport(), kc::surfaceRaised());
+    setThemedBackground(m_suggestions, kc::surfaceRaised());
+    m_suggestions->hide();
     connect(m_suggestions, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         m_model->chooseSuggestion(item->data(Qt::UserRole).toString());
     });
-    column->addWidget(m_suggestions);
+    m_subject->installEventFilter(this);
     m_block = themedLabel(QString(), interFont(12), kc::amber(), this, QStringLiteral("opportunityBlock"));
     column->addWidget(m_block);
 
@@ -223,7 +235,21 @@ bool NewOpportunityView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, &NewOpportunityView::measure, Qt::QueuedConnection);
+    if ((watched == m_subject && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        || (watched == m_content && event->type() == QEvent::Resize))
+        placeSuggestions();
     return QWidget::eventFilter(watched, event);
+}
+
+void NewOpportunityView::placeSuggestions()
+{
+    if (!m_suggestions->isVisible())
+        return;
+    const QPoint under = m_subject->mapTo(m_content, QPoint(0, m_subject->height() + 4));
+    const int frame = 2 * m_suggestions->frameWidth();
+    const int height = std::min(m_suggestions->maximumHeight(), m_suggestions->count() * kSubjectSuggestionRow + frame);
+    m_suggestions->setGeometry(under.x(), under.y(), m_subject->width(), height);
+    m_suggestions->raise();
 }
 
 void NewOpportunityView::measure()
@@ -272,8 +298,10 @@ void NewOpportunityView::sync()
                 line += QStringLiteral(" · ") + detail;
             auto *item = new QListWidgetItem(line + QStringLiteral("   ") + s.source(), m_suggestions);
             item->setData(Qt::UserRole, s.id());
+            item->setSizeHint(QSize(0, kSubjectSuggestionRow));
         }
     m_suggestions->setVisible(f.suggestionsPresented && m_suggestions->count() > 0);
+    placeSuggestions();
     const std::optional<QString> block = f.subjectBlock();
     m_block->setText(block.value_or(QString()));
     m_block->setVisible(block.has_value());

@@ -40,6 +40,8 @@ private:
     void sync();
     // Hands the content's height to the model and takes the sheet's height back.
     void measure();
+    // The suggestions lie over the rows below the subject field, under it.
+    void placeSuggestions();
 
     QPointer<TovelNewOpportunity> m_model;
     QWidget *m_content = nullptr;

@@ -53,7 +53,10 @@ RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageSta
     auto *discussion = new QVBoxLayout(m_discussion);
     discussion->setContentsMargins(0, 0, 0, 0);
     discussion->setSpacing(6);
-    discussion->addWidget(relationshipPageCaption(QStringLiteral("Discussion"), m_discussion));
+    // The thread heads itself ("Discussion"); the caption names the block only
+    // while no thread stands in it.
+    m_discussionCaption = relationshipPageCaption(QStringLiteral("Discussion"), m_discussion);
+    discussion->addWidget(m_discussionCaption);
     m_threadPlaceholder = relationshipPageText(QStringLiteral("Discussions are not available on this desk yet."), 12,
                                                m_discussion, kc::textSecondary(), QStringLiteral("leadDiscussionText"));
     discussion->addWidget(m_threadPlaceholder);
@@ -210,6 +213,8 @@ void RelationshipOpportunityColumn::sync()
             m_discussion->layout()->addWidget(m_thread);
         if (m_threadPlaceholder)
             m_threadPlaceholder->setVisible(!m_thread);
+        if (m_discussionCaption)
+            m_discussionCaption->setVisible(!m_thread);
     }
     m_discussion->show();
 

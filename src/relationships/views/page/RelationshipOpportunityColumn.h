@@ -82,6 +82,7 @@ private:
     DiscussionMaker m_makeDiscussion;
     QPointer<QWidget> m_thread;
     QPointer<QWidget> m_threadPlaceholder;
+    QPointer<QWidget> m_discussionCaption;
     std::optional<QUuid> m_threadFor;
     RelationshipPageIconButton *m_archive = nullptr;
     QList<QPointer<QWidget>> m_transient;

@@ -8,11 +8,47 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace orvo {
 
 namespace kc = kit_colors;
+
+namespace {
+
+// A plate's content, as tall as its rows need at the width it has: the plate
+// holds it by its hint, and rows that wrap where the column is narrow (an
+// editor's menus) would otherwise squeeze the fields above them.
+class PlateContent final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QWidget::sizeHint();
+        if (width() > 0 && hasHeightForWidth())
+            hint.setHeight(heightForWidth(width()));
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int needed = hasHeightForWidth() ? heightForWidth(width()) : 0;
+        if (needed != m_asked) {
+            m_asked = needed;
+            updateGeometry();
+        }
+    }
+
+private:
+    int m_asked = 0;
+};
+
+} // namespace
 
 QLabel *relationshipPageCaption(const QString &text, QWidget *parent, const QString &objectName)
 {
@@ -31,7 +67,7 @@ QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, D
 QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacing)
 {
     auto *plate = new EditorialPanel(parent);
-    auto *content = new QWidget;
+    auto *content = new PlateContent;
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,89 @@
+// The Leads page and the By Issue board in the console's shell at the
+// window's sizes (the smallest, the default, a large one), both themes: the
+// brand record inspector beside the list fits its column, with no sideways
+// scroll and nothing cut; every board column is on screen whole or reached by
+// the board's own scroll. Screenshots under the build folder's
+// screenshots/editorial-desk.
+#include "DeskShellFixture.h"
+
+#include "design/split/TovelInspectorWidth.h"
+#include "design/table/PaintedTable.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "support/FitChecks.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace orvo::test {
+namespace {
+
+TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
+{
+    desk().showPage(QStringLiteral("Leads"));
+    EditorialLeadsView *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = view().findChild<EditorialLeadsView *>();
+        return page && page->isVisible() && !page->rows().isEmpty();
+    }));
+    page->table()->rowClicked(0);
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.inspectorVisible = true;
+    desk().setFilters(filters);
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(dir);
+    const qreal kept = TovelInspectorWidth::shared().saved();
+    for (const qreal column : {TovelInspectorWidth::kMinimum, TovelInspectorWidth::kMaximum})
+    for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
+        const QString name = QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(int(column));
+        SCOPED_TRACE(name.toStdString());
+        TovelInspectorWidth::shared().commit(column);
+        stage->shell().resize(size);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return page->inspector() && page->inspector()->isVisible(); }));
+        EXPECT_EQ(sidewaysScrolls(*page->inspector()), QStringList());
+        EXPECT_EQ(cutTexts(*page->inspector()), QStringList());
+        EXPECT_EQ(overlappingControls(*page->inspector()), QStringList());
+        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+            QApplication::processEvents();
+            const QString file = QStringLiteral("console-leads-brand-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+            EXPECT_TRUE(screenshotMayBeSaved(file) && stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        }
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+    }
+    TovelInspectorWidth::shared().commit(kept);
+}
+
+TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
+{
+    desk().choosePlanPage(QStringLiteral("By Issue"));
+    EditorialBoardCanvas *canvas = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        canvas = view().findChild<EditorialBoardCanvas *>();
+        return canvas && canvas->isVisible();
+    }));
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(dir);
+    for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        stage->shell().resize(size);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(cutTexts(*canvas), QStringList());
+        EXPECT_EQ(overlappingControls(*canvas), QStringList());
+        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+            QApplication::processEvents();
+            const QString file = QStringLiteral("console-board-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+            EXPECT_TRUE(screenshotMayBeSaved(file) && stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        }
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,162 @@
+// What a new user meets on the Leads page at the window's sizes (the
+// smallest, the default and a large one) and in both themes: the brand
+// record inspector fits its column (no sideways scroll, no cut caption or
+// button), the new-opportunity form does not move under the pointer while a
+// brand is typed, and the opportunity editor's fields show their letters
+// whole. Screenshots under the build folder's screenshots/leads-fit.
+#include "LeadsViewFixture.h"
+
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/table/PaintedTable.h"
+#include "design/theme/DesignTestSupport.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
+#include "support/FitChecks.h"
+#include "support/ScreenshotGuard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+namespace orvo::test {
+namespace {
+
+const QList<QSize> kWindowSizes{QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)};
+
+QString sizeName(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+class LeadsFitTest : public LeadsViewTest
+{
+protected:
+    void SetUp() override
+    {
+        LeadsViewTest::SetUp();
+        registerBundledFonts();
+    }
+
+    static QString dir()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("screenshots/leads-fit"));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // Shown in the console's look at `size`, in the theme given.
+    static void frame(QWidget &widget, Appearance a, OrvoProxyStyle &style, QSize size)
+    {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        widget.setPalette(orvoQPalette(a));
+        widget.setAutoFillBackground(true);
+        for (QWidget *w : widget.findChildren<QWidget *>())
+            w->setStyle(&style);
+        widget.resize(size);
+        widget.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    static void save(QWidget &widget, const QString &name, Appearance a)
+    {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QApplication::processEvents();
+        const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_TRUE(saveScreenshot(widget.grab(), QDir(dir()).filePath(file))) << file.toStdString();
+    }
+};
+
+TEST_F(LeadsFitTest, TheBrandRecordFitsItsColumnAtEveryWindowSize)
+{
+    ASSERT_TRUE(loaded());
+    navigation.kind = QStringLiteral("brand");
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        OrvoProxyStyle style;
+        for (const QSize size : kWindowSizes) {
+            SCOPED_TRACE(sizeName(size).toStdString());
+            navigation.selected.reset();
+            EditorialLeadsView page(*store, navigation, hooks());
+            frame(page, a, style, size);
+            page.table()->rowClicked(0);
+            frame(page, a, style, size);
+            ASSERT_TRUE(page.inspector() && page.inspector()->isVisible());
+            EXPECT_EQ(sidewaysScrolls(*page.inspector()), QStringList());
+            EXPECT_EQ(cutTexts(*page.inspector()), QStringList());
+            save(page, QStringLiteral("leads-brand-") + sizeName(size), a);
+        }
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+TEST_F(LeadsFitTest, TypingABrandMovesNothingBelowTheField)
+{
+    ASSERT_TRUE(loaded());
+    auto model = form("brand");
+    NewOpportunityView sheet(model.get());
+    OrvoProxyStyle style;
+    frame(sheet, Appearance::Dark, style, QSize(640, 720));
+    auto *subject = sheet.findChild<QLineEdit *>(QStringLiteral("opportunitySubject"));
+    auto *title = sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle"));
+    ASSERT_TRUE(subject && title);
+    const QPoint before = title->mapTo(&sheet, QPoint(0, 0));
+    subject->setFocus();
+    QTest::keyClicks(subject, QStringLiteral("Nou"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    auto *suggestions = sheet.findChild<QListWidget *>(QStringLiteral("opportunitySuggestions"));
+    ASSERT_TRUE(suggestions && suggestions->isVisible() && suggestions->count() > 0) << "the brand is suggested";
+    EXPECT_EQ(title->mapTo(&sheet, QPoint(0, 0)), before) << "the form moved under the pointer";
+    // The suggestions lie over the form, under the field they belong to.
+    EXPECT_GE(suggestions->mapTo(&sheet, QPoint(0, 0)).y(), subject->mapTo(&sheet, QPoint(0, subject->height())).y() - 1);
+    save(sheet, QStringLiteral("new-opportunity-suggesting"), Appearance::Dark);
+    // A choice closes them; what follows is where it was.
+    suggestions->itemClicked(suggestions->item(0));
+    QApplication::processEvents();
+    EXPECT_EQ(title->mapTo(&sheet, QPoint(0, 0)), before);
+}
+
+TEST_F(LeadsFitTest, TheEditorsFieldsShowTheirLettersWhole)
+{
+    ASSERT_TRUE(loaded());
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        OrvoProxyStyle style;
+        TovelOpportunityEditor editor(*store, *lead(kStateLead), *relationship(kStateRelationship), {});
+        OpportunityEditorView view(&editor, hooks().owners());
+        frame(view, a, style, QSize(640, 560));
+        for (QLineEdit *field : view.findChildren<QLineEdit *>()) {
+            if (!field->isVisible())
+                continue;
+            SCOPED_TRACE(field->objectName().toStdString());
+            // Room for a line of the field's font, its descenders included, inside its frame.
+            const QMargins margins = field->textMargins() + field->contentsMargins();
+            EXPECT_GE(field->height() - margins.top() - margins.bottom(), field->fontMetrics().height());
+        }
+        for (QTextEdit *field : view.findChildren<QTextEdit *>()) {
+            if (!field->isVisible())
+                continue;
+            SCOPED_TRACE(field->objectName().toStdString());
+            EXPECT_GE(field->viewport()->height(), field->fontMetrics().lineSpacing() + 2);
+        }
+        for (QPlainTextEdit *field : view.findChildren<QPlainTextEdit *>()) {
+            if (!field->isVisible())
+                continue;
+            SCOPED_TRACE(field->objectName().toStdString());
+            EXPECT_GE(field->viewport()->height(), field->fontMetrics().lineSpacing() + 2);
+        }
+        save(view, QStringLiteral("opportunity-editor"), a);
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,101 @@
+#pragma once
+
+// What a screen cuts at a window's size, read off its widgets: a one-line
+// caption or a button whose text is wider than the room it has, a scroll
+// area that scrolls sideways, and controls that lie over one another.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace orvo::test {
+
+// The one-line captions and buttons inside `root` cut short, each with its
+// text and the room it needs and has (word-wrapped and elided-by-design
+// labels aside: a label whose object name ends in "Elided" says so).
+inline QStringList cutTexts(const QWidget &root)
+{
+    QStringList cut;
+    for (const QLabel *label : root.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText
+            || !label->pixmap().isNull() || label->objectName().endsWith(QLatin1String("Elided")))
+            continue;
+        int widest = 0;
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        const int needs = widest + label->contentsMargins().left() + label->contentsMargins().right();
+        if (needs > label->width() + 1)
+            cut.append(QStringLiteral("\"%1\" needs %2 of %3").arg(label->text()).arg(needs).arg(label->width()));
+    }
+    for (const QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        if (button->sizeHint().width() > button->width() + 1)
+            cut.append(QStringLiteral("[%1] needs %2 of %3").arg(button->text()).arg(button->sizeHint().width()).arg(button->width()));
+    }
+    return cut;
+}
+
+// The scroll areas inside `root` (and `root` itself) that scroll sideways.
+inline QStringList sidewaysScrolls(const QWidget &root)
+{
+    QStringList found;
+    QList<const QScrollArea *> areas;
+    for (const QScrollArea *area : root.findChildren<QScrollArea *>())
+        areas.append(area);
+    if (const auto *self = qobject_cast<const QScrollArea *>(&root))
+        areas.append(self);
+    for (const QScrollArea *area : areas) {
+        if (area->isVisible() && area->horizontalScrollBar()->isVisible())
+            found.append(area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className()) : area->objectName());
+    }
+    return found;
+}
+
+// Visible buttons inside `root` that lie over one another (or over a caption
+// that is not their own), each pair named.
+inline QStringList overlappingControls(const QWidget &root)
+{
+    QStringList found;
+    // What of each shows: clipped by the parts it sits in (a scrolled list's
+    // rows out of its view show nothing).
+    QList<const QWidget *> shown;
+    QList<QRect> rects;
+    for (const QWidget *w : root.findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w)))
+            continue;
+        const QRect seen = w->visibleRegion().boundingRect();
+        if (seen.isEmpty())
+            continue;
+        shown.append(w);
+        rects.append(QRect(w->mapTo(&root, seen.topLeft()), seen.size()));
+    }
+    const auto name = [](const QWidget *w) {
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            return QStringLiteral("[%1]").arg(b->text().isEmpty() ? b->objectName() : b->text());
+        return QStringLiteral("\"%1\"").arg(static_cast<const QLabel *>(w)->text());
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QWidget *a = shown.at(i);
+        if (!qobject_cast<const QAbstractButton *>(a))
+            continue;
+        const QRect ra = rects.at(i);
+        for (qsizetype j = 0; j < shown.size(); ++j) {
+            const QWidget *b = shown.at(j);
+            if (a == b || a->isAncestorOf(b) || b->isAncestorOf(a) || (qobject_cast<const QAbstractButton *>(b) && j < i))
+                continue;
+            const QRect rb = rects.at(j);
+            if (ra.intersected(rb).width() > 1 && ra.intersected(rb).height() > 1)
+                found.append(name(a) + QStringLiteral(" over ") + name(b));
+        }
+    }
+    return found;
+}
+
+} // namespace orvo::test
