@@ -66,7 +66,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QSize filtersSize() const;
     void fitFilters();
+    void followFieldInTabOrder();
 
     QLineEdit *m_field = nullptr;
     QWidget *m_searchBox = nullptr;

@@ -1,8 +1,8 @@
 // The Samples areas in the console's window at its smallest size, its
 // default and a large one, dark and light (saved under
 // screenshots/samples-window for a look): a row of tile names in view, the
-// table's columns and the inventory's lines whole, the loans' empty states
-// clear of each other.
+// table's columns, the inventory's lines and its stock status filter whole,
+// the loans' empty states clear of each other.
 #include "support/DemoWorkspaceTest.h"
 #include "support/ShellSheetStage.h"
 #include "support/ThemeScreenshots.h"
@@ -133,6 +133,13 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
             EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
                                            << line->contentsRect().width();
         }
+        // The stock status filter shows whole beside the search, its ends and ring not scrolled off.
+        const QWidget *status = inventory.findChild<QWidget *>(QStringLiteral("stockStatus"));
+        ASSERT_TRUE(status && status->parentWidget());
+        EXPECT_TRUE(wholeIn(*status, *status->parentWidget())) << "the stock status is cut: " << status->width()
+                                                                << " wide in a strip "
+                                                                << status->parentWidget()->width() << " wide";
+        EXPECT_TRUE(wholeIn(*status, inventory)) << "the stock status";
         const QAbstractButton *more = inventory.findChild<QAbstractButton *>(QStringLiteral("loadMoreInventory"));
         ASSERT_TRUE(more);
         EXPECT_TRUE(wholeIn(*more, inventory)) << "LOAD MORE";
