@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -160,10 +161,42 @@ DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filter
     fitFilters();
 }
 
+void DeskSearchToolbar::showClearButton()
+{
+    if (m_clear)
+        return;
+    auto *clear = new QToolButton(m_searchBox);
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    clear->setAutoRaise(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setFocusPolicy(Qt::TabFocus);
+    clear->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle.fill"), palette::entry(palette::Name::textMuted)));
+    clear->setIconSize(QSize(13, 13));
+    clear->setToolTip(QStringLiteral("Clear search"));
+    clear->setAccessibleName(QStringLiteral("Clear search"));
+    attachFocusRing(clear, {8, 1});
+    static_cast<QHBoxLayout *>(m_searchBox->layout())->addWidget(clear);
+    m_clear = clear;
+    clear->setVisible(!m_field->text().isEmpty());
+    connect(m_field, &QLineEdit::textChanged, clear, [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        const bool had = !m_field->text().isEmpty();
+        // Back to the field before the button hides under the focus.
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_field->clear();
+        if (had)
+            emit queryEdited(QString());
+    });
+    QWidget::setTabOrder(m_field, clear);
+    if (m_filters)
+        followFieldInTabOrder();
+}
+
 void DeskSearchToolbar::followFieldInTabOrder()
 {
     // The page may have made its filters before the bar: Tab still goes
-    // from the field to them, in the order they had among themselves.
+    // from the field (and its clear button) to them, in the order they had
+    // among themselves.
     QList<QWidget *> stops;
     if (m_filters->focusPolicy() & Qt::TabFocus)
         stops.append(m_filters);
@@ -171,7 +204,7 @@ void DeskSearchToolbar::followFieldInTabOrder()
         if (m_filters->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !stops.contains(next))
             stops.append(next);
     }
-    QWidget *previous = m_field;
+    QWidget *previous = m_clear ? static_cast<QWidget *>(m_clear) : m_field;
     for (QWidget *stop : std::as_const(stops)) {
         QWidget::setTabOrder(previous, stop);
         previous = stop;

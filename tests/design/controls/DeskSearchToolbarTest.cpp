@@ -4,6 +4,8 @@
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Palette.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -115,6 +117,50 @@ TEST(DeskSearchToolbarTest, TheFilterStripShowsWhatTheBarStandsOn)
         EXPECT_TRUE(test::colorNear(test::pixel(shot, corner.x(), corner.y()), ground))
             << "the strip paints a box of its own";
     }
+}
+
+// A bar that offers a clear button shows it only while the field holds
+// text, names it "Clear search", and pressing it (or Return on it) empties
+// the field and writes the empty query; Tab goes field, clear, filters.
+TEST(DeskSearchToolbarTest, TheClearButtonShowsWhileThereIsTextAndEmptiesTheQuery)
+{
+    test::Backdrop window(palette::canvas());
+    auto *menu = new OrvoFilterMenu;
+    menu->setValue(QStringLiteral("All statuses"));
+    auto *bar = new DeskSearchToolbar(QStringLiteral("Search"), menu, &window);
+    bar->showClearButton();
+    bar->resize(600, 45);
+    window.resize(600, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QAbstractButton *clear = bar->clearButton();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(clear);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Clear search"));
+
+    QStringList queries;
+    QObject::connect(bar, &DeskSearchToolbar::queryEdited, [&](const QString &query) { queries.append(query); });
+    QTest::keyClicks(bar->field(), QStringLiteral("Knit"));
+    EXPECT_TRUE(clear->isVisible());
+    QTest::keyClick(bar->field(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), clear);
+    QTest::keyClick(clear, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), clear);
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_TRUE(bar->field()->text().isEmpty());
+    ASSERT_FALSE(queries.isEmpty());
+    EXPECT_EQ(queries.last(), QString()) << "the empty query is written";
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), bar->field()) << "the focus goes back to the field";
+
+    // A query set from outside shows the button too.
+    bar->setQuery(QStringLiteral("Silk"));
+    EXPECT_TRUE(clear->isVisible());
 }
 
 } // namespace

@@ -18,10 +18,12 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::test {
@@ -211,6 +213,9 @@ QWidget *openInventoryWithNotices(KeyboardConsole &console)
         return nullptr;
     QTest::keyClicks(search->field(), QStringLiteral("Knit"));
     desk.applyFailure(SamplesFailure(QStringLiteral("unreachable"), false), std::nullopt);
+    // The feed, once it stood, reported lost.
+    if (!waitUntil([&] { return desk.liveConnected(); }, kStandInFinishes))
+        return nullptr;
     desk.handleLiveStatus(false, desk.liveGeneration());
     if (!waitUntil([&] { return desk.liveRecoveryNeeded() && !desk.busy(); }, kStandInFinishes))
         return nullptr;
@@ -414,6 +419,80 @@ TEST_P(SamplesKeyboardShellTest, EveryControlIsReachedNamedAndRinged)
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplesKeyboardShellTest, keyboardCases(SamplesKeyboardShellTest::rows()),
                          keyboardCaseName(SamplesKeyboardShellTest::rows()));
+
+// A sheet is one column: Tab goes down it as it reads, left to right along
+// a line, never back up to a control above the one it left (a footer's
+// button before the list it closes).
+class SamplesSheetTabOrderTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SamplesSheetTabOrderTest, TabGoesDownTheSheetAsItReads)
+{
+    using namespace keyboard_detail;
+    const std::vector<KeyboardRowEntry> &rows = SamplesKeyboardShellTest::rows();
+    const auto entry = std::find_if(rows.begin(), rows.end(),
+                                    [](const KeyboardRowEntry &row) { return qstrcmp(row.name, GetParam()) == 0; });
+    ASSERT_NE(entry, rows.end());
+    KeyboardConsole console;
+    const KeyboardRow row = entry->make(console);
+    QPointer<QWidget> window = row.open();
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return window && QApplication::activeWindow() == window; }));
+    // From the sheet's close, the first control it reads.
+    auto *close = window->findChild<QAbstractButton *>(QStringLiteral("samplesSheetClose"));
+    ASSERT_TRUE(close);
+    close->setFocus(Qt::TabFocusReason);
+    QString trap;
+    const QList<QPointer<QWidget>> stops = tabRound(*window, true, 60, trap);
+    ASSERT_TRUE(trap.isEmpty()) << trap.toStdString();
+    // Where a stop stands as the sheet is laid out, whatever its scroll
+    // shows now: the heading over the scrolled content (as it lies
+    // unscrolled) over the footer.
+    struct Place
+    {
+        int band; // 0 above the scroll, 1 in it, 2 below it
+        QRect rect;
+    };
+    // The sheet's scroll: the shown one its controls are in.
+    QScrollArea *scroll = nullptr;
+    for (QScrollArea *area : window->findChildren<QScrollArea *>()) {
+        if (area->isVisible() && area->widget()
+            && std::any_of(stops.cbegin(), stops.cend(),
+                           [&](const QPointer<QWidget> &stop) { return stop && area->widget()->isAncestorOf(stop); }))
+            scroll = area;
+        if (scroll)
+            break;
+    }
+    auto at = [&](QWidget &stop) -> Place {
+        if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(&stop))
+            return {1, QRect(stop.mapTo(scroll->widget(), QPoint(0, 0)), stop.size())};
+        const QRect rect(stop.mapTo(window, QPoint(0, 0)), stop.size());
+        if (!scroll)
+            return {1, rect};
+        return {rect.top() >= scroll->viewport()->mapTo(window, QPoint(0, 0)).y() ? 2 : 0, rect};
+    };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        if (!stops[i - 1] || !stops[i])
+            continue;
+        const Place from = at(*stops[i - 1]);
+        const Place to = at(*stops[i]);
+        const bool sameLine = to.rect.top() < from.rect.bottom() && from.rect.top() < to.rect.bottom();
+        const bool back = to.band < from.band
+                          || (to.band == from.band
+                              && (to.rect.bottom() <= from.rect.top() || (sameLine && to.rect.right() <= from.rect.left())));
+        EXPECT_FALSE(back) << "Tab goes back from " << describe(*stops[i - 1]).toStdString() << " to "
+                           << describe(*stops[i]).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesSheetTabOrderTest,
+                         ::testing::Values("OfferSheet", "ItemSheet", "ItemSheetEdit", "ItemSheetNewUnit", "CreateSheet",
+                                           "AccessSheet", "CollectionSheet", "BrandSheet", "ImportSheet",
+                                           "ImportSheetReview"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace orvo::test

@@ -8,6 +8,7 @@
 #include "support/ThemeScreenshots.h"
 
 #include "app/shell/TovelShellView.h"
+#include "design/controls/DeskSearchToolbar.h"
 #include "design/table/PaintedTable.h"
 #include "samples/SamplesAnotherOperator.h"
 #include "samples/SamplesState.h"
@@ -105,6 +106,16 @@ protected:
         }
     }
 
+    // The desk's feed, once it stood, reported lost past its grace: the
+    // headings offer to reconnect.
+    bool loseLiveUpdates()
+    {
+        if (!waitUntil([&] { return desk().liveConnected(); }, kStandInFinishes))
+            return false;
+        desk().handleLiveStatus(false, desk().liveGeneration());
+        return waitUntil([&] { return desk().liveRecoveryNeeded(); }, kStandInFinishes);
+    }
+
     std::unique_ptr<ShellSheetStage> stage;
 };
 
@@ -187,6 +198,38 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
     }
 }
 
+// While live updates are interrupted each area's heading carries the
+// reconnect button beside its own: the title and the sentence under it
+// still show whole, wrapped where the window is narrow.
+TEST_F(SamplesWindowSizesShellTest, TheHeadingsKeepTheirLinesWholeWhileUpdatesAreDelayed)
+{
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(loseLiveUpdates());
+    for (SamplesArea area : {SamplesArea::inventory, SamplesArea::requests, SamplesArea::loans}) {
+        desk().setArea(area);
+        for (const QSize size : kWindowSizes) {
+            SCOPED_TRACE((rawValue(area) + QLatin1Char(' ') + sizeName(size)).toStdString());
+            showAt(size);
+            QWidget *shown = nullptr;
+            for (QWidget *heading : frame->findChildren<QWidget *>(QStringLiteral("samplesAreaHeading")))
+                if (heading->isVisible())
+                    shown = heading;
+            ASSERT_TRUE(shown);
+            for (const char *name : {"samplesAreaTitle", "samplesAreaSubtitle"}) {
+                const QLabel *line = shown->findChild<QLabel *>(QLatin1String(name));
+                ASSERT_TRUE(line) << name;
+                EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
+                                               << line->contentsRect().width();
+            }
+            const QAbstractButton *reconnect = shown->findChild<QAbstractButton *>(QStringLiteral("samplesReconnect"));
+            ASSERT_TRUE(reconnect);
+            EXPECT_TRUE(wholeIn(*reconnect, *frame)) << "the reconnect button";
+        }
+    }
+    desk().setArea(SamplesArea::inventory);
+}
+
 TEST_F(SamplesWindowSizesShellTest, Screenshots)
 {
     SamplesFrame *frame = openSamples();
@@ -203,6 +246,17 @@ TEST_F(SamplesWindowSizesShellTest, Screenshots)
     loans->setSearch(QString());
     desk().setArea(SamplesArea::inventory);
     desk().setPresentation(SamplesPresentation::grid);
+    // Live updates interrupted, a search typed: the heading's reconnect and
+    // the search's clear button beside the rest.
+    ASSERT_TRUE(loseLiveUpdates());
+    frame->inventory()->findChild<DeskSearchToolbar *>(QStringLiteral("inventorySearch"))->setQuery(QStringLiteral("Knit"));
+    desk().setInventorySearch(QStringLiteral("Knit"));
+    saveWindow(QStringLiteral("inventory-delayed"), [&](QSize) {});
+    for (SamplesArea area : {SamplesArea::requests, SamplesArea::loans}) {
+        desk().setArea(area);
+        saveWindow(QStringLiteral("%1-delayed").arg(rawValue(area)), [&](QSize) {});
+    }
+    desk().setArea(SamplesArea::inventory);
 }
 
 } // namespace
