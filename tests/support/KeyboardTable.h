@@ -53,6 +53,10 @@ struct KeyboardRow
     // The accessible names the screen's controls carry by design: each is
     // the name of an element of the window.
     QStringList labels;
+    // The names the screen's controls carry by design: each the accessible
+    // name of an element one acts on (a picker named by its title, not
+    // only by a caption shown beside it).
+    QStringList controls;
     // Object names of decorations hidden from assistive technology.
     QStringList hidden;
     // Object names of controls Tab does not stop at on purpose (a second
@@ -108,8 +112,8 @@ private:
 // round every enabled control once and come back; every stop has a name
 // and the role of what it does, says it is focused, shows a ring of 3:1 in
 // both themes (pictures under screenshots/keyboard) and a push button
-// takes Return; the row's labels are names of the window's elements and
-// its decorations are hidden.
+// takes Return; the row's labels are names of the window's elements, its
+// controls names of elements one acts on, and its decorations are hidden.
 inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
 {
     using namespace keyboard_detail;
@@ -266,11 +270,14 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     std::vector<QAccessibleInterface *> tree;
     collectTree(QAccessible::queryAccessibleInterface(window), tree);
     QSet<QString> names;
+    QSet<QString> controlNames;
     for (QAccessibleInterface *element : tree) {
         if (!element->isValid())
             continue;
         const QString name = element->text(QAccessible::Name).trimmed();
         names.insert(name);
+        if (isActingRole(element->role()) && !element->state().invisible)
+            controlNames.insert(name);
         const QAccessible::Role role = element->role();
         if (name.isEmpty() && element->childCount() == 0 && !element->state().invisible
             && (role == QAccessible::Graphic || role == QAccessible::StaticText)
@@ -285,6 +292,10 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     for (const QString &label : row.labels) {
         if (!names.contains(label))
             report(nullptr, QStringLiteral("no element is named \"%1\"").arg(label));
+    }
+    for (const QString &control : row.controls) {
+        if (!controlNames.contains(control))
+            report(nullptr, QStringLiteral("no control is named \"%1\"").arg(control));
     }
     for (const QString &name : row.hidden) {
         for (QWidget *decoration : window->findChildren<QWidget *>(name)) {

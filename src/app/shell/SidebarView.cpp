@@ -14,6 +14,7 @@
 #include "app/topbar/StatusBadge.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -244,9 +245,12 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
     m_status = new StatusBadge(sidebarStatus(m_state, connectionStatus()), 1.0, footer);
     first->addWidget(m_status);
     footerLayout->addLayout(first);
-    m_operator = new ScreenLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
-                                 footer);
-    m_operator->setObjectName(QStringLiteral("sidebarOperatorName"));
+    // One line: a name longer than the column is shortened with "…", and
+    // never widens the column; the whole name is its tooltip and what a
+    // screen reader reads.
+    m_operator = new ElidedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
+                                 Qt::ElideRight, footer, QStringLiteral("sidebarOperatorName"));
+    m_operator->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     footerLayout->addWidget(m_operator);
     layout->addWidget(footer);
 
@@ -292,8 +296,9 @@ void SidebarView::rebuild()
     m_rows = rows;
     const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
     m_status->setStatus(status);
-    m_operator->setText(m_context.operatorName.toUpper());
+    m_operator->setFullText(m_context.operatorName.toUpper());
     m_operator->setToolTip(plainToolTip(m_context.operatorName));
+    m_operator->setAccessibleName(m_context.operatorName);
     update();
 }
 

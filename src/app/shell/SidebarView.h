@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
-
 namespace orvo {
 
 class AppState;
@@ -18,6 +16,7 @@ class PublishingState;
 class SamplesState;
 class SettingsState;
 class ModuleRegistry;
+class ElidedLabel;
 class StatusBadge;
 
 // The stores the sidebar reads; the Samples desk may be absent.
@@ -88,7 +87,7 @@ private:
     QWidget *m_main = nullptr;
     QWidget *m_utilities = nullptr;
     StatusBadge *m_status = nullptr;
-    QLabel *m_operator = nullptr;
+    ElidedLabel *m_operator = nullptr;
     bool m_refreshQueued = false;
 };
 

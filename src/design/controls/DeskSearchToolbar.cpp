@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -141,17 +142,73 @@ DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filter
     m_filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setWidgetResizable(false);
-    setThemedBackground(m_filterScroll->viewport(), kc::ground());
+    // The strip shows what the bar stands on: a page's bar on a surface
+    // gets no box of the canvas round its filters.
+    m_filterScroll->setAutoFillBackground(false);
+    m_filterScroll->viewport()->setAutoFillBackground(false);
     if (m_filters) {
-        m_filters->setAutoFillBackground(false);
         m_filters->adjustSize();
         m_filterScroll->setWidget(m_filters);
+        // After setWidget, which turns the filling on.
+        m_filters->setAutoFillBackground(false);
     }
     row->addWidget(m_filterScroll, 0);
     column->addWidget(bar);
     column->addWidget(themedDivider(this));
     connect(m_field, &QLineEdit::textEdited, this, &DeskSearchToolbar::queryEdited);
+    if (m_filters)
+        followFieldInTabOrder();
     fitFilters();
+}
+
+void DeskSearchToolbar::showClearButton()
+{
+    if (m_clear)
+        return;
+    auto *clear = new QToolButton(m_searchBox);
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    clear->setAutoRaise(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setFocusPolicy(Qt::TabFocus);
+    clear->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle.fill"), palette::entry(palette::Name::textMuted)));
+    clear->setIconSize(QSize(13, 13));
+    clear->setToolTip(QStringLiteral("Clear search"));
+    clear->setAccessibleName(QStringLiteral("Clear search"));
+    attachFocusRing(clear, {8, 1});
+    static_cast<QHBoxLayout *>(m_searchBox->layout())->addWidget(clear);
+    m_clear = clear;
+    clear->setVisible(!m_field->text().isEmpty());
+    connect(m_field, &QLineEdit::textChanged, clear, [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        const bool had = !m_field->text().isEmpty();
+        // Back to the field before the button hides under the focus.
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_field->clear();
+        if (had)
+            emit queryEdited(QString());
+    });
+    QWidget::setTabOrder(m_field, clear);
+    if (m_filters)
+        followFieldInTabOrder();
+}
+
+void DeskSearchToolbar::followFieldInTabOrder()
+{
+    // The page may have made its filters before the bar: Tab still goes
+    // from the field (and its clear button) to them, in the order they had
+    // among themselves.
+    QList<QWidget *> stops;
+    if (m_filters->focusPolicy() & Qt::TabFocus)
+        stops.append(m_filters);
+    for (QWidget *next = m_filters->nextInFocusChain(); next && next != m_filters; next = next->nextInFocusChain()) {
+        if (m_filters->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !stops.contains(next))
+            stops.append(next);
+    }
+    QWidget *previous = m_clear ? static_cast<QWidget *>(m_clear) : m_field;
+    for (QWidget *stop : std::as_const(stops)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void DeskSearchToolbar::setQuery(const QString &query)
@@ -181,9 +238,16 @@ QSize DeskSearchToolbar::minimumSizeHint() const
     return QSize(32 + 12 + 8 + 120, 45);
 }
 
+QSize DeskSearchToolbar::filtersSize() const
+{
+    // A filter given a width of its own (a fixed one, say) is that wide,
+    // whatever its text asks.
+    return m_filters->sizeHint().expandedTo(m_filters->minimumSize()).boundedTo(m_filters->maximumSize());
+}
+
 bool DeskSearchToolbar::filtersScroll() const
 {
-    return m_filters && m_filterScroll->width() < m_filters->sizeHint().width();
+    return m_filters && m_filterScroll->width() < filtersSize().width();
 }
 
 void DeskSearchToolbar::resizeEvent(QResizeEvent *event)
@@ -198,12 +262,13 @@ void DeskSearchToolbar::fitFilters()
         return;
     // The filters get their natural width when it fits beside a 120-point
     // field; what does not fit scrolls sideways inside the filters area.
-    const int natural = m_filters->sizeHint().width();
+    const QSize filters = filtersSize();
+    const int natural = filters.width();
     const int room = std::max(0, width() - 32 - 12 - 8 - 8 - 120);
     const int shown = std::min(natural, room);
     m_filterScroll->setFixedWidth(shown);
-    m_filterScroll->setFixedHeight(m_filters->sizeHint().height());
-    m_filters->resize(natural, m_filters->sizeHint().height());
+    m_filterScroll->setFixedHeight(filters.height());
+    m_filters->resize(filters);
     m_filterScroll->setHorizontalScrollBarPolicy(shown < natural ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 

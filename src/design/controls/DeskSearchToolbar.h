@@ -56,6 +56,10 @@ public:
     void setRoundedField();
     bool roundedField() const noexcept { return m_rounded; }
     QWidget *searchBox() const { return m_searchBox; }
+    // A clear button after the field while it holds text, named "Clear
+    // search": it empties the field and writes the empty query.
+    void showClearButton();
+    QAbstractButton *clearButton() const { return m_clear; }
     // The bar never asks for room for its filters: they scroll instead.
     QSize minimumSizeHint() const override;
 
@@ -66,10 +70,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QSize filtersSize() const;
     void fitFilters();
+    void followFieldInTabOrder();
 
     QLineEdit *m_field = nullptr;
     QWidget *m_searchBox = nullptr;
+    QAbstractButton *m_clear = nullptr;
     bool m_rounded = false;
     QWidget *m_filters = nullptr;
     QScrollArea *m_filterScroll = nullptr;

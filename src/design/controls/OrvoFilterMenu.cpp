@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo {
@@ -160,7 +161,8 @@ void OrvoFilterMenu::paintChip(QPainter &painter) const
     painter.setFont(font());
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      shownText());
-    x += textWidth + gap;
+    // A chip given more width than its label asks ends with its chevron.
+    x = std::max(x + textWidth + gap, width() - menuPadX - chevronWidth);
 
     // The pull-down chevron, small and bold.
     QPainterPath chevron;

@@ -1,7 +1,9 @@
 #include "design/kit/AccessibleControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -258,6 +260,68 @@ private:
     }
 };
 
+// A picker of a fixed list: named by its title (its accessible name) with
+// its choice as its value, as other platforms read one; the toolkit's own
+// reading names it by its choice here, so a screen reader never hears the
+// title. Without a title it reads as its choice, as before.
+class PickerAccessible final : public QAccessibleWidget
+{
+public:
+    explicit PickerAccessible(QComboBox *picker)
+        : QAccessibleWidget(picker, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return picker()->accessibleName().isEmpty() ? picker()->currentText() : picker()->accessibleName();
+        case QAccessible::Value:
+            return picker()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = picker()->view() && picker()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
+    // Its choices, as the list that pops up.
+    int childCount() const override { return picker()->view() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && picker()->view() ? QAccessible::queryAccessibleInterface(picker()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && picker()->view() && child->object() == picker()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return {showMenuAction(), pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (picker()->view() && picker()->view()->isVisible())
+            picker()->hidePopup();
+        else if (picker()->isEnabled())
+            picker()->showPopup();
+    }
+
+private:
+    QComboBox *picker() const { return static_cast<QComboBox *>(widget()); }
+};
+
 QAccessibleInterface *consoleFactory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -270,6 +334,8 @@ QAccessibleInterface *consoleFactory(const QString &, QObject *object)
         return new PictureLabelAccessible(label);
     if (groupCurrentOf(widget))
         return new GroupAccessible(widget);
+    if (auto *picker = qobject_cast<QComboBox *>(widget); picker && !picker->isEditable())
+        return new PickerAccessible(picker);
     const QVariant role = widget->property(kRole);
     if (role.isValid())
         return new ControlAccessible(widget, QAccessible::Role(role.toInt()));

@@ -184,6 +184,15 @@ void SamplesAccessSheet::rebuildRows()
             sync();
         });
     }
+    // Rows made after the buttons under them: Tab still reads the list
+    // first, then the reload and the footer.
+    if (!m_rowControls.isEmpty()) {
+        QWidget *previous = m_rowControls.last().first;
+        for (QWidget *next : std::initializer_list<QWidget *>{m_reload, m_cancel, m_save}) {
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
+    }
 }
 
 void SamplesAccessSheet::save()

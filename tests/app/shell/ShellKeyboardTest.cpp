@@ -228,14 +228,7 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
              row.labels = {QStringLiteral("Close conversations")};
              return row;
          }},
-        {"Samples",
-         [](KeyboardConsole &console) {
-             KeyboardRow row = moduleRow(console, TovelModule::samples);
-             row.knownFaults = {{QStringLiteral("stockStatus"),
-                                 "at the default window the inventory's filters scroll in a strip narrower than "
-                                 "\"ALL STATUSES\": its ends, and its ring's, stay cut off (Samples)"}};
-             return row;
-         }},
+        {"Samples", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::samples); }},
     };
     return table;
 }

@@ -11,11 +11,14 @@
 #include "settings/SettingsState.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QToolButton>
 
@@ -328,6 +331,61 @@ TEST_F(ShellChromeTest, SidebarRowsStartAtTheirLeadingInsetInInkThatShowsOnDark)
         EXPECT_GT(ink.lightest, 140); // secondary grey or primary white, never the icon theme's dark ink
     }
     ThemeManager::shared().setMode(previous);
+}
+
+// The footer's operator name at the smallest window and the default: on its
+// one line, whole when it fits and shortened with "…" when not, never cut
+// by the column's edge nor widening the column; the name as stored is its
+// tooltip and what a screen reader reads, markup shown as typed.
+TEST_F(ShellChromeTest, TheOperatorNameShowsWholeOrShortenedWithTheFullNameToHoverAndRead)
+{
+    struct Case
+    {
+        const char *what;
+        QString name;
+        bool shortened;
+    };
+    const QList<Case> cases{
+        {"a short name", QStringLiteral("Demo Owner"), false},
+        {"a long name", QStringLiteral("Margaux-Éléonore Delacroix-Fontaine de la Tour"), true},
+        {"markup and an ampersand", QStringLiteral("Ana & <b>Bo</b>"), false},
+    };
+    for (const QSize window : {QSize(960, 600), QSize(1280, 800)}) {
+        int columnWidth = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(c.what)).arg(window.width()).arg(window.height())
+                             .toStdString());
+            TenantContext context = sampleContext();
+            context.operatorName = c.name;
+            AppState &s = readyState(context);
+            TovelShellView shell(s, context);
+            shell.resize(window);
+            shell.show();
+            QCoreApplication::processEvents();
+            auto *label = shell.sidebar()->findChild<QLabel *>(QStringLiteral("sidebarOperatorName"));
+            ASSERT_NE(label, nullptr);
+            const QString shown = label->text();
+            const QString upper = c.name.toUpper();
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+                << "\"" << shown.toStdString() << "\" in " << label->contentsRect().width();
+            if (!columnWidth)
+                columnWidth = shell.sidebar()->width();
+            EXPECT_EQ(shell.sidebar()->width(), columnWidth) << "the name sets the column's width";
+            const QRect inSidebar(label->mapTo(shell.sidebar(), QPoint()), label->size());
+            EXPECT_LE(inSidebar.right(), shell.sidebar()->width() - 16) << "past the footer's inset";
+            if (c.shortened) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(upper.startsWith(shown.chopped(1))) << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, upper);
+            }
+            EXPECT_EQ(QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText(), c.name);
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(label);
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->text(QAccessible::Name), c.name);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -237,6 +238,43 @@ TEST(ConsoleKeysTest, AKeyHintInBracketsIsNoPartOfTheName)
                                     std::pair{"  ", ""}}) {
         EXPECT_EQ(nameFromToolTip(QString::fromUtf8(tip)), QString::fromUtf8(name)) << tip;
     }
+}
+
+// A picker given a name (its title, shown beside it or not at all) reads as
+// that name, with its current choice as its value, whatever the platform
+// names a picker by; one without a name still reads as its choice. Opening
+// it through the action interface shows its choices.
+TEST(ConsoleAccessibilityTest, APickerReadsAsItsTitleWithItsChoiceAsItsValue)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *titled = new QComboBox(&window);
+    titled->addItems({QStringLiteral("Choose a loaded unit"), QStringLiteral("Knit top · XS")});
+    titled->setAccessibleName(QStringLiteral("Unit"));
+    auto *untitled = new QComboBox(&window);
+    untitled->addItems({QStringLiteral("Good"), QStringLiteral("Worn")});
+    layout->addWidget(titled);
+    layout->addWidget(untitled);
+    window.show();
+
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(titled);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::ComboBox);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Unit"));
+    EXPECT_EQ(reading->text(QAccessible::Value), QStringLiteral("Choose a loaded unit"));
+    titled->setCurrentIndex(1);
+    EXPECT_EQ(reading->text(QAccessible::Value), QStringLiteral("Knit top · XS"));
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Unit"));
+
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(untitled);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->text(QAccessible::Name), QStringLiteral("Good"));
+
+    ASSERT_NE(reading->actionInterface(), nullptr);
+    EXPECT_TRUE(reading->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    reading->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(titled->view()->isVisible()) << "its choices show";
+    titled->hidePopup();
 }
 
 } // namespace

@@ -91,5 +91,35 @@ TEST(OrvoFilterMenu, ClickOpensTheChoicesAndReportsThePick)
     chip->menu()->hide();
 }
 
+// Given more width than its label asks (a filter of a set width), the chip
+// keeps its label at the start and its chevron at the end, as a pull-down
+// does, rather than leave an empty tail after the chevron.
+TEST(OrvoFilterMenu, AWiderChipKeepsItsChevronAtTheEnd)
+{
+    test::Backdrop window(palette::canvas());
+    auto *chip = new OrvoFilterMenu(&window);
+    chip->setValue(QStringLiteral("All statuses"));
+    const int natural = chip->sizeHint().width();
+    chip->setFixedWidth(natural + 60);
+    chip->move(0, 0);
+    window.resize(natural + 80, 40);
+    window.show();
+    const QImage shot = test::grabImage(chip);
+    // Where ink differs from the ground along the chip's middle line.
+    auto inkedColumns = [&](int from, int to) {
+        int inked = 0;
+        for (int x = from; x < to; ++x) {
+            bool any = false;
+            for (int y = chip->height() / 2 - 3; y <= chip->height() / 2 + 3; ++y)
+                any = any || !colorNear(pixel(shot, x, y), palette::canvas(), 24);
+            inked += any ? 1 : 0;
+        }
+        return inked;
+    };
+    const int end = chip->width() - 4;
+    EXPECT_GT(inkedColumns(end - 14, end), 3) << "no chevron at the chip's end";
+    EXPECT_EQ(inkedColumns(natural + 4, end - 20), 0) << "something drawn in the middle of the chip";
+}
+
 } // namespace
 } // namespace orvo

@@ -1,13 +1,14 @@
 // The Samples areas in the console's window at its smallest size, its
 // default and a large one, dark and light (saved under
 // screenshots/samples-window for a look): a row of tile names in view, the
-// table's columns and the inventory's lines whole, the loans' empty states
-// clear of each other.
+// table's columns, the inventory's lines and its stock status filter whole,
+// the loans' empty states clear of each other.
 #include "support/DemoWorkspaceTest.h"
 #include "support/ShellSheetStage.h"
 #include "support/ThemeScreenshots.h"
 
 #include "app/shell/TovelShellView.h"
+#include "design/controls/DeskSearchToolbar.h"
 #include "design/table/PaintedTable.h"
 #include "samples/SamplesAnotherOperator.h"
 #include "samples/SamplesState.h"
@@ -105,6 +106,16 @@ protected:
         }
     }
 
+    // The desk's feed, once it stood, reported lost past its grace: the
+    // headings offer to reconnect.
+    bool loseLiveUpdates()
+    {
+        if (!waitUntil([&] { return desk().liveConnected(); }, kStandInFinishes))
+            return false;
+        desk().handleLiveStatus(false, desk().liveGeneration());
+        return waitUntil([&] { return desk().liveRecoveryNeeded(); }, kStandInFinishes);
+    }
+
     std::unique_ptr<ShellSheetStage> stage;
 };
 
@@ -133,6 +144,13 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
             EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
                                            << line->contentsRect().width();
         }
+        // The stock status filter shows whole beside the search, its ends and ring not scrolled off.
+        const QWidget *status = inventory.findChild<QWidget *>(QStringLiteral("stockStatus"));
+        ASSERT_TRUE(status && status->parentWidget());
+        EXPECT_TRUE(wholeIn(*status, *status->parentWidget())) << "the stock status is cut: " << status->width()
+                                                                << " wide in a strip "
+                                                                << status->parentWidget()->width() << " wide";
+        EXPECT_TRUE(wholeIn(*status, inventory)) << "the stock status";
         const QAbstractButton *more = inventory.findChild<QAbstractButton *>(QStringLiteral("loadMoreInventory"));
         ASSERT_TRUE(more);
         EXPECT_TRUE(wholeIn(*more, inventory)) << "LOAD MORE";
@@ -180,6 +198,38 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
     }
 }
 
+// While live updates are interrupted each area's heading carries the
+// reconnect button beside its own: the title and the sentence under it
+// still show whole, wrapped where the window is narrow.
+TEST_F(SamplesWindowSizesShellTest, TheHeadingsKeepTheirLinesWholeWhileUpdatesAreDelayed)
+{
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(loseLiveUpdates());
+    for (SamplesArea area : {SamplesArea::inventory, SamplesArea::requests, SamplesArea::loans}) {
+        desk().setArea(area);
+        for (const QSize size : kWindowSizes) {
+            SCOPED_TRACE((rawValue(area) + QLatin1Char(' ') + sizeName(size)).toStdString());
+            showAt(size);
+            QWidget *shown = nullptr;
+            for (QWidget *heading : frame->findChildren<QWidget *>(QStringLiteral("samplesAreaHeading")))
+                if (heading->isVisible())
+                    shown = heading;
+            ASSERT_TRUE(shown);
+            for (const char *name : {"samplesAreaTitle", "samplesAreaSubtitle"}) {
+                const QLabel *line = shown->findChild<QLabel *>(QLatin1String(name));
+                ASSERT_TRUE(line) << name;
+                EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
+                                               << line->contentsRect().width();
+            }
+            const QAbstractButton *reconnect = shown->findChild<QAbstractButton *>(QStringLiteral("samplesReconnect"));
+            ASSERT_TRUE(reconnect);
+            EXPECT_TRUE(wholeIn(*reconnect, *frame)) << "the reconnect button";
+        }
+    }
+    desk().setArea(SamplesArea::inventory);
+}
+
 TEST_F(SamplesWindowSizesShellTest, Screenshots)
 {
     SamplesFrame *frame = openSamples();
@@ -196,6 +246,17 @@ TEST_F(SamplesWindowSizesShellTest, Screenshots)
     loans->setSearch(QString());
     desk().setArea(SamplesArea::inventory);
     desk().setPresentation(SamplesPresentation::grid);
+    // Live updates interrupted, a search typed: the heading's reconnect and
+    // the search's clear button beside the rest.
+    ASSERT_TRUE(loseLiveUpdates());
+    frame->inventory()->findChild<DeskSearchToolbar *>(QStringLiteral("inventorySearch"))->setQuery(QStringLiteral("Knit"));
+    desk().setInventorySearch(QStringLiteral("Knit"));
+    saveWindow(QStringLiteral("inventory-delayed"), [&](QSize) {});
+    for (SamplesArea area : {SamplesArea::requests, SamplesArea::loans}) {
+        desk().setArea(area);
+        saveWindow(QStringLiteral("%1-delayed").arg(rawValue(area)), [&](QSize) {});
+    }
+    desk().setArea(SamplesArea::inventory);
 }
 
 } // namespace

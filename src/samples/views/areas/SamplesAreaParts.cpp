@@ -5,6 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,15 +18,24 @@ QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWid
     return made;
 }
 
-QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent)
+QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent, QWidget *actions)
 {
     auto *made = new QWidget(parent);
-    auto *column = new QVBoxLayout(made);
-    column->setContentsMargins(26, 22, 26, 18);
+    made->setObjectName(QStringLiteral("samplesAreaHeading"));
+    auto *row = new QHBoxLayout(made);
+    row->setContentsMargins(26, 22, 26, 18);
+    row->setSpacing(10);
+    auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(label(title, withTracking(interFont(26, FontWeight::Bold), -0.5), palette::Name::textPrimary,
-                            made));
-    column->addWidget(label(subtitle, interFont(13), palette::Name::textSecondary, made));
+                            made, QStringLiteral("samplesAreaTitle")));
+    column->addWidget(label(subtitle, interFont(13), palette::Name::textSecondary, made,
+                            QStringLiteral("samplesAreaSubtitle")));
+    row->addLayout(column, 1);
+    if (actions) {
+        actions->setParent(made);
+        row->addWidget(actions, 0, Qt::AlignVCenter);
+    }
     return made;
 }
 
@@ -49,6 +59,7 @@ ListColumn listColumn(const QString &caption, const QString &placeholder, const 
         choices.append({text, key});
     made.filter->setChoices(choices);
     made.search = new DeskSearchToolbar(placeholder, made.filter, made.panel);
+    made.search->showClearButton();
     made.search->setContentsMargins(24, 0, 24, 18);
     made.layout->addWidget(made.search);
     return made;

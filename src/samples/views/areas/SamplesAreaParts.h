@@ -25,8 +25,9 @@ using FilterOptions = QList<std::pair<QString, QString>>; // key, label
 // Plain text in a palette colour, wrapping.
 QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
               const QString &name = {});
-// The area's title and the sentence under it.
-QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent);
+// The area's title and the sentence under it, and its actions at the
+// trailing end when given.
+QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent, QWidget *actions = nullptr);
 
 // The list side: its caption, the search with the status filter beside it.
 struct ListColumn

@@ -16,6 +16,7 @@
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesRowPainting.h"
+#include "samples/views/areas/SamplesUpdateStatus.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryReorder.h"
 #include "samples/views/inventory/SamplesInventoryTiles.h"
@@ -125,21 +126,26 @@ SamplesInventoryView::~SamplesInventoryView()
 QWidget *SamplesInventoryView::buildHeading()
 {
     auto *heading = new QWidget(this);
+    heading->setObjectName(QStringLiteral("samplesAreaHeading"));
     auto *row = new QHBoxLayout(heading);
     row->setContentsMargins(26, 22, 26, 18);
     row->setSpacing(10);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(themedLabel(QStringLiteral("Inventory"), withTracking(interFont(26, FontWeight::Bold), -0.5),
-                                  tone(palette::Name::textPrimary), heading));
-    titles->addWidget(themedLabel(QStringLiteral("Your catalogue. Every physical unit, in one place."), interFont(13),
-                                  tone(palette::Name::textSecondary), heading));
-    row->addLayout(titles);
-    row->addStretch(1);
+    titles->addWidget(samples_area::label(QStringLiteral("Inventory"), withTracking(interFont(26, FontWeight::Bold), -0.5),
+                                          palette::Name::textPrimary, heading, QStringLiteral("samplesAreaTitle")));
+    // Wraps where the heading's buttons leave it too little room.
+    titles->addWidget(samples_area::label(QStringLiteral("Your catalogue. Every physical unit, in one place."),
+                                          interFont(13), palette::Name::textSecondary, heading,
+                                          QStringLiteral("samplesAreaSubtitle")));
+    row->addLayout(titles, 1);
+    // Made first: Tab meets it first, as it reads.
+    auto *status = new SamplesUpdateStatus(*m_state, heading);
     m_memberAccess = new OrvoSecondaryButton(QStringLiteral("[ MEMBER ACCESS ]"), heading);
     m_memberAccess->setObjectName(QStringLiteral("memberAccess"));
     m_import = new OrvoPrimaryButton(QStringLiteral("[ IMPORT INVENTORY ]"), heading);
     m_import->setObjectName(QStringLiteral("importInventory"));
+    row->addWidget(status);
     row->addWidget(m_memberAccess);
     row->addWidget(m_import);
     connect(m_memberAccess, &QAbstractButton::clicked, this, [this] { setSheet(SamplesInventorySheet::access); });
@@ -182,6 +188,9 @@ QWidget *SamplesInventoryView::buildMain()
     m_mode->setObjectName(QStringLiteral("inventoryMode"));
     m_mode->setItems({{rawValue(SamplesPresentation::grid), QStringLiteral("Grid"), {}},
                       {rawValue(SamplesPresentation::table), QStringLiteral("Table"), {}}});
+    // Each mode is read as a view of the list ("Grid view").
+    for (int i = 0; i < m_mode->count(); ++i)
+        m_mode->segment(i)->setAccessibleName(m_mode->segment(i)->title() + QStringLiteral(" view"));
     first->addWidget(m_mode);
     bar->addLayout(first);
 
@@ -195,6 +204,7 @@ QWidget *SamplesInventoryView::buildMain()
     m_status->setFixedWidth(165);
     m_search = new DeskSearchToolbar(QStringLiteral("Piece, brand or sample reference"), m_status, toolbar);
     m_search->setObjectName(QStringLiteral("inventorySearch"));
+    m_search->showClearButton();
     bar->addWidget(m_search);
     column->addWidget(toolbar);
 

@@ -12,6 +12,7 @@
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesAreaParts.h"
+#include "samples/views/areas/SamplesUpdateStatus.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/loans/SamplesLoanDetail.h"
 #include "samples/views/loans/SamplesMovementReview.h"
@@ -114,7 +115,7 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(samples_area::heading(QStringLiteral("Loans"), QStringLiteral("From preparation to an inspected return."),
-                                            this));
+                                            this, new SamplesUpdateStatus(state)));
     m_moduleOff = samples_area::label(QStringLiteral("Samples is off. Existing loans can still be completed."), interFont(12),
                             palette::Name::textSecondary, this, QStringLiteral("moduleOff"));
     m_moduleOff->setContentsMargins(24, 12, 24, 12);
@@ -167,6 +168,8 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     m_list = new PaintedTable(260, rowsPage);
     m_list->setObjectName(QStringLiteral("loanList"));
     m_list->header()->hide();
+    // Read by its column's caption.
+    m_list->listView()->setAccessibleName(QStringLiteral("Agreed loans"));
     m_list->setModel(m_rows, kLoanRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         const SamplesLoan &loan = m_rows->loan(row);
         const QRectF inner = rect.adjusted(12, 12, -12, -12);

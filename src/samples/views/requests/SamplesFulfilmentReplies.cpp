@@ -69,6 +69,7 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     about->addWidget(samples_area::label(QStringLiteral("About"), interFont(12), palette::Name::textSecondary, this));
     m_item = new QComboBox(this);
     m_item->setObjectName(QStringLiteral("replyItem"));
+    m_item->setAccessibleName(QStringLiteral("About"));
     about->addWidget(m_item);
     about->addStretch(1);
     column->addLayout(about);

@@ -14,6 +14,7 @@
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/areas/SamplesAreaParts.h"
+#include "samples/views/areas/SamplesUpdateStatus.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesReviewParts.h"
@@ -106,7 +107,8 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(samples_area::heading(QStringLiteral("Requests"),
-                                            QStringLiteral("Review the project. Decide on each physical unit."), this));
+                                            QStringLiteral("Review the project. Decide on each physical unit."), this,
+                                            new SamplesUpdateStatus(state)));
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
@@ -154,6 +156,8 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     m_list = new PaintedTable(260, rowsPage);
     m_list->setObjectName(QStringLiteral("requestList"));
     m_list->header()->hide();
+    // Read by its column's caption.
+    m_list->listView()->setAccessibleName(QStringLiteral("Requested projects"));
     m_list->setModel(m_rows, kRequestRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         const SamplesRequestSummary &request = m_rows->request(row);
         const QRectF inner = rect.adjusted(12, 12, -12, -12);
