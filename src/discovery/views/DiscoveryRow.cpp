@@ -12,7 +12,10 @@
 #include "discovery/views/DiscoveryViewParts.h"
 
 #include <QHBoxLayout>
+#include <QList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -26,6 +29,121 @@ CapsuleBadge *cooldownCapsule(DynamicColor ink, DynamicColor fill, QWidget *pare
     return new CapsuleBadge(QStringLiteral("Cooldown"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
                             std::move(ink), std::move(fill), QSizeF(6, 2), parent);
 }
+
+// A line of the row: texts and chips side by side. When the row is
+// narrower than the whole line, chips that do not fit whole beside the
+// texts are left out from the end, then the texts are cut with an ellipsis,
+// the last one first: the line never asks for more than its first text's
+// ellipsis, so a row always fits its column.
+class RowLine : public QWidget
+{
+public:
+    RowLine(int spacing, QWidget *parent) : QWidget(parent), m_spacing(spacing)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    // A text may be cut; a chip shows whole or not at all.
+    void addPart(QWidget *part, bool cuttable)
+    {
+        part->setParent(this);
+        m_parts.append({part, cuttable});
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (const Part &part : m_parts) {
+            const QSize hint = part.widget->sizeHint();
+            width += (width > 0 ? m_spacing : 0) + hint.width();
+            height = std::max(height, hint.height());
+        }
+        return {width, height};
+    }
+    QSize minimumSizeHint() const override
+    {
+        int width = 0;
+        for (const Part &part : m_parts) {
+            if (part.cuttable) {
+                width = part.widget->minimumSizeHint().width();
+                break;
+            }
+        }
+        return {width, sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    struct Part
+    {
+        QWidget *widget;
+        bool cuttable;
+    };
+    int m_spacing;
+
+    void place()
+    {
+        // The chips kept: as many from the front as fit whole beside the
+        // whole texts.
+        int textsAtLeast = 0;
+        int texts = 0;
+        for (const Part &part : m_parts) {
+            if (part.cuttable) {
+                textsAtLeast += part.widget->minimumSizeHint().width();
+                texts += part.widget->sizeHint().width();
+            }
+        }
+        QList<const Part *> shown;
+        int used = texts;
+        bool fits = true;
+        for (const Part &part : m_parts) {
+            if (!part.cuttable) {
+                const int needed = part.widget->sizeHint().width() + (shown.isEmpty() && used == 0 ? 0 : m_spacing);
+                fits = fits && used + needed <= width();
+                if (!fits) {
+                    part.widget->hide();
+                    continue;
+                }
+                used += needed;
+            } else if (!shown.isEmpty()) {
+                used += m_spacing;
+            }
+            shown.append(&part);
+        }
+        // The texts share what the kept chips leave, the first one first.
+        int chips = 0;
+        for (const Part *part : shown) {
+            if (!part->cuttable)
+                chips += part->widget->sizeHint().width();
+        }
+        int budget = width() - chips - m_spacing * int(std::max<qsizetype>(0, shown.size() - 1));
+        int laterTexts = textsAtLeast;
+        int x = 0;
+        for (const Part *part : shown) {
+            QWidget *widget = part->widget;
+            const QSize hint = widget->sizeHint();
+            int w = hint.width();
+            if (part->cuttable) {
+                laterTexts -= widget->minimumSizeHint().width();
+                w = std::max(0, std::min(w, budget - laterTexts));
+                budget -= w;
+            }
+            widget->setGeometry(x, (height() - hint.height()) / 2, w, hint.height());
+            widget->show();
+            x += w + m_spacing;
+        }
+    }
+
+    QList<Part> m_parts;
+};
 
 } // namespace discovery_row_detail
 
@@ -71,25 +189,25 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto *first = new QHBoxLayout;
-    first->setSpacing(4);
+    // The name keeps its room before the artist name.
+    auto *first = new RowLine(4, this);
+    first->setObjectName(QStringLiteral("firstLine"));
     auto *name = new DiscoveryLabel(m_member.displayName, interFont(13, FontWeight::Medium), ink, this);
     name->setObjectName(QStringLiteral("name"));
-    first->addWidget(name);
+    first->addPart(name, true);
     if (const std::optional<QString> artist = shownArtistName(m_member.artistName, m_member.displayName)) {
         auto *artistLabel = new DiscoveryLabel(QStringLiteral("· ") + *artist, interFont(11), inkMuted, this);
         artistLabel->setObjectName(QStringLiteral("artist"));
-        first->addWidget(artistLabel);
+        first->addPart(artistLabel, true);
     }
-    first->addStretch(1);
-    lines->addLayout(first);
+    lines->addWidget(first);
 
-    auto *second = new QHBoxLayout;
-    second->setSpacing(6);
+    auto *second = new RowLine(6, this);
+    second->setObjectName(QStringLiteral("secondLine"));
     if (m_member.primaryCity) {
         auto *city = new DiscoveryLabel(*m_member.primaryCity, withTracking(monoFont(10), 0.2), inkMuted, this);
         city->setObjectName(QStringLiteral("city"));
-        second->addWidget(city);
+        second->addPart(city, true);
     }
     if (m_member.talentSignals && !m_member.talentSignals->isEmpty()) {
         for (qsizetype i = 0; i < m_member.talentSignals->size() && i < kRowChipLimit; ++i) {
@@ -97,15 +215,14 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
                                           withTracking(monoFont(8, FontWeight::Bold), 0.5), inkMuted, fillMuted,
                                           QSizeF(5, 1), this);
             chip->setObjectName(QStringLiteral("chip"));
-            second->addWidget(chip);
+            second->addPart(chip, false);
         }
     } else if (m_member.roleTitle) {
         auto *role = new DiscoveryLabel(personRoleText(*m_member.roleTitle), withTracking(monoFont(10), 0.2), inkMuted, this);
         role->setObjectName(QStringLiteral("role"));
-        second->addWidget(role);
+        second->addPart(role, true);
     }
-    second->addStretch(1);
-    lines->addLayout(second);
+    lines->addWidget(second);
     layout->addLayout(lines, 1);
 
     if (m_member.openToRequests.value_or(false)) {

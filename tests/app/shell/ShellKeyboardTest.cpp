@@ -160,14 +160,7 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
          [](KeyboardConsole &console) {
              return moduleRow(console, TovelModule::directory, {QStringLiteral("Archived contacts")});
          }},
-        {"Discover",
-         [](KeyboardConsole &console) {
-             KeyboardRow row = moduleRow(console, TovelModule::discovery);
-             row.knownFaults = {{QStringLiteral("resultEntry"),
-                                 "at the default window a result row (495 wide) is wider than the results column "
-                                 "(350 shown): both its ends, and its focus line's, are cut off (Discovery)"}};
-             return row;
-         }},
+        {"Discover", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::discovery); }},
         {"DirectoryRecord",
          [](KeyboardConsole &console) {
              KeyboardRow row;

@@ -3,6 +3,7 @@
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/groups/InviteDetailView.h"
 #include "directory/views/groups/InviteRules.h"
+#include "directory/views/groups/InviteTable.h"
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "localbackend/Fault.h"
@@ -72,6 +73,41 @@ TEST(InviteRulesTest, StatusBadgeNamesAndDates)
     EXPECT_NE(formattedInviteDate(QStringLiteral("2026-01-15T10:00:00Z")), QStringLiteral("2026-01-15T10:00:00Z"));
     EXPECT_EQ(formattedInviteDate(QStringLiteral("2026-01-15T10:00:00Z")),
               formattedInviteDate(QStringLiteral("2026-01-15T10:00:00.000Z")));
+}
+
+// The table narrower than its whole width: the columns give way from SENT to
+// EMAIL, never overlap, and STATUS keeps its 108 points 16 in from the edge.
+TEST(InviteRulesTest, TheColumnsGiveWaySoThatStatusStaysInView)
+{
+    const struct
+    {
+        int width;
+        bool email, sent, expires;
+        int emailWidth;
+    } cases[] = {
+        {1400, true, true, true, 244}, {880, true, true, true, 244},   {748, true, true, true, 244},
+        {747, true, true, true, 243},  {700, true, true, true, 196},   {654, true, true, true, 150},
+        {653, true, false, true, 244}, {600, true, false, true, 208},  {542, true, false, true, 150},
+        {541, true, false, false, 244}, {450, true, false, false, 170}, {430, true, false, false, 150},
+        {429, false, false, false, 0}, {280, false, false, false, 0},  {120, false, false, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const InviteColumns columns = inviteColumns(c.width);
+        EXPECT_EQ(columns.end, std::max(c.width, kInviteTableMinimum) - 16);
+        EXPECT_EQ(columns.end - columns.status, 108);
+        EXPECT_EQ(columns.showsEmail, c.email);
+        EXPECT_EQ(columns.showsSent, c.sent);
+        EXPECT_EQ(columns.showsExpires, c.expires);
+        if (c.email)
+            EXPECT_EQ(columns.emailWidth, c.emailWidth);
+        // Left to right without overlap; NAME at least its narrowest.
+        EXPECT_EQ(columns.name, 16);
+        EXPECT_GE(columns.email - columns.name, kInviteNameNarrowest);
+        EXPECT_LE(columns.email, columns.sent);
+        EXPECT_LE(columns.sent, columns.expires);
+        EXPECT_LE(columns.expires, columns.status);
+    }
 }
 
 TEST(InviteRulesTest, SendRuleCandidatesAndCaptions)
@@ -202,7 +238,8 @@ TEST_F(InvitesViewsTest, TheListIsARowOfTheRefreshTable)
         [&]() -> QWidget * {
             page = std::make_unique<InvitesView>(*store, TenantContext{});
             page->setSearchDelay(0);
-            page->resize(480, 420);
+            // Narrower than NAME and STATUS together: the table scrolls sideways too.
+            page->resize(kInviteTableMinimum - 40, 420);
             page->show();
             QApplication::setActiveWindow(page.get());
             return page.get();
