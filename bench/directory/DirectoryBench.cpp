@@ -1,6 +1,7 @@
 // The Directory's reads at scale: decoding a large answer of contact records
 // with the strict reader (QtCore JSON and the simdjson fast path side by
-// side), and the contact book's walk of a 50,000-person demo Directory
+// side, and beside them the same rows decoded into the same records straight
+// from simdjson, by hand, the floor the fast path is held to: within 1.2x), and the contact book's walk of a 50,000-person demo Directory
 // through the stand-in over TLS (checkpoint, presence, connections, legacy).
 
 #include "directory/DirectoryService.h"
@@ -20,6 +21,7 @@
 #include "standin/StandInProcess.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,9 +29,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
+
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -85,15 +93,26 @@ void reportContactsThroughput(benchmark::State &state, qsizetype rows)
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
+// The records are let go outside the timing: freeing tens of thousands of
+// them is no part of decoding (and costs more for the decoder that shares
+// fewer of its texts).
+void letGoUntimed(benchmark::State &state, QList<LegacyContact> &decoded)
+{
+    state.PauseTiming();
+    decoded = {};
+    state.ResumeTiming();
+}
+
 void BM_ContactsDecodeQtCore(benchmark::State &state)
 {
     contactsBody(); // built before timing
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QList<LegacyContact> decoded = JsonNode(parseJson(contactsBody()), QString())
-                                                 .toList([](const JsonReader &row) { return LegacyContact::fromJson(row); });
+        QList<LegacyContact> decoded = JsonNode(parseJson(contactsBody()), QString())
+                                           .toList([](const JsonReader &row) { return LegacyContact::fromJson(row); });
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
+        letGoUntimed(state, decoded);
     }
     reportContactsThroughput(state, rows);
 }
@@ -103,13 +122,223 @@ void BM_ContactsDecodeFast(benchmark::State &state)
     contactsBody(); // built before timing
     qsizetype rows = 0;
     for (auto _ : state) {
-        const FastJsonDocument document(contactsBody());
-        const QList<LegacyContact> decoded =
-            document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+        QList<LegacyContact> decoded;
+        {
+            const FastJsonDocument document(contactsBody());
+            decoded = document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+        }
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
+        letGoUntimed(state, decoded);
     }
     reportContactsThroughput(state, rows);
+}
+
+// What a decoder written by hand against simdjson does, with nothing
+// between the two: each row's members in turn, each key matched by its
+// length and bytes to the member it fills, its value checked for its type
+// and stored (texts as QString, UUIDs parsed, null leaves an optional text
+// absent), the six required keys counted.
+namespace plain {
+
+[[noreturn]] void fail(const char *what)
+{
+    throw std::runtime_error(what);
+}
+
+QString text(simdjson::dom::element value)
+{
+    std::string_view view;
+    if (value.get_string().get(view))
+        fail("expected a string");
+    return QString::fromUtf8(view.data(), qsizetype(view.size()));
+}
+
+QUuid uuid(simdjson::dom::element value)
+{
+    std::string_view view;
+    if (value.get_string().get(view))
+        fail("expected a string");
+    const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(view.data(), qsizetype(view.size())));
+    if (!parsed)
+        fail("expected a UUID");
+    return *parsed;
+}
+
+OptionalText optionalText(simdjson::dom::element value)
+{
+    return value.is_null() ? OptionalText() : OptionalText(text(value));
+}
+
+std::optional<QUuid> optionalUuid(simdjson::dom::element value)
+{
+    return value.is_null() ? std::nullopt : std::optional<QUuid>(uuid(value));
+}
+
+// The member named `key`; false for a key the record does not hold.
+bool set(LegacyContact &c, std::string_view key, simdjson::dom::element v, int &required)
+{
+    using namespace std::string_view_literals;
+    switch (key.size()) {
+    case 2:
+        if (key == "id"sv) { c.id = uuid(v); required |= 1; return true; }
+        return false;
+    case 4:
+        if (key == "city"sv) { c.city = optionalText(v); return true; }
+        return false;
+    case 5:
+        if (key == "notes"sv) { c.notes = optionalText(v); return true; }
+        if (key == "phone"sv) { c.phone = optionalText(v); return true; }
+        return false;
+    case 6:
+        if (key == "is_vip"sv) { if (v.get_bool().get(c.isVip)) fail("expected a boolean"); required |= 2; return true; }
+        if (key == "source"sv) { c.source = optionalText(v); return true; }
+        return false;
+    case 7:
+        if (key == "country"sv) { c.country = optionalText(v); return true; }
+        if (key == "website"sv) { c.website = optionalText(v); return true; }
+        return false;
+    case 8:
+        if (key == "pronouns"sv) { c.pronouns = optionalText(v); return true; }
+        return false;
+    case 9:
+        if (key == "tenant_id"sv) { c.tenantId = uuid(v); required |= 4; return true; }
+        if (key == "last_name"sv) { c.lastName = text(v); required |= 8; return true; }
+        if (key == "shoe_size"sv) { c.shoeSize = optionalText(v); return true; }
+        return false;
+    case 10:
+        if (key == "first_name"sv) { c.firstName = text(v); required |= 16; return true; }
+        if (key == "role_title"sv) { c.roleTitle = optionalText(v); return true; }
+        if (key == "avatar_url"sv) { c.avatarUrl = optionalText(v); return true; }
+        if (key == "created_by"sv) { c.createdBy = optionalUuid(v); return true; }
+        if (key == "created_at"sv) { c.createdAt = optionalText(v); return true; }
+        if (key == "updated_at"sv) { c.updatedAt = optionalText(v); return true; }
+        if (key == "agent_name"sv) { c.agentName = optionalText(v); return true; }
+        return false;
+    case 11:
+        if (key == "talent_type"sv) { c.talentType = optionalText(v); return true; }
+        if (key == "artist_name"sv) { c.artistName = optionalText(v); return true; }
+        if (key == "archived_at"sv) { c.archivedAt = optionalText(v); return true; }
+        if (key == "postal_code"sv) { c.postalCode = optionalText(v); return true; }
+        if (key == "agent_email"sv) { c.agentEmail = optionalText(v); return true; }
+        if (key == "agent_phone"sv) { c.agentPhone = optionalText(v); return true; }
+        return false;
+    case 12:
+        if (key == "display_name"sv) { c.displayName = text(v); required |= 32; return true; }
+        if (key == "organization"sv) { c.organization = optionalText(v); return true; }
+        if (key == "manager_name"sv) { c.managerName = optionalText(v); return true; }
+        return false;
+    case 13:
+        if (key == "primary_email"sv) { c.primaryEmail = optionalText(v); return true; }
+        if (key == "date_of_birth"sv) { c.dateOfBirth = optionalText(v); return true; }
+        if (key == "clothing_size"sv) { c.clothingSize = optionalText(v); return true; }
+        if (key == "tiktok_handle"sv) { c.tiktokHandle = optionalText(v); return true; }
+        if (key == "manager_email"sv) { c.managerEmail = optionalText(v); return true; }
+        if (key == "manager_phone"sv) { c.managerPhone = optionalText(v); return true; }
+        return false;
+    case 14:
+        if (key == "orvo_member_id"sv) { c.orvoMemberId = optionalUuid(v); return true; }
+        if (key == "youtube_handle"sv) { c.youtubeHandle = optionalText(v); return true; }
+        if (key == "address_line_1"sv) { c.addressLine1 = optionalText(v); return true; }
+        if (key == "address_line_2"sv) { c.addressLine2 = optionalText(v); return true; }
+        if (key == "state_province"sv) { c.stateProvince = optionalText(v); return true; }
+        if (key == "publicist_name"sv) { c.publicistName = optionalText(v); return true; }
+        return false;
+    case 15:
+        if (key == "secondary_email"sv) { c.secondaryEmail = optionalText(v); return true; }
+        if (key == "created_by_name"sv) { c.createdByName = optionalText(v); return true; }
+        if (key == "publicist_email"sv) { c.publicistEmail = optionalText(v); return true; }
+        if (key == "publicist_phone"sv) { c.publicistPhone = optionalText(v); return true; }
+        return false;
+    case 16:
+        if (key == "instagram_handle"sv) { c.instagramHandle = optionalText(v); return true; }
+        return false;
+    case 17:
+        if (key == "formatted_address"sv) { c.formattedAddress = optionalText(v); return true; }
+        return false;
+    case 18:
+        if (key == "preferred_language"sv) { c.preferredLanguage = optionalText(v); return true; }
+        return false;
+    default:
+        return false;
+    }
+}
+
+QList<LegacyContact> decode(const QByteArray &body)
+{
+    static thread_local simdjson::dom::parser parser;
+    simdjson::dom::array rows;
+    if (parser.parse(body.constData(), size_t(body.size())).get_array().get(rows))
+        fail("expected an array");
+    QList<LegacyContact> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const simdjson::dom::element row : rows) {
+        simdjson::dom::object object;
+        if (row.get_object().get(object))
+            fail("expected an object");
+        LegacyContact contact;
+        int required = 0;
+        for (const simdjson::dom::key_value_pair member : object)
+            set(contact, member.key, member.value, required);
+        if (required != 0x3F)
+            fail("missing key");
+        out.append(std::move(contact));
+    }
+    return out;
+}
+
+} // namespace plain
+
+void BM_ContactsDecodePlainSimdjson(benchmark::State &state)
+{
+    contactsBody(); // built before timing
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QList<LegacyContact> decoded = plain::decode(contactsBody());
+        rows = decoded.size();
+        benchmark::DoNotOptimize(decoded);
+        letGoUntimed(state, decoded);
+    }
+    reportContactsThroughput(state, rows);
+}
+
+// The fast path and the hand-written decode in turn, iteration by
+// iteration, so that the machine's load falls on both: the median of the
+// ratios, and whether it is within the goal (1.2x).
+void BM_ContactsDecodeFastToPlain(benchmark::State &state)
+{
+    contactsBody(); // built before timing
+    std::vector<double> ratios;
+    std::vector<double> fastMs;
+    std::vector<double> plainMs;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QList<LegacyContact> plainRows = plain::decode(contactsBody());
+        const qint64 plainNs = clock.nsecsElapsed();
+        benchmark::DoNotOptimize(plainRows);
+        letGoUntimed(state, plainRows);
+        clock.restart();
+        QList<LegacyContact> fastRows;
+        {
+            const FastJsonDocument document(contactsBody());
+            fastRows = document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+        }
+        const qint64 fastNs = clock.nsecsElapsed();
+        benchmark::DoNotOptimize(fastRows);
+        letGoUntimed(state, fastRows);
+        ratios.push_back(double(fastNs) / double(plainNs));
+        fastMs.push_back(double(fastNs) / 1e6);
+        plainMs.push_back(double(plainNs) / 1e6);
+    }
+    const auto medianOf = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["fast_ms"] = medianOf(fastMs);
+    state.counters["plain_ms"] = medianOf(plainMs);
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["within_1.2x"] = medianOf(ratios) <= 1.2 ? 1 : 0;
 }
 
 struct ContactBook
@@ -269,6 +498,8 @@ void BM_DirectoryWalk50kFast(benchmark::State &state)
 
 BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsDecodePlainSimdjson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsDecodeFastToPlain)->Unit(benchmark::kMillisecond)->Iterations(41);
 BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DetectOpportunities50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

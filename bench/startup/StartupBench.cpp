@@ -6,11 +6,16 @@
 //   exec -> shell drawn with a saved session (signed in once by this driver
 //     through the console's own auth service and keychain), with the
 //     resident memory then.
-// Each console run follows a run of the bare window (bench/startup/BareWindow),
-// the floor the goals are ratios to; the last line is the goals' pass line.
+// Each round runs the bare window (bench/startup/BareWindow, the floor the
+// goals are ratios to) and the console, in turn, the order reversed every
+// other round, with a pause after each exit (--pause, 300 ms); each ratio is
+// taken within a round and the goals are held to the median of the rounds,
+// printed with its quartiles and range. The last line is the goals' pass line.
 // It also prints where the console's time goes before the sign-in screen,
 // mark by mark. Times are taken here, from just before the exec to the
 // arrival of the program's mark line; memory is the program's own at its mark.
+// bench/startup/outside-stopwatch times the same programs from a process of
+// its own (with --serve for the stand-in and the sign-in).
 //
 //   xvfb-run -a tests/support/with-secret-service build-release/bin/tovel_startup_bench [--runs 10] [--console path]
 //     [--baseline path]   (an earlier build run in the same rounds, reported first)
@@ -19,28 +24,24 @@
 // Use a Release build folder. Not a CTest test: a measurement, quoted with
 // the machine's load average.
 
-#include "backend/AuthService.h"
-#include "backend/SupabaseManager.h"
-#include "platform/net/TrustedCertificates.h"
+#include "startup/StartupStage.h"
 #include "support/DriverKit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <QCoro/QCoroTask>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,12 +49,10 @@ using orvo::bench::loadAverage;
 using orvo::bench::runEventsFor;
 using orvo::bench::say;
 
-constexpr char kDemoEmail[] = "demo@orvo-tovel.test";
-
 // The goals, as ratios to the bare window measured in the same run.
-constexpr double kSignInGoal = 1.5;
-constexpr double kResidentGoal = 1.4;
-constexpr double kShellGoal = 3.0;
+constexpr double kSignInGoal = 1.25;
+constexpr double kResidentGoal = 1.3;
+constexpr double kShellGoal = 2.0;
 
 // What ran between a console mark and the one before it; an earlier build
 // (--baseline) has fewer marks, so a step there can hold several of these.
@@ -167,37 +166,53 @@ struct Series
 {
     std::vector<StartupRun> bare;
     std::vector<StartupRun> console;
-    // The runs in which both reached their marks, bare window first: a ratio
-    // is taken within a pair, so a change in the machine's load between
-    // pairs falls out of it.
+    // The rounds in which both reached their marks: a ratio is taken within
+    // a round, so a change in the machine's load between rounds falls out.
     std::vector<std::pair<StartupRun, StartupRun>> pairs;
 };
 
 // `runs` rounds after one that warms the caches and is not counted: in each,
-// the bare window, then each console until `awaited`, in turn, so that a
-// change in the machine's load falls on all alike. One series per console,
-// each paired with the bare window of its round.
+// the bare window and each console until `awaited`, the order reversed every
+// other round (a program that follows another inherits what its exit left
+// running), with `pauseMs` after every exit, as a person starting them by
+// hand would leave. One series per console, each paired with the bare window
+// of its round.
 std::vector<Series> alternatingRuns(const QString &bareWindow, const QStringList &consoles,
-                                    const QProcessEnvironment &environment, const QStringList &awaited, int runs)
+                                    const QProcessEnvironment &environment, const QStringList &awaited, int runs,
+                                    int pauseMs)
 {
     std::vector<Series> series(size_t(consoles.size()));
     for (int run = 0; run <= runs; ++run) {
-        std::optional<StartupRun> bare = runUntil(bareWindow, environment, {QStringLiteral("window-drawn")}, 30000);
-        if (!bare)
-            say(QStringLiteral("run %1: the bare window was not drawn within 30 s").arg(run));
+        std::optional<StartupRun> bare;
+        std::vector<std::optional<StartupRun>> seen(size_t(consoles.size()));
+        // -1 is the bare window, then each console by its index.
+        QList<qsizetype> order;
+        for (qsizetype index = -1; index < consoles.size(); ++index)
+            order.append(index);
+        if (run % 2)
+            std::reverse(order.begin(), order.end());
+        for (const qsizetype index : std::as_const(order)) {
+            if (index < 0) {
+                bare = runUntil(bareWindow, environment, {QStringLiteral("window-drawn")}, 30000);
+                if (!bare)
+                    say(QStringLiteral("run %1: the bare window was not drawn within 30 s").arg(run));
+            } else {
+                seen[size_t(index)] = runUntil(consoles[index], environment, awaited, 30000);
+                if (!seen[size_t(index)])
+                    say(QStringLiteral("run %1: no %2 within 30 s from %3").arg(run).arg(awaited.back(), consoles[index]));
+            }
+            runEventsFor(pauseMs);
+        }
+        if (run == 0)
+            continue;
         for (qsizetype index = 0; index < consoles.size(); ++index) {
-            std::optional<StartupRun> seen = runUntil(consoles[index], environment, awaited, 30000);
-            if (!seen)
-                say(QStringLiteral("run %1: no %2 within 30 s from %3").arg(run).arg(awaited.back(), consoles[index]));
-            if (run == 0)
-                continue;
             Series &into = series[size_t(index)];
             if (bare)
                 into.bare.push_back(*bare);
-            if (seen)
-                into.console.push_back(*seen);
-            if (bare && seen)
-                into.pairs.emplace_back(*bare, *seen);
+            if (seen[size_t(index)])
+                into.console.push_back(*seen[size_t(index)]);
+            if (bare && seen[size_t(index)])
+                into.pairs.emplace_back(*bare, *seen[size_t(index)]);
         }
     }
     return series;
@@ -234,9 +249,11 @@ std::optional<StartupMark> laterOf(const StartupRun &run, const QString &first, 
     return a->sinceExecMs >= b->sinceExecMs ? a : b;
 }
 
-// The median over the pairs of the console's `mark` (or the later of it and
-// `orLater`) to the bare window's first paint, in time or in resident memory.
-double pairedRatio(const Series &series, const QString &mark, Measure measure, const QString &orLater = {})
+// The console's `mark` (or the later of it and `orLater`) over the bare
+// window's first paint of the same round, in time or in resident memory,
+// one ratio per round.
+std::vector<double> pairedRatios(const Series &series, const QString &mark, Measure measure,
+                                 const QString &orLater = {})
 {
     std::vector<double> ratios;
     for (const auto &[bare, console] : series.pairs) {
@@ -247,7 +264,34 @@ double pairedRatio(const Series &series, const QString &mark, Measure measure, c
         ratios.push_back(measure == Measure::resident ? double(at->residentKb) / double(floor->residentKb)
                                                       : at->sinceExecMs / floor->sinceExecMs);
     }
-    return median(ratios);
+    return ratios;
+}
+
+// A value at `share` (0 to 1) of the sorted values, between neighbours.
+double quantile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const double at = share * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
+// "1.28x (quartiles 1.22-1.31, range 1.15-1.40, 10 pairs)".
+QString ratioWithSpread(const std::vector<double> &ratios)
+{
+    if (ratios.empty())
+        return QStringLiteral("no pairs");
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return QStringLiteral("%1x (quartiles %2-%3, range %4-%5, %6 pairs)")
+        .arg(quantile(ratios, 0.5), 0, 'f', 2)
+        .arg(quantile(ratios, 0.25), 0, 'f', 2)
+        .arg(quantile(ratios, 0.75), 0, 'f', 2)
+        .arg(*low, 0, 'f', 2)
+        .arg(*high, 0, 'f', 2)
+        .arg(ratios.size());
 }
 
 double median(std::vector<double> values)
@@ -352,44 +396,52 @@ Ratios report(const Series &signIn, const Series &shell)
     sayPhases(QStringLiteral("console with a saved session, before the shell"), shell.console, shellDrawn);
 
     Ratios ratios;
-    ratios.signIn = pairedRatio(signIn, signInDrawn, Measure::sinceExec);
-    ratios.resident = pairedRatio(signIn, signInDrawn, Measure::resident, sessionRead);
-    ratios.shell = pairedRatio(shell, shellDrawn, Measure::sinceExec);
-    say(QStringLiteral("ratios to the bare window (medians over the pairs of runs): sign-in drawn %1x (goal <= %2x), resident at sign-in (keychain answered) %3x "
-                       "(goal <= %4x), saved session's shell %5x (goal <= %6x)")
-            .arg(ratios.signIn, 0, 'f', 2)
-            .arg(kSignInGoal, 0, 'f', 1)
-            .arg(ratios.resident, 0, 'f', 2)
-            .arg(kResidentGoal, 0, 'f', 1)
-            .arg(ratios.shell, 0, 'f', 2)
-            .arg(kShellGoal, 0, 'f', 1));
+    const std::vector<double> signInRatios = pairedRatios(signIn, signInDrawn, Measure::sinceExec);
+    const std::vector<double> residentRatios = pairedRatios(signIn, signInDrawn, Measure::resident, sessionRead);
+    const std::vector<double> shellRatios = pairedRatios(shell, shellDrawn, Measure::sinceExec);
+    ratios.signIn = quantile(signInRatios, 0.5);
+    ratios.resident = quantile(residentRatios, 0.5);
+    ratios.shell = quantile(shellRatios, 0.5);
+    say(QStringLiteral("ratios to the bare window of the same round, median of the rounds:"));
+    say(QStringLiteral("  sign-in drawn %1, goal <= %2x").arg(ratioWithSpread(signInRatios)).arg(kSignInGoal, 0, 'f', 2));
+    say(QStringLiteral("  resident at sign-in (keychain answered) %1, goal <= %2x")
+            .arg(ratioWithSpread(residentRatios))
+            .arg(kResidentGoal, 0, 'f', 2));
+    say(QStringLiteral("  saved session's shell drawn %1, goal <= %2x").arg(ratioWithSpread(shellRatios)).arg(kShellGoal, 0, 'f', 2));
     return ratios;
 }
 
-// Signs the demo operator in through the console's own auth service, so the
-// session lands in the keychain item the console reads at start. The code
-// comes from the stand-in's log.
-QCoro::Task<bool> signInOnce(QProcess *standIn, QByteArray *standInLog)
+// The helper an outside stopwatch drives (bench/startup/outside-stopwatch):
+// the stand-in up, its values printed ("value NAME=text" lines, then
+// "ready"), then one command a line on stdin: "sign-in" signs the demo
+// operator in ("signed-in" or "sign-in failed"); the end of stdin stops it.
+int serve(orvo::bench::StartupStage &stage)
 {
-    orvo::AuthService &auth = orvo::AuthService::shared();
-    co_await auth.sendSignInCode(QString::fromLatin1(kDemoEmail));
-    static const QRegularExpression codeLine(QStringLiteral("sign-in code for %1: (\\d{6})")
-                                                 .arg(QRegularExpression::escape(QString::fromLatin1(kDemoEmail))));
-    QElapsedTimer waited;
-    waited.start();
-    QString code;
-    while (code.isEmpty() && waited.elapsed() < 10000) {
-        *standInLog += standIn->readAll();
-        QRegularExpressionMatchIterator it = codeLine.globalMatch(QString::fromUtf8(*standInLog));
-        while (it.hasNext())
-            code = it.next().captured(1);
-        if (code.isEmpty())
-            runEventsFor(20);
-    }
-    if (code.isEmpty())
-        co_return false;
-    co_await auth.verifySignInCode(QString::fromLatin1(kDemoEmail), code);
-    co_return true;
+    for (auto it = stage.standInValues().cbegin(); it != stage.standInValues().cend(); ++it)
+        say(QStringLiteral("value %1=%2").arg(QString::fromUtf8(it.key()), QString::fromUtf8(it.value())));
+    say(QStringLiteral("ready"));
+    QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
+    int status = -1;
+    QByteArray pending;
+    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+        char chunk[256];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            status = 0;
+            return;
+        }
+        pending.append(chunk, got);
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray command = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (command == "sign-in")
+                say(stage.signIn() ? QStringLiteral("signed-in") : QStringLiteral("sign-in failed"));
+        }
+    });
+    while (status < 0)
+        runEventsFor(50);
+    return status;
 }
 
 } // namespace
@@ -407,10 +459,17 @@ int main(int argc, char **argv)
     const QCommandLineOption baselineOption(QStringLiteral("baseline"),
                                             QStringLiteral("Another console binary run in the same rounds."),
                                             QStringLiteral("path"));
-    parser.addOptions({runsOption, consoleOption, baselineOption});
+    // The pause after each program's exit (a start right after an exit pays
+    // for what the exit left running: 10-20 ms, the bare window's too).
+    const QCommandLineOption pauseOption(QStringLiteral("pause"), QStringLiteral("Milliseconds between runs."),
+                                         QStringLiteral("ms"), QStringLiteral("300"));
+    const QCommandLineOption serveOption(QStringLiteral("serve"),
+                                         QStringLiteral("Only the stand-in and the sign-in, for an outside stopwatch."));
+    parser.addOptions({runsOption, consoleOption, baselineOption, pauseOption, serveOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(parser.value(runsOption).toInt(), 1);
+    const int pauseMs = std::max(parser.value(pauseOption).toInt(), 0);
     const QString console = parser.value(consoleOption);
     QStringList consoles{console};
     if (parser.isSet(baselineOption))
@@ -418,36 +477,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         say(QStringLiteral("no session bus: run under tests/support/with-secret-service (the saved session lives there)"));
 
-    QTemporaryDir folder;
-    QProcess standIn;
-    standIn.setProcessChannelMode(QProcess::MergedChannels); // the sign-in code is read from its log
-    const QHash<QByteArray, QByteArray> env =
-        orvo::bench::startDemoStandIn(standIn, QStringLiteral(TOVEL_LOCAL_BACKEND_EXE), folder.path());
-    QByteArray standInLog;
-    if (env.value("SUPABASE_HOST").isEmpty()) {
-        say(QStringLiteral("no env file from the stand-in"));
+    orvo::bench::StartupStage stage;
+    if (!stage.start(QStringLiteral(TOVEL_LOCAL_BACKEND_EXE)))
         return 1;
-    }
-
-    // The console's environment: the stand-in, the marks, folders of its own.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (auto it = env.begin(); it != env.end(); ++it) {
-        environment.insert(QString::fromUtf8(it.key()), QString::fromUtf8(it.value()));
-        qputenv(it.key().constData(), it.value());
-    }
-    environment.insert(QStringLiteral("ORVO_STARTUP_TRACE"), QStringLiteral("1"));
-    // A desktop's runtime folder is a tmpfs (/run/user/<uid>); the console
-    // keeps its single-instance lock there, synced to disk on each start.
-    QTemporaryDir runtime(QStringLiteral("/dev/shm/orvo-startup-XXXXXX"));
-    if (runtime.isValid() && QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                        | QFileDevice::ExeOwner))
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = folder.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(path);
-        environment.insert(QString::fromLatin1(name), path);
-    }
-    say(QStringLiteral("console %1; load average %2").arg(consoles.join(QStringLiteral(", then ")), loadAverage()));
+    if (parser.isSet(serveOption))
+        return serve(stage);
+    const QProcessEnvironment &environment = stage.consoleEnvironment();
+    say(QStringLiteral("console %1; load average %2; %3 ms between runs, the order reversed every other round")
+            .arg(consoles.join(QStringLiteral(", then ")), loadAverage())
+            .arg(pauseMs));
 
     const QString bareWindow = QStringLiteral(ORVO_BARE_WINDOW_EXE);
     const QString windowDrawn = QStringLiteral("window-drawn");
@@ -456,23 +494,14 @@ int main(int argc, char **argv)
     const QString loadBefore = loadAverage();
     const std::vector<Series> signInSeries =
         alternatingRuns(bareWindow, consoles, environment, {windowDrawn, signInDrawn, QStringLiteral("session-read")},
-                        runs);
+                        runs, pauseMs);
     const QString loadAfterSignIn = loadAverage();
 
-    try {
-        orvo::TrustedCertificates::trustPemFile(QString::fromUtf8(env.value("ORVO_TRUSTED_CA_FILE")));
-        QCoro::Task<bool> signedIn = signInOnce(&standIn, &standInLog);
-        if (!QCoro::waitFor(std::move(signedIn))) {
-            say(QStringLiteral("no sign-in code in the stand-in's log"));
-            return 1;
-        }
-    } catch (const std::exception &error) {
-        say(QStringLiteral("the sign-in failed: %1").arg(QString::fromUtf8(error.what())));
+    if (!stage.signIn())
         return 1;
-    }
 
     const std::vector<Series> shellSeries =
-        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, shellDrawn}, runs);
+        alternatingRuns(bareWindow, consoles, environment, {windowDrawn, shellDrawn}, runs, pauseMs);
     const QString loadAfterShell = loadAverage();
 
     // The baseline first, the console measured last (its pass line ends the output).
@@ -498,7 +527,6 @@ int main(int argc, char **argv)
             .arg(measured && signInRatio <= kSignInGoal ? QStringLiteral("met") : QStringLiteral("missed"))
             .arg(measured && residentRatio <= kResidentGoal ? QStringLiteral("met") : QStringLiteral("missed"))
             .arg(measured && shellRatio <= kShellGoal ? QStringLiteral("met") : QStringLiteral("missed")));
-    standIn.terminate();
-    standIn.waitForFinished(5000);
+    stage.stop();
     return measured ? 0 : 1;
 }

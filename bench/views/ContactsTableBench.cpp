@@ -175,6 +175,36 @@ void BM_ContactsSearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_ContactsSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The first keystroke after a book is applied (a refresh landing while the
+// operator types): the store has just built the table and is still folding
+// the rows' search texts on its helper thread. Each iteration applies the
+// other book outside the timing, then types one letter into the field.
+void BM_ContactsFirstKeystrokeAfterBook(benchmark::State &state)
+{
+    ContactsBench &b = bench();
+    QLineEdit *field = b.page->toolbar()->field();
+    orvo::view_bench::FrameTimes frames;
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        emit field->textEdited(field->text());
+        flip = !flip;
+        b.store.applyBook(flip ? b.membersB : b.membersA, b.legacy);
+        b.viewport()->repaint();
+        state.ResumeTiming();
+        frames.start();
+        field->setText(QStringLiteral("m"));
+        emit field->textEdited(field->text());
+        b.viewport()->repaint();
+        frames.stop();
+    }
+    field->clear();
+    emit field->textEdited(field->text());
+    frames.report(state);
+}
+BENCHMARK(BM_ContactsFirstKeystrokeAfterBook)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The store's share of a keystroke: the same steps on a store of its own,
 // with no page, its list rebuilt and nothing painted.
 void BM_StoreSearchKeystrokeAlone(benchmark::State &state)

@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -158,11 +160,15 @@ void BM_EditorialBoardDropRelayout(benchmark::State &state)
     const EditorialBoardSnapshot before = EditorialBoardRecord::decode(bench.client->board).toSnapshot();
     const EditorialBoardSnapshot after =
         EditorialBoardRecord::decode(QJsonDocument(boardBenchAnswer(2, 1)).toJson(QJsonDocument::Compact)).toSnapshot();
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         // The desk's re-read after the drop's receipt brings the moved Story.
         bench.board().applyCachedSnapshot(++revision % 2 ? before : after);
         bench.paint();
+        frames.stop();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_EditorialBoardDropRelayout)->Unit(benchmark::kMillisecond);
 

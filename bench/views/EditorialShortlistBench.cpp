@@ -92,17 +92,16 @@ void BM_ShortlistFilterKeystroke(benchmark::State &state)
     const QStringList steps{QStringLiteral("p"), QStringLiteral("pe"), QStringLiteral("per"), QStringLiteral("pers"),
                             QStringLiteral("person 1"), QStringLiteral("pers"), QString()};
     int i = 0;
-    double worst = 0;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         field->setText(steps[i % steps.size()]);
         b.viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
         ++i;
     }
     field->clear();
-    state.counters["worst_ms"] = worst;
+    frames.report(state);
 }
 BENCHMARK(BM_ShortlistFilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(35);
 

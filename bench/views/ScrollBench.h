@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace orvo::view_bench {
@@ -54,5 +55,45 @@ inline void measureScrollTopToBottom(benchmark::State &state, QScrollBar *bar, Q
     state.counters["cpu_p99_ms"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
     state.counters["cpu_worst_ms"] = cpu.empty() ? 0 : cpu.back();
 }
+
+// The frames of one benchmark, on the wall clock and in the thread's CPU
+// time, reported against the frame goals: every frame under 16 ms, the
+// median under 8 (`within_goal` 1 when both hold on the wall clock).
+class FrameTimes
+{
+public:
+    void start()
+    {
+        m_cpuStart = threadCpuMs();
+        m_clock.start();
+    }
+    void stop()
+    {
+        m_wall.push_back(double(m_clock.nsecsElapsed()) / 1e6);
+        m_cpu.push_back(threadCpuMs() - m_cpuStart);
+    }
+    void report(benchmark::State &state, const char *prefix = "")
+    {
+        std::sort(m_wall.begin(), m_wall.end());
+        std::sort(m_cpu.begin(), m_cpu.end());
+        const auto at = [](const std::vector<double> &values, size_t index) {
+            return values.empty() ? 0.0 : values[std::min(index, values.size() - 1)];
+        };
+        const std::string name(prefix);
+        const double median = at(m_wall, m_wall.size() / 2);
+        const double worst = m_wall.empty() ? 0.0 : m_wall.back();
+        state.counters[name + "median_ms"] = median;
+        state.counters[name + "worst_ms"] = worst;
+        state.counters[name + "cpu_median_ms"] = at(m_cpu, m_cpu.size() / 2);
+        state.counters[name + "cpu_worst_ms"] = m_cpu.empty() ? 0.0 : m_cpu.back();
+        state.counters[name + "within_goal"] = !m_wall.empty() && worst < 16 && median < 8 ? 1 : 0;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_cpuStart = 0;
+    std::vector<double> m_wall;
+    std::vector<double> m_cpu;
+};
 
 } // namespace orvo::view_bench

@@ -4,11 +4,15 @@
 
 #include <QCollator>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <future>
+#include <atomic>
+#include <deque>
+#include <shared_mutex>
 #include <numeric>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvo {
@@ -152,53 +156,147 @@ void inRuns(qsizetype runs, const Make &make)
         helper.join();
 }
 
-// The folded texts of the rows in `order`, made in runs and joined.
-ContactSearchIndex::Texts textsOf(const QList<TableEntry> &entries, const QList<QString> &names,
-                                  const QList<qsizetype> &order)
+// The rows' folded texts in chunks of kChunkRows rows of the table's order.
+// A chunk is made once, by the first thread that claims it: the helpers
+// claim them from the front, and a search that reaches one nobody claimed
+// makes it itself; one a helper is still making the search makes again for
+// itself rather than wait for a thread the machine may not be running. The
+// chunks read only the records (kept alive by the book), the entries, the
+// folded names and the order, held here until every chunk is made.
+class TextChunks
 {
-    const qsizetype runs = runsFor(order.size());
-    QList<TableTexts> texts(runs);
-    TableTexts *const runTexts = texts.data();
-    inRuns(runs, [&](qsizetype run) {
-        const qsizetype from = order.size() * run / runs;
-        const qsizetype to = order.size() * (run + 1) / runs;
-        TableTexts &out = runTexts[run];
-        out.searchStart.reserve(to - from);
-        out.cityStart.reserve(to - from);
+public:
+    static constexpr qsizetype kChunkRows = 2048;
+
+    TextChunks(SharedBook book, QList<TableEntry> entries, QList<QString> names, QList<qsizetype> order)
+        : m_book(std::move(book))
+        , m_entries(std::move(entries))
+        , m_names(std::move(names))
+        , m_order(std::move(order))
+        , m_rows(m_order.size())
+        , m_chunks(size_t((m_rows + kChunkRows - 1) / kChunkRows))
+        , m_states(std::make_unique<std::atomic<int>[]>(m_chunks.size()))
+    {
+    }
+
+    qsizetype chunkCount() const { return qsizetype(m_chunks.size()); }
+
+    // Every chunk's texts, in order: the ready ones, the unclaimed ones made
+    // here from the back (the helpers work from the front, so the two meet),
+    // and, for one a helper is still making, the same texts made into
+    // `scratch` rather than waited for.
+    std::vector<const TableTexts *> all(std::deque<TableTexts> &scratch)
+    {
+        std::vector<const TableTexts *> out(m_chunks.size(), nullptr);
+        for (qsizetype index = chunkCount(); index-- > 0;) {
+            if (isReady(index) || claim(index)) {
+                if (!isReady(index))
+                    make(index);
+                out[size_t(index)] = &m_chunks[size_t(index)];
+            }
+        }
+        for (qsizetype index = 0; index < chunkCount(); ++index) {
+            if (out[size_t(index)])
+                continue;
+            if (!isReady(index)) {
+                const std::shared_lock reading(m_inputsLock);
+                // Made since, the inputs perhaps gone already: read it instead.
+                if (!isReady(index)) {
+                    fill(index, scratch.emplace_back());
+                    out[size_t(index)] = &scratch.back();
+                    continue;
+                }
+            }
+            out[size_t(index)] = &m_chunks[size_t(index)];
+        }
+        return out;
+    }
+
+    // What a helper runs: claims and makes chunks from the front until none
+    // is left or the index let the chunks go.
+    void helpOut()
+    {
+        for (;;) {
+            const qsizetype index = m_next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= chunkCount() || m_abandoned.load(std::memory_order_relaxed))
+                return;
+            if (claim(index))
+                make(index);
+        }
+    }
+
+    // The index has let go of them: helpers stop after their chunk.
+    void abandon() { m_abandoned.store(true, std::memory_order_relaxed); }
+
+private:
+    static constexpr int kFree = 0;
+    static constexpr int kClaimed = 1;
+    static constexpr int kReady = 2;
+
+    bool isReady(qsizetype index) const { return m_states[size_t(index)].load(std::memory_order_acquire) == kReady; }
+
+    bool claim(qsizetype index)
+    {
+        int expected = kFree;
+        return m_states[size_t(index)].compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel);
+    }
+
+    void fill(qsizetype index, TableTexts &out) const
+    {
+        const qsizetype from = index * kChunkRows;
+        const qsizetype to = std::min(m_rows, from + kChunkRows);
+        out.searchStart.reserve(to - from + 1);
+        out.cityStart.reserve(to - from + 1);
         for (qsizetype row = from; row < to; ++row) {
-            const qsizetype index = order[row];
-            const TableEntry &entry = entries[index];
+            const qsizetype at = m_order[row];
+            const TableEntry &entry = m_entries[at];
             out.searchStart.append(out.search.size());
-            appendSearchText(out.search, names[index], entry);
+            appendSearchText(out.search, m_names[at], entry);
             out.cityStart.append(out.city.size());
             if (const QString *name = cityOf(entry))
                 appendFolded(out.city, *name);
         }
-    });
+        out.searchStart.append(out.search.size());
+        out.cityStart.append(out.city.size());
+    }
 
-    ContactSearchIndex::Texts joined;
-    joined.searchStart.reserve(order.size() + 1);
-    joined.cityStart.reserve(order.size() + 1);
-    qsizetype searchSize = 0;
-    qsizetype citySize = 0;
-    for (const TableTexts &run : std::as_const(texts)) {
-        searchSize += run.search.size();
-        citySize += run.city.size();
+    void make(qsizetype index)
+    {
+        {
+            const std::shared_lock reading(m_inputsLock);
+            fill(index, m_chunks[size_t(index)]);
+        }
+        const bool last = m_made.fetch_add(1, std::memory_order_acq_rel) + 1 == chunkCount();
+        m_states[size_t(index)].store(kReady, std::memory_order_release);
+        if (!last)
+            return;
+        // Every chunk is made: the inputs go, freed on a pool thread (a large
+        // book's names take milliseconds, and a search may be the maker).
+        QList<TableEntry> entries;
+        QList<QString> names;
+        QList<qsizetype> order;
+        {
+            const std::unique_lock letting(m_inputsLock);
+            entries.swap(m_entries);
+            names.swap(m_names);
+            order.swap(m_order);
+        }
+        QThreadPool::globalInstance()->start([entries, names, order] {});
     }
-    joined.search.reserve(searchSize);
-    joined.city.reserve(citySize);
-    for (const TableTexts &run : std::as_const(texts)) {
-        for (const qsizetype start : run.searchStart)
-            joined.searchStart.append(joined.search.size() + start);
-        for (const qsizetype start : run.cityStart)
-            joined.cityStart.append(joined.city.size() + start);
-        joined.search += run.search;
-        joined.city += run.city;
-    }
-    joined.searchStart.append(joined.search.size());
-    joined.cityStart.append(joined.city.size());
-    return joined;
-}
+
+    const SharedBook m_book;
+    // Read under a shared hold, let go under an exclusive one.
+    std::shared_mutex m_inputsLock;
+    QList<TableEntry> m_entries;
+    QList<QString> m_names;
+    QList<qsizetype> m_order;
+    std::atomic<qsizetype> m_made{0};
+    const qsizetype m_rows;
+    std::vector<TableTexts> m_chunks; // sized once: a chunk is written only by its claimer
+    std::unique_ptr<std::atomic<int>[]> m_states;
+    std::atomic<qsizetype> m_next{0};
+    std::atomic<bool> m_abandoned{false};
+};
 
 } // namespace contact_search_detail
 
@@ -226,6 +324,8 @@ QString ContactSearchIndex::fold(const QString &text)
 void ContactSearchIndex::clear()
 {
     m_rows.clear();
+    if (m_texts)
+        m_texts->abandon();
     m_texts = {};
 }
 
@@ -364,18 +464,14 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     inRuns(runs, makeRows);
     m_rows = std::move(rows);
 
-    // The texts read only the records (the rows keep the book alive) and the
-    // names; the entries, names and order are let go as soon as the texts
-    // are made, not when the index is.
-    m_texts = std::async(std::launch::async,
-                         [book, entries = std::move(entries), names = std::move(foldedNames),
-                          order = std::move(order)]() mutable {
-                             const QList<TableEntry> ownEntries = std::move(entries);
-                             const QList<QString> ownNames = std::move(names);
-                             const QList<qsizetype> ownOrder = std::move(order);
-                             return textsOf(ownEntries, ownNames, ownOrder);
-                         })
-                  .share();
+    // The texts are made by helpers from the pool (the table shows now); the
+    // entries, names and order go with them, let go when the texts are.
+    if (m_texts)
+        m_texts->abandon();
+    m_texts = std::make_shared<TextChunks>(book, std::move(entries), std::move(foldedNames), std::move(order));
+    for (qsizetype helper = 0; helper < runs && helper < m_texts->chunkCount(); ++helper) {
+        QThreadPool::globalInstance()->start([texts = m_texts] { texts->helpOut(); });
+    }
 }
 
 QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QString &city) const
@@ -385,19 +481,25 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
         return out;
     const QString foldedSearch = fold(search);
     const QString foldedCity = fold(city);
-    // Waits for every row's texts: a search never answers from part of them.
-    const Texts &texts = m_texts.get();
-    const QStringView searchText(texts.search);
-    const QStringView cityText(texts.city);
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (!foldedCity.isEmpty()
-            && !cityText.sliced(texts.cityStart[i], texts.cityStart[i + 1] - texts.cityStart[i]).contains(foldedCity))
-            continue;
-        if (!foldedSearch.isEmpty()
-            && !searchText.sliced(texts.searchStart[i], texts.searchStart[i + 1] - texts.searchStart[i])
-                    .contains(foldedSearch))
-            continue;
-        out.append(i);
+    // Every row's texts, chunk by chunk: a search never answers from part of them.
+    std::deque<Texts> scratch;
+    const std::vector<const Texts *> chunks = m_texts->all(scratch);
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        const Texts &texts = *chunks[chunk];
+        const QStringView searchText(texts.search);
+        const QStringView cityText(texts.city);
+        const qsizetype first = qsizetype(chunk) * TextChunks::kChunkRows;
+        const qsizetype rows = texts.searchStart.size() - 1;
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (!foldedCity.isEmpty()
+                && !cityText.sliced(texts.cityStart[i], texts.cityStart[i + 1] - texts.cityStart[i]).contains(foldedCity))
+                continue;
+            if (!foldedSearch.isEmpty()
+                && !searchText.sliced(texts.searchStart[i], texts.searchStart[i + 1] - texts.searchStart[i])
+                        .contains(foldedSearch))
+                continue;
+            out.append(first + i);
+        }
     }
     return out;
 }

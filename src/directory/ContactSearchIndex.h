@@ -11,8 +11,8 @@
 #include <QStringView>
 #include <QUuid>
 
-#include <future>
 #include <iterator>
+#include <memory>
 
 namespace orvo {
 
@@ -110,12 +110,19 @@ private:
     bool m_all = true;
 };
 
+namespace contact_search_detail {
+class TextChunks;
+}
+
 // The contacts table before its search and city filter: the rows built from
 // the book, sorted by name (localized, ignoring case, stable), with each
 // row's searchable texts and city folded once, so that a keystroke only scans
 // prepared text instead of folding every row again. The folded texts are
-// made on a helper thread once the rows are there (the table shows sooner);
-// a search asked before they are ready waits for all of them.
+// made by helper threads once the rows are there (the table shows sooner),
+// in chunks of rows each made once by whichever thread claims it first: a
+// search asked before they are all ready makes the unclaimed chunks itself
+// and waits only for those a helper is making, so it never answers from
+// part of them and never waits for the helpers' whole run.
 class ContactSearchIndex
 {
 public:
@@ -131,8 +138,8 @@ public:
     // The form both sides of a containment test are compared in.
     static QString fold(const QString &text);
 
-    // The folded texts of all rows, each in one buffer so a scan reads
-    // memory in order: row i's texts run from start[i] to start[i + 1].
+    // The folded texts of a run of rows, each in one buffer so a scan reads
+    // memory in order: the run's row i's texts run from start[i] to start[i + 1].
     struct Texts
     {
         QString search; // the row's searchable texts, one separator apart
@@ -143,7 +150,7 @@ public:
 
 private:
     QList<UnifiedContact> m_rows;
-    std::shared_future<Texts> m_texts; // none for an index never built
+    std::shared_ptr<contact_search_detail::TextChunks> m_texts; // none for an index never built
 };
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "platform/json/FastJsonReader.h"
 
+#include "platform/json/FastJsonTextCache.h"
 #include "platform/json/UuidText.h"
 
 #include <simdjson.h>
@@ -123,14 +124,6 @@ QString describeElement(simdjson::dom::element_type type)
     return QStringLiteral("nothing");
 }
 
-quint32 keyTag(const char *key, size_t length)
-{
-    if (length == 0)
-        return 0;
-    return quint32(length & 0xFF) << 24 | quint32(static_cast<unsigned char>(key[0])) << 16
-        | quint32(static_cast<unsigned char>(key[length / 2])) << 8 | static_cast<unsigned char>(key[length - 1]);
-}
-
 // The slot of the table of an object's keys where `tag` is looked for first.
 size_t slotOfTag(quint32 tag, size_t mask)
 {
@@ -157,135 +150,6 @@ std::optional<qint64> exactInteger(double value)
 // megabytes) is not.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
 constexpr size_t kLargestSpareParser = 16 * 1024 * 1024;
-
-// The short texts of a large answer repeat from record to record (cities,
-// sources, names, dates): a document makes each one once and shares it while
-// it stays in its slot, which saves most of the allocations of a contact
-// book and the memory they hold. Direct-mapped, so its size is bounded.
-class TextCache
-{
-public:
-    explicit TextCache(size_t documentBytes)
-    {
-        size_t count = 256;
-        while (count < kMostSlots && count * 256 < documentBytes)
-            count *= 2;
-        m_mask = count - 1;
-    }
-
-    std::thread::id owner() const noexcept { return m_owner; }
-
-    // A key in the form `rule` gives it, kept as long as the document. The
-    // keys of a large answer repeat from record to record: each one is
-    // renamed once while it stays in its slot.
-    std::string_view renamedKey(std::string_view key, FastJsonKeyRule rule)
-    {
-        thread_local std::string renamed;
-        renamed.clear();
-        if (std::this_thread::get_id() != m_owner) {
-            // Readers reached from another thread's root share the other store.
-            rule(key, renamed);
-            const std::lock_guard lock(m_foreignKeysLock);
-            return m_foreignKeys.keep(renamed);
-        }
-        KeySlot &slot = m_keySlots[hashOf(key) % m_keySlots.size()];
-        if (slot.rule != rule || slot.key != key) {
-            rule(key, renamed);
-            slot = KeySlot{key, rule, renamed == key ? key : m_keys.keep(renamed)};
-        }
-        return slot.renamed;
-    }
-
-    QString text(std::string_view utf8)
-    {
-        // Shared only on the thread the cache is for: a node reached from
-        // another thread's root makes its own texts.
-        if (utf8.size() > kLongest || std::this_thread::get_id() != m_owner)
-            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        if (m_slots.empty())
-            m_slots.resize(m_mask + 1);
-        Slot &slot = m_slots[hashOf(utf8) & m_mask];
-        if (!slot.used || slot.length != utf8.size() || std::memcmp(slot.bytes, utf8.data(), utf8.size()) != 0) {
-            std::memcpy(slot.bytes, utf8.data(), utf8.size());
-            slot.length = static_cast<quint8>(utf8.size());
-            slot.value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-            slot.used = true;
-        }
-        return slot.value;
-    }
-
-private:
-    // The length and three words (start, middle, end) mixed: cheap, and the
-    // parts where repeated texts differ (a date's day, a name's letters)
-    // are read. A collision only costs a fresh text.
-    static size_t hashOf(std::string_view utf8)
-    {
-        const size_t length = utf8.size();
-        quint64 a = length;
-        quint64 b = 0;
-        quint64 c = 0;
-        if (length >= 8) {
-            std::memcpy(&a, utf8.data(), 8);
-            std::memcpy(&b, utf8.data() + length / 2 - 4, 8);
-            std::memcpy(&c, utf8.data() + length - 8, 8);
-        } else {
-            for (size_t i = 0; i < length; ++i)
-                b = b << 8 | static_cast<unsigned char>(utf8[i]);
-        }
-        quint64 hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull) ^ length;
-        hash ^= hash >> 29;
-        return static_cast<size_t>(hash * 0xBF58476D1CE4E5B9ull >> 32);
-    }
-
-    static constexpr size_t kLongest = 40;
-    static constexpr size_t kMostSlots = 8192;
-    // Bytes kept in chunks that never move.
-    class KeyStore
-    {
-    public:
-        std::string_view keep(std::string_view key)
-        {
-            if (m_chunks.empty() || m_used + key.size() > m_size) {
-                m_size = std::max<size_t>(64 * 1024, key.size());
-                m_chunks.push_back(std::make_unique<char[]>(m_size));
-                m_used = 0;
-            }
-            char *at = m_chunks.back().get() + m_used;
-            std::memcpy(at, key.data(), key.size());
-            m_used += key.size();
-            return std::string_view(at, key.size());
-        }
-
-    private:
-        std::vector<std::unique_ptr<char[]>> m_chunks;
-        size_t m_size = 0;
-        size_t m_used = 0;
-    };
-    struct KeySlot
-    {
-        std::string_view key; // into the document's parsed strings
-        FastJsonKeyRule rule = nullptr;
-        std::string_view renamed;
-    };
-    std::array<KeySlot, 512> m_keySlots{};
-    KeyStore m_keys;
-    std::mutex m_foreignKeysLock;
-    KeyStore m_foreignKeys;
-    // The text's bytes are kept in the slot itself: compared where they lie
-    // in the parsed document, each look-up read a line of memory far from
-    // any other.
-    struct Slot
-    {
-        QString value;
-        bool used = false;
-        quint8 length = 0;
-        char bytes[kLongest];
-    };
-    static_assert(kLongest <= 255);
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    std::thread::id m_owner = std::this_thread::get_id();
-};
 
 QString textOf(TextCache *texts, std::string_view utf8)
 {
@@ -366,16 +230,6 @@ FastJsonNode FastJsonDocument::root(FastJsonKeyRule rule) const
     return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread(), rule);
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, Location location, TextCache *texts,
-                           FastJsonKeyRule keyRule)
-    : m_element(element)
-    , m_missing(missing)
-    , m_location(std::move(location))
-    , m_texts(texts)
-    , m_keyRule(keyRule)
-{
-}
-
 QString FastJsonNode::path() const
 {
     return m_location.spell();
@@ -450,6 +304,12 @@ qint64 FastJsonNode::toInt64() const
 
 QUuid FastJsonNode::toUuid() const
 {
+    std::string_view bytes;
+    // Bytes outside ASCII are no hex digits, whichever way they are read.
+    if (!m_missing && !unwrap(m_element).get_string().get(bytes) && bytes.size() == 36) {
+        if (const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(bytes.data(), 36)))
+            return *parsed;
+    }
     const QString text = toString();
     const std::optional<QUuid> uuid = parseUuidText(text);
     if (!uuid)
@@ -599,17 +459,25 @@ void FastJsonNode::forEachElementInRanges(const std::function<bool(qsizetype &, 
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
-    : m_location(object.m_location)
+    : m_object(object.m_element)
+    , m_location(object.m_location)
     , m_texts(object.m_texts)
     , m_keyRule(object.m_keyRule)
 {
-    const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
+}
+
+void FastJsonReader::index() const
+{
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
     for (const simdjson::dom::key_value_pair field : fields) {
         std::string_view key = field.key;
         if (m_keyRule && m_texts && key.find('_') != std::string_view::npos)
             key = m_texts->renamedKey(key, m_keyRule);
-        m_index.append(Entry{key, wrap(field.value), keyTag(key.data(), key.size())});
+        m_index.append(Entry{key, wrap(field.value), keyTag(key)});
     }
     if (m_index.isEmpty() || m_index.size() > kMostHashedKeys)
         return;
@@ -636,6 +504,14 @@ FastJsonReader::FastJsonReader(const FastJsonNode &object)
     }
 }
 
+void FastJsonReader::visitMembers(MemberVisit visit, void *context) const
+{
+    const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
+    for (const simdjson::dom::key_value_pair field : fields)
+        visit(context, field.key,
+              FastJsonNode(wrap(field.value), false, m_location.member(field.key), m_texts, m_keyRule));
+}
+
 QString FastJsonReader::path() const
 {
     return m_location.spell();
@@ -643,6 +519,7 @@ QString FastJsonReader::path() const
 
 const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 {
+    index();
     const auto length = static_cast<size_t>(key.size());
     const quint32 tag = length == 0 ? 0
                                     : quint32(length & 0xFF) << 24 | quint32(key[0].unicode() & 0xFF) << 16
@@ -702,12 +579,14 @@ FastJsonNode FastJsonReader::field(QStringView key) const
 
 bool FastJsonReader::anyKeyContains(char c) const
 {
+    index();
     return std::any_of(m_index.begin(), m_index.end(),
                        [c](const Entry &entry) { return entry.key.find(c) != std::string_view::npos; });
 }
 
 QJsonObject FastJsonReader::toJsonObject() const
 {
+    index();
     QJsonObject object;
     for (const Entry &entry : m_index)
         object.insert(QString::fromUtf8(entry.key.data(), static_cast<qsizetype>(entry.key.size())),

@@ -162,7 +162,14 @@ private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
     FastJsonNode(fast_json_detail::Element element, bool missing, fast_json_detail::Location location,
-                 fast_json_detail::TextCache *texts, FastJsonKeyRule keyRule);
+                 fast_json_detail::TextCache *texts, FastJsonKeyRule keyRule)
+        : m_element(element)
+        , m_missing(missing)
+        , m_location(std::move(location))
+        , m_texts(texts)
+        , m_keyRule(keyRule)
+    {
+    }
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
     // Only the elements in [from, to).
@@ -225,6 +232,23 @@ public:
         return std::optional<Items>(field(key).toList(std::forward<F>(decode)));
     }
 
+    // For a decoder that reads every member once instead of looking keys up:
+    // whether the keys are as sent (no key rule renames them), and the
+    // members in document order, each key as sent with its value's node.
+    bool keysAsSent() const noexcept { return !m_keyRule; }
+    using MemberVisit = void (*)(void *context, std::string_view key, const FastJsonNode &value);
+    void visitMembers(MemberVisit visit, void *context) const;
+
+    // The tag a key is first compared by (its length and three of its bytes).
+    static quint32 keyTag(std::string_view key) noexcept
+    {
+        const size_t length = key.size();
+        if (length == 0)
+            return 0;
+        return quint32(length & 0xFF) << 24 | quint32(static_cast<unsigned char>(key[0])) << 16
+            | quint32(static_cast<unsigned char>(key[length / 2])) << 8 | static_cast<unsigned char>(key[length - 1]);
+    }
+
 private:
     friend class FastJsonNode;
     struct Entry
@@ -234,15 +258,20 @@ private:
         quint32 tag; // length and a few characters: most mismatches end here
     };
     FastJsonReader(const FastJsonNode &object);
+    // The table of the object's keys, made at the first look-up: a decoder
+    // that visits the members never needs it.
+    void index() const;
     // The value of a key, or none when it is missing.
     const Entry *find(QStringView key) const;
     FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
 
-    QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
+    fast_json_detail::Element m_object;
+    mutable bool m_indexed = false;
+    mutable QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
     // Open addressing by tag: a position in m_index plus one, 0 for a free
     // slot; of two equal keys only the later is kept. Empty for an object
     // too large for it, which is walked instead.
-    QVarLengthArray<quint16, 64> m_slots;
+    mutable QVarLengthArray<quint16, 64> m_slots;
     fast_json_detail::Location m_location; // as in FastJsonNode
     fast_json_detail::TextCache *m_texts = nullptr;
     FastJsonKeyRule m_keyRule = nullptr;

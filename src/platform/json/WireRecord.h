@@ -20,6 +20,7 @@
 // (read by their `fromJson`, else by their field list; written by their
 // `toJson`), and any type an area teaches through `Codec<T>`.
 
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonTextWriter.h"
@@ -41,11 +42,16 @@
 #include <QStringView>
 #include <QUuid>
 
+#include <array>
 #include <concepts>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace orvo::wire {
 
@@ -212,10 +218,182 @@ Record decodeFields(const auto &reader, const auto &fields)
     return record;
 }
 
-// Decodes a record from the fields its `wireFields()` lists.
+// A record's keys in a table of their own, made once, for a reader that
+// visits an object's members (the fast path): each member is looked up here
+// and read into its field, instead of each field's key being looked up in
+// the object, most of them for keys a row does not hold.
+template <typename Record, typename Node>
+struct MemberTable
+{
+    static constexpr size_t kFields = std::tuple_size_v<std::remove_cvref_t<decltype(Record::wireFields())>>;
+    static constexpr size_t kWords = (kFields + 63) / 64;
+    using Setter = void (*)(Record &, const Node &);
+    struct Slot
+    {
+        std::string key; // ASCII, as the keys of our records are
+        quint32 tag = 0;
+        int field = -1; // -1: a free slot
+    };
+
+    std::vector<Slot> buckets;
+    size_t mask = 0;
+    std::array<Setter, kFields> setters{};
+    std::array<quint64, kWords> required{};
+    bool usable = true;
+
+    static size_t slotOf(quint32 tag, size_t mask) { return size_t((tag * 0x9E3779B1u) >> 16) & mask; }
+
+    // Equal keys, compared eight bytes at a time (keys are short: a call to
+    // memcmp costs more than the comparison).
+    static bool sameBytes(std::string_view a, std::string_view b)
+    {
+        const size_t length = a.size();
+        if (length != b.size())
+            return false;
+        if (length < 8) {
+            for (size_t i = 0; i < length; ++i) {
+                if (a[i] != b[i])
+                    return false;
+            }
+            return true;
+        }
+        const auto word = [](const char *at) {
+            quint64 value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        };
+        for (size_t at = 0; at + 8 < length; at += 8) {
+            if (word(a.data() + at) != word(b.data() + at))
+                return false;
+        }
+        return word(a.data() + length - 8) == word(b.data() + length - 8);
+    }
+
+    int find(std::string_view key, quint32 tag) const
+    {
+        for (size_t at = slotOf(tag, mask);; at = (at + 1) & mask) {
+            const Slot &slot = buckets[at];
+            if (slot.field < 0)
+                return -1;
+            if (slot.tag == tag && sameBytes(slot.key, key))
+                return slot.field;
+        }
+    }
+};
+
+// One member's value into its field, by the rules readField follows.
+template <typename Record, size_t I, typename Node>
+void readMember(Record &record, const Node &node)
+{
+    const auto &f = std::get<I>(fieldsOf<Record>());
+    using T = std::remove_cvref_t<decltype(record.*f.member)>;
+    T &out = record.*f.member;
+    if constexpr (IsOptional<T>::value) {
+        if (node.isNullOrMissing())
+            out = std::nullopt;
+        else
+            out = readValue<typename T::value_type>(node);
+    } else {
+        out = readValue<T>(node);
+    }
+}
+
+template <typename Record, typename Node, typename Reader>
+const MemberTable<Record, Node> &memberTableOf()
+{
+    static const MemberTable<Record, Node> table = [] {
+        using Table = MemberTable<Record, Node>;
+        Table made;
+        size_t count = 16;
+        while (count < 2 * Table::kFields)
+            count *= 2;
+        made.buckets.resize(count);
+        made.mask = count - 1;
+        [&made]<size_t... I>(std::index_sequence<I...>) {
+            const auto add = [&made]<size_t J>(std::integral_constant<size_t, J>) {
+                const auto &f = std::get<J>(fieldsOf<Record>());
+                using T = std::remove_cvref_t<decltype(std::declval<Record &>().*f.member)>;
+                std::string key;
+                for (const char16_t *c = f.key; *c; ++c) {
+                    if (*c >= 0x80)
+                        made.usable = false;
+                    key += char(*c);
+                }
+                const quint32 tag = Reader::keyTag(key);
+                for (size_t at = Table::slotOf(tag, made.mask);; at = (at + 1) & made.mask) {
+                    typename Table::Slot &slot = made.buckets[at];
+                    if (slot.field < 0) {
+                        slot = {std::move(key), tag, int(J)};
+                        break;
+                    }
+                    if (slot.key == key) { // a key listed twice: the look-ups decide
+                        made.usable = false;
+                        break;
+                    }
+                }
+                made.setters[J] = &readMember<Record, J, Node>;
+                if constexpr (!IsOptional<T>::value)
+                    made.required[J / 64] |= quint64(1) << (J % 64);
+            };
+            (add(std::integral_constant<size_t, I>()), ...);
+        }(std::make_index_sequence<Table::kFields>());
+        return made;
+    }();
+    return table;
+}
+
+// Reads `record` from the members of the reader's object in one walk; false
+// when the look-ups must decide (keys read another way, a required key
+// missing). Throws what reading a member throws.
+template <typename Record, typename Reader>
+bool decodeByMembers(const Reader &reader, Record &record)
+{
+    using Node = std::remove_cvref_t<decltype(reader.field(QStringView()))>;
+    using Table = MemberTable<Record, Node>;
+    if (!reader.keysAsSent())
+        return false;
+    const Table &table = memberTableOf<Record, Node, Reader>();
+    if (!table.usable)
+        return false;
+    struct Walk
+    {
+        Record *record;
+        const Table *table;
+        std::array<quint64, Table::kWords> seen{};
+    } walk{&record, &table};
+    reader.visitMembers(
+        [](void *context, std::string_view key, const Node &value) {
+            Walk &at = *static_cast<Walk *>(context);
+            const int field = at.table->find(key, Reader::keyTag(key));
+            if (field < 0)
+                return;
+            at.table->setters[size_t(field)](*at.record, value);
+            at.seen[size_t(field) / 64] |= quint64(1) << (size_t(field) % 64);
+        },
+        &walk);
+    for (size_t word = 0; word < Table::kWords; ++word) {
+        if ((walk.seen[word] & table.required[word]) != table.required[word])
+            return false;
+    }
+    return true;
+}
+
+// Decodes a record from the fields its `wireFields()` lists. A reader that
+// visits members reads each once; whatever that cannot settle (a failure, a
+// missing key) is decoded again by look-ups, which name the failure as
+// they always have (the first field in list order, the later of two equal
+// keys).
 template <typename Record>
 Record decode(const auto &reader)
 {
+    if constexpr (requires { reader.visitMembers(nullptr, nullptr); }) {
+        try {
+            Record record{};
+            if (decodeByMembers(reader, record))
+                return record;
+        } catch (const JsonError &) {
+        }
+    }
     return decodeFields<Record>(reader, fieldsOf<Record>());
 }
 

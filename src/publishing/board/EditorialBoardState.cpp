@@ -39,11 +39,22 @@ EditorialBoardState::~EditorialBoardState() = default;
 
 void EditorialBoardState::setData(std::optional<EditorialBoardRecord> board)
 {
+    m_appliedFrom.reset();
     if (m_data == board)
         return;
     m_data = std::move(board);
-    m_snapshot = m_data ? std::optional<EditorialBoardSnapshot>(m_data->toSnapshot()) : std::nullopt;
+    m_snapshot.reset();
+    m_snapshotStale = m_data.has_value();
     emit changed();
+}
+
+const std::optional<EditorialBoardSnapshot> &EditorialBoardState::data() const
+{
+    if (m_snapshotStale) {
+        m_snapshot = m_data->toSnapshot();
+        m_snapshotStale = false;
+    }
+    return m_snapshot;
 }
 
 void EditorialBoardState::setSelected(std::optional<QUuid> story)
@@ -67,6 +78,8 @@ void EditorialBoardState::reset()
     ++m_reads;
     m_data.reset();
     m_snapshot.reset();
+    m_snapshotStale = false;
+    m_appliedFrom.reset();
     m_phase = EditorialLoad::idle;
     m_decision.reset();
     m_notice.reset();
@@ -85,6 +98,8 @@ void EditorialBoardState::clearForIssueChange()
         m_retainedScroll.insert(*m_data->issueId, *m_scrollPosition->id());
     m_data.reset();
     m_snapshot.reset();
+    m_snapshotStale = false;
+    m_appliedFrom.reset();
     m_phase = EditorialLoad::idle;
     m_decision.reset();
     m_selected.reset();
@@ -94,9 +109,10 @@ void EditorialBoardState::clearForIssueChange()
 
 void EditorialBoardState::applyCachedSnapshot(const EditorialBoardSnapshot &board)
 {
-    if (!m_snapshot || *m_snapshot != board) {
+    if (!m_data || !m_appliedFrom || *m_appliedFrom != board) {
         try {
             setData(EditorialBoardRecord::fromSnapshot(board));
+            m_appliedFrom = board;
         } catch (...) {
             // A board that does not read is never shown in part.
             setData(std::nullopt);

@@ -86,7 +86,7 @@ public:
     // --- published values ---
     EditorialLoad phase() const override { return m_phase; }
     // The board in the desk's carried form (kept in step with record()).
-    const std::optional<EditorialBoardSnapshot> &data() const override { return m_snapshot; }
+    const std::optional<EditorialBoardSnapshot> &data() const override;
     const std::optional<EditorialBoardRecord> &record() const noexcept { return m_data; }
     const std::optional<EditorialBoardDecision> &decision() const noexcept { return m_decision; }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
@@ -177,7 +177,13 @@ private:
     QPointer<EditorialDeskState> m_desk;
     EditorialLoad m_phase = EditorialLoad::idle;
     std::optional<EditorialBoardRecord> m_data;
-    std::optional<EditorialBoardSnapshot> m_snapshot;
+    // The desk's copy of m_data, written when first asked for: a large
+    // board's writing cost as much as its reading, on every re-read.
+    mutable std::optional<EditorialBoardSnapshot> m_snapshot;
+    mutable bool m_snapshotStale = false;
+    // The copy the board was last taken from (applyCachedSnapshot), while
+    // nothing else has set it since: the same copy again changes nothing.
+    std::optional<EditorialBoardSnapshot> m_appliedFrom;
     std::optional<EditorialBoardDecision> m_decision;
     std::optional<QString> m_notice;
     std::optional<QUuid> m_selected;

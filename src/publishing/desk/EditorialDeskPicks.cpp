@@ -98,7 +98,7 @@ EditorialEntry EditorialDeskState::entryWithPicks(const EditorialEntry &entry) c
         shown.mine = confirmed->selected;
         shown.preferenceRevision = confirmed->revision;
     }
-    const QString id = picksLower(entry.id);
+    const QString id = m_pickQueue.isEmpty() ? QString() : picksLower(entry.id);
     for (const EditorialMutation &pick : m_pickQueue) {
         const EditorialJSON named = pick.payload.value(QStringLiteral("id"));
         const EditorialJSON revision = pick.payload.value(QStringLiteral("revision"));

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -28,6 +29,7 @@ struct ContributorStoryPickerInputs;
 struct DirectoryCreationAdapter;
 struct EditorialRelationshipPageRequest;
 struct RepresentationLinkEditorInputs;
+struct ShortlistSortKeys;
 struct EditorialDiscussionDestination;
 struct EditorialDiscussionEntryRequest;
 class EditorialDeskViewState;
@@ -178,6 +180,8 @@ public:
     std::optional<QUuid> discussionPreviousEntry;
     std::optional<QUuid> rowFocus;
     std::optional<QString> contributorScroll;
+    // The shortlist's sort keys for the loaded entries (EditorialShortlistRules).
+    mutable std::shared_ptr<ShortlistSortKeys> shortlistSortKeys;
 
     // Opens the desk sheet; `contact` wants contactPage set first, the Story
     // links developmentEntry.

@@ -15,6 +15,8 @@
 #include "workspace/WorkspaceWrites.h"
 #include "workspace/WriteOutcome.h"
 
+#include <iterator>
+
 #include <QPointer>
 
 #include <array>
@@ -422,18 +424,29 @@ void EditorialDeskState::revealAddedEntry(const EditorialMutation &mutation)
 bool EditorialDeskState::matchesShortlistFilters(const EditorialEntry &entry) const
 {
     const EditorialIdentity &identity = entry.identity;
-    const QString suggested = entry.suggestedName != identity.name ? entry.suggestedName : QString();
-    const QString text = QStringList{identity.name, identity.roleLine(), identity.city.value_or(QString()), suggested,
-                                     entry.agencyLabel.value_or(QString())}
-                             .join(QLatin1Char(' '));
-    const bool city = m_filters.shortlistCity == QLatin1String(kAllCitiesFilter)
-                      || identityMatchesCityChoice(identity, m_filters.shortlistCity, m_cities);
-    if (!m_filters.shortlistQuery.isEmpty() && !text.contains(m_filters.shortlistQuery, Qt::CaseInsensitive))
-        return false;
+    // The name, role line, city, suggested name and agency, one space apart;
+    // a keystroke tests every entry, so the text is made only for a query.
+    if (!m_filters.shortlistQuery.isEmpty()) {
+        const QString role = identity.roleLine();
+        const QString *parts[] = {&identity.name, &role, identity.city ? &*identity.city : nullptr,
+                                  entry.suggestedName != identity.name ? &entry.suggestedName : nullptr,
+                                  entry.agencyLabel ? &*entry.agencyLabel : nullptr};
+        QString text;
+        text.reserve(identity.name.size() + role.size() + 64);
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            if (i > 0)
+                text += QLatin1Char(' ');
+            if (parts[i])
+                text += *parts[i];
+        }
+        if (!text.contains(m_filters.shortlistQuery, Qt::CaseInsensitive))
+            return false;
+    }
     if (m_filters.shortlistDiscipline != QLatin1String("All disciplines")
         && !identity.disciplineKeys().contains(m_filters.shortlistDiscipline))
         return false;
-    return city;
+    return m_filters.shortlistCity == QLatin1String(kAllCitiesFilter)
+           || identityMatchesCityChoice(identity, m_filters.shortlistCity, m_cities);
 }
 
 } // namespace orvo

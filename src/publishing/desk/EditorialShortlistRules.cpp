@@ -15,6 +15,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -53,6 +54,84 @@ int shortlistCompareCodes(const QString &a, const QString &b)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// The C locale's collation knows no numeric runs: order as English does.
+QLocale shortlistCollationLocale()
+{
+    return QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+}
+
+QCollator shortlistCollator(const QLocale &locale)
+{
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Orders `entries` by the column and direction, `keyOf(i)` being the
+// collation key of entry i's sort text.
+template <typename KeyOf>
+void sortShortlistBy(QList<EditorialEntry> &entries, const QString &column, bool ascending, const KeyOf &keyOf)
+{
+    std::vector<qsizetype> order(std::size_t(entries.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const auto compare = [&](qsizetype l, qsizetype r) {
+        const EditorialEntry &a = entries.at(l);
+        const EditorialEntry &b = entries.at(r);
+        if (const int verdict = shortlistColumnVerdict(column, a, b))
+            return verdict;
+        if (const int collated = keyOf(l).compare(keyOf(r)))
+            return collated < 0 ? -1 : 1;
+        const QString left = a.identity.name.normalized(QString::NormalizationForm_C);
+        const QString right = b.identity.name.normalized(QString::NormalizationForm_C);
+        if (left != right)
+            return shortlistCompareCodes(left, right);
+        return shortlistCompareCodes(uuidText(a.id), uuidText(b.id));
+    };
+    std::sort(order.begin(), order.end(), [&](qsizetype l, qsizetype r) {
+        const int verdict = compare(l, r);
+        return ascending ? verdict < 0 : verdict > 0;
+    });
+    QList<EditorialEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(entries[index]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
+// The collation keys of one column's sort text for every loaded entry, kept
+// by the view between keystrokes: a key is the ICU collation of a name, most
+// of a sort's time. They hold while the desk's entries are the same list
+// (held here, so its storage cannot be reused by another) and the column and
+// locale are the same; the picks change no sort text.
+struct ShortlistSortKeys
+{
+    QList<EditorialEntry> entries;
+    QString column;
+    QLocale locale;
+    std::vector<QCollatorSortKey> keys;
+};
+
+namespace {
+
+const ShortlistSortKeys &shortlistSortKeys(const EditorialDeskViewState &view, const QList<EditorialEntry> &entries)
+{
+    const QLocale locale = shortlistCollationLocale();
+    const std::shared_ptr<ShortlistSortKeys> &kept = view.shortlistSortKeys;
+    if (kept && kept->entries.constData() == entries.constData() && kept->entries.size() == entries.size()
+        && kept->column == view.sortColumn && kept->locale == locale)
+        return *kept;
+    auto made = std::make_shared<ShortlistSortKeys>(ShortlistSortKeys{entries, view.sortColumn, locale, {}});
+    const QCollator collator = shortlistCollator(locale);
+    made->keys.reserve(std::size_t(entries.size()));
+    for (const EditorialEntry &entry : entries)
+        made->keys.push_back(collator.sortKey(shortlistSortKey(view.sortColumn, entry)));
+    view.shortlistSortKeys = std::move(made);
+    return *view.shortlistSortKeys;
+}
+
 } // namespace
 
 QList<EditorialEntry> visibleShortlist(const EditorialDeskState &desk, const EditorialDeskViewState &view)
@@ -60,14 +139,21 @@ QList<EditorialEntry> visibleShortlist(const EditorialDeskState &desk, const Edi
     QList<EditorialEntry> entries;
     if (!desk.workspace())
         return entries;
-    entries.reserve(desk.workspace()->entries.size());
+    const QList<EditorialEntry> &all = desk.workspace()->entries;
+    const ShortlistSortKeys &prepared = shortlistSortKeys(view, all);
+    entries.reserve(all.size());
+    std::vector<qsizetype> shown;
+    shown.reserve(std::size_t(all.size()));
     // The filters read no pick (name, discipline, city, agency): each entry
     // is tested as stored, and only those shown take the operator's picks.
-    for (const EditorialEntry &entry : desk.workspace()->entries) {
-        if (desk.matchesShortlistFilters(entry))
-            entries.append(desk.entryWithPicks(entry));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (desk.matchesShortlistFilters(all.at(i))) {
+            entries.append(desk.entryWithPicks(all.at(i)));
+            shown.push_back(i);
+        }
     }
-    sortShortlist(entries, view.sortColumn, view.ascending);
+    sortShortlistBy(entries, view.sortColumn, view.ascending,
+                    [&](qsizetype i) -> const QCollatorSortKey & { return prepared.keys[std::size_t(shown[std::size_t(i)])]; });
     return entries;
 }
 
@@ -122,40 +208,15 @@ QString shortlistSortKey(const QString &column, const EditorialEntry &entry)
 
 void sortShortlist(QList<EditorialEntry> &entries, const QString &column, bool ascending)
 {
-    // The C locale's collation knows no numeric runs: order as English does.
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = shortlistCollator(shortlistCollationLocale());
     // One collation key per entry: a long list costs one key per row, not
     // one collation per comparison.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(std::size_t(entries.size()));
     for (const EditorialEntry &entry : std::as_const(entries))
         keys.push_back(collator.sortKey(shortlistSortKey(column, entry)));
-    std::vector<qsizetype> order(std::size_t(entries.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    const auto compare = [&](qsizetype l, qsizetype r) {
-        const EditorialEntry &a = entries.at(l);
-        const EditorialEntry &b = entries.at(r);
-        if (const int verdict = shortlistColumnVerdict(column, a, b))
-            return verdict;
-        if (const int collated = keys[std::size_t(l)].compare(keys[std::size_t(r)]))
-            return collated < 0 ? -1 : 1;
-        const QString left = a.identity.name.normalized(QString::NormalizationForm_C);
-        const QString right = b.identity.name.normalized(QString::NormalizationForm_C);
-        if (left != right)
-            return shortlistCompareCodes(left, right);
-        return shortlistCompareCodes(uuidText(a.id), uuidText(b.id));
-    };
-    std::sort(order.begin(), order.end(), [&](qsizetype l, qsizetype r) {
-        const int verdict = compare(l, r);
-        return ascending ? verdict < 0 : verdict > 0;
-    });
-    QList<EditorialEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(entries[index]));
-    entries = std::move(sorted);
+    sortShortlistBy(entries, column, ascending,
+                    [&keys](qsizetype i) -> const QCollatorSortKey & { return keys[std::size_t(i)]; });
 }
 
 void chooseShortlistSort(EditorialDeskViewState &view, const QString &column)

@@ -286,6 +286,33 @@ TEST(ContactsTableLargeBook, ASearchRightAfterTheBuildSeesEveryRowOfThatBook)
     EXPECT_EQ(copy.matching(QStringLiteral("person"), QStringLiteral("town")).size(), kContacts);
 }
 
+// A search asked while the helpers are still folding the rows makes the
+// chunks nobody has reached, and those a helper is in the middle of, itself:
+// whichever thread made which chunk, the rows found are those a search over
+// the finished texts finds, in the table's order.
+TEST(ContactsTableLargeBook, ASearchDuringTheTextsFindsWhatOneAfterThemFinds)
+{
+    constexpr int kContacts = 20000;
+    QList<LegacyContact> contacts;
+    for (int n = 0; n < kContacts; ++n)
+        contacts.append(legacy(QStringLiteral("Person %1").arg((n * 7919) % kContacts, 5, 10, QLatin1Char('0')),
+                               std::nullopt, QStringLiteral("p%1@x.test").arg(n), QStringLiteral("Town %1").arg(n % 7)));
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex settled;
+    settled.build({none, contacts, ContactFilter::all, urls, matches});
+    const QList<qsizetype> expected = settled.matching(QStringLiteral("person 1"), QStringLiteral("town 3"));
+    ASSERT_FALSE(expected.isEmpty());
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ContactSearchIndex index;
+        index.build({none, contacts, ContactFilter::all, urls, matches});
+        EXPECT_EQ(index.matching(QStringLiteral("person 1"), QStringLiteral("town 3")), expected);
+        EXPECT_EQ(index.matching(QStringLiteral("person 1"), QStringLiteral("town 3")), expected);
+    }
+}
+
 TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
 {
     struct Case

@@ -122,6 +122,17 @@ TEST(WireRecord, BothReadersDecodeAlike)
          R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"Coast","open":false,"seats":0,"tags":[],)"
          R"("first":{"city":"Porto","extra":[1]},"later":{"x":1}})",
          bareTrip},
+        // The fast reader visits each member once; of two equal keys the
+        // later one counts, as in QtCore JSON, even after a value of the
+        // wrong type.
+        {"a key sent twice",
+         R"({"name":"Inland","id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","seats":"none","name":"Coast",)"
+         R"("open":false,"seats":0,"tags":[],"first":{"city":"Lyon","city":"Porto"}})",
+         bareTrip},
+        {"keys in another order than listed",
+         R"({"first":{"city":"Porto"},"tags":[],"seats":0,"open":false,"name":"Coast",)"
+         R"("id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301"})",
+         bareTrip},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +165,14 @@ TEST(WireRecord, BothReadersFailAtTheSamePath)
         {R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"x","open":true,"seats":2,"tags":["a",3],)"
          R"("first":{"city":"P"}})",
          QStringLiteral("tags[1]")},
+        // Of two faults, the one of the field listed first is named, wherever
+        // the document puts them.
+        {R"({"note":7,"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","name":"x","open":true,"seats":2.5,"tags":[],)"
+         R"("first":{"city":"P"}})",
+         QStringLiteral("seats")},
+        {R"({"note":7,"open":true,"seats":1,"tags":[],"first":{"city":"P"}})", QStringLiteral("id")},
+        // A key sent twice is read at its later value.
+        {head + R"("name":"x","first":{"city":"P"},"seats":"one"})", QStringLiteral("seats")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json.toStdString());

@@ -56,6 +56,40 @@ TEST_F(EditorialBoardStateTest, ReadsTheSelectedIssuesBoardAndAnswersItsQueries)
     EXPECT_EQ(board().data()->json, board().record()->toJson());
 }
 
+// A saved or re-read copy of the board, applied, shows that copy; the same
+// copy applied again after the board's own read brought another shows it
+// again; the desk always carries the board it shows.
+TEST_F(EditorialBoardStateTest, ACopyAppliedAfterTheBoardsOwnReadIsShownAgain)
+{
+    boardLoaded();
+    const EditorialBoardSnapshot read = *board().data();
+    EditorialBoardSnapshot later = read;
+    later.json.insert(QStringLiteral("revision"), kBoardRevision + 1);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        qint64 revision;
+    };
+    const Step steps[] = {
+        {"the later copy", [&] { board().applyCachedSnapshot(later); }, kBoardRevision + 1},
+        {"the same copy again", [&] { board().applyCachedSnapshot(later); }, kBoardRevision + 1},
+        {"the board's own read", [&] { refresh(); }, kBoardRevision},
+        {"the later copy after the read", [&] { board().applyCachedSnapshot(later); }, kBoardRevision + 1},
+        {"the first copy", [&] { board().applyCachedSnapshot(read); }, kBoardRevision},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(board().record());
+        EXPECT_EQ(board().record()->revision, step.revision);
+        EXPECT_EQ(board().phase(), EditorialLoad::loaded);
+        ASSERT_TRUE(board().data());
+        EXPECT_EQ(board().data()->json, board().record()->toJson());
+    }
+}
+
 TEST_F(EditorialBoardStateTest, AnAnswerOverTakenByAResetOrIssueChangeIsDropped)
 {
     struct Case

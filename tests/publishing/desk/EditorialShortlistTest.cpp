@@ -242,6 +242,16 @@ TEST_F(EditorialShortlistTest, OrderFollowsTheColumnThenNameThenId)
         view.ascending = c.ascending;
         EXPECT_EQ(visibleNames(), c.names) << c.column << (c.ascending ? " ascending" : " descending");
     }
+
+    // The view keeps the names' sort keys between keystrokes: a re-read
+    // that renames someone is sorted by the new name.
+    view.sortColumn = QStringLiteral("Contributor");
+    view.ascending = true;
+    EXPECT_EQ(visibleNames(), (QStringList{"Item 2/2", "Item 2/4", "item 3/3", "Item 10/1"}));
+    data->entries[0] =
+        shortlistEntry(1, shortlistPerson("Item 1", {{"city", "Paris"}, {"disciplines", QJsonArray{"writer"}}}));
+    load(true);
+    EXPECT_EQ(visibleNames(), (QStringList{"Item 1/1", "Item 2/2", "Item 2/4", "item 3/3"}));
 }
 
 TEST_F(EditorialShortlistTest, HeaderClicksSortAndTheChoiceOutlivesThePage)

@@ -12,10 +12,16 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTransform>
+
+#include <cmath>
 
 namespace orvo {
 
@@ -28,6 +34,55 @@ void drawBoardText(QPainter &painter, const QRectF &rect, const QFont &font, con
     painter.setPen(color);
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
     painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+}
+
+// A plate's fill and edge (the same for every card of a size and colours)
+// drawn once into a pixmap at the plate's place within a device pixel, then
+// copied at whole device pixels: antialiased strokes of rounded paths were
+// most of a board's repaint after a drop. Drawn directly under a transform
+// other than a scale and a move.
+template <typename Draw>
+void paintPlate(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &edge, bool dashed,
+                const Draw &draw)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) {
+        draw(painter, rect);
+        return;
+    }
+    const qreal scale = device.m11();
+    const QPointF corner = device.map(rect.topLeft());
+    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+    // Eighths of a device pixel: nearer than the eye or the rasterizer tells.
+    const QPoint eighths(qRound((corner.x() - whole.x()) * 8), qRound((corner.y() - whole.y()) * 8));
+    const QString key = QStringLiteral("orvo-board-plate/%1x%2/%3,%4/%5/%6/%7/%8/%9")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(eighths.x())
+                            .arg(eighths.y())
+                            .arg(scale)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(edge.rgba(), 0, 16)
+                            .arg(dashed ? 1 : 0)
+                            .arg(painter.testRenderHint(QPainter::Antialiasing) ? 1 : 0);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
+        QImage image(int(std::ceil(rect.width() * scale)) + 2, int(std::ceil(rect.height() * scale)) + 2,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        into.setRenderHints(painter.renderHints());
+        into.translate(eighths.x() / 8.0, eighths.y() / 8.0);
+        into.scale(scale, scale);
+        draw(into, QRectF(QPointF(0, 0), rect.size()));
+        into.end();
+        plate = QPixmap::fromImage(std::move(image));
+        plate.setDevicePixelRatio(scale);
+        QPixmapCache::insert(key, plate);
+    }
+    // The whole device pixel in this painter's own coordinates.
+    const QPointF at = device.inverted().map(whole);
+    painter.drawPixmap(at, plate);
 }
 
 } // namespace
@@ -86,16 +141,19 @@ void EditorialBoardCanvas::paintEvent(QPaintEvent *event)
 void EditorialBoardCanvas::paintDashedPlate(QPainter &painter, const QRectF &rect, const QColor &fill,
                                            const QColor &border) const
 {
-    const QPainterPath shape = continuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 11);
-    painter.fillPath(continuousRoundedRect(rect, 11), fill);
     QPen pen(border, 1);
     pen.setDashPattern({4, 4});
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(10);
+    paintPlate(painter, rect, fill, border, true, [&fill, &pen](QPainter &into, const QRectF &plate) {
+        into.fillPath(continuousRoundedRect(plate, 11), fill);
+        into.setPen(pen);
+        into.setBrush(Qt::NoBrush);
+        into.drawPath(continuousRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), 11));
+    });
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
 }
 
 void EditorialBoardCanvas::paintCardShadow(QPainter &painter, const QRectF &rect) const
@@ -155,11 +213,17 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
     if (card.story) {
         // The tactile plate under the card's own fill; a commissioned Story tints its outline.
         paintCardShadow(painter, rect);
-        painter.fillPath(continuousRoundedRect(rect, 11), lit ? palette::selectionFill() : palette::surfaceRaised());
+        const QColor fill = lit ? palette::selectionFill() : palette::surfaceRaised();
         const std::optional<QColor> tint = card.commissioned() ? std::optional<QColor>(palette::accent()) : std::nullopt;
-        painter.setPen(QPen(tactilePlateOutline(tint, hovered ? 1.0 : 0.0, 0.0), 1));
+        const QPen edge(tactilePlateOutline(tint, hovered ? 1.0 : 0.0, 0.0), 1);
+        paintPlate(painter, rect, fill, edge.color(), false, [&fill, &edge](QPainter &into, const QRectF &plate) {
+            into.fillPath(continuousRoundedRect(plate, 11), fill);
+            into.setPen(edge);
+            into.setBrush(Qt::NoBrush);
+            into.drawPath(continuousRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), 11));
+        });
+        painter.setPen(edge);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 11));
     } else {
         // An open slot keeps the empty plate's dashed edge; only a drag over it turns it green.
         paintDashedPlate(painter, rect, lit ? palette::selectionFill() : palette::boardSlotFill(),
