@@ -302,7 +302,7 @@ private:
             if (!preview.include)
                 continue;
             press->rowNames.append(preview.row.firstName);
-            press->namedBefore[preview.row.firstName] = contactsNamed(preview.row.firstName);
+            press->namedBefore[preview.row.firstName] = contactsNamed(preview.row.firstName) + m_deletedByColleague.value(preview.row.firstName);
         }
         m_presses.push_back(press);
         forward->click();
@@ -379,6 +379,9 @@ private:
             co_return;
         const qsizetype at = deletable.at(random.below(int(deletable.size())));
         m_colleagueAddresses.insert(importText(m_directory->legacy[at].value("primary_email")).toLower());
+        // A person a file made may go too: the import's count and rows are
+        // then judged with the colleague's deletion taken into account.
+        ++m_deletedByColleague[importText(m_directory->legacy[at].value("first_name"))];
         m_directory->legacy.removeAt(at);
         ++m_directory->version;
         co_return;
@@ -504,13 +507,15 @@ private:
         }
         int made = 0;
         for (const QString &name : press.rowNames)
-            made += contactsNamed(name) - press.namedBefore.at(name);
+            made += contactsNamed(name) + m_deletedByColleague.value(name) - press.namedBefore.at(name);
         if (press.summary && !unclear)
             checks.expect(WalkRule::shownIsTrue, press.summary->importedCount == made,
                           QStringLiteral("%1 shown as %2 imported, and made %3").arg(what).arg(press.summary->importedCount).arg(made));
         if (press.summary && !unclear && press.summary->failedCount == 0) {
             for (const QJsonObject &row : sent) {
                 const QJsonObject *kept = contactNamed(importText(row.value("first_name")));
+                if (!kept && m_deletedByColleague.value(importText(row.value("first_name"))) > 0)
+                    continue;
                 if (!kept) {
                     checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown imported, and ")
                                     + importText(row.value("first_name")) + QStringLiteral(" is not on the stand-in"));
@@ -537,6 +542,8 @@ private:
     int m_serial = 0;
     QStringList m_importNames;
     QSet<QString> m_colleagueAddresses;
+    // How many people of each first name a colleague deleted.
+    QHash<QString, int> m_deletedByColleague;
     std::vector<std::shared_ptr<ImportPress>> m_presses;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -162,7 +163,8 @@ QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
     if (m_desk.hasOperation(QStringLiteral("request:context:")))
         co_return;
     SamplesRequestsView *view = m_screens.requests();
-    auto *thread = view ? view->findChild<SamplesFulfilmentReplies *>() : nullptr;
+    // Held across the send: the thread may be rebuilt or closed meanwhile.
+    QPointer<SamplesFulfilmentReplies> thread = view ? view->findChild<SamplesFulfilmentReplies *>() : nullptr;
     if (!thread || thread->requestId() != requestId)
         co_return;
     auto *field = thread->composer()->findChild<QPlainTextEdit *>();
