@@ -38,6 +38,9 @@ struct EditorialJournal::Queues
     // Service): what they hold is unknown, so nothing is written over them
     // until a read answers or the item is discarded.
     QSet<QString> unopened;
+    // The store, where the journal was given one to keep: every call holds
+    // the queues, and so the store, until it ends.
+    std::shared_ptr<KeychainStore> kept;
 };
 
 namespace editorial_journal_detail {
@@ -415,6 +418,13 @@ EditorialJournal::EditorialJournal(KeychainStore &keychain)
     : m_keychain(keychain)
     , m_queues(ejd::sharedQueues(keychain))
 {
+}
+
+EditorialJournal::EditorialJournal(std::shared_ptr<KeychainStore> keychain)
+    : m_keychain(*keychain)
+    , m_queues(ejd::sharedQueues(*keychain))
+{
+    m_queues->kept = std::move(keychain);
 }
 
 EditorialJournal::~EditorialJournal() = default;

@@ -52,6 +52,10 @@ public:
     // The store must outlive the journal and every call in flight. Every
     // journal on one store takes turns on a key with the others.
     explicit EditorialJournal(KeychainStore &keychain);
+    // A store of the journal's own: it lives while the journal or any call of
+    // it is in flight, so a call that ends after its owner has gone (a view
+    // closed mid-write) still finds it.
+    explicit EditorialJournal(std::shared_ptr<KeychainStore> keychain);
     ~EditorialJournal();
     EditorialJournal(const EditorialJournal &) = delete;
     EditorialJournal &operator=(const EditorialJournal &) = delete;

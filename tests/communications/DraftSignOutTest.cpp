@@ -207,5 +207,30 @@ TEST_F(DraftSignOutTest, TheSessionsThreadViewsListenForTheOperatorsSignals)
         << "the signal reads again";
 }
 
+// The views that share the queue close while its write of a listed item is
+// still at a slow keychain (a recovery or a sign-out rebuilding the session):
+// the write ends as it began, and lands.
+TEST_F(DraftSignOutTest, AQueueClosedWhileItsWriteIsAtTheKeychainLetsTheWriteEnd)
+{
+    DelayedKeychain slow(runs.keychain, std::chrono::milliseconds(120));
+    auto queue = std::make_unique<ContextDraftQueue>(slow);
+    ContextSavedInput input;
+    input.text = QStringLiteral("Typed as the views closed");
+    const QString key = uuidText(me) + QLatin1Char(':') + uuidText(tenant()) + QStringLiteral(":editorial_story:late");
+    QCoro::Task<void> writing = queue->writeNow(input, key);
+    QCoreApplication::processEvents();
+    queue.reset();
+    bool ended = false;
+    QCoro::Task<void> running = [](QCoro::Task<void> task, bool &done) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &) {
+        }
+        done = true;
+    }(std::move(writing), ended);
+    ASSERT_TRUE(waitUntil([&] { return ended; }, kStandInFinishes));
+    EXPECT_TRUE(kept(key));
+}
+
 } // namespace
 } // namespace orvo::test

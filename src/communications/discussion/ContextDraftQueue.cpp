@@ -82,8 +82,8 @@ QString ContextDraftQueue::indexKey(const QUuid &actor, const QUuid &tenant)
 ContextDraftQueue::ContextDraftQueue(KeychainStore &keychain, QObject *parent)
     : QObject(parent)
     , m_keychain(keychain)
-    , m_serviceKeychain(std::make_unique<ServiceKeychain>(keychain))
-    , m_journal(std::make_unique<EditorialJournal>(*m_serviceKeychain))
+    , m_serviceKeychain(std::make_shared<ServiceKeychain>(keychain))
+    , m_journal(std::make_unique<EditorialJournal>(m_serviceKeychain))
 {
 }
 

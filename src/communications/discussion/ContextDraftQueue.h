@@ -82,7 +82,8 @@ private:
     QCoro::Task<void> write(QByteArray body, QString key, std::optional<quint64> openedAt);
 
     KeychainStore &m_keychain;
-    std::unique_ptr<KeychainStore> m_serviceKeychain;
+    // Shared with the journal's calls, which may end after this queue.
+    std::shared_ptr<KeychainStore> m_serviceKeychain;
     std::unique_ptr<EditorialJournal> m_journal;
     QHash<QString, Scheduled> m_scheduled;
     quint64 m_lastId = 0;
