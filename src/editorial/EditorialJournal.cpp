@@ -47,6 +47,17 @@ namespace editorial_journal_detail {
 
 using Queues = std::shared_ptr<EditorialJournal::Queues>;
 
+// Calls begun and not ended, on every journal (GUI thread only).
+int g_callsInFlight = 0;
+
+struct CallInFlight
+{
+    CallInFlight() { ++g_callsInFlight; }
+    ~CallInFlight() { --g_callsInFlight; }
+    CallInFlight(const CallInFlight &) = delete;
+    CallInFlight &operator=(const CallInFlight &) = delete;
+};
+
 // Awaited to take the key's turn: at once when the key is idle, else after
 // the calls before it have finished.
 struct TurnAwaiter
@@ -200,6 +211,7 @@ QCoro::Task<std::optional<QByteArray>> readNoting(KeychainStore &keychain, Queue
 
 QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues queues, QString key)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -212,6 +224,7 @@ QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues q
 
 QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, QByteArray data)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -227,6 +240,7 @@ QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, 
 // could read; a discard removes it whatever it holds.
 QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key, bool clearing = false)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -280,6 +294,7 @@ QByteArray encodeIndex(const QStringList &keys)
 // Reads, changes and stores the index within one turn on it.
 QCoro::Task<void> runIndex(KeychainStore &keychain, Queues queues, QString index, QString key, bool adding)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, index);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -324,6 +339,7 @@ QCoro::Task<void> runDelist(QCoro::Task<void> change)
 // item within that turn: a call on the key made meanwhile waits for both.
 QCoro::Task<void> runWriteListed(KeychainStore &keychain, Queues queues, QString index, QString key, QByteArray data)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -339,6 +355,7 @@ QCoro::Task<void> runWriteListed(KeychainStore &keychain, Queues queues, QString
 
 QCoro::Task<void> runDiscardListed(KeychainStore &keychain, Queues queues, QString index)
 {
+    const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, index);
     // A local: GCC 12 may destroy a co_await operand's temporary twice.
     TurnAwaiter turn{queue};
@@ -428,6 +445,11 @@ EditorialJournal::EditorialJournal(std::shared_ptr<KeychainStore> keychain)
 }
 
 EditorialJournal::~EditorialJournal() = default;
+
+int EditorialJournal::callsInFlight()
+{
+    return ejd::g_callsInFlight;
+}
 
 QCoro::Task<std::optional<QByteArray>> EditorialJournal::read(QString key)
 {

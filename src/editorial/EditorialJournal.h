@@ -93,6 +93,10 @@ public:
     // Removes every item the index lists, then the index, whatever happens.
     QCoro::Task<void> discardListed(QString index);
 
+    // Calls begun and not ended on every journal: a test lets them end
+    // before the keychain under them goes.
+    static int callsInFlight();
+
     struct Queues; // the calls waiting per key (opaque)
 
 private:

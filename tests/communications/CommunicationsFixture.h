@@ -106,6 +106,8 @@ protected:
     {
         store.reset();
         drafts.reset();
+        // The queue's last writes end before the test's keychain goes.
+        waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
         DemoWorkspaceTest::TearDown();
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/StandIn.h"
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "editorial/EditorialJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,9 @@ protected:
     void TearDown() override
     {
         workspace.clear();
+        // Protected input still being written when the views closed ends
+        // before the keychain under it goes.
+        waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
         states.clear();
         runs.clear();
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
