@@ -375,8 +375,21 @@ QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QStri
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
+    auto self = QPointer<EventsState>(this);
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    if (self && result.landed && result.outcome.kind() == WriteOutcome::Kind::refused
+        && !isSeatingConflict(result.outcome)) {
+        // A seat change not made: the seats as the backend holds them now (a
+        // colleague's seating may be why), then the sentence the reload cleared.
+        const QString text = seatingOutcomeText(result.outcome);
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        if (self && shownEventId() == eventId) {
+            seatingError = text;
+            emit changed();
+        }
+    }
     co_return result.outcome.isApplied();
 }
 

@@ -189,6 +189,13 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
     // A legacy guest seated on the shared layout: her seat e-mail failed on
     // every send, the stand-in's mailer knowing only its own guests.
     {"ASeatMailReachesAGuestWithAnAddress", "seed 5: op:assign; op:assign; op:assign"},
+    // A seat a colleague took while the assign sheet was open, the pick
+    // refused: the seat stayed shown empty until a reload.
+    {"ASeatPickRefusedShowsTheSeatAsItIs",
+     "seed 20: keychain:slow; op:open-taken; session:paused; session:back; held:unseat@move-seat; "
+     "net:AppliedThenReadFails@assign-seat; op:unassign; op:reload; op:assign; op:open-seat; op:reload; "
+     "colleague:take-seat; op:reload; op:pick-guest; net:AppliedThenDropped@assign-seat; op:open-seat; net:release; "
+     "colleague:unseat; op:escape; colleague:unseat; op:open-seat; colleague:take-seat; op:pick-guest"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
