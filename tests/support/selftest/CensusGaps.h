@@ -85,7 +85,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"write",
          "Directory/DirectoryWriteFaultTest POST /rest/v1/rpc/orvo_tovel_delete_legacy_contact",
          kNotWalkedYet},
-        {"write", "Directory/DirectoryWriteFaultTest POST /rest/v1/rpc/orvo_tovel_enrich_member", kNotWalkedYet},
         {"write",
          "DirectorySheets/DirectorySheetWriteFaultTest POST /rest/v1/rpc/orvo_console_add_group_member",
          kNotWalkedYet},
