@@ -262,8 +262,8 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
             shift = kMargin - item.line.top;
         }
         const Cell &cell = cells.at(item.cell);
-        const qreal x = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
-        onPage.append({item.cell, TextOp{QPointF(x, shift + item.line.top + item.line.ascent), cell.font, cell.color,
+        const qreal lineX = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
+        onPage.append({item.cell, TextOp{QPointF(lineX, shift + item.line.top + item.line.ascent), cell.font, cell.color,
                                          item.line.text}});
     }
     flush(placed.size());

@@ -288,10 +288,10 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
         // now in their place, split evenly into chunks no longer than kChunk.
         const auto chunkAt = [&c](qsizetype index) { return c.chunkAt(index); };
         const qsizetype last = qsizetype(c.chunks.size()) - 1;
-        const qsizetype c0 = std::min(chunkAt(p), last);
-        const qsizetype c1 = m - q > p ? std::min(chunkAt(m - q - 1), last) : c0;
-        const qsizetype start = c0 == 0 ? 0 : c.ends[std::size_t(c0 - 1)];
-        const qsizetype end = c.ends[std::size_t(c1)] + (n - m);
+        const qsizetype firstChunk = std::min(chunkAt(p), last);
+        const qsizetype lastChunk = m - q > p ? std::min(chunkAt(m - q - 1), last) : firstChunk;
+        const qsizetype start = firstChunk == 0 ? 0 : c.ends[std::size_t(firstChunk - 1)];
+        const qsizetype end = c.ends[std::size_t(lastChunk)] + (n - m);
         QList<QJsonArray> rebuilt;
         std::vector<qsizetype> rebuiltEnds;
         const qsizetype count = end - start;
@@ -302,12 +302,12 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
             rebuilt.append(arrayOf(records, from, to));
             rebuiltEnds.push_back(to);
         }
-        c.chunks.remove(c0, c1 - c0 + 1);
+        c.chunks.remove(firstChunk, lastChunk - firstChunk + 1);
         for (qsizetype i = 0; i < rebuilt.size(); ++i)
-            c.chunks.insert(c0 + i, rebuilt.at(i));
-        std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + c0);
+            c.chunks.insert(firstChunk + i, rebuilt.at(i));
+        std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + firstChunk);
         ends.insert(ends.end(), rebuiltEnds.begin(), rebuiltEnds.end());
-        for (auto it = c.ends.begin() + c1 + 1; it != c.ends.end(); ++it)
+        for (auto it = c.ends.begin() + lastChunk + 1; it != c.ends.end(); ++it)
             ends.push_back(*it + (n - m));
         c.ends = std::move(ends);
         c.ids.erase(c.ids.begin() + p, c.ids.begin() + (m - q));
