@@ -74,6 +74,8 @@ ContextMessageFeed::ContextMessageFeed(QWidget *parent)
     m_editor = new ComposerTextField(m_editorForm);
     m_editor->setObjectName(QStringLiteral("message-editor"));
     m_editor->setPlaceholderText(QStringLiteral("Edit message…"));
+    // Read by its prompt, as the composer's field is.
+    m_editor->setAccessibleName(m_editor->placeholderText());
     form->addWidget(m_editor);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
