@@ -107,7 +107,8 @@ const std::vector<KeyboardRowEntry> &CommunicationsKeyboardTest::rows()
                  ContextDiscussionView *thread = openConversation(console);
                  return thread ? thread->window() : nullptr;
              };
-             row.controls = {QStringLiteral("Close conversations"), QStringLiteral("Mention colleague")};
+             row.controls = {QStringLiteral("Close conversations"), QStringLiteral("Mention colleague"),
+                             QStringLiteral("Archive conversation"), QStringLiteral("Unfollow discussion")};
              return row;
          }},
         {"DiscussionEdit",

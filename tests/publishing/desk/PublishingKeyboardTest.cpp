@@ -211,6 +211,30 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                   QStringLiteral("Edit Story concept")}),
         storyRow("StoryTeam", QStringLiteral("Team"), {QStringLiteral("Close Story")}),
         storyRow("StoryFiles", QStringLiteral("Files"), {QStringLiteral("Close Story")}),
+        {"StoryOutputForm",
+         [](KeyboardConsole &console) {
+             return row(
+                 [&console]() -> QWidget * {
+                     QWidget *dialog = openStory(console, "coast", QStringLiteral("Overview"));
+                     auto *story = dialog ? dialog->findChild<EditorialStorySheetView *>() : nullptr;
+                     if (!story)
+                         return nullptr;
+                     story->sheet().addOutput();
+                     SheetHost *item = nullptr;
+                     if (!waitUntil(
+                             [&] {
+                                 item = story->itemSheet(StorySheetItem::output);
+                                 return item && item->isShown() && item->dialog() && item->dialog()->isVisible();
+                             },
+                             kStandInFinishes))
+                         return nullptr;
+                     pauseFor(std::chrono::milliseconds(200));
+                     return item->dialog();
+                 },
+                 {},
+                 {QStringLiteral("Output title"), QStringLiteral("Output purpose"),
+                  QStringLiteral("Additional output destination Issue")});
+         }},
         {"NewStory",
          [](KeyboardConsole &console) {
              return row(
@@ -272,7 +296,9 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                      ContextDiscussionView *thread = openStoryDiscussion(console);
                      return thread ? thread->window() : nullptr;
                  },
-                 {}, {QStringLiteral("Close discussion"), QStringLiteral("Mention colleague")});
+                 {},
+                 {QStringLiteral("Close discussion"), QStringLiteral("Mention colleague"),
+                  QStringLiteral("Archive conversation"), QStringLiteral("Unfollow discussion")});
          }},
     };
     return table;
