@@ -108,7 +108,8 @@ const std::vector<KeyboardRowEntry> &CommunicationsKeyboardTest::rows()
                  return thread ? thread->window() : nullptr;
              };
              row.controls = {QStringLiteral("Close conversations"), QStringLiteral("Mention colleague"),
-                             QStringLiteral("Archive conversation"), QStringLiteral("Unfollow discussion")};
+                             QStringLiteral("Archive conversation"), QStringLiteral("Unfollow discussion"),
+                             QStringLiteral("Messages"), QStringLiteral("Reply to message")};
              return row;
          }},
         {"DiscussionEdit",

@@ -247,6 +247,24 @@ void ContextMessageFeed::hoverRow(std::optional<int> index)
     placeControls();
 }
 
+void ContextMessageFeed::showRow(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    hoverRow(index);
+    const QRect rect = rowRect(index);
+    ensureVisible(0, rect.center().y(), 0, rect.height() / 2 + 4);
+    announcePaintedItemFocus(m_canvas, index);
+}
+
+void ContextMessageFeed::stepRow(int delta)
+{
+    if (rowCount() == 0)
+        return;
+    const int from = m_canvas->hovered.value_or(delta < 0 ? rowCount() : -1);
+    showRow(std::clamp(from + delta, 0, rowCount() - 1));
+}
+
 QToolButton *ContextMessageFeed::control(Control control) const
 {
     switch (control) {
