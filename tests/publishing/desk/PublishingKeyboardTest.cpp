@@ -194,6 +194,35 @@ KeyboardRow row(std::function<QWidget *()> open, QStringList labels = {}, QStrin
     return made;
 }
 
+// An item sheet of the demo Story's sheet, opened by `start`; its dialog.
+KeyboardRowEntry storyItemRow(const char *name, StorySheetItem item, std::function<void(EditorialStorySheet &)> start,
+                              QStringList controls, std::vector<KeyboardKnownFault> known = {})
+{
+    return {name, [item, start, controls, known](KeyboardConsole &console) {
+                KeyboardRow made = row(
+                    [&console, item, start]() -> QWidget * {
+                        QWidget *dialog = openStory(console, "coast", QStringLiteral("Overview"));
+                        auto *story = dialog ? dialog->findChild<EditorialStorySheetView *>() : nullptr;
+                        if (!story || !story->sheet().currentStory())
+                            return nullptr;
+                        start(story->sheet());
+                        SheetHost *shown = nullptr;
+                        if (!waitUntil(
+                                [&] {
+                                    shown = story->itemSheet(item);
+                                    return shown && shown->isShown() && shown->dialog() && shown->dialog()->isVisible();
+                                },
+                                kStandInFinishes))
+                            return nullptr;
+                        pauseFor(std::chrono::milliseconds(300));
+                        return shown->dialog();
+                    },
+                    {}, controls);
+                made.knownFaults = known;
+                return made;
+            }};
+}
+
 KeyboardRowEntry storyRow(const char *name, const QString &tab, QStringList controls)
 {
     return {name, [tab, controls](KeyboardConsole &console) {
@@ -235,6 +264,15 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                  {QStringLiteral("Output title"), QStringLiteral("Output purpose"),
                   QStringLiteral("Additional output destination Issue")});
          }},
+        storyItemRow("StoryCommissionReview", StorySheetItem::commission,
+                     [](EditorialStorySheet &sheet) { sheet.openCommissionReview(*sheet.currentStory(), false); },
+                     {QStringLiteral("Close commission review")}),
+        storyItemRow("StoryCandidateForm", StorySheetItem::candidate,
+                     [](EditorialStorySheet &sheet) { sheet.addCandidate(); },
+                     {QStringLiteral("Close person form"), QStringLiteral("Person name"), QStringLiteral("Based in")},
+                     {{QStringLiteral("Instagram"),
+                       "with no focus anywhere the field is covered (its unfocused picture is dark), so its ring "
+                       "cannot be told apart; not found yet whether the form or the way the picture is taken"}}),
         {"NewStory",
          [](KeyboardConsole &console) {
              return row(
