@@ -277,9 +277,9 @@ const std::vector<KeyboardRowEntry> &DirectoryKeyboardTest::rows()
          [](KeyboardConsole &console) {
              KeyboardRow row = directoryRow([&console] { return linkedContactPage(console); });
              row.knownFaults = {{QStringLiteral("unlink"),
-                                 "the ring of the last button of the record's actions shows on three sides only; "
-                                 "its bottom edge is not drawn (not its parent's clipping: a margin below changes "
-                                 "nothing); not found yet"}};
+                                 "after the rounds of Tab the record scrolls no further than 2 points below its "
+                                 "last button (24 when fresh), so the ring's bottom edge falls past the window; "
+                                 "the page's size seems not to follow its content; not found yet"}};
              return row;
          }},
         {"ArchivedContacts",
