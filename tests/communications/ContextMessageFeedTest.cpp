@@ -331,6 +331,52 @@ TEST(ContextMessageFeedTest, TheControlsStripOffersWhatTheMessageAllows)
     }
 }
 
+// Without a pointer: the messages are one Tab stop, read as a list; it
+// starts on the newest, Up and Down move along them (the screen reader is
+// told which), and Tab goes on to that message's controls.
+TEST(ContextMessageFeedTest, TheKeyboardMovesAlongTheMessagesAndReachesTheirControls)
+{
+    ShownFeed shown;
+    ContextFeedContent feed = content(3);
+    feed.rows[1] = row(message(1, kOperator));
+    shown.show(feed);
+    QWidget *rows = shown.feed->widget();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->focusPolicy() & Qt::TabFocus) << "the messages take Tab";
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+
+    // The window gave its one control the focus as it showed: it comes again.
+    rows->clearFocus();
+    rows->setFocus(Qt::TabFocusReason);
+    ShownFeed::settle();
+    ASSERT_TRUE(rows->hasFocus());
+    EXPECT_EQ(shown.feed->hoveredRow(), std::optional<int>(2)) << "the newest first";
+    EXPECT_TRUE(list->child(2)->state().focused);
+    QTest::keyClick(rows, Qt::Key_Up);
+    ShownFeed::settle();
+    ASSERT_EQ(shown.feed->hoveredRow(), std::optional<int>(1));
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_FALSE(list->child(2)->state().focused);
+    EXPECT_TRUE(shown.feed->control(Control::edit)->isVisibleTo(shown.feed)) << "the operator's own: edit is offered";
+
+    // Tab goes on to the message's controls, the message staying the one shown.
+    QTest::keyClick(rows, Qt::Key_Tab);
+    ShownFeed::settle();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(shown.feed->control(Control::reaction) == focused || shown.feed->control(Control::reply) == focused)
+        << focused->metaObject()->className();
+    EXPECT_EQ(shown.feed->hoveredRow(), std::optional<int>(1));
+    rows->clearFocus();
+    rows->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(shown.feed->hoveredRow(), std::optional<int>(2)) << "never past the newest";
+}
+
 TEST(ContextMessageFeedTest, ReturnOnAFocusedControlRunsItOnceAndTheReplyMenuOffersAPrivateReply)
 {
     ShownFeed shown;

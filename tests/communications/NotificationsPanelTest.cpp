@@ -190,6 +190,23 @@ TEST_F(NotificationsPanelTest, OpeningARowMarksItReadClosesThePanelAndHandsItOn)
     EXPECT_FALSE(rowTitled(QStringLiteral("RSVP Declined")));
 }
 
+// A screen reader going down the crosses hears which notification each one
+// removes, the tooltip's word first; a row given another record says so.
+TEST_F(NotificationsPanelTest, EachDismissSaysWhichNotificationItRemoves)
+{
+    NotificationsPanel &p = open();
+    ASSERT_FALSE(p.rows().isEmpty());
+    for (NotificationRow *row : p.rows()) {
+        SCOPED_TRACE(row->notification().title().toStdString());
+        EXPECT_EQ(row->dismissButton()->accessibleName(), QStringLiteral("Dismiss: ") + row->notification().title());
+        EXPECT_EQ(row->dismissButton()->toolTip(), QStringLiteral("Dismiss"));
+    }
+    NotificationRow *row = p.rows().first();
+    TenantNotification other = p.rows().last()->notification();
+    row->setNotification(other, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(row->dismissButton()->accessibleName(), QStringLiteral("Dismiss: ") + other.title());
+}
+
 TEST_F(NotificationsPanelTest, ClearAllAsksFirstAndMarkAllReadShowsOnlyWithUnreadRows)
 {
     NotificationsPanel &p = open();

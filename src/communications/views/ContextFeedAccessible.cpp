@@ -55,7 +55,14 @@ public:
         return QRect(m_canvas->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        // The keyboard's row, while the messages have the focus.
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = isValid() && m_canvas->hasFocus() && m_canvas->hovered == m_index;
+        return s;
+    }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;

@@ -4,11 +4,14 @@
 #include "design/composer/TovelMessageComposer.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QHash>
+#include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,7 +39,34 @@ ContextFeedCanvas::ContextFeedCanvas(ContextMessageFeed *feed)
 {
     setObjectName(QStringLiteral("discussion-feed-rows"));
     setMouseTracking(true);
+    // The messages are one Tab stop (a click leaves the focus where it is):
+    // Up and Down move along them, Tab goes on to the message's controls.
+    setFocusPolicy(Qt::TabFocus);
+    m_lastPointer = QCursor::pos();
+    setAccessibleName(QStringLiteral("Messages"));
+    attachFocusRing(this, {4, -2}, feed);
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] { update(); });
+}
+
+void ContextFeedCanvas::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        m_feed->stepRow(event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ContextFeedCanvas::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Arriving by the keyboard: on the row shown, else the newest.
+    if (!hovered && entryCount() > 0)
+        m_feed->showRow(entryCount() - 1);
+    else if (hovered)
+        m_feed->showRow(*hovered);
 }
 
 QRect ContextFeedCanvas::rowRect(int index) const
@@ -227,7 +257,11 @@ void ContextFeedCanvas::paintEvent(QPaintEvent *event)
 
 void ContextFeedCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    m_feed->hoverRow(rowAt(event->position().toPoint().y()));
+    const QPoint pointer = event->globalPosition().toPoint();
+    const bool moved = pointer != m_lastPointer;
+    m_lastPointer = pointer;
+    if (moved || !hasFocus())
+        m_feed->hoverRow(rowAt(event->position().toPoint().y()));
     const bool clickable = clickableAt(event->position().toPoint());
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

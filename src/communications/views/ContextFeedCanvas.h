@@ -64,7 +64,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *) override { m_feed->hoverRow(std::nullopt); }
+    // The row the keyboard is on stays while the pointer leaves.
+    void leaveEvent(QEvent *) override
+    {
+        if (!hasFocus())
+            m_feed->hoverRow(std::nullopt);
+    }
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -78,6 +85,9 @@ private:
     void paintNote(QPainter &painter) const;
 
     ContextMessageFeed *m_feed;
+    // Where the pointer last was: a move it did not make (the rows scrolled
+    // under it) leaves the keyboard's row alone.
+    QPoint m_lastPointer;
     QDate m_today;
     // Painting asks for photos; the follower repaints when they arrive.
     mutable OperatorPortraitFollower m_portraits{this};

@@ -74,6 +74,8 @@ ContextMessageFeed::ContextMessageFeed(QWidget *parent)
     m_editor = new ComposerTextField(m_editorForm);
     m_editor->setObjectName(QStringLiteral("message-editor"));
     m_editor->setPlaceholderText(QStringLiteral("Edit message…"));
+    // Read by its prompt, as the composer's field is.
+    m_editor->setAccessibleName(m_editor->placeholderText());
     form->addWidget(m_editor);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -243,6 +245,24 @@ void ContextMessageFeed::hoverRow(std::optional<int> index)
         return;
     m_canvas->hovered = index;
     placeControls();
+}
+
+void ContextMessageFeed::showRow(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    hoverRow(index);
+    const QRect rect = rowRect(index);
+    ensureVisible(0, rect.center().y(), 0, rect.height() / 2 + 4);
+    announcePaintedItemFocus(m_canvas, index);
+}
+
+void ContextMessageFeed::stepRow(int delta)
+{
+    if (rowCount() == 0)
+        return;
+    const int from = m_canvas->hovered.value_or(delta < 0 ? rowCount() : -1);
+    showRow(std::clamp(from + delta, 0, rowCount() - 1));
 }
 
 QToolButton *ContextMessageFeed::control(Control control) const

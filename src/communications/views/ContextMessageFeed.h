@@ -108,6 +108,11 @@ public:
     const QList<int> &paintedRows() const;
     std::optional<int> hoveredRow() const;
     void hoverRow(std::optional<int> index);
+    // The keyboard's message: shown with its controls, scrolled into view and
+    // told to assistive technology. `stepRow` moves it by `delta`, within the
+    // rows (from none: the newest going up, the oldest going down).
+    void showRow(int index);
+    void stepRow(int delta);
     QToolButton *control(Control control) const;
     ComposerTextField *editor() const;
     OrvoCompactButton *saveButton() const;

@@ -85,7 +85,6 @@ NotificationRow::NotificationRow(TenantNotification notification, QWidget *paren
     m_dismiss->setFixedSize(18, 18);
     m_dismiss->setIconSize(QSize(9, 9));
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
-    m_dismiss->setAccessibleName(QStringLiteral("Dismiss"));
     connect(m_dismiss, &QToolButton::clicked, this, &NotificationRow::dismissed);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
     repaintOnThemeChange(this);
@@ -114,6 +113,8 @@ void NotificationRow::setNotification(TenantNotification notification, const QDa
     m_time->setText(m_notification.relativeTime(now));
     setAccessibleName(title);
     setAccessibleDescription(body);
+    // A screen reader going down the crosses hears which one each removes.
+    m_dismiss->setAccessibleName(QStringLiteral("Dismiss: ") + title);
     update();
 }
 

@@ -1,3 +1,4 @@
+#include "design/surfaces/FocusRing.h"
 #include "design/sheet/PortraitViews.h"
 
 #include "cache/images/ImageCacheKeys.h"
@@ -239,6 +240,8 @@ PortraitAvatarButton::PortraitAvatarButton(PortraitSubject subject, qreal size, 
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("View photo"));
     setAccessibleName(QStringLiteral("View photo of ") + m_subject.name);
+    // The round picture is the button: the ring runs round it.
+    attachFocusRing(this, {width() / 2.0, 2});
     m_sheet = new SheetHost(
         this, nullptr,
         [this](QDialog &dialog) -> QWidget * {

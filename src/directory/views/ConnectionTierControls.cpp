@@ -1,5 +1,6 @@
 #include "directory/views/ConnectionTierControls.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -120,6 +121,7 @@ DirectoryCheckbox::DirectoryCheckbox(const QString &label, QWidget *parent)
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     repaintOnThemeChange(this);
+    attachFocusRing(this, {3, 2});
 }
 
 QSize DirectoryCheckbox::sizeHint() const

@@ -1,5 +1,6 @@
 #include "directory/views/groups/GroupDetailView.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "workspace/WorkspaceWrites.h"
@@ -59,6 +60,7 @@ public:
     {
         // Labels inside take the window's text role, which the theme sets.
         setBackgroundRole(QPalette::Window);
+        attachFocusRing(this, {4, -2});
     }
 
 protected:
@@ -79,6 +81,7 @@ public:
         setText(QStringLiteral("Add"));
         setCursor(Qt::PointingHandCursor);
         repaintOnThemeChange(this);
+        attachFocusRing(this, {4, 2});
     }
     QSize sizeHint() const override { return {QFontMetrics(interFont(12)).horizontalAdvance(text()) + 20, 20}; }
 

@@ -1,6 +1,7 @@
 #include "directory/views/groups/GroupMemberSheets.h"
 #include "platform/text/TextLength.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -13,6 +14,7 @@
 #include "directory/views/groups/GroupDetailView.h"
 #include "platform/json/UuidText.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +38,10 @@ namespace kc = kit_colors;
 
 namespace {
 
+// The candidate a row stands for, so that the focus finds it again in the
+// list built anew.
+constexpr char kCandidateKey[] = "orvoCandidateId";
+
 // A candidate of the add-members sheet: portrait, name, kind badge, subtitle.
 class GroupCandidateRow final : public QAbstractButton
 {
@@ -45,6 +51,8 @@ public:
     {
         setObjectName(QStringLiteral("candidateRow"));
         setAccessibleName(candidate.displayName);
+        setProperty(kCandidateKey, candidate.id);
+        attachFocusRing(this, {4, -2});
         // Labels inside take the window's text role, which the theme sets.
         setBackgroundRole(QPalette::Window);
         auto *row = new QHBoxLayout(this);
@@ -86,6 +94,7 @@ public:
         setCheckable(true);
         setObjectName(QStringLiteral("filter") + title);
         repaintOnThemeChange(this);
+        attachFocusRing(this, {4, 2});
     }
     QSize sizeHint() const override
     {
@@ -292,7 +301,6 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_searchTimer.start(); });
     connect(&state, &DirectoryState::changed, this, &AddGroupMemberSheet::sync);
     load();
-    m_searchTimer.start();
 }
 
 void AddGroupMemberSheet::setFilter(GroupCandidateFilter filter)
@@ -348,6 +356,29 @@ QList<QAbstractButton *> AddGroupMemberSheet::candidateRows() const
 
 void AddGroupMemberSheet::sync()
 {
+    // The row the focus is on keeps it when the list is built again; a row
+    // the keyboard focused keeps its ring too.
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_listHost->isAncestorOf(focused)) {
+        m_focusedCandidate = focused->property(kCandidateKey).toString();
+        m_focusedByKeyboard = showsFocusRing(focused);
+    } else if (focused) {
+        // The operator went on elsewhere meanwhile.
+        m_focusedCandidate.clear();
+    }
+    // The same people listed again: the rows stay as they are, only their
+    // state follows.
+    if (!m_loading && m_content->currentIndex() == 2) {
+        QStringList ids;
+        for (const GroupCandidate &candidate : visibleCandidates())
+            ids.append(candidate.id);
+        if (ids == m_shownCandidates) {
+            for (QAbstractButton *row : candidateRows())
+                row->setEnabled(!m_adding);
+            m_focusedCandidate.clear();
+            return;
+        }
+    }
+    m_shownCandidates.clear();
     while (m_listLayout->count() > 1) {
         QLayoutItem *item = m_listLayout->takeAt(0);
         if (QWidget *widget = item->widget())
@@ -366,6 +397,7 @@ void AddGroupMemberSheet::sync()
         return;
     }
     for (const GroupCandidate &candidate : candidates) {
+        m_shownCandidates.append(candidate.id);
         auto *row = new GroupCandidateRow(candidate, m_listHost);
         row->setEnabled(!m_adding);
         connect(row, &QAbstractButton::clicked, this, [this, candidate] { add(candidate); });
@@ -375,6 +407,13 @@ void AddGroupMemberSheet::sync()
         ruleRow->setContentsMargins(44, 0, 0, 0);
         ruleRow->addWidget(themedDivider(rule));
         m_listLayout->insertWidget(m_listLayout->count() - 1, rule);
+        if (!m_focusedCandidate.isEmpty() && candidate.id == m_focusedCandidate) {
+            m_content->setCurrentIndex(2);
+            // Shown now: a hidden row takes no focus.
+            row->show();
+            row->setFocus(m_focusedByKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            m_focusedCandidate.clear();
+        }
     }
     m_content->setCurrentIndex(2);
 }
@@ -450,6 +489,7 @@ public:
         setAccessibleName(name);
         setAccessibleDescription(member ? QStringLiteral("Already a member") : QStringLiteral("Add contact"));
         repaintOnThemeChange(this);
+        attachFocusRing(this, {4, -2});
     }
     bool isMember() const { return m_member; }
     QSize sizeHint() const override { return {340, QFontMetrics(interFont(13)).height() + 18}; }

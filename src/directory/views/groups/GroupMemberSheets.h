@@ -85,6 +85,11 @@ private:
     bool m_loading = false;
     bool m_adding = false;
     qint64 m_request = 0;
+    // The candidate the focus was on while the list is built again.
+    QString m_focusedCandidate;
+    bool m_focusedByKeyboard = false;
+    // The candidates the rows show now, in order.
+    QStringList m_shownCandidates;
     QTimer m_searchTimer;
 
     QLineEdit *m_search = nullptr;

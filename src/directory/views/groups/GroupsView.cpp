@@ -1,5 +1,7 @@
 #include "directory/views/groups/GroupsView.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
@@ -133,7 +135,10 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("groupsView"));
+    // One stop for the whole list: Up and Down step through its rows.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Groups"));
+    setAccessibleControl(this, QAccessible::List);
     repaintOnThemeChange(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +194,7 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    attachFocusRing(this, {4, -2}, m_scroll);
     m_rowsHost = new QWidget(m_scroll);
     m_rowsLayout = new QVBoxLayout(m_rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "design/kit/AccessibleControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
@@ -56,7 +58,10 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("invitesView"));
+    // One stop for the whole list: Up and Down step through its rows.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Invites"));
+    setAccessibleControl(this, QAccessible::List);
     repaintOnThemeChange(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +115,7 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    attachFocusRing(this, {4, -2}, m_scroll);
     m_rowsHost = new QWidget(m_scroll);
     m_rowsHost->setMinimumWidth(kInviteTableMinimum);
     m_rowsLayout = new QVBoxLayout(m_rowsHost);

@@ -1,5 +1,6 @@
 #include "directory/views/groups/IssueInviteSheet.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -64,6 +65,7 @@ public:
         setObjectName(QStringLiteral("candidateRow"));
         setAccessibleName(contact.displayName);
         setCheckable(false);
+        attachFocusRing(this, {4, -2});
         setFixedHeight(42);
         repaintOnThemeChange(this);
     }

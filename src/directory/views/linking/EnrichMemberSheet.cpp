@@ -1,5 +1,6 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -336,6 +337,9 @@ QWidget *EnrichMemberSheet::buildForm()
         edit->setText(*value);
         connect(edit, &QLineEdit::textChanged, this, [value](const QString &text) { *value = text; });
         inner->addWidget(edit);
+        // The plate is the field: the keyboard's focus rings the plate.
+        frame->setFocusProxy(edit);
+        attachFocusRing(edit, {4, 2}, frame);
         section->addWidget(frame);
     };
     auto addSection = [page, column](const QString &title) {
@@ -358,6 +362,7 @@ QWidget *EnrichMemberSheet::buildForm()
     notesInner->setContentsMargins(1, 1, 1, 1);
     m_notes = new QPlainTextEdit(notesFrame);
     m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setFont(interFont(12));
     m_notes->setFrameShape(QFrame::NoFrame);
     m_notes->setFixedHeight(78);
@@ -373,6 +378,7 @@ QWidget *EnrichMemberSheet::buildForm()
     vipRow->setSpacing(4);
     m_vip = new DirectoryCheckbox(QString(), page);
     m_vip->setObjectName(QStringLiteral("vip"));
+    m_vip->setAccessibleName(QStringLiteral("Mark as VIP"));
     m_vip->setChecked(m_isVip);
     connect(m_vip, &QAbstractButton::toggled, this, [this](bool on) { m_isVip = on; });
     vipRow->addWidget(m_vip);

@@ -1,5 +1,6 @@
 #include "directory/views/linking/LinkContactSheet.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -43,7 +44,9 @@ public:
         , m_alreadyLinked(match.alreadyLinked)
     {
         setObjectName(QStringLiteral("matchRow"));
+        setAccessibleName(match.displayName);
         setAttribute(Qt::WA_Hover);
+        attachFocusRing(this, {4, -2});
         // A button's children would otherwise take the button's text role, not their own ink.
         setBackgroundRole(QPalette::Window);
         setForegroundRole(QPalette::WindowText);

@@ -33,6 +33,8 @@ LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLab
     header->addStretch(1);
     auto *button = new QPushButton(sheet);
     button->setObjectName(QStringLiteral("close"));
+    button->setAccessibleName(QStringLiteral("Close"));
+    button->setToolTip(QStringLiteral("Close"));
     button->setFlat(true);
     button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     button->setIconSize(QSize(12, 12));

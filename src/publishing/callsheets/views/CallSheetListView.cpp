@@ -260,6 +260,7 @@ CallSheetListView::CallSheetListView(CallSheetState &state, QWidget *parent)
     , m_scrollMotion(new OrvoTransition(0, this))
 {
     setObjectName(QStringLiteral("CallSheetListView"));
+    m_rows->setAccessibleName(QStringLiteral("Call sheets"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_rows->setUniformItemSizes(false);

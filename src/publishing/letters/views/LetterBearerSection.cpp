@@ -118,6 +118,7 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     label->addStretch(1);
     nameBlock->addLayout(label);
     m_name = new QLineEdit(this);
+    m_name->setAccessibleName(QStringLiteral("Name"));
     applyEditorialPlainFieldStyle(m_name);
     m_name->setText(m_state.composer().draft.bearerName);
     nameBlock->addWidget(m_name);
@@ -155,6 +156,7 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     emailBlock->setSpacing(2);
     emailBlock->addWidget(bearerCaption(QStringLiteral("EMAIL"), this));
     m_email = new QLineEdit(this);
+    m_email->setAccessibleName(QStringLiteral("Email"));
     applyEditorialPlainFieldStyle(m_email);
     m_email->setText(m_state.composer().draft.bearerEmail);
     emailBlock->addWidget(m_email);

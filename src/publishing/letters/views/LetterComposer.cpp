@@ -219,6 +219,7 @@ QWidget *LetterComposer::buildForm()
     bodyBlock->layout()->addWidget(themedLabel(QStringLiteral("BODY"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
                                                composerSecondary(), bodyBlock));
     m_body = new QPlainTextEdit(bodyBlock);
+    m_body->setAccessibleName(QStringLiteral("Body"));
     m_body->setFont(interFont(13));
     m_body->setMinimumHeight(180);
     m_body->setPlainText(draft.bodyText);

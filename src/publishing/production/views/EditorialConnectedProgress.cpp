@@ -1,5 +1,6 @@
 #include "publishing/production/views/EditorialConnectedProgress.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -39,6 +40,8 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The underline marks the focus in the strip; the ring shows it from afar.
+        attachFocusRing(this, {4, -1});
         connect(this, &QAbstractButton::clicked, this, [this] { m_strip->pressed(m_group); });
         refreshTexts();
     }

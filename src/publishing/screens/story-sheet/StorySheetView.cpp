@@ -150,7 +150,9 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
         return m_moodboard;
     };
     setObjectName(QStringLiteral("storySheet"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the sheet's ground takes the focus (Escape then reaches it);
+    // Tab goes to its controls, not to the sheet itself.
+    setFocusPolicy(Qt::ClickFocus);
     m_stripPadding = new OrvoTransition(0.0, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +178,11 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
     bar->addWidget(m_needsChecking);
     m_writing = themedLabel(QStringLiteral("\u2026"), monoFont(9), muted, header, QStringLiteral("storyWriting"));
     m_writing->setFixedSize(14, 14);
+    // Shown only while a write runs; its place stays.
+    QSizePolicy writingPolicy = m_writing->sizePolicy();
+    writingPolicy.setRetainSizeWhenHidden(true);
+    m_writing->setSizePolicy(writingPolicy);
+    m_writing->setAccessibleName(QStringLiteral("Saving"));
     bar->addWidget(m_writing);
     m_close = new QToolButton(header);
     m_close->setObjectName(QStringLiteral("closeStory"));
@@ -297,7 +304,7 @@ void EditorialStorySheetView::follow()
 {
     const EditorialDeskState &desk = m_sheet.desk();
     m_needsChecking->setVisible(desk.pending() && !desk.writing());
-    m_writing->setText(desk.writing() && !m_sheet.candidateInFlight() ? QStringLiteral("\u2026") : QString());
+    m_writing->setVisible(desk.writing() && !m_sheet.candidateInFlight());
     const QString now = signature();
     const QString flags = flagSignature();
     takeDataDigests();
@@ -398,6 +405,9 @@ void EditorialStorySheetView::addHeaderAction(QWidget *action)
         return;
     auto *bar = static_cast<QHBoxLayout *>(m_header->layout());
     bar->insertWidget(bar->indexOf(m_close), action);
+    // Tab goes from the close button, where the sheet opens, to the header's
+    // action, then to the page: not to it last, after pages built earlier.
+    QWidget::setTabOrder(m_close, action);
 }
 
 void EditorialStorySheetView::showQuestion()

@@ -129,11 +129,13 @@ QWidget *EditorialNewStoryFormView::buildFields()
     formatRow->addWidget(m_format, 1);
     m_formatsButton = new QToolButton(formatRow);
     m_formatsButton->setAutoRaise(true);
-    m_formatsButton->setFocusPolicy(Qt::NoFocus);
+    m_formatsButton->setFocusPolicy(Qt::TabFocus);
     m_formatsButton->setIcon(tintedSymbolIcon(QStringLiteral("chevron.down"), palette::entry(palette::Name::textSecondary)));
     m_formatsButton->setIconSize(QSize(12, 12));
     m_formatsButton->setAccessibleName(QStringLiteral("Show formats"));
     formatRow->addWidget(m_formatsButton);
+    // The box is the field: it shows the field's focus all round.
+    formatRow->setFocusProxy(m_format);
     formatColumn->addWidget(formatRow);
     m_preview = newStoryMutedLabel(formatBlock);
     formatColumn->addWidget(m_preview);

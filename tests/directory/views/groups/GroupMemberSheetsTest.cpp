@@ -1,7 +1,9 @@
 #include "GroupsViewsTestSupport.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "directory/views/groups/GroupMemberSheets.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -131,6 +133,39 @@ TEST_F(GroupMemberSheetsTest, AddMembersListsOthersAndAddsOne)
     EXPECT_EQ(sent.value(QStringLiteral("p_legacy_contact_id")).toString().toLower(),
               lee.value(QStringLiteral("id")).toString().toLower());
     EXPECT_FALSE(sent.contains(QStringLiteral("p_member_id")));
+}
+
+// A change of the Directory lists the candidates again: the one the keyboard
+// is on keeps the focus, and its ring, also when its row is made anew.
+TEST_F(GroupMemberSheetsTest, TheKeyboardKeepsItsCandidateWhenTheListIsBuiltAgain)
+{
+    AddGroupMemberSheet sheet(*store, QStringLiteral("g1"));
+    sheet.setSearchDelay(30);
+    sheet.resize(440, 480);
+    sheet.show();
+    sheet.activateWindow();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isLoading() && sheet.candidateRows().size() == 2; }, kStandInFinishes));
+    sheet.candidateRows().last()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), sheet.candidateRows().last());
+    const QString name = sheet.candidateRows().last()->accessibleName();
+    emit store->changed();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sheet.candidateRows().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.candidateRows().last()) << "the same people: the rows stay";
+
+    // Fewer people listed: the row is made again and takes the focus.
+    sheet.setFilter(GroupCandidateFilter::legacy);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sheet.candidateRows().size(), 1);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus is not lost";
+    EXPECT_EQ(focused, sheet.candidateRows().first());
+    EXPECT_EQ(focused->accessibleName(), name);
+    EXPECT_TRUE(showsFocusRing(focused)) << "still ringed";
 }
 
 TEST_F(GroupMemberSheetsTest, AFailedAddIsShownAndKeepsTheSheet)
