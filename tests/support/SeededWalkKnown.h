@@ -24,22 +24,6 @@ struct KnownWalkFault
 inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
-        // Signing out (the walk's last step) left the store's protected input
-        // in the keychain: either the console keeps it, or the walk's store is
-        // not wired to the sign-out as its screen wires it (the shoots' store
-        // follows the sign-out only through the Story sheet, followSignOut).
-        {"discussions", WalkRule::inputKept, "outlived the sign-out",
-         "signing out leaves the discussions' protected input in the keychain (orvo-tovel.context.input), "
-         "shortest trace \"seed 92: op:open-another; session:signOut\""},
-        {"shoots", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves the shoots' pending input in the keychain "
-         "(seeds 24, 92): the walk's store is not wired to the sign-out as the Story sheet wires it"},
-        {"stories", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves the booking review's pending input in the "
-         "keychain (seeds 24, 85)"},
-        {"story-documents", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves a document's pending input in the keychain "
-         "(seeds 24, 85, 92)"},
         // The store's own protection check reads only a keychain that refuses
         // every write; one that fails a write once ends a change unprotected
         // by right.
