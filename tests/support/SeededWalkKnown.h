@@ -24,13 +24,6 @@ struct KnownWalkFault
 inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
-        // The store's own protection check reads only a keychain that refuses
-        // every write; one that fails a write once ends a change unprotected
-        // by right.
-        {"shoots", WalkRule::saysWhy, "ended unprotected while the keychain took writes",
-         "the walk's check takes a change ended unprotected after a keychain write failed once for a fault "
-         "(\"seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit\"): it reads only "
-         "writesRefused, not failingWrites"},
         // A colleague's check-in of the same guest while the operator's
         // check-in answer is held at the stand-in.
         {"events", WalkRule::shownIsTrue, "was applied, and shown failure: Check-in could not be confirmed",

@@ -71,6 +71,10 @@ const ShootWalkCase kShootWalkCases[] = {
      "colleague:complete-day; op:add-day; net:ErrorWithoutSuccess@mutate; net:AppliedThenTimedOut@mutate; "
      "op:editor-edit; session:back; net:AppliedThenTimedOut@mutate; colleague:edit-shoot; op:plan-day; "
      "stale:refresh@edit-shoot; session:signOut"},
+    // A keychain write failing once after a receipt: the next change that
+    // needs a write ends honestly unprotected, with its reason.
+    {"AChangeMetByAFailingKeychainWriteEndsUnprotected",
+     "seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest
