@@ -30,13 +30,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "a check-in (or check-out) made while a colleague checks the same guest in is shown \"could not be "
          "confirmed\" (\"seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in\"; seed 71 at "
          "48 steps)"},
-        // A colleague's change of the crew row after the operator's update was
-        // made and before its lost answer: the check reads another phone and
-        // says "not saved" though the update was made.
-        {"callsheets", WalkRule::shownIsTrue, "applied, and shown failure: The change was not saved",
-         "a crew edit made at the stand-in, its answer lost, a colleague changing the row's phone meanwhile, is "
-         "shown \"The change was not saved\" (\"seed 107: held:edit-crew-phone@crew-update; "
-         "net:AppliedThenDropped@crew-update; op:edit-crew\")"},
         {"samples", WalkRule::shownIsTrue, "image applied in full, and shown failure",
          "an image applied in full is shown as a failure when the catalogue image's read fails after a "
          "refused metadata edit (\"seed 44: colleague:reply; net:RefusedWithCode@update_unit_metadata; "

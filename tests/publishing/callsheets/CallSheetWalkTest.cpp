@@ -41,6 +41,11 @@ struct CallSheetWalkCase
 };
 
 const CallSheetWalkCase kCallSheetWalkCases[] = {
+    // A crew edit made at the stand-in, its answer lost, a colleague changing
+    // the row's phone (a field the update sent) meanwhile: the check cannot
+    // tell, and says so, instead of "not saved".
+    {"ACrewEditUnderAColleaguesPhoneIsUnclear",
+     "seed 107: held:edit-crew-phone@crew-update; net:AppliedThenDropped@crew-update; op:edit-crew"},
     // A crew sheet left open while another sheet is selected saved its row,
     // then looked for it on the other sheet and said it was not saved.
     {"CrewSavedWhileAnotherSheetIsSelected",
