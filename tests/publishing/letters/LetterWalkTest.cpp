@@ -1,6 +1,7 @@
 // The letters of the Publishing store in the seeded walk (see
 // support/SeededWalk.h): issuing a letter and amending a held one, the same
-// press twice, a switch of letter mid-write, under a colleague editing the
+// press twice, a switch of letter mid-write, a letter archived and taken out
+// of the archive, under a colleague editing the
 // same letters, every network fault, the session's moves and the keychain's.
 #include "publishing/letters/LetterWriteFaultFixture.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 const QString kIssuePath = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
 const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_credential");
+const QString kArchive = QStringLiteral("/rest/v1/rpc/orvo_verify_archive_credential");
 const QString kLetter = QStringLiteral("letter");
 
 QString lower(const QUuid &id) { return uuidText(id).toLower(); }
@@ -69,6 +71,8 @@ public:
             {QStringLiteral("submit-twice"), [this](WalkRandom &) { return press(true); },
              [this] { return m_state.sheetMode.has_value() && !m_state.composer().issuing; }},
             {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
+             [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
         };
     }
@@ -82,6 +86,7 @@ public:
     {
         return {
             {QStringLiteral("issue"), StandIn::rpcMatch(QStringLiteral("orvo_verify_issue_credential"))},
+            {QStringLiteral("archive"), StandIn::rpcMatch(QStringLiteral("orvo_verify_archive_credential"))},
             {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_credential"))},
             {QStringLiteral("letters-read"),
              localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), false},
@@ -108,6 +113,7 @@ public:
         checks.expect(WalkRule::once, made <= m_issueIntents,
                       QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
         m_book.check(ledger(), [this](const QString &, const QString &id) { return rowWithId(id); }, checks);
+        checkFilings(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -315,6 +321,65 @@ private:
         co_return;
     }
 
+    // The selected letter archived, or taken out of the archive, as its
+    // button and confirmation press it.
+    QCoro::Task<void> archiveToggle()
+    {
+        const std::optional<QUuid> id = m_state.selectedCredentialId;
+        if (!id)
+            co_return;
+        std::optional<VerifyCredential> letter;
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (shown.id == *id)
+                letter = shown;
+        }
+        if (!letter)
+            co_return;
+        Filing filing{step(), *id, !letter->archivedAt.has_value(), ledger().answered.size()};
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        if (filing.archive)
+            m_state.askToArchive();
+        QCoro::Task<void> filingTask = m_state.setSelectedArchived(filing.archive, m_context);
+        co_await std::move(filingTask);
+        filing.ledgerTo = ledger().answered.size();
+        const std::optional<QString> &error = m_state.letters().error;
+        if (error && error != errorBefore) {
+            filing.shown = shownFromErrorText(error);
+        } else if (!error) {
+            // Saved: the list it read again shows the letter as filed.
+            for (const VerifyCredential &shown : m_state.letters().credentials) {
+                if (shown.id == *id && shown.archivedAt.has_value() == filing.archive)
+                    filing.shown = ShownOutcome::success();
+            }
+        }
+        m_filings.push_back(filing);
+    }
+
+    void checkFilings(WalkChecks &checks)
+    {
+        for (Filing &filing : m_filings) {
+            if (filing.checked)
+                continue;
+            filing.checked = true;
+            const QString what = (filing.archive ? QStringLiteral("archive") : QStringLiteral("unarchive"))
+                                 + QStringLiteral(" of step %1").arg(filing.step);
+            bool made = false;
+            for (std::size_t i = filing.ledgerFrom; i < filing.ledgerTo; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                made = made
+                    || (a.status >= 200 && a.status < 300 && a.path == kArchive
+                        && a.body.value("p_credential_id").toString().toLower() == lower(filing.letter));
+            }
+            const QJsonObject *row = rowWithId(lower(filing.letter));
+            const bool archived = row && !row->value("archived_at").isNull() && !row->value("archived_at").isUndefined();
+            if (filing.shown.kind == ShownOutcome::Kind::success)
+                checks.expect(WalkRule::shownIsTrue, row && archived == filing.archive,
+                              what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
+            else if (filing.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, !made, what + QStringLiteral(" applied, and shown failure: ") + filing.shown.text);
+        }
+    }
+
     // Another operator's change of a field of the held letter, straight into the stand-in.
     QCoro::Task<void> colleagueLetter(WalkRandom &r)
     {
@@ -338,6 +403,17 @@ private:
         int step = 0;
         WalkFields fields;
     };
+    struct Filing
+    {
+        int step = 0;
+        QUuid letter;
+        bool archive = true;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown = {};
+        bool checked = false;
+    };
+    std::vector<Filing> m_filings;
 
     PublishingState &m_state;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
