@@ -1,6 +1,8 @@
-// The call-sheet walk's crew rows added and taken off (declared in
-// CallSheetWalkStore.h): the live sheet's open slot given a row, a row the
-// operator added removed again, and what is checked of both.
+// The call-sheet walk's crew rows added and taken off, and the sheets it
+// made activated and cancelled (declared in CallSheetWalkStore.h): the live
+// sheet's open slot given a row, a row the operator added removed again, a
+// made draft activated, a made sheet cancelled with a reason, and what is
+// checked of each.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 #include <algorithm>
@@ -145,6 +147,92 @@ void CallSheetWalkStore::checkCrewChanges(WalkChecks &checks)
             checks.expect(WalkRule::shownIsTrue, !made,
                           what + QStringLiteral(" applied, and shown failure: ") + change.shown.text);
         }
+    }
+}
+
+std::optional<QUuid> CallSheetWalkStore::madeSheet(bool draftOnly) const
+{
+    for (const CallSheetRead &sheet : m_state.sheets) {
+        if (m_known.contains(lower(sheet.id)) || sheet.isCancelled())
+            continue;
+        if (!draftOnly || sheet.status == QLatin1String("draft"))
+            return sheet.id;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> CallSheetWalkStore::activateMade()
+{
+    const std::optional<QUuid> id = madeSheet(true);
+    if (!id)
+        co_return;
+    m_state.select(*id);
+    SheetChange change;
+    change.step = step();
+    change.sheet = *id;
+    change.ledgerFrom = ledger().answered.size();
+    QCoro::Task<void> activating = m_state.activate(tenant());
+    co_await std::move(activating);
+    const std::optional<CallSheetRead> now = m_state.sheetWithId(*id);
+    landSheetChange(change, m_state.activateError, now && now->status != QLatin1String("draft"));
+}
+
+QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
+{
+    const std::optional<QUuid> id = madeSheet(false);
+    const std::optional<CallSheetRead> sheet = id ? m_state.sheetWithId(*id) : std::nullopt;
+    if (!sheet)
+        co_return;
+    m_state.beginCancel(*sheet);
+    m_state.cancelReason = walk_values::text(r);
+    SheetChange change;
+    change.cancel = true;
+    change.step = step();
+    change.sheet = *id;
+    change.ledgerFrom = ledger().answered.size();
+    const std::optional<QString> errorBefore = m_state.error;
+    QCoro::Task<void> cancelling = m_state.cancel(tenant());
+    co_await std::move(cancelling);
+    const std::optional<QString> error = m_state.error != errorBefore ? m_state.error : std::nullopt;
+    landSheetChange(change, error, !m_state.showCancel && !error);
+}
+
+void CallSheetWalkStore::landSheetChange(SheetChange change, const std::optional<QString> &error, bool done)
+{
+    change.ledgerTo = ledger().answered.size();
+    // Held past its step: judged by what the stand-in holds alone.
+    if (step() == change.step) {
+        if (error)
+            change.shown = shownFromErrorText(error);
+        else if (done)
+            change.shown = ShownOutcome::success();
+    }
+    m_sheetChanges.push_back(change);
+}
+
+void CallSheetWalkStore::checkSheetChanges(WalkChecks &checks)
+{
+    for (SheetChange &change : m_sheetChanges) {
+        if (change.checked)
+            continue;
+        change.checked = true;
+        const QString what = (change.cancel ? QStringLiteral("sheet cancel") : QStringLiteral("sheet activation"))
+                             + QStringLiteral(" of step %1").arg(change.step);
+        bool made = false;
+        for (std::size_t i = change.ledgerFrom; i < change.ledgerTo; ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            made = made
+                || (a.status >= 200 && a.status < 300 && a.path == (change.cancel ? kCancel : kActivate)
+                    && a.body.value("p_call_sheet_id").toString().toLower() == lower(change.sheet));
+        }
+        const QJsonObject *row = rowWithId(m_documents->callSheets, lower(change.sheet));
+        const QString status = row ? row->value("status").toString() : QString();
+        if (change.shown.kind == ShownOutcome::Kind::success)
+            checks.expect(WalkRule::shownIsTrue,
+                          change.cancel ? status == QLatin1String("cancelled") : status != QLatin1String("draft"),
+                          what + QStringLiteral(" shown saved, and the stand-in's status is \"%1\"").arg(status));
+        else if (change.shown.kind == ShownOutcome::Kind::failure)
+            checks.expect(WalkRule::shownIsTrue, !made, what + QStringLiteral(" applied, and shown failure: ") + change.shown.text);
     }
 }
 
