@@ -48,10 +48,9 @@ inline const std::vector<CensusGap> &censusGaps()
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",
          "the Overview's focused cards: a short list by design"},
         // Store writes of the fault matrix that no walked store sends.
-        {"write",
-         "CallSheetComposer/CallSheetComposerWriteFaultTest POST /rest/v1/rpc/orvo_tovel_save_represented_call_sheet",
+        {"write", "CallSheets/CallSheetWriteFaultTest POST /rest/v1/rpc/orvo_tovel_save_represented_call_sheet",
          kNotWalkedYet},
-        {"write", "CallSheetSheets/CallSheetSheetWriteFaultTest  /functions/v1/orvo-send-call-sheet", kNotWalkedYet},
+        {"write", "CallSheets/CallSheetWriteFaultTest  /functions/v1/orvo-send-call-sheet", kNotWalkedYet},
         {"write",
          "CallSheets/CallSheetWriteFaultTest POST /rest/v1/rpc/orvo_tovel_activate_call_sheet_holding",
          kNotWalkedYet},
