@@ -426,6 +426,11 @@ QString EditorialJournal::documentsKey(const QUuid &tenantId, const QUuid &actor
     return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:") + uuidText(storyId);
 }
 
+QString EditorialJournal::documentsIndexKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:index");
+}
+
 QString EditorialJournal::assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId)
 {
     return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":assets:") + uuidText(storyId);

@@ -46,6 +46,8 @@ public:
     // the changes of Stories not open.
     static QString shootsIndexKey(const QUuid &tenantId, const QUuid &actorId);
     static QString documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
+    // The list of the document keys holding an item, for the sign-out likewise.
+    static QString documentsIndexKey(const QUuid &tenantId, const QUuid &actorId);
     // The unfinished change of a Story's creative references.
     static QString assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
 

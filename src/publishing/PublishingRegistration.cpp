@@ -10,6 +10,7 @@
 #include "directory/DirectoryState.h"
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
+#include "editorial/EditorialJournal.h"
 #include "editorial/EditorialService.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/PublishingModule.h"
@@ -18,6 +19,7 @@
 #include "publishing/desk/EditorialAssetSession.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/keychain/KeychainStore.h"
 #include "relationships/TovelRelationshipState.h"
 #include "representation/RepresentationSeams.h"
 #include "workspace/WorkspaceWrites.h"
@@ -26,6 +28,8 @@
 #include "editorial/EditorialReader.h"
 #include "platform/json/JsonError.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <memory>
@@ -58,6 +62,75 @@ QCoro::Task<EditorialAssetCredential> publishingAssetCredential(QPointer<AppStat
     if (!state || value == state->tenant().supabase().anonKey())
         value.clear();
     co_return EditorialAssetCredential{actor, value};
+}
+
+// The workspaces whose desk held the signed-in operator's protected input in
+// this session. A lost sign-in drops the desk's access and scope while the
+// input stays in the keychain, so a sign-out from the sign-in screen finds
+// it here; another operator's input is theirs to keep, so a new operator
+// starts the list again.
+struct HeldEditorialInput
+{
+    std::optional<QUuid> actor;
+    QList<QUuid> tenants;
+
+    void note(const EditorialDeskState &desk)
+    {
+        const std::optional<EditorialAccess> &access = desk.access();
+        if (!access || !access->tenantId || !access->actorId)
+            return;
+        if (actor != access->actorId) {
+            actor = access->actorId;
+            tenants.clear();
+        }
+        if (!tenants.contains(*access->tenantId))
+            tenants.append(*access->tenantId);
+    }
+};
+
+// Sign-out: every item of the operator's desk input in those workspaces, the
+// Stories' shoot changes and documents among them, whether a Story is open or
+// not. One keychain call at a time, each only while the application state
+// (and with it the keychain) is still there: the erase runs on detached.
+QCoro::Task<void> eraseHeldEditorialInput(QPointer<AppState> state, QUuid actor, QList<QUuid> tenants)
+{
+    for (const QUuid &tenant : tenants) {
+        QStringList keys{EditorialJournal::key(tenant, actor), EditorialJournal::bookingReviewKey(tenant, actor),
+                         EditorialJournal::picksKey(tenant, actor)};
+        for (const QString &index : {EditorialJournal::shootsIndexKey(tenant, actor),
+                                     EditorialJournal::documentsIndexKey(tenant, actor)}) {
+            std::optional<QByteArray> listed;
+            bool read = false;
+            // A keychain that missed one read gets another; an index that
+            // never reads is kept for the next sign-out.
+            for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+                if (!state)
+                    co_return;
+                EditorialJournal journal(state->auth().keychain());
+                try {
+                    QCoro::Task<std::optional<QByteArray>> reading = journal.read(index);
+                    listed = co_await std::move(reading);
+                    read = true;
+                } catch (const std::exception &) {
+                }
+            }
+            if (!read)
+                continue;
+            if (listed) {
+                for (const QJsonValue &key : QJsonDocument::fromJson(*listed).array())
+                    if (key.isString() && !keys.contains(key.toString()))
+                        keys.append(key.toString());
+            }
+            keys.append(index);
+        }
+        for (const QString &key : keys) {
+            if (!state)
+                co_return;
+            EditorialJournal journal(state->auth().keychain());
+            QCoro::Task<void> discarding = journal.discard(key);
+            co_await std::move(discarding);
+        }
+    }
 }
 
 void runPublishingAccessTask(PublishingState &publishing, const AppState &state, const TenantContext &context,
@@ -290,6 +363,9 @@ AreaRegistration publishingRegistration()
         auto *callSheets = static_cast<CallSheetState *>(stores.at(1));
         AppState *state = &setup.state;
         const auto canOpen = [state] { return state->canOpen(TovelDestination::moduleOnly(TovelModule::publishing)); };
+        auto held = std::make_shared<HeldEditorialInput>();
+        QObject::connect(&publishing->editorialDesk(), &EditorialDeskState::changed, publishing,
+                         [held, desk = &publishing->editorialDesk()] { held->note(*desk); });
         AreaLifecycle live;
         live.workspaceOpened = [publishing, context = setup.context] { publishing->adoptTenant(context().tenantId); };
         const auto accessTask = [publishing, state, context = setup.context,
@@ -326,12 +402,16 @@ AreaRegistration publishingRegistration()
         };
         // A refreshed context may have made the workspace read-only, or writable again.
         live.contextChanged = [publishing](bool) { publishing->editorialDesk().guardChanged(); };
-        live.disappeared = [publishing, callSheets, state] {
+        live.disappeared = [publishing, callSheets, state, held] {
             // Signing out ends the operator's unsaved editorial input with the session.
             const AppPhase::Kind phase = state->phase().kind;
             if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated) {
+                held->note(publishing->editorialDesk());
                 publishing->editorialDesk().reset(true, false);
                 callSheets->clearTransientState();
+                if (held->actor)
+                    state->runDetached(eraseHeldEditorialInput(QPointer<AppState>(state), *held->actor, held->tenants));
+                *held = {};
             }
         };
         live.refresh = [publishing = QPointer<PublishingState>(publishing), state, canOpen](bool) -> QCoro::Task<void> {

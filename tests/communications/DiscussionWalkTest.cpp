@@ -15,6 +15,16 @@ namespace {
 
 using discussion_walk::DiscussionWalkStore;
 
+QCoro::Task<void> eraseDrafts(ContextDraftQueue *queue, QUuid actor, QUuid tenant)
+{
+    try {
+        QCoro::Task<void> erasing = queue->erase(actor, tenant);
+        co_await std::move(erasing);
+    } catch (const std::exception &) {
+        // What is left is named by the index still, as after the console's own erase.
+    }
+}
+
 class DiscussionWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
 {
 protected:
@@ -28,6 +38,16 @@ protected:
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
     DiscussionWalkStore walkStore()
     {
+        // The sign-out erases the operator's drafts in the queue the store
+        // protects them through, as the communications area does with the
+        // session's queue when the session leaves the screen.
+        AppState *app = &session->appState();
+        QObject::connect(app, &AppState::phaseChanged, store.get(),
+                         [app, queue = drafts.get(), who = actor(), in = tenant()] {
+                             const AppPhase::Kind phase = app->phase().kind;
+                             if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
+                                 QCoro::connect(eraseDrafts(queue, who, in), queue, [] {});
+                         });
         return DiscussionWalkStore(standIn, *store, *data, keychain, story("coast"), actor(), tenant());
     }
 };
@@ -39,6 +59,14 @@ TEST_P(DiscussionWalkTest, HoldsTheSixRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Discussions, DiscussionWalkTest, ::testing::ValuesIn(walkSeeds()));
+
+// Signing out with another conversation of the record opened: its protected
+// copy and the operator's index go with the session.
+TEST_F(DiscussionWalkTest, SigningOutLeavesNoDraftBehind)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 92: op:open-another; session:signOut"));
+}
 
 // The faults the walk found, each replayed by its trace. A private reply kept
 // for checking came back with its continuation, the operator typed a new note

@@ -564,36 +564,5 @@ TEST_F(EditorialDeskTest, JournalOutlivesRecoveryAndAccessLoss)
     EXPECT_FALSE(held());
 }
 
-// The operator's saved shoot changes, kept per Story, go with the sign-out
-// whether their Story is open or not; a lost sign-in keeps them.
-TEST_F(EditorialDeskTest, SignOutErasesTheShootChangesOfEveryStory)
-{
-    loaded();
-    ASSERT_TRUE(desk().access() && desk().access()->tenantId && desk().access()->actorId);
-    const QUuid tenant = *desk().access()->tenantId;
-    const QUuid actor = *desk().access()->actorId;
-    const QString index = EditorialJournal::shootsIndexKey(tenant, actor);
-    EditorialJournal shoots(runs.keychain);
-    QStringList keys;
-    for (const QUuid story : {QUuid::createUuid(), QUuid::createUuid()}) {
-        const QString key = EditorialJournal::shootsKey(tenant, actor, story);
-        ASSERT_NO_THROW(await(shoots.enlist(index, key), kStandInFinishes));
-        ASSERT_NO_THROW(await(shoots.write(QByteArray("{}"), key), kStandInFinishes));
-        keys.append(key);
-    }
-    const auto held = [&] {
-        return std::count_if(keys.begin(), keys.end(), [&](const QString &key) {
-            return runs.keychain.item(EditorialJournal::service(), key).has_value();
-        });
-    };
-    desk().reset(false, true); // a lost sign-in
-    QTest::qWait(50);
-    EXPECT_EQ(held(), 2) << "a lost sign-in keeps them";
-    load();
-    desk().reset(true, false); // the shell's reset on sign-out
-    EXPECT_TRUE(waitUntil([&] { return held() == 0; }, kStandInFinishes)) << "signing out ends them";
-    EXPECT_FALSE(runs.keychain.item(EditorialJournal::service(), index).has_value()) << "and their list";
-}
-
 } // namespace
 } // namespace orvo::test

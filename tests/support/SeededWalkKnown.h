@@ -24,42 +24,12 @@ struct KnownWalkFault
 inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
-        // Signing out (the walk's last step) left the store's protected input
-        // in the keychain: either the console keeps it, or the walk's store is
-        // not wired to the sign-out as its screen wires it (the shoots' store
-        // follows the sign-out only through the Story sheet, followSignOut).
-        {"discussions", WalkRule::inputKept, "outlived the sign-out",
-         "signing out leaves the discussions' protected input in the keychain (orvo-tovel.context.input), "
-         "shortest trace \"seed 92: op:open-another; session:signOut\""},
-        {"shoots", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves the shoots' pending input in the keychain "
-         "(seeds 24, 92): the walk's store is not wired to the sign-out as the Story sheet wires it"},
-        {"stories", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves the booking review's pending input in the "
-         "keychain (seeds 24, 85)"},
-        {"story-documents", WalkRule::inputKept, "outlived the sign-out",
-         "signing out after a recovery or the session's end leaves a document's pending input in the keychain "
-         "(seeds 24, 85, 92)"},
-        // The store's own protection check reads only a keychain that refuses
-        // every write; one that fails a write once ends a change unprotected
-        // by right.
-        {"shoots", WalkRule::saysWhy, "ended unprotected while the keychain took writes",
-         "the walk's check takes a change ended unprotected after a keychain write failed once for a fault "
-         "(\"seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit\"): it reads only "
-         "writesRefused, not failingWrites"},
         // A colleague's check-in of the same guest while the operator's
         // check-in answer is held at the stand-in.
         {"events", WalkRule::shownIsTrue, "was applied, and shown failure: Check-in could not be confirmed",
          "a check-in (or check-out) made while a colleague checks the same guest in is shown \"could not be "
          "confirmed\" (\"seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in\"; seed 71 at "
          "48 steps)"},
-        // A colleague's change of the crew row after the operator's update was
-        // made and before its lost answer: the check reads another phone and
-        // says "not saved" though the update was made.
-        {"callsheets", WalkRule::shownIsTrue, "applied, and shown failure: The change was not saved",
-         "a crew edit made at the stand-in, its answer lost, a colleague changing the row's phone meanwhile, is "
-         "shown \"The change was not saved\" (\"seed 107: held:edit-crew-phone@crew-update; "
-         "net:AppliedThenDropped@crew-update; op:edit-crew\")"},
         {"samples", WalkRule::shownIsTrue, "image applied in full, and shown failure",
          "an image applied in full is shown as a failure when the catalogue image's read fails after a "
          "refused metadata edit (\"seed 44: colleague:reply; net:RefusedWithCode@update_unit_metadata; "

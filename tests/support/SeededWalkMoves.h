@@ -113,7 +113,16 @@ protected:
     // also once the draft typed meanwhile has ended. The walk ends there.
     void signOut()
     {
+        // As the root does: the sign-out's first phase takes the shell off
+        // screen, and with it the workspace's session (its areas erase the
+        // operator's protected input then).
+        const QMetaObject::Connection leaving =
+            QObject::connect(&m_context.app, &AppState::phaseChanged, &m_listener, [this] {
+                if (m_context.session && m_context.app.phase().kind == AppPhase::Kind::signingOut)
+                    m_context.session->disappear();
+            });
         runAction(QStringLiteral("session:signOut"), m_context.app.signOut());
+        QObject::disconnect(leaving);
         waitInFlight();
         m_signedOut = true;
     }
@@ -134,6 +143,10 @@ protected:
         // The erasure runs on after the sign-out, one slow keychain call
         // after another; it is given time to end.
         waitUntil([&] { return !holdsSome(); }, std::chrono::seconds(5));
+        // A keychain that refuses every write refuses the removals too: what
+        // it holds, the console cannot take out.
+        if (m_context.keychain->writesRefused())
+            return;
         WalkChecks checks;
         for (const auto &[key, value] : m_context.keychain->items()) {
             if (services.contains(key.first))

@@ -44,10 +44,12 @@ CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheet
 
 // An edit reads its row first and goes over it (crewEditOver). A row that
 // cannot be read is not written: the update carries every field and names no
-// revision, so it would put back what it never read. `written` gets what is sent.
+// revision, so it would put back what it never read. `written` gets what is
+// sent, `base` the row as it was read for it.
 QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
                                  CallSheetCrewDraft typed, std::optional<CallSheetCrewDraft> opened,
-                                 std::shared_ptr<CallSheetCrewDraft> written)
+                                 std::shared_ptr<CallSheetCrewDraft> written,
+                                 std::shared_ptr<std::optional<CallSheetCrewDraft>> base)
 {
     *written = typed;
     if (editing && opened) {
@@ -61,8 +63,10 @@ QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> e
         if (!rows)
             throw BackendError(QString::fromLatin1(CallSheetState::kCrewRowUnreadText));
         for (const CallSheetRecipientRead &row : *rows) {
-            if (row.id == *editing)
-                *written = crewEditOver(typed, *opened, crewDraftOfRow(row));
+            if (row.id == *editing) {
+                *base = crewDraftOfRow(row);
+                *written = crewEditOver(typed, *opened, **base);
+            }
         }
     }
     QCoro::Task<void> writing = addOrUpdate(calls, editing, sheetId, *written);
@@ -123,6 +127,17 @@ CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheet
     keep(&D::callLocationName, &D::callLocationAddress, &D::callLocationPlaceId, &D::callLocationLat,
          &D::callLocationLng);
     return merged;
+}
+
+// The row an update went over, in the fields the update sent (a blank name
+// or label is left out of it, so it is left out here too).
+CallSheetCrewDraft crewAsSentOver(CallSheetCrewDraft base, const CallSheetCrewDraft &written)
+{
+    if (!callSheetNonEmptyText(written.fullName))
+        base.fullName.clear();
+    if (!callSheetNonEmptyText(written.roleLabel))
+        base.roleLabel.clear();
+    return base;
 }
 
 } // namespace
@@ -230,20 +245,28 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                               .arg(sent.slotIndex);
     // What is sent: an edit goes over the row as stored when it is sent.
     auto written = std::make_shared<CallSheetCrewDraft>(sent);
+    auto base = std::make_shared<std::optional<CallSheetCrewDraft>>();
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
-    write.call = [calls, editing, id = sheet.id, sent, opened, written, box](CancelToken) {
-        return callsheet_writes::keeping(editOverStored(calls, editing, id, sent, opened, written), box);
+    write.call = [calls, editing, id = sheet.id, sent, opened, written, base, box](CancelToken) {
+        return callsheet_writes::keeping(editOverStored(calls, editing, id, sent, opened, written, base), box);
     };
     // A write whose answer was lost is found by its row (an add by its slot)
-    // holding every field it sent; a colleague's change is no receipt.
-    write.confirm = [calls, editing, id = sheet.id, written](CancelToken) -> QCoro::Task<bool> {
+    // holding every field it sent; a colleague's change is no receipt. An
+    // edited row that holds neither what the update sent nor, in those
+    // fields, what it went over was changed since by someone else: whether
+    // the update was made under that change cannot be told.
+    write.confirm = [calls, editing, id = sheet.id, written, base](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
         for (const CallSheetRecipientRead &row : rows) {
             const bool same =
                 editing ? row.id == *editing : row.roleKey == written->roleKey && row.slotIndex == written->slotIndex;
-            if (same && callSheetRecipientHolds(row, *written, !editing))
+            if (!same)
+                continue;
+            if (callSheetRecipientHolds(row, *written, !editing))
                 co_return true;
+            if (editing && *base && !callSheetRecipientHolds(row, crewAsSentOver(**base, *written), false))
+                throw WriteCheckCannotTell();
         }
         co_return false;
     };

@@ -1,5 +1,6 @@
 #include "publishing/story-documents/StoryDocumentState.h"
 
+#include "appstate/AppState.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
@@ -9,6 +10,8 @@
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <utility>
@@ -105,6 +108,10 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         co_return;
     }
     m_scope = EditorialJournal::documentsKey(*tenant, *actor, story);
+    if (!m_boundOperators.contains(std::pair(*tenant, *actor)))
+        m_boundOperators.append(std::pair(*tenant, *actor));
+    if (!m_boundScopes.contains(*m_scope))
+        m_boundScopes.append(*m_scope);
     emit changed();
     QCoro::Task<void> reading = readJournal(epoch, showAgain);
     co_await std::move(reading);
@@ -363,8 +370,96 @@ QCoro::Task<void> StoryDocumentState::writeJournal()
     record.action = QStringLiteral("document-editor");
     record.payload = {{QStringLiteral("editor"), m_editor->journalValue()}};
     const QString key = *m_scope;
-    QCoro::Task<void> writing = m_journal.write(std::move(record), key);
+    if (m_listedScopes.contains(key)) {
+        QCoro::Task<void> writing = m_journal.write(std::move(record), key);
+        co_await std::move(writing);
+        co_return;
+    }
+    // Listed before it is first written, holding the key's turn from here
+    // on, so that a sign-out's erase asked meanwhile finds and removes it after.
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<void> writing = m_journal.writeListed(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor),
+                                                      EditorialMutation::encode(record), key);
     co_await std::move(writing);
+    if (self && !m_listedScopes.contains(key))
+        m_listedScopes.append(key);
+}
+
+void StoryDocumentState::followSignOut()
+{
+    AppState *state = appState();
+    if (!state)
+        return;
+    connect(state, &AppState::phaseChanged, this, [this, state] {
+        const AppPhase::Kind phase = state->phase().kind;
+        if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
+            state->runDetached(eraseForSignOut());
+    });
+}
+
+QCoro::Task<void> StoryDocumentState::eraseForSignOut()
+{
+    const QList<std::pair<QUuid, QUuid>> operators = std::exchange(m_boundOperators, {});
+    const QStringList scopes = std::exchange(m_boundScopes, {});
+    m_listedScopes.clear();
+    if (operators.isEmpty())
+        co_return;
+    // Nothing more is protected for the session that ends: a late answer,
+    // the quiet timer or a rebinding finds no editor and no binding.
+    ++m_epoch;
+    m_draftTimer.stop();
+    m_editor.reset();
+    m_journalRecord.reset();
+    m_visible = false;
+    m_restoredShown = false;
+    m_busy = false;
+    m_checkedMissing = false;
+    m_contextReview.reset();
+    m_shownBeforeUnbinding.reset();
+    m_journalBlocked = false;
+    m_journalUnopened = false;
+    m_saveSlot.reset();
+    m_tenant.reset();
+    m_actor.reset();
+    m_scope.reset();
+    m_story.reset();
+    m_phase = EditorialLoad::idle;
+    m_notice.reset();
+    emit changed();
+    // One keychain call at a time, each only while the store is there.
+    QPointer<StoryDocumentState> self(this);
+    QStringList keys = scopes;
+    for (const auto &[tenant, actor] : operators) {
+        const QString index = EditorialJournal::documentsIndexKey(tenant, actor);
+        std::optional<QByteArray> listed;
+        bool read = false;
+        // A keychain that missed one read gets another; an index that never
+        // reads is kept for the next sign-out.
+        for (int attempt = 0; attempt < kSignOutReads && !read; ++attempt) {
+            try {
+                QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(index);
+                listed = co_await std::move(reading);
+                read = true;
+            } catch (const std::exception &) {
+            }
+            if (!self)
+                co_return;
+        }
+        if (!read)
+            continue;
+        if (listed) {
+            for (const QJsonValue &key : QJsonDocument::fromJson(*listed).array())
+                if (key.isString() && !keys.contains(key.toString()))
+                    keys.append(key.toString());
+        }
+        keys.append(index);
+    }
+    for (const QString &key : keys) {
+        QCoro::Task<void> discarding = m_journal.discard(key);
+        co_await std::move(discarding);
+        if (!self)
+            co_return;
+    }
 }
 
 void StoryDocumentState::scheduleProtection()
@@ -376,8 +471,11 @@ void StoryDocumentState::closeEditor()
 {
     m_draftTimer.stop();
     // An unreadable copy goes only by the operator's confirmed discard.
-    if (m_scope && !m_journalBlocked)
+    if (m_scope && !m_journalBlocked) {
         m_journal.discard(*m_scope);
+        if (m_tenant && m_actor && m_listedScopes.removeAll(*m_scope) > 0)
+            m_journal.delist(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor), *m_scope);
+    }
     m_editor.reset();
     m_journalRecord.reset();
     m_restoredShown = false;

@@ -81,6 +81,14 @@ public:
 
     // Binding and the context.
     QCoro::Task<void> bind(std::optional<QUuid> tenant, std::optional<QUuid> actor, QUuid story);
+    // Sign-out: the editor and its binding go, nothing more is written for
+    // the session, and every journal item of the operators bound since the
+    // store was made goes, the Story's and those of Stories not open (the
+    // documents index), also after a lost sign-in unbound the store.
+    QCoro::Task<void> eraseForSignOut();
+    // Runs eraseForSignOut when the attached application state signs out; a
+    // lost connection or a failed load keeps the input.
+    void followSignOut();
     QCoro::Task<void> detach();
     QCoro::Task<void> refresh();
     QCoro::Task<StoryDocumentSource> prepare(SharedDocumentOrigin origin);
@@ -190,6 +198,13 @@ private:
         bool operator==(const ShownBinding &) const = default;
     };
     std::optional<ShownBinding> m_shownBeforeUnbinding;
+    // How often the sign-out reads an index that did not answer.
+    static constexpr int kSignOutReads = 3;
+    // What the store was bound to since it was made, for the sign-out.
+    QList<std::pair<QUuid, QUuid>> m_boundOperators; // tenant, actor
+    QStringList m_boundScopes;
+    // The items this store listed in the documents index (listed once each).
+    QStringList m_listedScopes;
     bool m_restoredShown = false;
     qint64 m_epoch = 0;
     bool m_journalBlocked = false;

@@ -24,6 +24,7 @@ StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client
     m_sheets->store().attach(&gate);
     m_state = std::make_unique<StoryDocumentState>(std::move(client), keychain, *m_letters, *m_sheets);
     m_state->attach(&gate);
+    m_state->followSignOut();
 }
 
 StoryDocumentStores::~StoryDocumentStores() = default;

@@ -32,6 +32,16 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
         {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
          [this] { return m_state.showCrewEdit; }},
         {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+        {QStringLiteral("add-crew"), [this](WalkRandom &r) { return addCrew(r); },
+         [this] { return !m_state.savingCrew; }},
+        {QStringLiteral("save-crew-add-again"), [this](WalkRandom &) { return pressCrewAdd(); },
+         [this] { return m_state.showCrewAdd && !m_state.savingCrew; }},
+        {QStringLiteral("remove-added-crew"), [this](WalkRandom &r) { return removeAddedCrew(r); },
+         [this] { return !m_state.savingCrew && !addedCrewShown().isEmpty(); }},
+        {QStringLiteral("activate-made"), [this](WalkRandom &) { return activateMade(); },
+         [this] { return !m_state.activating && madeSheet(true).has_value(); }},
+        {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
+         [this] { return !m_state.cancelling && madeSheet(false).has_value(); }},
         {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r); },
          [this] { return !m_state.saving && !m_composer; }},
         {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
@@ -58,6 +68,10 @@ std::vector<WalkRequest> CallSheetWalkStore::requests()
         {QStringLiteral("create"), StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet"))},
         {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet"))},
         {QStringLiteral("crew-update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet_recipient"))},
+        {QStringLiteral("crew-add"), StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient"))},
+        {QStringLiteral("crew-remove"), StandIn::rpcMatch(QStringLiteral("orvo_verify_remove_call_sheet_recipient"))},
+        {QStringLiteral("activate"), StandIn::rpcMatch(QStringLiteral("orvo_verify_activate_call_sheet"))},
+        {QStringLiteral("cancel"), StandIn::rpcMatch(QStringLiteral("orvo_verify_cancel_call_sheet"))},
         {QStringLiteral("sheets-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
          false},
         {QStringLiteral("crew-read"),
@@ -127,6 +141,8 @@ void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
         outcome.checked = true;
         checkOutcome(outcome, checks);
     }
+    checkCrewChanges(checks);
+    checkSheetChanges(checks);
     (void)view;
 }
 
@@ -141,6 +157,18 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     if (m_state.showCrewEdit && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> saving = pressCrew();
         co_await std::move(saving);
+    }
+    if (m_state.showCrewAdd && m_state.crewError && !m_state.savingCrew) {
+        QCoro::Task<void> adding = pressCrewAdd();
+        co_await std::move(adding);
+    }
+    if (m_state.showCancel && m_state.error && !m_state.cancelling) {
+        QCoro::Task<void> cancelling = m_state.cancel(tenant());
+        co_await std::move(cancelling);
+    }
+    if (m_removeOpen && m_state.crewError && !m_state.savingCrew) {
+        QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);
+        co_await std::move(removing);
     }
     QCoro::Task<void> reloading = m_state.reload(tenant());
     co_await std::move(reloading);

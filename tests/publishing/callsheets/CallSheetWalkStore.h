@@ -1,8 +1,9 @@
 // The call-sheet walk's store (see CallSheetWalkTest.cpp): the operator's and a
 // colleague's moves on the sheets and their crew, and what is checked after each
 // step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
-// composer on screen in CallSheetWalkComposer.cpp, the other moves in
-// CallSheetWalkMoves.cpp.
+// composer on screen in CallSheetWalkComposer.cpp, crew rows added and
+// removed and made sheets activated and cancelled in CallSheetWalkCrew.cpp,
+// the other moves in CallSheetWalkMoves.cpp.
 #pragma once
 
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
@@ -24,6 +25,10 @@ const QString kCreate = QStringLiteral("/rest/v1/rpc/orvo_verify_create_call_she
 const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet");
 const QString kCrewUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_call_sheet_recipient");
 const QString kCrewRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read");
+const QString kCrewAdd = QStringLiteral("/rest/v1/rpc/orvo_verify_add_call_sheet_recipient");
+const QString kCrewRemove = QStringLiteral("/rest/v1/rpc/orvo_verify_remove_call_sheet_recipient");
+const QString kActivate = QStringLiteral("/rest/v1/rpc/orvo_verify_activate_call_sheet");
+const QString kCancel = QStringLiteral("/rest/v1/rpc/orvo_verify_cancel_call_sheet");
 
 // A stored text holds what was typed: as typed, trimmed, or blank for blank.
 inline bool holdsText(const QJsonValue &stored, const QString &typed)
@@ -168,6 +173,51 @@ private:
     QCoro::Task<void> pressCrew();
 
     QCoro::Task<void> switchSheet(WalkRandom &r);
+
+    // The live sheet's open slot given a new crew row (a name and a phone),
+    // and a row the operator added taken off again (CallSheetWalkCrew.cpp).
+    QCoro::Task<void> addCrew(WalkRandom &r);
+    QCoro::Task<void> pressCrewAdd();
+    QCoro::Task<void> removeAddedCrew(WalkRandom &r);
+    QCoro::Task<void> pressCrewRemove(QUuid row);
+    // The crew rows the operator added that are on the live sheet now.
+    QList<QUuid> addedCrewShown() const;
+    void checkCrewChanges(WalkChecks &checks);
+    struct CrewChange
+    {
+        bool remove = false;
+        int step = 0;
+        QString role; // an add's slot, "key:slot"
+        QString name;
+        QUuid row;    // a removal's
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        bool checked = false;
+    };
+    std::vector<CrewChange> m_crewChanges;
+    // A removal left open by a failure: the operator's way back presses it again.
+    std::optional<QUuid> m_removeOpen;
+    int m_crewAdds = 0;
+
+    // A sheet the walk made activated, or cancelled with a reason (also in
+    // CallSheetWalkCrew.cpp).
+    std::optional<QUuid> madeSheet(bool draftOnly) const;
+    QCoro::Task<void> activateMade();
+    QCoro::Task<void> cancelMade(WalkRandom &r);
+    struct SheetChange
+    {
+        bool cancel = false;
+        int step = 0;
+        QUuid sheet;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        bool checked = false;
+    };
+    void landSheetChange(SheetChange change, const std::optional<QString> &error, bool done);
+    void checkSheetChanges(WalkChecks &checks);
+    std::vector<SheetChange> m_sheetChanges;
 
     // A colleague's change straight into the stand-in, as another operator's
     // save lands: the row's revision moves on.

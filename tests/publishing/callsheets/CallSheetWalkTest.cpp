@@ -1,5 +1,6 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h): the
-// composer's saves of a new and a stored sheet, a crew row's edit, the same
+// composer's saves of a new and a stored sheet, a crew row's edit, a crew row
+// added to the live sheet's open slot and taken off again, the same
 // press twice, a switch of sheet mid-write, and the composer itself on screen
 // (typed into key by key, typed on while its save runs, saved and saved
 // again with its own button), under a colleague editing the same sheets and
@@ -41,6 +42,11 @@ struct CallSheetWalkCase
 };
 
 const CallSheetWalkCase kCallSheetWalkCases[] = {
+    // A crew edit made at the stand-in, its answer lost, a colleague changing
+    // the row's phone (a field the update sent) meanwhile: the check cannot
+    // tell, and says so, instead of "not saved".
+    {"ACrewEditUnderAColleaguesPhoneIsUnclear",
+     "seed 107: held:edit-crew-phone@crew-update; net:AppliedThenDropped@crew-update; op:edit-crew"},
     // A crew sheet left open while another sheet is selected saved its row,
     // then looked for it on the other sheet and said it was not saved.
     {"CrewSavedWhileAnotherSheetIsSelected",

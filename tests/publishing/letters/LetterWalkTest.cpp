@@ -1,6 +1,7 @@
 // The letters of the Publishing store in the seeded walk (see
 // support/SeededWalk.h): issuing a letter and amending a held one, the same
-// press twice, a switch of letter mid-write, under a colleague editing the
+// press twice, a switch of letter mid-write, a letter archived and taken out
+// of the archive, withdrawn, and one it issued deleted, under a colleague editing the
 // same letters, every network fault, the session's moves and the keychain's.
 #include "publishing/letters/LetterWriteFaultFixture.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 const QString kIssuePath = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
 const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_credential");
+const QString kArchive = QStringLiteral("/rest/v1/rpc/orvo_verify_archive_credential");
+const QString kRevoke = QStringLiteral("/rest/v1/rpc/orvo_verify_revoke_credential");
+const QString kDelete = QStringLiteral("/rest/v1/rpc/orvo_verify_delete_credential");
 const QString kLetter = QStringLiteral("letter");
 
 QString lower(const QUuid &id) { return uuidText(id).toLower(); }
@@ -69,6 +73,12 @@ public:
             {QStringLiteral("submit-twice"), [this](WalkRandom &) { return press(true); },
              [this] { return m_state.sheetMode.has_value() && !m_state.composer().issuing; }},
             {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
+             [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
+            {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
+             [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
+            {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
+             [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
         };
     }
@@ -82,6 +92,9 @@ public:
     {
         return {
             {QStringLiteral("issue"), StandIn::rpcMatch(QStringLiteral("orvo_verify_issue_credential"))},
+            {QStringLiteral("archive"), StandIn::rpcMatch(QStringLiteral("orvo_verify_archive_credential"))},
+            {QStringLiteral("revoke"), StandIn::rpcMatch(QStringLiteral("orvo_verify_revoke_credential"))},
+            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_verify_delete_credential"))},
             {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_credential"))},
             {QStringLiteral("letters-read"),
              localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), false},
@@ -108,6 +121,7 @@ public:
         checks.expect(WalkRule::once, made <= m_issueIntents,
                       QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
         m_book.check(ledger(), [this](const QString &, const QString &id) { return rowWithId(id); }, checks);
+        checkFilings(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -144,6 +158,18 @@ public:
     }
 
 private:
+    struct Filing
+    {
+        enum class Kind { archive, unarchive, revoke, remove };
+        int step = 0;
+        QUuid letter;
+        Kind kind = Kind::archive;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown = {};
+        bool checked = false;
+    };
+
     std::optional<QString> refusal() const
     {
         if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(m_state.appState()))
@@ -315,6 +341,132 @@ private:
         co_return;
     }
 
+    // The selected letter archived, or taken out of the archive, as its
+    // button and confirmation press it.
+    QCoro::Task<void> archiveToggle()
+    {
+        const std::optional<QUuid> id = m_state.selectedCredentialId;
+        if (!id)
+            co_return;
+        std::optional<VerifyCredential> letter;
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (shown.id == *id)
+                letter = shown;
+        }
+        if (!letter)
+            co_return;
+        Filing filing{step(), *id, letter->archivedAt ? Filing::Kind::unarchive : Filing::Kind::archive,
+                      ledger().answered.size()};
+        const bool archive = filing.kind == Filing::Kind::archive;
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        if (archive)
+            m_state.askToArchive();
+        QCoro::Task<void> filingTask = m_state.setSelectedArchived(archive, m_context);
+        co_await std::move(filingTask);
+        land(filing, errorBefore, [&](const VerifyCredential &shown) { return shown.archivedAt.has_value() == archive; });
+    }
+
+    // The selected letter withdrawn with a reason, as its confirmation sends it.
+    QCoro::Task<void> withdraw(WalkRandom &r)
+    {
+        const std::optional<QUuid> id = m_state.selectedCredentialId;
+        if (!id)
+            co_return;
+        Filing filing{step(), *id, Filing::Kind::revoke, ledger().answered.size()};
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        m_state.askToRevoke();
+        m_state.setRevokeReason(walk_values::text(r));
+        QCoro::Task<void> revoking = m_state.withdrawSelected(m_context);
+        co_await std::move(revoking);
+        land(filing, errorBefore, [](const VerifyCredential &shown) { return shown.revokedAt.has_value(); });
+    }
+
+    // A letter the walk issued, shown in the list: the one it may delete.
+    std::optional<QUuid> issuedShown() const
+    {
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (!m_known.contains(lower(shown.id)))
+                return shown.id;
+        }
+        return std::nullopt;
+    }
+
+    QCoro::Task<void> deleteIssued()
+    {
+        const std::optional<QUuid> id = issuedShown();
+        if (!id)
+            co_return;
+        m_state.selectCredential(*id);
+        Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        m_state.askToDelete();
+        QCoro::Task<void> deleting = m_state.deleteSelected(m_context);
+        co_await std::move(deleting);
+        land(filing, errorBefore, {});
+    }
+
+    // What the press shows once it ended: its error, or the list read
+    // again showing the letter filed (a deleted one gone).
+    void land(Filing &filing, const std::optional<QString> &errorBefore,
+              const std::function<bool(const VerifyCredential &)> &filed)
+    {
+        filing.ledgerTo = ledger().answered.size();
+        const std::optional<QString> &error = m_state.letters().error;
+        if (step() != filing.step) {
+            // Held past its step: what the list says now may be a later
+            // press's, so the press is judged by what the stand-in holds alone.
+        } else if (error && error != errorBefore) {
+            filing.shown = shownFromErrorText(error);
+        } else if (!error) {
+            bool listed = false;
+            bool shownFiled = false;
+            for (const VerifyCredential &shown : m_state.letters().credentials) {
+                if (shown.id == filing.letter) {
+                    listed = true;
+                    shownFiled = filed && filed(shown);
+                }
+            }
+            if (filing.kind == Filing::Kind::remove ? !listed : shownFiled)
+                filing.shown = ShownOutcome::success();
+        }
+        m_filings.push_back(filing);
+    }
+
+    void checkFilings(WalkChecks &checks)
+    {
+        for (Filing &filing : m_filings) {
+            if (filing.checked)
+                continue;
+            filing.checked = true;
+            using K = Filing::Kind;
+            static const QHash<K, QString> names{
+                {K::archive, QStringLiteral("archive")}, {K::unarchive, QStringLiteral("unarchive")},
+                {K::revoke, QStringLiteral("withdrawal")}, {K::remove, QStringLiteral("deletion")}};
+            static const QHash<K, QString> paths{{K::archive, kArchive}, {K::unarchive, kArchive},
+                                                 {K::revoke, kRevoke},   {K::remove, kDelete}};
+            const QString what = names.value(filing.kind) + QStringLiteral(" of step %1").arg(filing.step);
+            bool made = false;
+            for (std::size_t i = filing.ledgerFrom; i < filing.ledgerTo; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                made = made
+                    || (a.status >= 200 && a.status < 300 && a.path == paths.value(filing.kind)
+                        && a.body.value("p_credential_id").toString().toLower() == lower(filing.letter));
+            }
+            const QJsonObject *row = rowWithId(lower(filing.letter));
+            const auto set = [row](const char *column) {
+                return row && !row->value(QLatin1String(column)).isNull() && !row->value(QLatin1String(column)).isUndefined();
+            };
+            const bool holds = filing.kind == K::remove   ? row == nullptr
+                               : filing.kind == K::revoke ? row && row->value("public_state").toString() == QLatin1String("revoked")
+                                                          : set("archived_at") == (filing.kind == K::archive);
+            if (filing.shown.kind == ShownOutcome::Kind::success)
+                checks.expect(WalkRule::shownIsTrue, holds,
+                              what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
+            else if (filing.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, !made, what + QStringLiteral(" applied, and shown failure: ") + filing.shown.text);
+        }
+    }
+
     // Another operator's change of a field of the held letter, straight into the stand-in.
     QCoro::Task<void> colleagueLetter(WalkRandom &r)
     {
@@ -338,6 +490,7 @@ private:
         int step = 0;
         WalkFields fields;
     };
+    std::vector<Filing> m_filings;
 
     PublishingState &m_state;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;

@@ -166,10 +166,11 @@ std::vector<WalkControl> ShootWalkStore::controls()
 
 bool ShootWalkStore::keychainWrites() const
 {
-    // No read failure waiting either: one that meets the press's own reads
-    // leaves the input honestly unprotected.
+    // No read or write failure waiting either (one armed by a receipt): one
+    // that meets the press's own reads or writes leaves the input honestly
+    // unprotected.
     return !m_t.runs.keychain.writesRefused() && !m_t.runs.keychain.isUnavailable()
-           && m_t.runs.keychain.failingReads() == 0;
+           && m_t.runs.keychain.failingReads() == 0 && m_t.runs.keychain.failingWrites() == 0;
 }
 
 ShownOutcome ShootWalkStore::shownOf(bool applied) const

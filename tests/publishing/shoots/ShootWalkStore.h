@@ -145,9 +145,11 @@ protected:
         guard(*store);
     }
 
-    // The console's own refusal, as the Story sheet gives the store.
+    // The console's own refusal, and the sign-out's erase, as the Story
+    // sheet gives the store.
     void guard(SharedShootState &shoots)
     {
+        shoots.followSignOut();
         AppState *app = &appState();
         shoots.writeGuard = [app]() -> std::optional<QString> {
             if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(app))

@@ -63,6 +63,18 @@ const ShootWalkCase kShootWalkCases[] = {
      "keychain:unreadable; op:retry; inside:edit-shoot@shoots-read; op:retry; op:editor-save; session:back; "
      "op:editor-check-save; net:release; op:strip-retry; op:editor-save; op:retry; op:refresh; op:editor-save; "
      "net:ErrorWithoutSuccess@mutate"},
+    // Signing out with a change left unclear after blips and a recovery: the
+    // change and the operator's shoot index go with the session.
+    {"SigningOutWithAnUnclearChangeLeavesNothingSaved",
+     "seed 92: op:refresh; op:new-shoot; op:editor-new; stale:refresh@new-shoot; op:plan-day; op:edit-twice; "
+     "session:blip; op:add-day; session:blip; op:new-shoot; op:new-shoot; net:GateRecovering@mutate; op:refresh; "
+     "colleague:complete-day; op:add-day; net:ErrorWithoutSuccess@mutate; net:AppliedThenTimedOut@mutate; "
+     "op:editor-edit; session:back; net:AppliedThenTimedOut@mutate; colleague:edit-shoot; op:plan-day; "
+     "stale:refresh@edit-shoot; session:signOut"},
+    // A keychain write failing once after a receipt: the next change that
+    // needs a write ends honestly unprotected, with its reason.
+    {"AChangeMetByAFailingKeychainWriteEndsUnprotected",
+     "seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest

@@ -84,6 +84,20 @@ const FoundTrace kFoundTraces[] = {
      "session:back; op:commission-sheet-escape; net:release; inside:edit-output@mutate; op:booking-review; "
      "op:commission-sheet; op:new-story; net:Late@operation-read; op:close-booking; op:booking-review; "
      "net:Late@stories-read; net:release; session:readOnly"},
+    // Signing out after a recovery, a change and a booking review kept: both
+    // go with the session.
+    {"SigningOutAfterARecoveryLeavesNothingSaved",
+     "seed 24: net:Late@stories-read; op:commission-review; session:recovering; colleague:edit-output; "
+     "inside:book@mutate; session:back; keychain:unreadable; net:AppliedThenDropped@mutate; "
+     "net:ServerErrorNotApplied@mutate; colleague:edit-output; inside:commission@mutate; held:book@operation-read; "
+     "op:booking-review; stale:reload@decide-twice; op:decide-twice; op:new-story; held:commission@mutate; "
+     "op:decide-twice; net:AppliedThenCheckFails@mutate; inside:edit-story@mutate; op:keep-booking; session:back; "
+     "held:edit-story@mutate; session:signOut"},
+    // The server ended the session with a booking review kept; the operator
+    // signed out from the sign-in screen: the lost sign-in had dropped the
+    // desk's scope, so the sign-out erased nothing.
+    {"SigningOutAfterTheSessionEndedLeavesNothingSaved",
+     "seed 24: op:booking-review; session:ended; session:signOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -138,6 +138,8 @@ protected:
         held->store().attach(&appState());
         store = std::make_unique<StoryDocumentState>(client, keychain, letters, *held);
         store->attach(&appState());
+        // As the Story sheet's document stores follow the sign-out.
+        store->followSignOut();
     }
     void TearDown() override
     {

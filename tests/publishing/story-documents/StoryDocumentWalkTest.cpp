@@ -68,6 +68,23 @@ const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
      "colleague:people; session:back; net:release; net:AppliedThenReadFails@save; op:refresh; op:issue-again; "
      "colleague:edit-sheet; op:issue-again; op:issue-again; op:issue-again; op:refresh; op:check; colleague:edit-sheet; "
      "op:refresh; op:open-sheet; inside:people@save; net:GateRecovering@save; op:check; op:open-sheet"},
+    // Signing out with a sheet's save left unclear after a recovery: its
+    // protected input outlived the sign-out, nothing erased it.
+    {"SigningOutLeavesNoDocumentInputBehind",
+     "seed 92: op:open-sheet; op:open-letter; op:refresh; op:refresh; op:refresh; op:refresh; session:blip; "
+     "op:refresh; session:blip; op:refresh; op:refresh; net:AppliedThenReadFails@save; op:refresh; "
+     "colleague:edit-sheet; op:refresh; net:ServerErrorNotApplied@save; net:AppliedThen504@save; op:refresh; "
+     "session:recovering; net:AppliedThen504@save; colleague:edit-sheet; op:refresh; op:refresh; session:signOut"},
+    // The same after the server ended the session and the operator signed in again.
+    {"SigningOutAfterTheSessionEndedLeavesNoDocumentInputBehind",
+     "seed 85: session:paused; keychain:failsAfterReceipt/read; net:AppliedThenReadFails@save; op:open-sheet; "
+     "op:open-letter; session:back; session:ended; op:open-sheet; op:open-sheet; net:RefusedWithCode@save; "
+     "op:open-sheet; session:back; net:ServerErrorNotApplied@save; op:open-letter; op:refresh; net:Late@prepare; "
+     "held:people@operation-read; session:back; op:refresh; op:check; session:recovering; op:issue-again; "
+     "inside:edit-sheet@crew-read; session:signOut"},
+    // The keychain missed the sign-out's read of the documents index once:
+    // the index is read again and goes too.
+    {"SigningOutReadsTheIndexAgainAfterAMissedRead", "seed 41: op:open-letter; keychain:failsOnce; session:signOut"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

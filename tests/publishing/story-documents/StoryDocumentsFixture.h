@@ -31,7 +31,8 @@ inline const QUuid kDocsActor{QStringLiteral("a1000000-0000-4000-8000-0000000000
 inline const QUuid kDocsLetter{QStringLiteral("1e000000-0000-4000-8000-0000000000d1")};
 inline const QUuid kDocsBearerContact{QStringLiteral("7d000000-0000-4000-8000-0000000000d1")};
 
-// The keychain of the test with its writes counted.
+// The keychain of the test with its writes of saved input counted (not
+// those of the list of a family's keys).
 class CountingKeychain final : public KeychainStore
 {
 public:
@@ -41,7 +42,8 @@ public:
     }
     QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
     {
-        ++writes;
+        if (!account.endsWith(QLatin1String(":index")))
+            ++writes;
         return inner.write(std::move(service), std::move(account), std::move(secret));
     }
     QCoro::Task<KeychainResult> remove(QString service, QString account) override

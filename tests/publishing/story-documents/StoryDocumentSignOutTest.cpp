@@ -1,0 +1,64 @@
+// A Story's document input and the sign-out.
+#include "StoryDocumentsFixture.h"
+
+#include <QTimer>
+
+namespace orvo::test {
+namespace {
+
+// Signing out erases the document input: the open Story's, also once a lost
+// sign-in unbound the store, and another Story's the store protected before;
+// the composer's live text is not written again afterwards.
+TEST_F(StoryDocumentsTest, SigningOutErasesTheDocumentInput)
+{
+    const struct
+    {
+        const char *what;
+        bool signInLostFirst;
+    } ways[] = {{"signed in", false}, {"after a lost sign-in", true}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
+        store->attach(&appState());
+        store->followSignOut();
+        keepInJournal(letterEditor(kDocsOtherStory), kDocsOtherStory);
+        bind(kDocsOtherStory);
+        ASSERT_NO_THROW(await(store->protectInput(), kStandInFinishes));
+        editingLetter();
+        letters.typed.projectTitle = QStringLiteral("Typed & kept");
+        ASSERT_NO_THROW(await(store->protectInput(), kStandInFinishes));
+        ASSERT_TRUE(journal() && journal(kDocsOtherStory));
+        if (way.signInLostFirst) {
+            // The Story sheet unbinds the store when the sign-in is lost; the input stays.
+            ASSERT_NO_THROW(await(store->bind(std::nullopt, std::nullopt, kDocsStory), kStandInFinishes));
+            ASSERT_TRUE(journal()) << "a lost sign-in keeps the input";
+        }
+        letters.typed.projectTitle = QStringLiteral("Typed as the session ends");
+        store->scheduleProtection();
+
+        ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return !journal() && !journal(kDocsOtherStory); }, kStandInFinishes))
+            << "signing out ends the document input";
+        QTimer quiet;
+        quiet.setSingleShot(true);
+        quiet.start(StoryDocumentState::kProtectionQuietMs * 2);
+        ASSERT_TRUE(waitUntil([&] { return !quiet.isActive(); }, kStandInFinishes));
+        EXPECT_FALSE(journal()) << "nothing is written for the session after it ended";
+        EXPECT_FALSE(keychain.inner.item(EditorialJournal::service(), EditorialJournal::documentsIndexKey(tenant(), kDocsActor)));
+        EXPECT_FALSE(store->editor());
+
+        // Signed in again for the next way.
+        store.reset();
+        workspace.clear();
+        states.clear();
+        runs.clear();
+        standIn.installDemo();
+        session = &workspace.open();
+        localbackend::StoryDocumentsStandIn::install(standIn.backend(), data);
+        localbackend::SharedShootsStandIn::install(standIn.backend(), shootData);
+        client = std::make_shared<EditorialService>(appState().tenant().supabase(), std::chrono::milliseconds(1500));
+    }
+}
+
+} // namespace
+} // namespace orvo::test
