@@ -45,6 +45,23 @@ struct GroupPress
     bool unjudged = false;
 };
 
+// A person added to a group or taken out: whether the stand-in held them
+// in it as the press began, and what the press showed.
+struct MembersPress
+{
+    QString group;
+    QString person;
+    bool legacy = false;
+    bool add = true;
+    bool before = false;
+    int serial = 0;
+    bool ended = false;
+    bool judged = false;
+    bool result = false;
+    bool overlapped = false;
+    std::optional<QString> error;
+};
+
 class GroupWalkStore final : public WalkStore
 {
 public:
@@ -67,6 +84,22 @@ public:
                                                    {"updated_at", "2026-01-01"},
                                                    {"created_at", "2026-01-01"}});
         }
+        // The people a group takes: a connected member and a contact of the book.
+        m_directory->connections.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
+                                                    {"connection_id", QStringLiteral("c-") + QLatin1String(kGroupMember)},
+                                                    {"member_id", QLatin1String(kGroupMember)},
+                                                    {"display_name", "Ana & Lis Ruiz"},
+                                                    {"is_vip", false},
+                                                    {"relationship_status", "confirmed"},
+                                                    {"connected_since", "2026-01-02T03:04:05.000Z"},
+                                                    {"tenant_is_vip", false},
+                                                    {"pending_active_upgrade", false}});
+        m_directory->legacy.append(QJsonObject{{"id", QLatin1String(kGroupContact)},
+                                               {"tenant_id", uuidText(m_directory->tenant())},
+                                               {"first_name", "Éloïse"},
+                                               {"last_name", "Café"},
+                                               {"display_name", "Éloïse Café"},
+                                               {"is_vip", false}});
         ++m_directory->version;
         await(m_store.refreshGroups(true), kStandInFinishes);
     }
@@ -82,6 +115,10 @@ public:
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
             {QStringLiteral("close"), [this](WalkRandom &) { return closeSheet(); }, open},
             {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("add-person"), [this](WalkRandom &r) { return changeMembers(r, true); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshGroups(true); }, {}},
         };
@@ -100,6 +137,8 @@ public:
             {QStringLiteral("create"), rpc(DirectoryService::kCreateGroupProcedure), true, QByteArray("[]")},
             {QStringLiteral("update"), rpc(DirectoryService::kUpdateGroupProcedure), true},
             {QStringLiteral("delete"), rpc(DirectoryService::kDeleteGroupProcedure), true},
+            {QStringLiteral("add-person"), rpc(DirectoryService::kAddGroupMemberProcedure), true},
+            {QStringLiteral("remove-person"), rpc(DirectoryService::kRemoveGroupMemberProcedure), true},
             {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
         };
     }
@@ -153,6 +192,12 @@ public:
                                            return p->unjudged || p->saved || p->shown.kind != ShownOutcome::Kind::nothing;
                                        }),
                         m_presses.end());
+        for (MembersPress &press : m_memberPresses) {
+            if (press.ended && !press.judged) {
+                press.judged = true;
+                judgeMembers(press, checks);
+            }
+        }
         for (const QString &name : m_createNames) {
             const int made = madeNamed(name);
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the group \"%1\" was made %2 times").arg(name).arg(made));
@@ -261,6 +306,7 @@ private:
     {
         if (!m_sheet || !m_sheet->saveButton()->isEnabled())
             co_return;
+        ++m_writes;
         auto press = std::make_shared<GroupPress>();
         press->groupId = m_editing ? std::optional<QString>(m_editing->groupId) : std::nullopt;
         press->name = m_sheet->nameField()->text();
@@ -304,9 +350,72 @@ private:
             m_sheet.reset();
     }
 
+    // A person added to a group, or taken out of it, as the group's record
+    // and a contact's menu do (no screen of the walk shows them).
+    QCoro::Task<void> changeMembers(WalkRandom &random, bool add)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        const bool legacy = random.chance(50);
+        const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
+        const std::size_t index = m_memberPresses.size();
+        MembersPress started;
+        started.group = row.groupId;
+        started.person = person;
+        started.legacy = legacy;
+        started.add = add;
+        started.before = inGroupOnStandIn(row.groupId, person, legacy);
+        started.serial = ++m_writes;
+        m_memberPresses.push_back(std::move(started));
+        const std::optional<QString> member = legacy ? std::nullopt : std::optional<QString>(person);
+        const std::optional<QString> contact = legacy ? std::optional<QString>(person) : std::nullopt;
+        QCoro::Task<bool> changing = !add  ? m_store.removeGroupMember(row.groupId, member, contact)
+                                     : legacy ? m_store.addLegacyContactToGroup(row.groupId, person)
+                                              : m_store.addMemberToGroup(row.groupId, person);
+        const bool result = co_await std::move(changing);
+        MembersPress &press = m_memberPresses.at(index);
+        press.result = result;
+        press.error = m_store.actionError();
+        press.overlapped = m_writes != press.serial;
+        press.ended = true;
+    }
+
+    bool inGroupOnStandIn(const QString &group, const QString &person, bool legacy) const
+    {
+        for (const QJsonObject &entry : m_directory->groupMembers.value(group)) {
+            if (entry.value(legacy ? "legacy_contact_id" : "member_id").toString().compare(person, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    void judgeMembers(const MembersPress &press, WalkChecks &checks) const
+    {
+        // A group deleted since holds nobody.
+        if (!groupRow(press.group))
+            return;
+        const QString what = QStringLiteral("%1 of %2 %3 group %4")
+                                 .arg(press.add ? "the addition" : "the removal", press.legacy ? "the contact" : "the member",
+                                      press.add ? "to" : "from", press.group);
+        const bool in = inGroupOnStandIn(press.group, press.person, press.legacy);
+        if (press.result) {
+            checks.expect(WalkRule::shownIsTrue, in == press.add, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
+            return;
+        }
+        // The store's one line may be another press's.
+        if (!press.error || press.overlapped)
+            return;
+        const bool unclear = shownFromErrorText(press.error).kind == ShownOutcome::Kind::unclear
+            || press.error->contains(QStringLiteral("may have")) || press.error->contains(QStringLiteral("could not be confirmed"))
+            || press.error->contains(QStringLiteral("did not arrive"));
+        if (!unclear)
+            checks.expect(WalkRule::shownIsTrue, in == press.before,
+                          what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+    }
+
     QCoro::Task<void> deleteGroup(WalkRandom &random)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        ++m_writes;
         ++m_deletes;
         QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
         co_await std::move(deleting);
@@ -390,6 +499,8 @@ private:
         QString column;
         int step = 0;
     };
+    static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
+    static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
 
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
@@ -405,6 +516,9 @@ private:
     QStringList m_createNames;
     std::vector<std::shared_ptr<GroupPress>> m_presses;
     std::vector<ColleagueChange> m_colleague;
+    std::vector<MembersPress> m_memberPresses;
+    // Every write started, to tell whose the store's one error line is.
+    int m_writes = 0;
 };
 
 class GroupWalkFixture : public GroupsViewsTest
