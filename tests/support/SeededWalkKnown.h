@@ -60,13 +60,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "a crew edit made at the stand-in, its answer lost, a colleague changing the row's phone meanwhile, is "
          "shown \"The change was not saved\" (\"seed 107: held:edit-crew-phone@crew-update; "
          "net:AppliedThenDropped@crew-update; op:edit-crew\")"},
-        {"samples", WalkRule::shownIsTrue, "image applied in full, and shown failure",
-         "an image applied in full is shown as a failure when the catalogue image's read fails after a "
-         "refused metadata edit (\"seed 44: colleague:reply; net:RefusedWithCode@update_unit_metadata; "
-         "op:edit-unit; net:ReadFails@read_catalogue_image; op:image\")"},
-        {"samples", WalkRule::shownIsTrue, "unit edit shown saved, and the stand-in does not hold its size",
-         "a unit edit pressed twice is shown saved though the stand-in does not hold its size, after a "
-         "colleague renamed the piece while a metadata update's answer was held (seed 61)"},
     };
     return known;
 }
