@@ -393,8 +393,14 @@ private:
 
     void judgeMembers(const MembersPress &press, WalkChecks &checks) const
     {
-        // A group deleted since holds nobody.
+        // A group deleted since holds nobody; a later press for the same
+        // person and group decides what it holds now.
         if (!groupRow(press.group))
+            return;
+        const bool later = std::any_of(m_memberPresses.cbegin(), m_memberPresses.cend(), [&](const MembersPress &other) {
+            return other.serial > press.serial && other.group == press.group && other.person == press.person;
+        });
+        if (later)
             return;
         const QString what = QStringLiteral("%1 of %2 %3 group %4")
                                  .arg(press.add ? "the addition" : "the removal", press.legacy ? "the contact" : "the member",

@@ -50,6 +50,13 @@ TEST_P(GroupWalkTraceTest, Holds)
 }
 
 const FoundTrace kFoundTraces[] = {
+    // Not a fault of the store: a member's addition held by a read that
+    // failed after it, and the same member taken out of the group before
+    // the addition ended; the walk judged the addition by what the removal left.
+    {"AnAdditionIsJudgedBeforeALaterRemoval",
+     "seed 124: op:edit-group; session:paused; op:add-person; op:new-group; op:new-group; net:GateRecovering@delete; "
+     "net:release; net:AppliedThenReadFails@add-person; session:back; op:delete-group; op:save-twice; "
+     "keychain:failsOnce; session:back; op:close; op:reload; op:edit-group; op:add-person; op:remove-person"},
     // A description emptied in the sheet was sent as none, which keeps the
     // stored one: shown saved, still there.
     {"DescriptionCleared", "seed 22: op:reload; op:new-group; op:edit-group; op:save"},
