@@ -379,6 +379,26 @@ TEST_F(SamplesWalkFound, AnEditRefusedAsChangedElsewhereCanBeSavedAgain)
                                 "op:edit-unit-twice; net:release; op:open-loan-elsewhere; op:reload; op:image-in-edit"));
 }
 
+// Not a fault of the desk: a member access review whose reload came late
+// ended after a later review had shared the same collection again; the walk
+// judged the first by what the second left.
+TEST_F(SamplesWalkFound, AnAccessReviewIsNotJudgedByALaterOne)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 76: net:release; net:ErrorWithoutSuccess@update_unit_metadata; "
+                                "inside:decline-line@open_manifest_revised; net:Late@list_tenant_requests; op:edit-unit-twice; "
+                                "net:release; net:release; net:AppliedThenDropped@stage_revised; op:move-earlier; "
+                                "op:move-earlier; net:release; op:reply; session:readOnly; "
+                                "net:ErrorWithoutSuccess@prepare_catalogue_image; op:move-earlier; session:back; "
+                                "colleague:rename-piece; held:reply@confirm_dispatch_revised; session:ended; op:leave-and-back; "
+                                "op:search; held:image@stage_revised; net:Late@read_requester; op:reply; net:release; "
+                                "net:release; colleague:expose; session:back; op:decide; op:access; "
+                                "inside:dispatch@decline_line; op:import; net:ServerErrorNotApplied@upsert_unit; op:access; "
+                                "net:ErrorWithoutSuccess@inspect_hold_revised; net:Late@read_loan; op:image; colleague:image; "
+                                "op:edit-unit; net:release"));
+}
+
 // What the walk through the screens found, each as the trace that showed it
 // and the part of the desk that walk pressed.
 struct SamplesScreenCase
