@@ -399,6 +399,27 @@ TEST_F(SamplesWalkFound, AnAccessReviewIsNotJudgedByALaterOne)
                                 "op:edit-unit; net:release"));
 }
 
+// A piece's move kept while the session recovered, a search typed, then the
+// move retried: its re-read of the stock stopped at the rows shown, and the
+// search said "No pieces match" for pieces on the pages it never read.
+TEST_F(SamplesWalkFound, AMoveRetriedUnderASearchReadsTheRestOfTheStock)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 126: op:edit-unit-twice; op:edit-unit; op:resize; op:reply; net:release; net:release; "
+                                "op:edit-unit-twice; op:open-loan-elsewhere; session:paused; op:access; op:reply; "
+                                "colleague:expose; stale:reload@click-loan; op:open-loan-elsewhere; "
+                                "inside:image@agency_receipt_revised; op:edit-unit-twice; colleague:rename-piece; session:back; "
+                                "op:edit-unit; op:access; colleague:decline-line; net:release; "
+                                "net:AppliedThenTimedOut@approve_revised; colleague:dispatch; colleague:reply; op:edit-unit; "
+                                "op:click-loan; colleague:decline-line; net:ServerErrorNotApplied@confirm_dispatch_revised; "
+                                "op:resize; session:blip; op:import; op:rename-collection; op:reply; colleague:decline-line; "
+                                "op:leave-and-back; net:ErrorWithoutSuccess@open_manifest_revised; op:reload; "
+                                "op:rename-collection; session:recovering; colleague:rename-piece; "
+                                "held:resize-unit@upsert_collection; op:move-earlier; op:rename-collection; op:search; "
+                                "session:back; op:notice-retry"));
+}
+
 // What the walk through the screens found, each as the trace that showed it
 // and the part of the desk that walk pressed.
 struct SamplesScreenCase
