@@ -127,6 +127,10 @@ struct SamplesStateFields
     QHash<QUuid, SamplesImageFreeze> m_imageFreezes;
     // The piece whose image the desk just recorded, while its re-read runs.
     std::optional<QUuid> m_ownImagePiece;
+    // The groups a save just saw refused because the record had moved on,
+    // while the re-read after it runs: they keep what was typed and go on
+    // from the record as it is now.
+    QList<SamplesEditGroup> m_movedOnGroups;
     std::optional<QList<SamplesExposureReview>> m_accessPlan;
     std::optional<QString> m_accessIssue;
     std::optional<SamplesExtraUnit> m_extraUnit;

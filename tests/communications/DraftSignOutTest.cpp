@@ -232,5 +232,32 @@ TEST_F(DraftSignOutTest, AQueueClosedWhileItsWriteIsAtTheKeychainLetsTheWriteEnd
     EXPECT_TRUE(kept(key));
 }
 
+// The keychain misses the index's read once, then fails one item's removal:
+// the erase asks again, and keeps the index naming what is left, so the next
+// erase takes it.
+TEST_F(DraftSignOutTest, AnEraseMetByAMissedReadOrAFailedRemovalLeavesNothingUnfound)
+{
+    const QString index = ContextDraftQueue::indexKey(me, tenant());
+    runs.keychain.failNextReads(1);
+    await(drafts->erase(me, tenant()), kStandInFinishes);
+    EXPECT_FALSE(kept(draftKey(me))) << "the index read again";
+    EXPECT_FALSE(kept(index));
+
+    ContextSavedInput input;
+    input.text = QStringLiteral("Typed again");
+    await(drafts->writeNow(input, draftKey(me)), kStandInFinishes);
+    await(drafts->writeNow(input, ContextInboxAttention::scopeFor(me, tenant())), kStandInFinishes);
+    runs.keychain.failNextRemovals(1);
+    await(drafts->erase(me, tenant()), kStandInFinishes);
+    const bool leftOne = kept(draftKey(me)) || kept(ContextInboxAttention::scopeFor(me, tenant()));
+    EXPECT_TRUE(leftOne) << "one removal failed";
+    EXPECT_TRUE(kept(index)) << "the index still names what is left";
+    await(drafts->erase(me, tenant()), kStandInFinishes);
+    EXPECT_FALSE(kept(draftKey(me)));
+    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+    EXPECT_FALSE(kept(index));
+    EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
+}
+
 } // namespace
 } // namespace orvo::test

@@ -11,11 +11,14 @@
 #include "settings/SettingsWalkScreen.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 
+#include "support/OperatorPortraitRows.h"
 #include "support/SeededWalk.h"
 #include "backend/OnboardingBrandService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/async/CancelledError.h"
+#include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsService.h"
 #include "settings/views/SettingsLayout.h"
 #include "appstate/AppState.h"
@@ -93,6 +96,7 @@ public:
         , m_store(store)
         , m_rest(rest)
         , m_storage(storage)
+        , m_session(session)
         , m_screen(std::make_unique<SettingsWalkScreen>(session))
     {
     }
@@ -124,6 +128,10 @@ public:
              [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
             {QStringLiteral("remove-device"), [this](WalkRandom &r) { return removeDevice(r); },
              [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+            {QStringLiteral("revoke-device"), [this](WalkRandom &r) { return revokeDevice(r); },
+             [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+            {QStringLiteral("portrait"), [this](WalkRandom &r) { return portrait(r); },
+             [this] { return !m_session.operatorPortraits().saveSlot().busy(); }},
             {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return sendingDomain(r); },
              [this] { return !m_store.sendingDomainSaving() && m_store.profile().has_value(); }},
             {QStringLiteral("register-domain"), [this](WalkRandom &) { return domainAction(false); },
@@ -200,6 +208,9 @@ public:
             {QStringLiteral("revoke-invite"), rpc("orvo_console_revoke_team_invite"), true, kSettingsRowSaysNo},
             {QStringLiteral("rename-device"), rpc(SettingsService::kRenameDevice), true, QByteArray("false")},
             {QStringLiteral("remove-device"), rpc(SettingsService::kRemoveDevice), true, QByteArray("false")},
+            {QStringLiteral("revoke-device"), rpc(SettingsService::kRevokeDevice), true, QByteArray("false")},
+            // Its answer carries no verdict: only a refusal counts.
+            {QStringLiteral("portrait"), rpc(OperatorPortraitStore::kWriteProcedure), true},
             {QStringLiteral("sending-domain"), rpc(SettingsService::kUpdateSenderDomain), true, kSettingsRowSaysNo},
             {QStringLiteral("domain-function"), function(SettingsService::kDomainFunction), true, kFunctionSaysNo},
             {QStringLiteral("artwork-store"),
@@ -860,6 +871,10 @@ private:
             return false;
         };
         outcome.typed = [this, typed] { return m_store.inviteEmail() == typed; };
+        // An invite form on screen shows what the operator gave the store now.
+        QCoreApplication::processEvents();
+        if (m_screen->isOpen() && m_screen->left().inviteOpen)
+            m_screen->noteTyping();
         const int press = ++m_presses[K::invite];
         QCoro::Task<bool> inviting = m_store.inviteTeamMember();
         const bool saved = co_await std::move(inviting);
@@ -928,6 +943,67 @@ private:
         QCoro::Task<bool> removing = m_store.removeVarrowDevice(id);
         const bool saved = co_await std::move(removing);
         land(std::move(outcome), K::deviceAction, saved, press);
+    }
+
+    // A device's access revoked: the row stays, signed out (revoked_at set).
+    QCoro::Task<void> revokeDevice(WalkRandom &r)
+    {
+        const QList<VarrowDevice> devices = m_store.varrowDevices();
+        const QString id = devices.at(r.below(int(devices.size()))).deviceId;
+        Outcome outcome;
+        outcome.what = QStringLiteral("device revoke");
+        const auto revoked = [this, id] {
+            for (const QJsonObject &row : rows("orvo_varrow_devices")) {
+                if (row.value(QStringLiteral("device_id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                    return row.value(QStringLiteral("revoked_at")).isString();
+            }
+            return false;
+        };
+        outcome.held = revoked;
+        outcome.heldBefore = revoked();
+        const int press = ++m_presses[K::deviceAction];
+        QCoro::Task<bool> revoking = m_store.revokeVarrowDevice(id);
+        const bool saved = co_await std::move(revoking);
+        land(std::move(outcome), K::deviceAction, saved, press);
+    }
+
+    // The operator's own photo set (a picture of the walk's) or removed. The
+    // account page's editor takes a file through the system's dialog and
+    // prepares it first, so the walk gives the store the bytes itself and
+    // knows what the stand-in must hold.
+    QCoro::Task<void> portrait(WalkRandom &r)
+    {
+        OperatorPortraitStore &portraits = m_session.operatorPortraits();
+        std::optional<QByteArray> photo;
+        if (!r.chance(25)) {
+            QByteArray contentType;
+            photo = walkPicture(r, ++m_serial, contentType);
+        }
+        if (!portraits.tenant() || !portraits.actor())
+            co_return;
+        const QUuid tenant = *portraits.tenant();
+        const QUuid actor = *portraits.actor();
+        const std::optional<QString> sent
+            = photo ? std::optional<QString>(QString::fromLatin1(photo->toBase64())) : std::nullopt;
+        Outcome outcome;
+        outcome.what = photo ? QStringLiteral("portrait") : QStringLiteral("portrait removal");
+        const auto stored = [this, actor, sent] {
+            const std::optional<QString> now = storedOperatorPortrait(m_rest, actor);
+            return sent ? now == sent : !now.has_value();
+        };
+        outcome.held = stored;
+        outcome.heldBefore = stored();
+        try {
+            QCoro::Task<WriteOutcome> saving = portraits.save(photo, tenant, actor);
+            const WriteOutcome ended = co_await std::move(saving);
+            outcome.shown = shownFromOutcome(ended);
+        } catch (const CancelledError &) {
+            // The workspace changed under it: nothing is said of it.
+            outcome.shown = {};
+        }
+        if (outcome.held())
+            outcome.held = [] { return true; };
+        m_landed.push_back(std::move(outcome));
     }
 
     // --- the sending domain ---
@@ -1580,7 +1656,15 @@ private:
         QCoro::Task<void> waiting = whileBusy([this, slot, kind] { return m_store.isUploading(slot) || m_store.slot(kind).busy(); });
         co_await std::move(waiting);
         noteStoredPictures();
-        if (m_standIn.requests().size() == sentBefore) {
+        // Only the upload's own requests count: the shell reads on its own meanwhile.
+        bool sent = false;
+        const QString stored = QStringLiteral("/storage/v1/object/") + QLatin1String(kLogoBucket) + u'/';
+        const QString prepared = QStringLiteral("/functions/v1/") + QLatin1String(OnboardingBrandService::kIngestFunction);
+        for (qsizetype i = sentBefore; i < m_standIn.requests().size(); ++i) {
+            const QString path = m_standIn.requests().at(i).path;
+            sent = sent || path.startsWith(stored) || path == prepared;
+        }
+        if (!sent) {
             // Refused before anything went: the card says why.
             const std::optional<QString> said = m_store.brandActionError(slot);
             outcome.shown = said ? ShownOutcome::failure(*said) : ShownOutcome{};
@@ -1945,6 +2029,7 @@ private:
     SettingsState &m_store;
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
+    WorkspaceSession &m_session;
     QList<QByteArray> m_pictures;
     QHash<QString, QByteArray> m_seenObjects;
     std::vector<Kept> m_kept;
@@ -2108,6 +2193,48 @@ TEST_F(SettingsWalkTest, TheTeamPageNamesTheOperatorAsRenamed)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 1: op:operator-name"));
+}
+
+// A wordmark refused before anything was sent (too narrow for its slot),
+// while the shell read something of its own: the card's refusal is the
+// press's outcome, not the earlier upload's receipt.
+TEST_F(SettingsWalkTest, AnUploadRefusedBeforeSendingIsNoReceipt)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 42: colleague:artwork; colleague:reorder-members; colleague:artwork; "
+                                "net:RefusedWithCode@wordmark-record; op:screen-page; colleague:member-joins; op:revoke-device; "
+                                "colleague:display-name; colleague:artwork; op:rename-device; op:screen-remove-member; "
+                                "net:ServerErrorNotApplied@portrait; op:remove-member; op:register-domain; op:revoke-invite; "
+                                "net:release; net:release; stale:reload@remove-member; colleague:member-leaves; "
+                                "op:delete-invite; net:AppliedThenCheckFails@ink; op:set-ink; op:screen-invite; "
+                                "stale:reload@sending-domain; op:portrait; op:reload; op:screen-leave-and-return; op:portrait; "
+                                "net:AppliedThenReadFails@prepare-artwork; colleague:artwork; session:back; op:upload-artwork; "
+                                "stale:reload@screen-resize; op:sending-domain; op:set-ink; "
+                                "net:RefusedWithCode@prepare-artwork; net:ErrorWithoutSuccess@email-sender; op:set-ink; "
+                                "op:upload-artwork; net:AppliedThenDropped@wordmark-record; stale:reload@remove-device; "
+                                "net:AppliedThen504@email-sender; colleague:contact-email; op:set-ink; held:ink@delete-invite; "
+                                "session:blip; op:screen-artwork"));
+}
+
+// An invite given to the store while the form is on screen: the form shows
+// what the operator gave it last.
+TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4: op:remove-member; colleague:reorder-members; op:delete-invite; op:set-ink; "
+                                "net:LostWhileAnotherChanges@resend-invite; op:register-domain; op:rename-device; "
+                                "op:screen-remove-member; stale:reload@screen-invite; net:ReadFails@devices-read; "
+                                "op:resend-invite; op:upload-artwork; held:member-leaves@invite; colleague:member-leaves; "
+                                "op:verify-domain; session:back; colleague:rename-device; session:paused; "
+                                "colleague:display-name; op:revoke-invite; op:set-ink; colleague:contact-email; "
+                                "op:verify-domain; net:release; net:AppliedThenReadFails@wordmark-dark-record; op:email-sender; "
+                                "op:screen-artwork; session:back; op:register-domain; inside:member-joins@email-sender; "
+                                "inside:display-name@resend-invite; net:release; op:rename-device; net:release; op:invite; "
+                                "net:LostWhileAnotherChanges@prepare-artwork; session:readOnly; op:screen-leave-and-return; "
+                                "op:remove-device; op:screen-leave-and-return; op:remove-domain; op:operator-name; "
+                                "net:LostWhileAnotherChanges@sending-domain; op:invite"));
 }
 
 } // namespace

@@ -30,18 +30,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "a check-in (or check-out) made while a colleague checks the same guest in is shown \"could not be "
          "confirmed\" (\"seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in\"; seed 71 at "
          "48 steps)"},
-        {"samples", WalkRule::shownIsTrue, "image applied in full, and shown failure",
-         "an image applied in full is shown as a failure when the catalogue image's read fails after a "
-         "refused metadata edit (\"seed 44: colleague:reply; net:RefusedWithCode@update_unit_metadata; "
-         "op:edit-unit; net:ReadFails@read_catalogue_image; op:image\")"},
-        {"samples", WalkRule::shownIsTrue, "was refused as changed elsewhere, and only the desk had changed it",
-         "a piece renamed with its new image after a reload is refused \"changed elsewhere\" on its unit's metadata, "
-         "which the desk sends with the unit's revision from before a colleague's earlier resize (seed 3 at step 33: "
-         "\"... net:LostWhileAnotherChanges@update_unit_metadata; ... op:reload; op:image-in-edit\"): either the "
-         "reload keeps a stale revision, or the walk's check counts only the colleague's changes of the same step"},
-        {"samples", WalkRule::shownIsTrue, "unit edit shown saved, and the stand-in does not hold its size",
-         "a unit edit pressed twice is shown saved though the stand-in does not hold its size, after a "
-         "colleague renamed the piece while a metadata update's answer was held (seed 61)"},
     };
     return known;
 }

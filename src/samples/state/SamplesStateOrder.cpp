@@ -73,6 +73,9 @@ QCoro::Task<void> SamplesState::sendInventoryOrder()
             m_stockOrderSignature = page.orderSignature;
             setStock(page.items.isEmpty() ? StockLoad::empty() : StockLoad::loaded(std::move(page.items)), 0);
             setBusy(false);
+            // A search or filter set meanwhile (the move waited for its
+            // retry) reads the rest of the stock, as after any first page.
+            completeStockSoon();
             co_return;
         } catch (const SamplesFailure &thrown) {
             failure = thrown;

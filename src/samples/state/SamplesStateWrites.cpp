@@ -272,6 +272,8 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
         if (end.failure) {
             if (!failure || end.failure->keepsOperation())
                 failure = end.failure;
+            if (!end.failure->keepsOperation() && end.failure->code() == u"revision_conflict")
+                m_movedOnGroups.append(write.group);
             continue;
         }
         qint64 &expected = expectedOf(write.group);
@@ -283,8 +285,10 @@ QCoro::Task<void> SamplesState::saveGroups(QList<GroupWrite> writes, QString tit
         co_await reloadAfterRefusal(*failure, retry, unitId);
     else
         co_await reloadAfterWrite(title, unitId);
-    if (self)
-        setBusy(false);
+    if (!self)
+        co_return;
+    m_movedOnGroups.clear();
+    setBusy(false);
 }
 
 QCoro::Task<void> SamplesState::saveCatalogueChanges()

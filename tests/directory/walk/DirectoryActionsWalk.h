@@ -92,7 +92,7 @@ inline QString photoExtension(const QString &kind)
 struct ActionPress
 {
     enum class Kind {
-        issue, batch, resend, revoke, link, unlink, enrich, upload, removePhoto,
+        issue, batch, resend, revoke, removeInvite, link, unlink, enrich, upload, removePhoto, archive, removeContact,
         connect, withdraw, upgrade, downgrade, disconnect,
     };
     Kind kind = Kind::issue;
@@ -108,6 +108,11 @@ struct ActionPress
     QString email;
     std::optional<QString> fullName;
     bool revokedBefore = false;
+    // An invite to delete already gone from the stand-in as the press began.
+    bool goneBefore = false;
+    // A contact archived (or deleted) as the press started; archive: what it asks.
+    bool archivedBefore = false;
+    bool archiving = false;
     QString resentBefore;
     QUuid contact;
     QString member; // lower case
@@ -228,8 +233,11 @@ private:
     // The sheet shown closed: Escape, or the issue sheet's [ DONE ] or [ CANCEL ].
     QCoro::Task<void> closeIssueSheet(WalkRandom &random);
 
-    // Resend or revoke from an invite row's menu on the Invites page.
+    // Resend or revoke from an invite row's menu on the Invites page; a
+    // delete through its confirmation's "[ DELETE INVITE ]".
     QCoro::Task<void> answerOnPage(WalkRandom &random, ActionPress::Kind kind);
+    // The delete confirmation's button, while it is on screen.
+    QAbstractButton *deleteInviteButton();
 
     // --- the link sheet ---
     // The contact list's "Find & Link Orvo Member": the sheet opens on a
@@ -266,6 +274,13 @@ private:
     QCoro::Task<void> removePhoto(WalkRandom &random);
 
     QCoro::Task<void> reload();
+
+    // --- contacts of the book archived, restored and deleted (no screen of
+    // the walk shows their record's menu: the store's own calls), on
+    // contacts of their own so that the other moves keep theirs ---
+    QCoro::Task<void> archiveContact(WalkRandom &random);
+    QCoro::Task<void> deleteContact(WalkRandom &random);
+    void judgeContact(const ActionPress &press, const QString &what, WalkChecks &checks);
 
     // --- the member's record and its connection actions ---
     static const char *procedureOf(ActionPress::Kind kind);
@@ -383,6 +398,8 @@ private:
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
     DirectoryWalkScreens &m_screens;
     QList<QUuid> m_contacts;
+    // The contacts the archive and the delete act on.
+    QList<QUuid> m_spareContacts;
     QHash<QString, QString> m_start;
     QSet<QString> m_touched;
     QSet<QString> m_touchedInvites;

@@ -3,6 +3,8 @@
 // invites, and how they are judged.
 #include "directory/walk/DirectoryActionsWalk.h"
 
+#include <QElapsedTimer>
+
 namespace orvo::test::directory_actions_walk {
 
 void DirectoryActionsWalkStore::clickSegment(QWidget *owner, const char *name, int index)
@@ -177,16 +179,21 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     const MemberInvite invite = row->invite();
     row->click();
     const bool revoke = kind == ActionPress::Kind::revoke;
+    const bool remove = kind == ActionPress::Kind::removeInvite;
+    const QString item = remove ? QStringLiteral("Delete Invite")
+                         : revoke ? QStringLiteral("Revoke Invite")
+                                  : QStringLiteral("Resend Invite");
     QObject owner;
     QAction *action = nullptr;
-    for (QAction *item : page->rowMenuActions(invite, &owner)) {
-        if (item->text() == (revoke ? QStringLiteral("Revoke Invite") : QStringLiteral("Resend Invite")))
-            action = item;
+    for (QAction *entry : page->rowMenuActions(invite, &owner)) {
+        if (entry->text() == item)
+            action = entry;
     }
     if (!action || !action->isEnabled())
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    auto press = begin(kind, QStringLiteral("the %1 of invite %2").arg(revoke ? "revoke" : "resend", invite.email));
+    auto press = begin(kind, QStringLiteral("the %1 of invite %2")
+                                 .arg(remove ? "delete" : revoke ? "revoke" : "resend", invite.email));
     press->inviteId = invite.inviteId;
     target(*press, QStringLiteral("invite:") + invite.inviteId);
     if (const QJsonObject *stored = inviteRow(invite.inviteId)) {
@@ -195,6 +202,24 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     }
     m_touchedInvites.insert(invite.inviteId);
     action->trigger();
+    if (remove) {
+        // The menu's item asks first: its confirmation's delete sends it
+        // (a sheet the session keeps down never shows).
+        press->goneBefore = !inviteRow(invite.inviteId);
+        QElapsedTimer asked;
+        asked.start();
+        QCoro::Task<void> asking = DirectoryWalkScreens::until(
+            [alive, this, asked] { return !*alive || deleteInviteButton() || asked.elapsed() > 1000; });
+        co_await std::move(asking);
+        if (!*alive)
+            co_return;
+        QAbstractButton *confirm = deleteInviteButton();
+        if (!confirm) {
+            closePress(*press);
+            co_return;
+        }
+        confirm->click();
+    }
     QPointer<InvitesView> held(page);
     const QString id = invite.inviteId;
     QCoro::Task<void> waiting =
@@ -412,9 +437,30 @@ void DirectoryActionsWalkStore::judgeBatch(const ActionPress &press, const QStri
     }
 }
 
+QAbstractButton *DirectoryActionsWalkStore::deleteInviteButton()
+{
+    SheetHost *sheet = m_screens.shownSheet();
+    if (!sheet || !sheet->dialog())
+        return nullptr;
+    for (QAbstractButton *button : sheet->dialog()->findChildren<QAbstractButton *>(QStringLiteral("confirmDelete"))) {
+        if (button->isVisibleTo(sheet->dialog()))
+            return button;
+    }
+    return nullptr;
+}
+
 void DirectoryActionsWalkStore::judgeInviteAnswer(const ActionPress &press, const QString &what, WalkChecks &checks)
 {
     const QJsonObject *invite = inviteRow(press.inviteId);
+    if (press.kind == ActionPress::Kind::removeInvite) {
+        // Nobody else deletes an invite: gone is the delete's own doing.
+        if (press.result)
+            checks.expect(WalkRule::shownIsTrue, !invite, what + QStringLiteral(" shown made, and the stand-in still holds it"));
+        else if (press.error && !unclearText(press.error) && !press.overlapped && !press.goneBefore)
+            checks.expect(WalkRule::shownIsTrue, invite != nullptr,
+                          what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+        return;
+    }
     if (!invite || colleagueChanged(QStringLiteral("invite"), press.inviteId, press.step))
         return;
     const bool revoke = press.kind == ActionPress::Kind::revoke;

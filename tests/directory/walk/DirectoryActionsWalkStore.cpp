@@ -19,6 +19,16 @@ void DirectoryActionsWalkStore::open()
                                                {"is_vip", false}});
         m_contacts.append(*parseUuidText(id));
     }
+    for (const char *name : {"Dee", "Eli"}) {
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->legacy.append(QJsonObject{{"id", id},
+                                               {"tenant_id", tenant},
+                                               {"first_name", QString::fromLatin1(name)},
+                                               {"last_name", "Spare & Co"},
+                                               {"display_name", QString::fromLatin1(name) + QStringLiteral(" Spare & Co")},
+                                               {"is_vip", false}});
+        m_spareContacts.append(*parseUuidText(id));
+    }
     for (const char *member : {kFirstMember, kSecondMember, kDirectMember}) {
         const QString name = member == kFirstMember ? QStringLiteral("Mia Member")
             : member == kSecondMember                ? QStringLiteral("Noa Member")
@@ -90,6 +100,8 @@ std::vector<WalkAction> DirectoryActionsWalkStore::operatorActions()
          hasInvites},
         {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return answerOnPage(r, ActionPress::Kind::revoke); },
          hasInvites},
+        {QStringLiteral("delete-invite"),
+         [this](WalkRandom &r) { return answerOnPage(r, ActionPress::Kind::removeInvite); }, hasInvites},
         {QStringLiteral("link"), [this](WalkRandom &r) { return linkOnSheet(r); }, {}},
         {QStringLiteral("link-press"), [this](WalkRandom &r) { return pressLink(r); },
          [this] { return m_screens.shown<LinkContactSheet>() != nullptr; }},
@@ -104,6 +116,10 @@ std::vector<WalkAction> DirectoryActionsWalkStore::operatorActions()
         {QStringLiteral("upload-photo"), [this](WalkRandom &r) { return uploadPhoto(r, false); }, {}},
         {QStringLiteral("replace-photo"), [this](WalkRandom &r) { return uploadPhoto(r, true); }, {}},
         {QStringLiteral("remove-photo"), [this](WalkRandom &r) { return removePhoto(r); }, {}},
+        {QStringLiteral("archive-contact"), [this](WalkRandom &r) { return archiveContact(r); },
+         [this] { return !m_spareContacts.isEmpty(); }},
+        {QStringLiteral("delete-contact"), [this](WalkRandom &r) { return deleteContact(r); },
+         [this] { return !m_spareContacts.isEmpty(); }},
         {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         {QStringLiteral("open-member"), [this](WalkRandom &r) { return openMember(r); }, {}},
         {QStringLiteral("connect"), [this](WalkRandom &) { return memberAction(ActionPress::Kind::connect, false, {}); },
@@ -163,12 +179,15 @@ std::vector<WalkRequest> DirectoryActionsWalkStore::requests()
         {QStringLiteral("issue"), rpc(D::kIssueInviteProcedure), true, QByteArray("[]")},
         {QStringLiteral("resend"), rpc(D::kResendInviteProcedure), true, answerNo},
         {QStringLiteral("revoke"), rpc(D::kRevokeInviteProcedure), true, answerNo},
+        {QStringLiteral("delete-invite"), rpc(D::kDeleteInviteProcedure), true, answerNo},
         {QStringLiteral("invite-mail"),
          localbackend::RequestMatch::exact(QStringLiteral("POST"),
                                            QStringLiteral("/functions/v1/") + QString::fromLatin1(D::kInviteMailFunction)),
          true, QByteArray(R"({"success":false})")},
         {QStringLiteral("link"), rpc(L::kLinkProcedure), true, QByteArray("false")},
         {QStringLiteral("unlink"), rpc(L::kUnlinkProcedure), true, QByteArray("false")},
+        {QStringLiteral("archive-contact"), rpc(L::kArchiveProcedure), true, QByteArray("false")},
+        {QStringLiteral("delete-contact"), rpc(L::kDeleteProcedure), true, QByteArray("false")},
         {QStringLiteral("photo-object"),
          localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + QString::fromLatin1(L::kPhotoBucket)
                                                 + u'/',
@@ -284,6 +303,9 @@ void DirectoryActionsWalkStore::settled(const WalkView &view, WalkChecks &checks
         const QUuid id = *parseUuidText(row.value("id").toString());
         const auto shown = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
         if (shown == book.cend()) {
+            // An archived contact leaves the book.
+            if (row.contains("archived_at"))
+                continue;
             checks.fail(WalkRule::settles, textOf(row.value("first_name")) + QStringLiteral(" is not in the book"));
             continue;
         }
@@ -437,11 +459,14 @@ void DirectoryActionsWalkStore::judge(const ActionPress &press, WalkChecks &chec
     case ActionPress::Kind::issue: return judgeIssue(press, what, checks);
     case ActionPress::Kind::batch: return judgeBatch(press, what, checks);
     case ActionPress::Kind::resend:
-    case ActionPress::Kind::revoke: return judgeInviteAnswer(press, what, checks);
+    case ActionPress::Kind::revoke:
+    case ActionPress::Kind::removeInvite: return judgeInviteAnswer(press, what, checks);
     case ActionPress::Kind::link:
     case ActionPress::Kind::unlink: return judgeLink(press, what, checks);
     case ActionPress::Kind::upload:
     case ActionPress::Kind::removePhoto: return judgePhoto(press, what, checks);
+    case ActionPress::Kind::archive:
+    case ActionPress::Kind::removeContact: return judgeContact(press, what, checks);
     case ActionPress::Kind::enrich: return judgeEnrich(press, what, checks);
     case ActionPress::Kind::connect:
     case ActionPress::Kind::withdraw:

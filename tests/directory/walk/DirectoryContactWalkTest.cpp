@@ -10,11 +10,13 @@
 
 #include "support/SeededWalk.h"
 #include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
 #include "design/controls/DeskButtonChrome.h"
 
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include "editorial/InstagramHandle.h"
 #include "platform/async/SleepFor.h"
@@ -136,6 +138,7 @@ public:
             {QStringLiteral("open-new"), [this](WalkRandom &r) { return openNew(r); }, {}},
             {QStringLiteral("type"), [this](WalkRandom &r) { return typeOne(r); }, formOpen},
             {QStringLiteral("type-every-field"), [this](WalkRandom &r) { return typeAll(r); }, formOpen},
+            {QStringLiteral("dietary"), [this](WalkRandom &r) { return tickDietary(r); }, formOpen},
             {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, formOpen},
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, formOpen},
             {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
@@ -171,6 +174,7 @@ public:
             {QStringLiteral("book-page"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kPageProcedure)), false},
             {QStringLiteral("contact-read"), StandIn::rpcMatch(QString::fromLatin1(L::kGetProcedure)), false},
             {QStringLiteral("dietary-read"), StandIn::rpcMatch(QString::fromLatin1(L::kReadDietaryProcedure)), false},
+            {QStringLiteral("dietary-save"), StandIn::rpcMatch(QString::fromLatin1(L::kSaveDietaryProcedure)), true},
             // The member's star answers its stored row: no "no" of its own.
             {QStringLiteral("member-star"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kUpsertMemberMetaProcedure)), true},
             {QStringLiteral("member-read"), StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kMemberDetailProcedure)), false},
@@ -276,6 +280,8 @@ private:
         std::optional<QUuid> contact; // none: a create
         QString createName;
         std::map<int, QString> typed;
+        // The dietary options ticked on the form, once the operator ticked one.
+        std::optional<QStringList> dietary;
         int openedAt = 0;
         bool dismissed = false;
         QPointer<LegacyContactFormView> view;
@@ -289,6 +295,7 @@ private:
         QString createName;
         std::map<int, QString> typed;
         QStringList before;
+        std::optional<QStringList> dietary;
         std::size_t ledgerFrom = 0;
         int step = 0;
         int openedAt = 0;
@@ -401,6 +408,29 @@ private:
             type(field, valueFor(random, field));
         co_return;
     }
+    // A dietary option of the form's section ticked or cleared, as the
+    // operator clicks its box (once the section has read what is saved).
+    QCoro::Task<void> tickDietary(WalkRandom &random)
+    {
+        static const QStringList codes{QStringLiteral("vegan"), QStringLiteral("gluten_free"), QStringLiteral("halal"),
+                                       QStringLiteral("nut_allergy")};
+        const QString code = codes.at(random.below(int(codes.size())));
+        const std::shared_ptr<Form> form = m_form;
+        LegacyContactFormView *view = form ? form->view : nullptr;
+        LegacyContactDietaryModel *dietary = form ? form->model->dietary() : nullptr;
+        if (!view || !dietary || dietary->phase() != LegacyContactDietaryModel::Phase::ready || !dietary->showsEditor())
+            co_return;
+        QAbstractButton *box = nullptr;
+        for (QAbstractButton *candidate : view->findChildren<QAbstractButton *>(code)) {
+            if (candidate->isVisibleTo(view) && candidate->isEnabled())
+                box = candidate;
+        }
+        if (!box)
+            co_return;
+        box->click();
+        form->dietary = dietary->selections();
+    }
+
     // Escape on the form (its input discarded when it asks).
     QCoro::Task<void> closeForm()
     {
@@ -420,7 +450,8 @@ private:
         if (!form->contact && !m_createNames.contains(form->createName))
             m_createNames.append(form->createName);
         auto save = std::make_shared<Save>(Save{form->model, form, form->contact, form->createName, form->typed, {},
-                                                ledger().answered.size(), step(), form->openedAt, std::nullopt, false});
+                                                form->dietary, ledger().answered.size(), step(), form->openedAt,
+                                                std::nullopt, false});
         if (form->contact)
             save->before = standInColumns(*form->contact);
         m_saves.push_back(save);
@@ -594,6 +625,19 @@ private:
                 checks.expect(WalkRule::shownIsTrue, update == nullptr,
                               what + QStringLiteral(" was applied, and shown not saved: ") + *error);
             }
+            // Shown is true: the options ticked are the ones recorded.
+            if (saved && save.dietary && !laterDietary(save)) {
+                const QJsonObject record = m_directory->dietary.value(uuidText(*save.contact).toUpper());
+                QStringList held;
+                for (const QJsonValue &code : record.value(QStringLiteral("out_contact_selections")).toArray())
+                    held.append(code.toString());
+                QStringList ticked = *save.dietary;
+                held.sort();
+                ticked.sort();
+                checks.expect(WalkRule::shownIsTrue, held == ticked,
+                              QStringLiteral("%1 shown saved, the stand-in's dietary options are \"%2\", ticked \"%3\"")
+                                  .arg(what, held.join(u','), ticked.join(u',')));
+            }
         } else {
             const int made = contactsNamed(save.createName);
             if (saved) {
@@ -613,6 +657,14 @@ private:
                               QStringLiteral("%1 not saved, and its %2 no longer reads \"%3\"").arg(what, columnOf(field), text));
             }
         }
+    }
+
+    // A later save of the operator's own that ticked the contact's options.
+    bool laterDietary(const Save &save) const
+    {
+        return std::any_of(m_saves.cbegin(), m_saves.cend(), [&](const std::shared_ptr<Save> &later) {
+            return later->step > save.step && later->contact == save.contact && later->dietary;
+        });
     }
 
     // A later save of the operator's own on the contact (from another form)

@@ -77,6 +77,35 @@ QJsonObject sentBody(const localbackend::HttpRequest &request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+// Refused because someone else changed the unit meanwhile: what was typed
+// stays, and the next save goes over the unit as it is now, not refused again
+// for the revision the edit first read.
+TEST_F(SamplesDeskFixture, AnEditRefusedAsChangedElsewhereSavesOverTheCurrentRecord)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const SamplesUnitDetail before = *desk->detail().value();
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitSize, QStringLiteral("Typed & sized")));
+    call(QStringLiteral("orvo_sample_update_unit_metadata"),
+         {{"p_id", lowerUuidText(row.unitId)}, {"p_tenant", tenant()}, {"p_piece", lowerUuidText(row.pieceId)},
+          {"p_size", "XL"}, {"p_condition", before.condition.value_or(QString())},
+          {"p_reference", QJsonValue::Null}, {"p_label", QJsonValue::Null}, {"p_expected", before.unitRevision},
+          {"p_op", op()}});
+
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->code, "revision_conflict");
+    EXPECT_EQ(desk->editFields().unitSize, "Typed & sized");
+    EXPECT_TRUE(desk->isDirty(SamplesEditGroup::unit));
+
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->code, "recorded") << desk->notice()->title.toStdString();
+    ASSERT_TRUE(desk->detail().value());
+    EXPECT_EQ(desk->detail().value()->size.value_or(QString()), "Typed & sized") << "the stand-in holds what was typed";
+}
+
 TEST_F(SamplesDeskFixture, ACreationResumesAfterARefusedPieceUnderTheSameIds)
 {
     open();

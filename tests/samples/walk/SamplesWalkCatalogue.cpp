@@ -102,10 +102,41 @@ QCoro::Task<void> SamplesWalkStore::editUnit(WalkRandom &r, bool twice)
     if (walkVerbose())
         std::cout << "      unit edit shows " << shownKindName(outcome.shown.kind) << ": "
                   << outcome.shown.text.toStdString() << (outcome.sentNothing ? " (sent nothing)" : "") << '\n';
-    if (accepted)
-        for (const auto &[field, text] : typed)
-            outcome.fields.append(fieldOf(shown, field, text));
+    if (accepted) {
+        for (const auto &[field, text] : typed) {
+            Outcome::Field held = fieldOf(shown, field, text);
+            // A name or size another operator gave the record once the
+            // desk's write of it was made (its answer still on the way) is
+            // theirs: the receipt stands beside it.
+            const bool ofPiece = field == SamplesEditField::pieceName;
+            if (ofPiece || field == SamplesEditField::unitSize) {
+                const QString id = lowerUuidText(ofPiece ? shown.pieceId : shown.unitId);
+                const QString procedure = ofPiece ? QStringLiteral("orvo_sample_upsert_piece")
+                                                  : QStringLiteral("orvo_sample_update_unit_metadata");
+                held.held = [this, stored = held.held, ofPiece, id, procedure, from = outcome.ledgerFrom] {
+                    return stored() || colleagueChangedAfterMade(ofPiece, id, procedure, from);
+                };
+            }
+            outcome.fields.append(std::move(held));
+        }
+    }
     m_outcomes.push_back(std::move(outcome));
+}
+
+bool SamplesWalkStore::colleagueChangedAfterMade(bool piece, const QString &id, const QString &procedure,
+                                                 std::size_t from) const
+{
+    std::optional<std::size_t> made;
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path == kRpc + procedure && a.status >= 200 && a.status < 300
+            && a.body.value(QStringLiteral("p_id")).toString().toLower() == id)
+            made = i;
+    }
+    return made && std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueEdit &edit) {
+               return edit.piece == piece && edit.id == id
+                   && (edit.ledgerAt > *made || (edit.afterMade && edit.ledgerAt == *made));
+           });
 }
 
 SamplesWalkStore::Outcome::Field SamplesWalkStore::fieldOf(const SamplesUnitDetail &shown, SamplesEditField field,
@@ -251,16 +282,32 @@ QCoro::Task<void> SamplesWalkStore::imageInEdit(WalkRandom &r)
         co_return;
     Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
     outcome.records = {lowerUuidText(shown.pieceId)};
+    // The unit's fields typed at an earlier step and still unsaved go with this press too.
+    QList<std::pair<SamplesEditField, QString>> unitTyped;
+    if (m_desk.isDirty(SamplesEditGroup::unit)) {
+        for (const SamplesEditField field : {SamplesEditField::unitSize, SamplesEditField::unitCondition,
+                                             SamplesEditField::unitReference, SamplesEditField::unitLabel})
+            unitTyped.append({field, m_desk.editFields().text(field)});
+        outcome.paths.append(kRpc + QStringLiteral("orvo_sample_update_unit_metadata"));
+        outcome.records.append(lowerUuidText(shown.unitId));
+    }
     m_begun.push_back({outcome.step, outcome.records});
     QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), false, 100);
     co_await std::move(saving);
     outcome.sentNothing = !sentSince(outcome);
-    outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId)});
+    outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId),
+                                 samplesOperationKey(samples_key::unit, shown.unitId)});
     outcome.fields.append(fieldOf(shown, SamplesEditField::pieceName, name));
+    for (const auto &[field, text] : unitTyped)
+        outcome.fields.append(fieldOf(shown, field, text));
     // Refused as changed elsewhere, while only the desk changed the piece.
     const QString piece = lowerUuidText(shown.pieceId);
+    // (A unit left unsaved earlier may meet a change of theirs from any step.)
+    const QString unit = unitTyped.isEmpty() ? QString() : lowerUuidText(shown.unitId);
     const bool theirs = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
-                                    [&](const ColleagueEdit &e) { return e.id == piece && e.step >= from; })
+                                    [&](const ColleagueEdit &e) {
+                                        return (e.id == piece && e.step >= from) || (!unit.isEmpty() && e.id == unit);
+                                    })
         || std::any_of(m_colleagueImages.cbegin(), m_colleagueImages.cend(),
                        [&](const ColleagueImage &c) { return c.piece == piece && c.step >= from; });
     if (!outcome.sentNothing && !theirs && m_desk.notice() && m_desk.notice()->code == u"revision_conflict")

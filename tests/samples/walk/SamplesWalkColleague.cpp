@@ -91,17 +91,24 @@ QCoro::Task<void> SamplesWalkStore::colleagueEdit(WalkRandom &r, bool piece)
     const QList<QString> ids = sortedKeys(piece ? server().pieces : server().units);
     if (!ids.isEmpty()) {
         QUuid id = QUuid::fromString(ids.at(r.below(int(ids.size()))));
+        bool afterMade = false;
         if (insideOf()) {
-            const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_id")).toString().toLower();
-            if ((piece ? server().pieces : server().units).contains(named))
+            const QJsonObject body = insideOf()->jsonBody().toObject();
+            const QString named = body.value(QStringLiteral("p_id")).toString().toLower();
+            const QHash<QString, QJsonObject> &records = piece ? server().pieces : server().units;
+            if (records.contains(named)) {
                 id = QUuid::fromString(named);
+                // The desk's write is made already: the record holds what it sent.
+                afterMade = piece ? records.value(named).value(QStringLiteral("name")) == body.value(QStringLiteral("p_name"))
+                                  : records.value(named).value(QStringLiteral("size")) == body.value(QStringLiteral("p_size"));
+            }
         }
         const QString theirs = QStringLiteral("Another operator's %1").arg(++m_serial);
         if (piece)
             other::edit(server().pieces, id, "name", theirs);
         else
             other::edit(server().units, id, "size", theirs);
-        m_colleague.push_back({step(), piece, lowerUuidText(id), theirs});
+        m_colleague.push_back({step(), piece, lowerUuidText(id), theirs, ledger().answered.size(), afterMade});
     }
     co_return;
 }

@@ -163,8 +163,8 @@ QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
     if (m_desk.hasOperation(QStringLiteral("request:context:")))
         co_return;
     SamplesRequestsView *view = m_screens.requests();
-    // Held across the send: the thread may be rebuilt or closed meanwhile.
-    QPointer<SamplesFulfilmentReplies> thread = view ? view->findChild<SamplesFulfilmentReplies *>() : nullptr;
+    // Held weakly: a read answering while the reply is sent may build the thread anew.
+    QPointer<SamplesFulfilmentReplies> thread(view ? view->findChild<SamplesFulfilmentReplies *>() : nullptr);
     if (!thread || thread->requestId() != requestId)
         co_return;
     auto *field = thread->composer()->findChild<QPlainTextEdit *>();
@@ -172,6 +172,7 @@ QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
         co_return;
     const QString key = QStringLiteral("request:context:") + uuidText(requestId);
     Outcome outcome = begin(QStringLiteral("reply"), {QStringLiteral("orvo_sample_post_context")});
+    const int serial = ++m_replyPresses;
     QCoro::Task<bool> posting = pressSend(thread->composer()->sendButton(), false, 100);
     const bool pressed = co_await std::move(posting);
     outcome.sentNothing = !pressed || !sentSince(outcome);
@@ -180,10 +181,18 @@ QCoro::Task<void> SamplesWalkStore::reply(WalkRandom &r)
         m_replyText = text;
     // The composer lets the text go only once the desk confirmed it; a
     // notice of another read's failure says nothing of the reply.
-    const bool confirmed = pressed && !m_desk.hasOperation(key) && thread && thread->composer()->text().isEmpty();
-    outcome.shown = confirmed ? ShownOutcome::success() : noticeShown({key});
+    // (The thread built anew shows the composer of the same request.)
+    if (!thread && m_screens.requests())
+        thread = m_screens.requests()->findChild<SamplesFulfilmentReplies *>();
+    const bool sameThread = thread && thread->requestId() == requestId && thread->composer();
+    const bool confirmed = pressed && !m_desk.hasOperation(key) && sameThread && thread->composer()->text().isEmpty();
+    // A reply pressed meanwhile (this one held by a late answer) may own the
+    // one notice, and a composer built anew shows nothing of this press.
+    outcome.shown = confirmed                                 ? ShownOutcome::success()
+                    : !sameThread || serial != m_replyPresses ? ShownOutcome{}
+                                                              : noticeShown({key});
     outcome.fields.append({QStringLiteral("reply"), [this, requestId, text] { return replies(requestId, text) == 1; },
-                           thread && (confirmed || thread->composer()->text() == text)});
+                           sameThread && (confirmed || thread->composer()->text() == text)});
     m_replies.push_back({requestId, text});
     m_outcomes.push_back(std::move(outcome));
 }

@@ -60,9 +60,14 @@ QCoro::Task<void> SamplesWalkStore::access(WalkRandom &r)
         const bool exposed = review.makeExposed;
         outcome.fields.append({QStringLiteral("exposure"),
                                [this, collection, exposed, since = step()] {
+                                   // A later review of the operator's own wins the collection by right.
+                                   const bool reviewedSince
+                                       = std::any_of(m_reviews.cbegin(), m_reviews.cend(), [&](const Review &later) {
+                                             return later.collection == collection && later.step > since;
+                                         });
                                    return server().collections.value(collection).value(QStringLiteral("exposed")).toBool()
                                        == exposed
-                                       || colleagueExposedSince(collection, since);
+                                       || colleagueExposedSince(collection, since) || reviewedSince;
                                },
                                true});
         m_reviews.push_back({step(), collection, review.expected});
@@ -90,9 +95,14 @@ QCoro::Task<void> SamplesWalkStore::accessAgain()
         const bool exposed = review.makeExposed;
         outcome.fields.append({QStringLiteral("exposure"),
                                [this, collection, exposed, since = step()] {
+                                   // A later review of the operator's own wins the collection by right.
+                                   const bool reviewedSince
+                                       = std::any_of(m_reviews.cbegin(), m_reviews.cend(), [&](const Review &later) {
+                                             return later.collection == collection && later.step > since;
+                                         });
                                    return server().collections.value(collection).value(QStringLiteral("exposed")).toBool()
                                        == exposed
-                                       || colleagueExposedSince(collection, since);
+                                       || colleagueExposedSince(collection, since) || reviewedSince;
                                },
                                true});
         outcomes.push_back(std::move(outcome));

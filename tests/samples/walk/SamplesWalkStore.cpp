@@ -143,6 +143,7 @@ std::vector<WalkAction> SamplesWalkStore::operatorActions()
     add(inventory, "create-again", [this](WalkRandom &) { return createAgain(); },
         [this] { return !m_desk.busy() && m_desk.creator().has_value(); });
     add(inventory, "search", [this](WalkRandom &r) { return search(r); }, {});
+    add(inventory, "move-earlier", [this](WalkRandom &r) { return moveEarlier(r); }, idle);
     add(F::requests, "decide", [this](WalkRandom &r) { return decide(r); },
         [this] { return !m_desk.busy() && !m_desk.requestsPending(); });
     add(F::requests, "reply", [this](WalkRandom &r) { return reply(r); },
@@ -201,7 +202,7 @@ std::vector<WalkRequest> SamplesWalkStore::requests()
          {"upsert_piece", "update_unit_metadata", "upsert_brand", "upsert_collection", "approve_revised", "decline_line",
           "offer_alternative", "post_context", "open_manifest_revised", "stage_revised", "confirm_dispatch_revised",
           "confirm_return_revised", "agency_receipt_revised", "inspect_release_revised", "inspect_hold_revised",
-          "record_loss_revised", "prepare_catalogue_image", "set_exposure", "upsert_unit"})
+          "record_loss_revised", "prepare_catalogue_image", "set_exposure", "upsert_unit", "move_piece"})
         // A desk write answers a record: its "no" is one with success false.
         all.push_back({QLatin1String(write), StandIn::rpcMatch(QStringLiteral("orvo_sample_") + QLatin1String(write)), true,
                        QByteArray(R"({"success":false,"code":"refused"})")});
@@ -283,7 +284,9 @@ ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys) const
     const std::optional<SamplesNotice> &notice = m_desk.notice();
     if (!notice)
         return {};
-    if (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed")
+    // A receipt whose reload or image read failed after it is still a
+    // receipt: the notice says so ("Recorded, then the image did not load").
+    if (notice->code == u"recorded" || notice->title.startsWith(u"Recorded, then "))
         return ShownOutcome::success();
     return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
 }
@@ -492,6 +495,10 @@ QCoro::Task<void> SamplesWalkStore::settle()
         }
         if (m_desk.decision() && m_desk.requestsPending()) {
             QCoro::Task<void> again = m_desk.retry(SamplesRetry::decision);
+            co_await std::move(again);
+        }
+        if (m_desk.hasOperation(QString::fromLatin1(samples_key::inventoryOrder)) && m_desk.orderDraft()) {
+            QCoro::Task<void> again = m_desk.retry(SamplesRetry::inventoryOrder);
             co_await std::move(again);
         }
     }

@@ -136,6 +136,11 @@ private:
         bool piece = true;
         QString id;
         QString value;
+        // How many writes the stand-in had answered when they made it, and
+        // whether they made it inside a write of the desk's to that record
+        // once the write was made (its answer not yet out).
+        std::size_t ledgerAt = 0;
+        bool afterMade = false;
     };
     struct ColleagueImage
     {
@@ -185,6 +190,10 @@ private:
     // --- presses of the catalogue's screens (SamplesWalkCatalogue.cpp) ---
     QCoro::Task<void> editUnit(WalkRandom &r, bool twice);
     Outcome::Field fieldOf(const SamplesUnitDetail &shown, SamplesEditField field, const QString &text);
+    // Whether another operator changed the record after the desk's write of
+    // it (on `procedure`, from `from` on) was made: their value then stands
+    // over the desk's receipt.
+    bool colleagueChangedAfterMade(bool piece, const QString &id, const QString &procedure, std::size_t from) const;
     QCoro::Task<void> rename(WalkRandom &r, bool brand);
     QCoro::Task<void> pickImage(WalkRandom &r);
     QCoro::Task<void> imageInEdit(WalkRandom &r);
@@ -195,6 +204,8 @@ private:
     QCoro::Task<void> createItem(WalkRandom &r);
     QCoro::Task<void> createAgain();
     QCoro::Task<void> search(WalkRandom &r);
+    // --- the inventory's order (SamplesWalkOrder.cpp) ---
+    QCoro::Task<void> moveEarlier(WalkRandom &r);
     // --- the access and import sheets (SamplesWalkSheets.cpp) ---
     QCoro::Task<void> access(WalkRandom &r);
     QCoro::Task<void> accessAgain();
@@ -266,6 +277,8 @@ private:
     std::vector<std::pair<QUuid, QString>> m_replies;
     std::vector<ColleagueEdit> m_colleague;
     QString m_replyText;
+    // Every reply pressed on a thread's composer, to tell overlapping presses apart.
+    int m_replyPresses = 0;
     int m_serial = 0;
     std::vector<Pick> m_picks;
     int m_pickIds = 0;

@@ -334,6 +334,92 @@ TEST_F(SamplesWalkFound, AnAddedUnitResizedByAColleagueKeepsItsReceipt)
                                 "net:release; op:reload"));
 }
 
+// An image recorded whose read back then failed says "Recorded, then the
+// image did not load": a receipt, read as one.
+TEST_F(SamplesWalkFound, AnImageRecordedWhoseReadFailsIsShownRecorded)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 44: colleague:reply; net:RefusedWithCode@update_unit_metadata; op:edit-unit; "
+                                "net:ReadFails@read_catalogue_image; op:image"));
+}
+
+// A unit edit whose metadata update was made, another operator resizing
+// the unit while its answer was still on the way: the receipt is the desk's
+// own, and the size is theirs to have set after it.
+TEST_F(SamplesWalkFound, AColleaguesSizeAfterTheEditWasMadeKeepsItsReceipt)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 61: op:import; colleague:reply; net:release; net:release; op:open-loan-elsewhere; "
+                                "net:AppliedThenReadFails@post_context; colleague:resize-unit; op:close-sheet; "
+                                "op:image-in-edit; session:paused; net:AppliedThen504@offer_alternative; op:import; "
+                                "colleague:resize-unit; op:reload; op:reload; session:back; op:click-loan; "
+                                "session:readOnly; net:GateRecovering@upsert_unit; op:create; "
+                                "held:rename-piece@update_unit_metadata; session:back; op:leave-and-back; "
+                                "op:rename-brand; op:rename-brand; op:edit-unit-twice; op:image-in-edit; "
+                                "inside:decline-line@inspect_release_revised; op:move; op:import; stale:reload@reply; "
+                                "stale:reload@leave-and-back; colleague:rename-piece; op:edit-unit-twice"));
+}
+
+// A unit edit refused because another operator had changed the unit kept
+// what was typed, and every later save of the sheet was refused again: the
+// edit went on expecting the revision it had first read.
+TEST_F(SamplesWalkFound, AnEditRefusedAsChangedElsewhereCanBeSavedAgain)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3: colleague:expose; session:recovering; colleague:rename-piece; op:image-in-edit; "
+                                "op:reload; inside:resize-unit@inspect_release_revised; colleague:dispatch; session:back; "
+                                "net:release; colleague:reply; inside:decline-line@decline_line; op:rename-collection; "
+                                "net:SaysNo@stage_revised; op:image; colleague:dispatch; op:reload; op:decide; "
+                                "session:signInRequired; session:back; op:rename-brand; "
+                                "net:LostWhileAnotherChanges@update_unit_metadata; colleague:expose; op:resize; net:release; "
+                                "op:image-in-edit; op:decide; colleague:dispatch; op:edit-unit; op:edit-unit-twice; "
+                                "op:edit-unit-twice; net:release; op:open-loan-elsewhere; op:reload; op:image-in-edit"));
+}
+
+// Not a fault of the desk: a member access review whose reload came late
+// ended after a later review had shared the same collection again; the walk
+// judged the first by what the second left.
+TEST_F(SamplesWalkFound, AnAccessReviewIsNotJudgedByALaterOne)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 76: net:release; net:ErrorWithoutSuccess@update_unit_metadata; "
+                                "inside:decline-line@open_manifest_revised; net:Late@list_tenant_requests; op:edit-unit-twice; "
+                                "net:release; net:release; net:AppliedThenDropped@stage_revised; op:move-earlier; "
+                                "op:move-earlier; net:release; op:reply; session:readOnly; "
+                                "net:ErrorWithoutSuccess@prepare_catalogue_image; op:move-earlier; session:back; "
+                                "colleague:rename-piece; held:reply@confirm_dispatch_revised; session:ended; op:leave-and-back; "
+                                "op:search; held:image@stage_revised; net:Late@read_requester; op:reply; net:release; "
+                                "net:release; colleague:expose; session:back; op:decide; op:access; "
+                                "inside:dispatch@decline_line; op:import; net:ServerErrorNotApplied@upsert_unit; op:access; "
+                                "net:ErrorWithoutSuccess@inspect_hold_revised; net:Late@read_loan; op:image; colleague:image; "
+                                "op:edit-unit; net:release"));
+}
+
+// A piece's move kept while the session recovered, a search typed, then the
+// move retried: its re-read of the stock stopped at the rows shown, and the
+// search said "No pieces match" for pieces on the pages it never read.
+TEST_F(SamplesWalkFound, AMoveRetriedUnderASearchReadsTheRestOfTheStock)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 126: op:edit-unit-twice; op:edit-unit; op:resize; op:reply; net:release; net:release; "
+                                "op:edit-unit-twice; op:open-loan-elsewhere; session:paused; op:access; op:reply; "
+                                "colleague:expose; stale:reload@click-loan; op:open-loan-elsewhere; "
+                                "inside:image@agency_receipt_revised; op:edit-unit-twice; colleague:rename-piece; session:back; "
+                                "op:edit-unit; op:access; colleague:decline-line; net:release; "
+                                "net:AppliedThenTimedOut@approve_revised; colleague:dispatch; colleague:reply; op:edit-unit; "
+                                "op:click-loan; colleague:decline-line; net:ServerErrorNotApplied@confirm_dispatch_revised; "
+                                "op:resize; session:blip; op:import; op:rename-collection; op:reply; colleague:decline-line; "
+                                "op:leave-and-back; net:ErrorWithoutSuccess@open_manifest_revised; op:reload; "
+                                "op:rename-collection; session:recovering; colleague:rename-piece; "
+                                "held:resize-unit@upsert_collection; op:move-earlier; op:rename-collection; op:search; "
+                                "session:back; op:notice-retry"));
+}
+
 // What the walk through the screens found, each as the trace that showed it
 // and the part of the desk that walk pressed.
 struct SamplesScreenCase
@@ -383,6 +469,19 @@ const SamplesScreenCase kScreenCases[] = {
     // read-only: its save and its image were off, with no word why.
     {"TheItemSheetSaysWhyItsWritesAreOff", SamplesWalkFocus::all,
      "seed 24: net:AppliedThenTimedOut@agency_receipt_revised; op:image; session:readOnly"},
+    // A reply sent while a read held back rebuilt its thread: the walk read
+    // the composer it had typed into after it was gone, and then took
+    // another reply's refusal for this one's outcome.
+    {"AReplyWhoseThreadIsRebuiltIsNotReadFromTheOldOne", SamplesWalkFocus::requests,
+     "seed 45: "
+     "colleague:resize-unit; net:release; colleague:reply; op:reply; op:leave-and-back; "
+     "session:signInRequired; net:Late@read_context; net:release; net:ReadFails@list_tenant_requests; "
+     "op:leave-and-back; op:resize; colleague:decline-line; net:RefusedWithCode@approve_revised; "
+     "session:back; op:resize; op:reload; op:decide; op:reply; net:RefusedWithCode@offer_alternative; "
+     "op:decide; op:reload; op:reload; op:reply; op:leave-and-back; op:leave-and-back; "
+     "colleague:dispatch; net:ErrorWithoutSuccess@post_context; colleague:rename-piece; op:decide; "
+     "op:decide; op:resize; net:GateRecovering@approve_revised; op:resize; net:Late@list_tenant_requests; "
+     "op:reload; op:leave-and-back; net:LostWhileAnotherChanges@decline_line; op:reply; stale:reload@reply"},
     // A reply left unconfirmed, then a read-only workspace: its retry was
     // off without a word.
     {"AReplysRetrySaysWhyItIsOff", SamplesWalkFocus::requests,

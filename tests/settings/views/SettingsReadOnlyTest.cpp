@@ -74,6 +74,24 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("accountNameEdit")};
              return row;
          }},
+        {"AccountNameEditor", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] {
+                 // The name's editor left open with a name typed, as the
+                 // workspace turns read-only under it.
+                 SettingsState &store = console.session().settingsState();
+                 store.setEditedOperatorName(QStringLiteral("Ana & Lis Ruiz"));
+                 store.setEditingOperatorName(true);
+                 return settingsPage<ProfileView>(console, SettingsSubarea::account, [](ProfileView &view) {
+                     return view.findChild<QWidget *>(QStringLiteral("accountNameSave")) != nullptr;
+                 });
+             };
+             row.writeControls = {QStringLiteral("accountNameSave")};
+             // Leaving the editor changes nothing.
+             row.notWrites = {QStringLiteral("accountNameCancel")};
+             return row;
+         }},
         {"Team", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

@@ -1,0 +1,533 @@
+#pragma once
+
+// The Directory's groups in the seeded walk (see support/SeededWalk.h), over
+// the group sheet the Directory opens: a group made, renamed and
+// re-described (a description cleared too), the same press twice, the sheet
+// closed over a save, a group deleted, a member or a contact added to a
+// group and taken out, the groups read again, under a
+// colleague renaming and re-describing the same groups on the stand-in,
+// every network fault on the writes and the reads, the session's moves.
+// The store and what it judges; GroupWalkTest.cpp runs it.
+#include "directory/views/groups/GroupsViewsTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkTyping.h"
+#include "directory/views/groups/GroupDetailView.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupsView.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <memory>
+
+namespace orvo::test::group_walk {
+
+// One press of the sheet's save, judged once the store's write ended.
+struct GroupPress
+{
+    QString what;
+    std::optional<QString> groupId; // none: a create
+    QString name;                   // as the field read
+    QString description;
+    QString nameBefore;             // the stand-in's, when the press started
+    QString descriptionBefore;
+    bool typedName = false;
+    bool typedDescription = false;
+    int step = 0;
+    bool saved = false;
+    ShownOutcome shown;
+    // A create's groups of its name on the stand-in as its outcome showed:
+    // a later press may make the group once the walk went on.
+    int madeWhenShown = 0;
+    // Ended without a word of its own: its sheet was closed under it, or a
+    // delete's outcome took the store's one line meanwhile.
+    bool unjudged = false;
+};
+
+// A person added to a group or taken out: whether the stand-in held them
+// in it as the press began, and what the press showed.
+struct MembersPress
+{
+    QString group;
+    QString person;
+    bool legacy = false;
+    bool add = true;
+    bool before = false;
+    int serial = 0;
+    bool ended = false;
+    bool judged = false;
+    bool result = false;
+    bool overlapped = false;
+    std::optional<QString> error;
+};
+
+class GroupWalkStore final : public WalkStore
+{
+public:
+    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory)
+        : m_store(store)
+        , m_directory(std::move(directory))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("groups"); }
+
+    void open() override
+    {
+        for (int n = 1; n <= 2; ++n) {
+            m_directory->groups.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
+                                                   {"group_id", QStringLiteral("g%1").arg(n)},
+                                                   {"name", QStringLiteral("Group %1").arg(n)},
+                                                   {"description", QStringLiteral("About %1").arg(n)},
+                                                   {"member_count", 0},
+                                                   {"updated_at", "2026-01-01"},
+                                                   {"created_at", "2026-01-01"}});
+        }
+        // The people a group takes: a connected member and a contact of the book.
+        m_directory->connections.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
+                                                    {"connection_id", QStringLiteral("c-") + QLatin1String(kGroupMember)},
+                                                    {"member_id", QLatin1String(kGroupMember)},
+                                                    {"display_name", "Ana & Lis Ruiz"},
+                                                    {"is_vip", false},
+                                                    {"relationship_status", "confirmed"},
+                                                    {"connected_since", "2026-01-02T03:04:05.000Z"},
+                                                    {"tenant_is_vip", false},
+                                                    {"pending_active_upgrade", false}});
+        m_directory->legacy.append(QJsonObject{{"id", QLatin1String(kGroupContact)},
+                                               {"tenant_id", uuidText(m_directory->tenant())},
+                                               {"first_name", "Éloïse"},
+                                               {"last_name", "Café"},
+                                               {"display_name", "Éloïse Café"},
+                                               {"is_vip", false}});
+        ++m_directory->version;
+        await(m_store.refreshGroups(true), kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto open = [this] { return m_sheet != nullptr; };
+        return {
+            {QStringLiteral("new-group"), [this](WalkRandom &r) { return newGroup(r); }, {}},
+            {QStringLiteral("edit-group"), [this](WalkRandom &r) { return editGroup(r); },
+             [this] { return !m_store.groups().isEmpty(); }},
+            {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, open},
+            {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
+            {QStringLiteral("close"), [this](WalkRandom &) { return closeSheet(); }, open},
+            {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("add-person"), [this](WalkRandom &r) { return changeMembers(r, true); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
+             [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshGroups(true); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
+                 [this] { return !m_directory->groups.isEmpty(); }}};
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("create"), rpc(DirectoryService::kCreateGroupProcedure), true, QByteArray("[]")},
+            {QStringLiteral("update"), rpc(DirectoryService::kUpdateGroupProcedure), true},
+            {QStringLiteral("delete"), rpc(DirectoryService::kDeleteGroupProcedure), true},
+            {QStringLiteral("add-person"), rpc(DirectoryService::kAddGroupMemberProcedure), true},
+            {QStringLiteral("remove-person"), rpc(DirectoryService::kRemoveGroupMemberProcedure), true},
+            {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
+        };
+    }
+
+    // The write controls of the Groups page, a group's record and the open
+    // sheet, read off the widgets themselves; a press clicks them as the
+    // operator would. The pages are made the first time they are asked for.
+    std::vector<WalkControl> controls() override
+    {
+        if (!m_page)
+            m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
+        if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
+            m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
+        std::vector<WalkControl> out;
+        // A control the page hides (a group gone from the list) is none to press.
+        const auto button = [&out](const char *name, QAbstractButton *control) {
+            if (!control || !control->isVisibleTo(control->window()))
+                return;
+            QPointer<QAbstractButton> held(control);
+            out.push_back({QString::fromLatin1(name), [held] { return held && held->isEnabled(); },
+                           [held] { return held ? held->toolTip() : QString(); },
+                           [held]() -> QCoro::Task<void> {
+                               if (held)
+                                   held->click();
+                               co_return;
+                           }});
+        };
+        button("new group", m_page->createButton());
+        if (m_detail) {
+            button("edit group", m_detail->editButton());
+            button("delete group", m_detail->deleteButton());
+            button("add member", m_detail->addButton());
+        }
+        if (m_sheet)
+            button("save group", m_sheet->saveButton());
+        return out;
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        for (const std::shared_ptr<GroupPress> &press : m_presses) {
+            if (press->unjudged)
+                continue;
+            if (press->shown.kind == ShownOutcome::Kind::nothing && !press->saved)
+                continue; // still out
+            judge(*press, checks);
+        }
+        m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(),
+                                       [](const std::shared_ptr<GroupPress> &p) {
+                                           return p->unjudged || p->saved || p->shown.kind != ShownOutcome::Kind::nothing;
+                                       }),
+                        m_presses.end());
+        for (MembersPress &press : m_memberPresses) {
+            if (press.ended && !press.judged) {
+                press.judged = true;
+                judgeMembers(press, checks);
+            }
+        }
+        for (const QString &name : m_createNames) {
+            const int made = madeNamed(name);
+            checks.expect(WalkRule::once, made <= 1, QStringLiteral("the group \"%1\" was made %2 times").arg(name).arg(made));
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // A sheet that did not close saves once more.
+        if (m_sheet && m_sheet->saveButton()->isEnabled()) {
+            QCoro::Task<void> pressing = press(false);
+            co_await std::move(pressing);
+        }
+        QCoro::Task<void> reading = m_store.refreshGroups(true);
+        co_await std::move(reading);
+    }
+
+    bool busy() const override { return m_store.actionInProgress(); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        checks.expect(WalkRule::settles, !m_store.actionInProgress(), QStringLiteral("a group write is still running"));
+        checks.expect(WalkRule::settles, !m_store.groupsError(), QStringLiteral("the groups say: ") + m_store.groupsError().value_or(QString()));
+        QStringList shown;
+        for (const GroupRow &group : m_store.groups())
+            shown.append(group.name + u'|' + group.description.value_or(QString()));
+        QStringList kept;
+        for (const QJsonObject &group : m_directory->groups)
+            kept.append(group.value("name").toString() + u'|' + group.value("description").toString());
+        shown.sort();
+        kept.sort();
+        checks.expect(WalkRule::settles, shown == kept,
+                      QStringLiteral("the groups shown (%1) are not the stand-in's (%2)").arg(shown.join(u','), kept.join(u',')));
+    }
+
+private:
+    const QJsonObject *groupRow(const QString &id) const
+    {
+        for (const QJsonObject &group : m_directory->groups) {
+            if (group.value("group_id").toString() == id)
+                return &group;
+        }
+        return nullptr;
+    }
+
+    void openSheet(std::optional<GroupRow> editing)
+    {
+        m_sheet = std::make_unique<GroupFormSheet>(m_store, std::move(editing));
+        m_editing = m_editingRow;
+        m_typedName = false;
+        m_typedDescription = false;
+        QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
+            if (m_pressOut && m_pressOut->sheet == raw)
+                m_pressOut->press->saved = true;
+            // The dialog closes the sheet that saved at once, also when the
+            // answer comes after the walk went on (held while the session
+            // moved): no later step may press it. It is deleted once its
+            // signal has returned.
+            if (m_sheet.get() == raw)
+                m_sheet.release()->deleteLater();
+        });
+    }
+    QCoro::Task<void> newGroup(WalkRandom &random)
+    {
+        m_editingRow.reset();
+        openSheet(std::nullopt);
+        // A name of its own, so each is told apart.
+        const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
+        walkTypeInto(m_sheet->nameField(), name);
+        walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
+        m_typedName = m_typedDescription = true;
+        co_return;
+    }
+    QCoro::Task<void> editGroup(WalkRandom &random)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        m_editingRow = row;
+        openSheet(row);
+        switch (random.below(3)) {
+        case 0:
+            walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
+            m_typedName = true;
+            break;
+        case 1:
+            // A new description, or none (cleared).
+            walkTypeInto(m_sheet->descriptionField(), random.chance(40) ? QString() : walk_values::text(random, 200));
+            m_typedDescription = true;
+            break;
+        default:
+            walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
+            walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
+            m_typedName = m_typedDescription = true;
+            break;
+        }
+        co_return;
+    }
+    QCoro::Task<void> closeSheet()
+    {
+        m_sheet.reset();
+        co_return;
+    }
+
+    // The save button as the operator clicks it: a click on a button that is off does nothing.
+    QCoro::Task<void> press(bool twice)
+    {
+        if (!m_sheet || !m_sheet->saveButton()->isEnabled())
+            co_return;
+        ++m_writes;
+        auto press = std::make_shared<GroupPress>();
+        press->groupId = m_editing ? std::optional<QString>(m_editing->groupId) : std::nullopt;
+        press->name = m_sheet->nameField()->text();
+        press->description = m_sheet->descriptionField()->text();
+        // A field typed back to what the sheet opened with is not changed.
+        press->typedName = m_typedName && (!m_editing || press->name != m_editing->name);
+        press->typedDescription =
+            m_typedDescription && (!m_editing || press->description != m_editing->description.value_or(QString()));
+        press->step = step();
+        press->what = press->groupId ? QStringLiteral("the edit of %1").arg(*press->groupId)
+                                     : QStringLiteral("the new group \"%1\"").arg(press->name);
+        if (!press->groupId && !m_createNames.contains(press->name))
+            m_createNames.append(press->name);
+        if (press->groupId) {
+            if (const QJsonObject *row = groupRow(*press->groupId)) {
+                press->nameBefore = row->value("name").toString();
+                press->descriptionBefore = row->value("description").toString();
+            }
+        }
+        m_presses.push_back(press);
+        GroupFormSheet *sheet = m_sheet.get();
+        m_pressOut = PressOut{press, sheet};
+        const int deletesBefore = m_deletes;
+        sheet->saveButton()->click();
+        if (twice)
+            sheet->saveButton()->click();
+        while (m_store.actionInProgress()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
+        // The store has one error line: once a later press went out, what it
+        // says is that press's outcome, not this one's.
+        if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
+            press->unjudged = true;
+        else if (!press->saved && m_pressOut && m_pressOut->press == press) {
+            press->shown = shownFromErrorText(m_store.actionError());
+            press->madeWhenShown = madeNamed(press->name);
+        }
+        // The dialog closes the sheet that saved.
+        if (press->saved && m_sheet.get() == sheet)
+            m_sheet.reset();
+    }
+
+    // A person added to a group, or taken out of it, as the group's record
+    // and a contact's menu do (no screen of the walk shows them).
+    QCoro::Task<void> changeMembers(WalkRandom &random, bool add)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        const bool legacy = random.chance(50);
+        const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
+        const std::size_t index = m_memberPresses.size();
+        MembersPress started;
+        started.group = row.groupId;
+        started.person = person;
+        started.legacy = legacy;
+        started.add = add;
+        started.before = inGroupOnStandIn(row.groupId, person, legacy);
+        started.serial = ++m_writes;
+        m_memberPresses.push_back(std::move(started));
+        const std::optional<QString> member = legacy ? std::nullopt : std::optional<QString>(person);
+        const std::optional<QString> contact = legacy ? std::optional<QString>(person) : std::nullopt;
+        QCoro::Task<bool> changing = !add  ? m_store.removeGroupMember(row.groupId, member, contact)
+                                     : legacy ? m_store.addLegacyContactToGroup(row.groupId, person)
+                                              : m_store.addMemberToGroup(row.groupId, person);
+        const bool result = co_await std::move(changing);
+        MembersPress &press = m_memberPresses.at(index);
+        press.result = result;
+        press.error = m_store.actionError();
+        press.overlapped = m_writes != press.serial;
+        press.ended = true;
+    }
+
+    bool inGroupOnStandIn(const QString &group, const QString &person, bool legacy) const
+    {
+        for (const QJsonObject &entry : m_directory->groupMembers.value(group)) {
+            if (entry.value(legacy ? "legacy_contact_id" : "member_id").toString().compare(person, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    void judgeMembers(const MembersPress &press, WalkChecks &checks) const
+    {
+        // A group deleted since holds nobody; a later press for the same
+        // person and group decides what it holds now.
+        if (!groupRow(press.group))
+            return;
+        const bool later = std::any_of(m_memberPresses.cbegin(), m_memberPresses.cend(), [&](const MembersPress &other) {
+            return other.serial > press.serial && other.group == press.group && other.person == press.person;
+        });
+        if (later)
+            return;
+        const QString what = QStringLiteral("%1 of %2 %3 group %4")
+                                 .arg(press.add ? "the addition" : "the removal", press.legacy ? "the contact" : "the member",
+                                      press.add ? "to" : "from", press.group);
+        const bool in = inGroupOnStandIn(press.group, press.person, press.legacy);
+        if (press.result) {
+            checks.expect(WalkRule::shownIsTrue, in == press.add, what + QStringLiteral(" shown made, and the stand-in does not hold it"));
+            return;
+        }
+        // The store's one line may be another press's.
+        if (!press.error || press.overlapped)
+            return;
+        const bool unclear = shownFromErrorText(press.error).kind == ShownOutcome::Kind::unclear
+            || press.error->contains(QStringLiteral("may have")) || press.error->contains(QStringLiteral("could not be confirmed"))
+            || press.error->contains(QStringLiteral("did not arrive"));
+        if (!unclear)
+            checks.expect(WalkRule::shownIsTrue, in == press.before,
+                          what + QStringLiteral(" was made, and shown not made: ") + *press.error);
+    }
+
+    QCoro::Task<void> deleteGroup(WalkRandom &random)
+    {
+        const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        ++m_writes;
+        ++m_deletes;
+        QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
+        co_await std::move(deleting);
+    }
+
+    QCoro::Task<void> colleagueEdits(WalkRandom &random)
+    {
+        // Drawn inside a step, the groups may all be gone by the time it acts.
+        if (m_directory->groups.isEmpty())
+            co_return;
+        QJsonObject &row = m_directory->groups[random.below(int(m_directory->groups.size()))];
+        const bool name = random.chance(50);
+        const QString value = QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed();
+        row.insert(name ? QStringLiteral("name") : QStringLiteral("description"), value);
+        ++m_directory->version;
+        m_colleague.push_back({row.value("group_id").toString(), name ? QStringLiteral("name") : QStringLiteral("description"), step()});
+        co_return;
+    }
+    bool colleagueChanged(const QString &group, const QString &column, int since) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.group == group && c.column == column && c.step >= since;
+        });
+    }
+
+    int madeNamed(const QString &name) const
+    {
+        return int(std::count_if(m_directory->groups.cbegin(), m_directory->groups.cend(),
+                                 [&](const QJsonObject &group) { return group.value("name").toString() == name; }));
+    }
+
+    void judge(const GroupPress &press, WalkChecks &checks)
+    {
+        if (!press.groupId) {
+            const int made = madeNamed(press.name);
+            // (A colleague may have renamed it since.)
+            const bool renamedSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                                                  [&](const ColleagueChange &c) { return c.step >= press.step; });
+            if (press.saved && !renamedSince)
+                checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
+            else if (press.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, press.madeWhenShown == 0,
+                              press.what + QStringLiteral(" made, and shown not made: ") + press.shown.text);
+            return;
+        }
+        const QJsonObject *row = groupRow(*press.groupId);
+        if (!row || !press.saved)
+            return;
+        const QString held = row->value("name").toString();
+        const QString heldDescription = row->value("description").toString();
+        if (press.typedName && !colleagueChanged(*press.groupId, QStringLiteral("name"), press.step)) {
+            checks.expect(WalkRule::shownIsTrue, held == press.name,
+                          press.what + QStringLiteral(" shown saved, and the stand-in's name is \"%1\", not \"%2\"").arg(held, press.name));
+        }
+        if (press.typedDescription && !colleagueChanged(*press.groupId, QStringLiteral("description"), press.step)) {
+            checks.expect(WalkRule::shownIsTrue, heldDescription == press.description,
+                          press.what + QStringLiteral(" shown saved, and the stand-in's description is \"%1\", not \"%2\"")
+                              .arg(heldDescription, press.description));
+        }
+        // Nothing lost: a field the operator left alone keeps what the stand-in held.
+        if (!press.typedName && !colleagueChanged(*press.groupId, QStringLiteral("name"), press.step)) {
+            checks.expect(WalkRule::nothingLost, held == press.nameBefore,
+                          press.what + QStringLiteral(" shown saved changed the name from \"%1\" to \"%2\", which it did not type")
+                              .arg(press.nameBefore, held));
+        }
+        if (!press.typedDescription && !colleagueChanged(*press.groupId, QStringLiteral("description"), press.step)) {
+            checks.expect(WalkRule::nothingLost, heldDescription == press.descriptionBefore,
+                          press.what + QStringLiteral(" shown saved changed the description from \"%1\" to \"%2\", which it did not type")
+                              .arg(press.descriptionBefore, heldDescription));
+        }
+    }
+
+    struct PressOut
+    {
+        std::shared_ptr<GroupPress> press;
+        GroupFormSheet *sheet = nullptr;
+    };
+    struct ColleagueChange
+    {
+        QString group;
+        QString column;
+        int step = 0;
+    };
+    static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
+    static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
+
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    std::unique_ptr<GroupsView> m_page;
+    std::unique_ptr<GroupDetailView> m_detail;
+    std::unique_ptr<GroupFormSheet> m_sheet;
+    std::optional<GroupRow> m_editingRow;
+    std::optional<GroupRow> m_editing;
+    bool m_typedName = false;
+    bool m_typedDescription = false;
+    std::optional<PressOut> m_pressOut;
+    int m_deletes = 0;
+    QStringList m_createNames;
+    std::vector<std::shared_ptr<GroupPress>> m_presses;
+    std::vector<ColleagueChange> m_colleague;
+    std::vector<MembersPress> m_memberPresses;
+    // Every write started, to tell whose the store's one error line is.
+    int m_writes = 0;
+};
+
+} // namespace orvo::test::group_walk

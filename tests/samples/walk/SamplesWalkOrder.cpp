@@ -1,0 +1,85 @@
+// The inventory's order in the walk: a piece moved earlier in its
+// collection from its row's menu.
+#include "samples/walk/SamplesWalkStore.h"
+
+#include "samples/SamplesOperationKeys.h"
+#include "samples/views/inventory/SamplesInventoryModel.h"
+#include "samples/views/inventory/SamplesInventoryReorder.h"
+#include "samples/views/inventory/SamplesInventoryView.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace orvo::test {
+
+using namespace samples_walk;
+
+namespace {
+
+const QString kMoveEarlier = QStringLiteral("Move earlier in collection");
+
+QAction *moveEarlierOf(QMenu &menu)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == kMoveEarlier && action->isEnabled())
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QCoro::Task<void> SamplesWalkStore::moveEarlier(WalkRandom &r)
+{
+    const int pick = r.below(1000);
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> going = m_screens.goTo(SamplesArea::inventory);
+    if (!co_await std::move(going))
+        co_return;
+    SamplesInventoryView *view = m_screens.inventory();
+    if (!view || !view->model())
+        co_return;
+    QList<int> movable;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const std::unique_ptr<QMenu> menu = view->unitMenu(row);
+        if (menu && moveEarlierOf(*menu))
+            movable.append(row);
+    }
+    if (movable.isEmpty())
+        co_return;
+    const int row = movable.at(pick % int(movable.size()));
+    const SamplesStockUnit moved = view->model()->unit(row);
+    const std::optional<SamplesStockUnit> before = samples_reorder::previousPiece(m_desk, moved);
+    const std::unique_ptr<QMenu> menu = view->unitMenu(row);
+    QAction *action = menu ? moveEarlierOf(*menu) : nullptr;
+    if (!before || !action)
+        co_return;
+    const QString piece = lowerUuidText(moved.pieceId);
+    const QString target = lowerUuidText(before->pieceId);
+    Outcome outcome = begin(QStringLiteral("piece move"), {QStringLiteral("orvo_sample_move_piece")});
+    outcome.records = {piece};
+    outcome.mine = [piece](const QJsonObject &body) { return body.value(QStringLiteral("p_piece")).toString() == piece; };
+    action->trigger();
+    QCoro::Task<bool> waiting = m_screens.until([this] { return !m_desk.busy(); });
+    co_await std::move(waiting);
+    outcome.sentNothing = !sentSince(outcome);
+    // A recorded move shows the new order and no notice.
+    const QString key = samplesOperationKey(samples_key::inventoryOrder, moved.collectionId);
+    outcome.shown = m_desk.notice()         ? noticeShown({key})
+                    : m_desk.orderDraft() ? ShownOutcome{}
+                                           : ShownOutcome::success();
+    // Held: the piece now sits before the one it was moved ahead of.
+    outcome.fields.append({QStringLiteral("place"),
+                           [this, piece, target] {
+                               const QJsonObject p = server().pieces.value(piece);
+                               const QJsonObject t = server().pieces.value(target);
+                               return p.value(QStringLiteral("order_index")).toDouble()
+                                   < t.value(QStringLiteral("order_index")).toDouble();
+                           },
+                           true});
+    m_outcomes.push_back(std::move(outcome));
+}
+
+} // namespace orvo::test
