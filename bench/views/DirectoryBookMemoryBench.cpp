@@ -167,8 +167,10 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
         keystroke.start();
         field->setText(QStringLiteral("m"));
         emit field->textEdited(field->text());
+        const double listed = keystroke.elapsedMs();
         page->table()->listView()->viewport()->repaint();
         keystroke.stop();
+        state.counters["first_key_edit_and_list_ms"] = listed;
         field->clear();
         emit field->textEdited(field->text());
         page->table()->listView()->viewport()->repaint();
