@@ -1,26 +1,31 @@
-// The Directory with a 50,000-person contact book as the console holds it,
-// the stand-in in a process of its own so the memory counted is the
-// console side's alone:
+// The Directory with a contact book of 50,000 and of 200,000 people as the
+// console holds it, the stand-in in a process of its own so the memory
+// counted is the console side's alone:
 // - the book shown from the disk copy (read, decoded, applied, the contacts
-//   table built) and the Contacts page open at 1280 by 800 and scrolled top
-//   to bottom (200 steps, each painted);
+//   table built) and the Contacts page open at 1280 by 800; the first
+//   keystroke on it; then the page scrolled top to bottom (200 steps, each
+//   painted and timed as a frame);
 // - then the refresh the console runs next: the whole book walked from the
 //   stand-in over TLS while the disk copy is on screen, applied, and the
 //   page scrolled again. The follow-ups that run after the book is published
 //   (portrait addresses, member matches of 30,000 addresses, image warm-up)
 //   are not waited for.
+// Goals at 200,000: resident under 500 MB, the disk copy shown under 400 ms,
+// every scroll frame and the first keystroke under 16 ms.
 // Counters: the time until the disk copy's book is ready (and its split:
 // read and decoded, then the table built after that; the SQLite read of the
-// whole copy is timed apart, since it overlaps the decoding),
+// whole copy is timed apart, since it overlaps the decoding) and shown, the
+// frames (scroll_ and first_key_: median, worst, CPU),
 // the peak resident memory after the disk copy and after the refresh, and
 // the resident memory at the start, after the disk copy and at the end. The peak is counted from the start of the
 // measured part (the disk copy is made first, then the high-water mark is
-// reset), so run this benchmark on its own (--benchmark_filter).
+// reset), so run one size at a time (--benchmark_filter=.../200000).
 
 #include "cache/CacheStore.h"
 #include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
 #include "directory/records/DirectoryBook.h"
+#include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/module/ContactsView.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -31,8 +36,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include "ScrollBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,22 +86,29 @@ void bookBenchRefresh(DirectoryState &store)
 }
 
 // Scrolls from top to bottom in 200 even steps, each step painted: every
-// part of the book is drawn once, in a few seconds.
-void bookBenchScroll(ContactsView &page)
+// part of the book is drawn once, in a few seconds. Each step is a frame.
+void bookBenchScroll(ContactsView &page, orvo::view_bench::FrameTimes *frames = nullptr)
 {
     QScrollBar *bar = page.table()->listView()->verticalScrollBar();
     QWidget *viewport = page.table()->listView()->viewport();
     constexpr int kSteps = 200;
     for (int step = 0; step <= kSteps; ++step) {
+        if (frames)
+            frames->start();
         bar->setValue(int(qint64(bar->maximum()) * step / kSteps));
         viewport->repaint();
+        if (frames)
+            frames->stop();
     }
 }
 
-void BM_Directory50kOpenAndScrolled(benchmark::State &state)
+// The book of `state.range(0)` people (two fifths members, the rest legacy
+// contacts), as the console holds it.
+void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
 {
+    const int people = int(state.range(0));
     bench::StandInProcess standIn;
-    if (!standIn.start(QStringLiteral(ORVO_LOCAL_BACKEND_PATH), 50000)) {
+    if (!standIn.start(QStringLiteral(ORVO_LOCAL_BACKEND_PATH), people)) {
         state.SkipWithError(standIn.errorString().toStdString().c_str());
         return;
     }
@@ -118,8 +133,11 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
     double afterDiskCopy = 0;
     double afterRefresh = 0;
     double scrollMs = 0;
+    double shownMs = 0;
     double refreshMs = 0;
     qsizetype rows = 0;
+    orvo::view_bench::FrameTimes scrollFrames;
+    orvo::view_bench::FrameTimes keystroke;
     for (auto _ : state) {
         bookBenchResetPeak();
         state.counters["rss_start_MB"] = bookBenchMegabytes("VmRSS");
@@ -143,8 +161,22 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
         page->show();
         QApplication::processEvents();
         const qint64 shown = clock.nsecsElapsed();
-        bookBenchScroll(*page);
-        scrollMs = double(clock.nsecsElapsed() - shown) / 1e6;
+        shownMs = double(shown) / 1e6;
+        // The first keystroke on the book just shown, then the field emptied.
+        QLineEdit *field = page->toolbar()->field();
+        keystroke.start();
+        field->setText(QStringLiteral("m"));
+        emit field->textEdited(field->text());
+        const double listed = keystroke.elapsedMs();
+        page->table()->listView()->viewport()->repaint();
+        keystroke.stop();
+        state.counters["first_key_edit_and_list_ms"] = listed;
+        field->clear();
+        emit field->textEdited(field->text());
+        page->table()->listView()->viewport()->repaint();
+        const qint64 typed = clock.nsecsElapsed();
+        bookBenchScroll(*page, &scrollFrames);
+        scrollMs = double(clock.nsecsElapsed() - typed) / 1e6;
         afterDiskCopy = bookBenchMegabytes("VmHWM");
         state.counters["rss_disk_copy_MB"] = bookBenchMegabytes("VmRSS");
 
@@ -174,9 +206,17 @@ void BM_Directory50kOpenAndScrolled(benchmark::State &state)
     state.counters["disk_copy_decode_ms"] = decodeMs;
     state.counters["peak_disk_copy_MB"] = afterDiskCopy;
     state.counters["peak_after_refresh_MB"] = afterRefresh;
+    state.counters["disk_copy_shown_ms"] = shownMs;
     state.counters["scroll_ms"] = scrollMs;
     state.counters["refresh_ms"] = refreshMs;
+    scrollFrames.report(state, "scroll_");
+    keystroke.report(state, "first_key_");
 }
-BENCHMARK(BM_Directory50kOpenAndScrolled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DirectoryBookOpenAndScrolled)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

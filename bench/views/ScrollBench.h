@@ -67,6 +67,8 @@ public:
         m_cpuStart = threadCpuMs();
         m_clock.start();
     }
+    // The wall time since start(), for a frame's split.
+    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
     void stop()
     {
         m_wall.push_back(double(m_clock.nsecsElapsed()) / 1e6);

@@ -2,14 +2,15 @@
 
 #include "platform/json/UuidText.h"
 
+#include <QByteArrayView>
 #include <QCollator>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
-#include <shared_mutex>
+#include <bit>
+#include <cstring>
+#include <functional>
 #include <numeric>
 #include <thread>
 #include <utility>
@@ -128,8 +129,54 @@ void appendSearchText(QString &text, const QString &foldedName, const TableEntry
     }
 }
 
-// The folded texts of one run of rows, with each row's start in them.
-using TableTexts = ContactSearchIndex::Texts;
+// Appends `folded` (already folded) as Latin-1 bytes, or returns false
+// when a character lies beyond Latin-1.
+bool appendLatin1(QByteArray &out, QStringView folded)
+{
+    const qsizetype at = out.size();
+    out.resize(at + folded.size());
+    char *to = out.data() + at;
+    for (const QChar c : folded) {
+        if (c.unicode() > 0xFF)
+            return false;
+        *to++ = char(c.unicode());
+    }
+    return true;
+}
+
+// appendFolded into Latin-1 bytes, or false (see appendLatin1).
+bool appendFoldedLatin1(QByteArray &out, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return appendLatin1(out, text.toString().toCaseFolded());
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text) {
+        const char unit = char(c.unicode());
+        *to++ = unit >= 'A' && unit <= 'Z' ? char(unit + ('a' - 'A')) : unit;
+    }
+    return true;
+}
+
+// appendSearchText into Latin-1 bytes, or false (see appendLatin1).
+bool appendSearchTextLatin1(QByteArray &text, const QString &foldedName, const TableEntry &entry)
+{
+    if (!appendLatin1(text, foldedName))
+        return false;
+    if (const LegacyContact *contact = entry.contact) {
+        for (const QString *field : {&contact->displayName, contact->primaryEmail ? &*contact->primaryEmail : nullptr,
+                                     contact->organization ? &*contact->organization : nullptr}) {
+            if (field) {
+                text += char(kFieldSeparator.unicode());
+                if (!appendFoldedLatin1(text, *field))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Below this many rows per thread, threads cost more than they save.
 constexpr qsizetype kRowsPerThread = 4096;
@@ -156,147 +203,69 @@ void inRuns(qsizetype runs, const Make &make)
         helper.join();
 }
 
-// The rows' folded texts in chunks of kChunkRows rows of the table's order.
-// A chunk is made once, by the first thread that claims it: the helpers
-// claim them from the front, and a search that reaches one nobody claimed
-// makes it itself; one a helper is still making the search makes again for
-// itself rather than wait for a thread the machine may not be running. The
-// chunks read only the records (kept alive by the book), the entries, the
-// folded names and the order, held here until every chunk is made.
-class TextChunks
+// The folded texts of one piece of the entries, with each entry's start in them.
+using PieceTexts = ContactSearchIndex::Texts;
+
+// The entries' folded texts in pieces of kPieceRows entries of the book's
+// order (which reads the records in the order they lie in memory; the
+// table's order would jump between them for every row), and each entry's
+// place in the table.
+struct SearchTexts
 {
-public:
-    static constexpr qsizetype kChunkRows = 2048;
+    static constexpr qsizetype kPieceRows = 2048;
 
-    TextChunks(SharedBook book, QList<TableEntry> entries, QList<QString> names, QList<qsizetype> order)
-        : m_book(std::move(book))
-        , m_entries(std::move(entries))
-        , m_names(std::move(names))
-        , m_order(std::move(order))
-        , m_rows(m_order.size())
-        , m_chunks(size_t((m_rows + kChunkRows - 1) / kChunkRows))
-        , m_states(std::make_unique<std::atomic<int>[]>(m_chunks.size()))
-    {
+    std::vector<PieceTexts> pieces;
+    std::vector<quint32> rowOfEntry;
+};
+
+// The texts of the entries from `from` up to `to`. Most pieces are Latin-1
+// throughout: their search texts are made as bytes straight away; one that
+// is not is made again as text.
+void fillPiece(PieceTexts &out, const TableEntry *entries, const QString *names, qsizetype from, qsizetype to)
+{
+    out.searchStart.reserve(to - from + 1);
+    out.cityStart.reserve(to - from + 1);
+    bool latin1 = true;
+    out.searchLatin1.reserve((to - from) * 48);
+    for (qsizetype i = from; i < to && latin1; ++i) {
+        out.searchStart.append(out.searchLatin1.size());
+        latin1 = appendSearchTextLatin1(out.searchLatin1, names[i], entries[i]);
     }
-
-    qsizetype chunkCount() const { return qsizetype(m_chunks.size()); }
-
-    // Every chunk's texts, in order: the ready ones, the unclaimed ones made
-    // here from the back (the helpers work from the front, so the two meet),
-    // and, for one a helper is still making, the same texts made into
-    // `scratch` rather than waited for.
-    std::vector<const TableTexts *> all(std::deque<TableTexts> &scratch)
-    {
-        std::vector<const TableTexts *> out(m_chunks.size(), nullptr);
-        for (qsizetype index = chunkCount(); index-- > 0;) {
-            if (isReady(index) || claim(index)) {
-                if (!isReady(index))
-                    make(index);
-                out[size_t(index)] = &m_chunks[size_t(index)];
-            }
-        }
-        for (qsizetype index = 0; index < chunkCount(); ++index) {
-            if (out[size_t(index)])
-                continue;
-            if (!isReady(index)) {
-                const std::shared_lock reading(m_inputsLock);
-                // Made since, the inputs perhaps gone already: read it instead.
-                if (!isReady(index)) {
-                    fill(index, scratch.emplace_back());
-                    out[size_t(index)] = &scratch.back();
-                    continue;
-                }
-            }
-            out[size_t(index)] = &m_chunks[size_t(index)];
-        }
-        return out;
-    }
-
-    // What a helper runs: claims and makes chunks from the front until none
-    // is left or the index let the chunks go.
-    void helpOut()
-    {
-        for (;;) {
-            const qsizetype index = m_next.fetch_add(1, std::memory_order_relaxed);
-            if (index >= chunkCount() || m_abandoned.load(std::memory_order_relaxed))
-                return;
-            if (claim(index))
-                make(index);
-        }
-    }
-
-    // The index has let go of them: helpers stop after their chunk.
-    void abandon() { m_abandoned.store(true, std::memory_order_relaxed); }
-
-private:
-    static constexpr int kFree = 0;
-    static constexpr int kClaimed = 1;
-    static constexpr int kReady = 2;
-
-    bool isReady(qsizetype index) const { return m_states[size_t(index)].load(std::memory_order_acquire) == kReady; }
-
-    bool claim(qsizetype index)
-    {
-        int expected = kFree;
-        return m_states[size_t(index)].compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel);
-    }
-
-    void fill(qsizetype index, TableTexts &out) const
-    {
-        const qsizetype from = index * kChunkRows;
-        const qsizetype to = std::min(m_rows, from + kChunkRows);
-        out.searchStart.reserve(to - from + 1);
-        out.cityStart.reserve(to - from + 1);
-        for (qsizetype row = from; row < to; ++row) {
-            const qsizetype at = m_order[row];
-            const TableEntry &entry = m_entries[at];
+    if (latin1) {
+        out.searchStart.append(out.searchLatin1.size());
+        out.searchLatin1.squeeze();
+    } else {
+        out.searchLatin1 = QByteArray();
+        out.searchStart.clear();
+        for (qsizetype i = from; i < to; ++i) {
             out.searchStart.append(out.search.size());
-            appendSearchText(out.search, m_names[at], entry);
-            out.cityStart.append(out.city.size());
-            if (const QString *name = cityOf(entry))
-                appendFolded(out.city, *name);
+            appendSearchText(out.search, names[i], entries[i]);
         }
         out.searchStart.append(out.search.size());
+    }
+    for (qsizetype i = from; i < to; ++i) {
         out.cityStart.append(out.city.size());
+        if (const QString *name = cityOf(entries[i]))
+            appendFolded(out.city, *name);
     }
+    out.cityStart.append(out.city.size());
+}
 
-    void make(qsizetype index)
-    {
-        {
-            const std::shared_lock reading(m_inputsLock);
-            fill(index, m_chunks[size_t(index)]);
-        }
-        const bool last = m_made.fetch_add(1, std::memory_order_acq_rel) + 1 == chunkCount();
-        m_states[size_t(index)].store(kReady, std::memory_order_release);
-        if (!last)
-            return;
-        // Every chunk is made: the inputs go, freed on a pool thread (a large
-        // book's names take milliseconds, and a search may be the maker).
-        QList<TableEntry> entries;
-        QList<QString> names;
-        QList<qsizetype> order;
-        {
-            const std::unique_lock letting(m_inputsLock);
-            entries.swap(m_entries);
-            names.swap(m_names);
-            order.swap(m_order);
-        }
-        QThreadPool::globalInstance()->start([entries, names, order] {});
-    }
-
-    const SharedBook m_book;
-    // Read under a shared hold, let go under an exclusive one.
-    std::shared_mutex m_inputsLock;
-    QList<TableEntry> m_entries;
-    QList<QString> m_names;
-    QList<qsizetype> m_order;
-    std::atomic<qsizetype> m_made{0};
-    const qsizetype m_rows;
-    std::vector<TableTexts> m_chunks; // sized once: a chunk is written only by its claimer
-    std::unique_ptr<std::atomic<int>[]> m_states;
-    std::atomic<qsizetype> m_next{0};
-    std::atomic<bool> m_abandoned{false};
-};
+// The first place at or after `from` where `needle` (not empty) lies in
+// `haystack`, or -1.
+qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
+{
+    if (from > haystack.size() - needle.size())
+        return -1;
+#if defined(__GLIBC__)
+    const void *hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(), size_t(needle.size()));
+    return hit ? static_cast<const char *>(hit) - haystack.data() : -1;
+#else
+    const auto end = haystack.end();
+    const auto hit = std::search(haystack.begin() + from, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return hit == end ? -1 : hit - haystack.begin();
+#endif
+}
 
 } // namespace contact_search_detail
 
@@ -324,8 +293,6 @@ QString ContactSearchIndex::fold(const QString &text)
 void ContactSearchIndex::clear()
 {
     m_rows.clear();
-    if (m_texts)
-        m_texts->abandon();
     m_texts = {};
 }
 
@@ -375,13 +342,35 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     const qsizetype runs = runsFor(entries.size());
     QList<QString> foldedNames(entries.size());
     QString *const folded = foldedNames.data();
-    const QList<TableEntry> &listed = entries;
+    const TableEntry *const listed = entries.constData();
+    const qsizetype entryCount = entries.size();
     inRuns(runs, [&](qsizetype run) {
-        const qsizetype from = listed.size() * run / runs;
-        const qsizetype to = listed.size() * (run + 1) / runs;
+        const qsizetype from = entryCount * run / runs;
+        const qsizetype to = entryCount * (run + 1) / runs;
         for (qsizetype i = from; i < to; ++i)
             folded[i] = fold(listed[i].displayName());
     });
+    // The search texts, a piece at a time in the book's order (the records
+    // read in the order they lie in memory; the table's order costs several
+    // times as much), are made beside the ordering below, which runs mostly
+    // on this thread; they only read the entries and folded names. Joined
+    // before the build returns: a search never waits for them.
+    auto texts = std::make_shared<SearchTexts>();
+    texts->pieces.resize(size_t((entryCount + SearchTexts::kPieceRows - 1) / SearchTexts::kPieceRows));
+    PieceTexts *const pieces = texts->pieces.data();
+    const qsizetype pieceCount = qsizetype(texts->pieces.size());
+    const auto makeTexts = [pieces, pieceCount, listed, folded, entryCount, runs](qsizetype run) {
+        for (qsizetype piece = pieceCount * run / runs; piece < pieceCount * (run + 1) / runs; ++piece) {
+            const qsizetype from = piece * SearchTexts::kPieceRows;
+            fillPiece(pieces[piece], listed, folded, from, std::min(entryCount, from + SearchTexts::kPieceRows));
+        }
+    };
+    std::vector<std::jthread> textMakers;
+    if (runs == 1)
+        makeTexts(0);
+    for (qsizetype run = 0; runs > 1 && run < runs; ++run)
+        textMakers.emplace_back(makeTexts, run);
+
     QHash<QString, qsizetype> keyOfName;
     keyOfName.reserve(entries.size());
     QList<qsizetype> keyOfEntry;
@@ -464,14 +453,15 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     inRuns(runs, makeRows);
     m_rows = std::move(rows);
 
-    // The texts are made by helpers from the pool (the table shows now); the
-    // entries, names and order go with them, let go when the texts are.
-    if (m_texts)
-        m_texts->abandon();
-    m_texts = std::make_shared<TextChunks>(book, std::move(entries), std::move(foldedNames), std::move(order));
-    for (qsizetype helper = 0; helper < runs && helper < m_texts->chunkCount(); ++helper) {
-        QThreadPool::globalInstance()->start([texts = m_texts] { texts->helpOut(); });
-    }
+    for (std::jthread &maker : textMakers)
+        maker.join();
+    texts->rowOfEntry.resize(size_t(entryCount));
+    for (qsizetype row = 0; row < order.size(); ++row)
+        texts->rowOfEntry[size_t(order[row])] = quint32(row);
+    m_texts = std::move(texts);
+    // A large book's names and entries take milliseconds to free: on a pool thread.
+    QThreadPool::globalInstance()->start(
+        [entries = std::move(entries), names = std::move(foldedNames), order = std::move(order)] {});
 }
 
 QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QString &city) const
@@ -481,25 +471,75 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
         return out;
     const QString foldedSearch = fold(search);
     const QString foldedCity = fold(city);
-    // Every row's texts, chunk by chunk: a search never answers from part of them.
-    std::deque<Texts> scratch;
-    const std::vector<const Texts *> chunks = m_texts->all(scratch);
-    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
-        const Texts &texts = *chunks[chunk];
-        const QStringView searchText(texts.search);
+    // The query as the Latin-1 pieces hold their texts, empty when it has a
+    // character beyond Latin-1.
+    QByteArray latin1Search;
+    if (!appendLatin1(latin1Search, foldedSearch))
+        latin1Search.clear();
+    // The entries are searched in the book's order; the rows they pass are
+    // marked by their place in the table, then read out in its order.
+    const SearchTexts &all = *m_texts;
+    std::vector<quint64> passed(size_t((m_rows.size() + 63) / 64), 0);
+    const auto pass = [&passed, &all](qsizetype entry) {
+        const quint32 row = all.rowOfEntry[size_t(entry)];
+        passed[row / 64] |= quint64(1) << (row % 64);
+    };
+    for (size_t piece = 0; piece < all.pieces.size(); ++piece) {
+        const Texts &texts = all.pieces[piece];
         const QStringView cityText(texts.city);
-        const qsizetype first = qsizetype(chunk) * TextChunks::kChunkRows;
-        const qsizetype rows = texts.searchStart.size() - 1;
-        for (qsizetype i = 0; i < rows; ++i) {
-            if (!foldedCity.isEmpty()
-                && !cityText.sliced(texts.cityStart[i], texts.cityStart[i + 1] - texts.cityStart[i]).contains(foldedCity))
-                continue;
-            if (!foldedSearch.isEmpty()
-                && !searchText.sliced(texts.searchStart[i], texts.searchStart[i + 1] - texts.searchStart[i])
-                        .contains(foldedSearch))
-                continue;
-            out.append(first + i);
+        const qsizetype first = qsizetype(piece) * SearchTexts::kPieceRows;
+        const auto inCity = [&](qsizetype i) {
+            return foldedCity.isEmpty()
+                || cityText.sliced(texts.cityStart[i], texts.cityStart[i + 1] - texts.cityStart[i]).contains(foldedCity);
+        };
+        if (foldedSearch.isEmpty()) {
+            for (qsizetype i = 0; i + 1 < texts.cityStart.size(); ++i) {
+                if (inCity(i))
+                    pass(first + i);
+            }
+            continue;
         }
+        // Latin-1 texts hold no other character: a query with one finds nothing there.
+        if (!texts.searchLatin1.isEmpty() && latin1Search.isEmpty())
+            continue;
+        // The piece's texts searched whole, each hit placed in its entry: an
+        // entry matches when a hit lies inside it (one that runs into the
+        // next is no match, and the search goes on from the next place).
+        const QStringView searchText(texts.search);
+        const QByteArrayView searchBytes(texts.searchLatin1);
+        const auto find = [&](qsizetype from) -> qsizetype {
+            if (searchBytes.isEmpty())
+                return searchText.indexOf(foldedSearch, from);
+            return findBytes(searchBytes, latin1Search, from);
+        };
+        const QList<qsizetype> &start = texts.searchStart;
+        qsizetype entry = 0;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype hit = find(from);
+            if (hit < 0)
+                break;
+            while (start[entry + 1] <= hit)
+                ++entry;
+            if (hit + foldedSearch.size() > start[entry + 1]) {
+                from = hit + 1;
+                continue;
+            }
+            if (inCity(entry))
+                pass(first + entry);
+            from = start[entry + 1];
+            ++entry;
+            if (entry + 1 >= start.size())
+                break;
+        }
+    }
+    qsizetype count = 0;
+    for (const quint64 word : passed)
+        count += std::popcount(word);
+    out.reserve(count);
+    for (size_t word = 0; word < passed.size(); ++word) {
+        for (quint64 bits = passed[word]; bits; bits &= bits - 1)
+            out.append(qsizetype(word * 64) + std::countr_zero(bits));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "directory/records/MemberRecords.h"
 #include "directory/records/UnifiedContact.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -111,18 +112,15 @@ private:
 };
 
 namespace contact_search_detail {
-class TextChunks;
+struct SearchTexts;
 }
 
 // The contacts table before its search and city filter: the rows built from
 // the book, sorted by name (localized, ignoring case, stable), with each
 // row's searchable texts and city folded once, so that a keystroke only scans
 // prepared text instead of folding every row again. The folded texts are
-// made by helper threads once the rows are there (the table shows sooner),
-// in chunks of rows each made once by whichever thread claims it first: a
-// search asked before they are all ready makes the unclaimed chunks itself
-// and waits only for those a helper is making, so it never answers from
-// part of them and never waits for the helpers' whole run.
+// made with the rows, in the book's order, and searched in it: the rows
+// that pass are then read out in the table's order.
 class ContactSearchIndex
 {
 public:
@@ -138,11 +136,16 @@ public:
     // The form both sides of a containment test are compared in.
     static QString fold(const QString &text);
 
-    // The folded texts of a run of rows, each in one buffer so a scan reads
-    // memory in order: the run's row i's texts run from start[i] to start[i + 1].
+    // The folded texts of a run of the book's entries, each in one buffer so
+    // a scan reads memory in order: the run's entry i's texts run from
+    // start[i] to start[i + 1].
     struct Texts
     {
-        QString search; // the row's searchable texts, one separator apart
+        QString search; // each entry's searchable texts, one separator apart
+        // The same texts as Latin-1 bytes when every one of them is Latin-1
+        // (most of a book): half the memory, searched by the C library's
+        // substring search. `search` is empty then.
+        QByteArray searchLatin1;
         QList<qsizetype> searchStart;
         QString city;
         QList<qsizetype> cityStart;
@@ -150,7 +153,7 @@ public:
 
 private:
     QList<UnifiedContact> m_rows;
-    std::shared_ptr<contact_search_detail::TextChunks> m_texts; // none for an index never built
+    std::shared_ptr<const contact_search_detail::SearchTexts> m_texts; // none for an index never built
 };
 
 } // namespace orvo

@@ -100,6 +100,13 @@ int ContactsTableModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_contacts.size());
 }
 
+QModelIndex ContactsTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_contacts.size())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant ContactsTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_contacts.size())

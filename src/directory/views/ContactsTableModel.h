@@ -51,6 +51,9 @@ public:
     QImage avatar(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The list asks for every row's index each time it lays itself out (a
+    // new list on each keystroke): answered without the base's calls back.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:

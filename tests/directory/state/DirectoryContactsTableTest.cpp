@@ -196,6 +196,53 @@ TEST(ContactsTableOrder, NamesSortIgnoringCaseAndEqualNamesKeepTheBooksOrder)
     EXPECT_TRUE(index.filtered(QStringLiteral("ann"), QStringLiteral("nowhere")).isEmpty());
 }
 
+// The rows' texts lie end to end: a match found across two rows is none, and
+// the search goes on inside the next. Books with and without a character
+// beyond Latin-1 are searched alike.
+TEST(ContactsTableSearch, AMatchLiesInsideOneRowWhateverItsCharacters)
+{
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    const QList<LegacyContact> latin{legacy(QStringLiteral("Aaa"), std::nullopt, std::nullopt, std::nullopt,
+                                            QStringLiteral("zb")),
+                                     legacy(QStringLiteral("Bbb")),
+                                     legacy(QStringLiteral("\u00c9mile"), std::nullopt, QStringLiteral("emile@x.test")),
+                                     legacy(QStringLiteral("Zo\u00eb"))};
+    QList<LegacyContact> wide = latin;
+    wide.append(legacy(QStringLiteral("\u0141ucja"), std::nullopt, std::nullopt, QStringLiteral("\u0141\u00f3d\u017a")));
+    struct Case
+    {
+        QString search;
+        QString city;
+        QStringList latin;
+        QStringList wide;
+    };
+    const QStringList bbb{QStringLiteral("Bbb")};
+    const QStringList emile{QStringLiteral("\u00c9mile")};
+    const QList<Case> cases{
+        {QStringLiteral("zb"), {}, {QStringLiteral("Aaa")}, {QStringLiteral("Aaa")}},
+        {QStringLiteral("zbb"), {}, {}, {}},                 // Aaa's end and Bbb's start
+        {QStringLiteral("bb"), {}, bbb, bbb},                // after the one across the two rows
+        {QStringLiteral("bbb\u00e9"), {}, {}, {}},
+        {QStringLiteral("\u00c9MI"), {}, emile, emile},
+        {QStringLiteral("@X.TEST"), {}, emile, emile},
+        {QStringLiteral("\u00eb"), {}, {QStringLiteral("Zo\u00eb")}, {QStringLiteral("Zo\u00eb")}},
+        {QStringLiteral("\u0141U"), {}, {}, {QStringLiteral("\u0141ucja")}},
+        {QStringLiteral("c"), QStringLiteral("\u0142\u00d3D"), {}, {QStringLiteral("\u0141ucja")}},
+        {QStringLiteral("x"), {}, emile, emile},
+    };
+    for (const bool withWide : {false, true}) {
+        ContactSearchIndex index;
+        index.build({none, withWide ? wide : latin, ContactFilter::all, urls, matches});
+        for (const Case &c : cases) {
+            const QString book = withWide ? QStringLiteral("|wide") : QStringLiteral("|latin");
+            SCOPED_TRACE((c.search + u'|' + c.city + book).toStdString());
+            EXPECT_EQ(names(index.filtered(c.search, c.city)), withWide ? c.wide : c.latin);
+        }
+    }
+}
+
 TEST(ContactsTableLargeBook, RowsAndTheirTextsLineUpAcrossTheBuildsRuns)
 {
     // Large enough to be built by several threads where the machine has them.
@@ -286,10 +333,9 @@ TEST(ContactsTableLargeBook, ASearchRightAfterTheBuildSeesEveryRowOfThatBook)
     EXPECT_EQ(copy.matching(QStringLiteral("person"), QStringLiteral("town")).size(), kContacts);
 }
 
-// A search asked while the helpers are still folding the rows makes the
-// chunks nobody has reached, and those a helper is in the middle of, itself:
-// whichever thread made which chunk, the rows found are those a search over
-// the finished texts finds, in the table's order.
+// Whichever thread made which piece of the texts, a search right after a
+// build finds the rows a search over a settled index finds, in the table's
+// order.
 TEST(ContactsTableLargeBook, ASearchDuringTheTextsFindsWhatOneAfterThemFinds)
 {
     constexpr int kContacts = 20000;
