@@ -191,11 +191,36 @@ QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
         else
             ++it;
     }
-    const std::optional<QByteArray> stored = co_await m_journal->read(index);
+    // A keychain that misses a read once (a locked item, a slow Secret
+    // Service) is asked again before the erase gives up.
+    std::optional<QByteArray> stored;
+    for (int attempt = 1;; ++attempt) {
+        bool answered = false;
+        try {
+            stored = co_await m_journal->read(index);
+            answered = true;
+        } catch (const std::exception &) {
+            if (attempt == kEraseReads)
+                throw;
+        }
+        if (answered)
+            break;
+    }
     const QStringList keys = keysIn(stored);
-    for (const QString &key : keys)
+    // The index goes only once every item it names has: an item left behind
+    // is still found by the next erase.
+    bool allGone = true;
+    for (const QString &key : keys) {
         co_await m_journal->discard(key);
-    co_await m_journal->discard(index);
+        try {
+            if (co_await m_journal->read(key))
+                allGone = false;
+        } catch (const std::exception &) {
+            allGone = false;
+        }
+    }
+    if (allGone)
+        co_await m_journal->discard(index);
 }
 
 } // namespace orvo

@@ -41,6 +41,8 @@ class ContextDraftQueue final : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kScheduleDelay{180};
+    // Times an erase asks for the operator's index before it gives up.
+    static constexpr int kEraseReads = 3;
     static QString service();
     static QString indexKey(const QUuid &actor, const QUuid &tenant);
 
