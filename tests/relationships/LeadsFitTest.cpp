@@ -7,6 +7,7 @@
 #include "LeadsViewFixture.h"
 
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/split/TovelInspectorWidth.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/OrvoProxyStyle.h"
@@ -80,21 +81,28 @@ TEST_F(LeadsFitTest, TheBrandRecordFitsItsColumnAtEveryWindowSize)
 {
     ASSERT_TRUE(loaded());
     navigation.kind = QStringLiteral("brand");
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        OrvoProxyStyle style;
-        for (const QSize size : kWindowSizes) {
-            SCOPED_TRACE(sizeName(size).toStdString());
-            navigation.selected.reset();
-            EditorialLeadsView page(*store, navigation, hooks());
-            frame(page, a, style, size);
-            page.table()->rowClicked(0);
-            frame(page, a, style, size);
-            ASSERT_TRUE(page.inspector() && page.inspector()->isVisible());
-            EXPECT_EQ(sidewaysScrolls(*page.inspector()), QStringList());
-            EXPECT_EQ(cutTexts(*page.inspector()), QStringList());
-            save(page, QStringLiteral("leads-brand-") + sizeName(size), a);
+    // The column as narrow, as wide as the operator may drag it, and as it starts.
+    const qreal before = TovelInspectorWidth::shared().saved();
+    for (const qreal column : {TovelInspectorWidth::kMinimum, TovelInspectorWidth::kDefault, TovelInspectorWidth::kMaximum}) {
+        TovelInspectorWidth::shared().commit(column);
+        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+            OrvoProxyStyle style;
+            for (const QSize size : kWindowSizes) {
+                const QString name = QStringLiteral("leads-brand-%1-column-%2").arg(sizeName(size)).arg(int(column));
+                SCOPED_TRACE(name.toStdString());
+                navigation.selected.reset();
+                EditorialLeadsView page(*store, navigation, hooks());
+                frame(page, a, style, size);
+                page.table()->rowClicked(0);
+                frame(page, a, style, size);
+                ASSERT_TRUE(page.inspector() && page.inspector()->isVisible());
+                EXPECT_EQ(sidewaysScrolls(*page.inspector()), QStringList());
+                EXPECT_EQ(cutTexts(*page.inspector()), QStringList());
+                save(page, name, a);
+            }
         }
     }
+    TovelInspectorWidth::shared().commit(before);
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 

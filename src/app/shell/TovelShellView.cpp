@@ -318,6 +318,7 @@ void TovelShellView::buildNormal()
     });
 
     connect(&m_state, &AppState::sessionGateChanged, this, &TovelShellView::syncChrome);
+    connect(&operatorPortraits(), &WorkspaceStore::changed, this, &TovelShellView::syncAvatarPhoto);
     connect(&m_state, &AppState::selectedModuleChanged, this, &TovelShellView::syncWorkspaceColumn);
     connect(&m_state, &AppState::workspaceIdentityChanged, this, &TovelShellView::rebuildConversationsEntry);
     connect(m_events, &WorkspaceStore::changed, this, &TovelShellView::syncEventOverlays);
@@ -441,6 +442,7 @@ void TovelShellView::syncChrome()
     auto *avatar = qobject_cast<TenantAvatarView *>(m_avatar->label());
     if (!avatar || avatar->name() != context().operatorName || avatar->logoUrl() != context().tenantLogoUrl)
         m_avatar->setLabel(new TenantAvatarView(context().operatorName, context().tenantLogoUrl));
+    syncAvatarPhoto();
     const bool manages = context().operatorRole == QLatin1String("owner") || context().operatorRole == QLatin1String("admin");
     m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
     m_signInOverlay->raise();

@@ -135,6 +135,7 @@ private:
     void buildWelcome();
     void buildNormal();
     void syncChrome();
+    void syncAvatarPhoto();
     void syncWorkspaceColumn();
     // Holds back a kept column's sheets (or lets them show again) and keeps
     // its module's resets away.

@@ -139,6 +139,14 @@ void TenantAvatarView::startLoad()
     });
 }
 
+void TenantAvatarView::setPhoto(const QImage &photo)
+{
+    if (photo.cacheKey() == m_photo.cacheKey())
+        return;
+    m_photo = photo;
+    update();
+}
+
 QSize TenantAvatarView::sizeHint() const
 {
     const int side = qCeil(m_size);
@@ -165,14 +173,14 @@ void TenantAvatarView::paintEvent(QPaintEvent *)
 
     const qreal inner = m_size - 6;
     const QRectF content(centre.x() - inner / 2, centre.y() - inner / 2, inner, inner);
-    if (!m_logo.isNull()) {
+    if (const QImage &shown = m_photo.isNull() ? m_logo : m_photo; !shown.isNull()) {
         QPainterPath circle;
         circle.addEllipse(content);
         painter.setClipPath(circle);
-        const QSizeF scaled = QSizeF(m_logo.size()).scaled(content.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF scaled = QSizeF(shown.size()).scaled(content.size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRectF(centre.x() - scaled.width() / 2, centre.y() - scaled.height() / 2, scaled.width(),
                                  scaled.height()),
-                          m_logo);
+                          shown);
         return;
     }
     // White initials vanish on the light canvas: they take the primary ink,

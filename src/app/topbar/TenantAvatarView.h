@@ -42,6 +42,10 @@ public:
 
     // The loaded logo; null while loading, after a failure or without an address.
     const QImage &logo() const noexcept { return m_logo; }
+    // The operator's own photo, drawn in place of the logo and the initials
+    // while set, so the operator has one picture everywhere; null clears it.
+    void setPhoto(const QImage &photo);
+    const QImage &photo() const noexcept { return m_photo; }
     bool isLoading() const { return !m_reply.isNull(); }
     // Whether a load was started at all.
     bool triedLoading() const noexcept { return m_triedLoading; }
@@ -65,6 +69,7 @@ private:
     qreal m_size;
     QList<QColor> m_colors;
     QImage m_logo;
+    QImage m_photo;
     QPointer<QNetworkReply> m_reply;
     bool m_triedLoading = false;
 };

@@ -94,11 +94,14 @@ QWidget *recentRow(const QString &title, const QString &subtitle, std::function<
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(12);
+    // Title and subtitle stay together, centred however tall the row grows.
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
+    texts->addStretch(1);
     texts->addWidget(themedLabel(title, interFont(13, FontWeight::Bold), kc::textPrimary(), rowWidget,
                                  QStringLiteral("rowTitle")));
     texts->addWidget(cardMutedLabel(subtitle, monoFont(10), rowWidget));
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 11));
     return rowWidget;
@@ -151,11 +154,14 @@ QWidget *recentList(const QList<QWidget *> &rows, const QString &footer, std::fu
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The rows share the card's spare height, so a card taller than its
+    // rows shows no empty band above its footer.
     for (QWidget *row : rows) {
-        column->addWidget(row);
+        column->addWidget(row, 1);
         column->addWidget(themedDivider(body));
     }
-    column->addStretch(1);
+    if (rows.isEmpty())
+        column->addStretch(1);
     column->addWidget(footerLink(footer, 34, std::move(all), body));
     return body;
 }

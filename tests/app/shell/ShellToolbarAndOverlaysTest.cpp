@@ -2,6 +2,7 @@
 #include "app/shell/SidebarView.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/shell/TovelShellView.h"
+#include "app/topbar/TenantAvatarView.h"
 #include "events/EventsState.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"
@@ -12,6 +13,7 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
@@ -331,6 +333,40 @@ TEST_F(ShellChromeTest, SidebarRowsStartAtTheirLeadingInsetInInkThatShowsOnDark)
         EXPECT_GT(ink.lightest, 140); // secondary grey or primary white, never the icon theme's dark ink
     }
     ThemeManager::shared().setMode(previous);
+}
+
+// The top bar's avatar is the operator's own photo, as Settings shows it,
+// from the moment it changed (and back to the initials once it is removed).
+using TopBarAvatarTest = DemoWorkspaceTest;
+
+TEST_F(TopBarAvatarTest, TheOperatorsPhotoIsTheTopBarsAvatarOnceItChanged)
+{
+    TovelShellView shell(*session);
+    shell.resize(1100, 700);
+    shell.show();
+    OperatorPortraitStore &portraits = session->operatorPortraits();
+    ASSERT_TRUE(waitUntil([&] { return portraits.actor() && portraits.tenant(); }, kStandInFinishes));
+    const QUuid actor = *portraits.actor();
+    const auto avatar = [&] {
+        auto *button = shell.findChild<QWidget *>(QStringLiteral("workspaceAvatar"));
+        return button ? button->findChild<TenantAvatarView *>() : nullptr;
+    };
+    ASSERT_TRUE(avatar());
+
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(await(portraits.save(png, *portraits.tenant(), actor), kStandInFinishes).isApplied());
+    ASSERT_FALSE(portraits.operatorPortrait(actor).isNull());
+    EXPECT_TRUE(waitUntil([&] { return avatar() && !avatar()->photo().isNull(); }, kStandInFinishes))
+        << "the top bar still shows another picture";
+    EXPECT_EQ(avatar()->photo(), portraits.operatorPortrait(actor));
+
+    ASSERT_TRUE(await(portraits.save(std::nullopt, *portraits.tenant(), actor), kStandInFinishes).isApplied());
+    EXPECT_TRUE(waitUntil([&] { return avatar() && avatar()->photo().isNull(); }, kStandInFinishes))
+        << "a removed photo leaves the top bar";
 }
 
 // The footer's operator name at the smallest window and the default: on its

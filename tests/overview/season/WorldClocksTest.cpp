@@ -13,6 +13,7 @@
 #include "overview/views/widgets/season/OverviewUtilitySheets.h"
 #include "overview/views/widgets/season/OverviewWorldClocksWidget.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -212,9 +213,20 @@ TEST_F(WorldClocksWidgetTest, CellsShowTheZonesTimesAndThreeInANarrowWidget)
         int width;
         int clocks;
     };
-    for (const Width w : {Width{329, 3}, Width{330, 4}, Width{600, 4}, Width{200, 3}}) {
+    for (const Width w : {Width{329, 3}, Width{330, 4}, Width{360, 4}, Width{600, 4}, Width{200, 3}}) {
         widget.resize(w.width, 180);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(widget.shownClocks(), w.clocks) << w.width;
+        // Each clock shown lies whole in the widget, its dial whole in its cell.
+        for (const OverviewClockDial *dial : widget.findChildren<OverviewClockDial *>()) {
+            if (!dial->isVisibleTo(&widget))
+                continue;
+            const QWidget *cell = dial->parentWidget();
+            const QRect inWidget(cell->mapTo(&widget, QPoint(0, 0)), cell->size());
+            EXPECT_TRUE(widget.rect().contains(inWidget)) << w.width << " " << cell->objectName().toStdString();
+            EXPECT_LE(dial->width(), cell->width()) << w.width << " " << cell->objectName().toStdString();
+            EXPECT_GE(dial->x(), 0) << w.width << " " << cell->objectName().toStdString();
+        }
     }
 
     MotionPreference::shared().setReduceMotionOverride(true);

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -127,6 +129,15 @@ TEST_F(OverviewFitTest, TheDesksDocumentCardsListTheirRecordsWhole)
             ASSERT_TRUE(slot);
             EXPECT_EQ(overlappingControls(*slot), QStringList());
             EXPECT_EQ(cutTexts(*slot), QStringList());
+            // The rows fill the card down to its footer: no empty band between them.
+            const QList<QWidget *> rows = slot->findChildren<QWidget *>(QStringLiteral("recentRow"));
+            const QWidget *footer = slot->findChild<QWidget *>(QStringLiteral("footerLink"));
+            ASSERT_TRUE(!rows.isEmpty() && footer);
+            int lastBottom = 0;
+            for (const QWidget *row : rows)
+                lastBottom = std::max(lastBottom, row->mapTo(slot, QPoint(0, row->height())).y());
+            const int footerTop = footer->parentWidget()->mapTo(slot, QPoint(0, 0)).y();
+            EXPECT_LE(footerTop - lastBottom, 2) << "an empty band of " << footerTop - lastBottom << " under the rows";
         }
         save(name);
     }

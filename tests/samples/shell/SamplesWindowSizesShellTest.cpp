@@ -196,6 +196,7 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
                                                 << shown->height() << " high";
         }
     }
+    saveWindow(QStringLiteral("loans-empty"), [](QSize) {});
 }
 
 // While live updates are interrupted each area's heading carries the

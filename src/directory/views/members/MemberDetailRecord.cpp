@@ -120,7 +120,11 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     {
         QVBoxLayout *block = nullptr;
         QWidget *box = member_page::stack(nullptr, 8, &block);
-        block->addWidget(new DirectoryRecordSection(QStringLiteral("PROFILE & LOCATION"), QStringLiteral("LIVE · ORVO"), box));
+        // The disclosure's caption is the block's heading: the section line
+        // under it says only where the facts come from.
+        auto *source = new DirectoryRecordSection(QString(), QStringLiteral("LIVE · ORVO"), box);
+        source->titleLabel()->hide();
+        block->addWidget(source);
         if (detail.artistName)
             block->addWidget(DirectoryRecordRow::text(QStringLiteral("Artist name"), *detail.artistName, box));
         if (detail.pronouns)

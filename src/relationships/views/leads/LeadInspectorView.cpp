@@ -110,8 +110,11 @@ void LeadInspectorView::build()
     identity->addWidget(portrait, 0, Qt::AlignTop);
     auto *text = new QVBoxLayout;
     text->setSpacing(5);
-    text->addWidget(themedLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
-                                QStringLiteral("leadName")));
+    // A long name wraps rather than widening the column past its narrowest.
+    QLabel *name = themedLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
+                               QStringLiteral("leadName"));
+    name->setWordWrap(true);
+    text->addWidget(name);
     QLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
     title->setFont(interFont(13));
     title->setObjectName(QStringLiteral("leadTitle"));

@@ -125,6 +125,34 @@ TEST_F(MemberDetailViewTest, ARoleCodeReadsAsWords)
     EXPECT_EQ(role->text(), QStringLiteral("Set Designer"));
 }
 
+// Opened, the profile block reads its heading once: the caption that opens
+// it, with the source of its facts beside what it holds.
+TEST_F(MemberDetailViewTest, TheOpenedProfileReadsItsHeadingOnce)
+{
+    addDirectMember(QStringLiteral("m-profile"));
+    MemberDetailView &page = open(QStringLiteral("m-profile"));
+    ASSERT_EQ(page.content(), MemberDetailView::Content::record);
+    auto *profile = page.findChild<QWidget *>(QStringLiteral("profileDisclosure"));
+    ASSERT_TRUE(profile);
+    auto *caption = profile->findChild<QPushButton *>(QStringLiteral("disclosureCaption"));
+    ASSERT_TRUE(caption);
+    caption->click();
+    QApplication::processEvents();
+    QStringList headings;
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        if (label->isVisible() && label->text().toUpper() == QStringLiteral("PROFILE & LOCATION"))
+            headings.append(label->objectName());
+    for (const QAbstractButton *button : page.findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toUpper() == QStringLiteral("PROFILE & LOCATION"))
+            headings.append(button->objectName());
+    EXPECT_EQ(headings, QStringList{QStringLiteral("disclosureCaption")});
+    bool sourceShown = false;
+    for (const QLabel *label : profile->findChildren<QLabel *>())
+        sourceShown = sourceShown || (label->isVisible() && label->text() == QStringLiteral("LIVE · ORVO"));
+    EXPECT_TRUE(sourceShown) << "the facts still say where they come from";
+    screenshots(QStringLiteral("member-profile-open"));
+}
+
 TEST_F(MemberDetailViewTest, ConfirmedMemberSharesNoContactRows)
 {
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo"));
