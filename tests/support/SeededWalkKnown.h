@@ -85,10 +85,6 @@ struct LeftOutWalkMove
 inline const std::vector<LeftOutWalkMove> &leftOutWalkMoves()
 {
     static const std::vector<LeftOutWalkMove> leftOut{
-        {"relationships", "keychain:slow",
-         "with the keychain slow, a lead's quiet edit crashes the console: TovelRelationshipState::quietEditsSettled "
-         "(src/relationships/TovelRelationshipWrites.cpp:201) awaits `changed` through QCoro's queued signal awaiter, "
-         "and a second emission queued before the first is delivered resumes the finished coroutine"},
     };
     return leftOut;
 }
