@@ -47,12 +47,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "the walk's check takes a change ended unprotected after a keychain write failed once for a fault "
          "(\"seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit\"): it reads only "
          "writesRefused, not failingWrites"},
-        // A colleague's check-in of the same guest while the operator's
-        // check-in answer is held at the stand-in.
-        {"events", WalkRule::shownIsTrue, "was applied, and shown failure: Check-in could not be confirmed",
-         "a check-in (or check-out) made while a colleague checks the same guest in is shown \"could not be "
-         "confirmed\" (\"seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in\"; seed 71 at "
-         "48 steps)"},
         // A colleague's change of the crew row after the operator's update was
         // made and before its lost answer: the check reads another phone and
         // says "not saved" though the update was made.
