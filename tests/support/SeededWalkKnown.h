@@ -47,6 +47,22 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "the walk's check takes a change ended unprotected after a keychain write failed once for a fault "
          "(\"seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit\"): it reads only "
          "writesRefused, not failingWrites"},
+        // The seating editor's presses beside a colleague seating and
+        // unseating the same guests.
+        {"event-seating", WalkRule::shownIsTrue, "was made, and shown: Someone else changed this seating layout meanwhile",
+         "an assign made at the stand-in is shown as a conflict (\"Someone else changed this seating layout meanwhile\") "
+         "after a colleague swapped and unseated guests (seed 6 at 48 steps, step 39)"},
+        {"event-seating", WalkRule::shownIsTrue, "and its seat is shown empty while the stand-in holds it taken",
+         "an assign refused with \"The change was not saved\" after a dropped answer leaves its seat shown empty while "
+         "the stand-in holds it taken (seed 20 at 48 steps; the shrink keeps all 23 steps)"},
+        {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
+         "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
+         "did not name them"},
+        // The add-guest sheet's double click beside a colleague adding a
+        // contact: the hits move under the pointer between the two clicks.
+        {"event-guests", WalkRule::once, "and the operator never pressed her [ ADD ]",
+         "a double click on a hit's [ ADD ] while a colleague's contact joins the hits adds the contact the list "
+         "moved under the pointer (seed 10 at 48 steps, step 44)"},
         // A colleague's change of the crew row after the operator's update was
         // made and before its lost answer: the check reads another phone and
         // says "not saved" though the update was made.

@@ -176,6 +176,10 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     // Where the pointer is, in the sheet's coordinates.
     const QPoint at = button->mapTo(sheet, button->rect().center());
     const int rowTop = row->mapTo(sheet, QPoint(0, 0)).y();
+    // The row and the sheet may go while the add runs (a reload rebuilds the
+    // hits, a close ends the sheet): held weakly across the wait.
+    const QPointer<QWidget> kept = row;
+    const QPointer<QWidget> keptSheet = sheet;
     m_pressed.insert(shownName);
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -183,7 +187,7 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
         // The second click of a quick double click lands where the pointer
         // is, on the sheet as it is laid out by then.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QWidget *under = sheet->childAt(at)) {
+        if (QWidget *under = keptSheet ? keptSheet->childAt(at) : nullptr) {
             QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(sheet, at));
             QCoreApplication::processEvents();
         }
@@ -191,8 +195,8 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
     // What the sheet said meanwhile leaves the row where it was.
-    if (QPointer<QWidget> kept = row; kept && addSheet() == sheet) {
-        const int by = kept->mapTo(sheet, QPoint(0, 0)).y() - rowTop;
+    if (kept && keptSheet && addSheet() == keptSheet.data()) {
+        const int by = kept->mapTo(keptSheet.data(), QPoint(0, 0)).y() - rowTop;
         if (by != 0)
             m_moved = Moved{step(), by};
     }
