@@ -203,6 +203,7 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                          if (found.refusal)
                              return *found.refusal;
                          found.event->insert(QStringLiteral("archived_at"), archive ? QJsonValue(now()) : QJsonValue());
+                         found.event->insert(QStringLiteral("updated_at"), now());
                          store.publishEvents();
                          return RpcResult::nothing();
                      });
@@ -218,6 +219,7 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                      if (!enabled.isBool())
                          return invalid(QStringLiteral("p_enabled must be a boolean"));
                      found.event->insert(QStringLiteral("wallet_pass_enabled"), enabled.toBool());
+                     found.event->insert(QStringLiteral("updated_at"), now());
                      store.publishEvents();
                      return RpcResult::nothing();
                  });

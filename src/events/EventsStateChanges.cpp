@@ -5,12 +5,14 @@
 #include "events/EventsState.h"
 
 #include "events/EventsStateSendKit.h"
+#include "events/EventsStateStamp.h"
 
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/service/EventsServiceErrors.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QSet>
 
@@ -21,20 +23,30 @@ namespace orvo {
 
 namespace events_state_changes {
 
+using events_state_stamp::ShownStamp;
+using events_state_stamp::changedSince;
+using events_state_stamp::shownStampOf;
+
 bool containsLowered(const std::optional<QString> &field, const QString &needle)
 {
     return field && field->toLower().contains(needle);
 }
 
 // The confirm of a change of one event: reads the event back and asks
-// `saved` whether the change is on it.
+// `saved` whether the change is on it. A row that reads otherwise and was
+// changed since the operator's view of it (its `updated_at` moved) may hold
+// a colleague's change made after this one: the check cannot tell.
 std::function<QCoro::Task<bool>(CancelToken)> eventReadBack(EventsService calls, QUuid eventId,
-                                                           std::function<bool(const EventRow &)> saved)
+                                                           std::function<bool(const EventRow &)> saved, ShownStamp stamp)
 {
-    return [calls, eventId, saved = std::move(saved)](CancelToken token) -> QCoro::Task<bool> {
+    return [calls, eventId, saved = std::move(saved), stamp](CancelToken token) -> QCoro::Task<bool> {
         QCoro::Task<EventRow> read = calls.fetchEvent(eventId, std::move(token));
         const EventRow event = co_await std::move(read);
-        co_return saved(event);
+        if (saved(event))
+            co_return true;
+        if (changedSince(stamp, event))
+            throw WriteCheckCannotTell();
+        co_return false;
     };
 }
 
@@ -139,7 +151,8 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 throw EventsServiceError(refused.message());
             }
         },
-        eventReadBack(calls, eventId, [status](const EventRow &event) { return event.status == status; }),
+        eventReadBack(calls, eventId, [status](const EventRow &event) { return event.status == status; },
+                      shownStampOf(*this, eventId)),
         [self, eventId, status, cancellationReason]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
@@ -183,9 +196,9 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     write.call = [calls, eventId, enabled](CancelToken token) {
         return calls.setWalletEnabled(eventId, enabled, std::move(token));
     };
-    write.confirm = eventReadBack(calls, eventId, [enabled](const EventRow &event) {
-        return event.walletPassEnabled.value_or(false) == enabled;
-    });
+    write.confirm = eventReadBack(
+        calls, eventId, [enabled](const EventRow &event) { return event.walletPassEnabled.value_or(false) == enabled; },
+        shownStampOf(*this, eventId));
     write.key = QStringLiteral("wallet:") + uuidText(eventId);
     write.shown = [self, eventId, before](const WriteOutcome &outcome) {
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
@@ -205,7 +218,8 @@ QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
     QCoro::Task<bool> change = changeWholeEvent(
         eventId, QStringLiteral("archive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.archiveEvent(eventId, std::move(token)); },
-        eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); }),
+        eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); },
+                      shownStampOf(*this, eventId)),
         [self, eventId]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
@@ -223,7 +237,8 @@ QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
     QCoro::Task<bool> change = changeWholeEvent(
         eventId, QStringLiteral("unarchive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.unarchiveEvent(eventId, std::move(token)); },
-        eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); }),
+        eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); },
+                      shownStampOf(*this, eventId)),
         [self]() -> QCoro::Task<void> {
             if (!self)
                 co_return;

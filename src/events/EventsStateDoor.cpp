@@ -1,35 +1,25 @@
-// Door check-in: each check-in or check-out is one write whose outcome the
-// write itself reads back from the backend. The roster reload that follows
-// only shows it: a newer reload (a second check-in, a live update, REFRESH)
-// may replace it without making a check-in that worked read as failed.
+// Door check-in: each check-in or check-out is one write whose outcome is the
+// service's answer; a lost answer is checked by reading the attendee's row
+// back. The roster reload that follows only shows it: a newer reload (a
+// second check-in, a live update, REFRESH) may replace it without making a
+// check-in that worked read as failed.
 #include "events/EventsState.h"
 #include "events/EventsStateRosterWrite.h"
 
 #include "events/roster/DoorCheckIn.h"
-#include "platform/async/CancelledError.h"
 
 namespace orvo {
 
 namespace events_state_door {
 
-// The call, then the attendee's row read back: the backend may take the
-// call and still not record it.
-QCoro::Task<bool> doorCheckInRecorded(EventsService calls, QUuid eventId, DoorAttendee attendee, bool checkIn,
-                                      QList<EventInvitation> invitations, CancelToken token)
+// The call answered is the check-in recorded: the service took this
+// operator's mark. The roster read after it only shows the row, which another
+// desk may have marked again since; that never makes this one read as failed.
+QCoro::Task<bool> doorCheckInRecorded(EventsService calls, DoorAttendee attendee, bool checkIn, CancelToken token)
 {
-    std::optional<QCoro::Task<void>> call = doorCheckInCall(calls, attendee, checkIn, token);
+    std::optional<QCoro::Task<void>> call = doorCheckInCall(calls, attendee, checkIn, std::move(token));
     if (call)
         co_await std::move(*call);
-    // The call was answered: a read back that fails leaves the receipt to
-    // decide; only a row that reads otherwise says it was not recorded.
-    try {
-        QCoro::Task<bool> read = doorCheckInHolds(calls, eventId, attendee, checkIn, invitations, std::move(token));
-        auto awaited = co_await std::move(read);
-        co_return awaited;
-    } catch (const CancelledError &) {
-        throw;
-    } catch (...) {
-    }
     co_return true;
 }
 
@@ -94,8 +84,8 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
     const QString name = attendee.displayName;
     const auto failedText = [guarded, name] { return guarded->value_or(doorCheckInFailureText(name)); };
     Write<bool> write;
-    write.call = [calls, eventId, attendee, checkedIn, shown = invitations, guarded](CancelToken token) {
-        return guardedCheckIn(doorCheckInRecorded(calls, eventId, attendee, checkedIn, shown, std::move(token)), guarded);
+    write.call = [calls, attendee, checkedIn, guarded](CancelToken token) {
+        return guardedCheckIn(doorCheckInRecorded(calls, attendee, checkedIn, std::move(token)), guarded);
     };
     write.confirm = [calls, eventId, attendee, checkedIn, shown = invitations](CancelToken token) {
         return doorCheckInHolds(calls, eventId, attendee, checkedIn, shown, std::move(token));

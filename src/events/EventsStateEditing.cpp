@@ -1,6 +1,7 @@
 // Creating and editing events through the store: the forms build the
 // parameters; the store sends them, keeps the error texts and reloads.
 #include "events/EventsState.h"
+#include "events/EventsStateStamp.h"
 
 #include "platform/json/UuidText.h"
 
@@ -20,14 +21,17 @@ struct UpdateCheckUndecided : std::exception
 // The check of a save whose answer was lost: made when the event holds every
 // value it sent, not made when it holds none of them, and left unclear
 // otherwise (a colleague's change is no receipt, and no refusal either).
-QCoro::Task<bool> updateHeld(EventsService calls, UpdateEventParams params, CancelToken token)
+// None held in an event changed since the operator's view is no refusal
+// either: a colleague may have changed each value after the save.
+QCoro::Task<bool> updateHeld(EventsService calls, UpdateEventParams params, events_state_stamp::ShownStamp stamp,
+                             CancelToken token)
 {
     QCoro::Task<EventRow> read = calls.fetchEvent(params.pEventId, std::move(token));
     const EventRow event = co_await std::move(read);
     const auto [held, values] = params.heldBy(event.toJson());
     if (held == values)
         co_return true;
-    if (held == 0)
+    if (held == 0 && !events_state_stamp::changedSince(stamp, event))
         co_return false;
     throw UpdateCheckUndecided();
 }
@@ -134,8 +138,8 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     Write<EventRow> write;
     write.call = [calls, params](CancelToken token) { return calls.updateEvent(params, std::move(token)); };
     // A lost answer is settled by the event read back holding every value sent.
-    write.confirm = [calls, params](CancelToken token) {
-        return events_state_editing::updateHeld(calls, params, std::move(token));
+    write.confirm = [calls, params, stamp = events_state_stamp::shownStampOf(*this, eventId)](CancelToken token) {
+        return events_state_editing::updateHeld(calls, params, stamp, std::move(token));
     };
     write.key = QStringLiteral("update:") + uuidText(eventId);
     write.shown = [self](const WriteOutcome &outcome) {

@@ -5,12 +5,12 @@
 
 #include "editorial/EditorialMutation.h"
 #include "editorial/EditorialService.h"
+#include "platform/async/NextSignal.h"
 #include "platform/async/SingleFlight.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -197,8 +197,10 @@ QCoro::Task<void> TovelRelationshipState::quietEditsSettled()
             QCoro::Task<void> joined = sending->run([]() -> QCoro::Task<void> { co_return; });
             co_await std::move(joined);
         } else {
-            // Still being protected in the journal: the store publishes when sending starts.
-            co_await qCoro(self.data(), &TovelRelationshipState::changed);
+            // Still being protected in the journal: the store publishes when
+            // sending starts. One wake per wait, however often it publishes
+            // before the loop turns; the condition is read again after it.
+            co_await NextSignal(self.data(), &TovelRelationshipState::changed);
         }
     }
 }

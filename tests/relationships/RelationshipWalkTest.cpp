@@ -457,6 +457,10 @@ const RelationshipFoundTrace kRelationshipFoundTraces[] = {
      "colleague:edit-brand; net:AppliedThenDropped@mutate; keychain:ok; op:step-done; op:step-done; "
      "net:AppliedThenTimedOut@mutate; inside:edit-lead@mutate; session:signInRequired; net:release; op:reload; "
      "colleague:edit-brand"},
+    // A quiet mark waiting for the slow keychain to protect it: the store
+    // announces itself several times before the loop turns, and each
+    // announcement resumed the settled wait again, once after it had ended.
+    {"ASlowKeychainUnderAQuietMark", "seed 21: keychain:slow; op:step-done"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

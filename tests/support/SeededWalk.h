@@ -485,6 +485,11 @@ private:
         resetKeychain();
         sessionBack();
         waitInFlight();
+        // A call made while the keychain was slow still answers late: what
+        // waits on it (a journal's read, a protected edit) ends before the
+        // settle, and nothing outlives the case's keychain.
+        if (m_context.keychain)
+            waitUntil([&] { return m_context.keychain->callsWaiting() == 0; }, kStandInFinishes);
         const std::size_t answeredBefore = m_ledger.answered.size();
         const qsizetype loggedBefore = m_context.standIn.requests().size();
         auto state = std::make_shared<detail::AwaitState<void>>();

@@ -24,12 +24,27 @@ struct KnownWalkFault
 inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
-        // A colleague's check-in of the same guest while the operator's
-        // check-in answer is held at the stand-in.
-        {"events", WalkRule::shownIsTrue, "was applied, and shown failure: Check-in could not be confirmed",
-         "a check-in (or check-out) made while a colleague checks the same guest in is shown \"could not be "
-         "confirmed\" (\"seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in\"; seed 71 at "
-         "48 steps)"},
+        // The seating editor's presses beside a colleague seating and
+        // unseating the same guests.
+        {"event-seating", WalkRule::shownIsTrue, "was made, and shown: Someone else changed this seating layout meanwhile",
+         "an assign made at the stand-in is shown as a conflict (\"Someone else changed this seating layout meanwhile\") "
+         "after a colleague swapped and unseated guests (seed 6 at 48 steps, step 39)"},
+        {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
+         "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
+         "did not name them"},
+        // A seating-plan change whose answer was lost, the colleague changing
+        // the same mark after it: the layout carries no stamp of its own that
+        // moves with a lock or a publish, so the check cannot tell the
+        // colleague's change from its own not made.
+        {"event-seating-plan", WalkRule::shownIsTrue, "was applied, and shown failure: The change was not saved",
+         "a lock, publish or unpublish made at the stand-in, a colleague changing the same mark before its lost answer, "
+         "is shown \"The change was not saved\" (seed 20 at 48 steps: held:publish@unpublish; "
+         "net:AppliedThenTimedOut@unpublish; op:unpublish)"},
+        // The add-guest sheet's double click beside a colleague adding a
+        // contact: the hits move under the pointer between the two clicks.
+        {"event-guests", WalkRule::once, "and the operator never pressed her [ ADD ]",
+         "a double click on a hit's [ ADD ] while a colleague's contact joins the hits adds the contact the list "
+         "moved under the pointer (seed 10 at 48 steps, step 44)"},
     };
     return known;
 }
@@ -48,10 +63,6 @@ struct LeftOutWalkMove
 inline const std::vector<LeftOutWalkMove> &leftOutWalkMoves()
 {
     static const std::vector<LeftOutWalkMove> leftOut{
-        {"relationships", "keychain:slow",
-         "with the keychain slow, a lead's quiet edit crashes the console: TovelRelationshipState::quietEditsSettled "
-         "(src/relationships/TovelRelationshipWrites.cpp:201) awaits `changed` through QCoro's queued signal awaiter, "
-         "and a second emission queued before the first is delivered resumes the finished coroutine"},
     };
     return leftOut;
 }

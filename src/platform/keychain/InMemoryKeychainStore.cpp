@@ -10,9 +10,13 @@ QCoro::Task<bool> InMemoryKeychainStore::waitDelay()
         co_return true;
     // Only the shared flag is read once the sleep is over: the store may be gone.
     const std::shared_ptr<bool> alive = m_alive;
+    ++m_waiting;
     QCoro::Task<void> sleeping = sleepFor(m_delay, CancelToken());
     co_await std::move(sleeping);
-    co_return *alive;
+    if (!*alive)
+        co_return false;
+    --m_waiting;
+    co_return true;
 }
 
 QCoro::Task<KeychainResult> InMemoryKeychainStore::read(QString service, QString account)

@@ -52,6 +52,8 @@ public:
     // destroyed meanwhile answers Unavailable and touches nothing.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     std::chrono::milliseconds delay() const noexcept { return m_delay; }
+    // Calls still waiting out a delay (a test waits for none before it ends).
+    int callsWaiting() const noexcept { return m_waiting; }
 
     std::optional<QByteArray> item(const QString &service, const QString &account) const;
     void setItem(const QString &service, const QString &account, const QByteArray &secret);
@@ -68,6 +70,7 @@ private:
     int m_failingWrites = 0;
     int m_failingRemovals = 0;
     std::chrono::milliseconds m_delay{0};
+    int m_waiting = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

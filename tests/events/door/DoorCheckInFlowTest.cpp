@@ -62,43 +62,39 @@ TEST_F(DoorCheckInFlowTest, EveryKindIsCheckedInAndOut)
     EXPECT_EQ(door.countLine().count, QStringLiteral("2"));
 }
 
-// A check-in the backend takes without recording it, and one it fails, are
-// both told in the banner; neither makes the roster read as unavailable.
-TEST_F(DoorCheckInFlowTest, RefusedAndFailedCheckInsAreToldAsActionErrors)
+// A check-in the server refuses is told in the banner and never makes the
+// roster read as unavailable; one it answers is this operator's, whatever the
+// row reads after it (another desk may have marked the guest again since).
+TEST_F(DoorCheckInFlowTest, RefusedCheckInsAreToldAndAnsweredOnesStand)
 {
     const QUuid eventId = addEvent(QStringLiteral("Gala"));
     addGuest(eventId, QStringLiteral("Ada Member"));
     DoorModeModel &door = openDoor(eventId);
     const QString told = QStringLiteral("Check-in could not be confirmed for Ada Member. Refresh the roster before trying again.");
 
-    struct Case
-    {
-        const char *name;
-        std::function<void()> arrange;
-    };
-    const Case cases[] = {
-        {"taken but not recorded",
-         [this] { standIn.answer(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QJsonValue()); }},
-        {"refused by the server",
-         [this] {
-             standIn.fail(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QStringLiteral("P0001"),
-                          QStringLiteral("check-in closed"));
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.arrange();
-        toggle(QStringLiteral("Ada Member"));
-        EXPECT_EQ(store->doorCheckInError, told);
-        EXPECT_FALSE(attendeeNamed(QStringLiteral("Ada Member"))->checkedInAt);
-        EXPECT_FALSE(store->doorLastCheckedInName);
-        EXPECT_FALSE(door.isRosterUnavailable());
-        EXPECT_EQ(door.countLine().caption, QStringLiteral("CHECKED IN"));
-        EXPECT_EQ(door.bannerMessage(), told);
-    }
+    standIn.fail(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("check-in closed"));
+    toggle(QStringLiteral("Ada Member"));
+    EXPECT_EQ(store->doorCheckInError, told);
+    EXPECT_FALSE(attendeeNamed(QStringLiteral("Ada Member"))->checkedInAt);
+    EXPECT_FALSE(store->doorLastCheckedInName);
+    EXPECT_FALSE(door.isRosterUnavailable());
+    EXPECT_EQ(door.countLine().caption, QStringLiteral("CHECKED IN"));
+    EXPECT_EQ(door.bannerMessage(), told);
     // Refreshing clears the told failure.
     await(door.reloadRoster(), kStandInFinishes);
     EXPECT_FALSE(door.bannerMessage());
+
+    // Answered, and the row read after it is not checked in (as when another
+    // desk checked the guest out at once): no failure is told, the roster
+    // shows the row as the service holds it.
+    standIn.answer(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QJsonValue());
+    toggle(QStringLiteral("Ada Member"));
+    EXPECT_FALSE(store->doorCheckInError) << store->doorCheckInError.value_or(QString()).toStdString();
+    EXPECT_FALSE(door.bannerMessage());
+    EXPECT_EQ(store->doorLastCheckedInName, QStringLiteral("Ada Member"));
+    EXPECT_FALSE(attendeeNamed(QStringLiteral("Ada Member"))->checkedInAt);
+    EXPECT_EQ(callCount(EventsService::kGuestCheckInProcedure), 2) << "never sent again";
 }
 
 // A check-in that worked stays worked when a newer roster read (here

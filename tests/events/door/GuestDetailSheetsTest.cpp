@@ -1,6 +1,7 @@
 #include "events/door/DoorTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
+#include "design/time/MachineZone.h"
 #include "events/service/EventsService.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"
@@ -152,14 +153,11 @@ TEST_F(GuestDetailSheetsTest, MemberStatusRules)
     EXPECT_TRUE(MemberGuestDetail::of(guest, event, {viewed}, {}).viewedWithoutDecision);
     EXPECT_EQ(guestCheckInTimeText(QStringLiteral("2031-05-01T18:41:00.250Z"), std::nullopt),
               QStringLiteral("2031-05-01T18:41:00.250Z"));
-    // In the event's zone, which is named where this computer's clock reads otherwise.
-    const QTimeZone paris("Europe/Paris");
-    const QDateTime checkedIn(QDate(2031, 5, 1), QTime(20, 41), paris);
-    const bool machineReadsOtherwise =
-        QTimeZone::systemTimeZone().offsetFromUtc(checkedIn) != paris.offsetFromUtc(checkedIn);
+    // On a computer whose clock reads the event's zone: no zone note.
+    const MachineZone machine("Europe/Paris");
     EXPECT_EQ(guestCheckInTimeText(QStringLiteral("2031-05-01T18:41:00Z"), QStringLiteral("Europe/Paris")),
-              QLocale().toString(checkedIn, QStringLiteral("MMM d, yyyy · h:mm AP"))
-                  + (machineReadsOtherwise ? QStringLiteral(" CEST") : QString()));
+              QLocale().toString(QDateTime(QDate(2031, 5, 1), QTime(20, 41), QTimeZone("Europe/Paris")),
+                                 QStringLiteral("MMM d, yyyy · h:mm AP")));
 }
 
 // Companions: a grant, a refusal told inside the sheet with the name kept,

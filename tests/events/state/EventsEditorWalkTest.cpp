@@ -1045,7 +1045,8 @@ private:
         const QString value = column == QLatin1String("title") ? walk_values::name(random) + QStringLiteral(" (colleague)")
                                                                 : QStringLiteral("Colleague: ") + walk_values::name(random);
         row->insert(column, value);
-        row->insert(QStringLiteral("updated_at"), QStringLiteral("2031-01-10T09:00:00Z"));
+        // As the service stamps every change of the row.
+        row->insert(QStringLiteral("updated_at"), QStringLiteral("2031-01-10T09:00:%1Z").arg(step() % 60, 2, 10, QLatin1Char('0')));
         m_events->publishEvents();
         m_book.colleague(step(), QStringLiteral("event"), uuidText(m_scene.eventId), column, value);
         m_colleagueEventChanges.push_back({column, step()});

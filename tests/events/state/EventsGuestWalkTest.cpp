@@ -751,6 +751,11 @@ const FoundTrace kFoundTraces[] = {
      "net:ServerErrorNotApplied@legacy-rsvp; op:check-in; colleague:check-in; op:check-in-twice; "
      "colleague:companion; session:back; op:add-companion-twice; op:dietary; op:rsvp; net:release; "
      "colleague:companion; op:add-companion"},
+    // A check-in answered while a colleague's desk checked the same guest out
+    // again: the row read after the answer was taken for the check-in not
+    // recorded, and the door said it "could not be confirmed".
+    {"ACheckInAnsweredStandsWhatAColleagueDidAfter",
+     "seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -238,6 +238,13 @@ const EventSheetsTrace kEventSheetsTraces[] = {
     {"AnOffSaveButtonSaysWhy", "seed 117: op:open-edit"},
     // Escape while the create was out: the sheet stayed, and nothing said why.
     {"EscapeMidSendSaysWhyTheSheetStays", "seed 3: op:open-create; net:Late@create-event; op:create; op:escape"},
+    // A save whose answer was lost, the colleague changing the event after
+    // it: the check found none of the values sent and said "not saved",
+    // though the save had been made.
+    {"AColleaguesEditAfterALostSaveIsNoRefusal",
+     "seed 27: colleague:edit-venue; keychain:slow; session:signInRequired; net:Late@events; op:open-create; op:reload; "
+     "session:back; net:AppliedThen504@update-event; inside:edit-title@create-event; op:open-edit; op:save; "
+     "colleague:edit-venue; net:release; op:leave-and-back"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest

@@ -176,7 +176,8 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     // Where the pointer is, in the sheet's coordinates.
     const QPoint at = button->mapTo(sheet, button->rect().center());
     const int rowTop = row->mapTo(sheet, QPoint(0, 0)).y();
-    // Watched from the press on: the row (or the sheet) may go with it.
+    // The row and the sheet may go while the add runs (a reload rebuilds the
+    // hits, a close ends the sheet): held weakly across the wait.
     const QPointer<QWidget> kept = row;
     const QPointer<QWidget> keptSheet = sheet;
     m_pressed.insert(shownName);
@@ -195,7 +196,7 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     co_await std::move(waiting);
     // What the sheet said meanwhile leaves the row where it was.
     if (kept && keptSheet && addSheet() == keptSheet.data()) {
-        const int by = kept->mapTo(sheet, QPoint(0, 0)).y() - rowTop;
+        const int by = kept->mapTo(keptSheet.data(), QPoint(0, 0)).y() - rowTop;
         if (by != 0)
             m_moved = Moved{step(), by};
     }

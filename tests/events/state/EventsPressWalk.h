@@ -1,0 +1,183 @@
+#pragma once
+
+// What the Events store's walks of single changes share (support/SeededWalk.h):
+// a press run once or twice, its outcome taken as it ends, and the rule-2
+// judgement of it against the ledger and the stand-in, beside a colleague
+// who changes the same record.
+#include "events/state/EventsStateTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "events/service/EventsService.h"
+#include "platform/async/SleepFor.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace orvo::test {
+
+inline QString eventsRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+// One change of the operator, judged once it ended.
+struct EventPress
+{
+    QString what;
+    QString procedure;  // its request's path
+    QString bodyField;  // the request's field naming the record
+    QString recordId;
+    // The stand-in's column it sets ("" when the record goes) and what it
+    // sets there.
+    QString column;
+    QJsonValue value;
+    // Its answer may say no in its body (then a receipt is no proof).
+    bool saysNo = false;
+    // What the store shows of it as it ends.
+    std::function<ShownOutcome()> shownNow;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+    // Whether the stand-in held it as the press ended (a later press may
+    // change it again before the step's check).
+    bool heldAtEnd = false;
+};
+
+class EventsPressWalkStore : public WalkStore
+{
+protected:
+    EventsPressWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_events(std::move(events))
+    {
+    }
+
+    // Whether the stand-in holds what the press set.
+    virtual bool holds(const EventPress &press) const = 0;
+
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task) { return orvo::test::untilDoneOrHeld(m_standIn, std::move(task)); }
+
+    // Runs a change; once it ends, its outcome is judged unless another
+    // change of the operator ran beside it (they may share a line).
+    QCoro::Task<void> writing(EventPress press, QCoro::Task<void> task)
+    {
+        press.ledgerFrom = ledger().answered.size();
+        press.step = step();
+        const int generation = ++m_writeGeneration;
+        ++m_running;
+        std::exception_ptr failure;
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        --m_running;
+        press.ledgerTo = ledger().answered.size();
+        if (failure)
+            std::rethrow_exception(failure);
+        if (m_running == 0 && generation == m_writeGeneration) {
+            press.shown = press.shownNow();
+            press.heldAtEnd = holds(press);
+            m_ended.push_back(press);
+        }
+    }
+
+    // The press once, or twice with the second while the first runs.
+    QCoro::Task<void> pressed(EventPress press, std::function<QCoro::Task<void>()> start, bool twice)
+    {
+        QCoro::Task<void> first = writing(press, start());
+        if (!twice) {
+            QCoro::Task<void> waiting = untilDoneOrHeld(std::move(first));
+            co_await std::move(waiting);
+            co_return;
+        }
+        auto one = std::make_shared<detail::AwaitState<void>>();
+        m_firstPresses.push_back(one);
+        detail::drive<void>(std::move(first), one);
+        QCoro::Task<void> second = writing(press, start());
+        QCoro::Task<void> waiting = untilDoneOrHeld(std::move(second));
+        co_await std::move(waiting);
+        while (!one->done && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+
+    // The first presses of double presses end before the settle reads.
+    QCoro::Task<void> firstPressesEnded()
+    {
+        while (std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; })) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+        m_firstPresses.clear();
+    }
+
+    void colleagueChanges(QString column) { m_colleague.push_back({std::move(column), step()}); }
+
+    bool colleagueChanged(const QString &column, int since) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(),
+                           [&](const ColleagueChange &c) { return c.column == column && c.step >= since; });
+    }
+
+    bool answered(const EventPress &press) const
+    {
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path == press.procedure && a.status >= 200 && a.status < 300
+                && a.body.value(press.bodyField).toString().compare(press.recordId, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Rule 2 over every press that ended since the last step.
+    void judgeEnded(WalkChecks &checks)
+    {
+        for (const EventPress &press : m_ended)
+            judge(press, checks);
+        m_ended.clear();
+    }
+
+    int running() const { return m_running; }
+    // A control's press outside a walked press: what ends meanwhile is not judged.
+    void pressedOutside() { ++m_writeGeneration; }
+
+    StandIn &m_standIn;
+    EventsState &m_store;
+    std::shared_ptr<localbackend::EventsStandIn> m_events;
+
+private:
+    void judge(const EventPress &press, WalkChecks &checks) const
+    {
+        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
+        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step);
+        if (press.shown.kind == ShownOutcome::Kind::failure) {
+            // A receipt shown as a failure. An answer that may say no in its
+            // body is no proof: what the stand-in holds tells, unless the
+            // colleague changed it since.
+            checks.expect(WalkRule::shownIsTrue, !answered(press) || (press.saysNo && (!press.heldAtEnd || theirs)),
+                          press.what + QStringLiteral(" was applied, and shown ") + shown);
+            return;
+        }
+        if (press.shown.kind != ShownOutcome::Kind::success || theirs)
+            return;
+        checks.expect(WalkRule::shownIsTrue, press.heldAtEnd,
+                      press.what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
+    }
+
+    struct ColleagueChange
+    {
+        QString column;
+        int step = 0;
+    };
+
+    std::vector<EventPress> m_ended;
+    std::vector<ColleagueChange> m_colleague;
+    std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
+    int m_running = 0;
+    int m_writeGeneration = 0;
+};
+
+} // namespace orvo::test
