@@ -32,6 +32,55 @@ QJsonArray list(const QJsonObject &object, const char *key)
     return {};
 }
 
+// The stored record names each field the preview sends, in snake case.
+QByteArray storedName(const char *previewName)
+{
+    QByteArray name;
+    for (const char *c = previewName; *c; ++c) {
+        if (*c >= 'A' && *c <= 'Z') {
+            name += '_';
+            name += char(*c - 'A' + 'a');
+        } else {
+            name += *c;
+        }
+    }
+    return name;
+}
+
+// What a preview body and a stored sheet hold alike (the crew apart).
+void readSheetFields(SheetPrint &sheet, const QJsonObject &object, bool stored)
+{
+    const auto key = [stored](const char *previewName) {
+        return stored ? storedName(previewName) : QByteArray(previewName);
+    };
+    const auto field = [&](const char *previewName) { return text(object, key(previewName).constData()); };
+    sheet.title = field("productionTitle");
+    sheet.unit = field("unitLabel");
+    sheet.client = field("clientName");
+    sheet.date = field("productionDate");
+    sheet.timezone = field("timezone");
+    sheet.generalCall = field("generalCall");
+    sheet.estimatedWrap = field("estimatedWrap");
+    sheet.locationName = field("locationName");
+    sheet.locationAddress = field("locationAddress");
+    sheet.locationNotes = field("locationNotes");
+    for (const QJsonValue &value : list(object, "locations"))
+        sheet.locations.append({text(value.toObject(), "label"), text(value.toObject(), "address")});
+    sheet.hospitalName = field("hospitalName");
+    sheet.hospitalAddress = field("hospitalAddress");
+    sheet.hospitalPhone = field("hospitalPhone");
+    sheet.weatherNote = field("weatherNote");
+    sheet.generalNotes = field("generalNotes");
+    for (const QJsonValue &value : list(object, "schedule"))
+        sheet.schedule.append({text(value.toObject(), "time"), text(value.toObject(), "label")});
+    for (const QJsonValue &value : list(object, "contacts")) {
+        const QJsonObject row = value.toObject();
+        sheet.contacts.append({text(row, "name"), text(row, "role"), text(row, "phone"), text(row, "email")});
+    }
+    sheet.publicState = field("publicState");
+    sheet.revision = object.value(QStringLiteral("revision")).toInteger();
+}
+
 } // namespace
 } // namespace documents_print_records
 
@@ -39,23 +88,7 @@ SheetPrint SheetPrint::fromPreview(const QJsonObject &body)
 {
     using namespace documents_print_records;
     SheetPrint sheet;
-    sheet.title = text(body, "productionTitle");
-    sheet.unit = text(body, "unitLabel");
-    sheet.client = text(body, "clientName");
-    sheet.date = text(body, "productionDate");
-    sheet.timezone = text(body, "timezone");
-    sheet.generalCall = text(body, "generalCall");
-    sheet.estimatedWrap = text(body, "estimatedWrap");
-    sheet.locationName = text(body, "locationName");
-    sheet.locationAddress = text(body, "locationAddress");
-    sheet.locationNotes = text(body, "locationNotes");
-    for (const QJsonValue &value : list(body, "locations"))
-        sheet.locations.append({text(value.toObject(), "label"), text(value.toObject(), "address")});
-    sheet.hospitalName = text(body, "hospitalName");
-    sheet.hospitalAddress = text(body, "hospitalAddress");
-    sheet.hospitalPhone = text(body, "hospitalPhone");
-    sheet.weatherNote = text(body, "weatherNote");
-    sheet.generalNotes = text(body, "generalNotes");
+    readSheetFields(sheet, body, false);
     for (const QJsonValue &value : list(body, "team")) {
         const QJsonObject row = value.toObject();
         Person person;
@@ -75,14 +108,6 @@ SheetPrint SheetPrint::fromPreview(const QJsonObject &body)
         person.personalNote = text(row, "personalNote");
         sheet.team.append(person);
     }
-    for (const QJsonValue &value : list(body, "schedule"))
-        sheet.schedule.append({text(value.toObject(), "time"), text(value.toObject(), "label")});
-    for (const QJsonValue &value : list(body, "contacts")) {
-        const QJsonObject row = value.toObject();
-        sheet.contacts.append({text(row, "name"), text(row, "role"), text(row, "phone"), text(row, "email")});
-    }
-    sheet.publicState = text(body, "publicState");
-    sheet.revision = body.value(QStringLiteral("revision")).toInteger();
     sheet.letterheadFooter = text(body, "letterheadFooter");
     return sheet;
 }
@@ -91,23 +116,7 @@ SheetPrint SheetPrint::fromStored(const QJsonObject &stored, const QList<QJsonOb
 {
     using namespace documents_print_records;
     SheetPrint sheet;
-    sheet.title = text(stored, "production_title");
-    sheet.unit = text(stored, "unit_label");
-    sheet.client = text(stored, "client_name");
-    sheet.date = text(stored, "production_date");
-    sheet.timezone = text(stored, "timezone");
-    sheet.generalCall = text(stored, "general_call");
-    sheet.estimatedWrap = text(stored, "estimated_wrap");
-    sheet.locationName = text(stored, "location_name");
-    sheet.locationAddress = text(stored, "location_address");
-    sheet.locationNotes = text(stored, "location_notes");
-    for (const QJsonValue &value : list(stored, "locations"))
-        sheet.locations.append({text(value.toObject(), "label"), text(value.toObject(), "address")});
-    sheet.hospitalName = text(stored, "hospital_name");
-    sheet.hospitalAddress = text(stored, "hospital_address");
-    sheet.hospitalPhone = text(stored, "hospital_phone");
-    sheet.weatherNote = text(stored, "weather_note");
-    sheet.generalNotes = text(stored, "general_notes");
+    readSheetFields(sheet, stored, true);
     for (const QJsonObject &row : crew) {
         Person person;
         person.roleKey = text(row, "role_key");
@@ -126,14 +135,6 @@ SheetPrint SheetPrint::fromStored(const QJsonObject &stored, const QList<QJsonOb
         person.personalNote = text(row, "personal_note");
         sheet.team.append(person);
     }
-    for (const QJsonValue &value : list(stored, "schedule"))
-        sheet.schedule.append({text(value.toObject(), "time"), text(value.toObject(), "label")});
-    for (const QJsonValue &value : list(stored, "contacts")) {
-        const QJsonObject row = value.toObject();
-        sheet.contacts.append({text(row, "name"), text(row, "role"), text(row, "phone"), text(row, "email")});
-    }
-    sheet.publicState = text(stored, "public_state");
-    sheet.revision = stored.value(QStringLiteral("revision")).toInteger();
     return sheet;
 }
 
