@@ -1,6 +1,7 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
 #include "directory/PersonRoleText.h"
+#include "directory/views/members/MemberDetailViewParts.h"
 
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
@@ -442,17 +443,10 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     const bool direct = member.relationshipStatus == QStringLiteral("direct");
     const MemberPresenceLines presence = member.presenceLines();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("linkedRecord"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    // Rows wrap to the column; the page never scrolls sideways.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setThemedBackground(scroll->viewport(), kc::surfaceRaised());
-    auto *page = new QWidget(scroll);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
+    const member_page::RecordPage shown = member_page::recordPage(this, QStringLiteral("linkedRecord"));
+    QScrollArea *scroll = shown.scroll;
+    QWidget *page = shown.page;
+    QVBoxLayout *column = shown.column;
 
     // Header, by source.
     PortraitSubject subject;

@@ -37,18 +37,10 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     const bool connected = direct || status == QStringLiteral("confirmed");
     const MemberPresenceLines presence = detail.presenceLines();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("memberRecord"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    // Rows wrap to the column; the page never scrolls sideways.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setThemedBackground(scroll->viewport(), kc::surfaceRaised());
-    auto *page = new QWidget(scroll);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
+    const member_page::RecordPage record = member_page::recordPage(this, QStringLiteral("memberRecord"));
+    QScrollArea *scroll = record.scroll;
+    QWidget *page = record.page;
+    QVBoxLayout *column = record.column;
 
     // 1. Header.
     PortraitSubject subject;

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvo::member_page {
@@ -114,6 +115,23 @@ QWidget *stack(QWidget *parent, int spacing, QVBoxLayout **layout)
     column->setSpacing(spacing);
     *layout = column;
     return box;
+}
+
+RecordPage recordPage(QWidget *parent, const QString &name)
+{
+    RecordPage made;
+    made.scroll = new QScrollArea(parent);
+    made.scroll->setObjectName(name);
+    made.scroll->setFrameShape(QFrame::NoFrame);
+    made.scroll->setWidgetResizable(true);
+    made.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    made.scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setThemedBackground(made.scroll->viewport(), kc::surfaceRaised());
+    made.page = new QWidget(made.scroll);
+    made.column = new QVBoxLayout(made.page);
+    made.column->setContentsMargins(24, 24, 24, 24);
+    made.column->setSpacing(24);
+    return made;
 }
 
 QWidget *presenceRow(const QString &label, const MemberPresenceLines::Line &line, QWidget *parent)

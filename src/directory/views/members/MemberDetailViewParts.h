@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvo::member_page {
@@ -58,6 +59,15 @@ public:
 
 QLabel *caption(const QString &text, QWidget *parent, const QString &name = {});
 QWidget *stack(QWidget *parent, int spacing, QVBoxLayout **layout);
+// A record's page in a scroll area named `name`: its rows wrap to the column,
+// so the page never scrolls sideways; the column holds the record's blocks.
+struct RecordPage
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *page = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+RecordPage recordPage(QWidget *parent, const QString &name);
 QWidget *presenceRow(const QString &label, const MemberPresenceLines::Line &line, QWidget *parent);
 
 // The VIP mark's press, its own coroutine so nothing it needs lives in a
