@@ -5,7 +5,6 @@
 // a call sheet's note as one run of 1,000,000, and a crew of 2,000.
 #include "localbackend/documents/DocumentsPrint.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -102,15 +101,3 @@ void BM_CallSheetCrewOf2000(benchmark::State &state)
 BENCHMARK(BM_CallSheetCrewOf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

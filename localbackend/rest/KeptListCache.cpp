@@ -67,6 +67,30 @@ struct KeptListCache::Chunks
         return std::min(at, qsizetype(chunks.size()) - 1);
     }
     qsizetype startOf(qsizetype chunk) const { return chunk == 0 ? 0 : ends[std::size_t(chunk - 1)]; }
+
+    // Chunks [first, last] replaced by `rebuilt` (ending at `rebuiltEnds` in
+    // the new numbering), the later chunks' ends moved by what was added or
+    // removed, and the identities of the changed records [p, n - q) taken.
+    void splice(qsizetype first, qsizetype last, const QList<QJsonArray> &rebuilt,
+                const std::vector<qsizetype> &rebuiltEnds, const QList<QJsonObject> &records, qsizetype p,
+                qsizetype q)
+    {
+        const qsizetype n = records.size();
+        const qsizetype m = qsizetype(ids.size());
+        chunks.remove(first, last - first + 1);
+        for (qsizetype i = 0; i < rebuilt.size(); ++i)
+            chunks.insert(first + i, rebuilt.at(i));
+        std::vector<qsizetype> moved(ends.begin(), ends.begin() + first);
+        moved.insert(moved.end(), rebuiltEnds.begin(), rebuiltEnds.end());
+        for (auto it = ends.begin() + last + 1; it != ends.end(); ++it)
+            moved.push_back(*it + (n - m));
+        ends = std::move(moved);
+        ids.erase(ids.begin() + p, ids.begin() + (m - q));
+        std::vector<const void *> added;
+        for (qsizetype i = p; i < n - q; ++i)
+            added.push_back(identity(records.at(i)));
+        ids.insert(ids.begin() + p, added.begin(), added.end());
+    }
 };
 
 namespace {
@@ -200,19 +224,7 @@ void KeptListCache::rebuildAligned(Chunks &c, const QList<QJsonObject> &records,
         }
         from = to;
     }
-    c.chunks.remove(c0, c1 - c0 + 1);
-    for (qsizetype i = 0; i < rebuilt.size(); ++i)
-        c.chunks.insert(c0 + i, rebuilt.at(i));
-    std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + c0);
-    ends.insert(ends.end(), rebuiltEnds.begin(), rebuiltEnds.end());
-    for (auto it = c.ends.begin() + c1 + 1; it != c.ends.end(); ++it)
-        ends.push_back(*it + (n - m));
-    c.ends = std::move(ends);
-    c.ids.erase(c.ids.begin() + p, c.ids.begin() + (m - q));
-    std::vector<const void *> added;
-    for (qsizetype i = p; i < n - q; ++i)
-        added.push_back(identity(records.at(i)));
-    c.ids.insert(c.ids.begin() + p, added.begin(), added.end());
+    c.splice(c0, c1, rebuilt, rebuiltEnds, records, p, q);
 }
 
 // Records by key in buckets by the key's hash; `order` is the records'
@@ -302,19 +314,7 @@ QJsonValue KeptListCache::keptList(Entry &entry, const QList<QJsonObject> &recor
             rebuilt.append(arrayOf(records, from, to));
             rebuiltEnds.push_back(to);
         }
-        c.chunks.remove(firstChunk, lastChunk - firstChunk + 1);
-        for (qsizetype i = 0; i < rebuilt.size(); ++i)
-            c.chunks.insert(firstChunk + i, rebuilt.at(i));
-        std::vector<qsizetype> ends(c.ends.begin(), c.ends.begin() + firstChunk);
-        ends.insert(ends.end(), rebuiltEnds.begin(), rebuiltEnds.end());
-        for (auto it = c.ends.begin() + lastChunk + 1; it != c.ends.end(); ++it)
-            ends.push_back(*it + (n - m));
-        c.ends = std::move(ends);
-        c.ids.erase(c.ids.begin() + p, c.ids.begin() + (m - q));
-        std::vector<const void *> added;
-        for (qsizetype i = p; i < n - q; ++i)
-            added.push_back(identity(records.at(i)));
-        c.ids.insert(c.ids.begin() + p, added.begin(), added.end());
+        c.splice(firstChunk, lastChunk, rebuilt, rebuiltEnds, records, p, q);
     }
     QJsonArray form;
     for (const QJsonArray &chunk : std::as_const(c.chunks))
