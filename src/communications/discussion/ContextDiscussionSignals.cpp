@@ -113,11 +113,7 @@ void ContextDiscussionState::loseAccess()
     m_page.reset();
     m_phase = Phase::denied;
     m_notice.reset();
-    m_input = ContextSavedInput{};
-    m_journalScope.reset();
-    m_protectedBody.reset();
-    m_unreadableKey.reset();
-    m_inputReady = false;
+    forgetShownInput();
     ++m_epoch;
     emit changed();
 }

@@ -238,11 +238,7 @@ QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::opti
     setPage(std::nullopt);
     setPhase(Phase::loading);
     m_notice.reset();
-    m_input = ContextSavedInput{};
-    m_journalScope.reset();
-    m_protectedBody.reset();
-    m_unreadableKey.reset();
-    m_inputReady = false;
+    forgetShownInput();
     m_readSent = 0;
     m_queuedRead = 0;
     m_beforeCursor.reset();
@@ -288,11 +284,7 @@ void ContextDiscussionState::close()
     m_live.cancel();
     releaseChannel();
     m_page.reset();
-    m_input = ContextSavedInput{};
-    m_journalScope.reset();
-    m_protectedBody.reset();
-    m_unreadableKey.reset();
-    m_inputReady = false;
+    forgetShownInput();
     m_phase = Phase::idle;
     m_subject.reset();
     m_actor.reset();
@@ -459,6 +451,17 @@ std::optional<ContextValue::Object> ContextDiscussionState::envelope() const
                                 {QStringLiteral("thread_id"), idValue(m_page->threadId)},
                                 {QStringLiteral("audience_revision"), m_page->audienceRevision},
                                 {QStringLiteral("access_revision"), m_page->accessRevision}};
+}
+
+// The input shown and where its protected copy lives, forgotten for another
+// scope or none; the copy itself stays in the keychain.
+void ContextDiscussionState::forgetShownInput()
+{
+    m_input = ContextSavedInput{};
+    m_journalScope.reset();
+    m_protectedBody.reset();
+    m_unreadableKey.reset();
+    m_inputReady = false;
 }
 
 } // namespace orvo

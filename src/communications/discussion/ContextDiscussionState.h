@@ -205,6 +205,7 @@ signals:
     void readConfirmed();
 
 private:
+    void forgetShownInput();
     enum class ReadFailure { lostAccess, unavailable, other };
     static ReadFailure classifyRead(const std::exception_ptr &failure);
     std::optional<ContextValue::Object> envelope() const;
