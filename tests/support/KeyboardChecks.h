@@ -297,9 +297,20 @@ inline QRect ringWindowArea(QWidget &stop, QWidget &window)
         .intersected(window.rect());
 }
 
+// Lets the layouts a focus change asked for run to their end: a list that
+// closes as its field loses the focus moves what lies below it, and each
+// nested layout asks its parent on a later turn of the event loop.
+inline void settleLayouts()
+{
+    for (int turn = 0; turn < 8; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
 inline QImage grabArea(QWidget &window, const QRect &area)
 {
-    QCoreApplication::processEvents();
+    settleLayouts();
     return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -309,6 +320,10 @@ inline QString stopRingFault(QWidget &focusedWidget, QWidget &window, QImage &pi
 {
     QPointer<QWidget> focused(&focusedWidget);
     QPointer<QWidget> stop(&ringOwner(focusedWidget));
+    // Where the control stands once the focus change has moved the form.
+    settleLayouts();
+    if (!focused || !stop)
+        return QStringLiteral("built again while the focus came and went: the focus is lost");
     const QRect area = ringWindowArea(*stop, window);
     if (area.isEmpty())
         return QStringLiteral("not on screen");

@@ -1,5 +1,6 @@
 #include "design/controls/DeskButtonChrome.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/surfaces/OrvoSurfaceOverlay.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -204,6 +205,8 @@ void DeskButtonChrome::focusInEvent(QFocusEvent *event)
                                                     paintFocusRings(painter, buttonRect);
                                                 });
     }
+    if (showsFocusRings())
+        revealFocusRing(this, ringReach);
     m_focusOverlay->setActive(showsFocusRings());
 }
 

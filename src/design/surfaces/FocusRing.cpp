@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ public:
     {
         setObjectName(QStringLiteral("orvoFocusRing"));
         const int reach = int(std::ceil(std::max<qreal>(0, shape.offset) + kStroke)) + 1;
+        m_reach = reach;
         m_overlay = new OrvoSurfaceOverlay(around ? around : target, QMargins(reach, reach, reach, reach),
                                            OrvoSurfaceOverlay::Placement::Above,
                                            [this](QPainter &painter, const QRectF &box) { paint(painter, box); });
@@ -66,8 +69,12 @@ protected:
 private:
     void sync()
     {
-        if (m_overlay && m_target)
-            m_overlay->setActive(m_keyboard && m_target->hasFocus() && m_target->isEnabled());
+        if (!m_overlay || !m_target)
+            return;
+        const bool up = m_keyboard && m_target->hasFocus() && m_target->isEnabled();
+        if (up && !m_overlay->isActive())
+            revealFocusRing(m_overlay->target(), m_reach);
+        m_overlay->setActive(up);
     }
 
     void paint(QPainter &painter, const QRectF &box) const
@@ -82,8 +89,19 @@ private:
     QPointer<QWidget> m_target;
     FocusRingShape m_shape;
     QPointer<OrvoSurfaceOverlay> m_overlay;
+    int m_reach = 0;
     bool m_keyboard = false;
 };
+
+void bringIntoView(QScrollBar &bar, int from, int to, int seenFrom, int seenTo)
+{
+    if (to - from > seenTo - seenFrom)
+        return;
+    if (from < seenFrom)
+        bar.setValue(bar.value() - (seenFrom - from));
+    else if (to > seenTo)
+        bar.setValue(bar.value() + (to - seenTo));
+}
 
 FocusRingWatch *watchOf(const QWidget *target)
 {
@@ -101,6 +119,23 @@ void attachFocusRing(QWidget *target, FocusRingShape shape, QWidget *around)
     if (!target || watchOf(target))
         return;
     new FocusRingWatch(target, shape, around);
+}
+
+void revealFocusRing(QWidget *ringed, int reach)
+{
+    if (!ringed)
+        return;
+    for (QWidget *up = ringed->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        QWidget *page = area ? area->widget() : nullptr;
+        if (!page || !page->isAncestorOf(ringed))
+            continue;
+        const QRect box =
+            QRect(ringed->mapTo(page, QPoint(0, 0)), ringed->size()).adjusted(-reach, -reach, reach, reach);
+        const QRect seen(page->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+        bringIntoView(*area->verticalScrollBar(), box.top(), box.bottom(), seen.top(), seen.bottom());
+        bringIntoView(*area->horizontalScrollBar(), box.left(), box.right(), seen.left(), seen.right());
+    }
 }
 
 void markFocusShownByHost(QWidget *field)

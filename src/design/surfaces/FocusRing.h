@@ -24,6 +24,13 @@ struct FocusRingShape
 // focus (a search field's box with its glass).
 void attachFocusRing(QWidget *target, FocusRingShape shape = {}, QWidget *around = nullptr);
 
+// Scrolls each scroll area `ringed` is in so a ring `reach` points round it
+// shows whole: Tab scrolls only until a field's caret or a control's own box
+// is seen, which leaves a ring drawn outside it cut off by the viewport. One
+// taller or wider than the viewport keeps what Tab did. A ring rising on the
+// keyboard's focus calls it.
+void revealFocusRing(QWidget *ringed, int reach);
+
 // A field whose box shows its focus itself (the box's outline), which the
 // console's keys leave unringed.
 void markFocusShownByHost(QWidget *field);

@@ -263,24 +263,14 @@ const std::vector<KeyboardRowEntry> &DirectoryKeyboardTest::rows()
          }},
         {"EnrichSheet",
          [](KeyboardConsole &console) {
-             KeyboardRow row =
-                 directoryRow([&console] { return enrichSheet(console); },
-                              {QStringLiteral("Close"), QStringLiteral("Notes"), QStringLiteral("Mark as VIP")});
-             row.knownFaults = {{QStringLiteral("organization"),
-                                 "in the light theme the ring's top edge over the first field of the form does not "
-                                 "differ by 3:1 from the unfocused picture; not found yet"}};
-             return row;
+             return directoryRow([&console] { return enrichSheet(console); },
+                                 {QStringLiteral("Close"), QStringLiteral("Notes"), QStringLiteral("Mark as VIP")});
          }},
         {"MemberPage",
          [](KeyboardConsole &console) { return directoryRow([&console] { return memberPage(console); }); }},
         {"LinkedContactPage",
          [](KeyboardConsole &console) {
-             KeyboardRow row = directoryRow([&console] { return linkedContactPage(console); });
-             row.knownFaults = {{QStringLiteral("unlink"),
-                                 "after the rounds of Tab the record scrolls no further than 2 points below its "
-                                 "last button (24 when fresh), so the ring's bottom edge falls past the window; "
-                                 "the page's size seems not to follow its content; not found yet"}};
-             return row;
+             return directoryRow([&console] { return linkedContactPage(console); });
          }},
         {"ArchivedContacts",
          [](KeyboardConsole &console) {

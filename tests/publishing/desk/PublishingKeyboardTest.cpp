@@ -269,10 +269,7 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                      {QStringLiteral("Close commission review")}),
         storyItemRow("StoryCandidateForm", StorySheetItem::candidate,
                      [](EditorialStorySheet &sheet) { sheet.addCandidate(); },
-                     {QStringLiteral("Close person form"), QStringLiteral("Person name"), QStringLiteral("Based in")},
-                     {{QStringLiteral("Instagram"),
-                       "with no focus anywhere the field is covered (its unfocused picture is dark), so its ring "
-                       "cannot be told apart; not found yet whether the form or the way the picture is taken"}}),
+                     {QStringLiteral("Close person form"), QStringLiteral("Person name"), QStringLiteral("Based in")}),
         {"NewStory",
          [](KeyboardConsole &console) {
              return row(
