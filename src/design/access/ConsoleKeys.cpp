@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -192,6 +193,18 @@ private:
                 return true;
             }
             return false;
+        }
+        if (auto *dates = qobject_cast<QDateTimeEdit *>(watched)) {
+            // A date or time field is one stop: Tab leaves it (the stock one
+            // steps through its day, month and year first, so the form reads
+            // as a trap), the arrows move between its parts.
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (!tab || key->type() != QEvent::KeyPress || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                || !dates->parentWidget())
+                return false;
+            QKeyEvent onward(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(dates->parentWidget(), &onward);
+            return true;
         }
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (!button || !isReturn(*key) || !pushes(*button))

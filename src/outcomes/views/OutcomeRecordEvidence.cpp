@@ -142,6 +142,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     if (item.storagePath && !item.storagePath->isEmpty()) {
         auto *download = new QToolButton(line);
         download->setObjectName(QStringLiteral("evidenceDownload"));
+        download->setToolTip(QStringLiteral("Download file"));
         download->setAutoRaise(true);
         download->setIcon(tintedSymbolIcon(QStringLiteral("arrow.down.circle"), tone(Name::textSecondary)));
         const QString path = *item.storagePath;
@@ -160,6 +161,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     }
     auto *menuButton = new QToolButton(line);
     menuButton->setObjectName(QStringLiteral("evidenceMenu"));
+    menuButton->setToolTip(QStringLiteral("Evidence actions"));
     menuButton->setAutoRaise(true);
     menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), tone(Name::textMuted)));
     menuButton->setFixedSize(20, 20);

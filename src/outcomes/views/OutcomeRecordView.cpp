@@ -236,6 +236,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     setThemedPlate(noteBox, {tone(Name::mutedSurface).atOpacity(0.3), std::nullopt, 6});
     m_note = new QPlainTextEdit(noteBox);
     m_note->setObjectName(QStringLiteral("reportNoteEditor"));
+    m_note->setAccessibleName(QStringLiteral("Operator summary"));
     m_note->setFont(interFont(12));
     m_note->setFrameShape(QFrame::NoFrame);
     m_note->setFixedHeight(60);

@@ -118,6 +118,7 @@ OutcomesAddEvidenceSheet::OutcomesAddEvidenceSheet(OutcomesState &state, QUuid e
 
     m_note = new QPlainTextEdit;
     m_note->setObjectName(QStringLiteral("evidenceNoteField"));
+    m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setFont(interFont(12));
     m_note->setFixedHeight(60);
     m_note->setTabChangesFocus(true);

@@ -59,6 +59,7 @@ QSpinBox *daysStepper(const QString &label, int from, int to, int value, QWidget
     box->addWidget(themedLabel(label, monoFont(9), palette::entry(Name::textMuted), parent));
     auto *stepper = new QSpinBox(parent);
     stepper->setObjectName(name);
+    stepper->setAccessibleName(label);
     stepper->setRange(from, to);
     stepper->setValue(value);
     stepper->setSuffix(QStringLiteral("d"));

@@ -75,6 +75,7 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     }
     m_note = new QPlainTextEdit(m_evidence.note.value_or(QString()), body);
     m_note->setObjectName(QStringLiteral("evidenceNoteField"));
+    m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setFont(interFont(12));
     m_note->setFixedHeight(60);
     m_note->setTabChangesFocus(true);

@@ -186,6 +186,22 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
 
 OutcomesLedgerView::~OutcomesLedgerView() = default;
 
+// The page focused as the module switches to it (no control of it showed
+// yet, so the page itself took the focus) hands the focus to its list once
+// the list shows: the page is no control.
+void OutcomesLedgerView::handFocusToList()
+{
+    QWidget *list = m_table->listView();
+    if (hasFocus() && list->isVisibleTo(this))
+        list->setFocus(Qt::OtherFocusReason);
+}
+
+void OutcomesLedgerView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    handFocusToList();
+}
+
 void OutcomesLedgerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -219,6 +235,7 @@ void OutcomesLedgerView::sync()
     else
         m_body = Body::empty;
     m_stack->setCurrentIndex(int(m_body));
+    handFocusToList();
     // Under the rows only.
     m_footnote->setVisible(m_body == Body::table);
 }

@@ -52,10 +52,12 @@ public:
     QLabel *footnote() const noexcept { return m_footnote; }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void handFocusToList();
     void sync();
 
     QPointer<OutcomesState> m_state;

@@ -118,6 +118,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     QWidget *loading = centredStack(m_listStack, {outcomesBusyBar(m_listStack)}, 0);
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("eventList"));
+    m_list->setAccessibleName(QStringLiteral("Events"));
     m_model = new OutcomesEventListModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new OutcomesEventRowDelegate(m_list));

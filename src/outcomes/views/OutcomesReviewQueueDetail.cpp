@@ -221,6 +221,7 @@ QWidget *OutcomesReviewQueueView::buildDetailPane(QSplitter *split)
                                         palette::entry(Name::textMuted), m_review));
     m_note = new QPlainTextEdit(m_review);
     m_note->setObjectName(QStringLiteral("reviewNote"));
+    m_note->setAccessibleName(QStringLiteral("Review note"));
     m_note->setPlaceholderText(QStringLiteral("Add review context\u2026"));
     m_note->setFont(interFont(12));
     m_note->setTabChangesFocus(true);

@@ -126,6 +126,8 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     m_listStack->addWidget(centredStack(m_listStack, {bar}, 0));
     m_table = new PaintedTable(0, m_listStack);
     m_table->header()->hide();
+    // Without its header nothing else names the list.
+    m_table->listView()->setAccessibleName(QStringLiteral("Review queue"));
     m_model = new OutcomesReviewModel(m_table);
     m_table->setModel(m_model, kQueueRowHeight, [this](QPainter &painter, const QRectF &rect, int row) {
         if (const ReviewQueueItem *item = m_model->item(row))

@@ -153,7 +153,8 @@ OverviewPickerSheet::OverviewPickerSheet(const QString &header, const QList<Over
     if (rows.isEmpty())
         list->addWidget(themedLabel(emptyLine, interFont(13), kc::textMuted(), content, QStringLiteral("emptyLine")));
     for (const OverviewPickerRow &row : rows) {
-        auto *button = new OverviewPressable([onPick, row] { onPick(row); }, content);
+        // The rows fill the list: the ring runs inside each.
+        auto *button = new OverviewPressable([onPick, row] { onPick(row); }, content, {6, -2});
         button->setObjectName(QStringLiteral("pickerRow"));
         auto *line = new QHBoxLayout(button);
         line->setContentsMargins(0, 6, 0, 6);

@@ -1,6 +1,7 @@
 #include "events/preview/views/InvitationPreviewPane.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -88,6 +89,8 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // It paints no focus of its own.
+        attachFocusRing(this, {6, 2});
         repaintOnThemeChange(this);
     }
 

@@ -111,11 +111,13 @@ QWidget *CreateEventSheetView::buildDetails(QWidget *parent)
     whenRow->setContentsMargins(0, 0, 0, 0);
     whenRow->setSpacing(16);
     m_startDate = createDateEdit(when, QStringLiteral("startDate"));
+    m_startDate->setAccessibleName(QStringLiteral("Start date"));
     connect(m_startDate, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (day != m_form->startsAtDate)
             m_form->setStartsAtDate(day);
     });
     m_startTime = createTimeEdit(when, QStringLiteral("startTime"));
+    m_startTime->setAccessibleName(QStringLiteral("Start time"));
     connect(m_startTime, &QTimeEdit::timeChanged, this, [this](QTime time) {
         if (time == m_form->startsAtTime)
             return;
@@ -239,6 +241,7 @@ QWidget *CreateEventSheetView::buildAdvanced(QWidget *parent)
     endLayout->setContentsMargins(0, 0, 0, 0);
     endLayout->setSpacing(16);
     m_endDate = createDateEdit(endRow, QStringLiteral("endDate"));
+    m_endDate->setAccessibleName(QStringLiteral("End date"));
     connect(m_endDate, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (day == m_form->endsAtDate)
             return;
@@ -246,6 +249,7 @@ QWidget *CreateEventSheetView::buildAdvanced(QWidget *parent)
         m_form->publish();
     });
     m_endTime = createTimeEdit(endRow, QStringLiteral("endTime"));
+    m_endTime->setAccessibleName(QStringLiteral("End time"));
     connect(m_endTime, &QTimeEdit::timeChanged, this, [this](QTime time) {
         if (time == m_form->endsAtTime)
             return;
@@ -386,6 +390,7 @@ QWidget *CreateEventSheetView::buildRsvp(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     m_deadlineDate = createDateEdit(m_deadlineRow, QStringLiteral("deadlineDate"));
+    m_deadlineDate->setAccessibleName(QStringLiteral("RSVP deadline date"));
     connect(m_deadlineDate, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (m_form->rsvpDeadlineDate == day)
             return;
@@ -393,6 +398,7 @@ QWidget *CreateEventSheetView::buildRsvp(QWidget *parent)
         m_form->publish();
     });
     m_deadlineTime = createTimeEdit(m_deadlineRow, QStringLiteral("deadlineTime"));
+    m_deadlineTime->setAccessibleName(QStringLiteral("RSVP deadline time"));
     connect(m_deadlineTime, &QTimeEdit::timeChanged, this, [this](QTime time) {
         if (time == m_form->rsvpDeadlineTime)
             return;

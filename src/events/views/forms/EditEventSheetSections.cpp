@@ -81,6 +81,7 @@ QWidget *EditEventSheetView::buildWhen(QWidget *parent)
         return row;
     };
     m_starts = editDateTime(when, QStringLiteral("starts"));
+    m_starts->setAccessibleName(QStringLiteral("Starts"));
     connect(m_starts, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &value) {
         if (value != m_form->startsAtReading())
             m_form->setStartsAt(value.date(), value.time());
@@ -92,6 +93,7 @@ QWidget *EditEventSheetView::buildWhen(QWidget *parent)
     connect(m_hasEnd, &QCheckBox::toggled, this, [this](bool on) { m_form->setHasEndDate(on); });
     rows->addWidget(m_hasEnd);
     m_ends = editDateTime(when, QStringLiteral("ends"));
+    m_ends->setAccessibleName(QStringLiteral("Ends"));
     connect(m_ends, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &value) {
         if (value != m_form->endsAtReading())
             m_form->setEndsAt(value.date(), value.time());
@@ -250,6 +252,7 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
     });
     rows->addWidget(m_hasDeadline);
     m_deadline = editDateTime(deadline, QStringLiteral("deadline"));
+    m_deadline->setAccessibleName(QStringLiteral("RSVP deadline"));
     connect(m_deadline, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &value) {
         if (value != m_form->rsvpDeadlineReading())
             m_form->setRsvpDeadline(value.date(), value.time());

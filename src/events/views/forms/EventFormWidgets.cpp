@@ -265,6 +265,9 @@ TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, s
     out.enabled = toggle(QStringLiteral("Show on invitation"), out.host, key + QStringLiteral("Enabled"));
     rows->addWidget(out.enabled);
     out.editor = editor(editorHeight, out.host, key + QStringLiteral("Text"));
+    // The text area reads as its section's caption.
+    if (const auto *title = qobject_cast<const QLabel *>(caption))
+        out.editor->setAccessibleName(title->text());
     rows->addWidget(out.editor);
     out.warning = coloured(QStringLiteral("Enabled, but empty — this section will not appear."), monoFont(9),
                            events_colors::amber(), out.host, key + QStringLiteral("Warning"));

@@ -67,6 +67,16 @@ private:
     QVBoxLayout *m_hits = nullptr;
     QLabel *m_empty = nullptr;
     const AppState *m_app = nullptr;
+    // The hit that held the focus while the hits are built again: its
+    // place, the control's name in it, and whether the keyboard put it there.
+    struct HitFocus
+    {
+        int index = -1;
+        QString control;
+        bool keyboard = false;
+    };
+    HitFocus m_hitFocus;
+    void restoreHitFocus();
 };
 
 // Adds members and workspace contacts from one search, filtered by kind.

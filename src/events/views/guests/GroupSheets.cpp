@@ -4,6 +4,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -39,6 +40,8 @@ public:
     {
         setObjectName(QStringLiteral("groupRow"));
         setCursor(Qt::PointingHandCursor);
+        // It paints no focus of its own; the ring runs inside, the row fills the list.
+        attachFocusRing(this, {4, -2});
         setFixedHeight(group.description && !group.description->isEmpty() ? 48 : 36);
         setText(group.name);
     }

@@ -3,6 +3,7 @@
 #include "events/views/guests/AddGuestSheets.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
@@ -13,6 +14,8 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,9 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvo {
 
@@ -187,6 +193,23 @@ QString GuestSearchSheet::messageText() const
 
 void GuestSearchSheet::clearHits()
 {
+    // A hit holding the focus is built again with the others (a page more,
+    // a change of the store): the focus goes to the same place in the new
+    // one rather than back to the sheet's first control.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && m_hitsHost->isAncestorOf(focus)) {
+        for (int i = 0; i < m_hits->count(); ++i) {
+            QWidget *row = m_hits->itemAt(i)->widget();
+            if (!row || (row != focus && !row->isAncestorOf(focus)))
+                continue;
+            const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
+            m_hitFocus = {i, focus->objectName(), showsFocusRing(focus) || (chrome && chrome->showsFocusRings())};
+            // Held by the list while its rows go, so it does not run on to another control.
+            m_area->setFocus(Qt::OtherFocusReason);
+            QTimer::singleShot(0, this, &GuestSearchSheet::restoreHitFocus);
+            break;
+        }
+    }
     while (QLayoutItem *item = m_hits->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Out of sight at once; deleted later, since a click inside it may be running.
@@ -195,6 +218,38 @@ void GuestSearchSheet::clearHits()
         }
         delete item;
     }
+}
+
+void GuestSearchSheet::restoreHitFocus()
+{
+    const HitFocus wanted = std::exchange(m_hitFocus, HitFocus{});
+    // The operator moved on meanwhile.
+    if (wanted.index < 0 || QApplication::focusWidget() != m_area)
+        return;
+    for (int i = std::min(wanted.index, int(m_hits->count()) - 1); i >= 0; --i) {
+        QWidget *row = m_hits->itemAt(i)->widget();
+        if (!row || !row->isVisible())
+            continue;
+        QList<QWidget *> candidates{row};
+        candidates += row->findChildren<QWidget *>();
+        QWidget *target = nullptr;
+        for (QWidget *candidate : std::as_const(candidates)) {
+            if (!candidate->isVisible() || !candidate->isEnabled() || !(candidate->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (!target)
+                target = candidate;
+            if (!wanted.control.isEmpty() && candidate->objectName() == wanted.control) {
+                target = candidate;
+                break;
+            }
+        }
+        if (!target)
+            continue;
+        target->setFocus(wanted.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        m_area->ensureWidgetVisible(target);
+        return;
+    }
+    m_search->setFocus(wanted.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void GuestSearchSheet::setEmptyText(const std::optional<QString> &text)

@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -89,6 +90,8 @@ public:
         setText(text);
         setFont(interFont(11));
         setCursor(Qt::PointingHandCursor);
+        // It paints no focus of its own.
+        attachFocusRing(this, {4, 2});
         repaintOnThemeChange(this);
     }
     QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(4, 4); }

@@ -8,7 +8,7 @@
 
 namespace orvo {
 
-OverviewPressable::OverviewPressable(std::function<void()> action, QWidget *parent)
+OverviewPressable::OverviewPressable(std::function<void()> action, QWidget *parent, FocusRingShape ring)
     : QWidget(parent)
     , m_action(std::move(action))
 {
@@ -16,7 +16,7 @@ OverviewPressable::OverviewPressable(std::function<void()> action, QWidget *pare
     setFocusPolicy(Qt::StrongFocus);
     // Read as a button named by what it shows; the keyboard's focus rings it.
     setAccessibleControl(this);
-    attachFocusRing(this);
+    attachFocusRing(this, ring);
 }
 
 void OverviewPressable::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/surfaces/FocusRing.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +16,8 @@ class OverviewPressable : public QWidget
     Q_OBJECT
 
 public:
-    OverviewPressable(std::function<void()> action, QWidget *parent);
+    // `ring`: where the keyboard's focus ring runs (inside, for a row that fills its list).
+    OverviewPressable(std::function<void()> action, QWidget *parent, FocusRingShape ring = {});
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

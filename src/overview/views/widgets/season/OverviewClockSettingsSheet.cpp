@@ -1,5 +1,6 @@
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -35,6 +36,8 @@ public:
         setObjectName(QStringLiteral("clockChip-") + QString::number(index));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // It paints no focus of its own; the chips stand close, so the ring runs inside.
+        attachFocusRing(this, {6, -2});
     }
     void setCity(const QString &city)
     {
@@ -149,6 +152,7 @@ OverviewClockSettingsSheet::OverviewClockSettingsSheet(QList<OverviewClockLocati
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("clockZones"));
+    m_list->setAccessibleName(QStringLiteral("Time zones"));
     m_list->setFixedHeight(230);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);

@@ -1,0 +1,194 @@
+#include "design/sheet/SheetHost.h"
+#include "events/EventsState.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
+#include "events/views/module/EventDetailView.h"
+#include "events/views/module/EventsModuleView.h"
+#include "events/views/sharing/EventSendBlock.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
+#include "support/KeyboardTable.h"
+#include "support/SheetGateFlip.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// The Events screen's sheets as the keyboard and a screen reader meet them,
+// each opened in the console's shell over the demo events.
+class EventsKeyboardTest : public ::testing::TestWithParam<std::size_t>
+{
+public:
+    static const std::vector<KeyboardRowEntry> &rows();
+};
+
+// The Events list in the shell once its events are read.
+EventsModuleView *eventsList(KeyboardConsole &console)
+{
+    console.shell(TovelModule::events);
+    EventsModuleView *module = console.stage().moduleView<EventsModuleView>();
+    EventsState &store = console.session().eventsState();
+    if (!module
+        || !waitUntil([&] { return !store.isLoading && !store.events.isEmpty() && module->area() == EventsModuleView::Area::list; },
+                      kStandInFinishes))
+        return nullptr;
+    return module;
+}
+
+// The first active demo event (any when none is) opened on `tab`, its
+// roster read.
+EventDetailView *eventDetail(KeyboardConsole &console, EventDetailTab tab)
+{
+    EventsModuleView *module = eventsList(console);
+    if (!module)
+        return nullptr;
+    EventsState &store = console.session().eventsState();
+    std::optional<EventRow> chosen;
+    for (const EventRow &event : store.events) {
+        if (!eventDetailTabs(event.eventType).contains(tab))
+            continue;
+        if (!chosen || (event.status == QLatin1String("active") && chosen->status != QLatin1String("active")))
+            chosen = event;
+    }
+    if (!chosen)
+        return nullptr;
+    store.openEvent(chosen->id, tab);
+    if (!waitUntil(
+            [&] {
+                return store.selectedEvent && store.selectedEvent->id == chosen->id && !store.isLoadingDetail
+                       && !store.isLoadingLegacyGuests && module->detailView() && module->detailView()->isVisible();
+            },
+            kStandInFinishes))
+        return nullptr;
+    pauseFor(std::chrono::milliseconds(300));
+    return module->detailView();
+}
+
+// The dialog of `sheet` once it is up and its content built.
+QWidget *sheetWindow(SheetHost *sheet)
+{
+    if (!sheet
+        || !waitUntil([&] { return sheet->isShown() && sheet->dialog() && sheet->dialog()->isVisible() && sheet->content(); },
+                      kStandInFinishes))
+        return nullptr;
+    pauseFor(std::chrono::milliseconds(250));
+    return sheet->dialog();
+}
+
+// The one sheet shown over the shell, once it is up.
+QWidget *shellSheetWindow(KeyboardConsole &console)
+{
+    SheetHost *sheet = nullptr;
+    waitUntil([&] { return (sheet = shownSheetUnder(console.stage().shell())) != nullptr; }, kStandInFinishes);
+    return sheetWindow(sheet);
+}
+
+KeyboardRow eventsRow(std::function<QWidget *()> open, QStringList controls = {})
+{
+    KeyboardRow row;
+    row.open = std::move(open);
+    row.controls = std::move(controls);
+    return row;
+}
+
+// A guest-list sheet, asked for by its flag as the tab's buttons ask.
+KeyboardRowEntry guestSheetRow(const char *name, bool EventsState::*flag, GuestSheetsPresenter::Sheet which,
+                               std::vector<KeyboardKnownFault> known = {})
+{
+    return {name, [flag, which, known](KeyboardConsole &console) {
+                KeyboardRow row = eventsRow(
+                    [&console, flag, which]() -> QWidget * {
+                        if (!eventDetail(console, EventDetailTab::guests))
+                            return nullptr;
+                        GuestSheetsPresenter *sheets = console.stage().moduleView<GuestSheetsPresenter>();
+                        if (!sheets)
+                            return nullptr;
+                        EventsState &store = console.session().eventsState();
+                        store.*flag = true;
+                        store.publish();
+                        return sheetWindow(sheets->sheet(which));
+                    });
+                row.knownFaults = known;
+                return row;
+            }};
+}
+
+// A send sheet of the event's status panel, asked for as its button asks.
+KeyboardRowEntry sendRow(const char *name, void (EventSendSheets::*ask)(), SheetHost *(EventSendSheets::*sheet)() const)
+{
+    return {name, [ask, sheet](KeyboardConsole &console) {
+                return eventsRow([&console, ask, sheet]() -> QWidget * {
+                    EventDetailView *detail = eventDetail(console, EventDetailTab::overview);
+                    if (!detail)
+                        return nullptr;
+                    (detail->sendSheets()->*ask)();
+                    return sheetWindow((detail->sendSheets()->*sheet)());
+                });
+            }};
+}
+
+const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
+{
+    static const std::vector<KeyboardRowEntry> table = {
+        {"CreateEvent",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 EventsModuleView *module = eventsList(console);
+                 if (!module)
+                     return nullptr;
+                 module->newEventButton()->click();
+                 return shellSheetWindow(console);
+             });
+         }},
+        {"EditEvent",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 if (!eventDetail(console, EventDetailTab::overview))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 store.editStartsAtHero = false;
+                 store.showEditSheet = true;
+                 store.publish();
+                 return shellSheetWindow(console);
+             });
+         }},
+        guestSheetRow("AddContactGuest", &EventsState::showAddContactSheet, GuestSheetsPresenter::addContact,
+                      {{QString(),
+                        "the hits are built again with each page the list reads as Tab reaches its end (the demo's "
+                        "book pages many times), so one round of Tab passes more stops than the sheet holds and "
+                        "meets the header again before it comes back; the focus stays on its hit meanwhile"}}),
+        guestSheetRow("AddMemberGuest", &EventsState::showAddGuestSheet, GuestSheetsPresenter::addMember),
+        guestSheetRow("AddLegacyGuest", &EventsState::showAddLegacyGuestSheet, GuestSheetsPresenter::addLegacy),
+        guestSheetRow("AddGroupGuests", &EventsState::showAddGroupSheet, GuestSheetsPresenter::addGroup),
+        guestSheetRow("SaveGuestsAsGroup", &EventsState::showSaveAsGroupSheet, GuestSheetsPresenter::saveAsGroup),
+        {"ShareGuestList",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 EventDetailView *detail = eventDetail(console, EventDetailTab::guests);
+                 if (!detail)
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 requestGuestListShareSheet(store, store.selectedEvent->id);
+                 if (!waitUntil([&] { return detail->shareSheetHost()->content() && !store.isLoadingShares; },
+                                kStandInFinishes))
+                     return nullptr;
+                 return sheetWindow(detail->shareSheetHost()->sheet());
+             });
+         }},
+        sendRow("SendInvitations", &EventSendSheets::askSendInvitations, &EventSendSheets::invitationsSheet),
+        sendRow("SendReminder", &EventSendSheets::askReminder, &EventSendSheets::reminderSheet),
+    };
+    return table;
+}
+
+TEST_P(EventsKeyboardTest, EveryControlIsReachedNamedAndRinged)
+{
+    runKeyboardCase(rows(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventsKeyboardTest, keyboardCases(EventsKeyboardTest::rows()),
+                         keyboardCaseName(EventsKeyboardTest::rows()));
+
+} // namespace
+} // namespace orvo::test
