@@ -91,6 +91,27 @@ QWidget *outcomeSheet(KeyboardConsole &console, OutcomeRecordView::SheetKind kin
     return sheet->dialog();
 }
 
+// The review queue with a pending candidate's detail open.
+OutcomesReviewQueueView *pendingCandidate(KeyboardConsole &console)
+{
+    OutcomesModuleView *view = outcomesModuleView(console);
+    if (!view)
+        return nullptr;
+    OutcomesState &store = console.session().outcomesState();
+    store.setSubarea(OutcomesSubarea::reviewQueue);
+    OutcomesReviewQueueView *queue = view->reviewQueue();
+    if (!waitUntil([&] { return !store.isLoadingQueue() && !store.reviewItems().isEmpty(); }, kStandInFinishes))
+        return nullptr;
+    for (int row = 0; row < queue->model()->rowCount(); ++row) {
+        if (queue->model()->item(row)->reviewStatus == QLatin1String("pending")) {
+            queue->selectRow(row);
+            break;
+        }
+    }
+    pauseFor(std::chrono::milliseconds(300));
+    return queue->selectedItem() ? queue : nullptr;
+}
+
 KeyboardRow outcomesRow(std::function<QWidget *()> open)
 {
     KeyboardRow row;
@@ -125,26 +146,27 @@ const std::vector<KeyboardRowEntry> &OutcomesKeyboardTest::rows()
         sheetRow("AddEvidence", OutcomeRecordView::SheetKind::add),
         sheetRow("EditEvidence", OutcomeRecordView::SheetKind::edit),
         sheetRow("CreateCaptureJob", OutcomeRecordView::SheetKind::createJob),
+        sheetRow("RemoveEvidence", OutcomeRecordView::SheetKind::remove),
+        {"RejectCandidate",
+         [](KeyboardConsole &console) {
+             return outcomesRow([&console]() -> QWidget * {
+                 OutcomesReviewQueueView *queue = pendingCandidate(console);
+                 if (!queue)
+                     return nullptr;
+                 SheetHost *sheet = queue->rejectSheet();
+                 sheet->setRequested(true);
+                 if (!waitUntil([&] { return sheet->isShown() && sheet->dialog() && sheet->dialog()->isVisible(); },
+                                kStandInFinishes))
+                     return nullptr;
+                 pauseFor(std::chrono::milliseconds(250));
+                 return sheet->dialog();
+             });
+         }},
         {"ReviewQueue",
          [](KeyboardConsole &console) {
              return outcomesRow([&console]() -> QWidget * {
-                 OutcomesModuleView *view = outcomesModuleView(console);
-                 if (!view)
-                     return nullptr;
-                 OutcomesState &store = console.session().outcomesState();
-                 store.setSubarea(OutcomesSubarea::reviewQueue);
-                 OutcomesReviewQueueView *queue = view->reviewQueue();
-                 if (!waitUntil([&] { return !store.isLoadingQueue() && !store.reviewItems().isEmpty(); },
-                                kStandInFinishes))
-                     return nullptr;
-                 for (int row = 0; row < queue->model()->rowCount(); ++row) {
-                     if (queue->model()->item(row)->reviewStatus == QLatin1String("pending")) {
-                         queue->selectRow(row);
-                         break;
-                     }
-                 }
-                 pauseFor(std::chrono::milliseconds(300));
-                 return queue->selectedItem() ? view->window() : nullptr;
+                 OutcomesReviewQueueView *queue = pendingCandidate(console);
+                 return queue ? queue->window() : nullptr;
              });
          }},
         {"Ledger",

@@ -7,6 +7,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/ThemeManager.h"
 #include "support/Await.h"
+#include "support/Census.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/KeyboardChecks.h"
@@ -108,6 +109,20 @@ private:
 
 
 
+// What the row's window shows, for the census: the class of each widget
+// shown in it (a screen or sheet the read-only and gate-flip rows name is
+// one of them when a keyboard row opened it).
+inline void recordKeyboardScreens(QWidget &window)
+{
+    QSet<QString> classes{QString::fromLatin1(window.metaObject()->className())};
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (widget->window() == &window && widget->isVisible())
+            classes.insert(QString::fromLatin1(widget->metaObject()->className()));
+    }
+    for (const QString &name : std::as_const(classes))
+        censusRecord(QStringLiteral("keyboard-screen"), {name});
+}
+
 // Runs one row: from the screen's first focus, Tab and Shift+Tab each go
 // round every enabled control once and come back; every stop has a name
 // and the role of what it does, says it is focused, shows a ring of 3:1 in
@@ -137,6 +152,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         << "the window is active";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    recordKeyboardScreens(*window);
 
     std::vector<std::string> known;
     auto report = [&](QWidget *widget, const QString &fault) {

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -401,6 +404,92 @@ TEST(ConsoleAccessibilityTest, ACardReadsAsAButtonNamedByItsTexts)
     ASSERT_NE(reading->actionInterface(), nullptr);
     reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(card.pressed, 1);
+}
+
+// A date field is one stop: Tab and Shift+Tab leave it at once (the stock
+// field steps through its day, month and year first), the arrows still
+// move between its parts.
+TEST(ConsoleKeysTest, TabLeavesADateFieldWhoseArrowsMoveBetweenItsParts)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *date = new QDateEdit(QDate(2027, 3, 14), &window);
+    date->setDisplayFormat(QStringLiteral("dd MM yyyy"));
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(date);
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    date->setFocus(Qt::TabFocusReason);
+    date->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_EQ(date->date(), QDate(2027, 4, 14)) << "the arrows reach the month";
+}
+
+// A ring rising on the keyboard's focus shows whole: the scroll area it is
+// in scrolls the few points Tab's own scroll leaves it cut by, at either
+// edge; one taller than the viewport keeps what Tab did.
+TEST(ConsoleKeysTest, AFocusRingScrollsIntoViewWhole)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *area = new QScrollArea(&window);
+    area->setFixedHeight(200);
+    area->setWidgetResizable(false);
+    auto *page = new QWidget;
+    page->resize(300, 1000);
+    auto *card = new QFrame(page);
+    card->setFocusPolicy(Qt::StrongFocus);
+    card->setGeometry(20, 500, 200, 40);
+    attachFocusRing(card, {6, 3});
+    auto *tall = new QFrame(page);
+    tall->setFocusPolicy(Qt::StrongFocus);
+    tall->setGeometry(20, 600, 200, 390);
+    attachFocusRing(tall, {6, 3});
+    area->setWidget(page);
+    layout->addWidget(area);
+    ASSERT_TRUE(test::activate(&window));
+    QScrollBar *bar = area->verticalScrollBar();
+    const int seen = area->viewport()->height();
+    struct Case
+    {
+        const char *name;
+        int scrolled;     // the card's box just inside one edge
+        bool ringBelow;   // the cut side
+    };
+    const Case cases[] = {{"bottom edge", 540 - seen, true}, {"top edge", 500, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        card->clearFocus();
+        bar->setValue(c.scrolled);
+        card->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QRect shown(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(showsFocusRing(card));
+        if (c.ringBelow)
+            EXPECT_LE(shown.bottom() + 5, seen - 1) << "the ring below the card shows";
+        else
+            EXPECT_GE(shown.top() - 5, 0) << "the ring above the card shows";
+    }
+    card->clearFocus();
+    bar->setValue(650);
+    tall->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 650) << "a card taller than the viewport is not scrolled";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
+#include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "events/views/guests/GuestSheetsPresenter.h"
+#include "events/views/invitations/EventStdSection.h"
 #include "events/views/module/EventDetailView.h"
 #include "events/views/module/EventsModuleView.h"
 #include "events/views/sharing/EventSendBlock.h"
@@ -36,9 +38,10 @@ EventsModuleView *eventsList(KeyboardConsole &console)
     return module;
 }
 
-// The first active demo event (any when none is) opened on `tab`, its
+// The first demo event of `status` (any when none is) opened on `tab`, its
 // roster read.
-EventDetailView *eventDetail(KeyboardConsole &console, EventDetailTab tab)
+EventDetailView *eventDetail(KeyboardConsole &console, EventDetailTab tab,
+                             const QString &status = QStringLiteral("active"))
 {
     EventsModuleView *module = eventsList(console);
     if (!module)
@@ -48,7 +51,7 @@ EventDetailView *eventDetail(KeyboardConsole &console, EventDetailTab tab)
     for (const EventRow &event : store.events) {
         if (!eventDetailTabs(event.eventType).contains(tab))
             continue;
-        if (!chosen || (event.status == QLatin1String("active") && chosen->status != QLatin1String("active")))
+        if (!chosen || (event.status == status && chosen->status != status))
             chosen = event;
     }
     if (!chosen)
@@ -174,6 +177,65 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                                 kStandInFinishes))
                      return nullptr;
                  return sheetWindow(detail->shareSheetHost()->sheet());
+             });
+         }},
+        {"DoorMode",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = eventsRow([&console]() -> QWidget * {
+                 if (!eventDetail(console, EventDetailTab::guests))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 store.isDoorModeFullscreen = true;
+                 store.publish();
+                 QWidget *door = nullptr;
+                 if (!waitUntil(
+                         [&] {
+                             door = console.stage().shell().findChild<QWidget *>(QStringLiteral("doorModeOverlay"));
+                             return door && door->isVisible();
+                         },
+                         kStandInFinishes))
+                     return nullptr;
+                 pauseFor(std::chrono::milliseconds(300));
+                 return door->window();
+             });
+             row.knownFaults = {{QString(),
+                                 "the shell lays the door screen over its frame, but the sidebar and the event's "
+                                 "page under it stay in the window's Tab chain: Tab walks controls the door "
+                                 "covers (and rings they show only in part); the shell's owner keeps them out "
+                                 "while the door is up"}};
+             return row;
+         }},
+        {"SaveTheDateHero",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 if (!eventDetail(console, EventDetailTab::invitations, QStringLiteral("planning")))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 auto *section = console.stage().moduleView<EventStdSection>();
+                 if (!section || !store.selectedEvent)
+                     return nullptr;
+                 await(store.setStdEnabled(store.selectedEvent->id, true), kStandInFinishes);
+                 section->setExpanded(true);
+                 QAbstractButton *edit = nullptr;
+                 if (!waitUntil([&] { return (edit = section->button(QStringLiteral("stdEdit"))) != nullptr; },
+                                kStandInFinishes))
+                     return nullptr;
+                 edit->click();
+                 return sheetWindow(section->heroSheet());
+             });
+         }},
+        {"LegacyGuestDetail",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 if (!eventDetail(console, EventDetailTab::guests))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 auto *presenter = console.stage().moduleView<GuestDetailPresenter>();
+                 if (!presenter || store.legacyGuests.isEmpty())
+                     return nullptr;
+                 store.selectedLegacyGuestId = store.legacyGuests.first().id;
+                 store.publish();
+                 return sheetWindow(presenter->legacySheet());
              });
          }},
         sendRow("SendInvitations", &EventSendSheets::askSendInvitations, &EventSendSheets::invitationsSheet),

@@ -12,7 +12,9 @@ struct CensusGap
 {
     // "control" (a write control in no read-only row), "sheet" (a sheet with
     // typed input in no gate-flip row), "list" (a list read in no paging
-    // row), "write" (a store write of the matrix no walked store sends).
+    // row), "write" (a store write of the matrix no walked store sends),
+    // "keyboard" (a screen or sheet of a read-only or gate-flip row that no
+    // keyboard row shows, by its class).
     const char *kind;
     // As the census prints it.
     const char *what;
@@ -21,6 +23,18 @@ struct CensusGap
 
 // Why most writes are missing: their stores' walks do not send them yet.
 inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request yet: the area's owner joins it";
+
+// Why the keyboard misses some screens: they belong to areas whose owners
+// are reworking them, and join the keyboard table with that work.
+inline constexpr char kCallSheetsAndLetters[] =
+    "a call-sheet or letter sheet of Publishing, reworked by its owner now: it joins PublishingKeyboardTest with "
+    "that work";
+inline constexpr char kEditorialDesk[] =
+    "an editorial desk form (issues, board, leads, Story links, shoots, contacts) no keyboard row opens yet: the "
+    "Publishing rows cover a Story's sheet, the new-Story form, letters and call sheets; the desk's owner joins it";
+inline constexpr char kRelationships[] =
+    "a relationship or representation page or editor (in relationships_tests, representation_tests) no keyboard "
+    "row opens yet: its owner joins the table";
 
 inline const std::vector<CensusGap> &censusGaps()
 {
@@ -105,6 +119,30 @@ inline const std::vector<CensusGap> &censusGaps()
         {"write",
          "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_transform",
          kNotWalkedYet},
+        // Screens and sheets of the read-only and gate-flip rows that no keyboard row shows.
+        {"keyboard", "orvo::CallSheetCancelSheet", kCallSheetsAndLetters},
+        {"keyboard", "orvo::CallSheetComposerView", kCallSheetsAndLetters},
+        {"keyboard", "orvo::CallSheetCrewSheet", kCallSheetsAndLetters},
+        {"keyboard", "orvo::LetterFilingSheet", kCallSheetsAndLetters},
+        {"keyboard", "orvo::LetterheadSheet", kCallSheetsAndLetters},
+        {"keyboard", "orvo::ContributorStoryLinkView", kEditorialDesk},
+        {"keyboard", "orvo::EditorialBoardNewIssueFormView", kEditorialDesk},
+        {"keyboard", "orvo::EditorialBoardStructureFormView", kEditorialDesk},
+        {"keyboard", "orvo::EditorialBookingReviewView", kEditorialDesk},
+        {"keyboard", "orvo::EditorialContactDetailsSheet", kEditorialDesk},
+        {"keyboard", "orvo::EditorialIssueFormView", kEditorialDesk},
+        {"keyboard", "orvo::EditorialScopeFormView", kEditorialDesk},
+        {"keyboard", "orvo::NewOpportunityView", kEditorialDesk},
+        {"keyboard", "orvo::OperationalEventEditorView", kEditorialDesk},
+        {"keyboard", "orvo::OpportunityEditorView", kEditorialDesk},
+        {"keyboard", "orvo::OpportunityLinksView", kEditorialDesk},
+        {"keyboard", "orvo::SharedShootEditor", kEditorialDesk},
+        {"keyboard", "orvo::ManualRepresentativeFormView", kRelationships},
+        {"keyboard", "orvo::RelationshipSubPageHost", kRelationships},
+        {"keyboard", "orvo::RepresentationLinkEditorView", kRelationships},
+        {"keyboard", "orvo::TovelBrandLibraryView", kRelationships},
+        {"keyboard", "orvo::TovelOrganisationDestination", kRelationships},
+        {"keyboard", "orvo::TovelRelationshipWorkspaceView", kRelationships},
     };
     return gaps;
 }

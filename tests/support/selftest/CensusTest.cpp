@@ -6,8 +6,10 @@
 // ran over comes from their census lines (support/Census.h); what the
 // product has is found here, the console open on the demo in its shell,
 // each module and sub-page visited and each control that opens a sheet
-// pressed. It fails with the list of what is missing, and with the entries
-// of the list below that are no longer missing.
+// pressed; every screen a read-only row and every sheet a gate-flip row
+// opened must be shown by a keyboard row too. It fails with the list of what
+// is missing, and with the entries of the list below that are no longer
+// missing.
 #include "CensusGaps.h"
 #include "CensusProduct.h"
 
@@ -41,6 +43,10 @@ struct Coverage
     std::vector<QStringList> pagedReads; // method, path, exact|prefix
     std::vector<QStringList> walked;     // method, path, exact|prefix, store, write|read, screen
     std::vector<QStringList> writes;     // method, path, exact|prefix, case
+    // The screens and sheets the read-only and gate-flip rows opened (class,
+    // the row that did), and the classes the keyboard rows' windows showed.
+    std::map<QString, QString> screens;
+    QSet<QString> keyboardShown;
     int files = 0;
 };
 
@@ -64,8 +70,14 @@ Coverage readCoverage()
             const QString &kind = f.first();
             if (kind == QLatin1String("readonly-control") && f.size() >= 4)
                 coverage.controls.push_back({f.at(1), f.at(2), f.at(3)});
-            else if (kind == QLatin1String("gateflip-sheet") && f.size() >= 2)
+            else if (kind == QLatin1String("gateflip-sheet") && f.size() >= 2) {
                 coverage.sheets.insert(f.at(1));
+                if (f.size() >= 3)
+                    coverage.screens.emplace(f.at(1), f.at(2));
+            } else if (kind == QLatin1String("keyboard-screen") && f.size() >= 2)
+                coverage.keyboardShown.insert(f.at(1));
+            else if (kind == QLatin1String("readonly-screen") && f.size() >= 4)
+                coverage.screens.emplace(f.at(2), f.at(3));
             else if (kind == QLatin1String("paging-read") && f.size() >= 4)
                 coverage.pagedReads.push_back(f.mid(1, 3));
             else if (kind == QLatin1String("walk-request") && f.size() >= 7)
@@ -169,6 +181,14 @@ TEST(Census, EveryWriteControlSheetListAndStoreWriteIsInItsTable)
             gap("write", suite + u' ' + request);
         else
             inTable("write", suite + u' ' + request);
+    }
+
+    // Screens and sheets: a keyboard row's window showed the same class.
+    for (const auto &[screen, row] : coverage.screens) {
+        if (!coverage.keyboardShown.contains(screen))
+            gap("keyboard", screen);
+        else
+            inTable("keyboard", screen);
     }
 
     std::string text;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "design/surfaces/FocusRing.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -38,6 +40,10 @@ DoorRosterList::DoorRosterList(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // A list of the guests one steps through; the keyboard's focus rings it inside its edge.
+    setAccessibleControl(this, QAccessible::List);
+    setAccessibleName(QStringLiteral("Guests"));
+    attachFocusRing(this, {4, -2});
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);

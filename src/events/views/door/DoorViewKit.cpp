@@ -1,5 +1,6 @@
 #include "events/views/door/DoorViewKit.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
@@ -17,6 +18,8 @@ PaintedButton::PaintedButton(QSize size, Painter paint, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // It paints no focus of its own.
+    attachFocusRing(this, {4, 2});
     repaintOnThemeChange(this);
 }
 
@@ -54,6 +57,8 @@ CaptionButton::CaptionButton(const QString &text, qreal size, DynamicColor color
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // It paints no focus of its own.
+    attachFocusRing(this, {4, 2});
     setFont(withTracking(monoFont(size, FontWeight::Bold), tracking));
     repaintOnThemeChange(this);
 }

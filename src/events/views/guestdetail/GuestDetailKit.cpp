@@ -352,6 +352,7 @@ QWidget *guestSheetCloseIcon(std::function<void()> close, QWidget *parent)
         painter.drawPixmap(QPointF(2, 2), mark);
     }, parent);
     button->setObjectName(QStringLiteral("guestSheetCloseIcon"));
+    button->setAccessibleName(QStringLiteral("Close"));
     QObject::connect(button, &QAbstractButton::clicked, button, [close] { close(); });
     return button;
 }
