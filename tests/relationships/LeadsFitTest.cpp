@@ -14,6 +14,7 @@
 #include "design/theme/ThemeManager.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadListModel.h"
 #include "relationships/views/leads/NewOpportunityView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "support/FitChecks.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -103,6 +105,47 @@ TEST_F(LeadsFitTest, TheBrandRecordFitsItsColumnAtEveryWindowSize)
         }
     }
     TovelInspectorWidth::shared().commit(before);
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+// The list beside the inspector at its widest, down to the list's least
+// width: the columns give (the name, then the next step folds away), so
+// nothing scrolls sideways and the owner stays in view.
+TEST_F(LeadsFitTest, TheListFitsBesideTheInspectorAtEveryWidth)
+{
+    ASSERT_TRUE(loaded());
+    const qreal before = TovelInspectorWidth::shared().saved();
+    TovelInspectorWidth::shared().commit(TovelInspectorWidth::kMaximum);
+    // 728 leaves the list its least, 360, beside a 360-point column.
+    const QList<QSize> sizes{QSize(728, 600), QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)};
+    for (const char *kind : {"brand", "talent"}) {
+        for (const QSize size : sizes) {
+            const QString name = QStringLiteral("leads-list-%1-%2").arg(QLatin1String(kind), sizeName(size));
+            SCOPED_TRACE(name.toStdString());
+            navigation.kind = QString::fromLatin1(kind);
+            navigation.selected.reset();
+            EditorialLeadsView page(*store, navigation, hooks());
+            OrvoProxyStyle style;
+            frame(page, Appearance::Dark, style, size);
+            page.table()->rowClicked(0);
+            frame(page, Appearance::Dark, style, size);
+            ASSERT_TRUE(page.inspector() && page.inspector()->isVisible());
+            EXPECT_EQ(sidewaysScrolls(*page.table()), QStringList());
+            EXPECT_LE(page.table()->contentWidth(), page.table()->width());
+            QListView *rows = page.table()->listView();
+            ASSERT_GT(rows->model()->rowCount(), 0);
+            const QRect first = rows->visualRect(rows->model()->index(0, 0));
+            const LeadListModel::Cells cells = LeadListModel::cells(first, navigation.kind == u"talent");
+            EXPECT_LE(cells.owner.right(), rows->viewport()->width()) << "the owner is out of view";
+            EXPECT_GE(cells.name.width(), 100) << "the name has no room";
+            for (const QRectF &cell : {cells.second, cells.stage, cells.step})
+                EXPECT_TRUE(cell.width() == 0 || cell.left() >= cells.name.right()) << "the cells overlap";
+            EXPECT_LE(cells.stage.right(), cells.owner.left());
+            save(page, name, Appearance::Dark);
+        }
+    }
+    TovelInspectorWidth::shared().commit(before);
+    navigation.kind = QStringLiteral("brand");
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 

@@ -1,7 +1,7 @@
 // The Leads page and the By Issue board in the console's shell at the
 // window's sizes (the smallest, the default, a large one), both themes: the
-// brand record inspector beside the list fits its column, with no sideways
-// scroll and nothing cut; every board column is on screen whole or reached by
+// brand record inspector beside the list fits its column and the list fits
+// beside it, with no sideways scroll and nothing cut; every board column is on screen whole or reached by
 // the board's own scroll. Screenshots under the build folder's
 // screenshots/editorial-desk.
 #include "DeskShellFixture.h"
@@ -46,6 +46,9 @@ TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
         EXPECT_EQ(sidewaysScrolls(*page->inspector()), QStringList());
         EXPECT_EQ(cutTexts(*page->inspector()), QStringList());
         EXPECT_EQ(overlappingControls(*page->inspector()), QStringList());
+        // The list beside it fits too: its columns give, nothing scrolls sideways.
+        EXPECT_EQ(sidewaysScrolls(*page->table()), QStringList());
+        EXPECT_LE(page->table()->contentWidth(), page->table()->width()) << "the table is wider than its place";
         for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
             ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
             QApplication::processEvents();
