@@ -13,6 +13,7 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadListModel.h"
 #include "relationships/views/leads/NewOpportunityView.h"
@@ -147,6 +148,33 @@ TEST_F(LeadsFitTest, TheListFitsBesideTheInspectorAtEveryWidth)
     TovelInspectorWidth::shared().commit(before);
     navigation.kind = QStringLiteral("brand");
     ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+// The step open in place follows its cell as the list is resized; a list
+// too narrow for the next step hides it (no unseen field holding the keys)
+// until the cell comes back.
+TEST_F(LeadsFitTest, TheStepOpenInPlaceFollowsItsCell)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    OrvoProxyStyle style;
+    frame(page, Appearance::Dark, style, QSize(1200, 700));
+    ASSERT_TRUE(page.beginInlineStep(0));
+    LeadInlineStep *cell = page.inlineStep();
+    ASSERT_TRUE(cell->isVisible());
+    QListView *rows = page.table()->listView();
+    const auto stepOfFirstRow = [&] {
+        return LeadListModel::cells(rows->visualRect(rows->model()->index(0, 0))).step.adjusted(0, 15, 0, -15).toRect();
+    };
+    frame(page, Appearance::Dark, style, QSize(1100, 700));
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(cell->geometry(), stepOfFirstRow()) << "the open step stayed where the cell was";
+    frame(page, Appearance::Dark, style, QSize(760, 700));
+    EXPECT_EQ(stepOfFirstRow().width(), 0) << "the next step folds away at this width";
+    EXPECT_FALSE(cell->isVisible()) << "an unseen step field stayed open";
+    frame(page, Appearance::Dark, style, QSize(1200, 700));
+    EXPECT_TRUE(cell->isVisible()) << "the step is open again with its cell";
+    EXPECT_EQ(cell->geometry(), stepOfFirstRow());
 }
 
 TEST_F(LeadsFitTest, TypingABrandMovesNothingBelowTheField)

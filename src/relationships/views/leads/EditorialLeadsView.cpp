@@ -217,9 +217,13 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     });
     new LeadsWidthFollower(m_table->listView()->viewport(), [this] {
         syncColumns();
+        // The open step follows its cell, hidden while the cell is folded away.
         if (const std::optional<QUuid> editing = m_inline->lead()) {
-            if (const std::optional<int> at = m_model->rowOf(*editing))
-                m_inline->setGeometry(stepCell(*at));
+            if (const std::optional<int> at = m_model->rowOf(*editing)) {
+                const QRect cell = stepCell(*at);
+                m_inline->setGeometry(cell);
+                m_inline->setVisible(cell.width() > 0);
+            }
         }
     });
     m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
@@ -642,7 +646,10 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 
 QRect EditorialLeadsView::stepCell(int row) const
 {
-    const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
+    // As wide as the viewport: during a resize the list lays its rows out later.
+    QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
+    rowRect.setLeft(0);
+    rowRect.setWidth(m_table->listView()->viewport()->width());
     return LeadListModel::cells(rowRect, m_navigation.kind == QLatin1String("talent"))
         .step.adjusted(0, 15, 0, -15)
         .toRect();
