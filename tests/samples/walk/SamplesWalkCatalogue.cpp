@@ -517,7 +517,8 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     const SamplesCreateDraft draft = *m_desk.creator();
     // A step can end before its create does (a held answer): the operator's
     // later steps may then move on before it is recorded (a create begun
-    // after it, another unit opened), and the mark goes with them.
+    // after it, another unit opened), and the mark goes with them; such a
+    // create is judged only while the desk still marks it.
     const int order = ++m_createsBegun;
     const int begunAt = step();
     Outcome outcome = begin(QStringLiteral("new item"),
@@ -550,7 +551,7 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     outcome.fields.append({QStringLiteral("reference"), unitHolds("reference", sentText(draft.reference)), kept});
     outcome.fields.append({QStringLiteral("label"), unitHolds("label", sentText(draft.label)), kept});
     const bool movedOn = order != m_createsBegun
-        || (step() != begunAt && m_desk.selectedUnit() && *m_desk.selectedUnit() != draft.unitId);
+        || (step() != begunAt && m_desk.revealedUnit() != std::optional<QUuid>(draft.unitId));
     if (recorded && !movedOn)
         m_created.insert(unit, step());
     m_outcomes.push_back(std::move(outcome));

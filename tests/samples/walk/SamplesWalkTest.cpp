@@ -497,6 +497,8 @@ const SamplesScreenCase kScreenCases[] = {
     // ended in: the new item's mark went with that, as it should.
     {"ANewItemEndingAfterAnotherUnitOpenedIsNotMarked", SamplesWalkFocus::all,
      "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
+    {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
+     "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
