@@ -10,10 +10,10 @@
 #include "relationships/leads/LeadStages.h"
 
 #include <QFontMetricsF>
-
-#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace orvo {
 
