@@ -13,7 +13,9 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadListModel.h"
 #include "relationships/views/leads/NewOpportunityView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "support/FitChecks.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -104,6 +107,74 @@ TEST_F(LeadsFitTest, TheBrandRecordFitsItsColumnAtEveryWindowSize)
     }
     TovelInspectorWidth::shared().commit(before);
     ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+// The list beside the inspector at its widest, down to the list's least
+// width: the columns give (the name, then the next step folds away), so
+// nothing scrolls sideways and the owner stays in view.
+TEST_F(LeadsFitTest, TheListFitsBesideTheInspectorAtEveryWidth)
+{
+    ASSERT_TRUE(loaded());
+    const qreal before = TovelInspectorWidth::shared().saved();
+    TovelInspectorWidth::shared().commit(TovelInspectorWidth::kMaximum);
+    // 728 leaves the list its least, 360, beside a 360-point column.
+    const QList<QSize> sizes{QSize(728, 600), QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)};
+    for (const char *kind : {"brand", "talent"}) {
+        for (const QSize size : sizes) {
+            const QString name = QStringLiteral("leads-list-%1-%2").arg(QLatin1String(kind), sizeName(size));
+            SCOPED_TRACE(name.toStdString());
+            navigation.kind = QString::fromLatin1(kind);
+            navigation.selected.reset();
+            EditorialLeadsView page(*store, navigation, hooks());
+            OrvoProxyStyle style;
+            frame(page, Appearance::Dark, style, size);
+            page.table()->rowClicked(0);
+            frame(page, Appearance::Dark, style, size);
+            ASSERT_TRUE(page.inspector() && page.inspector()->isVisible());
+            EXPECT_EQ(sidewaysScrolls(*page.table()), QStringList());
+            EXPECT_LE(page.table()->contentWidth(), page.table()->width());
+            QListView *rows = page.table()->listView();
+            ASSERT_GT(rows->model()->rowCount(), 0);
+            const QRect first = rows->visualRect(rows->model()->index(0, 0));
+            const LeadListModel::Cells cells = LeadListModel::cells(first, navigation.kind == u"talent");
+            EXPECT_LE(cells.owner.right(), rows->viewport()->width()) << "the owner is out of view";
+            EXPECT_GE(cells.name.width(), 100) << "the name has no room";
+            for (const QRectF &cell : {cells.second, cells.stage, cells.step})
+                EXPECT_TRUE(cell.width() == 0 || cell.left() >= cells.name.right()) << "the cells overlap";
+            EXPECT_LE(cells.stage.right(), cells.owner.left());
+            save(page, name, Appearance::Dark);
+        }
+    }
+    TovelInspectorWidth::shared().commit(before);
+    navigation.kind = QStringLiteral("brand");
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+// The step open in place follows its cell as the list is resized; a list
+// too narrow for the next step hides it (no unseen field holding the keys)
+// until the cell comes back.
+TEST_F(LeadsFitTest, TheStepOpenInPlaceFollowsItsCell)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    OrvoProxyStyle style;
+    frame(page, Appearance::Dark, style, QSize(1200, 700));
+    ASSERT_TRUE(page.beginInlineStep(0));
+    LeadInlineStep *cell = page.inlineStep();
+    ASSERT_TRUE(cell->isVisible());
+    QListView *rows = page.table()->listView();
+    const auto stepOfFirstRow = [&] {
+        return LeadListModel::cells(rows->visualRect(rows->model()->index(0, 0))).step.adjusted(0, 15, 0, -15).toRect();
+    };
+    frame(page, Appearance::Dark, style, QSize(1100, 700));
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(cell->geometry(), stepOfFirstRow()) << "the open step stayed where the cell was";
+    frame(page, Appearance::Dark, style, QSize(760, 700));
+    EXPECT_EQ(stepOfFirstRow().width(), 0) << "the next step folds away at this width";
+    EXPECT_FALSE(cell->isVisible()) << "an unseen step field stayed open";
+    frame(page, Appearance::Dark, style, QSize(1200, 700));
+    EXPECT_TRUE(cell->isVisible()) << "the step is open again with its cell";
+    EXPECT_EQ(cell->geometry(), stepOfFirstRow());
 }
 
 TEST_F(LeadsFitTest, TypingABrandMovesNothingBelowTheField)

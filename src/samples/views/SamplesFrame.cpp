@@ -58,7 +58,7 @@ SamplesFrame::SamplesFrame(SamplesState &desk, AppState *gate, QWidget *parent)
     m_banner = themedLabel({}, interFont(12), palette::entry(palette::Name::textPrimary), this,
                            QStringLiteral("samplesReadOnlyBanner"));
     m_banner->setWordWrap(true);
-    m_banner->setContentsMargins(16, 16, 16, 16);
+    m_banner->setMargin(16);
     setThemedPlate(m_banner, ThemedPlate{palette::entry(palette::Name::surfaceRaised), std::nullopt, 0});
     column->addWidget(m_banner);
     column->addWidget(new SamplesNoticeBar(desk, this));

@@ -5,6 +5,8 @@
 // build folder's screenshots/overview-fit.
 #include "overview/views/OverviewScreenFixture.h"
 
+#include "overview/records/OverviewWidgetCatalog.h"
+
 #include "support/FitChecks.h"
 #include "support/ScreenshotGuard.h"
 #include "support/ShellSheetStage.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -91,6 +94,55 @@ TEST_F(OverviewFitTest, NothingCoversOrCutsAtEveryWindowSize)
         }
     }
     state->editSession().cancel();
+}
+
+// The Editorial Plan card (the Issue's board at a glance) placed at m: at
+// every window size and in both themes it stands whole in the field, its
+// name, counts and first positions uncut and uncovered.
+TEST_F(OverviewFitTest, TheBoardCardStandsWholeAtEveryWindowSize)
+{
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    const OverviewWidgetDefinition *plan = overviewWidgetDefinition(QStringLiteral("publishing.editorialPlan"));
+    ASSERT_TRUE(plan);
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::overview);
+    ASSERT_TRUE(waitUntil([&] {
+        if (state->isLoading() || !state->layout()->hasLayout())
+            return false;
+        const QList<OverviewWidgetDefinition> offered = state->availableWidgetDefinitions();
+        return std::any_of(offered.cbegin(), offered.cend(),
+                           [&](const OverviewWidgetDefinition &entry) { return entry.typeID == plan->typeID; });
+    }, kStandInFinishes)) << "the plan is offered";
+    state->beginEditing();
+    state->editSession().addWidget(*plan, state->availableWidgetDefinitions());
+    ASSERT_FALSE(state->editSession().draft().isEmpty());
+    const QUuid added = state->editSession().draft().last().instanceID;
+    state->editSession().resizeWidget(WidgetSize::m, added);
+    ASSERT_TRUE(await(state->saveEdits(), kStandInFinishes));
+    for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
+        const QString name = QStringLiteral("overview-board-card-%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        stage->shell().resize(size);
+        OverviewModuleView *overview = nullptr;
+        QWidget *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            overview = shownOverview();
+            card = overview && overview->field() ? overview->field()->findChild<QWidget *>(QStringLiteral("editorialPlanWidget"))
+                                                 : nullptr;
+            return card && card->isVisible() && card->findChild<QWidget *>(QStringLiteral("planFace"));
+        }, kStandInFinishes)) << "the plan shows its Issue";
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(overlappingControls(*card), QStringList());
+        EXPECT_EQ(cutTexts(*card), QStringList());
+        const QRect inField(card->mapTo(overview->field(), QPoint(0, 0)), card->size());
+        EXPECT_GE(inField.left(), 0);
+        EXPECT_LE(inField.right(), overview->field()->width()) << "the card is cut at the field's edge";
+        EXPECT_FALSE(card->findChildren<QWidget *>().isEmpty());
+        // The card in view for the screenshot.
+        if (auto *scroll = overview->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(card);
+        save(name);
+    }
 }
 
 // The desk's document cards list their records (the Overview starts both

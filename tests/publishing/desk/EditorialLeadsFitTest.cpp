@@ -1,7 +1,7 @@
 // The Leads page and the By Issue board in the console's shell at the
 // window's sizes (the smallest, the default, a large one), both themes: the
-// brand record inspector beside the list fits its column, with no sideways
-// scroll and nothing cut; every board column is on screen whole or reached by
+// brand record inspector beside the list fits its column and the list fits
+// beside it, with no sideways scroll and nothing cut; every board column is on screen whole or reached by
 // the board's own scroll. Screenshots under the build folder's
 // screenshots/editorial-desk.
 #include "DeskShellFixture.h"
@@ -9,12 +9,15 @@
 #include "design/split/TovelInspectorWidth.h"
 #include "design/table/PaintedTable.h"
 #include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/board/views/EditorialBoardLayout.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "support/FitChecks.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 namespace {
@@ -46,6 +49,9 @@ TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
         EXPECT_EQ(sidewaysScrolls(*page->inspector()), QStringList());
         EXPECT_EQ(cutTexts(*page->inspector()), QStringList());
         EXPECT_EQ(overlappingControls(*page->inspector()), QStringList());
+        // The list beside it fits too: its columns give, nothing scrolls sideways.
+        EXPECT_EQ(sidewaysScrolls(*page->table()), QStringList());
+        EXPECT_LE(page->table()->contentWidth(), page->table()->width()) << "the table is wider than its place";
         for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
             ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
             QApplication::processEvents();
@@ -75,11 +81,38 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
             QApplication::processEvents();
         EXPECT_EQ(cutTexts(*canvas), QStringList());
         EXPECT_EQ(overlappingControls(*canvas), QStringList());
+        // Three columns share the width down to their least; a narrower board
+        // or a fourth column widens what the board scrolls sideways, and its
+        // scroll reaches every column whole.
+        auto *scroll = qobject_cast<QScrollArea *>(canvas->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        const EditorialBoardLayout &layout = canvas->layout();
+        const int viewport = scroll->viewport()->width();
+        EXPECT_EQ(layout.columnWidth, EditorialBoardLayout::columnWidthFor(viewport));
+        QScrollBar *sideways = scroll->horizontalScrollBar();
+        if (layout.columns.size() <= 3 && viewport >= 3 * EditorialBoardLayout::kMinimumColumn + 60) {
+            EXPECT_EQ(sideways->maximum(), 0) << "three columns in " << viewport;
+        }
+        ASSERT_FALSE(layout.columns.isEmpty());
+        const qreal end = layout.columns.last().rect.right() + EditorialBoardLayout::kPadding;
+        EXPECT_LE(end, sideways->maximum() + viewport + 1) << "the last column is out of the scroll's reach";
+        sideways->setValue(sideways->maximum());
+        QApplication::processEvents();
+        const QRectF last = layout.columns.last().rect.translated(-sideways->value(), 0);
+        EXPECT_GE(last.left(), 0);
+        EXPECT_LE(last.right(), viewport) << "scrolled to its end the board shows its last column whole";
+        sideways->setValue(0);
         for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
             ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
             QApplication::processEvents();
             const QString file = QStringLiteral("console-board-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
             EXPECT_TRUE(screenshotMayBeSaved(file) && stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            // And scrolled to its end, the fourth column.
+            sideways->setValue(sideways->maximum());
+            QApplication::processEvents();
+            const QString end = QStringLiteral("console-board-%1-end-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+            EXPECT_TRUE(screenshotMayBeSaved(end) && stage->shell().grab().save(QDir(dir).filePath(end))) << end.toStdString();
+            sideways->setValue(0);
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));
     }

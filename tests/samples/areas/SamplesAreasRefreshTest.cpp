@@ -65,13 +65,16 @@ protected:
         return ScreenWork{search, nullptr, scroll, {}};
     }
 
-    // A live pass over the desk that finds what it holds.
+    // A live pass over the desk that finds what it holds. A pass that found
+    // the desk reading its own lists beside it (the search's completion,
+    // say) is dropped and asked again: the wait is for the one that applied.
     void unchangedPass()
     {
         const int passes = desk->livePasses();
         desk->requestLiveRefresh();
-        EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
-                              kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] {
+            return desk->livePasses() > passes && !desk->liveRefreshRunning() && !desk->liveRefreshPending();
+        }, kStandInFinishes));
         QCoreApplication::processEvents();
     }
 

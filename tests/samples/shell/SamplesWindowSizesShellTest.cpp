@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -197,6 +198,56 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
         }
     }
     saveWindow(QStringLiteral("loans-empty"), [](QSize) {});
+}
+
+// A search that lists nothing says so inside its column, padded as the
+// column's caption and search are, not against the column's edge.
+TEST_F(SamplesWindowSizesShellTest, TheListsNoMatchLinesStandPaddedInTheirColumns)
+{
+    SamplesFrame *frame = openSamples();
+    ASSERT_TRUE(frame);
+    struct Row
+    {
+        SamplesArea area;
+        const char *view;
+        const char *line;
+    };
+    const Row rows[] = {
+        {SamplesArea::requests, "orvo::SamplesRequestsView", "noMatch"},
+        {SamplesArea::loans, "orvo::SamplesLoansView", "noLoanMatch"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        desk().setArea(row.area);
+        QWidget *view = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget *w : frame->findChildren<QWidget *>())
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String(row.view))
+                    view = w;
+            return view != nullptr;
+        }, kStandInFinishes));
+        DeskSearchToolbar *search = view->findChild<DeskSearchToolbar *>();
+        ASSERT_TRUE(search);
+        search->field()->setFocus();
+        QTest::keyClicks(search->field(), QStringLiteral("no such project"));
+        for (const QSize size : kWindowSizes) {
+            SCOPED_TRACE(sizeName(size).toStdString());
+            showAt(size);
+            const QLabel *line = view->findChild<QLabel *>(QLatin1String(row.line));
+            ASSERT_TRUE(line && line->isVisible()) << "the list says nothing matches";
+            // Where the text is drawn: inside the label's frame and margin.
+            const QRect drawn = line->contentsRect().marginsRemoved(QMargins(line->margin(), line->margin(),
+                                                                              line->margin(), line->margin()));
+            const QRect text(line->mapTo(view, drawn.topLeft()), drawn.size());
+            const QRect column(search->mapTo(view, QPoint(0, 0)), search->size());
+            EXPECT_GE(text.left(), column.left() + 24) << "the line stands against the column's edge";
+            EXPECT_LE(text.right(), column.right() - 24);
+            EXPECT_GE(text.top(), column.bottom() + 12) << "the line stands against the search";
+            EXPECT_TRUE(showsWhole(*line)) << line->height() << " high";
+        }
+        search->field()->clear();
+    }
+    desk().setArea(SamplesArea::inventory);
 }
 
 // While live updates are interrupted each area's heading carries the

@@ -515,6 +515,12 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
         m_screens.type(field("Unitlabel(optional)"), label);
     }
     const SamplesCreateDraft draft = *m_desk.creator();
+    // A step can end before its create does (a held answer): the operator's
+    // later steps may then move on before it is recorded (a create begun
+    // after it, another unit opened), and the mark goes with them; such a
+    // create is judged only while the desk still marks it.
+    const int order = ++m_createsBegun;
+    const int begunAt = step();
     Outcome outcome = begin(QStringLiteral("new item"),
                             {QStringLiteral("orvo_sample_upsert_brand"), QStringLiteral("orvo_sample_upsert_collection"),
                              QStringLiteral("orvo_sample_upsert_piece"), QStringLiteral("orvo_sample_upsert_unit")});
@@ -544,7 +550,9 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     outcome.fields.append({QStringLiteral("size"), unitHolds("size", sentText(draft.size)), kept});
     outcome.fields.append({QStringLiteral("reference"), unitHolds("reference", sentText(draft.reference)), kept});
     outcome.fields.append({QStringLiteral("label"), unitHolds("label", sentText(draft.label)), kept});
-    if (recorded)
+    const bool movedOn = order != m_createsBegun
+        || (step() != begunAt && m_desk.revealedUnit() != std::optional<QUuid>(draft.unitId));
+    if (recorded && !movedOn)
         m_created.insert(unit, step());
     m_outcomes.push_back(std::move(outcome));
 }
@@ -564,9 +572,10 @@ QCoro::Task<void> SamplesWalkStore::createAgain()
             co_return;
     }
     const std::optional<SamplesCreateDraft> draft = m_desk.creator();
+    const int order = ++m_createsBegun;
     QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain")), false, 100);
     co_await std::move(creating);
-    if (draft && !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded")
+    if (draft && order == m_createsBegun && !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded")
         m_created.insert(lowerUuidText(draft->unitId), step());
 }
 

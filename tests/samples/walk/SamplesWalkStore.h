@@ -302,6 +302,8 @@ private:
     QSet<QString> m_colleagueMoved;
     // The items the operator created, by unit, with the step they were recorded.
     QHash<QString, int> m_created;
+    // Creates begun, the latest one owning the inventory's mark.
+    int m_createsBegun = 0;
     // The files the walk wrote that are no good UTF-8 text, by name.
     QSet<QString> m_brokenFiles;
     // Offers already reported as sent with days that are none.

@@ -486,6 +486,19 @@ const SamplesScreenCase kScreenCases[] = {
     // off without a word.
     {"AReplysRetrySaysWhyItIsOff", SamplesWalkFocus::requests,
      "seed 24: net:AppliedThenTimedOut@post_context; op:reply; session:readOnly"},
+    // A request's context read answered late, a decision, then two new
+    // items: the first create outlived its step and ended in the second's,
+    // and the walk took it for the newest, expecting it selected over the
+    // item the operator created after it (the walk's fault: the latest
+    // create begun owns the mark).
+    {"AnEarlierCreateEndingLateIsNotTheNewestItem", SamplesWalkFocus::all,
+     "seed 84: net:Late@read_context; op:decide; op:create; op:create"},
+    // The same, the operator opening another unit in the step the create
+    // ended in: the new item's mark went with that, as it should.
+    {"ANewItemEndingAfterAnotherUnitOpenedIsNotMarked", SamplesWalkFocus::all,
+     "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
+    {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
+     "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest

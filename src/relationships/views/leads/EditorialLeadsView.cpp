@@ -26,6 +26,8 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 #include <QDialog>
@@ -105,6 +107,29 @@ private:
     std::function<bool(int, QPoint)> m_press;
 };
 
+// The rows' width as the list is resized: the columns follow it.
+class LeadsWidthFollower final : public QObject
+{
+public:
+    LeadsWidthFollower(QWidget *viewport, std::function<void()> resized)
+        : QObject(viewport)
+        , m_resized(std::move(resized))
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
 QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
 {
     const QString arrow = order.sort != column ? QStringLiteral("↕") : order.ascending ? QStringLiteral("↑")
@@ -167,7 +192,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     column->addWidget(new TovelRelationshipFeedback(state, this));
     column->addLayout(m_stack, 1);
 
-    m_table = new PaintedTable(720, this);
+    m_table = new PaintedTable(LeadListModel::kNarrowest, this);
     m_model = new LeadListModel(m_table);
     m_owners = std::make_unique<OperatorPortraitFollower>(m_table->listView()->viewport());
     m_table->setModel(m_model, LeadListModel::kRowHeight,
@@ -181,13 +206,25 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
         const qreal from = x - LeadListModel::kInset;
         if (from < 0)
             return;
-        if (from < LeadListModel::kNameWidth)
+        const LeadListModel::Widths w = columnWidths();
+        if (from < w.name)
             sortBy(QStringLiteral("name"));
-        else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth) {
+        else if (from < w.name + w.second) {
             if (m_navigation.kind != QLatin1String("talent"))
                 sortBy(QStringLiteral("tier"));
-        } else if (from < LeadListModel::kNameWidth + LeadListModel::kSecondWidth + LeadListModel::kStageWidth)
+        } else if (from < w.name + w.second + w.stage)
             sortBy(QStringLiteral("stage"));
+    });
+    new LeadsWidthFollower(m_table->listView()->viewport(), [this] {
+        syncColumns();
+        // The open step follows its cell, hidden while the cell is folded away.
+        if (const std::optional<QUuid> editing = m_inline->lead()) {
+            if (const std::optional<int> at = m_model->rowOf(*editing)) {
+                const QRect cell = stepCell(*at);
+                m_inline->setGeometry(cell);
+                m_inline->setVisible(cell.width() > 0);
+            }
+        }
     });
     m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
     new LeadsCellClicks(
@@ -198,7 +235,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
                 return openStageMenu(row);
             if (m_model->tierChip(row, rect).contains(at))
                 return openTierMenu(row);
-            return LeadListModel::cells(rect).step.contains(at) && beginInlineStep(row);
+            return LeadListModel::cells(rect, m_navigation.kind == QLatin1String("talent")).step.contains(at)
+                   && beginInlineStep(row);
         });
     m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),
                           m_table->listView()->viewport(), QStringLiteral("leadsEmpty"));
@@ -408,17 +446,8 @@ void EditorialLeadsView::sync()
     const QHash<QUuid, QUuid> stories = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
     m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
-    const bool talent = m_navigation.kind == QLatin1String("talent");
     m_empty->setVisible(m_rows.isEmpty());
-    m_table->setColumns(
-        {{leadsSortCaption(talent ? QStringLiteral("Talent / Target") : QStringLiteral("Brand / Focus"),
-                           QStringLiteral("name"), m_order),
-          LeadListModel::kNameWidth},
-         {talent ? QStringLiteral("BRAND TIE-IN") : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
-          LeadListModel::kSecondWidth},
-         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
-         {QStringLiteral("NEXT STEP / LATEST NOTE"), -1},
-         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
+    syncColumns();
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
     m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
     if (selected)
@@ -617,8 +646,43 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 
 QRect EditorialLeadsView::stepCell(int row) const
 {
-    const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
-    return LeadListModel::cells(rowRect).step.adjusted(0, 15, 0, -15).toRect();
+    // As wide as the viewport: during a resize the list lays its rows out later.
+    QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
+    rowRect.setLeft(0);
+    rowRect.setWidth(m_table->listView()->viewport()->width());
+    return LeadListModel::cells(rowRect, m_navigation.kind == QLatin1String("talent"))
+        .step.adjusted(0, 15, 0, -15)
+        .toRect();
+}
+
+LeadListModel::Widths EditorialLeadsView::columnWidths() const
+{
+    return LeadListModel::widths(m_table->listView()->viewport()->width(), m_navigation.kind == QLatin1String("talent"));
+}
+
+void EditorialLeadsView::syncColumns()
+{
+    const bool talent = m_navigation.kind == QLatin1String("talent");
+    const LeadListModel::Widths w = columnWidths();
+    // A folded column leaves the header with the rest.
+    QList<PaintedTableColumn> columns{
+        {leadsSortCaption(talent ? QStringLiteral("Talent / Target") : QStringLiteral("Brand / Focus"),
+                          QStringLiteral("name"), m_order),
+         int(std::lround(w.name))}};
+    if (w.second > 0)
+        columns.append({talent ? QStringLiteral("BRAND TIE-IN")
+                               : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
+                        int(std::lround(w.second))});
+    columns.append({leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), int(w.stage)});
+    if (w.step > 0)
+        columns.append({QStringLiteral("NEXT STEP / LATEST NOTE"), -1});
+    columns.append({QStringLiteral("OWNER"), int(w.owner), Qt::AlignHCenter});
+    if (columns.size() != m_table->columns().size()
+        || !std::equal(columns.cbegin(), columns.cend(), m_table->columns().cbegin(),
+                       [](const PaintedTableColumn &a, const PaintedTableColumn &b) {
+                           return a.caption == b.caption && a.width == b.width && a.alignment == b.alignment;
+                       }))
+        m_table->setColumns(columns);
 }
 
 bool EditorialLeadsView::openStageMenu(int row)

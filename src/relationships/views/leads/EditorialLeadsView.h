@@ -3,6 +3,7 @@
 #include "relationships/leads/LeadInspectorRecords.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/TovelNewOpportunity.h"
+#include "relationships/views/leads/LeadListModel.h"
 
 #include <QHash>
 #include <QMenu>
@@ -138,6 +139,9 @@ private:
     void moveSelection(int step);
     QWidget *makeFilters();
     QRect stepCell(int row) const;
+    // The columns as wide as the rows are now, the header's captions with them.
+    LeadListModel::Widths columnWidths() const;
+    void syncColumns();
     void popRowMenu(QMenu *menu, const QRectF &chip);
 
     QPointer<TovelRelationshipState> m_state;

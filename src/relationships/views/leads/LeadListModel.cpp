@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -139,19 +141,58 @@ QVariant LeadListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-LeadListModel::Cells LeadListModel::cells(const QRectF &row)
+LeadListModel::Widths LeadListModel::widths(qreal width, bool talent)
 {
+    // The table's natural width, its name and second column a share of it.
+    const qreal natural = talent ? 620 : 580;
+    const qreal base = std::max(width, natural);
+    constexpr qreal kStepLeast = 100;
+    constexpr qreal kSecondLeast = 48;
+    // Room for the name's first letters (and the talent's portrait).
+    const qreal nameLeast = talent ? 150 : 120;
+    Widths w;
+    w.name = 0.27 * base;
+    w.second = talent ? 0.14 * base : std::max(0.07 * base, kSecondLeast);
+    w.step = width - 2 * kInset - w.stage - w.owner - w.name - w.second;
+    if (w.step < kStepLeast) {
+        const qreal give = std::clamp(kStepLeast - w.step, qreal(0), std::max(qreal(0), w.name - nameLeast));
+        w.name -= give;
+        w.step += give;
+    }
+    if (w.step < kStepLeast) {
+        w.name += w.step;
+        w.step = 0;
+    }
+    if (w.name < nameLeast && talent) {
+        w.name += w.second;
+        w.second = 0;
+    } else if (w.name < nameLeast) {
+        const qreal take = std::clamp(nameLeast - w.name, qreal(0), std::max(qreal(0), w.second - kSecondLeast));
+        w.second -= take;
+        w.name += take;
+    }
+    w.name = std::max(qreal(0), w.name);
+    return w;
+}
+
+LeadListModel::Cells LeadListModel::cells(const QRectF &row, bool talent)
+{
+    const Widths w = widths(row.width(), talent);
+    const auto cell = [&](qreal x, qreal width) {
+        return QRectF(x, row.top(), std::max(qreal(0), width - kSpacing), row.height());
+    };
     Cells c;
     qreal x = row.left() + kInset;
-    c.name = QRectF(x, row.top(), kNameWidth - kSpacing, row.height());
-    x += kNameWidth;
-    c.second = QRectF(x, row.top(), kSecondWidth - kSpacing, row.height());
-    x += kSecondWidth;
-    c.stage = QRectF(x, row.top(), kStageWidth - kSpacing, row.height());
-    x += kStageWidth;
+    c.name = cell(x, w.name);
+    x += w.name;
+    c.second = cell(x, w.second);
+    x += w.second;
+    c.stage = cell(x, w.stage);
+    x += w.stage;
     const qreal ownerLeft = row.right() - kInset - kOwnerWidth;
     c.owner = QRectF(ownerLeft, row.top(), kOwnerWidth, row.height());
-    c.step = QRectF(x, row.top(), std::max<qreal>(0, ownerLeft - kSpacing - x), row.height());
+    c.step = w.step > 0 ? QRectF(x, row.top(), std::max<qreal>(0, ownerLeft - kSpacing - x), row.height())
+                        : QRectF(x, row.top(), 0, row.height());
     return c;
 }
 
@@ -160,7 +201,7 @@ QRectF LeadListModel::stageChip(int at, const QRectF &rect) const
     if (at < 0 || at >= m_rows.size())
         return {};
     const LeadRow &row = m_rows.at(at);
-    const QRectF cell = cells(rect).stage;
+    const QRectF cell = cells(rect, row.rel.kind == QLatin1String("talent")).stage;
     const QString label = lead_stages::label(row.o.stage, row.rel.kind == QLatin1String("talent")).toUpper();
     const qreal width = std::min(cell.width(), leadListStageChipWidth(label));
     return QRectF(cell.left(), cell.center().y() - 10, width, 20);
@@ -170,7 +211,7 @@ QRectF LeadListModel::tierChip(int at, const QRectF &rect) const
 {
     if (at < 0 || at >= m_rows.size() || m_rows.at(at).rel.kind != QLatin1String("brand"))
         return {};
-    const QRectF cell = cells(rect).second;
+    const QRectF cell = cells(rect, false).second;
     const qreal width = std::min(cell.width(), leadListTierChipWidth(leadListTierTitle(m_rows.at(at).rel)));
     return QRectF(cell.left(), cell.center().y() - 10, width, 20);
 }
@@ -182,7 +223,7 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
         return;
     const LeadRow &row = m_rows.at(at);
     const bool talent = row.rel.kind == QLatin1String("talent");
-    const Cells cell = cells(rect);
+    const Cells cell = cells(rect, talent);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // Name: the talent's portrait (initials: the painted list reads no
@@ -216,10 +257,10 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
     const auto faint = [&](bool off) { painter.setOpacity(off ? 0.5 : 1.0); };
 
     // Second column: the tier chip for brands, the brand tie-in for talent.
-    if (talent) {
+    if (talent && cell.second.width() > 0) {
         const QString tieIn = row.o.brandTieIn && !row.o.brandTieIn->isEmpty() ? *row.o.brandTieIn : QStringLiteral("—");
         leadListText(painter, cell.second, tieIn, interFont(12), kc::textMuted());
-    } else {
+    } else if (!talent) {
         const QRectF chip = tierChip(at, rect);
         const std::optional<DynamicColor> accent = leadListTierAccent(row.rel.tier());
         faint(row.o.archived || row.rel.archived);
@@ -254,20 +295,22 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
         faint(false);
     }
 
-    // The next step with its age: an open step on hold is struck through;
-    // muted when on hold or completed.
-    const TovelLeadStep entry = m_steps.value(row.id());
-    const QString age = entry.listText && !entry.timestamp.isEmpty() ? leadStepAge(entry.timestamp, now) : QString();
-    const qreal ageWidth = age.isEmpty() ? 0 : QFontMetricsF(monoFont(9)).horizontalAdvance(age) + 8;
-    const bool onHold = row.o.stage == QLatin1String("on_hold");
-    QFont stepFont = interFont(12);
-    stepFont.setStrikeOut(entry.listText.has_value() && onHold);
-    const bool muted = onHold || row.o.nextStepCompleted.value_or(false) || !entry.listText;
-    leadListText(painter, cell.step.adjusted(0, 0, -ageWidth, 0), entry.listText.value_or(QStringLiteral("—")),
-                 stepFont, muted ? kc::textMuted() : kc::textPrimary());
-    if (!age.isEmpty())
-        leadListText(painter, cell.step.adjusted(cell.step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9),
-                     kc::textMuted());
+    // The next step with its age (folded away in a narrow table): an open
+    // step on hold is struck through; muted when on hold or completed.
+    if (cell.step.width() > 0) {
+        const TovelLeadStep entry = m_steps.value(row.id());
+        const QString age = entry.listText && !entry.timestamp.isEmpty() ? leadStepAge(entry.timestamp, now) : QString();
+        const qreal ageWidth = age.isEmpty() ? 0 : QFontMetricsF(monoFont(9)).horizontalAdvance(age) + 8;
+        const bool onHold = row.o.stage == QLatin1String("on_hold");
+        QFont stepFont = interFont(12);
+        stepFont.setStrikeOut(entry.listText.has_value() && onHold);
+        const bool muted = onHold || row.o.nextStepCompleted.value_or(false) || !entry.listText;
+        leadListText(painter, cell.step.adjusted(0, 0, -ageWidth, 0), entry.listText.value_or(QStringLiteral("—")),
+                     stepFont, muted ? kc::textMuted() : kc::textPrimary());
+        if (!age.isEmpty())
+            leadListText(painter, cell.step.adjusted(cell.step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9),
+                         kc::textMuted());
+    }
 
     // The owner's portrait (their photo, else their initials), or the
     // placeholder when the owner has no name at hand.

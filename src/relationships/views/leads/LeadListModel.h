@@ -24,17 +24,32 @@ class LeadListModel final : public QAbstractListModel
 
 public:
     static constexpr int kRowHeight = 62;
-    // Column widths, shared with the page's header captions and clicks: the
-    // name, the tier (brands) or brand tie-in (talent), the stage, the next
-    // step taking what is left, the owner.
-    static constexpr int kNameWidth = 300;
-    static constexpr int kSecondWidth = 104;
     static constexpr int kStageWidth = 128;
     static constexpr int kOwnerWidth = 38;
+    // The narrowest the table is laid out: the list's least beside the
+    // inspector. Narrower than that it scrolls sideways.
+    static constexpr int kNarrowest = 360;
     static constexpr int kOwnerPortrait = 26;
     static constexpr int kTalentPortrait = 32;
     static constexpr int kInset = 16; // the table's own padding
     static constexpr int kSpacing = 8;
+
+    // Column widths for rows `width` wide, shared with the page's header
+    // captions and clicks: the name a little over a quarter, the tier
+    // (brands) or brand tie-in (talent) a seventh or less, the stage and the
+    // owner fixed, the next step taking what is left. Narrower than the
+    // table's natural width the name gives first, then the next step folds
+    // away (0; the inspector shows the selected lead's), then for talent the
+    // brand tie-in: the row always fits its width.
+    struct Widths
+    {
+        qreal name = 0;
+        qreal second = 0;
+        qreal stage = kStageWidth;
+        qreal step = 0;
+        qreal owner = kOwnerWidth;
+    };
+    static Widths widths(qreal width, bool talent);
 
     // Where a row's cells lie, its rectangle given.
     struct Cells
@@ -45,7 +60,7 @@ public:
         QRectF step;
         QRectF owner;
     };
-    static Cells cells(const QRectF &row);
+    static Cells cells(const QRectF &row, bool talent = false);
     // The stage chip and the tier chip (brands only, else empty) as painted
     // in a row's cells: a press inside opens the row's menu.
     QRectF stageChip(int row, const QRectF &rect) const;

@@ -110,7 +110,7 @@ QWidget *SamplesInventoryView::buildCollections()
                                     interFont(11), tone(palette::Name::textSecondary), panel,
                                     QStringLiteral("collectionsNote"));
     m_collectionsNote->setWordWrap(true);
-    m_collectionsNote->setContentsMargins(12, 12, 12, 12);
+    m_collectionsNote->setMargin(12);
     column->addWidget(m_collectionsNote);
     connect(m_collections, &PaintedTable::rowClicked, this, [this](int at) {
         if (!m_state)

@@ -146,7 +146,7 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     rowsColumn->setSpacing(0);
     m_stale = samples_area::label(QStringLiteral("Loans are out of date. Movement stays off until the list reloads."),
                         interFont(12), palette::Name::warning, rowsPage, QStringLiteral("staleLoans"));
-    m_stale->setContentsMargins(16, 16, 16, 16);
+    m_stale->setMargin(16);
     m_partial = samples_area::label(QStringLiteral("This loan list covers the loaded requests only."), interFont(12),
                           palette::Name::textPrimary, rowsPage, QStringLiteral("partialLoans"));
     m_partial->setContentsMargins(16, 0, 16, 6);
@@ -159,7 +159,9 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
     });
     m_noMatch = samples_area::label(QStringLiteral("No loaded loans match."), interFont(12), palette::Name::textSecondary,
                           rowsPage, QStringLiteral("noLoanMatch"));
-    m_noMatch->setContentsMargins(24, 24, 24, 24);
+    // The label's own margin: a frame polished while smaller than its contents
+    // margins (hidden, not yet laid out) drops them.
+    m_noMatch->setMargin(24);
     m_outside = samples_area::label(QStringLiteral("The open loan is outside these filters."), interFont(11),
                           palette::Name::textSecondary, rowsPage, QStringLiteral("loanOutsideFilters"));
     m_outside->setContentsMargins(24, 0, 24, 12);

@@ -144,13 +144,15 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     rowsColumn->setSpacing(0);
     m_noMatch = label(QStringLiteral("No loaded requests match."), interFont(12), palette::Name::textSecondary,
                       rowsPage, QStringLiteral("noMatch"));
-    m_noMatch->setContentsMargins(24, 24, 24, 24);
+    // The label's own margin: a frame polished while smaller than its contents
+    // margins (hidden, not yet laid out) drops them.
+    m_noMatch->setMargin(24);
     m_outside = label(QStringLiteral("The open request is outside these filters."), interFont(11),
                       palette::Name::textSecondary, rowsPage, QStringLiteral("outsideFilters"));
     m_outside->setContentsMargins(24, 0, 24, 12);
     m_staleList = label(QStringLiteral("These requests are out of date. Decisions stay off."), interFont(12),
                         palette::Name::textPrimary, rowsPage, QStringLiteral("staleRequests"));
-    m_staleList->setContentsMargins(16, 16, 16, 16);
+    m_staleList->setMargin(16);
     for (QLabel *note : {m_noMatch, m_outside, m_staleList})
         rowsColumn->addWidget(note);
     m_list = new PaintedTable(260, rowsPage);
