@@ -71,11 +71,41 @@ inline bool actsOrTakesInput(const QWidget &widget)
     return qobject_cast<const QAbstractSlider *>(&widget) != nullptr;
 }
 
+// A widget that a shown sibling above it (or above one of its ancestors)
+// covers whole: out of sight and out of the mouse's reach, so out of Tab's.
+// What lets the mouse through (a ring's or a sheen's layer) covers nothing.
+inline bool isCoveredWhole(const QWidget &widget, const QWidget &window)
+{
+    // What of the widget its ancestors leave in view, in the level's parent.
+    QRect mine = widget.rect();
+    for (const QWidget *level = &widget; level && level != &window; level = level->parentWidget()) {
+        const QWidget *parent = level->parentWidget();
+        if (!parent || level->isWindow())
+            return false;
+        mine = mine.translated(level->pos()) & parent->rect();
+        if (mine.isEmpty())
+            return false;
+        bool above = false;
+        for (const QObject *child : parent->children()) {
+            if (child == level) {
+                above = true;
+                continue;
+            }
+            const auto *sibling = qobject_cast<const QWidget *>(child);
+            if (above && sibling && !sibling->isWindow() && sibling->isVisible()
+                && !sibling->testAttribute(Qt::WA_TransparentForMouseEvents) && sibling->geometry().contains(mine))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A widget Tab must reach: shown, enabled, and either asking for Tab
 // focus or a control (whose focus policy may wrongly refuse it).
 inline bool expectsStop(const QWidget &widget, const QWidget &window)
 {
-    if (!widget.isVisibleTo(&window) || !widget.isEnabled() || isInnerPart(widget) || widget.focusProxy())
+    if (!widget.isVisibleTo(&window) || !widget.isEnabled() || isInnerPart(widget) || widget.focusProxy()
+        || isCoveredWhole(widget, window))
         return false;
     return (widget.focusPolicy() & Qt::TabFocus) || actsOrTakesInput(widget);
 }

@@ -197,6 +197,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         if (stop && reached.contains(stop))
             report(stop, QStringLiteral("Tab reaches it twice in one round"));
         reached.insert(stop);
+        if (stop && isCoveredWhole(*stop, *window))
+            report(stop, QStringLiteral("Tab reaches it under what covers it"));
     }
     for (const QPointer<QWidget> &widget : expected) {
         // One a screen built again while the focus went round is no control of it now.

@@ -54,4 +54,23 @@ bool TovelShellView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool TovelShellView::focusNextPrevChild(bool next)
+{
+    // The Events overlays cover the whole frame (sidebar and page): what lies
+    // under them cannot be seen or clicked, so Tab passes over it too.
+    QWidget *cover = m_doorOverlay ? m_doorOverlay : m_seatingOverlay;
+    if (!m_frame || !cover || !cover->isVisible())
+        return QWidget::focusNextPrevChild(next);
+    const QWidget *start = QApplication::focusWidget();
+    // Bounded: a chain with nothing outside the cover ends where it began.
+    for (int step = 0; step < 2000; ++step) {
+        if (!QWidget::focusNextPrevChild(next))
+            return false;
+        const QWidget *now = QApplication::focusWidget();
+        if (!now || now == start || now == cover || cover->isAncestorOf(now) || !m_frame->isAncestorOf(now))
+            return true;
+    }
+    return true;
+}
+
 } // namespace orvo

@@ -198,11 +198,6 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                  pauseFor(std::chrono::milliseconds(300));
                  return door->window();
              });
-             row.knownFaults = {{QString(),
-                                 "the shell lays the door screen over its frame, but the sidebar and the event's "
-                                 "page under it stay in the window's Tab chain: Tab walks controls the door "
-                                 "covers (and rings they show only in part); the shell's owner keeps them out "
-                                 "while the door is up"}};
              return row;
          }},
         {"SaveTheDateHero",

@@ -3,6 +3,7 @@
 #include "design/theme/Palette.h"
 
 #include <QAbstractButton>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -39,11 +40,24 @@ inline DynamicColor tertiary()
 
 // A button without chrome that paints itself with the given function; the
 // pointer turns into a hand over it.
+class PaintedButton;
+
+// Joins `segments` into one choice the keyboard meets as a group: Tab stops at
+// the selected one (`selected` answers its index), the arrows, Home and End
+// call `select` with a neighbour's index and move the focus with it, each
+// reads as a radio button checked while selected, and the ring runs round
+// `group`, which reads as a group with its selected item.
+void joinAsChoice(QWidget *group, const QList<PaintedButton *> &segments, std::function<int()> selected,
+                  std::function<void(int)> select);
+// Takes the selection `selected` answers now into the segments' state.
+void syncChoice(const QList<PaintedButton *> &segments, int selected);
+
 class PaintedButton final : public QAbstractButton
 {
 public:
     using Painter = std::function<void(QPainter &, const PaintedButton &)>;
-    PaintedButton(QSize size, Painter paint, QWidget *parent);
+    // `ringsItself` false: its owner attaches the focus ring (one round a group).
+    PaintedButton(QSize size, Painter paint, QWidget *parent, bool ringsItself = true);
     QSize sizeHint() const override { return m_size; }
     void setPreferredSize(QSize size);
     bool isHovered() const { return m_hovered; }

@@ -280,13 +280,17 @@ QWidget *EventDoorModeView::buildControls()
             painter.setFont(segmentFont);
             painter.setPen((selected ? gc::background() : gc::secondary()).current());
             painter.drawText(button.rect(), Qt::AlignCenter, label);
-        }, bar);
+        }, bar, false);
         segment->setObjectName(QStringLiteral("doorFilter-") + label);
         segment->setText(label);
         connect(segment, &QAbstractButton::clicked, m_model, [this, filter] { m_model->setFilter(filter); });
         segments->addWidget(segment);
         m_segments.append(segment);
     }
+    const QList<DoorFilter> filters = allDoorFilters();
+    joinAsChoice(
+        bar, m_segments, [this, filters] { return int(filters.indexOf(m_model->filter())); },
+        [this, filters](int index) { m_model->setFilter(filters[index]); });
     row->addWidget(bar);
 
     const QFont vipFont = withTracking(monoFont(10, FontWeight::Bold), 0.5);
@@ -400,6 +404,7 @@ void EventDoorModeView::sync()
 void EventDoorModeView::syncRows()
 {
     m_clear->setVisible(!m_model->search().isEmpty());
+    syncChoice(m_segments, int(allDoorFilters().indexOf(m_model->filter())));
     for (PaintedButton *segment : std::as_const(m_segments))
         segment->update();
     m_vip->update();
