@@ -220,6 +220,8 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
     // Confirmed, or definitely not applied: either way the operation is over.
     m_settled = operation.id;
     m_pending = false;
+    if (result.outcome.isApplied())
+        ++m_confirmedMarks;
     m_notice = result.outcome.isApplied() ? std::nullopt : std::optional<QString>(result.outcome.message());
     emit changed();
     co_await clearSettled(scope);
