@@ -56,6 +56,8 @@ public:
     QString name() const override { return QStringLiteral("conversations"); }
     bool drawsSlowAnswers() const override { return true; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // The inbox's window: what the operator is in there stays through refreshes and recoveries.
+    QWidget *screen() override { return m_panel && m_panel->isVisible() ? m_panel.data() : nullptr; }
 
     void open() override
     {
