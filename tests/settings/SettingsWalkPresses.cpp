@@ -431,6 +431,24 @@ void SettingsWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
                                   .arg(m_store.teamMembers().size()));
         }
     }
+    // Shown is true: a records read that failed is said where the records go,
+    // never left to look like a domain without records.
+    if (SendingDomainSection *sending = m_screen->sending(); sending && sending->isVisible()) {
+        const std::optional<QString> failed = m_store.dnsReadError();
+        // A part built again leaves its hidden old copy until the event loop deletes it.
+        const QLabel *said = nullptr;
+        for (const QLabel *label : sending->findChildren<QLabel *>(QStringLiteral("sendingDnsReadError")))
+            if (label->isVisible())
+                said = label;
+        const bool configured = m_store.profile() && m_store.profile()->senderDomain
+                                && !m_store.profile()->senderDomain->isEmpty() && !m_store.isEditingSendingDomain();
+        if (failed && configured)
+            checks.expect(WalkRule::shownIsTrue, said && said->isVisible() && said->text() == *failed,
+                          QStringLiteral("the Sending page does not say \"%1\"").arg(*failed));
+        if (!failed)
+            checks.expect(WalkRule::shownIsTrue, !said || !said->isVisible(),
+                          QStringLiteral("the Sending page says a records read failed, and none did"));
+    }
     // Steady: the page's scroll (as far as the page still reaches).
     if (QScrollBar *bar = m_screen->scrollBar())
         checks.expect(WalkRule::steady, bar->value() == std::min(left.scroll, bar->maximum()),
