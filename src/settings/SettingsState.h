@@ -170,6 +170,7 @@ public:
     // called again it asks for what is still missing.
     QCoro::Task<void> loadDnsRecords();
     std::optional<QString> dnsReadError() const;
+    bool dnsRecordsLoading() const noexcept { return m_dnsRecordsLoading; }
     // The wait between polls (ten seconds; shorter in tests).
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
     // The plain-text DNS instructions for the sending domain, dated `today`.

@@ -71,8 +71,10 @@ protected:
     {
         EXPECT_TRUE(waitUntil([&] { return !store().profileLoading() && !store().domainActionInProgress(); },
                               kStandInFinishes));
-        // The DNS records and the DMARC check follow the profile.
-        QTest::qWait(250);
+        // The DNS records and the DMARC check follow the profile (their read starts as it lands).
+        EXPECT_TRUE(waitUntil([&] { return !store().dnsRecordsLoading(); }, kStandInFinishes));
+        // What the last answers posted (a page laid out again, parts deleted) is done before a look.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static RequestMatch domainFunction()
@@ -449,8 +451,9 @@ TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)
               QStringLiteral("The latest organisation profile could not be read. Showing the last version that loaded."));
     EXPECT_TRUE(visible("sendingDomainSection")) << "the loaded profile stays on the page";
     find("profileStaleRetry")->click();
+    // The retry's read starts from the press.
+    EXPECT_TRUE(waitUntil([&] { return !shown->showsStaleNotice(); }, kStandInFinishes));
     settle();
-    EXPECT_FALSE(shown->showsStaleNotice());
 
     // A workspace with nothing loaded nor cached whose first read fails: the
     // panel with the failure's text and a retry that reads again.
