@@ -165,7 +165,12 @@ public:
     // Returns once its polling ended (six status checks at most).
     QCoro::Task<void> verifySendingDomain();
     QCoro::Task<bool> removeSendingDomain();
+    // Quiet on the status and DMARC answers it asks for, but a failed read
+    // says so (`dnsReadError`) rather than leave the records looking empty;
+    // called again it asks for what is still missing.
     QCoro::Task<void> loadDnsRecords();
+    std::optional<QString> dnsReadError() const;
+    bool dnsRecordsLoading() const noexcept { return m_dnsRecordsLoading; }
     // The wait between polls (ten seconds; shorter in tests).
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
     // The plain-text DNS instructions for the sending domain, dated `today`.
@@ -347,6 +352,14 @@ private:
     QString m_dnsRecordsDomain;
     void setDnsRecords(QList<SendingDomainRecord> records);
     std::optional<DmarcCheck> m_dmarcCheck;
+    // The last records or DMARC read failed (for the registered domain the
+    // profile names); cleared by the next read or when records arrive.
+    std::optional<QString> m_dnsReadError;
+    bool m_dnsReadErrorIsDmarc = false;
+    bool m_dnsRecordsLoading = false;
+    qint64 m_dnsReadRun = 0;
+    // Another workspace or domain: a read still out no longer applies.
+    void forgetDnsRead();
     bool m_domainActionInProgress = false;
     bool m_isVerifyPolling = false;
     qint64 m_pollRun = 0;

@@ -314,6 +314,53 @@ TEST_F(ConversationsTest, ALateAnswerForAnotherCursorKindOrEpochIsDropped)
     }
 }
 
+// What MARK ALL READ confirmed stays read on the page: a page read begun
+// before it and answered after, or the read after it failing, does not show
+// the conversations unread again.
+TEST_F(ConversationsTest, APageReadBegunBeforeMarkAllReadDoesNotShowItUnread)
+{
+    enum class Way { heldPollAnswersAfter, readAfterFails };
+    for (const Way way : {Way::heldPollAnswersAfter, Way::readAfterFails}) {
+        SCOPED_TRACE(way == Way::heldPollAnswersAfter ? "a poll held over the mark" : "the read after the mark fails");
+        // The coast unread again: another colleague's message.
+        const QString coast = lowerUuidText(demoThread("coast"));
+        qint64 latest = 0;
+        for (const QJsonObject &m : std::as_const(data->messages))
+            if (m.value(QStringLiteral("thread_id")).toString() == coast)
+                latest = std::max(latest, m.value(QStringLiteral("sequence")).toInteger());
+        data->messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())}, {"thread_id", coast},
+                                          {"sequence", latest + 1}, {"revision", 1},
+                                          {"actor_id", lowerUuidText(QUuid::createUuid())}, {"actor_kind", "operator"},
+                                          {"actor_name", "Rhea Vance"}, {"body", "One more"},
+                                          {"created_at", "2026-03-01T10:00:00Z"}, {"mentions", QJsonArray{}},
+                                          {"reactions", QJsonObject{}}});
+        std::unique_ptr<ContextConversations> inbox = makeInbox();
+        inbox->setVisible(true);
+        ASSERT_TRUE(waitUntil([&] { return inbox->inbox() && !inbox->isLoading() && inbox->attention().ready(); },
+                              kStandInFinishes));
+        ASSERT_GT(inbox->unread(), 0);
+        std::optional<Started> poll;
+        if (way == Way::heldPollAnswersAfter) {
+            // Read as it arrives, before the mark; answered once the mark and its read are done.
+            standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_conversations")),
+                             Fault::applyThenAnswerAfter(std::chrono::milliseconds(2000)));
+            const qsizetype before = standIn.requests().size();
+            poll.emplace(inbox->loadInbox());
+            ASSERT_TRUE(waitUntil([&] { return standIn.requests().size() > before; }, kStandInFinishes));
+        } else {
+            standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_conversations")), Fault::status(503));
+        }
+        Started marking(inbox->markAllRead());
+        ASSERT_TRUE(marking.finish());
+        if (poll)
+            ASSERT_TRUE(poll->finish());
+        standIn.clearFaults();
+        EXPECT_EQ(inbox->unread(), 0);
+        for (const ContextInboxItem &item : inbox->inbox()->items)
+            EXPECT_EQ(item.unread, 0) << item.title.toStdString();
+    }
+}
+
 // A paused session sends nothing: MARK ALL READ is off before it is pressed,
 // and says why; back on, it marks again.
 TEST_F(ConversationsTest, APausedSessionHoldsMarkAllReadAndSaysWhy)

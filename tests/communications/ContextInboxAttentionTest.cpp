@@ -133,9 +133,9 @@ TEST_F(InboxAttentionTest, ReceiptIsDoneEvenWhenTheClearFailsAndTheCopyIsCleared
 {
     configured(*attention);
     QSignalSpy read(&ContextSignalBus::shared(), &ContextSignalBus::contextRead);
-    // The operation is protected, then the keychain refuses the clear.
+    // The operation is protected (pending from then on), then the keychain refuses the clear.
     const QMetaObject::Connection refuse = QObject::connect(attention.get(), &WorkspaceStore::changed, attention.get(), [&] {
-        if (attention->busy())
+        if (attention->pending())
             keychain.setWritesRefused(true);
     });
 
@@ -242,6 +242,36 @@ TEST_F(InboxAttentionTest, UnprotectedMarkSendsNothing)
     EXPECT_TRUE(data->receipts.contains(lowerUuidText(*first))) << "the same id on the next attempt";
 }
 
+// While the saved action is protected in a slow keychain the press is under
+// way: the inbox shows it busy at once, and a second press starts nothing.
+TEST_F(InboxAttentionTest, APressWhileItsActionIsProtectedIsBusyAndASecondStartsNothing)
+{
+    DelayedKeychain slow(keychain, std::chrono::milliseconds(150));
+    ContextDraftQueue queue(slow);
+    std::unique_ptr<ContextInboxAttention> slowAttention = makeAttention(keychainInputHooks(queue));
+    configured(*slowAttention);
+    const auto sent = [this] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests())
+            count += request.path.endsWith(QLatin1String("/orvo_tovel_mark_conversations_read"));
+        return count;
+    };
+    const qsizetype before = sent();
+
+    Started first(slowAttention->markAllRead(transport()));
+    EXPECT_TRUE(slowAttention->busy()) << "busy from the press, not from the keychain's answer";
+    Started second(slowAttention->markAllRead(transport()));
+    ASSERT_TRUE(first.finish());
+    ASSERT_TRUE(second.finish());
+
+    EXPECT_EQ(sent() - before, 1);
+    EXPECT_EQ(applied(), 1);
+    EXPECT_FALSE(slowAttention->busy());
+    EXPECT_FALSE(slowAttention->pending());
+    slowAttention.reset();
+    waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
+}
+
 TEST_F(InboxAttentionTest, ResetDuringTheCallDropsItsCompletion)
 {
     configured(*attention);
@@ -249,7 +279,8 @@ TEST_F(InboxAttentionTest, ResetDuringTheCallDropsItsCompletion)
                      Fault::delay(std::chrono::milliseconds(300)));
     QSignalSpy read(&ContextSignalBus::shared(), &ContextSignalBus::contextRead);
     Started call(attention->markAllRead(transport()));
-    ASSERT_TRUE(waitUntil([&] { return attention->busy(); }, kStandInFinishes));
+    // Protected and sent: the call is out.
+    ASSERT_TRUE(waitUntil([&] { return attention->busy() && attention->pending(); }, kStandInFinishes));
 
     attention->reset();
     EXPECT_FALSE(attention->busy());

@@ -34,6 +34,12 @@ protected:
             GTEST_SKIP() << "the walk runs as walk.discussions";
         DiscussionTest::SetUp();
     }
+    void TearDown() override
+    {
+        // An erase the sign-out began ends before its queue goes (a slow keychain keeps it out).
+        waitUntil([this] { return *erasing == 0; }, kStandInFinishes);
+        DiscussionTest::TearDown();
+    }
 
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
     DiscussionWalkStore walkStore()
@@ -43,13 +49,17 @@ protected:
         // session's queue when the session leaves the screen.
         AppState *app = &session->appState();
         QObject::connect(app, &AppState::phaseChanged, store.get(),
-                         [app, queue = drafts.get(), who = actor(), in = tenant()] {
+                         [app, queue = drafts.get(), who = actor(), in = tenant(), out = erasing] {
                              const AppPhase::Kind phase = app->phase().kind;
-                             if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
-                                 QCoro::connect(eraseDrafts(queue, who, in), queue, [] {});
+                             if (phase != AppPhase::Kind::signingOut && phase != AppPhase::Kind::unauthenticated)
+                                 return;
+                             ++*out;
+                             QCoro::connect(eraseDrafts(queue, who, in), queue, [out] { --*out; });
                          });
         return DiscussionWalkStore(standIn, *store, *data, keychain, story("coast"), actor(), tenant());
     }
+
+    std::shared_ptr<int> erasing = std::make_shared<int>(0);
 };
 
 TEST_P(DiscussionWalkTest, HoldsTheSixRules)

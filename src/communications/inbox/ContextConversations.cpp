@@ -121,6 +121,7 @@ QCoro::Task<void> ContextConversations::loadInbox()
     const std::optional<QString> before = m_before;
     const std::optional<QUuid> after = m_after;
     const qint64 watch = m_watch;
+    const qint64 marks = m_attention.confirmedMarks();
     // Only the latest read's end clears the loading mark: a superseded one
     // ends while the newer one is still out.
     const qint64 read = ++m_inboxReads;
@@ -147,8 +148,10 @@ QCoro::Task<void> ContextConversations::loadInbox()
     // The next poll counts from the end of this read.
     if (watch == m_watch)
         schedulePoll();
-    // Only the page asked for: another epoch, kind or cursor is a newer ask.
-    const bool current = m_epoch == epoch && m_kind == kind && m_before == before && m_after == after;
+    // Only the page asked for: another epoch, kind or cursor is a newer ask,
+    // and a mark confirmed meanwhile is newer than what this page read.
+    const bool current = m_epoch == epoch && m_kind == kind && m_before == before && m_after == after
+                         && m_attention.confirmedMarks() == marks;
     if (failure) {
         if (current) {
             if (closesOnFailure(failure)) {
@@ -234,9 +237,21 @@ QCoro::Task<void> ContextConversations::resolveDestination(ContextPointer pointe
 QCoro::Task<void> ContextConversations::markAllRead()
 {
     QPointer<ContextConversations> self(this);
-    co_await m_attention.markAllRead(m_transport);
-    if (self)
-        co_await loadInbox();
+    const qint64 marks = m_attention.confirmedMarks();
+    QCoro::Task<void> marking = m_attention.markAllRead(m_transport);
+    co_await std::move(marking);
+    if (!self)
+        co_return;
+    // Confirmed: every conversation of the page is read through what it
+    // showed, whether or not the page can be read again now.
+    if (m_attention.confirmedMarks() != marks && m_inbox) {
+        for (ContextInboxItem &item : m_inbox->items)
+            item.unread = 0;
+        m_inbox->unread = 0;
+        emit changed();
+    }
+    QCoro::Task<void> reading = loadInbox();
+    co_await std::move(reading);
 }
 
 void ContextConversations::setOnScreen(bool onScreen)

@@ -172,13 +172,22 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
     QPointer<ContextInboxAttention> self(this);
     const qint64 epoch = m_epoch;
     const QString scope = *m_scope;
+    // Under way from the press: while the keychain protects the action the
+    // inbox says so, and a second press starts no second attempt.
+    m_busy = true;
+    emit changed();
+    const auto stop = [this](const char *notice) {
+        m_busy = false;
+        m_notice = QString::fromLatin1(notice);
+        emit changed();
+    };
     // An ended operation still saved: cleared first, then a new request.
     if (m_saved.pending && m_settled == m_saved.pending->id) {
         co_await clearSettled(scope);
         if (!self || m_epoch != epoch)
             co_return;
         if (m_saved.pending) {
-            setNotice(QString::fromLatin1(kNotProtectedText));
+            stop(kNotProtectedText);
             co_return;
         }
     }
@@ -194,12 +203,11 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
     if (!self || m_epoch != epoch)
         co_return;
     if (!saved) {
-        setNotice(QString::fromLatin1(kNotProtectedText));
+        stop(kNotProtectedText);
         co_return;
     }
     const ContextPendingOperation operation = *m_saved.pending;
     m_pending = true;
-    m_busy = true;
     emit changed();
 
     Write<QJsonValue> write = contextOperationWrite(
@@ -220,6 +228,8 @@ QCoro::Task<void> ContextInboxAttention::markAllRead(ContextTransport transport)
     // Confirmed, or definitely not applied: either way the operation is over.
     m_settled = operation.id;
     m_pending = false;
+    if (result.outcome.isApplied())
+        ++m_confirmedMarks;
     m_notice = result.outcome.isApplied() ? std::nullopt : std::optional<QString>(result.outcome.message());
     emit changed();
     co_await clearSettled(scope);

@@ -52,6 +52,9 @@ public:
     // (readAgain).
     bool unopened() const noexcept { return m_unopenedScope.has_value(); }
     const std::optional<QString> &notice() const noexcept { return m_notice; }
+    // Marks the server confirmed made, counted over the store's life: a page
+    // read begun before one is older than what it marked.
+    qint64 confirmedMarks() const noexcept { return m_confirmedMarks; }
 
     // --- for the inbox and tests ---
     const std::optional<QUuid> &actor() const noexcept { return m_actor; }
@@ -99,6 +102,7 @@ private:
     // copy is still to clear; never sent again.
     std::optional<QUuid> m_settled;
     WriteSlot m_writes;
+    qint64 m_confirmedMarks = 0;
 };
 
 } // namespace orvo

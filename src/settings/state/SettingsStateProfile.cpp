@@ -41,6 +41,8 @@ void SettingsState::applyProfile(const TenantProfile &fetched)
         m_dnsRecords.clear();
         m_dmarcCheck.reset();
     }
+    if (!old || old->resendDomainId != fetched.resendDomainId)
+        forgetDnsRead();
     m_editedDisplayName = fetched.displayName.value_or(QString());
     if (!old) {
         m_editedEmailHandle = fetched.emailHandle.value_or(QString());

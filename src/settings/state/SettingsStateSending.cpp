@@ -411,45 +411,100 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
 
 QCoro::Task<void> SettingsState::loadDnsRecords()
 {
-    if (!m_dnsRecords.isEmpty())
+    // Records held and their DMARC check too, or nothing failed: nothing to
+    // ask (a DMARC check whose own read failed is asked again).
+    const bool dmarcOnly = !m_dnsRecords.isEmpty();
+    if (dmarcOnly && (m_dmarcCheck || !m_dnsReadError))
         co_return;
     if (!m_profile || !m_profile->resendDomainId || m_profile->resendDomainId->isEmpty())
         co_return;
+    // A second ask while one is out waits for that one's answer on screen.
+    if (m_dnsRecordsLoading)
+        co_return;
     QPointer<SettingsState> self(this);
-    const std::optional<QUuid> tenant = m_tenantId;
+    const qint64 run = ++m_dnsReadRun;
+    // Stands only while no other workspace, domain or read took over.
+    const auto current = [&] { return self && m_dnsReadRun == run; };
     SettingsService settings = service();
-    try {
-        QCoro::Task<SendingDomainResponse> asking = settings.sendingDomainAction(QStringLiteral("status"), CancelToken());
-        const SendingDomainResponse answer = co_await std::move(asking);
-        if (!self || m_tenantId != tenant)
-            co_return;
-        if (answer.success) {
-            setDnsRecords(answer.records.value_or(QList<SendingDomainRecord>()));
-            emit changed();
+    m_dnsRecordsLoading = true;
+    m_dnsReadError.reset();
+    emit changed();
+    const auto fail = [&](bool dmarc, const QString &reason) {
+        m_dnsRecordsLoading = false;
+        m_dnsReadErrorIsDmarc = dmarc;
+        m_dnsReadError = (dmarc ? QStringLiteral("The DMARC check could not be read. ")
+                                : QStringLiteral("The DNS records could not be read. "))
+                         + reason;
+        emit changed();
+    };
+    if (!dmarcOnly) {
+        std::optional<SendingDomainResponse> answer;
+        QString failure;
+        try {
+            QCoro::Task<SendingDomainResponse> asking = settings.sendingDomainAction(QStringLiteral("status"), CancelToken());
+            SendingDomainResponse answered = co_await std::move(asking);
+            answer = std::move(answered);
+        } catch (...) {
+            failure = describe(std::current_exception());
         }
-    } catch (...) {
-        co_return;
-    }
-    if (m_dmarcCheck)
-        co_return;
-    try {
-        QCoro::Task<SendingDomainResponse> asking =
-            settings.sendingDomainAction(QStringLiteral("dmarc_check"), CancelToken());
-        const SendingDomainResponse answer = co_await std::move(asking);
-        if (!self || m_tenantId != tenant)
+        if (!current())
             co_return;
-        if (answer.success) {
-            m_dmarcCheck = answer.dmarc;
+        if (!answer || !answer->success) {
+            fail(false, answer ? answer->message.value_or(QStringLiteral("Status check failed")) : failure);
+            co_return;
+        }
+        // An action's answer that came in meanwhile is newer than this read.
+        if (m_dnsRecords.isEmpty())
+            setDnsRecords(answer->records.value_or(QList<SendingDomainRecord>()));
+        emit changed();
+    }
+    if (!m_dmarcCheck) {
+        std::optional<SendingDomainResponse> answer;
+        QString failure;
+        try {
+            QCoro::Task<SendingDomainResponse> asking =
+                settings.sendingDomainAction(QStringLiteral("dmarc_check"), CancelToken());
+            SendingDomainResponse answered = co_await std::move(asking);
+            answer = std::move(answered);
+        } catch (...) {
+            failure = describe(std::current_exception());
+        }
+        if (!current())
+            co_return;
+        if (!answer || !answer->success) {
+            fail(true, answer ? answer->message.value_or(QStringLiteral("DMARC check failed")) : failure);
+            co_return;
+        }
+        if (!m_dmarcCheck) {
+            m_dmarcCheck = answer->dmarc;
             m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
-            emit changed();
         }
-    } catch (...) {
     }
+    m_dnsRecordsLoading = false;
+    emit changed();
+}
+
+void SettingsState::forgetDnsRead()
+{
+    ++m_dnsReadRun;
+    m_dnsRecordsLoading = false;
+    m_dnsReadError.reset();
+}
+
+std::optional<QString> SettingsState::dnsReadError() const
+{
+    // Past once what failed arrived another way (an action's answer).
+    if (!m_dnsReadError || (m_dnsReadErrorIsDmarc ? m_dmarcCheck.has_value() : !m_dnsRecords.isEmpty()))
+        return std::nullopt;
+    return m_dnsReadError;
 }
 
 void SettingsState::setDnsRecords(QList<SendingDomainRecord> records)
 {
     m_dnsRecords = std::move(records);
+    // The records arrived: a failed read of them is past.
+    if (!m_dnsReadErrorIsDmarc)
+        m_dnsReadError.reset();
     m_dnsRecordsDomain = lowerOrEmpty(m_profile ? m_profile->senderDomain : std::nullopt);
 }
 

@@ -135,6 +135,7 @@ void SettingsState::adoptContext(const TenantContext &context)
         // Nothing of the other workspace's domain, devices or pairing stays.
         m_dnsRecords.clear();
         m_dmarcCheck.reset();
+        forgetDnsRead();
         m_domainRemovedAwaitingClear.reset();
         ++m_pollRun;
         m_isVerifyPolling = false;

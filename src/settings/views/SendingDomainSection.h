@@ -61,6 +61,7 @@ private:
     QWidget *configuredView(QWidget *parent);
     QWidget *recordsList(QWidget *parent);
     QWidget *dmarcPanel(QWidget *parent);
+    QWidget *readFailure(QWidget *parent);
     QWidget *actionRow(QWidget *parent);
     QWidget *valuesGrid(QWidget *parent);
     // The configured view's parts built again where their key changed; the
@@ -92,6 +93,7 @@ private:
     std::vector<Part> m_parts;
     QList<QPointer<QWidget>> m_recordDots;
     std::optional<QString> m_recordsAskedFor;
+    bool m_readsRefused = false;
 };
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 #include "settings/SettingsStateTestSupport.h"
 
 #include "appstate/AppState.h"
+#include "backend/TovelSessionGate.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
@@ -70,8 +71,10 @@ protected:
     {
         EXPECT_TRUE(waitUntil([&] { return !store().profileLoading() && !store().domainActionInProgress(); },
                               kStandInFinishes));
-        // The DNS records and the DMARC check follow the profile.
-        QTest::qWait(250);
+        // The DNS records and the DMARC check follow the profile (their read starts as it lands).
+        EXPECT_TRUE(waitUntil([&] { return !store().dnsRecordsLoading(); }, kStandInFinishes));
+        // What the last answers posted (a page laid out again, parts deleted) is done before a look.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static RequestMatch domainFunction()
@@ -448,8 +451,9 @@ TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)
               QStringLiteral("The latest organisation profile could not be read. Showing the last version that loaded."));
     EXPECT_TRUE(visible("sendingDomainSection")) << "the loaded profile stays on the page";
     find("profileStaleRetry")->click();
+    // The retry's read starts from the press.
+    EXPECT_TRUE(waitUntil([&] { return !shown->showsStaleNotice(); }, kStandInFinishes));
     settle();
-    EXPECT_FALSE(shown->showsStaleNotice());
 
     // A workspace with nothing loaded nor cached whose first read fails: the
     // panel with the failure's text and a retry that reads again.
@@ -471,6 +475,69 @@ TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)
     find("profileFailureRetry")->click();
     settle();
     EXPECT_GT(profileReads(), reads);
+}
+
+// The records' quiet read failing: the page says so where the records go
+// (not an empty list, the status as the profile holds it), and asks again on
+// a press, on coming back to the page, or once the session is back.
+TEST_F(SendingDomainsViewTest, AFailedRecordsReadSaysSoAndIsAskedAgain)
+{
+    enum class Again { press, comeBack, reconnect };
+    const struct
+    {
+        const char *name;
+        bool statusPasses; // the status read answers; the DMARC check's fails
+        Fault fault;
+        const char *says;
+        Again again;
+    } cases[] = {
+        {"the status read answers 503", false, Fault::status(503), "The DNS records could not be read.", Again::press},
+        {"the status read says no", false,
+         Fault::respond(HttpResponse::json(200, QJsonObject{{"success", false}, {"message", "Resend is busy & slow"}})),
+         "The DNS records could not be read. Resend is busy & slow", Again::comeBack},
+        {"the status read is dropped", false, Fault::drop(), "The DNS records could not be read.", Again::reconnect},
+        {"the DMARC check answers 503", true, Fault::status(503), "The DMARC check could not be read.", Again::press},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.reset();
+        store().adoptContext(TenantContext{}); // nothing of the last case kept
+        patchTenantRow({{"sender_domain", kDemoDomain}, {"resend_domain_id", "dom_demo_7f3a"}, {"domain_status", "pending"}});
+        if (c.statusPasses)
+            standIn.addFault(domainFunction(), Fault::delay(std::chrono::milliseconds(0)));
+        standIn.addFault(domainFunction(), c.fault);
+        page();
+        ASSERT_TRUE(waitUntil([&] { return visible("sendingDnsReadError"); }, kStandInFinishes))
+            << "the failed read is shown";
+        EXPECT_TRUE(text("sendingDnsReadError").startsWith(QLatin1String(c.says))) << text("sendingDnsReadError").toStdString();
+        EXPECT_EQ(text("sendingStatus"), QStringLiteral("PENDING VERIFICATION")) << "the status stays the profile's";
+        EXPECT_EQ(visible("sendingRecords"), c.statusPasses);
+        EXPECT_FALSE(visible("sendingDmarc"));
+        switch (c.again) {
+        case Again::press:
+            ASSERT_NE(find("sendingDnsRetry"), nullptr);
+            find("sendingDnsRetry")->click();
+            break;
+        case Again::comeBack:
+            shown->hide();
+            QCoreApplication::processEvents();
+            shown->show();
+            break;
+        case Again::reconnect: {
+            AppState &app = session->appState();
+            app.setSessionGate(TovelSessionGate::recovering);
+            ASSERT_TRUE(waitUntil([&] { return find("sendingDnsRetry") && !find("sendingDnsRetry")->isEnabled(); },
+                                  kStandInFinishes));
+            EXPECT_FALSE(find("sendingDnsRetry")->toolTip().isEmpty()) << "off, saying why";
+            app.setSessionGate(TovelSessionGate::open);
+            break;
+        }
+        }
+        ASSERT_TRUE(waitUntil([&] { return visible("sendingRecords") && visible("sendingDmarc"); }, kStandInFinishes))
+            << "asked again, the records and the DMARC check show";
+        EXPECT_FALSE(visible("sendingDnsReadError"));
+        EXPECT_EQ(shown->findChildren<QWidget *>(QStringLiteral("dnsRecord")).size(), 3);
+    }
 }
 
 TEST_F(SendingDomainsViewTest, OnlyExactlyOwnerOrAdminReadsTheProfile)

@@ -28,11 +28,13 @@
 #include "settings/OperatorPortraitStore.h"
 #include "support/OperatorPortraitRows.h"
 #include "settings/views/ProfileView.h"
+#include "settings/views/SendingDomainForm.h"
 #include "settings/views/SendingDomainSection.h"
 #include "design/sheet/SheetHost.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include "support/ThemeScreenshots.h"
@@ -321,11 +323,26 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
         shown->setMinimumSize(1100, 900);
         return shown;
     };
-    const auto loaded = [this](QWidget &window) -> QWidget * {
-        waitUntil([&] { return store().profile() && !store().profileLoading() && !store().dnsRecords().isEmpty()
-                               && store().dmarcCheck(); },
-                  kStandInFinishes);
-        QTest::qWait(80);
+    // What each picture shows, on screen: the waits look at the page, not at the clock.
+    const auto showing = [](QWidget &window, const char *name) {
+        for (QWidget *widget : window.findChildren<QWidget *>(QLatin1String(name)))
+            if (widget->isVisible())
+                return true;
+        return false;
+    };
+    const auto loaded = [this, showing](QWidget &window) -> QWidget * {
+        const auto done = [&] {
+            return !store().profileLoading() && showing(window, "dnsRecord") && showing(window, "sendingDmarc");
+        };
+        // A records read that failed on a loaded machine is asked again as the operator would.
+        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+            waitUntil([&] { return done() || showing(window, "sendingDnsRetry"); }, kStandInFinishes);
+            if (!done())
+                if (auto *again = window.findChild<QAbstractButton *>(QStringLiteral("sendingDnsRetry")))
+                    again->click();
+        }
+        EXPECT_TRUE(done()) << "the records and the DMARC advice show";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("sending-page"), sending, QSize(1100, 900), loaded);
@@ -335,7 +352,6 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
                              store().setEditingSendingDomain(false);
                              store().setEditingEmailSender(false);
                              loaded(window);
-                             QTest::qWait(20);
                              auto *edit = window.findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
                              EXPECT_NE(edit, nullptr) << "the configured domain offers [ EDIT ]";
                              if (!edit)
@@ -343,7 +359,11 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
                              edit->click();
                              auto *contact = window.findChild<ContactEmailEditor *>();
                              contact->edit();
-                             QTest::qWait(80);
+                             waitUntil([&] {
+                                 auto *form = window.findChild<SendingDomainSection *>()->form();
+                                 return form && form->isVisible() && contact->field() && contact->field()->isVisible();
+                             }, kStandInFinishes);
+                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                              return &window;
                          });
     store().setEditingSendingDomain(false);
@@ -353,17 +373,19 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
                              store().setShowRemoveDomainConfirm(false);
                              loaded(window);
                              window.findChild<QAbstractButton *>(QStringLiteral("sendingRemove"))->click();
-                             QApplication::processEvents();
-                             return window.findChild<SendingDomainSection *>()->removalSheet()->dialog();
+                             SheetHost *sheet = window.findChild<SendingDomainSection *>()->removalSheet();
+                             waitUntil([&] { return sheet->dialog() && sheet->dialog()->isVisible(); }, kStandInFinishes);
+                             return sheet->dialog();
                          });
     store().setShowRemoveDomainConfirm(false);
     patchTenantRow({{"sender_domain", QJsonValue::Null}, {"resend_domain_id", QJsonValue::Null},
                     {"domain_status", QJsonValue::Null}});
     run(store().loadProfile(true));
     saveThemeScreenshots(dir, QStringLiteral("sending-not-configured"), sending, QSize(1100, 500),
-                         [this](QWidget &window) -> QWidget * {
-                             waitUntil([&] { return !store().profileLoading(); }, kStandInFinishes);
-                             QTest::qWait(80);
+                         [this, showing](QWidget &window) -> QWidget * {
+                             waitUntil([&] { return !store().profileLoading() && showing(window, "sendingConfigure"); },
+                                       kStandInFinishes);
+                             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                              return &window;
                          });
 }

@@ -25,7 +25,7 @@ constexpr char kOwner[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
 constexpr char kAdmin[] = "a3c5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e21";
 constexpr char kOperator[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
 constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
-constexpr char kExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
+constexpr char kExpiredTeamInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
 
 class TeamViewTest : public SettingsStateTest
 {
@@ -166,7 +166,7 @@ TEST_F(TeamViewTest, InvitationRowsOfferWhatTheirStatusAllows)
     };
     const Case cases[] = {
         {kPendingInvite, "PENDING", {QStringLiteral("[ RESEND ]"), QStringLiteral("[ REVOKE ]")}},
-        {kExpiredInvite, "EXPIRED", {QStringLiteral("[ DELETE ]")}},
+        {kExpiredTeamInvite, "EXPIRED", {QStringLiteral("[ DELETE ]")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
@@ -190,11 +190,11 @@ TEST_F(TeamViewTest, AFailedActionShowsOnThePageUntilTheFormOpens)
 {
     auto shown = page();
     standIn.fail(QStringLiteral("orvo_console_delete_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredInvite))
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite))
         ->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))
         ->click();
     settle();
-    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredInvite)), nullptr);
+    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite)), nullptr);
     ASSERT_TRUE(store().actionError());
     EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
     shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();

@@ -1,0 +1,480 @@
+// The conversations inbox in the seeded walk (see support/SeededWalk.h): the
+// operator opens the inbox's window, presses MARK ALL READ (twice too, and its
+// RETRY over a saved action), opens a conversation from its row and goes
+// back, switches between the discussions and the private conversations,
+// closes it with Escape and opens it again, and the inbox reads its page
+// again as its poll does; the saved read action unopened or unreadable is
+// read again or discarded as the window offers. A colleague posts into the
+// conversations and reads their own, and the operator reads one on another
+// console, straight into the stand-in, also inside the operator's requests;
+// every network fault on the mark and the inbox's reads, the session's moves
+// and the keychain's (the saved read action is protected there).
+#pragma once
+
+#include "communications/CommunicationsFixture.h"
+
+#include "support/SeededWalk.h"
+#include "support/WriteFaultRows.h"
+#include "communications/inbox/ContextInboxAttention.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace orvo::test::conversations_walk {
+
+const QByteArray kSaysNo = R"({"success":false,"message":"Refused for the walk."})";
+
+class ConversationsWalkStore final : public WalkStore
+{
+public:
+    using ThreadStores = std::function<std::unique_ptr<ContextDiscussionState>()>;
+
+    ConversationsWalkStore(StandIn &standIn, localbackend::CommunicationsStandIn &data,
+                           std::unique_ptr<ContextConversations> inbox, ThreadStores threadStores, QUuid actor)
+        : m_standIn(standIn)
+        , m_data(data)
+        , m_inbox(std::move(inbox))
+        , m_threadStores(std::move(threadStores))
+        , m_actor(actor)
+    {
+    }
+    ~ConversationsWalkStore() override { delete m_panel; }
+
+    QString name() const override { return QStringLiteral("conversations"); }
+    bool drawsSlowAnswers() const override { return true; }
+    QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // The inbox's window: what the operator is in there stays through refreshes and recoveries.
+    QWidget *screen() override { return m_panel && m_panel->isVisible() ? m_panel.data() : nullptr; }
+
+    void open() override
+    {
+        // The inbox's entry in the window and the window it opens, as the toolbar has them.
+        m_window.resize(900, 640);
+        m_anchor = new QToolButton(&m_window);
+        m_anchor->setGeometry(800, 8, 24, 24);
+        m_window.show();
+        ThreadStores stores = m_threadStores;
+        m_panel = new ContextConversationsPanel(
+            std::move(m_inbox),
+            [stores](ContextDiscussionView::Inputs inputs, QWidget *parent) {
+                return new ContextDiscussionView(std::move(inputs), stores(), parent);
+            },
+            [](const ContextDestination &) {}, m_anchor);
+        store().setVisible(true);
+        waitUntil([this] { return store().attention().ready() && !store().isLoading(); }, kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto listed = [this] { return shownList() && !m_panel->rows().isEmpty(); };
+        return {
+            {QStringLiteral("press-mark-all"), [this](WalkRandom &) { return markAll(false); },
+             [this] { return shown(m_panel->markAllReadButton()); }},
+            {QStringLiteral("press-mark-all-twice"), [this](WalkRandom &) { return markAll(true); },
+             [this] { return shown(m_panel->markAllReadButton()); }},
+            {QStringLiteral("open-row"), [this](WalkRandom &r) { return openRow(r); }, listed},
+            {QStringLiteral("back"), [this](WalkRandom &) { return back(); },
+             [this] { return m_panel->isVisible() && store().destination().has_value(); }},
+            {QStringLiteral("switch-kind"), [this](WalkRandom &) { return switchKind(); },
+             [this] { return shownList(); }},
+            {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return m_panel->isVisible(); }},
+            {QStringLiteral("open-inbox"), [this](WalkRandom &) { return openInbox(); },
+             [this] { return !m_panel->isVisible(); }},
+            {QStringLiteral("read-saved-again"), [this](WalkRandom &) { return pressCompact(m_panel->readSavedAgainButton()); },
+             [this] { return shown(m_panel->readSavedAgainButton()); }},
+            {QStringLiteral("discard-saved"), [this](WalkRandom &) { return discardSaved(); },
+             [this] { return shown(m_panel->discardSavedButton()); }},
+            // The inbox's poll: its page read again on its own, the operator going on meanwhile.
+            {QStringLiteral("refresh"), [this](WalkRandom &) { return poll(); }, {}, true},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        return {
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, {}},
+            {QStringLiteral("colleague-reads"), [this](WalkRandom &r) { return readThread(r, m_colleague); }, {}},
+            // The operator on another console reads one conversation.
+            {QStringLiteral("read-elsewhere"), [this](WalkRandom &r) { return readThread(r, m_actor); }, {}},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mark-all"), StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure)), true,
+             kSaysNo},
+            {QStringLiteral("list"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_conversations")), false},
+            {QStringLiteral("destination"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_destination")), false},
+            {QStringLiteral("check"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
+        };
+    }
+
+    // The window's mark: the guard lets it through a read-only workspace (the
+    // operator's own reads); a paused session turns it off, saying why.
+    std::vector<WalkControl> controls() override
+    {
+        return {{QStringLiteral("mark all read"),
+                 [this] { return shown(m_panel->markAllReadButton()); },
+                 [this] { return m_panel->markAllReadButton()->toolTip(); },
+                 [this]() -> QCoro::Task<void> {
+                     QToolButton *button = m_panel->markAllReadButton();
+                     if (shown(button))
+                         button->click();
+                     co_return;
+                 },
+                 true}};
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        // Shown is true: a mark shown done is held at the stand-in, one shown
+        // refused is not.
+        for (Outcome &outcome : m_outcomes) {
+            if (outcome.checked || !outcome.ended)
+                continue;
+            outcome.checked = true;
+            const bool applied = m_data.receipts.contains(lowerUuidText(outcome.operation));
+            if (outcome.shown.kind == ShownOutcome::Kind::success)
+                checks.expect(WalkRule::shownIsTrue, applied,
+                              QStringLiteral("all conversations shown marked read, and the stand-in has no such mark"));
+            // A press that could not clear an earlier mark's saved copy names
+            // that mark, made before it: its failure is of the new attempt.
+            if (outcome.shown.kind == ShownOutcome::Kind::failure && !outcome.appliedBefore)
+                checks.expect(WalkRule::shownIsTrue, !applied,
+                              QStringLiteral("the mark shown refused (\"%1\"), and the stand-in made it")
+                                  .arg(outcome.shown.text));
+        }
+        // The window says the store's word.
+        const QString notice = store().attention().notice().value_or(QString());
+        if (m_panel->isVisible() && !store().destination())
+            expectNoticeShown(checks, notice);
+        // A mark shown done is not taken back by a page read that began
+        // before it: a conversation it read, with nothing new since, is not
+        // shown unread (a failed read again says so instead).
+        if (view.inFlight || !shownList() || store().isLoading() || store().failure() || !store().inbox() || !m_mark)
+            return;
+        for (const ContextInboxItem &item : store().inbox()->items) {
+            const QString thread = lowerUuidText(item.threadId);
+            if (item.unread > 0 && m_mark->latest.contains(thread) && latestOf(thread) == m_mark->latest.value(thread)
+                && unreadOnStandIn(thread) == 0)
+                checks.fail(WalkRule::steady,
+                            QStringLiteral("a conversation the operator marked read shows %1 unread again, and the "
+                                           "stand-in holds it read")
+                                .arg(item.unread));
+        }
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        // The operator's way back: the window open on the list, what the saved
+        // action asks for, then the page read again.
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+        if (!m_panel->isVisible()) {
+            QCoro::Task<void> opening = openInbox();
+            co_await std::move(opening);
+        }
+        if (store().destination()) {
+            QCoro::Task<void> leaving = back();
+            co_await std::move(leaving);
+        }
+        QCoro::Task<void> reading = store().loadInbox();
+        co_await std::move(reading);
+        ContextInboxAttention &attention = store().attention();
+        if (attention.unopened()) {
+            QCoro::Task<void> again = attention.readAgain();
+            co_await std::move(again);
+        }
+        if (attention.unreadable()) {
+            QCoro::Task<void> discarding = discardSaved();
+            co_await std::move(discarding);
+        }
+        if (attention.pending()) {
+            QCoro::Task<void> marking = markAll(false);
+            co_await std::move(marking);
+        }
+        QCoro::Task<void> again = store().loadInbox();
+        co_await std::move(again);
+    }
+
+    bool busy() const override { return m_panel && (store().attention().busy() || store().isLoading()); }
+
+    void settled(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        const ContextInboxAttention &attention = store().attention();
+        checks.expect(WalkRule::settles, !attention.busy() && !store().isLoading(),
+                      QStringLiteral("the inbox is busy after the settle"));
+        checks.expect(WalkRule::settles, !attention.pending(),
+                      QStringLiteral("the saved read action is still pending after the settle"));
+        checks.expect(WalkRule::settles, attention.ready(), QStringLiteral("the saved read action is not read after the settle"));
+        checks.expect(WalkRule::settles, !store().failure(), QStringLiteral("the inbox does not read after the settle"));
+        if (!store().inbox())
+            return checks.fail(WalkRule::settles, QStringLiteral("the inbox shows no page after the settle"));
+        for (const ContextInboxItem &item : store().inbox()->items) {
+            const qint64 held = unreadOnStandIn(lowerUuidText(item.threadId));
+            checks.expect(WalkRule::settles, item.unread == held,
+                          QStringLiteral("a conversation shows %1 unread where the stand-in holds %2").arg(item.unread).arg(held));
+        }
+    }
+
+private:
+    struct Outcome
+    {
+        QUuid operation;
+        bool appliedBefore = false;
+        ShownOutcome shown;
+        bool ended = false;
+        bool checked = false;
+    };
+    // The last mark shown done: each conversation's latest message as it was pressed.
+    struct Mark
+    {
+        QHash<QString, qint64> latest;
+    };
+
+    ContextConversations &store() const { return m_panel->store(); }
+    bool shown(const QAbstractButton *button) const
+    {
+        return m_panel->isVisible() && button && button->isVisible() && button->isEnabled();
+    }
+    bool shownList() const { return m_panel->isVisible() && !store().destination(); }
+
+    void expectNoticeShown(WalkChecks &checks, const QString &notice) const
+    {
+        for (const QLabel *label : m_panel->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == notice)
+                return;
+        }
+        if (!notice.isEmpty())
+            checks.fail(WalkRule::shownIsTrue, QStringLiteral("the inbox's window does not say \"%1\"").arg(notice));
+    }
+
+    qint64 latestOf(const QString &thread) const
+    {
+        qint64 latest = 0;
+        for (const QJsonObject &m : std::as_const(m_data.messages))
+            if (m.value(QStringLiteral("thread_id")).toString() == thread)
+                latest = std::max(latest, m.value(QStringLiteral("sequence")).toInteger());
+        return latest;
+    }
+
+    // As the stand-in counts them for the operator: others' messages past the
+    // operator's read mark, not removed.
+    qint64 unreadOnStandIn(const QString &thread) const
+    {
+        const qint64 read = m_data.marks.value(thread + QLatin1Char(':') + lowerUuidText(m_actor))
+                                .value(QStringLiteral("read_sequence"))
+                                .toInteger(0);
+        qint64 unread = 0;
+        for (const QJsonObject &m : std::as_const(m_data.messages)) {
+            if (m.value(QStringLiteral("thread_id")).toString() == thread
+                && m.value(QStringLiteral("sequence")).toInteger() > read
+                && QUuid::fromString(m.value(QStringLiteral("actor_id")).toString()) != m_actor
+                && !m.value(QStringLiteral("removed_at")).isString())
+                ++unread;
+        }
+        return unread;
+    }
+
+    static ShownOutcome shownOf(const ContextInboxAttention &attention)
+    {
+        const QString notice = attention.notice().value_or(QString());
+        if (attention.pending())
+            return ShownOutcome::unclear(notice);
+        if (!notice.isEmpty())
+            return ShownOutcome::failure(notice);
+        const std::optional<WriteOutcome> &outcome = attention.writes().outcome();
+        return outcome && outcome->isApplied() ? ShownOutcome::success() : ShownOutcome();
+    }
+
+    QCoro::Task<void> untilIdle()
+    {
+        QCoreApplication::processEvents();
+        while (store().attention().busy() || store().isLoading()) {
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+        }
+    }
+
+    // MARK ALL READ (or its RETRY) as the operator presses it; a second click
+    // lands while the first is out. The press ends once the mark and the page
+    // read after it are done (an answer held back keeps it in flight).
+    QCoro::Task<void> markAll(bool twice)
+    {
+        QToolButton *button = m_panel->markAllReadButton();
+        if (!shown(button))
+            co_return;
+        QHash<QString, qint64> latest;
+        for (const QJsonObject &thread : std::as_const(m_data.threads)) {
+            const QString id = thread.value(QStringLiteral("id")).toString();
+            latest.insert(id, latestOf(id));
+        }
+        button->click();
+        if (twice && button->isVisible() && button->isEnabled())
+            button->click();
+        const ContextInboxAttention &attention = store().attention();
+        if (!attention.saved().pending)
+            co_return;
+        const QUuid operation = attention.saved().pending->id;
+        m_outcomes.push_back({operation, m_data.receipts.contains(lowerUuidText(operation)), {}, false, false});
+        const std::size_t at = m_outcomes.size() - 1;
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+        m_outcomes[at].shown = shownOf(attention);
+        m_outcomes[at].ended = true;
+        if (m_outcomes[at].shown.kind == ShownOutcome::Kind::success)
+            m_mark = Mark{latest};
+    }
+
+    QCoro::Task<void> openRow(WalkRandom &r)
+    {
+        const QList<ContextConversationRow *> rows = m_panel->rows();
+        if (!shownList() || rows.isEmpty())
+            co_return;
+        rows.at(r.below(int(rows.size())))->click();
+        QCoro::Task<void> idle = untilOpened();
+        co_await std::move(idle);
+    }
+
+    QCoro::Task<void> untilOpened()
+    {
+        // The destination's answer, or its failure (a held answer keeps the press in flight).
+        QCoreApplication::processEvents();
+        while (m_panel->isVisible() && !store().destination() && !store().failure() && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+            if (!m_panel->isVisible())
+                break;
+        }
+    }
+
+    QCoro::Task<void> back()
+    {
+        if (m_panel->isVisible() && store().destination())
+            if (auto *button = m_panel->findChild<QToolButton *>(QStringLiteral("conversations-back")))
+                button->click();
+        co_return;
+    }
+
+    QCoro::Task<void> switchKind()
+    {
+        store().setKind(store().kind() == QLatin1String(ContextConversations::kDiscussions)
+                            ? QString::fromLatin1(ContextConversations::kPrivate)
+                            : QString::fromLatin1(ContextConversations::kDiscussions));
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+    }
+
+    QCoro::Task<void> poll()
+    {
+        QCoro::connect(store().loadInbox(), &store(), [] {});
+        co_return;
+    }
+
+    QCoro::Task<void> escape()
+    {
+        QTest::keyClick(m_panel, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        co_return;
+    }
+
+    // The entry pressed: the window opens and reads its page.
+    QCoro::Task<void> openInbox()
+    {
+        store().setVisible(true);
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+    }
+
+    QCoro::Task<void> pressCompact(QAbstractButton *button)
+    {
+        if (shown(button))
+            button->click();
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+    }
+
+    QCoro::Task<void> discardSaved()
+    {
+        if (!shown(m_panel->discardSavedButton()))
+            co_return;
+        m_panel->discardSavedButton()->click();
+        OrvoWindowConfirmation *question = m_panel->discardConfirmation();
+        if (question->isPresented() && question->sheet())
+            question->sheet()->card()->confirmButton()->click();
+        // The removal from the keychain ends on its own.
+        QDeadlineTimer waiting(std::chrono::milliseconds(2000));
+        while (store().attention().unreadable() && !waiting.hasExpired()) {
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+        }
+    }
+
+    // A conversation of the workspace, drawn (a private one the operator may not see).
+    std::optional<QString> drawThread(WalkRandom &r) const
+    {
+        QStringList ids;
+        for (const QJsonObject &thread : std::as_const(m_data.threads))
+            if (!thread.value(QStringLiteral("archived_at")).isString())
+                ids.append(thread.value(QStringLiteral("id")).toString());
+        if (ids.isEmpty())
+            return std::nullopt;
+        return ids.at(r.below(int(ids.size())));
+    }
+
+    QCoro::Task<void> colleaguePost(WalkRandom &r)
+    {
+        if (const std::optional<QString> thread = drawThread(r))
+            m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
+                                               {"thread_id", *thread},
+                                               {"sequence", latestOf(*thread) + 1},
+                                               {"revision", 1},
+                                               {"actor_id", lowerUuidText(m_colleague)},
+                                               {"actor_kind", "operator"},
+                                               {"actor_name", "Rhea Vance"},
+                                               {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
+                                               {"created_at", "2026-03-01T10:00:00Z"},
+                                               {"mentions", QJsonArray{}},
+                                               {"reactions", QJsonObject{}}});
+        co_return;
+    }
+
+    QCoro::Task<void> readThread(WalkRandom &r, const QUuid &who)
+    {
+        if (const std::optional<QString> thread = drawThread(r)) {
+            QJsonObject &mark = m_data.marks[*thread + QLatin1Char(':') + lowerUuidText(who)];
+            mark.insert(QStringLiteral("read_sequence"), latestOf(*thread));
+        }
+        co_return;
+    }
+
+    StandIn &m_standIn;
+    localbackend::CommunicationsStandIn &m_data;
+    // The inbox until the window takes it.
+    std::unique_ptr<ContextConversations> m_inbox;
+    ThreadStores m_threadStores;
+    QUuid m_actor;
+    const QUuid m_colleague = QUuid::createUuid();
+    QWidget m_window;
+    QToolButton *m_anchor = nullptr;
+    QPointer<ContextConversationsPanel> m_panel;
+    std::vector<Outcome> m_outcomes;
+    std::optional<Mark> m_mark;
+};
+
+} // namespace orvo::test::conversations_walk

@@ -1,0 +1,231 @@
+// The Directory's contacts in the seeded walk (see support/SeededWalk.h): the
+// contact form's sheet opened in the console's shell ([ + CONTACT ], a
+// contact's EDIT), every field it sends typed key by key, its save pressed
+// once or twice, closed with Escape and reopened, a switch of contact, the
+// module left and come back to, the window resized; the star and the book's
+// reads; under a colleague editing the same contacts, every network fault on
+// the writes and the reads, the session's moves.
+// The cases are DirectoryContactWalkTest.cpp.
+#pragma once
+
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/walk/DirectoryWalkScreens.h"
+
+#include "support/SeededWalk.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/views/contactform/LabeledTextField.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
+#include "design/controls/DeskButtonChrome.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include "editorial/InstagramHandle.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <array>
+
+namespace orvo::test::directory_contact_walk {
+
+
+using F = LegacyContactField;
+
+// The stand-in's column of each form field, in the form's order.
+inline const std::array<const char *, kLegacyContactFieldCount> kColumns = {
+    "first_name",     "last_name",         "primary_email",      "secondary_email", "phone",          "organization",
+    "role_title",     "city",              "country",            "notes",           "talent_type",    "pronouns",
+    "artist_name",    "preferred_language", "date_of_birth",     "shoe_size",       "clothing_size",  "instagram_handle",
+    "tiktok_handle",  "youtube_handle",    "website",            "address_line_1",  "address_line_2", "postal_code",
+    "state_province", "formatted_address", "agent_name",         "agent_email",     "agent_phone",    "manager_name",
+    "manager_email",  "manager_phone",     "publicist_name",     "publicist_email", "publicist_phone",
+};
+
+inline QString columnOf(int field) { return QString::fromLatin1(kColumns.at(std::size_t(field))); }
+
+inline constexpr char kMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
+
+inline QString procedurePath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+inline QString columnText(const QJsonObject &row, const QString &column)
+{
+    const QJsonValue value = row.value(column);
+    return value.isString() ? value.toString() : QString();
+}
+
+inline bool isEmailField(int field)
+{
+    return field == int(F::primaryEmail) || field == int(F::secondaryEmail) || field == int(F::agentEmail)
+        || field == int(F::managerEmail) || field == int(F::publicistEmail);
+}
+inline bool isPhoneField(int field)
+{
+    return field == int(F::phone) || field == int(F::agentPhone) || field == int(F::managerPhone)
+        || field == int(F::publicistPhone);
+}
+
+// A value for one field of the form, of the kind the field takes.
+inline QString drawnValue(WalkRandom &random, int field)
+{
+    if (field == int(F::instagramHandle)) {
+        static const QStringList handles{QStringLiteral("ana.co"), QStringLiteral("@zoe_99"), QString(),
+                                         QStringLiteral("https://instagram.com/cafe.noir"), QStringLiteral("not a handle!")};
+        return handles.at(random.below(handles.size()));
+    }
+    if (isEmailField(field))
+        return walk_values::email(random);
+    if (isPhoneField(field))
+        return walk_values::phone(random);
+    if (field == int(F::dateOfBirth))
+        return random.chance(70) ? walk_values::date(random).toString(Qt::ISODate) : QStringLiteral("31/12/1999");
+    return walk_values::text(random);
+}
+
+class DirectoryContactWalkStore final : public WalkStore
+{
+public:
+    DirectoryContactWalkStore(StandIn &standIn, DirectoryState &store,
+                              std::shared_ptr<localbackend::DirectoryStandIn> directory, DirectoryWalkScreens &screens)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_directory(std::move(directory))
+        , m_screens(screens)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("directory"); }
+
+    void open() override;
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    std::vector<WalkRequest> requests() override;
+
+    // The write controls on screen: the Directory's pages and the form's sheet.
+    std::vector<WalkControl> controls() override { return m_screens.writeControls(); }
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    // The operator's open form.
+    struct Form
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        std::optional<QUuid> contact; // none: a create
+        QString createName;
+        std::map<int, QString> typed;
+        // The dietary options ticked on the form, once the operator ticked one.
+        std::optional<QStringList> dietary;
+        int openedAt = 0;
+        bool dismissed = false;
+        QPointer<LegacyContactFormView> view;
+    };
+    // A press of save, judged once it has ended.
+    struct Save
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        std::shared_ptr<Form> form;
+        std::optional<QUuid> contact;
+        QString createName;
+        std::map<int, QString> typed;
+        QStringList before;
+        std::optional<QStringList> dietary;
+        std::size_t ledgerFrom = 0;
+        int step = 0;
+        int openedAt = 0;
+        // Where the ledger stood when the save ended (none while it runs).
+        std::optional<std::size_t> ledgerTo;
+        bool judged = false;
+    };
+
+    // --- the operator ---
+    QCoro::Task<void> openContact(WalkRandom &random);
+    QCoro::Task<void> openNew(WalkRandom &random);
+    // The form's sheet on screen, or null.
+    LegacyContactFormView *formView() { return m_screens.shown<LegacyContactFormView>(); }
+
+    // The operator opens a form: [ + CONTACT ] on the Contacts page, or EDIT
+    // of a contact of the book. A form still open is closed first (its
+    // input discarded when it asks).
+    void open(std::optional<QUuid> contact);
+    // Typed key by key into the form's own field; what the field took is what counts.
+    void type(int field, const QString &text);
+    QString valueFor(WalkRandom &random, int field);
+    // Typing runs the event loop: a save answering meanwhile may close the form.
+    QCoro::Task<void> typeOne(WalkRandom &random);
+    QCoro::Task<void> typeAll(WalkRandom &random);
+    // A dietary option of the form's section ticked or cleared, as the
+    // operator clicks its box (once the section has read what is saved).
+    QCoro::Task<void> tickDietary(WalkRandom &random);
+
+    // Escape on the form (its input discarded when it asks).
+    QCoro::Task<void> closeForm();
+
+    // The save button as the view offers it: a click does nothing while it is off.
+    QCoro::Task<void> press(bool twice);
+
+    QCoro::Task<void> star(WalkRandom &random);
+
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
+
+    // The member's star as the detail shows it: read, then clicked.
+    QCoro::Task<void> starMember();
+    QCoro::Task<void> colleagueStarsMember();
+    bool memberVipHeld() const;
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueEdits(WalkRandom &random);
+    QCoro::Task<void> colleagueStars(WalkRandom &random);
+
+    // --- the held check of one save ---
+    bool colleagueChanged(const QUuid &id, const QString &column, int since) const;
+    // The last update of the contact a handler applied since the save started.
+    const WalkLedger::Answered *appliedUpdate(const Save &save) const;
+
+    void judge(const Save &save, WalkChecks &checks);
+
+    // A later save of the operator's own that ticked the contact's options.
+    bool laterDietary(const Save &save) const;
+
+    // A later save of the operator's own on the contact (from another form)
+    // wins the fields it typed by right; it may land before this one ends.
+    bool laterSaveTyped(const Save &save, int field) const;
+
+    QStringList standInColumns(const QUuid &id) const;
+    int contactsNamed(const QString &first) const;
+
+    struct ColleagueChange
+    {
+        QUuid contact;
+        QString column;
+        int step = 0;
+    };
+
+    StandIn &m_standIn;
+    DirectoryState &m_store;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    DirectoryWalkScreens &m_screens;
+    QList<QUuid> m_ids;
+    qsizetype m_knownContacts = 0;
+    std::shared_ptr<Form> m_form;
+    QStringList m_createNames;
+    std::vector<std::shared_ptr<Save>> m_saves;
+    std::vector<ColleagueChange> m_colleague;
+    struct MemberStar
+    {
+        bool mark = false;
+        int step = 0;
+        std::shared_ptr<detail::AwaitState<void>> write;
+    };
+    std::vector<MemberStar> m_memberStars;
+};
+
+} // namespace orvo::test::directory_contact_walk

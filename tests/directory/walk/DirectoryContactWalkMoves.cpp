@@ -1,0 +1,254 @@
+// The Directory contacts walk's moves: the form opened, typed into, ticked,
+// closed and saved, the star, and the colleague's edits and stars.
+#include "directory/walk/DirectoryContactWalk.h"
+
+namespace orvo::test::directory_contact_walk {
+
+QCoro::Task<void> DirectoryContactWalkStore::openContact(WalkRandom &random)
+{
+    open(m_ids.at(random.below(int(m_ids.size()))));
+    co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::openNew(WalkRandom &random)
+{
+    (void)random;
+    open(std::nullopt);
+    co_return;
+}
+
+void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
+{
+    for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
+        m_screens.escape();
+    m_form.reset();
+    if (m_screens.shownSheet())
+        return;
+    if (contact) {
+        const QList<LegacyContact> &book = m_store.legacyContacts();
+        const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == *contact; });
+        if (held == book.cend())
+            return; // not in the book as it was read: nothing to open
+        m_screens.screen().setEditingLegacyContact(*held);
+    } else {
+        m_screens.showPage(0);
+        DirectoryModule *frame = m_screens.module();
+        if (!frame || !frame->createContactButton()->isEnabled())
+            return;
+        frame->createContactButton()->click();
+    }
+    LegacyContactFormView *view = formView();
+    if (!view)
+        return;
+    auto form = std::make_shared<Form>();
+    form->contact = contact;
+    form->openedAt = step();
+    form->model = view->model();
+    form->view = view;
+    form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
+    // The sheet closes the form as soon as it says it is done.
+    QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
+                     [this, weak = std::weak_ptr<Form>(form)] {
+                         // The walk may have let go of this form while its sheet stayed up.
+                         const std::shared_ptr<Form> held = weak.lock();
+                         if (!held)
+                             return;
+                         held->dismissed = true;
+                         if (m_form == held)
+                             m_form.reset();
+                     });
+    m_form = form;
+    if (!contact) {
+        form->createName = QStringLiteral("Walk%1").arg(m_createNames.size() + 1);
+        type(int(F::firstName), form->createName);
+    }
+}
+
+void DirectoryContactWalkStore::type(int field, const QString &text)
+{
+    const std::shared_ptr<Form> form = m_form;
+    LegacyContactFormView *view = form ? form->view : nullptr;
+    if (!view)
+        return;
+    if (field == int(F::notes)) {
+        DirectoryWalkScreens::typeIntoEditor(view->findChild<QPlainTextEdit *>(), text);
+    } else {
+        LabeledTextField *labeled = view->field(static_cast<F>(field));
+        if (!labeled || !labeled->lineEdit())
+            return;
+        m_screens.type(labeled->lineEdit(), text, columnOf(field), step());
+    }
+    form->typed[field] = form->model->text(static_cast<F>(field));
+}
+
+QString DirectoryContactWalkStore::valueFor(WalkRandom &random, int field)
+{
+    // A new contact keeps a first name that tells it apart.
+    if (field == int(F::firstName) && !m_form->contact)
+        return m_form->createName;
+    if (field == int(F::firstName) || field == int(F::lastName))
+        return walk_values::name(random);
+    return drawnValue(random, field);
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::typeOne(WalkRandom &random)
+{
+    const int field = random.below(kLegacyContactFieldCount);
+    if (m_form)
+        type(field, valueFor(random, field));
+    co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::typeAll(WalkRandom &random)
+{
+    for (int field = 0; field < kLegacyContactFieldCount && m_form; ++field)
+        type(field, valueFor(random, field));
+    co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::tickDietary(WalkRandom &random)
+{
+    static const QStringList codes{QStringLiteral("vegan"), QStringLiteral("gluten_free"), QStringLiteral("halal"),
+                                   QStringLiteral("nut_allergy")};
+    const QString code = codes.at(random.below(int(codes.size())));
+    const std::shared_ptr<Form> form = m_form;
+    LegacyContactFormView *view = form ? form->view : nullptr;
+    LegacyContactDietaryModel *dietary = form ? form->model->dietary() : nullptr;
+    if (!view || !dietary || dietary->phase() != LegacyContactDietaryModel::Phase::ready || !dietary->showsEditor())
+        co_return;
+    QAbstractButton *box = nullptr;
+    for (QAbstractButton *candidate : view->findChildren<QAbstractButton *>(code)) {
+        if (candidate->isVisibleTo(view) && candidate->isEnabled())
+            box = candidate;
+    }
+    if (!box)
+        co_return;
+    box->click();
+    form->dietary = dietary->selections();
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::closeForm()
+{
+    if (formView())
+        m_screens.escape();
+    if (!formView())
+        m_form.reset();
+    co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
+{
+    std::shared_ptr<Form> form = m_form;
+    if (!form || !form->view || !form->view->saveButton()->isEnabled())
+        co_return;
+    if (!form->contact && !m_createNames.contains(form->createName))
+        m_createNames.append(form->createName);
+    auto save = std::make_shared<Save>(Save{form->model, form, form->contact, form->createName, form->typed, {},
+                                            form->dietary, ledger().answered.size(), step(), form->openedAt,
+                                            std::nullopt, false});
+    if (form->contact)
+        save->before = standInColumns(*form->contact);
+    m_saves.push_back(save);
+    QPointer<OrvoPrimaryButton> button(form->view->saveButton());
+    button->click();
+    if (twice && button)
+        button->click();
+    // The form says nothing when its save ends but that it changed.
+    while (form->model->saving()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+    save->ledgerTo = ledger().answered.size();
+    // The view closes a form that says it is done.
+    if (form->dismissed && m_form == form)
+        m_form.reset();
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::star(WalkRandom &random)
+{
+    const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+    const QList<LegacyContact> &book = m_store.legacyContacts();
+    const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
+    if (held == book.cend())
+        co_return;
+    QCoro::Task<void> starring = untilDoneOrHeld(m_store.setLegacyContactVIP(id, held->isVip));
+    co_await std::move(starring);
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::untilDoneOrHeld(QCoro::Task<void> task)
+{
+    return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::starMember()
+{
+    QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(QString::fromLatin1(kMember), false));
+    co_await std::move(reading);
+    if (!m_store.memberDetail() || m_store.memberDetail()->memberId != QLatin1String(kMember))
+        co_return;
+    const bool shownMark = m_store.memberDetail()->tenantIsVip;
+    const int started = step();
+    // The mark shows at once; what it holds is judged once its write has
+    // ended (it may wait behind an answer held back).
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    m_memberStars.push_back({!shownMark, started, state});
+    detail::drive<void>(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark), state);
+    while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueStarsMember()
+{
+    for (QJsonObject &row : m_directory->connections) {
+        if (row.value("member_id").toString() == QLatin1String(kMember)) {
+            const bool vip = !row.value("tenant_is_vip").toBool();
+            row.insert("tenant_is_vip", vip);
+            m_directory->memberDetails[QString::fromLatin1(kMember)].insert("tenant_is_vip", vip);
+        }
+    }
+    ++m_directory->version;
+    m_colleague.push_back({QUuid(), QStringLiteral("member_vip"), step()});
+    co_return;
+}
+
+bool DirectoryContactWalkStore::memberVipHeld() const
+{
+    for (const QJsonObject &row : m_directory->connections) {
+        if (row.value("member_id").toString() == QLatin1String(kMember))
+            return row.value("tenant_is_vip").toBool();
+    }
+    return false;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueEdits(WalkRandom &random)
+{
+    const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+    // Their console trims names and checks handles: any other field, as sent.
+    int field = random.below(kLegacyContactFieldCount);
+    if (field == int(F::firstName) || field == int(F::lastName) || field == int(F::instagramHandle))
+        field = int(F::notes);
+    QString value = walk_values::text(random).trimmed();
+    if (value.isEmpty())
+        value = QStringLiteral("Colleague's");
+    if (QJsonObject *row = m_directory->legacyContact(uuidText(id))) {
+        row->insert(columnOf(field), value);
+        ++m_directory->version;
+        m_colleague.push_back({id, columnOf(field), step()});
+    }
+    co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueStars(WalkRandom &random)
+{
+    const QUuid id = m_ids.at(random.below(int(m_ids.size())));
+    if (QJsonObject *row = m_directory->legacyContact(uuidText(id))) {
+        row->insert(QStringLiteral("is_vip"), !row->value(QStringLiteral("is_vip")).toBool());
+        ++m_directory->version;
+        m_colleague.push_back({id, QStringLiteral("is_vip"), step()});
+    }
+    co_return;
+}
+
+} // namespace orvo::test::directory_contact_walk

@@ -1,0 +1,500 @@
+// The Settings walk's presses on the pages in the shell: the team, the domain
+// form and its steps, the brand cards, leaving and coming back, a resize.
+#include "settings/SettingsWalkStore.h"
+
+namespace orvo::test::settings_walk {
+
+QList<QPointer<QAbstractButton>> SettingsWalkStore::screenRowButtons(const QString &rowPrefix) const
+{
+    QList<QPointer<QAbstractButton>> out;
+    TeamView *page = m_screen->team();
+    if (!page)
+        return out;
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        QWidget *row = button->parentWidget();
+        while (row && !row->objectName().startsWith(rowPrefix))
+            row = row->parentWidget();
+        if (row)
+            out.append(button);
+    }
+    return out;
+}
+
+QString SettingsWalkStore::rowIdOf(QAbstractButton *button, const QString &rowPrefix)
+{
+    for (QWidget *row = button; row; row = row->parentWidget()) {
+        if (row->objectName().startsWith(rowPrefix))
+            return row->objectName().mid(rowPrefix.size());
+    }
+    return {};
+}
+
+QCoro::Task<void> SettingsWalkStore::whileBusy(std::function<bool()> busy)
+{
+    while (busy()) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+QCoro::Task<void> SettingsWalkStore::screenPage(WalkRandom &r)
+{
+    static const SettingsSubarea pages[] = {SettingsSubarea::team, SettingsSubarea::organisation,
+                                            SettingsSubarea::sendingAndDomains};
+    m_screen->showPage(pages[r.below(3)]);
+    co_return;
+}
+
+QCoro::Task<void> SettingsWalkStore::screenInvite(WalkRandom &r)
+{
+    if (m_screen->left().page != SettingsSubarea::team)
+        m_screen->showPage(SettingsSubarea::team);
+    TeamView *page = m_screen->team();
+    if (!page)
+        co_return;
+    if (!m_screen->inviteForm()) {
+        auto *open = page->findChild<QAbstractButton *>(QStringLiteral("teamInvite"));
+        if (!open || !open->isEnabled())
+            co_return;
+        open->click();
+        waitUntil([this] { return m_screen->shownInviteForm() != nullptr; }, kStandInFinishes);
+    }
+    QPointer<InviteForm> form = m_screen->shownInviteForm();
+    if (!form)
+        co_return;
+    const QString email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
+    walkTypeInto(form->emailField(), r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral(" ") : email);
+    walkTypeInto(form->nameField(), walk_values::text(r, 80, true));
+    m_screen->noteTyping();
+    if (!form->sendButton()->isEnabled())
+        co_return;
+    const QString typed = form->emailField()->text();
+    m_invited.append(email);
+    Outcome outcome;
+    outcome.what = QStringLiteral("the form's invite");
+    const std::size_t from = ledger().answered.size();
+    outcome.held = [this, email, from] {
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+                && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+            if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
+    const int press = ++m_presses[K::invite];
+    const int screenPress = ++m_screenPresses;
+    form->sendButton()->click();
+    if (r.chance(30) && form)
+        form->sendButton()->click();
+    QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
+    co_await std::move(waiting);
+    const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
+    const bool saved = ended && ended->isApplied();
+    // What the form says: closed once sent, else its note or its line.
+    if (screenPress == m_screenPresses && press == m_presses[K::invite]) {
+        const bool closed = !form || m_screen->inviteForm() != form.data();
+        m_screenFaults.expect(WalkRule::shownIsTrue, closed == saved,
+                              QStringLiteral("the invite form %1 after an invite %2")
+                                  .arg(closed ? QStringLiteral("closed") : QStringLiteral("stayed"),
+                                       saved ? QStringLiteral("sent") : QStringLiteral("not sent")));
+        if (!closed && ended && !saved)
+            m_screenFaults.expect(WalkRule::shownIsTrue, !form->errorText().isEmpty() || !form->noteText().isEmpty(),
+                                  QStringLiteral("the invite form says nothing of \"") + ended->message() + u'"');
+        if (closed)
+            m_screen->left().inviteOpen = false;
+    }
+    land(std::move(outcome), K::invite, saved, press);
+}
+
+QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
+{
+    const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("invite:"));
+    if (buttons.isEmpty())
+        co_return;
+    QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
+    const QString id = rowIdOf(button, QStringLiteral("invite:"));
+    const QString label = button->text();
+    const auto stored = [this, id]() -> std::optional<QJsonObject> {
+        for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+            if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                return row;
+        }
+        return std::nullopt;
+    };
+    Outcome outcome;
+    outcome.what = QStringLiteral("the row's ") + label + QStringLiteral(" of invite ") + id;
+    if (label.contains(QStringLiteral("REVOKE")))
+        outcome.held = [stored] { return !stored() || stored()->value(QStringLiteral("status")).toString() != QLatin1String("pending"); };
+    else if (label.contains(QStringLiteral("DELETE")))
+        outcome.held = [stored] { return !stored().has_value(); };
+    else
+        outcome.held = [] { return true; }; // a mail sent again leaves nothing to read
+    outcome.heldBefore = !label.contains(QStringLiteral("RESEND")) && outcome.held();
+    if (label.contains(QStringLiteral("DELETE")))
+        ++m_inviteDeletes[id.toLower()];
+    const int press = ++m_presses[K::teamAction];
+    ++m_screenPresses;
+    button->click();
+    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
+    co_await std::move(waiting);
+    const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
+    land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+}
+
+QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
+{
+    const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("member:"));
+    if (buttons.isEmpty())
+        co_return;
+    QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
+    const QString userId = rowIdOf(button, QStringLiteral("member:"));
+    button->click();
+    TeamView *page = m_screen->team();
+    waitUntil([page] { return page && page->removalSheet()->isShown(); }, kStandInFinishes);
+    auto *sheet = page && page->removalSheet()->isShown() && page->removalSheet()->dialog()
+        ? page->removalSheet()->dialog()->findChild<OrvoRemovalSheet *>()
+        : nullptr;
+    if (!sheet)
+        co_return;
+    // Now and then the operator thinks again.
+    if (r.chance(20)) {
+        sheet->backButton()->click();
+        co_return;
+    }
+    const std::shared_ptr<void> out = pressOf(QStringLiteral("member:") + userId.toLower());
+    Outcome outcome;
+    outcome.what = QStringLiteral("the page's removal of ") + userId;
+    outcome.held = [this, userId] { return !memberStored(userId); };
+    outcome.heldBefore = outcome.held();
+    outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
+    const int press = ++m_presses[K::teamAction];
+    ++m_screenPresses;
+    sheet->removeButton()->click();
+    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
+    co_await std::move(waiting);
+    const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
+    land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+}
+
+QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
+{
+    SendingDomainSection *section = m_screen->sending();
+    if (!section)
+        co_return;
+    if (!section->form() || !section->form()->isVisible()) {
+        QAbstractButton *open = section->findChild<QAbstractButton *>(QStringLiteral("sendingConfigure"));
+        if (!open || !open->isVisible())
+            open = section->findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
+        if (!open || !open->isVisible() || !open->isEnabled())
+            co_return;
+        open->click();
+        waitUntil([this] { return m_screen->sending() && m_screen->sending()->form() && m_screen->sending()->form()->isVisible(); },
+                  kStandInFinishes);
+    }
+    section = m_screen->sending();
+    QPointer<SendingDomainForm> form = section ? section->form() : nullptr;
+    if (!form || !form->isVisible())
+        co_return;
+    static const QStringList stems{QStringLiteral("mail"), QStringLiteral("News"), QStringLiteral("send")};
+    const QString domain = stems.at(r.below(int(stems.size()))) + QStringLiteral(".walk%1.orvo-tovel.test").arg(++m_serial);
+    walkTypeInto(form->domainField(), r.chance(30) ? domain.toUpper() : domain);
+    walkTypeInto(form->senderField(), QStringLiteral("press@") + domain);
+    walkTypeInto(form->replyToField(), walk_values::email(r));
+    if (!form->saveButton()->isEnabled())
+        co_return;
+    const QString typedDomain = form->domainField()->text(), typedSender = form->senderField()->text(),
+                  typedReply = form->replyToField()->text();
+    const QString d = normalised(typedDomain), se = normalised(typedSender), rt = normalised(typedReply);
+    const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+    Outcome outcome;
+    outcome.what = QStringLiteral("the form's sending domain");
+    outcome.held = [this, d, se, rt] { return domainHeld(d, se, rt); };
+    outcome.heldBefore = domainHeld(d, se, rt);
+    outcome.typed = [form, typedDomain, typedSender, typedReply] {
+        return form && form->domainField()->text() == typedDomain && form->senderField()->text() == typedSender
+               && form->replyToField()->text() == typedReply;
+    };
+    const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+    const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+    outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+    const int press = ++m_presses[K::sendingDomain];
+    ++m_screenPresses;
+    form->saveButton()->click();
+    QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
+    co_await std::move(waiting);
+    const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
+    land(std::move(outcome), K::sendingDomain, ended && ended->isApplied(), press);
+}
+
+QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
+{
+    SendingDomainSection *section = m_screen->sending();
+    if (!section)
+        co_return;
+    QList<QPointer<QAbstractButton>> steps;
+    for (const char *name : {"sendingRegister", "sendingVerify", "sendingCheckStatus", "sendingRemove"}) {
+        for (QAbstractButton *button : section->findChildren<QAbstractButton *>(QLatin1String(name))) {
+            if (button->isVisible() && button->isEnabled())
+                steps.append(button);
+        }
+    }
+    if (steps.isEmpty())
+        co_return;
+    QPointer<QAbstractButton> button = steps.at(r.below(int(steps.size())));
+    const QString name = button->objectName();
+    const std::shared_ptr<void> out = pressOf(QStringLiteral("domain"));
+    const std::function<bool()> moved = byRightOf(QStringLiteral("domain"));
+    const std::function<bool()> colleague = byRightOf(QStringLiteral("colleague-domain"));
+    Outcome outcome;
+    outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
+    if (name == QLatin1String("sendingRemove")) {
+        button->click();
+        waitUntil([this] { return m_screen->sending() && m_screen->sending()->removalSheet()->isShown(); }, kStandInFinishes);
+        SheetHost *host = m_screen->sending() ? m_screen->sending()->removalSheet() : nullptr;
+        auto *sheet = host && host->dialog() ? host->dialog()->findChild<OrvoRemovalSheet *>() : nullptr;
+        if (!sheet || !sheet->removeButton()->isEnabled())
+            co_return;
+        const auto gone = [this] {
+            const QJsonObject row = tenantRow();
+            return textOf(row.value(QStringLiteral("sender_domain"))).isEmpty()
+                   && textOf(row.value(QStringLiteral("resend_domain_id"))).isEmpty();
+        };
+        outcome.what = QStringLiteral("the page's domain removal");
+        outcome.held = gone;
+        outcome.heldBefore = gone();
+        ++m_screenPresses;
+        sheet->removeButton()->click();
+        QCoro::Task<void> waiting = whileBusy([this] { return m_store.slot(K::domainRemove).busy(); });
+        co_await std::move(waiting);
+        const std::optional<QString> error = m_store.sendingDomainError();
+        outcome.shown = !error ? (gone() ? ShownOutcome::success() : ShownOutcome{}) : shownFromErrorText(error);
+        if (outcome.held())
+            outcome.held = [] { return true; };
+        m_landed.push_back(std::move(outcome));
+        co_return;
+    }
+    const bool verify = name != QLatin1String("sendingRegister");
+    const int press = ++m_presses[K::domainAction];
+    outcome.what = QStringLiteral("the page's ") + name;
+    outcome.held = [this, verify] { return verify || !textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty(); };
+    outcome.heldBefore = true;
+    ++m_screenPresses;
+    button->click();
+    QCoro::Task<void> waiting = whileBusy([this] { return m_store.domainActionInProgress(); });
+    co_await std::move(waiting);
+    const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
+    land(std::move(outcome), K::domainAction, ended && ended->isApplied(), press);
+}
+
+QCoro::Task<void> SettingsWalkStore::screenArtwork(WalkRandom &r)
+{
+    OrganisationPage *page = m_screen->artworkPage();
+    const BrandSlot slot = kSlots[r.below(3)];
+    const QString key = brandSlotWireValue(slot);
+    auto *upload = page->findChild<QAbstractButton *>(QStringLiteral("artworkUpload-") + key);
+    if (!upload || !upload->isVisible() || !upload->isEnabled())
+        co_return;
+    // A picture of its own, lossless so that its mark survives the preparation.
+    QImage image(QSize(64 + r.below(400), 32 + r.below(200)), QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(r.below(360), 120, 160));
+    const int serial = ++m_serial;
+    image.setPixel(0, 0, qRgb(serial & 0xFF, (serial >> 8) & 0xFF, 9));
+    const QString path = m_pictureFolder.filePath(QStringLiteral("artwork-%1.png").arg(serial));
+    image.save(path, "PNG");
+    const QString group = QStringLiteral("artwork:") + key;
+    const std::shared_ptr<void> out = pressOf(group);
+    const QSize size = image.size();
+    const QRgb mark = image.pixel(0, 0);
+    Outcome outcome;
+    outcome.what = QStringLiteral("the card's ") + key + QStringLiteral(" upload");
+    outcome.held = [this, slot, size, mark] { return slotHoldsPicture(slot, size, mark); };
+    outcome.once = [this, size, mark] { return storedLike(size, mark) <= 1; };
+    const K kind = uploadKind(slot);
+    const int press = ++m_presses[kind];
+    ++m_screenPresses;
+    m_screen->pick(path);
+    const qsizetype sentBefore = m_standIn.requests().size();
+    upload->click();
+    // The picture is prepared, then stored: the press ends with both.
+    QCoro::Task<void> waiting = whileBusy([this, slot, kind] { return m_store.isUploading(slot) || m_store.slot(kind).busy(); });
+    co_await std::move(waiting);
+    noteStoredPictures();
+    // Only the upload's own requests count: the shell reads on its own meanwhile.
+    bool sent = false;
+    const QString stored = QStringLiteral("/storage/v1/object/") + QLatin1String(kLogoBucket) + u'/';
+    const QString prepared = QStringLiteral("/functions/v1/") + QLatin1String(OnboardingBrandService::kIngestFunction);
+    for (qsizetype i = sentBefore; i < m_standIn.requests().size(); ++i) {
+        const QString path = m_standIn.requests().at(i).path;
+        sent = sent || path.startsWith(stored) || path == prepared;
+    }
+    if (!sent) {
+        // Refused before anything went: the card says why.
+        const std::optional<QString> said = m_store.brandActionError(slot);
+        outcome.shown = said ? ShownOutcome::failure(*said) : ShownOutcome{};
+        m_landed.push_back(std::move(outcome));
+        co_return;
+    }
+    const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
+    land(std::move(outcome), kind, ended && ended->isApplied(), press);
+}
+
+bool SettingsWalkStore::slotHoldsPicture(BrandSlot slot, QSize size, QRgb mark) const
+{
+    const QString path = textOf(tenantRow().value(pathColumn(slot)));
+    const std::optional<QByteArray> data = path.isEmpty() ? std::nullopt
+                                                           : m_storage.objectData(QLatin1String(kLogoBucket), path);
+    const QImage stored = data ? QImage::fromData(*data) : QImage();
+    return !stored.isNull() && stored.size() == size && stored.pixel(0, 0) == mark;
+}
+
+int SettingsWalkStore::storedLike(QSize size, QRgb mark) const
+{
+    int count = 0;
+    for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
+        const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name);
+        const QImage stored = data ? QImage::fromData(*data) : QImage();
+        count += !stored.isNull() && stored.size() == size && stored.pixel(0, 0) == mark;
+    }
+    return count;
+}
+
+QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
+{
+    const std::optional<SettingsSubarea> page = m_screen->left().page;
+    m_screen->stage()->select(TovelModule::publishing);
+    QCoreApplication::processEvents();
+    m_screen->stage()->select(TovelModule::settings);
+    waitUntil([this] { return m_screen->module() && m_screen->module()->page(); }, kStandInFinishes);
+    // The module is made again: its page is the store's, its scroll at the top.
+    m_screen->left().page = page;
+    m_screen->noteTyping();
+    m_screen->noteScroll();
+    co_return;
+}
+
+QCoro::Task<void> SettingsWalkStore::screenResize(WalkRandom &r)
+{
+    static const QList<QSize> sizes{QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)};
+    m_screen->window()->resize(sizes.at(r.below(int(sizes.size()))));
+    m_screen->noteScroll();
+    co_return;
+}
+
+void SettingsWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
+{
+    for (const WalkChecks::Failure &f : m_screenFaults.failures())
+        checks.fail(f.rule, f.what);
+    m_screenFaults = WalkChecks();
+    if (!m_screen->isOpen() || !m_screen->module())
+        return;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    SettingsWalkScreen::Left &left = m_screen->left();
+    // Steady: the page stays the operator's.
+    if (left.page)
+        checks.expect(WalkRule::steady, m_screen->module()->visibleSubarea() == *left.page,
+                      QStringLiteral("the page moved from %1 to %2")
+                          .arg(settingsSubareaTitle(*left.page), settingsSubareaTitle(m_screen->module()->visibleSubarea())));
+    // Steady: the invite form and its typing.
+    if (left.inviteOpen) {
+        InviteForm *form = m_screen->inviteForm();
+        const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
+        if (!form) {
+            checks.expect(WalkRule::steady, (ended && ended->isApplied()) || view.inFlight,
+                          QStringLiteral("the invite form with \"%1\" typed went").arg(left.email));
+            if ((ended && ended->isApplied()) || !view.inFlight)
+                left.inviteOpen = false;
+        } else {
+            checks.expect(WalkRule::steady, form->emailField()->text() == left.email,
+                          QStringLiteral("the invite form's address reads \"%1\", typed \"%2\"")
+                              .arg(form->emailField()->text(), left.email));
+        }
+    }
+    // Shown is true: the count the Team page says is the list it shows.
+    if (TeamView *page = m_screen->team()) {
+        if (m_store.teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded) {
+            const auto *count = page->findChild<QLabel *>(QStringLiteral("teamMemberCount"));
+            if (count && count->isVisible())
+                checks.expect(WalkRule::shownIsTrue, count->text() == TeamView::memberCountLabel(m_store.teamMembers().size()),
+                              QStringLiteral("the Team page says \"%1\" of %2 members")
+                                  .arg(count->text())
+                                  .arg(m_store.teamMembers().size()));
+        }
+    }
+    // Shown is true: a records read that failed is said where the records go,
+    // never left to look like a domain without records.
+    if (SendingDomainSection *sending = m_screen->sending(); sending && sending->isVisible()) {
+        const std::optional<QString> failed = m_store.dnsReadError();
+        // A part built again leaves its hidden old copy until the event loop deletes it.
+        const QLabel *said = nullptr;
+        for (const QLabel *label : sending->findChildren<QLabel *>(QStringLiteral("sendingDnsReadError")))
+            if (label->isVisible())
+                said = label;
+        const bool configured = m_store.profile() && m_store.profile()->senderDomain
+                                && !m_store.profile()->senderDomain->isEmpty() && !m_store.isEditingSendingDomain();
+        if (failed && configured)
+            checks.expect(WalkRule::shownIsTrue, said && said->isVisible() && said->text() == *failed,
+                          QStringLiteral("the Sending page does not say \"%1\"").arg(*failed));
+        if (!failed)
+            checks.expect(WalkRule::shownIsTrue, !said || !said->isVisible(),
+                          QStringLiteral("the Sending page says a records read failed, and none did"));
+    }
+    // Steady: the page's scroll (as far as the page still reaches).
+    if (QScrollBar *bar = m_screen->scrollBar())
+        checks.expect(WalkRule::steady, bar->value() == std::min(left.scroll, bar->maximum()),
+                      QStringLiteral("the page scrolled from %1 to %2").arg(left.scroll).arg(bar->value()));
+}
+
+void SettingsWalkStore::screenSettled(WalkChecks &checks)
+{
+    if (!m_screen->isOpen())
+        return;
+    m_screen->showPage(SettingsSubarea::team);
+    waitUntil([this] { return m_store.teamLoadState().kind != SettingsState::TeamLoadState::Kind::loading; },
+              kStandInFinishes);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    TeamView *page = m_screen->team();
+    checks.expect(WalkRule::settles, page != nullptr, QStringLiteral("no Team page after the settle"));
+    if (!page || m_store.teamLoadState().kind != SettingsState::TeamLoadState::Kind::loaded)
+        return;
+    const std::optional<QUuid> self = m_store.appState() ? m_store.appState()->workspaceUserId() : std::nullopt;
+    // The operator's row: their account's id, or their address.
+    const std::optional<AuthSession> &signedIn = m_store.appState()->auth().currentSession();
+    const QString selfEmail = signedIn ? signedIn->user.email : QString();
+    const std::optional<QString> saved = lastSavedOperatorName();
+    for (const QJsonObject &row : rows("orvo_tenant_team_members")) {
+        const QString id = row.value(QStringLiteral("user_id")).toString();
+        QWidget *line = nullptr;
+        for (QWidget *candidate : page->findChildren<QWidget *>()) {
+            if (candidate->isVisible() && candidate->objectName().compare(QStringLiteral("member:") + id, Qt::CaseInsensitive) == 0)
+                line = candidate;
+        }
+        checks.expect(WalkRule::settles, line != nullptr, QStringLiteral("the Team page lists no row for ") + id);
+        if (!line)
+            continue;
+        const auto *name = line->findChild<QLabel *>(QStringLiteral("memberName"));
+        const bool operatorRow = (self && QUuid::fromString(id) == *self)
+            || (!selfEmail.isEmpty()
+                && row.value(QStringLiteral("email")).toString().compare(selfEmail, Qt::CaseInsensitive) == 0);
+        const QString expected = operatorRow && saved ? *saved : row.value(QStringLiteral("display_name")).toString();
+        checks.expect(WalkRule::settles, name && name->text() == (expected.isEmpty() ? QStringLiteral("\u2014") : expected),
+                      QStringLiteral("the Team page names %1 \"%2\" where %3 \"%4\"")
+                          .arg(id, name ? name->text() : QString(),
+                               operatorRow && saved ? QStringLiteral("the operator's account is now")
+                                                    : QStringLiteral("the stand-in holds"),
+                               expected));
+    }
+}
+
+} // namespace orvo::test::settings_walk

@@ -1,0 +1,282 @@
+// The Settings walk's store: its actions, requests and controls.
+#include "settings/SettingsWalkStore.h"
+
+namespace orvo::test::settings_walk {
+
+void SettingsWalkStore::open()
+{
+    await(m_store.loadProfile(true), std::chrono::seconds(30));
+    await(m_store.loadTeam(), std::chrono::seconds(30));
+    await(m_store.loadVarrowDevices(), std::chrono::seconds(30));
+    // The operator works on the pages, in the console's shell.
+    m_screen->open();
+}
+
+std::vector<WalkAction> SettingsWalkStore::operatorActions()
+{
+    return {
+        {QStringLiteral("operator-name"), [this](WalkRandom &r) { return operatorName(r); },
+         [this] { return !m_store.operatorNameSaving(); }},
+        {QStringLiteral("email-sender"), [this](WalkRandom &r) { return emailSender(r); },
+         [this] { return !m_store.emailSenderSaving() && m_store.profile().has_value(); }},
+        {QStringLiteral("invite"), [this](WalkRandom &r) { return invite(r); }, [this] { return !m_store.inviteInProgress(); }},
+        {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return revokeInvite(r); },
+         [this] { return !m_store.actionInProgress() && !pendingInvites().isEmpty(); }},
+        {QStringLiteral("rename-device"), [this](WalkRandom &r) { return renameDevice(r); },
+         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+        {QStringLiteral("remove-device"), [this](WalkRandom &r) { return removeDevice(r); },
+         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+        {QStringLiteral("revoke-device"), [this](WalkRandom &r) { return revokeDevice(r); },
+         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+        {QStringLiteral("portrait"), [this](WalkRandom &r) { return portrait(r); },
+         [this] { return !m_session.operatorPortraits().saveSlot().busy(); }},
+        {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return sendingDomain(r); },
+         [this] { return !m_store.sendingDomainSaving() && m_store.profile().has_value(); }},
+        {QStringLiteral("register-domain"), [this](WalkRandom &) { return domainAction(false); },
+         [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
+        {QStringLiteral("verify-domain"), [this](WalkRandom &) { return domainAction(true); },
+         [this] { return !m_store.domainActionInProgress() && !m_store.isVerifyPolling() && hasDomain(); }},
+        {QStringLiteral("remove-domain"), [this](WalkRandom &) { return removeDomain(); },
+         [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
+        {QStringLiteral("upload-artwork"), [this](WalkRandom &r) { return uploadArtwork(r); },
+         [this] { return m_store.profile().has_value(); }},
+        {QStringLiteral("remove-wordmark"), [this](WalkRandom &r) { return removeWordmark(r); },
+         [this] { return !shownArtwork(false).isEmpty(); }},
+        {QStringLiteral("set-ink"), [this](WalkRandom &r) { return setInk(r); },
+         [this] { return !shownArtwork(true).isEmpty(); }},
+        {QStringLiteral("remove-member"), [this](WalkRandom &r) { return removeMember(r); },
+         [this] { return !m_store.actionInProgress() && !removableMembers().isEmpty(); }},
+        {QStringLiteral("delete-invite"), [this](WalkRandom &r) { return deleteInvite(r); },
+         [this] { return !m_store.actionInProgress() && !m_store.teamInvites().isEmpty(); }},
+        {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return resendInvite(r); },
+         [this] { return !m_store.actionInProgress() && !openInvites().isEmpty(); }},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        // On the pages.
+        {QStringLiteral("screen-page"), [this](WalkRandom &r) { return screenPage(r); },
+         [this] { return m_screen->module() != nullptr; }},
+        {QStringLiteral("screen-invite"), [this](WalkRandom &r) { return screenInvite(r); },
+         [this] { return m_screen->team() && !m_store.inviteInProgress(); }},
+        {QStringLiteral("screen-invite-row"), [this](WalkRandom &r) { return screenInviteRow(r); },
+         [this] { return !screenRowButtons(QStringLiteral("invite:")).isEmpty(); }},
+        {QStringLiteral("screen-remove-member"), [this](WalkRandom &r) { return screenRemoveMember(r); },
+         [this] { return !screenRowButtons(QStringLiteral("member:")).isEmpty(); }},
+        {QStringLiteral("screen-domain-form"), [this](WalkRandom &r) { return screenDomainForm(r); },
+         [this] { return m_screen->sending() && !m_store.sendingDomainSaving(); }},
+        {QStringLiteral("screen-domain-step"), [this](WalkRandom &r) { return screenDomainStep(r); },
+         [this] { return m_screen->sending() && !m_store.domainActionInProgress(); }},
+        {QStringLiteral("screen-artwork"), [this](WalkRandom &r) { return screenArtwork(r); }, {}},
+        {QStringLiteral("screen-leave-and-return"), [this](WalkRandom &) { return screenLeaveAndReturn(); },
+         [this] { return m_screen->isOpen(); }},
+        {QStringLiteral("screen-resize"), [this](WalkRandom &r) { return screenResize(r); },
+         [this] { return m_screen->isOpen(); }},
+    };
+}
+
+std::vector<WalkAction> SettingsWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("contact-email"), [this](WalkRandom &r) { return colleagueContact(r); }, {}},
+        {QStringLiteral("rename-device"), [this](WalkRandom &r) { return colleagueDevice(r); },
+         [this] { return !rows("orvo_varrow_devices").isEmpty(); }},
+        {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return colleagueDomain(r); }, {}},
+        {QStringLiteral("display-name"), [this](WalkRandom &r) { return colleagueDisplayName(r); }, {}},
+        {QStringLiteral("artwork"), [this](WalkRandom &r) { return colleagueArtwork(r); }, {}},
+        {QStringLiteral("ink"), [this](WalkRandom &r) { return colleagueInk(r); }, {}},
+        {QStringLiteral("member-role"), [this](WalkRandom &r) { return colleagueMemberRole(r); },
+         [this] { return !colleagueMembers().isEmpty(); }},
+        {QStringLiteral("member-joins"), [this](WalkRandom &r) { return colleagueMemberJoins(r); }, {}},
+        {QStringLiteral("member-leaves"), [this](WalkRandom &r) { return colleagueMemberLeaves(r); },
+         [this] { return !colleagueMembers().isEmpty(); }},
+        {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
+         [this] { return rows("orvo_tenant_team_members").size() > 1; }},
+    };
+}
+
+std::vector<WalkRequest> SettingsWalkStore::requests()
+{
+    const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+    const auto function = [](const char *name) {
+        return localbackend::RequestMatch::exact(QStringLiteral("POST"),
+                                                 QStringLiteral("/functions/v1/") + QLatin1String(name));
+    };
+    return {
+        {QStringLiteral("operator-name"), rpc("orvo_tovel_update_operator_name"), true, kSettingsRowSaysNo},
+        {QStringLiteral("email-sender"), rpc("orvo_tovel_update_tenant_email_sender"), true, kSettingsRowSaysNo},
+        {QStringLiteral("invite"), rpc("orvo_tovel_invite_team_member"), true, kSettingsRowSaysNo},
+        {QStringLiteral("revoke-invite"), rpc("orvo_console_revoke_team_invite"), true, kSettingsRowSaysNo},
+        {QStringLiteral("rename-device"), rpc(SettingsService::kRenameDevice), true, QByteArray("false")},
+        {QStringLiteral("remove-device"), rpc(SettingsService::kRemoveDevice), true, QByteArray("false")},
+        {QStringLiteral("revoke-device"), rpc(SettingsService::kRevokeDevice), true, QByteArray("false")},
+        // Its answer carries no verdict: only a refusal counts.
+        {QStringLiteral("portrait"), rpc(OperatorPortraitStore::kWriteProcedure), true},
+        {QStringLiteral("sending-domain"), rpc(SettingsService::kUpdateSenderDomain), true, kSettingsRowSaysNo},
+        {QStringLiteral("domain-function"), function(SettingsService::kDomainFunction), true, kFunctionSaysNo},
+        {QStringLiteral("artwork-store"),
+         localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/") + QLatin1String(kLogoBucket) + u'/',
+                                            QStringLiteral("POST")),
+         true},
+        {QStringLiteral("mark-record"), rpc(OnboardingBrandService::kUpdateLogo), true, kSettingsRowSaysNo},
+        {QStringLiteral("wordmark-record"), rpc(OnboardingBrandService::kUpdateWordmark), true, kSettingsRowSaysNo},
+        {QStringLiteral("wordmark-dark-record"), rpc(OnboardingBrandService::kUpdateWordmarkDark), true,
+         kSettingsRowSaysNo},
+        {QStringLiteral("ink"), rpc(SettingsService::kSetLogoInk), true, kSettingsRowSaysNo},
+        {QStringLiteral("prepare-artwork"), function(OnboardingBrandService::kIngestFunction), true, kFunctionSaysNo},
+        {QStringLiteral("remove-member"), rpc(SettingsService::kRemoveTeamMember), true, kSettingsRowSaysNo},
+        {QStringLiteral("delete-invite"), rpc(SettingsService::kDeleteTeamInvite), true, kSettingsRowSaysNo},
+        {QStringLiteral("resend-invite"), function(SettingsService::kSendTeamInvite), true, kFunctionSaysNo},
+        {QStringLiteral("members-read"), rpc(SettingsService::kListTeamMembers), false},
+        {QStringLiteral("invites-read"), rpc(SettingsService::kListTeamInvites), false},
+        {QStringLiteral("tenant-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), QStringLiteral("GET")),
+         false},
+        {QStringLiteral("devices-read"),
+         localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_varrow_devices"), QStringLiteral("GET")), false},
+    };
+}
+
+std::vector<WalkControl> SettingsWalkStore::controls()
+{
+    const auto why = [this] { return pageRefusal(); };
+    const auto on = [this](std::function<bool()> own) {
+        return [this, own] { return pageRefusal().isEmpty() && own(); };
+    };
+    const auto always = [] { return true; };
+    std::vector<WalkControl> out{
+        {QStringLiteral("account name save"), on([this] { return !m_store.operatorNameSaving(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<bool> saving = m_store.saveOperatorName();
+             co_await std::move(saving);
+         }},
+        {QStringLiteral("contact e-mail save"), on([this] { return !m_store.emailSenderSaving(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<bool> saving = m_store.saveEmailSender();
+             co_await std::move(saving);
+         }},
+        {QStringLiteral("sending domain save"), on([this] { return !m_store.sendingDomainSaving(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<bool> saving = m_store.saveSendingDomain();
+             co_await std::move(saving);
+         }},
+        {QStringLiteral("get DNS records"), on([this] { return !m_store.domainActionInProgress(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> acting = m_store.registerSendingDomain();
+             co_await std::move(acting);
+         }},
+        {QStringLiteral("verify domain"),
+         on([this] { return !m_store.domainActionInProgress() && !m_store.isVerifyPolling(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> acting = m_store.verifySendingDomain();
+             co_await std::move(acting);
+         }},
+        {QStringLiteral("check domain status"), on([this] { return !m_store.domainActionInProgress(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> acting = m_store.checkSendingDomainStatus();
+             co_await std::move(acting);
+         }},
+        {QStringLiteral("remove domain"), on(always), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<bool> removing = m_store.removeSendingDomain();
+             co_await std::move(removing);
+         }},
+        {QStringLiteral("invite"), on([this] { return m_store.appState() && m_store.appState()->moduleAvailability().has_value(); }),
+         why, {}},
+        {QStringLiteral("send invite"), on([this] { return !m_store.inviteInProgress(); }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<bool> inviting = m_store.inviteTeamMember();
+             co_await std::move(inviting);
+         }},
+    };
+    for (BrandSlot slot : kSlots) {
+        const QString slotName = brandSlotWireValue(slot);
+        out.push_back({slotName + QStringLiteral(" upload"), on([this, slot] { return !m_store.isUploading(slot); }), why,
+                       [this, slot]() -> QCoro::Task<void> {
+                           WalkRandom r(7, std::uint64_t(++m_serial));
+                           QByteArray contentType;
+                           const QByteArray picture = walkPicture(r, m_serial, contentType);
+                           QCoro::Task<bool> uploading = m_store.uploadArtwork(slot, picture, contentType);
+                           co_await std::move(uploading);
+                       }});
+        out.push_back({slotName + QStringLiteral(" ink"), on(always), why, [this, slot]() -> QCoro::Task<void> {
+                           QCoro::Task<bool> setting = m_store.setInkOverride(slot, InkPolarity::dark);
+                           co_await std::move(setting);
+                       }});
+        if (slot == BrandSlot::mark)
+            continue;
+        out.push_back({slotName + QStringLiteral(" removal"), on([this, slot] { return !m_store.isUploading(slot); }), why,
+                       [this, slot]() -> QCoro::Task<void> {
+                           QCoro::Task<bool> removing = m_store.removeWordmark(slot);
+                           co_await std::move(removing);
+                       }});
+    }
+    // The team's and the devices' rows, pressed on the first one shown.
+    const auto idle = [this] { return !m_store.actionInProgress(); };
+    const auto firstId = [](const auto &list, auto field) { return list.isEmpty() ? QString() : list.first().*field; };
+    out.push_back({QStringLiteral("member removal"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(removableMembers(), &TeamMember::userId);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> removing = m_store.removeTeamMember(id);
+                       co_await std::move(removing);
+                   }});
+    out.push_back({QStringLiteral("invitation resend"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(openInvites(), &TeamInvite::id);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> sending = m_store.resendTeamInvite(id);
+                       co_await std::move(sending);
+                   }});
+    out.push_back({QStringLiteral("invitation revoke"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(pendingInvites(), &TeamInvite::id);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> revoking = m_store.revokeTeamInvite(id);
+                       co_await std::move(revoking);
+                   }});
+    out.push_back({QStringLiteral("invitation delete"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(m_store.teamInvites(), &TeamInvite::id);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> deleting = m_store.deleteTeamInvite(id);
+                       co_await std::move(deleting);
+                   }});
+    out.push_back({QStringLiteral("device rename"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> renaming = m_store.renameVarrowDevice(id, QStringLiteral("Pressed while blocked"));
+                       co_await std::move(renaming);
+                   }});
+    out.push_back({QStringLiteral("device revoke"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> revoking = m_store.revokeVarrowDevice(id);
+                       co_await std::move(revoking);
+                   }});
+    out.push_back({QStringLiteral("device removal"), on(idle), why, [this, firstId]() -> QCoro::Task<void> {
+                       const QString id = firstId(m_store.varrowDevices(), &VarrowDevice::deviceId);
+                       if (id.isEmpty())
+                           co_return;
+                       QCoro::Task<bool> removing = m_store.removeVarrowDevice(id);
+                       co_await std::move(removing);
+                   }});
+    for (WalkControl &control : out) {
+        control.press = [this, kind = kindOfControl(control.name), press = control.press] {
+            return pressWhileBlocked(kind, press);
+        };
+    }
+    // What the pages show: each write control on them, read off the widget.
+    for (const QPointer<QAbstractButton> &button : m_screen->writeControls()) {
+        out.push_back({QStringLiteral("the page's ") + SettingsWalkScreen::describe(*button),
+                       [button] { return button && button->isEnabled(); },
+                       [button] { return button ? shownToolTip(*button) : QStringLiteral("(gone)"); },
+                       [this, button]() -> QCoro::Task<void> {
+                           ++m_screenPresses;
+                           if (button)
+                               button->click();
+                           co_return;
+                       }});
+    }
+    return out;
+}
+
+} // namespace orvo::test::settings_walk

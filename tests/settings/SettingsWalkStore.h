@@ -1,0 +1,369 @@
+// The Settings store in the seeded walk (see support/SeededWalk.h): what it
+// gives the walk, the checks of what it holds, the operator's steps on the
+// store and on the pages, and the colleague's own. The cases are
+// SettingsWalkTest.cpp.
+#pragma once
+
+#include "settings/SettingsStateTestSupport.h"
+#include "settings/SettingsWalkScreen.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+
+#include "support/OperatorPortraitRows.h"
+#include "support/SeededWalk.h"
+#include "backend/OnboardingBrandService.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/async/CancelledError.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsService.h"
+#include "settings/views/SettingsLayout.h"
+#include "appstate/AppState.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonArray>
+#include <QSet>
+#include <QUuid>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace orvo::test::settings_walk {
+
+
+using K = SettingsState::WriteKind;
+
+inline const QByteArray kSettingsRowSaysNo = R"([{"success":false,"message":"Refused for the walk."}])";
+inline const QByteArray kFunctionSaysNo = R"({"success":false,"message":"Refused for the walk.","error":"Refused for the walk."})";
+inline constexpr char kLogoBucket[] = "orvo-tenant-logos";
+inline constexpr BrandSlot kSlots[] = {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark};
+
+// The organisation row's columns of a slot: its path, its ink and where the ink came from.
+inline QString pathColumn(BrandSlot slot)
+{
+    return slot == BrandSlot::mark       ? QStringLiteral("logo_url")
+           : slot == BrandSlot::wordmark ? QStringLiteral("logo_wordmark_url")
+                                         : QStringLiteral("logo_wordmark_dark_url");
+}
+
+inline QString inkColumn(BrandSlot slot)
+{
+    return slot == BrandSlot::mark       ? QStringLiteral("logo_ink")
+           : slot == BrandSlot::wordmark ? QStringLiteral("logo_wordmark_ink")
+                                         : QStringLiteral("logo_wordmark_dark_ink");
+}
+
+inline K uploadKind(BrandSlot slot)
+{
+    return slot == BrandSlot::mark ? K::markUpload : slot == BrandSlot::wordmark ? K::wordmarkUpload : K::wordmarkDarkUpload;
+}
+
+// A picture of its own: its size, colour and format drawn, the serial in its pixels.
+inline QByteArray walkPicture(WalkRandom &r, int serial, QByteArray &contentType)
+{
+    static const QList<QSize> sizes{QSize(64, 64), QSize(256, 256), QSize(600, 150), QSize(33, 7)};
+    QImage image(sizes.at(r.below(int(sizes.size()))), QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(r.below(360), 40 + r.below(200), 40 + r.below(200)));
+    image.setPixel(0, 0, qRgb(serial & 0xFF, (serial >> 8) & 0xFF, 7));
+    const bool jpeg = r.chance(40);
+    contentType = jpeg ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
+    if (bytes.isEmpty()) {
+        contentType = QByteArrayLiteral("image/png");
+        image.save(&buffer, "PNG");
+    }
+    return bytes;
+}
+
+class SettingsWalkStore final : public WalkStore
+{
+public:
+    SettingsWalkStore(SettingsState &store, localbackend::RestService &rest, localbackend::StorageService &storage,
+                      WorkspaceSession &session, StandIn &standIn)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_rest(rest)
+        , m_storage(storage)
+        , m_session(session)
+        , m_screen(std::make_unique<SettingsWalkScreen>(session))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("settings"); }
+    // Lost answers' checks meet the colleague's changes of the same records.
+    bool drawsUnappliedLoss() const override { return true; }
+
+    void open() override;
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    std::vector<WalkRequest> requests() override;
+
+    // Every write control the pages and the invite form offer, each on by
+    // the page's own rule (its refusal and its busy flag), off with the
+    // page's sentence; a press calls the store's operation as the page would,
+    // over what the operator typed last.
+    std::vector<WalkControl> controls() override;
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    struct Outcome
+    {
+        QString what;
+        ShownOutcome shown;
+        std::function<bool()> held;
+        std::function<bool()> typed;
+        std::function<bool()> colleagueSince = [] { return false; };
+        // Whether the press reached the stand-in at most once (empty: not counted).
+        std::function<bool()> once;
+        bool heldBefore = false;
+        bool checked = false;
+    };
+
+    // A colleague's change, held while no later one of the same key replaced it.
+    struct Kept
+    {
+        QString key;
+        QString what;
+        std::function<bool()> holds;
+        std::function<bool()> byRight;
+        bool superseded = false;
+    };
+
+    void keep(Kept kept);
+
+    // The operator's presses of a group (a slot's artwork, its ink, the
+    // domain, the sender): a change of the colleague's is the operator's to
+    // undo once a press of its group started after it, or was out as it came.
+    struct Presses
+    {
+        int started = 0;
+        int out = 0;
+    };
+    std::function<bool()> byRightOf(const QString &group);
+    // Marks a press of the group out until the returned guard ends.
+    std::shared_ptr<void> pressOf(const QString &group);
+
+    // Every file the bucket held at some look, kept after it is removed.
+    void noteStoredPictures();
+
+    // The slot a control's press writes.
+    static std::optional<K> kindOfControl(const QString &name);
+
+    // The pages' refusal over the workspace's context, as the store was handed it.
+    QString pageRefusal() const;
+
+    QCoro::Task<void> pressWhileBlocked(std::optional<K> kind, std::function<QCoro::Task<void>()> press);
+
+    static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
+
+    bool hasDomain() const;
+
+    // Slots whose artwork the page shows (with the ink menu), or only the wordmarks (which can be removed).
+    QList<BrandSlot> shownArtwork(bool withMark) const;
+
+    static QString slotPathOf(const std::optional<TenantProfile> &profile, BrandSlot slot);
+
+    QList<TeamMember> removableMembers() const;
+
+    QList<TeamInvite> openInvites() const;
+
+    // The colleague's members to change: anyone but an owner.
+    QList<QJsonObject> colleagueMembers() const;
+
+    bool memberStored(const QString &userId) const;
+
+    void setRows(const char *table, const QJsonArray &all);
+
+    void patchTenant(const QJsonObject &patch);
+
+    QList<QJsonObject> rows(const char *table) const;
+
+    QJsonObject tenantRow() const;
+
+    QList<TeamInvite> pendingInvites() const;
+
+    // A stored text holds what was typed: as typed, trimmed, or blank for blank.
+    static bool holdsText(const QJsonValue &stored, const QString &typed);
+
+    // The press's own answer says whether it saved; the slot says how it failed,
+    // unless a later press of the kind wrote it since.
+    void land(Outcome outcome, K kind, bool saved, int press);
+
+    QCoro::Task<void> operatorName(WalkRandom &r);
+
+    QCoro::Task<void> emailSender(WalkRandom &r);
+
+    QCoro::Task<void> invite(WalkRandom &r);
+
+    QCoro::Task<void> revokeInvite(WalkRandom &r);
+
+    QCoro::Task<void> renameDevice(WalkRandom &r);
+
+    QCoro::Task<void> removeDevice(WalkRandom &r);
+
+    // A device's access revoked: the row stays, signed out (revoked_at set).
+    QCoro::Task<void> revokeDevice(WalkRandom &r);
+
+    // The operator's own photo set (a picture of the walk's) or removed. The
+    // account page's editor takes a file through the system's dialog and
+    // prepares it first, so the walk gives the store the bytes itself and
+    // knows what the stand-in must hold.
+    QCoro::Task<void> portrait(WalkRandom &r);
+
+    // --- the sending domain ---
+
+    static QString normalised(const QString &typed) { return typed.trimmed().toLower(); }
+
+    bool domainHeld(const QString &domain, const QString &sender, const QString &replyTo) const;
+
+    QCoro::Task<void> sendingDomain(WalkRandom &r);
+
+    QCoro::Task<void> domainAction(bool verify);
+
+    QCoro::Task<void> removeDomain();
+
+    // --- the brand artwork ---
+
+    bool pictureHeld(BrandSlot slot, const QByteArray &picture) const;
+
+    QCoro::Task<void> uploadArtwork(WalkRandom &r);
+
+    QCoro::Task<void> removeWordmark(WalkRandom &r);
+
+    bool inkHeld(BrandSlot slot, std::optional<InkPolarity> ink) const;
+
+    QCoro::Task<void> setInk(WalkRandom &r);
+
+    // --- the team ---
+
+    QCoro::Task<void> removeMember(WalkRandom &r);
+
+    QCoro::Task<void> deleteInvite(WalkRandom &r);
+
+    QCoro::Task<void> resendInvite(WalkRandom &r);
+
+    // --- the pages ---
+
+    // The shown page's row buttons that may be pressed now, by the row's name.
+    QList<QPointer<QAbstractButton>> screenRowButtons(const QString &rowPrefix) const;
+
+    // The row a button sits in: its record's id.
+    static QString rowIdOf(QAbstractButton *button, const QString &rowPrefix);
+
+    // Waits while the store is busy with what a press started.
+    QCoro::Task<void> whileBusy(std::function<bool()> busy);
+
+    // The sidebar's page, or the page the walk draws.
+    QCoro::Task<void> screenPage(WalkRandom &r);
+
+    // [ INVITE ], the form typed into key by key, [ SEND INVITE ] once or twice.
+    QCoro::Task<void> screenInvite(WalkRandom &r);
+
+    // A row's [ RESEND ], [ REVOKE ] or [ DELETE ].
+    QCoro::Task<void> screenInviteRow(WalkRandom &r);
+
+    // A member row's remove button, then REMOVE in the question.
+    QCoro::Task<void> screenRemoveMember(WalkRandom &r);
+
+    // [ CONFIGURE DOMAIN ] or [ EDIT ], the form typed into, [ SAVE & GET DNS RECORDS ].
+    QCoro::Task<void> screenDomainForm(WalkRandom &r);
+
+    // A step of the saved domain: [ GET DNS RECORDS ], [ VERIFY ], [ CHECK
+    // STATUS ], or [ REMOVE ] and the question's REMOVE DOMAIN.
+    QCoro::Task<void> screenDomainStep(WalkRandom &r);
+
+    // A card's [ UPLOAD ]: the open panel answered with a picture on disk.
+    QCoro::Task<void> screenArtwork(WalkRandom &r);
+
+    // The picture the slot's row names is the one sent: its size and its mark.
+    bool slotHoldsPicture(BrandSlot slot, QSize size, QRgb mark) const;
+    int storedLike(QSize size, QRgb mark) const;
+
+    // To Publishing and back through the shell's route.
+    QCoro::Task<void> screenLeaveAndReturn();
+
+    QCoro::Task<void> screenResize(WalkRandom &r);
+
+    // What the pages show after a step: what the operator left on them, and
+    // what their presses met.
+    void screenHeld(const WalkView &view, WalkChecks &checks);
+
+    // After the settle the Team page lists each member as the stand-in
+    // holds them, the operator under the name their account has now.
+    void screenSettled(WalkChecks &checks);
+
+    // The operator's name as the last save the stand-in took sent it.
+    std::optional<QString> lastSavedOperatorName() const;
+
+    QCoro::Task<void> reload();
+
+    QCoro::Task<void> colleagueContact(WalkRandom &r);
+
+    QCoro::Task<void> colleagueDevice(WalkRandom &r);
+
+    // --- the colleague's changes of the organisation row, artwork and team ---
+
+    QCoro::Task<void> colleagueDomain(WalkRandom &r);
+
+    // Orvo corrects the publication's name on request (the page shows it locked).
+    QCoro::Task<void> colleagueDisplayName(WalkRandom &r);
+
+    QCoro::Task<void> colleagueArtwork(WalkRandom &r);
+
+    QCoro::Task<void> colleagueInk(WalkRandom &r);
+
+    QCoro::Task<void> colleagueMemberRole(WalkRandom &r);
+
+    QCoro::Task<void> colleagueMemberJoins(WalkRandom &r);
+
+    QCoro::Task<void> colleagueMemberLeaves(WalkRandom &r);
+
+    QCoro::Task<void> colleagueReorder(WalkRandom &r);
+
+    StandIn &m_standIn;
+    SettingsState &m_store;
+    localbackend::RestService &m_rest;
+    localbackend::StorageService &m_storage;
+    WorkspaceSession &m_session;
+    QList<QByteArray> m_pictures;
+    QHash<QString, QByteArray> m_seenObjects;
+    std::vector<Kept> m_kept;
+    std::map<QString, Presses> m_groups;
+    QStringList m_invited;
+    std::vector<Outcome> m_landed;
+    std::map<K, int> m_presses;
+    // The resends of an invitation still out: where the first one began.
+    struct ResendOut
+    {
+        std::size_t from = 0;
+        int presses = 0;
+    };
+    std::map<QString, ResendOut> m_resendsOut;
+    std::map<QString, int> m_inviteDeletes;
+    int m_colleagueChanges = 0;
+    int m_serial = 0;
+    // The pages, and what their presses met.
+    std::unique_ptr<SettingsWalkScreen> m_screen;
+    WalkChecks m_screenFaults;
+    int m_screenPresses = 0;
+    QTemporaryDir m_pictureFolder;
+};
+
+} // namespace orvo::test::settings_walk
