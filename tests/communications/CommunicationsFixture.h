@@ -105,8 +105,11 @@ protected:
     void TearDown() override
     {
         store.reset();
+        // The keychain calls the store left running (a sign-out's erase
+        // under a slow keychain) end before the queue they write through
+        // goes, and the queue's last writes before the test's keychain.
+        waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
         drafts.reset();
-        // The queue's last writes end before the test's keychain goes.
         waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
         DemoWorkspaceTest::TearDown();
     }
