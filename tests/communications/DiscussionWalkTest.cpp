@@ -78,6 +78,16 @@ TEST_F(DiscussionWalkTest, SigningOutLeavesNoDraftBehind)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 92: op:open-another; session:signOut"));
 }
 
+// A saved copy whose index the keychain gives back damaged: the sign-out
+// still takes the operator's note and reply.
+TEST_F(DiscussionWalkTest, SigningOutOverADamagedIndexLeavesNoDraftBehind)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 51: op:private-reply; op:send-note; net:ErrorWithoutSuccess@private-reply; "
+                                "op:private-reply; keychain:unreadable; session:signOut"));
+}
+
 // The faults the walk found, each replayed by its trace. A private reply kept
 // for checking came back with its continuation, the operator typed a new note
 // over it, and the check found the kept one made: the success emptied the

@@ -259,5 +259,22 @@ TEST_F(DraftSignOutTest, AnEraseMetByAMissedReadOrAFailedRemovalLeavesNothingUnf
     EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
 }
 
+// The index reads as something else (damaged, an older shape): the items
+// this queue wrote are still found and go with the sign-out.
+TEST_F(DraftSignOutTest, AnEraseOverADamagedIndexTakesTheItemsItWrote)
+{
+    ContextSavedInput input;
+    input.text = QStringLiteral("Typed before the index was damaged");
+    await(drafts->writeNow(input, draftKey(me)), kStandInFinishes);
+    await(drafts->writeNow(input, ContextInboxAttention::scopeFor(me, tenant())), kStandInFinishes);
+    runs.keychain.setItem(ContextDraftQueue::service(), ContextDraftQueue::indexKey(me, tenant()),
+                          QByteArray("\x01not an index", 14));
+    await(drafts->erase(me, tenant()), kStandInFinishes);
+    EXPECT_FALSE(kept(draftKey(me)));
+    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+    EXPECT_FALSE(kept(ContextDraftQueue::indexKey(me, tenant())));
+    EXPECT_TRUE(kept(draftKey(other))) << "another operator's input is theirs";
+}
+
 } // namespace
 } // namespace orvo::test

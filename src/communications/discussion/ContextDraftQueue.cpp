@@ -105,6 +105,7 @@ QCoro::Task<void> ContextDraftQueue::write(QByteArray body, QString key, std::op
     // The index first: an item the index does not name could outlive a
     // sign-out. Both within the key's turn, taken as the write is asked, so a
     // read asked after it never finds the older copy.
+    m_seen.insert(key);
     const QString index = indexOf(key);
     if (index.isEmpty())
         co_await m_journal->write(std::move(body), key);
@@ -124,6 +125,7 @@ QCoro::Task<ContextSavedInput> ContextDraftQueue::read(QString key)
     }
     if (!self)
         throw std::runtime_error("protected input queue gone");
+    m_seen.insert(key);
     const std::optional<QByteArray> body = co_await m_journal->read(key);
     if (!body)
         co_return ContextSavedInput{};
@@ -206,11 +208,15 @@ QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
         if (answered)
             break;
     }
-    const QStringList keys = keysIn(stored);
+    QStringList keys = keysIn(stored);
+    for (const QString &key : std::as_const(m_seen)) {
+        if (key.startsWith(prefix) && key != index && !keys.contains(key))
+            keys.append(key);
+    }
     // The index goes only once every item it names has: an item left behind
     // is still found by the next erase.
     bool allGone = true;
-    for (const QString &key : keys) {
+    for (const QString &key : std::as_const(keys)) {
         co_await m_journal->discard(key);
         try {
             if (co_await m_journal->read(key))

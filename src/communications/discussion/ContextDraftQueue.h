@@ -3,6 +3,7 @@
 #include "communications/discussion/ContextRecords.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -92,6 +93,9 @@ private:
     quint64 m_erasures = 0;
     // The erase of each "<ACTOR>:<TENANT>:" that began last, by its number.
     QHash<QString, quint64> m_erasedAt;
+    // Every key this queue wrote or read: an erase takes them even when the
+    // index cannot be read (damaged, or another shape).
+    QSet<QString> m_seen;
 };
 
 } // namespace orvo
