@@ -23,7 +23,7 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    CallSheetWalkStore walkStore() { return CallSheetWalkStore(*this, store(), documents, draftId, liveId, crewId); }
+    CallSheetWalkStore walkStore() { return CallSheetWalkStore(standIn, store(), documents, draftId, liveId, crewId); }
 };
 
 TEST_P(CallSheetWalkTest, HoldsTheSixRules)
