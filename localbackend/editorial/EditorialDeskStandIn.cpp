@@ -30,15 +30,11 @@ QJsonArray deskStandInArray(const QList<QJsonObject> &rows)
 }
 
 // The Stories with the shoots the shoots area holds for them, when one is
-// installed. The service says of every Story whether it can be commissioned
-// (not once archived); a row that says so itself (a test's, null for "not
-// said") keeps its answer.
+// installed.
 QJsonArray deskStandInStoriesWithShoots(const RestService &rest, const EditorialDeskStandIn &s)
 {
     QJsonArray stories;
     for (QJsonObject story : s.stories) {
-        if (!story.contains(QStringLiteral("commissioning_available")))
-            story.insert(QStringLiteral("commissioning_available"), !story.value(QStringLiteral("archived")).toBool());
         if (rest.shootHome()) {
             if (const std::optional<QJsonArray> shoots = rest.shootHome()(s.tenant(), rowText(story, "id")))
                 story.insert(QStringLiteral("shoots"), *shoots);

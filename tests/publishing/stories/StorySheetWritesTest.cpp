@@ -312,8 +312,6 @@ TEST_F(StorySheetWritesTest, ABookedPersonKeepsTheirRoleUntilReleased)
 
 TEST_F(StorySheetWritesTest, StatusChoicesFollowTheCommission)
 {
-    // The service did not say whether this Story can be commissioned.
-    data->stories[0].insert(QStringLiteral("commissioning_available"), QJsonValue::Null);
     loaded();
     EditorialStorySheet &shown = open();
     struct Case
