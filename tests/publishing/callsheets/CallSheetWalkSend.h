@@ -34,7 +34,12 @@ public:
     CallSheetWalkSend(const CallSheetWalkSend &) = delete;
     CallSheetWalkSend &operator=(const CallSheetWalkSend &) = delete;
 
-    void open() { m_mailsBefore = sheetMails(); }
+    // `stepNow` is the walk's step: a press ending in a later one is judged by the once rule alone.
+    void open(std::function<int()> stepNow)
+    {
+        m_mailsBefore = sheetMails();
+        m_stepNow = std::move(stepNow);
+    }
 
     static WalkRequest request()
     {
@@ -95,7 +100,7 @@ public:
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
-        if (!*alive || m_state.sending)
+        if (!*alive || m_state.sending || (m_stepNow && m_stepNow() != step))
             co_return; // held past its step: the once rule judges it
         pressed.ledgerTo = ledger.answered.size();
         pressed.shown = !m_state.showSend ? ShownOutcome::success() : shownFromErrorText(m_state.sendError);
@@ -179,6 +184,7 @@ private:
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::function<int()> m_stepNow;
 };
 
 } // namespace orvo::test::callsheet_walk

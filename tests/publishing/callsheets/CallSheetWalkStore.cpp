@@ -15,7 +15,7 @@ void CallSheetWalkStore::open()
     await(m_state.reload(tenant()), kStandInFinishes);
     m_state.select(m_liveId);
     await(m_state.loadCrew(m_liveId), kStandInFinishes);
-    m_send.open();
+    m_send.open([this] { return step(); });
 }
 
 std::vector<WalkAction> CallSheetWalkStore::operatorActions()

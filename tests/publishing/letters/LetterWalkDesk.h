@@ -71,6 +71,7 @@ public:
     // The moves, as the store offers them; `ledger` and `step` are the walk's.
     std::vector<WalkAction> operatorActions(std::function<const WalkLedger &()> ledger, std::function<int()> step)
     {
+        m_stepNow = step;
         const auto detail = [this, ledger, step](Kind kind) {
             return WalkAction{QStringLiteral("%1").arg(actionName(kind)),
                               [this, ledger, step, kind](WalkRandom &) { return pressDetail(kind, ledger(), step()); },
@@ -377,11 +378,13 @@ private:
             return;
         }
         press.ledgerTo = ledger.answered.size();
-        // The detail speaks for the letter it shows: one the operator left meanwhile says nothing.
-        const bool stillShown = press.letter.isNull() || m_state.selectedCredentialId == press.letter;
+        // The detail speaks for the letter it shows: one the operator left meanwhile says nothing;
+        // nor does a press that ends in a later step (what shows then may be a later run's).
+        const bool sameStep = !m_stepNow || m_stepNow() == press.step;
+        const bool stillShown = sameStep && (press.letter.isNull() || m_state.selectedCredentialId == press.letter);
         press.shown = stillShown ? shownOf(errorOf(press.kind)) : ShownOutcome();
         // "Saved. … could not be read back" is the save's own word, when this press's footer went.
-        if (press.kind == Kind::letterhead
+        if (sameStep && press.kind == Kind::letterhead
             && m_state.stationery().notice == QLatin1String(PublishingState::kDefaultsSavedUnreadText)) {
             for (std::size_t i = press.ledgerFrom; i < press.ledgerTo; ++i) {
                 const WalkLedger::Answered &a = ledger.answered.at(i);
@@ -469,6 +472,7 @@ private:
     qsizetype m_mailsAllowed = 0;
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::function<int()> m_stepNow;
 };
 
 } // namespace orvo::test::letter_walk
