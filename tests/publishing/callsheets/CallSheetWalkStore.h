@@ -3,7 +3,9 @@
 // step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
 // composer on screen in CallSheetWalkComposer.cpp, crew rows added and
 // removed and made sheets activated and cancelled in CallSheetWalkCrew.cpp,
-// the other moves in CallSheetWalkMoves.cpp.
+// a crew row's dietary needs saved from the composer in CallSheetWalkTeam.cpp,
+// the send sheet in CallSheetWalkSend.h, the other moves in
+// CallSheetWalkMoves.cpp.
 #pragma once
 
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
