@@ -164,6 +164,8 @@ QJsonObject demoDeskStory(const QString &key, const QString &title, const QStrin
             {QStringLiteral("stage"), stage},
             {QStringLiteral("archived"), false},
             {QStringLiteral("revision"), 1},
+            // The service says of each Story whether it can be commissioned: the demo's can.
+            {QStringLiteral("commissioning_available"), true},
             {QStringLiteral("created_at"), created}};
 }
 

@@ -194,11 +194,12 @@ protected:
     // The client's time-out for an answer the stand-in sends ten minutes late.
     void timeOutLateReplies()
     {
-        if (m_timeOuts.empty() || !m_context.network)
+        if (m_timeOuts.empty())
             return;
         std::vector<WalkRequest> left;
         for (const WalkRequest &request : m_timeOuts) {
-            if (write_fault_detail::timeOutReplies(m_context.network, request.match.path, request.match.isPrefix) == 0)
+            QNetworkAccessManager *network = request.network ? request.network() : m_context.network;
+            if (!network || write_fault_detail::timeOutReplies(network, request.match.path, request.match.isPrefix) == 0)
                 left.push_back(request);
         }
         m_timeOuts = left;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class QNetworkAccessManager;
 class QWidget;
 
 namespace orvo::test {
@@ -71,6 +72,9 @@ struct WalkRequest
     // fault matrix; none: its answer carries no verdict and the walk answers
     // neither "no" nor an error without success for it.
     std::optional<QByteArray> saysNoBody = std::nullopt;
+    // The network manager its replies go through when not the console's
+    // (the documents' renderer): where a time-out ends them.
+    std::function<QNetworkAccessManager *()> network = {};
 };
 
 // A write control of the store, for rule 6.

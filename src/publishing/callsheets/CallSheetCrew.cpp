@@ -232,6 +232,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     }
     savingCrew = true;
     crewError.reset();
+    m_unclearRemoval.reset();
     emit changed();
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
@@ -338,6 +339,7 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     }
     savingCrew = true;
     crewError.reset();
+    m_unclearRemoval.reset();
     emit changed();
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
@@ -358,8 +360,15 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     };
     QCoro::Task<bool> writing =
         writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
-    if (!co_await std::move(writing) || !self)
+    const bool removed = co_await std::move(writing);
+    if (!self)
         co_return;
+    if (!removed) {
+        // The row may be gone: a later read of the crew tells.
+        if (m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
+            m_unclearRemoval = UnclearRemoval{sheetId, rowId, crewError};
+        co_return;
+    }
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);
     if (!self)

@@ -14,6 +14,7 @@
 #include "publishing/services/PublishingErrors.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <algorithm>
 #include <QPointer>
 
 namespace orvo {
@@ -145,6 +146,7 @@ void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
     sendError.reset();
     activateError.reset();
     crewError.reset();
+    m_unclearRemoval.reset();
     // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
     crew.clear();
     emit changed();
@@ -294,6 +296,18 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
     if (!sessionActive() || selectedCallSheetId != sheetId)
         co_return false;
     crew = std::move(rows);
+    // A removal left unclear whose row this read no longer holds was made:
+    // its notice goes (unless a later crew write said something since).
+    if (m_unclearRemoval && m_unclearRemoval->sheet == sheetId && !savingCrew) {
+        const QUuid removedRow = m_unclearRemoval->row;
+        const bool stillThere = std::any_of(crew.cbegin(), crew.cend(),
+                                            [&](const CallSheetRecipientRead &row) { return row.id == removedRow; });
+        if (!stillThere) {
+            if (crewError == m_unclearRemoval->said)
+                crewError.reset();
+            m_unclearRemoval.reset();
+        }
+    }
     emit changed();
     co_return true;
 }

@@ -284,6 +284,15 @@ private:
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;
     WriteSlot m_crewWrites;
+    // A crew removal whose end stayed unclear, with the sentence it left:
+    // a crew read of its sheet without the row shows it made.
+    struct UnclearRemoval
+    {
+        QUuid sheet;
+        QUuid row;
+        std::optional<QString> said;
+    };
+    std::optional<UnclearRemoval> m_unclearRemoval;
     std::optional<QString> m_crewLinkedName;
     // The sheet the crew sheet was opened on: its save and its check go to
     // that sheet whatever is selected meanwhile.

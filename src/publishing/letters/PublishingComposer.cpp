@@ -323,15 +323,16 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
 QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext context)
 {
     QPointer<PublishingState> self(this);
-    const qint64 run = ++m_renderRun;
     const std::optional<QUuid> tenant = m_tenant;
     // The renderer is reached outside the request guard: its refusal is the guard's, asked here.
+    // A refused press replaces no render still out: that one ends the building.
     std::optional<QString> refused;
     if (refuseReadOnly(context, refused) || (refused = workspaceGuardRefusalSentence(appState()))) {
         m_composer.pdfError = refused;
         emit changed();
         co_return;
     }
+    const qint64 run = ++m_renderRun;
     m_composer.rendering = true;
     m_composer.pdfError.reset();
     emit changed();
@@ -365,6 +366,8 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
         co_return;
     }
     ++m_composer.pdfEpoch;
+    // Built: a press refused while it was out says nothing of this document.
+    m_composer.pdfError.reset();
     emit changed();
     QCoro::Task<void> reloading = loadLetters(context);
     co_await std::move(reloading);

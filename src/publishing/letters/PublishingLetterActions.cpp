@@ -249,7 +249,9 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return;
-    if (!result.outcome.isApplied() && result.landed) {
+    // A failure belongs with its letter: none over another the operator chose
+    // meanwhile (the write stays unsettled, and the next press there checks first).
+    if (!result.outcome.isApplied() && result.landed && stillSelecting(id)) {
         diagnostic(u"Orvo LOR", QStringLiteral("activate failed (%1)")
                                     .arg(result.outcome.code().value_or(QStringLiteral("no code"))));
         m_delivery.activateError =
@@ -334,6 +336,8 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
                 m_delivery.sentNotice = QStringLiteral("Sent to %1 from %2.").arg(delivered->email, delivered->from);
             }
         }
+    } else if (!stillSelecting(id)) {
+        // Its failure belongs with its letter too; the key stays for the next press there.
     } else if (inProgress) {
         m_delivery.sendError = QString::fromUtf8(kSendInProgressText);
     } else if (refusal) {

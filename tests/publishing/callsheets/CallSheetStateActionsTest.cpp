@@ -319,6 +319,43 @@ TEST_F(CallSheetStateTest, CrewRowsAreAddedEditedAndRemovedOncePerPress)
     EXPECT_EQ(store->crew.size(), 1);
 }
 
+// A removal whose answer was lost and could not be checked says so; once the
+// crew is read again without the row (a recovery's reload, say), the notice
+// goes: the read shows it made, and nothing is left to retry.
+TEST_F(CallSheetStateTest, ACrewReadWithoutTheRowSettlesItsUnclearRemoval)
+{
+    const QUuid sheet = addSheet({{"status", "active"}});
+    addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    const QUuid kept = addCrew(sheet, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    ASSERT_EQ(store->crew.size(), 2);
+    QUuid ana;
+    for (const CallSheetRecipientRead &row : store->crew) {
+        if (row.fullName == QStringLiteral("Ana"))
+            ana = row.id;
+    }
+    const auto removal = StandIn::rpcMatch(QStringLiteral("orvo_verify_remove_call_sheet_recipient"));
+    const auto crewRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    standIn.addFault(removal, localbackend::Fault::applyThenRespond(localbackend::HttpResponse::json(
+                                  504, QJsonObject{{"message", "Gateway time-out."}})));
+    const quint64 readsFail = standIn.addFault(
+        crewRead, localbackend::Fault::respond(localbackend::HttpResponse::json(500, QJsonObject{{"message", "down"}}))
+                      .persistent());
+    run(store->removeCrew(ana, tenant()));
+    ASSERT_TRUE(store->crewError);
+    EXPECT_EQ(*store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    standIn.removeFault(readsFail);
+
+    // The crew read again, as a recovery does.
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    EXPECT_EQ(store->crew.size(), 1);
+    EXPECT_EQ(store->crew.at(0).id, kept);
+    EXPECT_FALSE(store->crewError) << "the read shows the removal made: "
+                                   << store->crewError.value_or(QString()).toStdString();
+}
+
 TEST_F(CallSheetStateTest, TypingACrewNameLinksAndUnlinksItsContact)
 {
     store->crewDraft = CallSheetState::blankCrewDraft();

@@ -3,10 +3,13 @@
 // step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
 // composer on screen in CallSheetWalkComposer.cpp, crew rows added and
 // removed and made sheets activated and cancelled in CallSheetWalkCrew.cpp,
-// the other moves in CallSheetWalkMoves.cpp.
+// a crew row's dietary needs saved from the composer in CallSheetWalkTeam.cpp,
+// the send sheet in CallSheetWalkSend.h, the other moves in
+// CallSheetWalkMoves.cpp.
 #pragma once
 
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
+#include "publishing/callsheets/CallSheetWalkSend.h"
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkTyping.h"
@@ -44,16 +47,16 @@ inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
 class CallSheetWalkStore final : public WalkStore
 {
 public:
-    explicit CallSheetWalkStore(CallSheetWriteFaultBase &fixture, CallSheetState &state,
+    explicit CallSheetWalkStore(StandIn &standIn, CallSheetState &state,
                                 std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid draft, QUuid live,
                                 QUuid crew)
         : m_state(state)
-        , m_documents(std::move(documents))
+        , m_documents(documents)
         , m_draftId(draft)
         , m_liveId(live)
         , m_crewId(crew)
+        , m_send(state, std::move(documents), standIn, tenantContext())
     {
-        (void)fixture;
     }
 
     QString name() const override { return QStringLiteral("callsheets"); }
@@ -72,7 +75,7 @@ public:
 
     QCoro::Task<void> settle() override;
 
-    bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading; }
+    bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading || m_send.busy(); }
 
     std::vector<KnownFault> knownFaults() const override;
 
@@ -219,6 +222,22 @@ private:
     void checkSheetChanges(WalkChecks &checks);
     std::vector<SheetChange> m_sheetChanges;
 
+    // The live sheet's team in the composer: a crew row's dietary needs, or
+    // an agent's represented person, then saved (CallSheetWalkTeam.cpp).
+    QCoro::Task<void> editTeam(WalkRandom &r, bool dietary);
+    struct TeamChange
+    {
+        int step = 0;
+        bool dietary = true;
+        QString selection; // the need chosen, or the person's name
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        bool checked = false;
+    };
+    void checkTeamChanges(WalkChecks &checks);
+    std::vector<TeamChange> m_teamChanges;
+
     // A colleague's change straight into the stand-in, as another operator's
     // save lands: the row's revision moves on.
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
@@ -265,6 +284,7 @@ private:
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;
+    CallSheetWalkSend m_send;
 };
 
 } // namespace orvo::test::callsheet_walk

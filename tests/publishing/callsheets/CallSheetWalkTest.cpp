@@ -1,5 +1,6 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h): the
-// composer's saves of a new and a stored sheet, a crew row's edit, a crew row
+// composer's saves of a new and a stored sheet (a crew row's dietary needs
+// among them), a send from the send sheet, a crew row's edit, a crew row
 // added to the live sheet's open slot and taken off again, the same
 // press twice, a switch of sheet mid-write, and the composer itself on screen
 // (typed into key by key, typed on while its save runs, saved and saved
@@ -23,7 +24,7 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    CallSheetWalkStore walkStore() { return CallSheetWalkStore(*this, store(), documents, draftId, liveId, crewId); }
+    CallSheetWalkStore walkStore() { return CallSheetWalkStore(standIn, store(), documents, draftId, liveId, crewId); }
 };
 
 TEST_P(CallSheetWalkTest, HoldsTheSixRules)

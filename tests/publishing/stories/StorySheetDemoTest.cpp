@@ -27,6 +27,12 @@ TEST_F(StorySheetDemoTest, TheDemoStoryShowsItsWorkAndTakesChanges)
     EXPECT_EQ(sheet.storyOutputs()[0].title, QStringLiteral("Coast film"));
     EXPECT_EQ(sheet.history().size(), 3);
     EXPECT_FALSE(sheet.visibleCandidates().isEmpty());
+    // The service says whether a Story can be commissioned: the demo's can.
+    EXPECT_EQ(sheet.currentStory()->commissioningAvailable, std::optional<bool>(true));
+    EXPECT_EQ(sheet.dormantMessage(), QStringLiteral("Commission this Story first."));
+    const QList<StorySheetStatusChoice> choices = sheet.storyStatusChoices(*sheet.currentStory());
+    ASSERT_FALSE(choices.isEmpty());
+    EXPECT_EQ(choices.first().label, QStringLiteral("Commission Story\u2026"));
 
     sheet.beginEdit(QStringLiteral("title"), sheet.currentStory()->title);
     sheet.setText(QStringLiteral("The Northern Coast in Winter"));

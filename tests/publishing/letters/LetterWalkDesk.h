@@ -1,0 +1,478 @@
+// The letter walk's presses on a letter's detail and on the letterhead (see
+// LetterWalkTest.cpp): the detail's ACTIVATE, SEND TO BEARER (or "Send
+// again") and BUILD PDF (or "Regenerate PDF"), each found on the detail
+// view by its caption as the operator finds it; the letterhead's footer
+// typed and saved, a signature uploaded and removed, as the Settings
+// editor's buttons send them; and what each press showed against what the
+// stand-in holds.
+#pragma once
+
+#include "support/SeededWalk.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "platform/json/UuidText.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/services/PublishingCalls.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+namespace orvo::test::letter_walk {
+
+inline const QString kSendPath = QStringLiteral("/functions/v1/orvo-send-lor");
+inline const QString kRenderPath = QStringLiteral("/api/verify/render");
+inline const QString kHoldingPath = QStringLiteral("/rest/v1/rpc/orvo_tovel_activate_lor_holding");
+inline const QString kLetterheadPath = QStringLiteral("/rest/v1/rpc/orvo_verify_set_letterhead");
+inline const QString kSignaturePath = QStringLiteral("/rest/v1/rpc/orvo_verify_set_signature");
+
+// The first bytes of a PNG: what the upload checks before sending.
+inline const QByteArray kWalkSignaturePng = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
+
+class LetterWalkDesk
+{
+public:
+    enum class Kind { send, activate, render, letterhead, signatureUp, signatureOff };
+
+    LetterWalkDesk(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, StandIn &standIn,
+                   TenantContext context)
+        : m_state(state)
+        , m_documents(std::move(documents))
+        , m_standIn(standIn)
+        , m_context(std::move(context))
+    {
+    }
+
+    ~LetterWalkDesk() { *m_alive = false; }
+    LetterWalkDesk(const LetterWalkDesk &) = delete;
+    LetterWalkDesk &operator=(const LetterWalkDesk &) = delete;
+
+    void open()
+    {
+        m_mailsBefore = m_documents->acceptedSends.size();
+        await(m_state.loadStationery(m_context), kStandInFinishes);
+    }
+
+    static std::vector<WalkRequest> requests()
+    {
+        return {
+            {QStringLiteral("send"), localbackend::RequestMatch::prefix(kSendPath), true,
+             QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})")},
+            {QStringLiteral("render"), localbackend::RequestMatch::prefix(kRenderPath, QStringLiteral("POST")), true,
+             std::nullopt, [] { return publishing_calls::documentsNetwork(); }},
+            {QStringLiteral("holding"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_lor_holding"))},
+            {QStringLiteral("letterhead"), StandIn::rpcMatch(QStringLiteral("orvo_verify_set_letterhead"))},
+            {QStringLiteral("signature"), StandIn::rpcMatch(QStringLiteral("orvo_verify_set_signature"))},
+        };
+    }
+
+    // The moves, as the store offers them; `ledger` and `step` are the walk's.
+    std::vector<WalkAction> operatorActions(std::function<const WalkLedger &()> ledger, std::function<int()> step)
+    {
+        m_stepNow = step;
+        const auto detail = [this, ledger, step](Kind kind) {
+            return WalkAction{QStringLiteral("%1").arg(actionName(kind)),
+                              [this, ledger, step, kind](WalkRandom &) { return pressDetail(kind, ledger(), step()); },
+                              [this, kind] { return !busy(kind); }};
+        };
+        return {
+            detail(Kind::send),
+            detail(Kind::activate),
+            detail(Kind::render),
+            {QStringLiteral("save-letterhead"), [this, ledger, step](WalkRandom &r) { return saveLetterhead(r, ledger(), step()); },
+             [this] { return !m_state.stationery().saving; }},
+            {QStringLiteral("upload-signature"), [this, ledger, step](WalkRandom &) { return signature(true, ledger(), step()); },
+             [this] { return !m_state.stationery().saving; }},
+            {QStringLiteral("remove-signature"), [this, ledger, step](WalkRandom &) { return signature(false, ledger(), step()); },
+             [this] { return !m_state.stationery().saving && m_documents->stationery.value("verify_signature_path").isString(); }},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions(std::function<int()> step)
+    {
+        return {{QStringLiteral("edit-letterhead"), [this, step](WalkRandom &r) -> QCoro::Task<void> {
+                     colleagueFooter(r, step());
+                     co_return;
+                 },
+                 {}}};
+    }
+
+    // Rule 6: the detail offers no send, activation or build while writes
+    // are blocked, and the store refuses each with the guard's reason.
+    std::vector<WalkControl> controls(std::function<std::optional<QString>()> refusal)
+    {
+        std::vector<WalkControl> made;
+        for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
+            made.push_back({actionName(kind), [this, kind, refusal] { return detailControl(kind) && !refusal(); },
+                            [refusal] { return refusal().value_or(QString()); },
+                            [this, kind]() -> QCoro::Task<void> {
+                                const std::optional<VerifyCredential> letter = m_state.selectedCredential();
+                                if (!letter)
+                                    co_return;
+                                if (kind == Kind::send) {
+                                    QCoro::Task<void> sending = m_state.send(*letter, m_context);
+                                    co_await std::move(sending);
+                                } else if (kind == Kind::activate) {
+                                    QCoro::Task<void> activating = m_state.activate(*letter, m_context);
+                                    co_await std::move(activating);
+                                } else {
+                                    QCoro::Task<void> rendering = m_state.renderDocument(letter->id, m_context);
+                                    co_await std::move(rendering);
+                                }
+                            }});
+        }
+        return made;
+    }
+
+    static QString actionName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::send: return QStringLiteral("send-letter");
+        case Kind::activate: return QStringLiteral("activate-letter");
+        case Kind::render: return QStringLiteral("build-pdf");
+        case Kind::letterhead: return QStringLiteral("save-letterhead");
+        case Kind::signatureUp: return QStringLiteral("upload-signature");
+        case Kind::signatureOff: return QStringLiteral("remove-signature");
+        }
+        return {};
+    }
+
+    // The detail's control for a kind, as the view shows it for the selected
+    // letter now: the primary button or the "Actions" menu's item.
+    std::function<void()> detailControl(Kind kind)
+    {
+        const std::optional<VerifyCredential> letter = m_state.selectedCredential();
+        if (!letter)
+            return {};
+        if (!m_detail)
+            m_detail = std::make_unique<LetterDetailView>(m_state, m_context, m_state.appState());
+        m_detail->setLetter(*letter);
+        QStringList captions;
+        switch (kind) {
+        case Kind::send: captions = {QStringLiteral("[ SEND TO BEARER ]"), QStringLiteral("Send to bearer"), QStringLiteral("Send again")}; break;
+        case Kind::activate: captions = {QStringLiteral("[ ACTIVATE ]")}; break;
+        case Kind::render: captions = {QStringLiteral("[ BUILD PDF ]"), QStringLiteral("Build PDF"), QStringLiteral("Regenerate PDF")}; break;
+        default: return {};
+        }
+        if (DeskButtonChrome *primary = m_detail->primaryButton()) {
+            if (captions.contains(primary->text()) && primary->isEnabled())
+                return [primary = QPointer<DeskButtonChrome>(primary)] {
+                    if (primary)
+                        primary->click();
+                };
+        }
+        for (QAction *action : m_detail->actionsMenu()->actions()) {
+            if (captions.contains(action->text()) && action->isEnabled())
+                return [action = QPointer<QAction>(action)] {
+                    if (action)
+                        action->trigger();
+                };
+        }
+        return {};
+    }
+
+    // Presses the detail's control for `kind` on the selected letter and
+    // waits for its end, or until an answer is held at the stand-in.
+    QCoro::Task<void> pressDetail(Kind kind, const WalkLedger &ledger, int step)
+    {
+        const std::function<void()> control = detailControl(kind);
+        if (!control || busy(kind))
+            co_return;
+        Press press = pressOf(kind, step, *m_state.selectedCredentialId, ledger);
+        if (kind == Kind::send) {
+            // A press after an unclear send of the same letter is its retry: it mails nothing new.
+            press.retry = m_unclearSend == press.letter;
+            press.mails = m_documents->acceptedSends.size();
+            // Counted as it is pressed: the mail may go before the press ends.
+            if (!press.retry)
+                ++m_mailsAllowed;
+        }
+        control();
+        QCoro::Task<bool> waiting = untilEnded(kind);
+        if (co_await std::move(waiting))
+            land(std::move(press), ledger);
+    }
+
+    // The footer typed and saved, as the editor's [ SAVE CHANGES ] sends it.
+    QCoro::Task<void> saveLetterhead(WalkRandom &r, const WalkLedger &ledger, int step)
+    {
+        if (busy(Kind::letterhead) || !m_state.stationery().ready)
+            co_return;
+        const QString footer = QStringLiteral("Walk ") + walk_values::text(r);
+        m_state.setDefaultsDraft(PublishingState::DefaultsDraft::footer, footer);
+        Press press = pressOf(Kind::letterhead, step, {}, ledger);
+        press.typed = footer;
+        QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
+        QCoro::Task<void> held = untilDoneOrHeld(m_standIn, std::move(saving));
+        co_await std::move(held);
+        land(std::move(press), ledger);
+    }
+
+    QCoro::Task<void> signature(bool upload, const WalkLedger &ledger, int step)
+    {
+        const Kind kind = upload ? Kind::signatureUp : Kind::signatureOff;
+        if (busy(kind) || !m_state.stationery().ready)
+            co_return;
+        Press press = pressOf(kind, step, {}, ledger);
+        QCoro::Task<void> writing = upload ? m_state.uploadSignature(m_context, kWalkSignaturePng)
+                                           : m_state.removeSignature(m_context);
+        QCoro::Task<void> held = untilDoneOrHeld(m_standIn, std::move(writing));
+        co_await std::move(held);
+        land(std::move(press), ledger);
+    }
+
+    // Another operator's footer saved straight into the stand-in.
+    void colleagueFooter(WalkRandom &r, int step)
+    {
+        m_documents->stationery.insert(QStringLiteral("verify_letterhead_footer"),
+                                       QStringLiteral("Colleague ") + walk_values::name(r));
+        m_documents->publish();
+        m_footerChangedAt = step;
+    }
+
+    bool busy(Kind kind) const
+    {
+        switch (kind) {
+        case Kind::send: return m_state.delivery().sending;
+        case Kind::activate: return m_state.delivery().activating;
+        case Kind::render: return m_state.composer().rendering;
+        default: return m_state.stationery().saving;
+        }
+    }
+
+    bool anyBusy() const { return m_state.delivery().sending || m_state.delivery().activating || m_state.stationery().saving; }
+
+    std::optional<QString> unclearLeft() const
+    {
+        for (const std::optional<QString> *error :
+             {&m_state.delivery().sendError, &m_state.delivery().activateError, &m_state.composer().pdfError,
+              &m_state.stationery().error}) {
+            if (*error && shownOf(*error).kind == ShownOutcome::Kind::unclear)
+                return *error;
+        }
+        return std::nullopt;
+    }
+
+    // The operator's way back: an unclear send, activation or render pressed
+    // again on its letter, an unclear letterhead saved again.
+    QCoro::Task<void> settle(const WalkLedger &ledger, int step)
+    {
+        for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
+            const std::optional<QString> &error = errorOf(kind);
+            if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
+                continue;
+            QCoro::Task<void> pressing = pressDetail(kind, ledger, step);
+            co_await std::move(pressing);
+        }
+        if (m_state.stationery().error && shownOf(m_state.stationery().error).kind == ShownOutcome::Kind::unclear
+            && !m_state.stationery().saving) {
+            Press press = pressOf(Kind::letterhead, step, {}, ledger);
+            press.typed = m_state.stationery().footerDraft;
+            QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
+            co_await std::move(saving);
+            land(std::move(press), ledger);
+        }
+    }
+
+    // Every press landed since: what it showed against what the stand-in holds.
+    void check(const WalkLedger &ledger, int step, WalkChecks &checks)
+    {
+        // A press held past its step: what the screen says once it ends may
+        // be a later run's (a render after an amendment, a press refused by
+        // the gate), so it is judged by the once rule alone.
+        std::erase_if(m_pending, [this](const Press &press) { return !busy(press.kind); });
+        for (Press &press : m_landed)
+            judge(press, ledger, checks);
+        m_landed.clear();
+        const qsizetype mails = m_documents->acceptedSends.size() - m_mailsBefore;
+        checks.expect(WalkRule::once, mails <= m_mailsAllowed,
+                      QStringLiteral("%1 letters mailed for %2 sends pressed (retries of an unclear send mail nothing new)")
+                          .arg(mails)
+                          .arg(m_mailsAllowed));
+        (void)step;
+    }
+
+private:
+    struct Press
+    {
+        Kind kind = Kind::send;
+        int step = 0;
+        QUuid letter;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown;
+        QString typed;
+        bool retry = false;
+        qsizetype mails = 0;
+    };
+
+    static Press pressOf(Kind kind, int step, QUuid letter, const WalkLedger &ledger)
+    {
+        Press press;
+        press.kind = kind;
+        press.step = step;
+        press.letter = letter;
+        press.ledgerFrom = ledger.answered.size();
+        return press;
+    }
+
+    static QString kindName(Kind kind)
+    {
+        switch (kind) {
+        case Kind::send: return QStringLiteral("send");
+        case Kind::activate: return QStringLiteral("activation");
+        case Kind::render: return QStringLiteral("PDF build");
+        case Kind::letterhead: return QStringLiteral("letterhead save");
+        case Kind::signatureUp: return QStringLiteral("signature upload");
+        case Kind::signatureOff: return QStringLiteral("signature removal");
+        }
+        return {};
+    }
+
+    static QString pathOf(Kind kind)
+    {
+        switch (kind) {
+        case Kind::send: return kSendPath;
+        case Kind::activate: return kHoldingPath;
+        case Kind::render: return kRenderPath;
+        case Kind::letterhead: return kLetterheadPath;
+        default: return kSignaturePath;
+        }
+    }
+
+    const std::optional<QString> &errorOf(Kind kind) const
+    {
+        switch (kind) {
+        case Kind::send: return m_state.delivery().sendError;
+        case Kind::activate: return m_state.delivery().activateError;
+        case Kind::render: return m_state.composer().pdfError;
+        default: return m_state.stationery().error;
+        }
+    }
+
+    static ShownOutcome shownOf(const std::optional<QString> &error)
+    {
+        if (error && *error == QLatin1String(PublishingState::kSendUnclearText))
+            return ShownOutcome::unclear(*error);
+        return shownFromErrorText(error);
+    }
+
+    // The press starts its run at once; it ends, or waits on a held answer.
+    // Answers whether the desk is still there (a walk may end with a press out).
+    QCoro::Task<bool> untilEnded(Kind kind)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        while (*alive && busy(kind) && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+        co_return *alive;
+    }
+
+    void land(Press press, const WalkLedger &ledger)
+    {
+        if (busy(press.kind)) {
+            m_pending.push_back(std::move(press));
+            return;
+        }
+        press.ledgerTo = ledger.answered.size();
+        // The detail speaks for the letter it shows: one the operator left meanwhile says nothing;
+        // nor does a press that ends in a later step (what shows then may be a later run's).
+        const bool sameStep = !m_stepNow || m_stepNow() == press.step;
+        const bool stillShown = sameStep && (press.letter.isNull() || m_state.selectedCredentialId == press.letter);
+        press.shown = stillShown ? shownOf(errorOf(press.kind)) : ShownOutcome();
+        // "Saved. … could not be read back" is the save's own word, when this press's footer went.
+        if (sameStep && press.kind == Kind::letterhead
+            && m_state.stationery().notice == QLatin1String(PublishingState::kDefaultsSavedUnreadText)) {
+            for (std::size_t i = press.ledgerFrom; i < press.ledgerTo; ++i) {
+                const WalkLedger::Answered &a = ledger.answered.at(i);
+                if (a.path == kLetterheadPath && a.status >= 200 && a.status < 300
+                    && a.body.value("p_footer").toString() == press.typed)
+                    press.shown = ShownOutcome::success();
+            }
+        }
+        if (press.kind == Kind::send)
+            m_unclearSend = press.shown.kind == ShownOutcome::Kind::unclear ? std::optional<QUuid>(press.letter)
+                                                                            : std::nullopt;
+        m_landed.push_back(std::move(press));
+    }
+
+    const QJsonObject *letterRow(const QUuid &id) const
+    {
+        for (const QJsonObject &row : m_documents->letters) {
+            if (row.value("id").toString().toLower() == uuidText(id).toLower())
+                return &row;
+        }
+        return nullptr;
+    }
+
+    bool holds(const Press &press) const
+    {
+        const QJsonObject *row = press.letter.isNull() ? nullptr : letterRow(press.letter);
+        const QJsonObject &stationery = m_documents->stationery;
+        switch (press.kind) {
+        case Kind::send: return row && row->value("delivered_at").isString();
+        case Kind::activate: return row && row->value("held_in_orvo_id").toBool();
+        case Kind::render: return row && row->value("pdf_path").isString();
+        case Kind::letterhead:
+            return m_footerChangedAt >= press.step
+                || walkHoldsText(stationery.value("verify_letterhead_footer"), press.typed);
+        case Kind::signatureUp: return stationery.value("verify_signature_path").isString();
+        case Kind::signatureOff: return stationery.value("verify_signature_path").isNull()
+                                        || stationery.value("verify_signature_path").isUndefined();
+        }
+        return false;
+    }
+
+    void judge(const Press &press, const WalkLedger &ledger, WalkChecks &checks)
+    {
+        const QString what = kindName(press.kind) + QStringLiteral(" of step %1").arg(press.step);
+        bool applied = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger.answered.at(i);
+            if (a.status < 200 || a.status >= 300 || !a.path.startsWith(pathOf(press.kind)))
+                continue;
+            // Each write is told by what it sent: an earlier press's answer landing now is not this one's.
+            if (press.kind == Kind::letterhead) {
+                applied = applied || a.body.value("p_footer").toString() == press.typed;
+                continue;
+            }
+            if (press.kind == Kind::signatureUp || press.kind == Kind::signatureOff) {
+                applied = applied || a.body.value("p_path").isString() == (press.kind == Kind::signatureUp);
+                continue;
+            }
+            const QString letter = a.body.value(press.kind == Kind::send ? "credential_id"
+                                                : press.kind == Kind::render ? "credentialId"
+                                                                             : "p_credential_id")
+                                       .toString();
+            applied = applied || letter.toLower() == uuidText(press.letter).toLower();
+        }
+        if (press.shown.kind == ShownOutcome::Kind::success)
+            checks.expect(WalkRule::shownIsTrue, holds(press), what + QStringLiteral(" shown done, and the stand-in does not hold it"));
+        else if (press.shown.kind == ShownOutcome::Kind::failure)
+            checks.expect(WalkRule::shownIsTrue, !applied,
+                          what + QStringLiteral(" made, and shown failure: ") + press.shown.text);
+        if (press.kind == Kind::letterhead && press.shown.kind != ShownOutcome::Kind::success
+            && press.shown.kind != ShownOutcome::Kind::nothing)
+            checks.expect(WalkRule::inputKept, m_state.stationery().footerDraft == press.typed,
+                          what + QStringLiteral(" not shown saved, and the footer typed is gone"));
+    }
+
+    PublishingState &m_state;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
+    StandIn &m_standIn;
+    TenantContext m_context;
+    std::unique_ptr<LetterDetailView> m_detail;
+    std::vector<Press> m_landed;
+    std::vector<Press> m_pending;
+    std::optional<QUuid> m_unclearSend;
+    qsizetype m_mailsBefore = 0;
+    qsizetype m_mailsAllowed = 0;
+    int m_footerChangedAt = -1;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::function<int()> m_stepNow;
+};
+
+} // namespace orvo::test::letter_walk

@@ -1,0 +1,530 @@
+// The letters of the Publishing store in the seeded walk (see
+// support/SeededWalk.h and LetterWalkTest.cpp): issuing a letter and amending
+// a held one, the same press twice, a switch of letter mid-write, a letter
+// archived and taken out of the archive, withdrawn, and one it issued
+// deleted, with the detail's and the letterhead's presses (LetterWalkDesk.h).
+#pragma once
+
+#include "publishing/letters/LetterWriteFaultFixture.h"
+#include "publishing/letters/LetterWalkDesk.h"
+
+#include "support/SeededWalk.h"
+#include "platform/json/UuidText.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QSet>
+
+namespace orvo::test::letter_walk {
+inline const QString kIssuePath = QStringLiteral("/rest/v1/rpc/orvo_verify_issue_credential");
+inline const QString kUpdate = QStringLiteral("/rest/v1/rpc/orvo_verify_update_credential");
+inline const QString kArchive = QStringLiteral("/rest/v1/rpc/orvo_verify_archive_credential");
+inline const QString kRevoke = QStringLiteral("/rest/v1/rpc/orvo_verify_revoke_credential");
+inline const QString kDelete = QStringLiteral("/rest/v1/rpc/orvo_verify_delete_credential");
+inline const QString kLetter = QStringLiteral("letter");
+
+inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
+
+// The composer's text fields, by the column the letter row keeps them in.
+struct LetterText
+{
+    const char *column;
+    QString LORDraft::*field;
+    bool required;
+};
+inline const LetterText kLetterTexts[] = {
+    {"project_title", &LORDraft::projectTitle, true},     {"body_text", &LORDraft::bodyText, true},
+    {"signatory_name", &LORDraft::signatoryName, true},   {"signatory_title", &LORDraft::signatoryTitle, false},
+    {"issue_label", &LORDraft::issueLabel, false},        {"season_label", &LORDraft::seasonLabel, false},
+    {"expected_release", &LORDraft::expectedRelease, false}, {"page_extent", &LORDraft::pageExtent, false},
+    {"photographer_name", &LORDraft::photographerName, false}, {"talent_name", &LORDraft::talentName, false},
+    {"shoot_location", &LORDraft::shootLocation, false},  {"issued_place", &LORDraft::issuedPlace, false},
+};
+
+class LetterWalkStore final : public WalkStore
+{
+public:
+    LetterWalkStore(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid held,
+                    TenantContext context, StandIn &standIn)
+        : m_state(state)
+        , m_documents(documents)
+        , m_heldId(held)
+        , m_context(context)
+        , m_desk(state, std::move(documents), standIn, std::move(context))
+    {
+    }
+
+    QString name() const override { return QStringLiteral("letters"); }
+
+    void open() override
+    {
+        for (const QJsonObject &row : m_documents->letters)
+            m_known.insert(row.value("id").toString().toLower());
+        await(m_state.loadLetters(m_context), kStandInFinishes);
+        m_state.selectCredential(m_heldId);
+        m_desk.open();
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        std::vector<WalkAction> actions{
+            {QStringLiteral("new-letter"), [this](WalkRandom &r) { return newLetter(r); },
+             [this] { return !m_state.composer().issuing; }},
+            {QStringLiteral("amend-letter"), [this](WalkRandom &r) { return amendLetter(r); },
+             [this] { return !m_state.composer().issuing; }},
+            {QStringLiteral("submit-again"), [this](WalkRandom &) { return press(false); },
+             [this] { return m_state.sheetMode.has_value(); }},
+            {QStringLiteral("submit-twice"), [this](WalkRandom &) { return press(true); },
+             [this] { return m_state.sheetMode.has_value() && !m_state.composer().issuing; }},
+            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
+             [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
+            {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
+             [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
+            {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
+             [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
+        };
+        for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
+                                                         [this] { return step(); }))
+            actions.push_back(std::move(action));
+        return actions;
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        std::vector<WalkAction> actions{{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
+        for (WalkAction &action : m_desk.colleagueActions([this] { return step(); }))
+            actions.push_back(std::move(action));
+        return actions;
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        std::vector<WalkRequest> made{
+            {QStringLiteral("issue"), StandIn::rpcMatch(QStringLiteral("orvo_verify_issue_credential"))},
+            {QStringLiteral("archive"), StandIn::rpcMatch(QStringLiteral("orvo_verify_archive_credential"))},
+            {QStringLiteral("revoke"), StandIn::rpcMatch(QStringLiteral("orvo_verify_revoke_credential"))},
+            {QStringLiteral("delete"), StandIn::rpcMatch(QStringLiteral("orvo_verify_delete_credential"))},
+            {QStringLiteral("update"), StandIn::rpcMatch(QStringLiteral("orvo_verify_update_credential"))},
+            {QStringLiteral("letters-read"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), false},
+        };
+        for (WalkRequest &request : LetterWalkDesk::requests())
+            made.push_back(std::move(request));
+        return made;
+    }
+
+    std::vector<WalkControl> controls() override
+    {
+        std::vector<WalkControl> made{{QStringLiteral("save letter"), [this] { return !m_state.composer().issuing && !refusal(); },
+                 [this] { return refusal().value_or(QString()); },
+                 [this]() -> QCoro::Task<void> {
+                     if (!m_state.sheetMode)
+                         co_return;
+                     QCoro::Task<bool> saving = m_state.submit(m_context, *m_state.sheetMode);
+                     co_await std::move(saving);
+                 }}};
+        for (WalkControl &control : m_desk.controls([this] { return refusal(); }))
+            made.push_back(std::move(control));
+        return made;
+    }
+
+    void held(const WalkView &, WalkChecks &checks) override
+    {
+        int made = 0;
+        for (const QJsonObject &row : m_documents->letters)
+            made += !m_known.contains(row.value("id").toString().toLower());
+        checks.expect(WalkRule::once, made <= m_issueIntents,
+                      QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return rowWithId(id); }, checks);
+        checkFilings(checks);
+        m_desk.check(ledger(), step(), checks);
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
+            QCoro::Task<void> saving = press(false);
+            co_await std::move(saving);
+        }
+        QCoro::Task<void> desk = m_desk.settle(ledger(), step());
+        co_await std::move(desk);
+        QCoro::Task<void> reloading = m_state.loadLetters(m_context);
+        co_await std::move(reloading);
+    }
+
+    bool busy() const override
+    {
+        return m_state.composer().issuing || m_state.composer().rendering || m_state.letters().loading || m_desk.anyBusy();
+    }
+
+    void settled(const WalkView &, WalkChecks &checks) override
+    {
+        checks.expect(WalkRule::settles, !m_state.composer().issuing, QStringLiteral("still saving after the settle"));
+        checks.expect(WalkRule::settles, !m_state.letters().loading, QStringLiteral("the list still loading after the settle"));
+        const ShownOutcome shown = shownOf(false);
+        checks.expect(WalkRule::settles, shown.kind != ShownOutcome::Kind::unclear,
+                      QStringLiteral("still unclear after the settle: ") + shown.text);
+        const std::optional<QString> deskUnclear = m_desk.unclearLeft();
+        checks.expect(WalkRule::settles, !deskUnclear, QStringLiteral("still unclear after the settle: ") + deskUnclear.value_or(QString()));
+        for (const VerifyCredential &letter : m_state.letters().credentials) {
+            const QJsonObject *row = rowWithId(lower(letter.id));
+            checks.expect(WalkRule::settles, row != nullptr,
+                          QStringLiteral("the list shows a letter the stand-in does not hold: ") + letter.projectTitle);
+            if (row)
+                checks.expect(WalkRule::settles, walkHoldsText(row->value("project_title"), letter.projectTitle),
+                              QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
+                                  .arg(letter.projectTitle, row->value("project_title").toString()));
+        }
+    }
+
+private:
+    struct Filing
+    {
+        enum class Kind { archive, unarchive, revoke, remove };
+        int step = 0;
+        QUuid letter;
+        Kind kind = Kind::archive;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        ShownOutcome shown = {};
+        bool checked = false;
+    };
+
+    std::optional<QString> refusal() const
+    {
+        if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(m_state.appState()))
+            return workspaceGuardRefusalText(*refused);
+        return std::nullopt;
+    }
+
+    const QJsonObject *rowWithId(const QString &id) const
+    {
+        for (const QJsonObject &row : m_documents->letters) {
+            if (row.value("id").toString().toLower() == id.toLower())
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // Every text the composer sends, drawn; the required ones never blank.
+    WalkFields draw(WalkRandom &r, LORDraft &d, bool all)
+    {
+        WalkFields drawn;
+        for (const LetterText &f : kLetterTexts) {
+            if (!all && !r.chance(35))
+                continue;
+            const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
+            if (d.*(f.field) != value)
+                drawn.append({QString::fromLatin1(f.column), value});
+            d.*(f.field) = value;
+        }
+        return drawn;
+    }
+
+    QCoro::Task<void> newLetter(WalkRandom &r)
+    {
+        LORDraft draft = faultDraftOf(r);
+        WalkFields drawn = draw(r, draft, true);
+        m_state.openComposer(LORSheetMode::issue(), draft);
+        ++m_issueIntents;
+        m_typed = Typed{step(), drawn};
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
+    }
+
+    static LORDraft faultDraftOf(WalkRandom &r)
+    {
+        LORDraft draft;
+        draft.bearerName = walk_values::name(r);
+        draft.validUntil = QDateTime(walk_values::date(r), QTime(12, 0), Qt::LocalTime);
+        return draft;
+    }
+
+    QCoro::Task<void> amendLetter(WalkRandom &r)
+    {
+        std::vector<VerifyCredential> open;
+        for (const VerifyCredential &letter : m_state.letters().credentials) {
+            if (!letter.revokedAt && !letter.archivedAt)
+                open.push_back(letter);
+        }
+        if (open.empty())
+            co_return;
+        const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
+        m_state.selectCredential(letter.id);
+        m_state.beginAmend(letter);
+        if (!m_state.sheetMode)
+            co_return;
+        WalkFields drawn;
+        m_state.editDraft([&](LORDraft &d) { drawn = draw(r, d, false); });
+        m_typed = Typed{step(), drawn};
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
+    }
+
+    ShownOutcome shownOf(bool saved) const
+    {
+        if (saved)
+            return ShownOutcome::success();
+        const std::optional<QString> &error = m_state.composer().issueError;
+        if (!error)
+            return {};
+        if (*error == QLatin1String(PublishingState::kIssueUnclearText)
+            || *error == QLatin1String(PublishingState::kIssueUnclearUnreadText))
+            return ShownOutcome::unclear(*error);
+        return shownFromErrorText(error);
+    }
+
+    // The composer's save as its button presses it: the mode read at the press.
+    QCoro::Task<void> press(bool twice)
+    {
+        if (!m_state.sheetMode)
+            co_return;
+        const LORSheetMode mode = *m_state.sheetMode;
+        const std::optional<QUuid> amending =
+            std::holds_alternative<LORSheetMode::Amend>(mode.mode)
+                ? std::optional<QUuid>(std::get<LORSheetMode::Amend>(mode.mode).id)
+                : std::nullopt;
+        const WalkFields fields = m_typed ? m_typed->fields : WalkFields{};
+        WalkRecordBook::Press pressed = m_book.begin(kLetter, amending ? lower(*amending) : QString(),
+                                                   amending ? QStringLiteral("letter amendment") : QStringLiteral("new letter"),
+                                                   step(), m_typed ? m_typed->step : step(), fields, ledger());
+        pressed.isItsWrite = [amending](const WalkLedger::Answered &a) {
+            return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
+                            : a.path == kIssuePath;
+        };
+        QCoro::Task<bool> first = m_state.submit(m_context, mode);
+        std::optional<QCoro::Task<bool>> second;
+        if (twice && m_state.sheetMode)
+            second.emplace(m_state.submit(m_context, *m_state.sheetMode));
+        const bool saved = co_await std::move(first);
+        if (second) {
+            const bool again = co_await std::move(*second);
+            (void)again;
+        }
+        pressed.shown = shownOf(saved);
+        if (saved && !amending) {
+            pressed.id = madeBy(pressed.ledgerFrom);
+            // A press that found an earlier issue made (its answer lost) sends
+            // nothing: the letter is that issue's.
+            if (pressed.id.isEmpty() && m_lostIssueFrom)
+                pressed.id = madeBy(*m_lostIssueFrom);
+        }
+        if (!amending) {
+            bool issued = false;
+            for (std::size_t i = pressed.ledgerFrom; i < ledger().answered.size(); ++i)
+                issued = issued || ledger().answered.at(i).path == kIssuePath;
+            // The latest issue that went out stays looked for until a press
+            // settles it; one refused before it went out settles nothing.
+            if (pressed.shown.kind == ShownOutcome::Kind::unclear && issued)
+                m_lostIssueFrom = pressed.ledgerFrom;
+            else if (pressed.shown.kind == ShownOutcome::Kind::success
+                     || (pressed.shown.kind == ShownOutcome::Kind::failure && issued))
+                m_lostIssueFrom.reset();
+        }
+        if (!saved) {
+            const LORDraft &d = m_state.composer().draft;
+            for (const auto &[column, value] : fields) {
+                for (const LetterText &f : kLetterTexts) {
+                    if (QLatin1String(f.column) == column && d.*(f.field) != value)
+                        pressed.stillTyped = false;
+                }
+            }
+            pressed.stillTyped = pressed.stillTyped && m_state.sheetMode.has_value();
+        }
+        m_book.land(std::move(pressed), ledger());
+    }
+
+    // The letter an issue since `from` made.
+    QString madeBy(std::size_t from) const
+    {
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path != kIssuePath || a.status < 200 || a.status >= 300)
+                continue;
+            for (const QJsonObject &row : m_documents->letters) {
+                const QString id = row.value("id").toString().toLower();
+                if (!m_known.contains(id) && !m_attributed.contains(id)
+                    && walkHoldsText(row.value("project_title"), a.body.value("p_project_title").toString())) {
+                    m_attributed.insert(id);
+                    return id;
+                }
+            }
+        }
+        return {};
+    }
+
+    QCoro::Task<void> switchLetter(WalkRandom &r)
+    {
+        const QList<VerifyCredential> &letters = m_state.letters().credentials;
+        if (!letters.isEmpty())
+            m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
+        co_return;
+    }
+
+    // The selected letter archived, or taken out of the archive, as its
+    // button and confirmation press it.
+    QCoro::Task<void> archiveToggle()
+    {
+        const std::optional<QUuid> id = m_state.selectedCredentialId;
+        if (!id)
+            co_return;
+        std::optional<VerifyCredential> letter;
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (shown.id == *id)
+                letter = shown;
+        }
+        if (!letter)
+            co_return;
+        Filing filing{step(), *id, letter->archivedAt ? Filing::Kind::unarchive : Filing::Kind::archive,
+                      ledger().answered.size()};
+        const bool archive = filing.kind == Filing::Kind::archive;
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        if (archive)
+            m_state.askToArchive();
+        QCoro::Task<void> filingTask = m_state.setSelectedArchived(archive, m_context);
+        co_await std::move(filingTask);
+        land(filing, errorBefore, [&](const VerifyCredential &shown) { return shown.archivedAt.has_value() == archive; });
+    }
+
+    // The selected letter withdrawn with a reason, as its confirmation sends it.
+    QCoro::Task<void> withdraw(WalkRandom &r)
+    {
+        const std::optional<QUuid> id = m_state.selectedCredentialId;
+        if (!id)
+            co_return;
+        Filing filing{step(), *id, Filing::Kind::revoke, ledger().answered.size()};
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        m_state.askToRevoke();
+        m_state.setRevokeReason(walk_values::text(r));
+        QCoro::Task<void> revoking = m_state.withdrawSelected(m_context);
+        co_await std::move(revoking);
+        land(filing, errorBefore, [](const VerifyCredential &shown) { return shown.revokedAt.has_value(); });
+    }
+
+    // A letter the walk issued, shown in the list: the one it may delete.
+    std::optional<QUuid> issuedShown() const
+    {
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (!m_known.contains(lower(shown.id)))
+                return shown.id;
+        }
+        return std::nullopt;
+    }
+
+    QCoro::Task<void> deleteIssued()
+    {
+        const std::optional<QUuid> id = issuedShown();
+        if (!id)
+            co_return;
+        m_state.selectCredential(*id);
+        Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
+        const std::optional<QString> errorBefore = m_state.letters().error;
+        m_state.askToDelete();
+        QCoro::Task<void> deleting = m_state.deleteSelected(m_context);
+        co_await std::move(deleting);
+        land(filing, errorBefore, {});
+    }
+
+    // What the press shows once it ended: its error, or the list read
+    // again showing the letter filed (a deleted one gone).
+    void land(Filing &filing, const std::optional<QString> &errorBefore,
+              const std::function<bool(const VerifyCredential &)> &filed)
+    {
+        filing.ledgerTo = ledger().answered.size();
+        const std::optional<QString> &error = m_state.letters().error;
+        if (step() != filing.step) {
+            // Held past its step: what the list says now may be a later
+            // press's, so the press is judged by what the stand-in holds alone.
+        } else if (error && error != errorBefore) {
+            filing.shown = shownFromErrorText(error);
+        } else if (!error) {
+            bool listed = false;
+            bool shownFiled = false;
+            for (const VerifyCredential &shown : m_state.letters().credentials) {
+                if (shown.id == filing.letter) {
+                    listed = true;
+                    shownFiled = filed && filed(shown);
+                }
+            }
+            if (filing.kind == Filing::Kind::remove ? !listed : shownFiled)
+                filing.shown = ShownOutcome::success();
+        }
+        m_filings.push_back(filing);
+    }
+
+    void checkFilings(WalkChecks &checks)
+    {
+        for (Filing &filing : m_filings) {
+            if (filing.checked)
+                continue;
+            filing.checked = true;
+            using K = Filing::Kind;
+            static const QHash<K, QString> names{
+                {K::archive, QStringLiteral("archive")}, {K::unarchive, QStringLiteral("unarchive")},
+                {K::revoke, QStringLiteral("withdrawal")}, {K::remove, QStringLiteral("deletion")}};
+            static const QHash<K, QString> paths{{K::archive, kArchive}, {K::unarchive, kArchive},
+                                                 {K::revoke, kRevoke},   {K::remove, kDelete}};
+            const QString what = names.value(filing.kind) + QStringLiteral(" of step %1").arg(filing.step);
+            bool made = false;
+            for (std::size_t i = filing.ledgerFrom; i < filing.ledgerTo; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                made = made
+                    || (a.status >= 200 && a.status < 300 && a.path == paths.value(filing.kind)
+                        && a.body.value("p_credential_id").toString().toLower() == lower(filing.letter));
+            }
+            const QJsonObject *row = rowWithId(lower(filing.letter));
+            const auto set = [row](const char *column) {
+                return row && !row->value(QLatin1String(column)).isNull() && !row->value(QLatin1String(column)).isUndefined();
+            };
+            const bool holds = filing.kind == K::remove   ? row == nullptr
+                               : filing.kind == K::revoke ? row && row->value("public_state").toString() == QLatin1String("revoked")
+                                                          : set("archived_at") == (filing.kind == K::archive);
+            if (filing.shown.kind == ShownOutcome::Kind::success)
+                checks.expect(WalkRule::shownIsTrue, holds,
+                              what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
+            else if (filing.shown.kind == ShownOutcome::Kind::failure)
+                checks.expect(WalkRule::shownIsTrue, !made, what + QStringLiteral(" applied, and shown failure: ") + filing.shown.text);
+        }
+    }
+
+    // Another operator's change of a field of the held letter, straight into the stand-in.
+    QCoro::Task<void> colleagueLetter(WalkRandom &r)
+    {
+        static const QStringList columns{QStringLiteral("issue_label"), QStringLiteral("season_label"),
+                                         QStringLiteral("shoot_location"), QStringLiteral("talent_name")};
+        const QString column = columns.at(r.below(columns.size()));
+        const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
+        for (QJsonObject &row : m_documents->letters) {
+            if (row.value("id").toString().toLower() == lower(m_heldId)) {
+                row.insert(column, value);
+                row.insert("updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            }
+        }
+        m_documents->publish();
+        m_book.colleague(step(), kLetter, lower(m_heldId), column, value);
+        co_return;
+    }
+
+    struct Typed
+    {
+        int step = 0;
+        WalkFields fields;
+    };
+    std::vector<Filing> m_filings;
+
+    PublishingState &m_state;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
+    QUuid m_heldId;
+    TenantContext m_context;
+    QSet<QString> m_known;
+    mutable QSet<QString> m_attributed;
+    // Where the ledger stood when the latest issue whose answer was lost went out.
+    std::optional<std::size_t> m_lostIssueFrom;
+    int m_issueIntents = 0;
+    std::optional<Typed> m_typed;
+    WalkRecordBook m_book;
+    LetterWalkDesk m_desk;
+};
+
+} // namespace orvo::test::letter_walk
