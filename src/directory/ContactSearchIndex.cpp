@@ -282,6 +282,18 @@ QList<UnifiedContact> ContactRows::toList() const
     return out;
 }
 
+std::optional<qsizetype> ContactRows::rowOfPosition(qsizetype position) const
+{
+    if (position < 0 || position >= m_table.size())
+        return std::nullopt;
+    if (m_all)
+        return position;
+    const auto found = std::lower_bound(m_positions.cbegin(), m_positions.cend(), position);
+    if (found == m_positions.cend() || *found != position)
+        return std::nullopt;
+    return qsizetype(found - m_positions.cbegin());
+}
+
 QString ContactSearchIndex::fold(const QString &text)
 {
     QString folded;
@@ -477,14 +489,16 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
     if (!appendLatin1(latin1Search, foldedSearch))
         latin1Search.clear();
     // The entries are searched in the book's order; the rows they pass are
-    // marked by their place in the table, then read out in its order.
+    // marked by their place in the table, then read out in its order. A
+    // large book's pieces are searched by a few threads, each marking rows
+    // in a set of its own (the sets are joined after).
     const SearchTexts &all = *m_texts;
-    std::vector<quint64> passed(size_t((m_rows.size() + 63) / 64), 0);
-    const auto pass = [&passed, &all](qsizetype entry) {
-        const quint32 row = all.rowOfEntry[size_t(entry)];
-        passed[row / 64] |= quint64(1) << (row % 64);
-    };
-    for (size_t piece = 0; piece < all.pieces.size(); ++piece) {
+    const size_t words = size_t((m_rows.size() + 63) / 64);
+    const auto searchPiece = [&](size_t piece, std::vector<quint64> &passed) {
+        const auto pass = [&passed, &all](qsizetype entry) {
+            const quint32 row = all.rowOfEntry[size_t(entry)];
+            passed[row / 64] |= quint64(1) << (row % 64);
+        };
         const Texts &texts = all.pieces[piece];
         const QStringView cityText(texts.city);
         const qsizetype first = qsizetype(piece) * SearchTexts::kPieceRows;
@@ -497,11 +511,11 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
                 if (inCity(i))
                     pass(first + i);
             }
-            continue;
+            return;
         }
         // Latin-1 texts hold no other character: a query with one finds nothing there.
         if (!texts.searchLatin1.isEmpty() && latin1Search.isEmpty())
-            continue;
+            return;
         // The piece's texts searched whole, each hit placed in its entry: an
         // entry matches when a hit lies inside it (one that runs into the
         // next is no match, and the search goes on from the next place).
@@ -532,14 +546,27 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
             if (entry + 1 >= start.size())
                 break;
         }
+    };
+    const size_t pieces = all.pieces.size();
+    const qsizetype runs = runsFor(m_rows.size());
+    std::vector<std::vector<quint64>> passedIn(size_t(runs), std::vector<quint64>(words, 0));
+    inRuns(runs, [&](qsizetype run) {
+        for (size_t piece = pieces * size_t(run) / size_t(runs); piece < pieces * size_t(run + 1) / size_t(runs); ++piece)
+            searchPiece(piece, passedIn[size_t(run)]);
+    });
+    std::vector<quint64> &passed = passedIn.front();
+    for (size_t run = 1; run < passedIn.size(); ++run) {
+        for (size_t word = 0; word < words; ++word)
+            passed[word] |= passedIn[run][word];
     }
     qsizetype count = 0;
     for (const quint64 word : passed)
         count += std::popcount(word);
-    out.reserve(count);
+    out.resize(count);
+    qsizetype *to = out.data();
     for (size_t word = 0; word < passed.size(); ++word) {
         for (quint64 bits = passed[word]; bits; bits &= bits - 1)
-            out.append(qsizetype(word * 64) + std::countr_zero(bits));
+            *to++ = qsizetype(word * 64) + std::countr_zero(bits);
     }
     return out;
 }
