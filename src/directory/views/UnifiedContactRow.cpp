@@ -114,8 +114,16 @@ void drawElided(QPainter &painter, const QRectF &rect, const QString &text, cons
 {
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, int(align) | Qt::TextSingleLine, shown);
+    const QFontMetricsF metrics(font);
+    // Eliding measures the text, which shapes it as drawing does: a text
+    // whose every character is the font's own and that would fit at the
+    // font's widest advance for each (with room for kerning) is drawn as it
+    // is, shaped once.
+    const bool fitsAnyway = font.letterSpacing() == 0 && font.wordSpacing() == 0
+        && qreal(text.size()) * metrics.maxWidth() <= rect.width() * 0.9
+        && std::all_of(text.cbegin(), text.cend(), [&metrics](QChar c) { return !c.isSurrogate() && metrics.inFont(c); });
+    painter.drawText(rect, int(align) | Qt::TextSingleLine,
+                     fitsAnyway ? text : metrics.elidedText(text, Qt::ElideRight, rect.width()));
 }
 
 // The texts that repeat from row to row (cities, status captions) are
