@@ -8,6 +8,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -266,6 +269,16 @@ qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype fr
     return hit == end ? -1 : hit - haystack.begin();
 #endif
 }
+
+// The pieces of one search and who is searching one now.
+struct PieceClaims
+{
+    std::atomic<size_t> next{0};
+    std::atomic<int> searching{0};
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<std::vector<quint64>> passed; // per thread
+};
 
 } // namespace contact_search_detail
 
@@ -547,17 +560,40 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
                 break;
         }
     };
+    // The pieces are claimed one at a time by this thread and its helpers: a
+    // helper a busy machine starts late finds them taken, and the search
+    // waits only for a piece a helper is still searching, never for a helper
+    // to start or end (they keep what they share alive themselves).
     const size_t pieces = all.pieces.size();
     const qsizetype runs = runsFor(m_rows.size());
-    std::vector<std::vector<quint64>> passedIn(size_t(runs), std::vector<quint64>(words, 0));
-    inRuns(runs, [&](qsizetype run) {
-        for (size_t piece = pieces * size_t(run) / size_t(runs); piece < pieces * size_t(run + 1) / size_t(runs); ++piece)
-            searchPiece(piece, passedIn[size_t(run)]);
-    });
-    std::vector<quint64> &passed = passedIn.front();
-    for (size_t run = 1; run < passedIn.size(); ++run) {
+    const auto shared = std::make_shared<PieceClaims>();
+    shared->passed.assign(size_t(runs), std::vector<quint64>(words, 0));
+    const auto claim = [&searchPiece, pieces](const std::shared_ptr<PieceClaims> &claims, size_t run) {
+        for (;;) {
+            ++claims->searching;
+            const size_t piece = claims->next++;
+            if (piece < pieces)
+                searchPiece(piece, claims->passed[run]);
+            {
+                const std::lock_guard<std::mutex> hold(claims->lock);
+                --claims->searching;
+            }
+            claims->done.notify_all();
+            if (piece >= pieces)
+                return;
+        }
+    };
+    for (qsizetype run = 1; run < runs; ++run)
+        std::thread([claim, shared, run] { claim(shared, size_t(run)); }).detach();
+    claim(shared, 0);
+    {
+        std::unique_lock<std::mutex> hold(shared->lock);
+        shared->done.wait(hold, [&shared] { return shared->searching.load() == 0; });
+    }
+    std::vector<quint64> &passed = shared->passed.front();
+    for (size_t run = 1; run < shared->passed.size(); ++run) {
         for (size_t word = 0; word < words; ++word)
-            passed[word] |= passedIn[run][word];
+            passed[word] |= shared->passed[run][word];
     }
     qsizetype count = 0;
     for (const quint64 word : passed)
