@@ -67,11 +67,11 @@ qsizetype multiplyTables(localbackend::RestService &rest, int times)
         const QJsonArray rows = rest.tableRows(name);
         if (rows.isEmpty())
             continue;
-        localbackend::RestService::TableSpec spec;
-        spec.workspaceColumn = rest.workspaceColumn(name);
+        localbackend::RestService::TableSpec shape;
+        shape.workspaceColumn = rest.workspaceColumn(name);
         const QSet<QString> uuids = rest.uuidColumns(name);
         for (const QString &column : uuids)
-            spec.columns.append({column, localbackend::ColumnType::Uuid});
+            shape.columns.append({column, localbackend::ColumnType::Uuid});
         QJsonArray more = rows;
         for (int copy = 1; copy < times; ++copy) {
             for (const QJsonValue &value : rows) {
@@ -86,7 +86,7 @@ qsizetype multiplyTables(localbackend::RestService &rest, int times)
                 ++added;
             }
         }
-        rest.setTable(name, more, spec);
+        rest.setTable(name, more, shape);
     }
     return added;
 }
