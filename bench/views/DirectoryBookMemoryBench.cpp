@@ -102,6 +102,22 @@ void bookBenchScroll(ContactsView &page, orvo::view_bench::FrameTimes *frames = 
     }
 }
 
+// The first keystroke on the page just shown: one letter typed and the rows
+// painted, timed as a frame; returns the part before the paint, in ms. A
+// function of its own so a profiler can collect it alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*bookBenchFirstKeystroke*').
+[[gnu::noinline]] double bookBenchFirstKeystroke(ContactsView &page, orvo::view_bench::FrameTimes &keystroke)
+{
+    QLineEdit *field = page.toolbar()->field();
+    keystroke.start();
+    field->setText(QStringLiteral("m"));
+    emit field->textEdited(field->text());
+    const double listed = keystroke.elapsedMs();
+    page.table()->listView()->viewport()->repaint();
+    keystroke.stop();
+    return listed;
+}
+
 // The book of `state.range(0)` people (two fifths members, the rest legacy
 // contacts), as the console holds it.
 void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
@@ -164,13 +180,7 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
         shownMs = double(shown) / 1e6;
         // The first keystroke on the book just shown, then the field emptied.
         QLineEdit *field = page->toolbar()->field();
-        keystroke.start();
-        field->setText(QStringLiteral("m"));
-        emit field->textEdited(field->text());
-        const double listed = keystroke.elapsedMs();
-        page->table()->listView()->viewport()->repaint();
-        keystroke.stop();
-        state.counters["first_key_edit_and_list_ms"] = listed;
+        state.counters["first_key_edit_and_list_ms"] = bookBenchFirstKeystroke(*page, keystroke);
         field->clear();
         emit field->textEdited(field->text());
         page->table()->listView()->viewport()->repaint();

@@ -8,6 +8,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -267,6 +270,16 @@ qsizetype findBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype fr
 #endif
 }
 
+// The pieces of one search and who is searching one now.
+struct PieceClaims
+{
+    std::atomic<size_t> next{0};
+    std::atomic<int> searching{0};
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<std::vector<quint64>> passed; // per thread
+};
+
 } // namespace contact_search_detail
 
 using namespace contact_search_detail;
@@ -280,6 +293,18 @@ QList<UnifiedContact> ContactRows::toList() const
     for (const qsizetype position : m_positions)
         out.append(m_table.at(position));
     return out;
+}
+
+std::optional<qsizetype> ContactRows::rowOfPosition(qsizetype position) const
+{
+    if (position < 0 || position >= m_table.size())
+        return std::nullopt;
+    if (m_all)
+        return position;
+    const auto found = std::lower_bound(m_positions.cbegin(), m_positions.cend(), position);
+    if (found == m_positions.cend() || *found != position)
+        return std::nullopt;
+    return qsizetype(found - m_positions.cbegin());
 }
 
 QString ContactSearchIndex::fold(const QString &text)
@@ -477,14 +502,16 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
     if (!appendLatin1(latin1Search, foldedSearch))
         latin1Search.clear();
     // The entries are searched in the book's order; the rows they pass are
-    // marked by their place in the table, then read out in its order.
+    // marked by their place in the table, then read out in its order. A
+    // large book's pieces are searched by a few threads, each marking rows
+    // in a set of its own (the sets are joined after).
     const SearchTexts &all = *m_texts;
-    std::vector<quint64> passed(size_t((m_rows.size() + 63) / 64), 0);
-    const auto pass = [&passed, &all](qsizetype entry) {
-        const quint32 row = all.rowOfEntry[size_t(entry)];
-        passed[row / 64] |= quint64(1) << (row % 64);
-    };
-    for (size_t piece = 0; piece < all.pieces.size(); ++piece) {
+    const size_t words = size_t((m_rows.size() + 63) / 64);
+    const auto searchPiece = [&](size_t piece, std::vector<quint64> &passed) {
+        const auto pass = [&passed, &all](qsizetype entry) {
+            const quint32 row = all.rowOfEntry[size_t(entry)];
+            passed[row / 64] |= quint64(1) << (row % 64);
+        };
         const Texts &texts = all.pieces[piece];
         const QStringView cityText(texts.city);
         const qsizetype first = qsizetype(piece) * SearchTexts::kPieceRows;
@@ -497,11 +524,11 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
                 if (inCity(i))
                     pass(first + i);
             }
-            continue;
+            return;
         }
         // Latin-1 texts hold no other character: a query with one finds nothing there.
         if (!texts.searchLatin1.isEmpty() && latin1Search.isEmpty())
-            continue;
+            return;
         // The piece's texts searched whole, each hit placed in its entry: an
         // entry matches when a hit lies inside it (one that runs into the
         // next is no match, and the search goes on from the next place).
@@ -532,14 +559,50 @@ QList<qsizetype> ContactSearchIndex::matching(const QString &search, const QStri
             if (entry + 1 >= start.size())
                 break;
         }
+    };
+    // The pieces are claimed one at a time by this thread and its helpers: a
+    // helper a busy machine starts late finds them taken, and the search
+    // waits only for a piece a helper is still searching, never for a helper
+    // to start or end (they keep what they share alive themselves).
+    const size_t pieces = all.pieces.size();
+    const qsizetype runs = runsFor(m_rows.size());
+    const auto shared = std::make_shared<PieceClaims>();
+    shared->passed.assign(size_t(runs), std::vector<quint64>(words, 0));
+    const auto claim = [&searchPiece, pieces](const std::shared_ptr<PieceClaims> &claims, size_t run) {
+        for (;;) {
+            ++claims->searching;
+            const size_t piece = claims->next++;
+            if (piece < pieces)
+                searchPiece(piece, claims->passed[run]);
+            {
+                const std::lock_guard<std::mutex> hold(claims->lock);
+                --claims->searching;
+            }
+            claims->done.notify_all();
+            if (piece >= pieces)
+                return;
+        }
+    };
+    for (qsizetype run = 1; run < runs; ++run)
+        std::thread([claim, shared, run] { claim(shared, size_t(run)); }).detach();
+    claim(shared, 0);
+    {
+        std::unique_lock<std::mutex> hold(shared->lock);
+        shared->done.wait(hold, [&shared] { return shared->searching.load() == 0; });
+    }
+    std::vector<quint64> &passed = shared->passed.front();
+    for (size_t run = 1; run < shared->passed.size(); ++run) {
+        for (size_t word = 0; word < words; ++word)
+            passed[word] |= shared->passed[run][word];
     }
     qsizetype count = 0;
     for (const quint64 word : passed)
         count += std::popcount(word);
-    out.reserve(count);
+    out.resize(count);
+    qsizetype *to = out.data();
     for (size_t word = 0; word < passed.size(); ++word) {
         for (quint64 bits = passed[word]; bits; bits &= bits - 1)
-            out.append(qsizetype(word * 64) + std::countr_zero(bits));
+            *to++ = qsizetype(word * 64) + std::countr_zero(bits);
     }
     return out;
 }

@@ -14,6 +14,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -87,6 +88,8 @@ public:
     const UnifiedContact &last() const { return at(size() - 1); }
     // The position of a row in the whole table.
     qsizetype position(qsizetype row) const { return m_all ? row : m_positions.at(row); }
+    // The row at a position of the whole table; none when the rows leave it out.
+    std::optional<qsizetype> rowOfPosition(qsizetype position) const;
 
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }

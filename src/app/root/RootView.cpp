@@ -22,6 +22,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace orvo {
 
@@ -91,6 +92,23 @@ void RootView::openUrl(QUrl url)
 void RootView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The sign-in form drawn first reads the keychain once it is on screen:
+    // the read's libraries (GIO, the Secret Service's) load after the first
+    // paint. The form takes typing meanwhile and sends nothing until the
+    // read answers. A window that is not painted soon starts it anyway.
+    if (m_signInFirst && !m_state.startedBootstrap && qobject_cast<LoginView *>(m_screen.data())) {
+        if (!m_startQueued) {
+            m_startQueued = true;
+            const QPointer<RootView> self(this);
+            const auto start = [self] {
+                if (self)
+                    startOnce(self->m_state);
+            };
+            startup_trace::afterFirstPaint(m_screen, start);
+            QTimer::singleShot(kStartUnpaintedAfter, this, start);
+        }
+        return;
+    }
     startOnce(m_state);
 }
 

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class QStackedLayout;
@@ -81,6 +82,9 @@ private:
     // A start whose last run ended signed out draws the sign-in form at once
     // and lets the keychain's answer keep it or switch away from it.
     bool m_signInFirst = false;
+    // That form's keychain read waits for its first paint, or this long.
+    static constexpr std::chrono::milliseconds kStartUnpaintedAfter{500};
+    bool m_startQueued = false;
 };
 
 } // namespace orvo

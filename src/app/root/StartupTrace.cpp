@@ -8,7 +8,10 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <ctime>
 
@@ -31,6 +34,27 @@ long residentKilobytes()
     const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
     std::fclose(statm);
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// How many shared libraries the process has mapped (distinct files).
+int mappedLibraries()
+{
+    std::FILE *maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return -1;
+    std::set<std::string> files;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        const char *path = std::strchr(line, '/');
+        if (!path || !std::strstr(path, ".so"))
+            continue;
+        std::string file(path);
+        while (!file.empty() && (file.back() == '\n' || file.back() == ' '))
+            file.pop_back();
+        files.insert(file);
+    }
+    std::fclose(maps);
+    return int(files.size());
 }
 
 // Acts once the first paint has been handled, then goes.
@@ -96,8 +120,14 @@ void mark(const char *name)
 
 void markFirstPaint(QWidget *widget, const char *name)
 {
+    // With the mark, what the process has mapped by then:
+    //   orvo-startup-libraries <count> <name>
     if (startup_trace_detail::on)
-        afterFirstPaint(widget, [name] { mark(name); });
+        afterFirstPaint(widget, [name] {
+            mark(name);
+            std::fprintf(stderr, "orvo-startup-libraries %d %s\n", startup_trace_detail::mappedLibraries(), name);
+            std::fflush(stderr);
+        });
 }
 
 void afterFirstPaint(QWidget *widget, std::function<void()> action)

@@ -9,6 +9,8 @@ namespace orvo::startup_trace {
 // Start-up marks for measuring the path to the first window, on only when
 // the environment has ORVO_STARTUP_TRACE=1: one line on stderr per mark,
 //   orvo-startup <ms since begin()> <resident kB> <process CPU ms> <name>
+// and, after each first-paint mark, the shared libraries mapped by then:
+//   orvo-startup-libraries <count> <name>
 // read by the start-up benchmark (bench/startup). Off, each call is one test
 // of a flag.
 

@@ -47,11 +47,25 @@ const UnifiedContactRowFacts &ContactsTableModel::facts(int row) const
 
 std::optional<int> ContactsTableModel::rowOfId(const QString &id) const
 {
-    // A pass over the ids is cheaper than indexing a list that each
-    // keystroke replaces; it runs once per selection move or reload.
+    // A book's row ids are unique (a member's, a contact's), so a row whose
+    // place in the table is known is in the list exactly when its place is:
+    // the top row looked for after each keystroke costs a search of the
+    // places, not a read of every row's record (milliseconds at 200,000).
+    // The place is trusted only while the table holds that id there.
+    if (m_idPlace && m_idPlace->id == id) {
+        const QList<UnifiedContact> &table = m_contacts.table();
+        if (m_idPlace->position < table.size() && table.at(m_idPlace->position).id == id) {
+            const std::optional<qsizetype> row = m_contacts.rowOfPosition(m_idPlace->position);
+            return row ? std::optional<int>(int(*row)) : std::nullopt;
+        }
+    }
+    // Else a pass over the ids: cheaper than indexing a list that each
+    // keystroke replaces.
     for (qsizetype i = 0; i < m_contacts.size(); ++i) {
-        if (m_contacts.at(i).id == id)
+        if (m_contacts.at(i).id == id) {
+            m_idPlace = IdPlace{id, m_contacts.position(i)};
             return int(i);
+        }
     }
     return std::nullopt;
 }
@@ -117,6 +131,7 @@ QVariant ContactsTableModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return contact.displayName;
     case IdRole:
+        m_idPlace = IdPlace{contact.id, m_contacts.position(index.row())};
         return contact.id;
     default:
         return {};

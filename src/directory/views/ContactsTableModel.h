@@ -45,7 +45,9 @@ public:
     const ContactRows &contacts() const noexcept { return m_contacts; }
     const UnifiedContact &contact(int row) const { return m_contacts.at(row); }
     const UnifiedContactRowFacts &facts(int row) const;
-    // The row of a contact id; none when no row carries it.
+    // The row of a contact id; none when no row carries it. The id last
+    // handed out or found (the top row kept across a new list, the
+    // selection) is found again by its place in the shared table.
     std::optional<int> rowOfId(const QString &id) const;
     // The portrait held for the row; asks the cache for it the first time.
     QImage avatar(int row) const;
@@ -66,6 +68,13 @@ private:
     mutable QHash<int, UnifiedContactRowFacts> m_facts;
     mutable QHash<QString, QImage> m_avatars;
     mutable QSet<QString> m_requested;
+    // An id and its place in the table it was read from.
+    struct IdPlace
+    {
+        QString id;
+        qsizetype position = 0;
+    };
+    mutable std::optional<IdPlace> m_idPlace;
     quint64 m_generation = 0;
 };
 

@@ -114,8 +114,57 @@ void drawElided(QPainter &painter, const QRectF &rect, const QString &text, cons
 {
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, int(align) | Qt::TextSingleLine, shown);
+    const QFontMetricsF metrics(font);
+    // Eliding measures the text, which shapes it as drawing does: a text
+    // whose every character is the font's own and that would fit at the
+    // font's widest advance for each (with room for kerning) is drawn as it
+    // is, shaped once.
+    const bool fitsAnyway = font.letterSpacing() == 0 && font.wordSpacing() == 0
+        && qreal(text.size()) * metrics.maxWidth() <= rect.width() * 0.9
+        && std::all_of(text.cbegin(), text.cend(), [&metrics](QChar c) { return !c.isSurrogate() && metrics.inFont(c); });
+    painter.drawText(rect, int(align) | Qt::TextSingleLine,
+                     fitsAnyway ? text : metrics.elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+// The texts that repeat from row to row (cities, status captions) are
+// measured once per font and width, not on every row painted: measuring
+// shapes the text as drawing it does, and a new list paints a screenful of
+// rows at once. Bounded: a list of distinct cities starts the cache again.
+QString heldKey(const QString &text, const QFont &font, qreal width)
+{
+    return font.key() + QChar(0x1) + QString::number(width, 'f', 2) + QChar(0x1) + text;
+}
+
+QString elidedRepeated(const QString &text, const QFont &font, qreal width)
+{
+    static QHash<QString, QString> held;
+    const QString key = heldKey(text, font, width);
+    if (const auto found = held.constFind(key); found != held.cend())
+        return *found;
+    if (held.size() >= 4096)
+        held.clear();
+    return *held.insert(key, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+}
+
+qreal advanceRepeated(const QString &text, const QFont &font)
+{
+    static QHash<QString, qreal> held;
+    const QString key = heldKey(text, font, 0);
+    if (const auto found = held.constFind(key); found != held.cend())
+        return *found;
+    if (held.size() >= 4096)
+        held.clear();
+    return *held.insert(key, QFontMetricsF(font).horizontalAdvance(text));
+}
+
+// drawElided for a text that repeats from row to row.
+void drawElidedRepeated(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                        const QColor &color)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     elidedRepeated(text, font, rect.width()));
 }
 
 // The VIP mark of a row, drawn once per look and appearance: rows are
@@ -138,7 +187,7 @@ void drawCity(QPainter &painter, const QRectF &cell, const std::optional<QString
 {
     const bool has = city && !city->isEmpty();
     const QColor color = (current && has) ? kc::green().current() : kc::textSecondary().current();
-    drawElided(painter, cell.adjusted(0, 0, -12, 0), has ? *city : QStringLiteral("\u2014"), monoFont(10), color);
+    drawElidedRepeated(painter, cell.adjusted(0, 0, -12, 0), has ? *city : QStringLiteral("\u2014"), monoFont(10), color);
 }
 
 } // namespace
@@ -184,12 +233,11 @@ void paint(QPainter &painter, const QRectF &rect, const UnifiedContact &contact,
     x += kVip;
 
     const QFont captionFont = withTracking(monoFont(9, FontWeight::Bold), 0.5);
-    const QFontMetricsF metrics(captionFont);
     qreal cx = x;
     for (const ContactStatusCaption &caption : facts.status) {
-        const qreal w = metrics.horizontalAdvance(caption.text);
-        drawElided(painter, QRectF(cx, inner.top(), std::max<qreal>(0, inner.right() - cx), inner.height()),
-                   caption.text, captionFont, caption.color.current());
+        const qreal w = advanceRepeated(caption.text, captionFont);
+        drawElidedRepeated(painter, QRectF(cx, inner.top(), std::max<qreal>(0, inner.right() - cx), inner.height()),
+                           caption.text, captionFont, caption.color.current());
         cx += w + 3;
     }
     painter.restore();

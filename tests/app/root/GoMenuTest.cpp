@@ -370,7 +370,8 @@ TEST_F(GoMenuTest, StartUpRunsOnceAcrossWindows)
             app.calendarWindows().open(TovelCalendarRoute{tenantId(), QUuid::createUuid()});
         else
             app.showMainWindow();
-        EXPECT_EQ(startUps(), 1);
+        // The sign-in form drawn first starts once it is painted.
+        EXPECT_TRUE(waitUntil([&] { return startUps() == 1; }, kAuthFinishes));
         EXPECT_TRUE(waitUntil([&] { return s.phase().kind == Kind::unauthenticated; }, kAuthFinishes));
 
         app.showMainWindow();

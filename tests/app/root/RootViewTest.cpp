@@ -291,7 +291,7 @@ TEST_F(RootViewTest, RetryRestartsStartUp)
 }
 
 // A start whose last run ended signed out draws the sign-in form before the
-// keychain has answered: it takes typing at once, sends nothing until the
+// keychain is read: it takes typing at once, sends nothing until the
 // answer, and the answer keeps that very form. A start that ended signed in
 // shows the launch screen until the restore decides.
 TEST_F(RootViewTest, SignInFormIsDrawnBeforeTheSavedSessionIsRead)
@@ -319,8 +319,11 @@ TEST_F(RootViewTest, SignInFormIsDrawnBeforeTheSavedSessionIsRead)
             login->model().send();
             EXPECT_FALSE(login->isLoading());
         }
-        // Shown: the restore runs and finds no saved session.
+        // Shown: the restore runs and finds no saved session. The form drawn
+        // first reads the keychain once it is painted (its libraries load
+        // behind it); the launch screen reads it at once.
         root.show();
+        EXPECT_EQ(s.startedBootstrap, c.lastRunSignedIn);
         ASSERT_TRUE(waitUntil([&] { return s.phase().kind == Kind::unauthenticated; }, kAuthFinishes));
         auto *login = qobject_cast<LoginView *>(root.currentScreen());
         ASSERT_NE(login, nullptr);

@@ -180,6 +180,45 @@ TEST(ContactsTableModelTest, LetsTheShownRowsGoBeforeNewRowsAreMade)
     EXPECT_EQ(model.contact(0).displayName, QStringLiteral("Eve"));
 }
 
+// An id read from the list (the top row kept across a keystroke) is found
+// again by its place in the table the lists share; a place left from
+// another table never answers for it.
+TEST(ContactsTableModelTest, FindsAnIdByItsPlaceOnlyWhileTheTableHoldsItThere)
+{
+    QList<UnifiedContact> table;
+    for (const char *name : {"Ada", "Bo", "Cy", "Dee"})
+        table.append(UnifiedContact::fromLegacy(directoryViewsLegacy(QString::fromLatin1(name))));
+    const QString cy = table.at(2).id;
+    QList<UnifiedContact> other;
+    for (const char *name : {"Xan", "Yul", "Zoe"})
+        other.append(UnifiedContact::fromLegacy(directoryViewsLegacy(QString::fromLatin1(name))));
+    QList<UnifiedContact> moved{table.at(2), table.at(0)};
+
+    struct Case
+    {
+        const char *name;
+        ContactRows rows;
+        std::optional<int> row;
+        std::optional<int> adaRow; // an id never read: found by a pass
+    };
+    const Case cases[] = {
+        {"the same table narrowed", ContactRows(table, {0, 2, 3}), 1, 0},
+        {"the same table without it", ContactRows(table, {0, 1, 3}), std::nullopt, 0},
+        {"the whole table again", ContactRows(table), 2, 0},
+        {"another table, another id at its place", ContactRows(other), std::nullopt, std::nullopt},
+        {"another table holding it elsewhere", ContactRows(moved), 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ContactsTableModel model;
+        model.setContacts(ContactRows(table));
+        ASSERT_EQ(model.data(model.index(2), ContactsTableModel::IdRole).toString(), cy);
+        model.setContacts(c.rows);
+        EXPECT_EQ(model.rowOfId(cy), c.row);
+        EXPECT_EQ(model.rowOfId(table.at(0).id), c.adaRow);
+    }
+}
+
 TEST_F(ContactsPageTest, ChipsSetTheStoreFilterAndShowTheirState)
 {
     const QList<DirectoryFilterChip *> chips = page->chips();
