@@ -156,23 +156,31 @@ std::optional<QString> EventsState::seatingFailureText(std::exception_ptr failur
 }
 
 template <typename T>
-QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write)
+QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write,
+                                                                      quint64 *pressOut)
 {
     auto self = QPointer<EventsState>(this);
-    write.shown = [this, own = std::move(write.shown)](const WriteOutcome &outcome) {
-        if (!outcome.isApplied())
+    // The line is the latest seating press's: an older one ending after it
+    // (its answer or its check held) says nothing over it.
+    const quint64 press = beginLinePress(&EventsState::seatingError);
+    if (pressOut)
+        *pressOut = press;
+    write.shown = [this, press, own = std::move(write.shown)](const WriteOutcome &outcome) {
+        if (!outcome.isApplied() && ownsLine(&EventsState::seatingError, press))
             seatingError = seatingOutcomeText(outcome);
         if (own)
             own(outcome);
     };
-    QCoro::Task<WriteResult<T>> running = runRosterWrite(kind, eventId, &EventsState::seatingError, std::move(write));
+    QCoro::Task<WriteResult<T>> running =
+        runRosterWrite(kind, eventId, &EventsState::seatingError, std::move(write), press);
     WriteResult<T> result = co_await std::move(running);
     if (self && result.landed && isSeatingConflict(result.outcome)) {
         // Someone else's change: the layout as it is now, then the sentence
-        // (the reload clears the error it starts with).
-        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        // (the reload clears the error it starts with); after a later press
+        // began, the layout alone.
+        QCoro::Task<void> reload = loadSeatingLayout(eventId, !ownsLine(&EventsState::seatingError, press));
         co_await std::move(reload);
-        if (self && shownEventId() == eventId) {
+        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
             // A reload that failed left its own line: the layout shown is not the latest.
             seatingError = QString::fromUtf8(seatingError ? kSeatingConflictUnreadText : kSeatingConflictText);
             emit changed();
@@ -232,8 +240,9 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
                                      }
                                      return false;
                                  });
+    quint64 press = 0;
     QCoro::Task<WriteResult<CreateElementResult>> running =
-        runSeatingWrite(RosterWrite::createElement, eventId, std::move(write));
+        runSeatingWrite(RosterWrite::createElement, eventId, std::move(write), &press);
     const WriteResult<CreateElementResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
@@ -246,7 +255,8 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
             co_await std::move(reload);
             if (!self)
                 co_return false;
-            seatingError = seatingOutcomeText(result.outcome);
+            if (ownsLine(&EventsState::seatingError, press))
+                seatingError = seatingOutcomeText(result.outcome);
         }
         isCreatingSeatingElement = false;
         emit changed();
@@ -276,7 +286,7 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     if (!self)
         co_return true;
     isCreatingSeatingElement = false;
-    if (turnFailure)
+    if (turnFailure && ownsLine(&EventsState::seatingError, press))
         seatingError = turnFailure;
     emit changed();
     co_return true;
@@ -376,16 +386,17 @@ QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QStri
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
+    quint64 press = 0;
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write), &press);
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed && result.outcome.kind() == WriteOutcome::Kind::refused
-        && !isSeatingConflict(result.outcome)) {
+        && !isSeatingConflict(result.outcome) && ownsLine(&EventsState::seatingError, press)) {
         // A seat change not made: the seats as the backend holds them now (a
         // colleague's seating may be why), then the sentence the reload cleared.
         const QString text = seatingOutcomeText(result.outcome);
         QCoro::Task<void> reload = loadSeatingLayout(eventId);
         co_await std::move(reload);
-        if (self && shownEventId() == eventId) {
+        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
             seatingError = text;
             emit changed();
         }

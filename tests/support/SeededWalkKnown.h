@@ -26,9 +26,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
     static const std::vector<KnownWalkFault> known{
         // The seating editor's presses beside a colleague seating and
         // unseating the same guests.
-        {"event-seating", WalkRule::shownIsTrue, "was made, and shown: Someone else changed this seating layout meanwhile",
-         "an assign made at the stand-in is shown as a conflict (\"Someone else changed this seating layout meanwhile\") "
-         "after a colleague swapped and unseated guests (seed 6 at 48 steps, step 39)"},
         {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
          "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
          "did not name them"},
