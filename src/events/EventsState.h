@@ -794,6 +794,8 @@ private:
     template <typename T>
     QCoro::Task<WriteResult<T>> runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write,
                                                 quint64 *press = nullptr);
+    // After a lock or publish left unclear: the layout read again.
+    QCoro::Task<void> reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId);
     // How many companions of that name a guest had when its "+1" was first
     // sent, by the write's key, until the write is settled.
     QHash<QString, qsizetype> m_companionsBefore;

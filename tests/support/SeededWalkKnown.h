@@ -29,14 +29,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
         {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
          "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
          "did not name them"},
-        // A seating-plan change whose answer was lost, the colleague changing
-        // the same mark after it: the layout carries no stamp of its own that
-        // moves with a lock or a publish, so the check cannot tell the
-        // colleague's change from its own not made.
-        {"event-seating-plan", WalkRule::shownIsTrue, "was applied, and shown failure: The change was not saved",
-         "a lock, publish or unpublish made at the stand-in, a colleague changing the same mark before its lost answer, "
-         "is shown \"The change was not saved\" (seed 20 at 48 steps: held:publish@unpublish; "
-         "net:AppliedThenTimedOut@unpublish; op:unpublish)"},
         // The add-guest sheet's double click beside a colleague adding a
         // contact: the hits move under the pointer between the two clicks.
         {"event-guests", WalkRule::once, "and the operator never pressed her [ ADD ]",
