@@ -25,15 +25,16 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
         // The seating editor's presses beside a colleague seating and
-        // unseating the same guests.
+        // unseating the same guests. The unassign procedure names only the
+        // seat: the console reads that the seat still holds the guest shown,
+        // then empties it, and a colleague's swap landing between that read
+        // and the clearing (a few turns of the event loop, longer under
+        // load) unseats the colleague's guest. Only a guard in the procedure
+        // (the guest expected on the seat) closes it.
         {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
-         "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
-         "did not name them"},
-        // The add-guest sheet's double click beside a colleague adding a
-        // contact: the hits move under the pointer between the two clicks.
-        {"event-guests", WalkRule::once, "and the operator never pressed her [ ADD ]",
-         "a double click on a hit's [ ADD ] while a colleague's contact joins the hits adds the contact the list "
-         "moved under the pointer (seed 10 at 48 steps, step 44)"},
+         "seen under load (seed 30 at 48 steps, about 1 run in 16 with busy loops beside it): a colleague's swap "
+         "between the unassign's read of the seat and its clearing unseats the colleague's guest; the procedure "
+         "names only the seat"},
     };
     return known;
 }

@@ -383,6 +383,20 @@ const GuestListScreenTrace kGuestListScreenTraces[] = {
     {"TheActionWordDoesNotOpenTheEvent", "seed 2: op:action-word"},
     // The workspace turned read-only under the open search: the hits' [ ADD ] stayed on.
     {"AHitsAddFollowsTheWorkspace", "seed 2: op:open-add; session:readOnly"},
+    // A double click on a hit's [ ADD ] as a search answer brought a
+    // colleague's contact above it: the second click added the contact the
+    // hits moved under the pointer.
+    {"ADoubleClickAddsTheHitUnderItsFirstClick",
+     "seed 10: session:recovering; colleague:add-contact; op:action-word; op:send-invitations; keychain:slow; "
+     "op:send-invitations; op:send-invitations; op:send-invitations; op:send-invitations; op:open-add; "
+     "op:open-add; op:action-word; op:send-invitations; op:send-invitations; colleague:add-contact; "
+     "net:release; op:open-add; net:ServerErrorNotApplied@invite-mail; op:open-add; net:release; "
+     "op:action-word; colleague:add-contact; keychain:failsAfterReceipt/read; colleague:add-contact; "
+     "colleague:add-contact; colleague:add-contact; session:back; colleague:add-contact; "
+     "net:ServerErrorNotApplied@add-legacy-guest; op:open-add; op:add; "
+     "inside:add-contact@add-legacy-guest; session:blip; op:add; keychain:slow; "
+     "net:ReadFails@legacy-guests; op:close; op:send-invitations; op:send-invitations; op:action-word; "
+     "op:open-add; held:add-contact@add-legacy-guest; colleague:add-contact; op:add-double-click"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
