@@ -773,6 +773,8 @@ private:
     // would read as that press's, so only the latest press writes the line.
     std::vector<std::pair<std::optional<QString> EventsState::*, quint64>> m_linePresses;
     quint64 m_lastLinePress = 0;
+    // The press of the list's own failure on errorMessage.
+    quint64 m_listErrorPress = 0;
     quint64 &linePress(std::optional<QString> EventsState::*line);
     // A press begins on a line: it owns the line until a later one begins.
     quint64 beginLinePress(std::optional<QString> EventsState::*line) { return linePress(line) = ++m_lastLinePress; }
