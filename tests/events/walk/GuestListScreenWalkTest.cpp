@@ -1,9 +1,10 @@
 // The guest list, its sends and the event list in the seeded walk, pressed
 // on screen in the console's shell: [ ADD GUEST ] opens the contact search, a
-// name is typed and a hit's [ ADD ] pressed, once or as a quick double click
-// at the same point; [ SEND INVITATIONS ] is pressed through its
-// confirmation; the event list's ACTION word is pressed; while a colleague
-// adds the same contacts, every network fault and the session's moves.
+// name is typed and a hit's [ ADD ] pressed (a workspace contact or a
+// member), once or as a quick double click at the same point; [ SEND
+// INVITATIONS ] is pressed through its confirmation; the event list's ACTION
+// word is pressed; while a colleague adds the same contacts and members,
+// every network fault and the session's moves.
 #include "events/walk/EventsScreenWalk.h"
 
 #include "events/service/EventsService.h"
@@ -35,6 +36,7 @@ public:
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
         return {
             {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
+            {QStringLiteral("add-guest"), rpc(S::kAddGuestProcedure), true},
             {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
             {QStringLiteral("invite-mail"),
              localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
@@ -51,6 +53,7 @@ public:
 private:
     QWidget *addSheet() const;
     QStringList guestContactIds() const;
+    QStringList guestMemberIds() const;
     QCoro::Task<void> openAdd(WalkRandom &r);
     QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
     QCoro::Task<void> pressActionWord(WalkRandom &r);
@@ -80,8 +83,9 @@ class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::W
 protected:
     friend class GuestListScreenWalkStore;
 
-    // A reception with one guest, and eight contacts of the workspace who
-    // are not on its list yet; two more events below it in the list.
+    // A reception with one guest, and eight contacts and three members of
+    // the workspace who are not on its list yet; two more events below it in
+    // the list.
     QUuid scene(QList<QUuid> &others)
     {
         const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
@@ -95,10 +99,22 @@ protected:
         for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
                                  "Anton Reis", "Annie Hall"})
             addLegacyContact(QString::fromLatin1(name));
+        for (const char *name : {"Anna Member", "Andre Member", "Alma Member"}) {
+            const QString shown = QString::fromLatin1(name);
+            const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                                     {QStringLiteral("display_name"), shown},
+                                     {QStringLiteral("email"), shown.toLower().remove(u' ') + QStringLiteral("@orvo.test")},
+                                     {QStringLiteral("tenant_is_vip"), false}};
+            events->addMember(member);
+            members.append(member);
+        }
         others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
         others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
         return eventId;
     }
+
+    // The workspace's members of the scene.
+    QList<QJsonObject> members;
 };
 
 void GuestListScreenWalkStore::open()
@@ -119,6 +135,14 @@ QStringList GuestListScreenWalkStore::guestContactIds() const
     QStringList ids;
     for (const QJsonObject &g : m_t.events->legacyGuests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
         ids.append(g.value(QStringLiteral("legacy_contact_id")).toString().toLower());
+    return ids;
+}
+
+QStringList GuestListScreenWalkStore::guestMemberIds() const
+{
+    QStringList ids;
+    for (const QJsonObject &g : m_t.events->guests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        ids.append(g.value(QStringLiteral("out_member_id")).toString().toLower());
     return ids;
 }
 
@@ -273,6 +297,19 @@ std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
                  m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
                  co_return;
              },
+             {}},
+            {QStringLiteral("add-member"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 const QList<QJsonObject> &members = m_t.members;
+                 if (members.isEmpty())
+                     co_return;
+                 const QJsonObject member = members.at(r.below(int(members.size())));
+                 if (guestMemberIds().contains(member.value(QStringLiteral("member_id")).toString().toLower()))
+                     co_return;
+                 localbackend::events_standin_detail::addMemberGuest(*m_t.events, uuidText(m_eventId), member);
+                 m_colleagueAdded.insert(member.value(QStringLiteral("display_name")).toString());
+                 co_return;
+             },
              {}}};
 }
 
@@ -317,6 +354,13 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
             checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
                           QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
     }
+    // The same for the members added.
+    for (const QJsonObject &g : m_t.events->guests.value(key)) {
+        const QString name = g.value(QStringLiteral("out_display_name")).toString();
+        ++times[name];
+        checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
+                      QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
+    }
     for (auto it = times.cbegin(); it != times.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 is on the list %2 times").arg(it.key()).arg(it.value()));
     // Once: nobody is invited by e-mail twice.
@@ -330,7 +374,8 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
 
 bool GuestListScreenWalkStore::busy() const
 {
-    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
+    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy() || m_t.store->isSendingLegacyInvitations()
         || !m_t.networkIdle();
 }
 
@@ -340,7 +385,7 @@ QCoro::Task<void> GuestListScreenWalkStore::settle()
     co_await std::move(idle);
     press(shown(addSheet(), QStringLiteral("closeSheet")));
     if (m_t.openEvent(m_eventId, EventDetailTab::guests)) {
-        QCoro::Task<void> reading = m_t.store->loadLegacyGuests(m_eventId);
+        QCoro::Task<void> reading = m_t.store->loadEventDetail(m_eventId, true);
         co_await std::move(reading);
     }
 }
@@ -358,6 +403,17 @@ void GuestListScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     checks.expect(WalkRule::settles, shownNames == heldNames,
                   QStringLiteral("the guest list shows %1 where the stand-in holds %2")
                       .arg(shownNames.join(QStringLiteral(", ")), heldNames.join(QStringLiteral(", "))));
+    QStringList shownMembers;
+    for (const EventGuest &guest : m_t.store->guests)
+        shownMembers.append(guest.outDisplayName.value_or(QString()));
+    QStringList heldMembers;
+    for (const QJsonObject &g : m_t.events->guests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        heldMembers.append(g.value(QStringLiteral("out_display_name")).toString());
+    shownMembers.sort();
+    heldMembers.sort();
+    checks.expect(WalkRule::settles, shownMembers == heldMembers,
+                  QStringLiteral("the members shown are %1 where the stand-in holds %2")
+                      .arg(shownMembers.join(QStringLiteral(", ")), heldMembers.join(QStringLiteral(", "))));
 }
 
 TEST_P(GuestListScreenWalkTest, HoldsTheSevenRules)

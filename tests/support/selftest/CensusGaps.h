@@ -61,7 +61,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"write",
          "EventsGuests/EventsRosterWriteFaultTest POST /rest/v1/rpc/orvo_console_add_group_to_event",
          kNotWalkedYet},
-        {"write", "EventsGuests/EventsRosterWriteFaultTest POST /rest/v1/rpc/orvo_console_add_guest", kNotWalkedYet},
         {"write",
          "EventsGuests/EventsRosterWriteFaultTest POST /rest/v1/rpc/orvo_console_create_group_from_event",
          kNotWalkedYet},
