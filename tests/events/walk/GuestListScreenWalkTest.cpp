@@ -3,11 +3,15 @@
 // name is typed and a hit's [ ADD ] pressed (a workspace contact or a
 // member), once or as a quick double click at the same point; [ SEND
 // INVITATIONS ] is pressed through its confirmation; the event list's ACTION
-// word is pressed; while a colleague adds the same contacts and members,
+// word is pressed; a guest line's VIP star is clicked; while a colleague adds
+// the same contacts and members,
 // every network fault and the session's moves.
 #include "events/walk/EventsScreenWalk.h"
 
 #include "events/service/EventsService.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "design/table/PaintedTable.h"
+#include "events/views/guests/GuestTable.h"
 
 #include <QLineEdit>
 
@@ -37,6 +41,8 @@ public:
         return {
             {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
             {QStringLiteral("add-guest"), rpc(S::kAddGuestProcedure), true},
+            {QStringLiteral("member-vip"), rpc(S::kSetMemberVipProcedure), true},
+            {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
             {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
             {QStringLiteral("invite-mail"),
              localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
@@ -58,6 +64,9 @@ private:
     QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
     QCoro::Task<void> pressActionWord(WalkRandom &r);
     QCoro::Task<void> sendInvitations();
+    QCoro::Task<void> vip(WalkRandom &r);
+    // The VIP mark of a guest line as the stand-in holds it.
+    std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
     QAbstractButton *sendButton();
 
     GuestListScreenWalkTest &m_t;
@@ -76,6 +85,18 @@ private:
     std::optional<Moved> m_moved;
     // The ACTION word pressed opened the event.
     std::optional<int> m_actionOpened;
+    // A VIP star clicked, judged once it ended.
+    struct VipPress
+    {
+        UnifiedGuestRow row;
+        bool vip = false; // the mark the click asks for
+        QString procedure;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        int step = 0;
+        ShownOutcome shown;
+    };
+    std::vector<VipPress> m_vipPresses;
 };
 
 class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -162,6 +183,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
          sheetOpen},
         {QStringLiteral("action-word"), [this](WalkRandom &r) { return pressActionWord(r); }, noSheet},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
+        {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
     };
 }
 
@@ -281,6 +303,72 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     co_await std::move(waiting);
 }
 
+std::optional<bool> GuestListScreenWalkStore::vipHeld(const UnifiedGuestRow &row) const
+{
+    const QString key = localbackend::EventsStandIn::key(uuidText(m_eventId));
+    if (row.channel == GuestChannel::legacy) {
+        for (const QJsonObject &g : m_t.events->legacyGuests.value(key)) {
+            if (QUuid(g.value(QStringLiteral("id")).toString()) == row.id)
+                return g.value(QStringLiteral("is_vip")).toBool();
+        }
+        return std::nullopt;
+    }
+    for (const QJsonObject &g : m_t.events->guests.value(key)) {
+        if (QUuid(g.value(QStringLiteral("out_id")).toString()) == row.id)
+            return g.value(QStringLiteral("out_tenant_is_vip")).toBool();
+    }
+    return std::nullopt;
+}
+
+// A guest line's VIP star clicked where the table paints it.
+QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    EventGuestsView *view = nullptr;
+    waitUntil([&] { return (view = m_t.module()->detailView()->findChild<EventGuestsView *>()) && view->isVisible(); },
+              kScreenAppears);
+    if (!view || !view->isVisible())
+        co_return;
+    GuestTableView *table = view->table();
+    QList<int> lines;
+    for (int i = 0; i < table->model()->rowCount(); ++i) {
+        const GuestTableLine *line = table->model()->line(i);
+        if (line && !line->isCompanion() && !line->row.isErased)
+            lines.append(i);
+    }
+    if (lines.isEmpty())
+        co_return;
+    const int index = lines.at(r.below(int(lines.size())));
+    VipPress press;
+    press.row = table->model()->line(index)->row;
+    table->scrollToGuest(press.row.id);
+    QCoreApplication::processEvents();
+    QWidget *viewport = table->table()->listView()->viewport();
+    const QPoint at = table->cellRect(index, GuestColumns::vip).center().toPoint();
+    if (!viewport->rect().contains(at))
+        co_return;
+    press.vip = !press.row.isVip;
+    press.procedure = QStringLiteral("/rest/v1/rpc/")
+        + QString::fromLatin1(press.row.channel == GuestChannel::legacy ? EventsService::kSetLegacyContactVipProcedure
+                                                                        : EventsService::kSetMemberVipProcedure);
+    press.step = step();
+    press.ledgerFrom = ledger().answered.size();
+    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
+    const bool busyBefore = slot.busy();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    if (!slot.busy() || busyBefore)
+        co_return; // nothing was sent (refused on screen, or another ran)
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
+    co_await std::move(waiting);
+    if (slot.busy() || !m_t.networkIdle())
+        co_return;
+    press.ledgerTo = ledger().answered.size();
+    press.shown = shownFromOutcome(slot.outcome());
+    m_vipPresses.push_back(press);
+}
+
 std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
 {
     return {{QStringLiteral("add-contact"),
@@ -339,6 +427,21 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                                           .arg(m_moved->by));
         m_moved.reset();
     }
+    // A VIP click shown saved holds its mark; one shown failed was not made.
+    for (const VipPress &press : m_vipPresses) {
+        const QString what = QStringLiteral("the VIP star of %1 clicked at step %2").arg(press.row.displayName).arg(press.step);
+        bool answered = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            answered = answered || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+        }
+        if (press.shown.kind == ShownOutcome::Kind::success)
+            checks.expect(WalkRule::shownIsTrue, vipHeld(press.row) == press.vip,
+                          what + QStringLiteral(" shown made, and the stand-in's mark is not what it asked"));
+        else if (press.shown.kind == ShownOutcome::Kind::failure && press.procedure.endsWith(QLatin1String("member_vip")))
+            checks.expect(WalkRule::shownIsTrue, !answered, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+    }
+    m_vipPresses.clear();
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
