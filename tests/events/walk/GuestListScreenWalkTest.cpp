@@ -3,140 +3,16 @@
 // name is typed and a hit's [ ADD ] pressed (a workspace contact or a
 // member), once or as a quick double click at the same point; [ SEND
 // INVITATIONS ] is pressed through its confirmation; the event list's ACTION
-// word is pressed; a guest line's VIP star is clicked; while a colleague adds
-// the same contacts and members,
-// every network fault and the session's moves.
-#include "events/walk/EventsScreenWalk.h"
-
-#include "events/service/EventsService.h"
-#include "events/views/guests/EventGuestsView.h"
-#include "design/table/PaintedTable.h"
-#include "events/views/guests/GuestTable.h"
+// word is pressed; a guest line's VIP star is clicked, its remove cross too
+// and [ Remove guest ] confirmed; while a colleague adds the same contacts
+// and members, every network fault and the session's moves.
+#include "events/walk/GuestListScreenWalk.h"
 
 #include <QLineEdit>
 
 namespace orvo::test {
-namespace {
 
 using namespace screen_walk;
-
-class GuestListScreenWalkTest;
-
-class GuestListScreenWalkStore final : public WalkStore
-{
-public:
-    explicit GuestListScreenWalkStore(GuestListScreenWalkTest &t)
-        : m_t(t)
-    {
-    }
-
-    QString name() const override { return QStringLiteral("event-guests"); }
-    void open() override;
-    std::vector<WalkAction> operatorActions() override;
-    std::vector<WalkAction> colleagueActions() override;
-    std::vector<WalkRequest> requests() override
-    {
-        using S = EventsService;
-        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
-        return {
-            {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
-            {QStringLiteral("add-guest"), rpc(S::kAddGuestProcedure), true},
-            {QStringLiteral("member-vip"), rpc(S::kSetMemberVipProcedure), true},
-            {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
-            {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
-            {QStringLiteral("invite-mail"),
-             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
-             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
-            {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
-        };
-    }
-    std::vector<WalkControl> controls() override;
-    void held(const WalkView &view, WalkChecks &checks) override;
-    QCoro::Task<void> settle() override;
-    bool busy() const override;
-    void settled(const WalkView &view, WalkChecks &checks) override;
-
-private:
-    QWidget *addSheet() const;
-    QStringList guestContactIds() const;
-    QStringList guestMemberIds() const;
-    QCoro::Task<void> openAdd(WalkRandom &r);
-    QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
-    QCoro::Task<void> pressActionWord(WalkRandom &r);
-    QCoro::Task<void> sendInvitations();
-    QCoro::Task<void> vip(WalkRandom &r);
-    // The VIP mark of a guest line as the stand-in holds it.
-    std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
-    QAbstractButton *sendButton();
-
-    GuestListScreenWalkTest &m_t;
-    QUuid m_eventId;
-    QList<QUuid> m_others;
-    // The contacts whose [ ADD ] the operator pressed, as the sheet showed them.
-    QSet<QString> m_pressed;
-    // The colleague's additions.
-    QSet<QString> m_colleagueAdded;
-    // Steady: a row under the pointer stays there when the sheet says what happened.
-    struct Moved
-    {
-        int step = 0;
-        int by = 0;
-    };
-    std::optional<Moved> m_moved;
-    // The ACTION word pressed opened the event.
-    std::optional<int> m_actionOpened;
-    // A VIP star clicked, judged once it ended.
-    struct VipPress
-    {
-        UnifiedGuestRow row;
-        bool vip = false; // the mark the click asks for
-        QString procedure;
-        std::size_t ledgerFrom = 0;
-        std::size_t ledgerTo = 0;
-        int step = 0;
-        ShownOutcome shown;
-    };
-    std::vector<VipPress> m_vipPresses;
-};
-
-class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
-{
-protected:
-    friend class GuestListScreenWalkStore;
-
-    // A reception with one guest, and eight contacts and three members of
-    // the workspace who are not on its list yet; two more events below it in
-    // the list.
-    QUuid scene(QList<QUuid> &others)
-    {
-        const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
-        // A guest the mail functions know, not yet invited by e-mail.
-        const QUuid ada = addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
-        mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), uuidText(ada)},
-                                              {QStringLiteral("event_id"), uuidText(eventId)},
-                                              {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
-                                              {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
-        mail->publishTables(standIn.backend());
-        for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
-                                 "Anton Reis", "Annie Hall"})
-            addLegacyContact(QString::fromLatin1(name));
-        for (const char *name : {"Anna Member", "Andre Member", "Alma Member"}) {
-            const QString shown = QString::fromLatin1(name);
-            const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
-                                     {QStringLiteral("display_name"), shown},
-                                     {QStringLiteral("email"), shown.toLower().remove(u' ') + QStringLiteral("@orvo.test")},
-                                     {QStringLiteral("tenant_is_vip"), false}};
-            events->addMember(member);
-            members.append(member);
-        }
-        others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
-        others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
-        return eventId;
-    }
-
-    // The workspace's members of the scene.
-    QList<QJsonObject> members;
-};
 
 void GuestListScreenWalkStore::open()
 {
@@ -184,6 +60,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
         {QStringLiteral("action-word"), [this](WalkRandom &r) { return pressActionWord(r); }, noSheet},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
+        {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
     };
 }
 
@@ -303,72 +180,6 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     co_await std::move(waiting);
 }
 
-std::optional<bool> GuestListScreenWalkStore::vipHeld(const UnifiedGuestRow &row) const
-{
-    const QString key = localbackend::EventsStandIn::key(uuidText(m_eventId));
-    if (row.channel == GuestChannel::legacy) {
-        for (const QJsonObject &g : m_t.events->legacyGuests.value(key)) {
-            if (QUuid(g.value(QStringLiteral("id")).toString()) == row.id)
-                return g.value(QStringLiteral("is_vip")).toBool();
-        }
-        return std::nullopt;
-    }
-    for (const QJsonObject &g : m_t.events->guests.value(key)) {
-        if (QUuid(g.value(QStringLiteral("out_id")).toString()) == row.id)
-            return g.value(QStringLiteral("out_tenant_is_vip")).toBool();
-    }
-    return std::nullopt;
-}
-
-// A guest line's VIP star clicked where the table paints it.
-QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
-{
-    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
-        co_return;
-    EventGuestsView *view = nullptr;
-    waitUntil([&] { return (view = m_t.module()->detailView()->findChild<EventGuestsView *>()) && view->isVisible(); },
-              kScreenAppears);
-    if (!view || !view->isVisible())
-        co_return;
-    GuestTableView *table = view->table();
-    QList<int> lines;
-    for (int i = 0; i < table->model()->rowCount(); ++i) {
-        const GuestTableLine *line = table->model()->line(i);
-        if (line && !line->isCompanion() && !line->row.isErased)
-            lines.append(i);
-    }
-    if (lines.isEmpty())
-        co_return;
-    const int index = lines.at(r.below(int(lines.size())));
-    VipPress press;
-    press.row = table->model()->line(index)->row;
-    table->scrollToGuest(press.row.id);
-    QCoreApplication::processEvents();
-    QWidget *viewport = table->table()->listView()->viewport();
-    const QPoint at = table->cellRect(index, GuestColumns::vip).center().toPoint();
-    if (!viewport->rect().contains(at))
-        co_return;
-    press.vip = !press.row.isVip;
-    press.procedure = QStringLiteral("/rest/v1/rpc/")
-        + QString::fromLatin1(press.row.channel == GuestChannel::legacy ? EventsService::kSetLegacyContactVipProcedure
-                                                                        : EventsService::kSetMemberVipProcedure);
-    press.step = step();
-    press.ledgerFrom = ledger().answered.size();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
-    const bool busyBefore = slot.busy();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
-    if (!slot.busy() || busyBefore)
-        co_return; // nothing was sent (refused on screen, or another ran)
-    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
-    co_await std::move(waiting);
-    if (slot.busy() || !m_t.networkIdle())
-        co_return;
-    press.ledgerTo = ledger().answered.size();
-    press.shown = shownFromOutcome(slot.outcome());
-    m_vipPresses.push_back(press);
-}
-
 std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
 {
     return {{QStringLiteral("add-contact"),
@@ -442,6 +253,16 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
             checks.expect(WalkRule::shownIsTrue, !answered, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
     }
     m_vipPresses.clear();
+    // A removal shown done left the guest off the list (a colleague may add
+    // the contact again, as a new guest).
+    for (const Removal &removal : m_removed) {
+        const UnifiedGuestRow &row = removal.row;
+        checks.expect(WalkRule::shownIsTrue, !vipHeld(row).has_value(),
+                      QStringLiteral("%1 shown removed at step %2, and still on the stand-in's list")
+                          .arg(row.displayName)
+                          .arg(removal.step));
+    }
+    m_removed.clear();
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
@@ -478,7 +299,9 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
 bool GuestListScreenWalkStore::busy() const
 {
     return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy()
-        || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy() || m_t.store->isSendingLegacyInvitations()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::removeGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::removeLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
         || !m_t.networkIdle();
 }
 
@@ -574,5 +397,4 @@ INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTraceTest,
                              return std::string(kGuestListScreenTraces[info.param].name);
                          });
 
-} // namespace
 } // namespace orvo::test
