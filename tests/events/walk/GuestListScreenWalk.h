@@ -8,6 +8,7 @@
 #include "events/service/EventsService.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "events/views/guests/GuestTable.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 
 namespace orvo::test {
 
@@ -34,6 +35,7 @@ public:
             {QStringLiteral("add-guest"), rpc(S::kAddGuestProcedure), true},
             {QStringLiteral("member-vip"), rpc(S::kSetMemberVipProcedure), true},
             {QStringLiteral("remove-guest"), rpc(S::kRemoveGuestProcedure), true},
+            {QStringLiteral("add-group"), rpc(S::kAddGroupToEventProcedure), true},
             {QStringLiteral("remove-legacy-guest"), rpc(S::kRemoveLegacyGuestProcedure), true},
             {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
             {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
@@ -59,6 +61,8 @@ private:
     QCoro::Task<void> sendInvitations();
     QCoro::Task<void> vip(WalkRandom &r);
     QCoro::Task<void> removeGuest(WalkRandom &r);
+    QCoro::Task<void> addGroup();
+    QWidget *groupSheet() const;
     // The guest table of the open event, and one of its guest lines drawn
     // (its index; none when there is none) other than the scene's own guest.
     GuestTableView *guestTable();
@@ -125,7 +129,7 @@ protected:
         for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
                                  "Anton Reis", "Annie Hall"})
             addLegacyContact(QString::fromLatin1(name));
-        for (const char *name : {"Anna Member", "Andre Member", "Alma Member"}) {
+        for (const char *name : {"Anna Member", "Andre Member", "Alma Member", "Greta Member"}) {
             const QString shown = QString::fromLatin1(name);
             const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
                                      {QStringLiteral("display_name"), shown},
@@ -134,13 +138,25 @@ protected:
             events->addMember(member);
             members.append(member);
         }
+        // The workspace's one group: Greta and a contact of the press.
+        const QJsonObject press = addLegacyContact(QStringLiteral("Gil Presse"));
+        standIn.demoDirectory()->groups.clear();
+        standIn.demoDirectory()->groupMembers.clear();
+        events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                     {"tenant_id", uuidText(events->tenant())},
+                                     {"name", "Press"},
+                                     {"description", "Editors and writers"},
+                                     {"members", QJsonArray{QJsonObject{{"member_id", members.last().value("member_id")}},
+                                                            QJsonObject{{"legacy_contact_id", press.value("id")}}}}});
+        groupNames = {QStringLiteral("Greta Member"), QStringLiteral("Gil Presse")};
         others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
         others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
         return eventId;
     }
 
-    // The workspace's members of the scene.
+    // The workspace's members of the scene, and the names its group adds.
     QList<QJsonObject> members;
+    QStringList groupNames;
 };
 
 } // namespace orvo::test

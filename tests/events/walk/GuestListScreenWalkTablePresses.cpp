@@ -3,6 +3,8 @@
 #include "events/walk/GuestListScreenWalk.h"
 
 #include "design/confirm/OrvoRemovalSheet.h"
+#include "design/sheet/SheetHost.h"
+#include "events/views/guests/GroupSheets.h"
 #include "design/table/PaintedTable.h"
 
 namespace orvo::test {
@@ -47,6 +49,39 @@ std::optional<int> GuestListScreenWalkStore::drawnLine(GuestTableView *table, Wa
     if (lines.isEmpty())
         return std::nullopt;
     return lines.at(r.below(int(lines.size())));
+}
+
+QWidget *GuestListScreenWalkStore::groupSheet() const
+{
+    SheetHost *shown = m_t.shownSheet();
+    QWidget *content = shown ? shown->content() : nullptr;
+    return content && content->objectName() == QLatin1String("addGroupSheet") && content->isVisible() ? content : nullptr;
+}
+
+// The toolbar's [ ADD GROUP ], the group's row, then [ ADD n GUESTS ].
+QCoro::Task<void> GuestListScreenWalkStore::addGroup()
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    QAbstractButton *button = nullptr;
+    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; }, kScreenAppears);
+    if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr; }, kScreenAppears))
+        co_return;
+    auto *sheet = qobject_cast<AddGroupSheet *>(groupSheet());
+    if (!sheet || !waitUntil([&] { return groupSheet() == sheet && !sheet->groupRows().isEmpty(); }, kScreenAppears))
+        co_return;
+    QAbstractButton *row = sheet->groupRows().first();
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QCoreApplication::processEvents();
+    // Who the group adds is pressed for by this press.
+    for (const QString &name : m_t.groupNames)
+        m_pressed.insert(name);
+    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::addGroup);
+    const bool busyBefore = slot.busy();
+    if (!press(sheet->addButton()) || !slot.busy() || busyBefore)
+        co_return;
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
+    co_await std::move(waiting);
 }
 
 // A guest line's remove cross clicked, then the sheet's [ Remove guest ].

@@ -4,8 +4,9 @@
 // member), once or as a quick double click at the same point; [ SEND
 // INVITATIONS ] is pressed through its confirmation; the event list's ACTION
 // word is pressed; a guest line's VIP star is clicked, its remove cross too
-// and [ Remove guest ] confirmed; while a colleague adds the same contacts
-// and members, every network fault and the session's moves.
+// and [ Remove guest ] confirmed; [ ADD GROUP ] adds the workspace's group;
+// while a colleague adds the same contacts and members, every network fault
+// and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 
 #include <QLineEdit>
@@ -61,6 +62,13 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
         {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
+        {QStringLiteral("add-group"), [this](WalkRandom &) { return addGroup(); }, noSheet},
+        {QStringLiteral("cancel-group"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             press(shown(groupSheet(), QStringLiteral("cancel")));
+             co_return;
+         },
+         [this] { return groupSheet() != nullptr; }},
     };
 }
 
@@ -300,6 +308,7 @@ bool GuestListScreenWalkStore::busy() const
 {
     return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::addGroup).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
         || !m_t.networkIdle();
@@ -310,6 +319,7 @@ QCoro::Task<void> GuestListScreenWalkStore::settle()
     QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(idle);
     press(shown(addSheet(), QStringLiteral("closeSheet")));
+    press(shown(groupSheet(), QStringLiteral("cancel")));
     if (m_t.openEvent(m_eventId, EventDetailTab::guests)) {
         QCoro::Task<void> reading = m_t.store->loadEventDetail(m_eventId, true);
         co_await std::move(reading);
