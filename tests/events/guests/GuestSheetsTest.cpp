@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -263,6 +264,25 @@ TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
     ASSERT_TRUE(waitUntil([&] { return sheet->model()->resultMessage().has_value(); }));
     EXPECT_EQ(sheet->footerText(), QStringLiteral("[ 2 ADDED ]"));
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 1; }));
+}
+
+// A group's name on its row shows as typed: an "&" is no shortcut.
+TEST_F(GuestSheetsTest, AGroupRowShowsItsNameAsTyped)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    standIn.demoDirectory()->groups.clear();
+    standIn.demoDirectory()->groupMembers.clear();
+    events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                 {"tenant_id", uuidText(events->tenant())},
+                                 {"name", "Rose & Thorn"},
+                                 {"members", QJsonArray()}});
+    auto sheet = show(std::make_unique<AddGroupSheet>(*store, event));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingGroups && sheet->groupRows().size() == 1; }));
+    QAbstractButton *row = sheet->groupRows().first();
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Rose & Thorn"));
+    EXPECT_FALSE(row->text().contains(QRegularExpression(QStringLiteral("(^|[^&])&[^&]"))))
+        << "a shortcut made of the name's \"&\": " << row->text().toStdString();
 }
 
 TEST_F(GuestSheetsTest, SaveAsGroupSavesAndReportsATakenName)

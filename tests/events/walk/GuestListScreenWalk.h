@@ -36,6 +36,7 @@ public:
             {QStringLiteral("member-vip"), rpc(S::kSetMemberVipProcedure), true},
             {QStringLiteral("remove-guest"), rpc(S::kRemoveGuestProcedure), true},
             {QStringLiteral("add-group"), rpc(S::kAddGroupToEventProcedure), true},
+            {QStringLiteral("save-as-group"), rpc(S::kCreateGroupFromEventProcedure), true},
             {QStringLiteral("remove-legacy-guest"), rpc(S::kRemoveLegacyGuestProcedure), true},
             {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
             {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
@@ -62,6 +63,7 @@ private:
     QCoro::Task<void> vip(WalkRandom &r);
     QCoro::Task<void> removeGuest(WalkRandom &r);
     QCoro::Task<void> addGroup();
+    QCoro::Task<void> saveAsGroup(WalkRandom &r);
     QWidget *groupSheet() const;
     // The guest table of the open event, and one of its guest lines drawn
     // (its index; none when there is none) other than the scene's own guest.
@@ -106,6 +108,8 @@ private:
         int step = 0;
     };
     std::vector<Removal> m_removed;
+    // The group names a save of the list as a group was shown done with.
+    std::vector<std::pair<QString, int>> m_groupsSaved;
 };
 
 class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>

@@ -1,10 +1,14 @@
 // The guest list in the seeded walk: the presses on the guest table's
-// painted lines (a VIP star, a remove cross and its sheet).
+// painted lines (a VIP star, a remove cross and its sheet) and the toolbar's
+// group sheets (a group added, the list saved as a group).
 #include "events/walk/GuestListScreenWalk.h"
 
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/sheet/SheetHost.h"
 #include "events/views/guests/GroupSheets.h"
+
+#include <QLineEdit>
+#include <QMenu>
 #include "design/table/PaintedTable.h"
 
 namespace orvo::test {
@@ -82,6 +86,54 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
         co_return;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
     co_await std::move(waiting);
+}
+
+// The toolbar's [ ⋯ ], "Save guest list as group…", a name typed, [ SAVE ].
+QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
+{
+    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
+        co_return;
+    EventGuestsView *view = m_t.module()->detailView()->findChild<EventGuestsView *>();
+    QAbstractButton *more = view ? shown(view, QStringLiteral("moreActions")) : nullptr;
+    if (!press(more))
+        co_return;
+    auto *menu = view->findChild<QMenu *>(QStringLiteral("moreMenu"));
+    QAction *save = nullptr;
+    for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+        if (action->text().startsWith(QLatin1String("Save guest list as group")))
+            save = action;
+    }
+    if (menu)
+        menu->hide();
+    if (!save || !save->isEnabled())
+        co_return;
+    save->trigger();
+    QWidget *sheet = nullptr;
+    waitUntil([&] {
+        SheetHost *host = m_t.shownSheet();
+        sheet = host && host->content() && host->content()->objectName() == QLatin1String("saveAsGroupSheet") ? host->content()
+                                                                                                            : nullptr;
+        return sheet != nullptr;
+    }, kScreenAppears);
+    auto *name = sheet ? shown<QLineEdit>(sheet, QStringLiteral("groupName")) : nullptr;
+    if (!name)
+        co_return;
+    name->clear();
+    walkTypeInto(name, walk_values::name(r) + QStringLiteral(" %1").arg(step()));
+    // What the one-line field holds of it (a line break does not go in).
+    const QString typed = name->text();
+    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
+    const bool busyBefore = slot.busy();
+    const int pressedAt = step();
+    if (!press(shown(sheet, QStringLiteral("saveGroup"))) || !slot.busy() || busyBefore)
+        co_return;
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
+    co_await std::move(waiting);
+    if (!slot.busy() && m_t.networkIdle() && slot.outcome() && slot.outcome()->isApplied())
+        m_groupsSaved.emplace_back(typed, pressedAt);
+    // The sheet stays open after a refusal: the operator leaves it.
+    if (SheetHost *host = m_t.shownSheet(); host && host->content() == sheet)
+        press(shown(sheet, QStringLiteral("cancel")));
 }
 
 // A guest line's remove cross clicked, then the sheet's [ Remove guest ].

@@ -4,7 +4,8 @@
 // member), once or as a quick double click at the same point; [ SEND
 // INVITATIONS ] is pressed through its confirmation; the event list's ACTION
 // word is pressed; a guest line's VIP star is clicked, its remove cross too
-// and [ Remove guest ] confirmed; [ ADD GROUP ] adds the workspace's group;
+// and [ Remove guest ] confirmed; [ ADD GROUP ] adds the workspace's group,
+// the list is saved as a group under a typed name;
 // while a colleague adds the same contacts and members, every network fault
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
@@ -63,6 +64,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
         {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
         {QStringLiteral("add-group"), [this](WalkRandom &) { return addGroup(); }, noSheet},
+        {QStringLiteral("save-as-group"), [this](WalkRandom &r) { return saveAsGroup(r); }, noSheet},
         {QStringLiteral("cancel-group"),
          [this](WalkRandom &) -> QCoro::Task<void> {
              press(shown(groupSheet(), QStringLiteral("cancel")));
@@ -271,6 +273,17 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                           .arg(removal.step));
     }
     m_removed.clear();
+    // A save of the list as a group shown done left a group of that name.
+    for (const auto &[typed, at] : m_groupsSaved) {
+        bool found = false;
+        for (const QJsonObject &group : m_t.events->allGroups())
+            found = found || walkHoldsText(group.value(QStringLiteral("name")), typed);
+        checks.expect(WalkRule::shownIsTrue, found,
+                      QStringLiteral("the list saved as the group \"%1\" at step %2, and the stand-in holds no such group")
+                          .arg(typed)
+                          .arg(at));
+    }
+    m_groupsSaved.clear();
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
@@ -309,6 +322,7 @@ bool GuestListScreenWalkStore::busy() const
     return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::addGroup).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
         || !m_t.networkIdle();
@@ -378,6 +392,17 @@ const GuestListScreenTrace kGuestListScreenTraces[] = {
     // A double click on a hit's [ ADD ] as a search answer brought a
     // colleague's contact above it: the second click added the contact the
     // hits moved under the pointer.
+    // The list saved as the group "Rose & Thorn 20", then [ ADD GROUP ]:
+    // the group's row made a shortcut of its "&".
+    {"AGroupRowShowsItsNameAsTyped",
+     "seed 65: net:AppliedThenDropped@invite-mail; net:ServerErrorNotApplied@invite-mail; op:add-group; "
+     "net:AppliedThenDropped@remove-legacy-guest; op:cancel-group; colleague:add-contact; "
+     "op:save-as-group; session:readOnly; op:vip; op:vip; op:action-word; colleague:add-member; "
+     "colleague:add-contact; session:back; op:open-add; op:add-double-click; op:add; op:add; op:close; "
+     "colleague:add-member; op:save-as-group; held:add-contact@legacy-guests; net:release; "
+     "colleague:add-member; session:ended; net:release; colleague:add-contact; "
+     "net:AppliedThenTimedOut@add-group; net:Late@legacy-guests; op:open-add; op:send-invitations; "
+     "keychain:ok; session:back; op:vip; op:vip; op:add-group"},
     {"ADoubleClickAddsTheHitUnderItsFirstClick",
      "seed 10: session:recovering; colleague:add-contact; op:action-word; op:send-invitations; keychain:slow; "
      "op:send-invitations; op:send-invitations; op:send-invitations; op:send-invitations; op:open-add; "

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -40,7 +41,9 @@ public:
         setObjectName(QStringLiteral("groupRow"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(group.description && !group.description->isEmpty() ? 48 : 36);
-        setText(group.name);
+        // The row paints the name itself; its text names it, an "&" as typed.
+        setText(plainActionText(group.name));
+        setAccessibleName(group.name);
     }
 
     QString summary() const
