@@ -773,20 +773,31 @@ private:
     // would read as that press's, so only the latest press writes the line.
     std::vector<std::pair<std::optional<QString> EventsState::*, quint64>> m_linePresses;
     quint64 m_lastLinePress = 0;
+    // The press of the list's own failure on errorMessage.
+    quint64 m_listErrorPress = 0;
     quint64 &linePress(std::optional<QString> EventsState::*line);
+    // A press begins on a line: it owns the line until a later one begins.
+    quint64 beginLinePress(std::optional<QString> EventsState::*line) { return linePress(line) = ++m_lastLinePress; }
+    bool ownsLine(std::optional<QString> EventsState::*line, quint64 press) { return linePress(line) == press; }
     // Runs a write of the event's roster or seating in its slot: the event's
     // ticket (and the selection epoch) decides where it lands; `error`, when
     // given, shows a failure (cleared at the start, and written only while
     // no later press on the same line has begun), then the write's own
-    // `shown` runs.
+    // `shown` runs. `press`: the press the caller began on `error` (none:
+    // one begins here).
     template <typename T>
     QCoro::Task<WriteResult<T>> runRosterWrite(RosterWrite kind, QUuid eventId,
-                                               std::optional<QString> EventsState::*error, Write<T> write);
+                                               std::optional<QString> EventsState::*error, Write<T> write,
+                                               quint64 press = 0);
     // runRosterWrite for the seating: its failure in `seatingError`, and a
     // refusal because the layout changed meanwhile reloads the layout and
-    // says so.
+    // says so, both only while no later seating press has begun (`press`,
+    // when given, is set to this one's, for what the caller writes after).
     template <typename T>
-    QCoro::Task<WriteResult<T>> runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write);
+    QCoro::Task<WriteResult<T>> runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write,
+                                                quint64 *press = nullptr);
+    // After a lock or publish left unclear: the layout read again.
+    QCoro::Task<void> reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId);
     // How many companions of that name a guest had when its "+1" was first
     // sent, by the write's key, until the write is settled.
     QHash<QString, qsizetype> m_companionsBefore;

@@ -119,14 +119,16 @@ QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
     const QString out = key;
+    // The open event's line is the latest change's pressed on it.
+    const quint64 press = beginLinePress(&EventsState::errorMessage);
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
     write.key = std::move(key);
     write.after = [after = std::move(after)](std::optional<std::monostate>) { return after(); };
     // The list shows the slot's outcome; an open event shows only its own.
-    write.shown = [this, eventId](const WriteOutcome &outcome) {
-        if (!outcome.isApplied() && shownEventId() == eventId)
+    write.shown = [this, eventId, press](const WriteOutcome &outcome) {
+        if (!outcome.isApplied() && shownEventId() == eventId && ownsLine(&EventsState::errorMessage, press))
             errorMessage = outcome.message();
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_eventChange, std::move(write));
@@ -183,6 +185,8 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     if (m_walletWrite.busy())
         co_return;
     errorMessage.reset();
+    // An older change of the event ending after this one says nothing over it.
+    const quint64 press = beginLinePress(&EventsState::errorMessage);
     // The switch shows the new value while the call runs and goes back to
     // the value it had when the call fails.
     std::optional<bool> before;
@@ -200,12 +204,13 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
         calls, eventId, [enabled](const EventRow &event) { return event.walletPassEnabled.value_or(false) == enabled; },
         shownStampOf(*this, eventId));
     write.key = QStringLiteral("wallet:") + uuidText(eventId);
-    write.shown = [self, eventId, before](const WriteOutcome &outcome) {
+    write.shown = [self, eventId, before, press](const WriteOutcome &outcome) {
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         if (self->selectedEvent && self->selectedEvent->id == eventId)
             self->selectedEvent->walletPassEnabled = before;
-        self->errorMessage = outcome.message();
+        if (self->ownsLine(&EventsState::errorMessage, press))
+            self->errorMessage = outcome.message();
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_walletWrite, std::move(write));
     co_await std::move(running);

@@ -70,7 +70,10 @@ QCoro::Task<void> EventsState::loadEvents(bool force)
     const quint64 generation = ++m_listGeneration;
     if (events.isEmpty())
         isLoading = true;
-    errorMessage.reset();
+    // The list's own failure goes with a load; an event change's failure on
+    // the line (a list on screen) stays for the operator to read.
+    if (events.isEmpty() || ownsLine(&EventsState::errorMessage, m_listErrorPress))
+        errorMessage.reset();
     emit changed();
 
     const EventsService calls = service();
@@ -115,8 +118,10 @@ QCoro::Task<void> EventsState::loadEvents(bool force)
         const std::optional<QString> text = failureText(failure);
         if (!self)
             co_return;
-        if (text && events.isEmpty())
+        if (text && events.isEmpty()) {
+            m_listErrorPress = beginLinePress(&EventsState::errorMessage);
             errorMessage = text;
+        }
     }
     isLoading = false;
     emit changed();

@@ -162,7 +162,10 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
     const bool firstLoad = !seatingLayout;
     if (firstLoad)
         isLoadingSeating = true;
-    seatingError.reset();
+    // The reload after a receipt leaves the line to the presses: the write's
+    // own outcome cleared it, and a later press's failure stays.
+    if (!afterReceipt)
+        seatingError.reset();
     emit changed();
     const EventsService calls = service();
     CancelToken unassignedToken;

@@ -18,7 +18,7 @@ QCoro::Task<void> rosterReloadThenSeating(QPointer<EventsState> store, QUuid eve
 template <typename T>
 QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite kind, QUuid eventId,
                                                                      std::optional<QString> EventsState::*error,
-                                                                     Write<T> write)
+                                                                     Write<T> write, quint64 press)
 {
     // The same change pressed again while it is out sends nothing: the first
     // press's outcome shows.
@@ -28,9 +28,8 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
     const EventTicket asked = ticket(eventId);
     if (!write.ticket)
         write.ticket = [this, asked] { return applies(asked); };
-    const quint64 press = error ? ++m_lastLinePress : 0;
-    if (error)
-        linePress(error) = press;
+    if (error && !press)
+        press = beginLinePress(error);
     // Called only while the store lives.
     write.shown = [this, error, press, own = std::move(write.shown)](const WriteOutcome &outcome) {
         if (error && linePress(error) == press)
@@ -51,7 +50,7 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
             return rosterReloadThenSeating(QPointer<EventsState>(this), eventId, std::move(first));
         };
     }
-    if (error)
+    if (error && ownsLine(error, press))
         this->*error = std::nullopt;
     QPointer<EventsState> self(this);
     if (!key.isEmpty())

@@ -8,6 +8,7 @@
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QSet>
 
@@ -118,6 +119,51 @@ QCoro::Task<void> seatingNothingToDo()
     co_return;
 }
 
+// The layout's marks as the operator saw them when she pressed.
+struct SeatingMarksSeen
+{
+    bool shown = false;
+    bool locked = false;
+    std::optional<QString> publishedAt;
+    std::optional<qint64> layoutVersion;
+
+    bool readAs(const std::optional<SeatingLayout> &layout) const
+    {
+        return shown && layout && layout->isLocked.value_or(false) == locked && layout->publishedAt == publishedAt
+            && layout->layoutVersion == layoutVersion;
+    }
+};
+
+SeatingMarksSeen seatingMarksSeen(const EventsState &state, QUuid eventId)
+{
+    if (state.shownEventId() != eventId || !state.seatingLayout)
+        return {};
+    return {true, state.seatingLayout->isLocked.value_or(false), state.seatingLayout->publishedAt,
+            state.seatingLayout->layoutVersion};
+}
+
+// A lock or a publish, checked when its answer is lost. No stamp of the
+// layout moves with a mark, so a read without the mark cannot tell a change
+// not made from one made and taken back by a colleague since: unclear, never
+// "not saved". Only a press again (checked before this run sends anything)
+// finds it not made, when the layout reads as she saw it at that press.
+void checkSeatingMark(EventsState::Write<void> &write, EventsService calls, QUuid eventId, SeatingMarksSeen seen,
+                      std::function<bool(const std::optional<SeatingLayout> &)> holds)
+{
+    auto sent = std::make_shared<bool>(false);
+    write.call = [sent, call = std::move(write.call)](CancelToken token) {
+        *sent = true;
+        return call(std::move(token));
+    };
+    write.confirm = seatingHolds(calls, eventId, [sent, seen, holds = std::move(holds)](const std::optional<SeatingLayout> &layout) {
+        if (holds(layout))
+            return true;
+        if (*sent || !seen.readAs(layout))
+            throw WriteCheckCannotTell();
+        return false;
+    });
+}
+
 // Empties the seat when it still holds the guest shown there (the procedure
 // empties whatever sits on it).
 QCoro::Task<void> seatingUnassignShown(EventsService calls, QUuid layoutId, QUuid seatId, QUuid eventId,
@@ -156,23 +202,35 @@ std::optional<QString> EventsState::seatingFailureText(std::exception_ptr failur
 }
 
 template <typename T>
-QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write)
+QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write,
+                                                                      quint64 *pressOut)
 {
     auto self = QPointer<EventsState>(this);
-    write.shown = [this, own = std::move(write.shown)](const WriteOutcome &outcome) {
-        if (!outcome.isApplied())
+    // The same change pressed again while it is out sends nothing and
+    // leaves the line to the first press (runRosterWrite).
+    if (!write.key.isEmpty() && m_writeKeysOut.contains(write.key))
+        co_return WriteResult<T>{};
+    // The line is the latest seating press's: an older one ending after it
+    // (its answer or its check held) says nothing over it.
+    const quint64 press = beginLinePress(&EventsState::seatingError);
+    if (pressOut)
+        *pressOut = press;
+    write.shown = [this, press, own = std::move(write.shown)](const WriteOutcome &outcome) {
+        if (!outcome.isApplied() && ownsLine(&EventsState::seatingError, press))
             seatingError = seatingOutcomeText(outcome);
         if (own)
             own(outcome);
     };
-    QCoro::Task<WriteResult<T>> running = runRosterWrite(kind, eventId, &EventsState::seatingError, std::move(write));
+    QCoro::Task<WriteResult<T>> running =
+        runRosterWrite(kind, eventId, &EventsState::seatingError, std::move(write), press);
     WriteResult<T> result = co_await std::move(running);
     if (self && result.landed && isSeatingConflict(result.outcome)) {
         // Someone else's change: the layout as it is now, then the sentence
-        // (the reload clears the error it starts with).
-        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        // (the reload clears the error it starts with); after a later press
+        // began, the layout alone.
+        QCoro::Task<void> reload = loadSeatingLayout(eventId, !ownsLine(&EventsState::seatingError, press));
         co_await std::move(reload);
-        if (self && shownEventId() == eventId) {
+        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
             // A reload that failed left its own line: the layout shown is not the latest.
             seatingError = QString::fromUtf8(seatingError ? kSeatingConflictUnreadText : kSeatingConflictText);
             emit changed();
@@ -232,8 +290,9 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
                                      }
                                      return false;
                                  });
+    quint64 press = 0;
     QCoro::Task<WriteResult<CreateElementResult>> running =
-        runSeatingWrite(RosterWrite::createElement, eventId, std::move(write));
+        runSeatingWrite(RosterWrite::createElement, eventId, std::move(write), &press);
     const WriteResult<CreateElementResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
@@ -246,7 +305,8 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
             co_await std::move(reload);
             if (!self)
                 co_return false;
-            seatingError = seatingOutcomeText(result.outcome);
+            if (ownsLine(&EventsState::seatingError, press))
+                seatingError = seatingOutcomeText(result.outcome);
         }
         isCreatingSeatingElement = false;
         emit changed();
@@ -276,7 +336,7 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     if (!self)
         co_return true;
     isCreatingSeatingElement = false;
-    if (turnFailure)
+    if (turnFailure && ownsLine(&EventsState::seatingError, press))
         seatingError = turnFailure;
     emit changed();
     co_return true;
@@ -376,16 +436,17 @@ QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QStri
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
+    quint64 press = 0;
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write), &press);
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed && result.outcome.kind() == WriteOutcome::Kind::refused
-        && !isSeatingConflict(result.outcome)) {
+        && !isSeatingConflict(result.outcome) && ownsLine(&EventsState::seatingError, press)) {
         // A seat change not made: the seats as the backend holds them now (a
         // colleague's seating may be why), then the sentence the reload cleared.
         const QString text = seatingOutcomeText(result.outcome);
         QCoro::Task<void> reload = loadSeatingLayout(eventId);
         co_await std::move(reload);
-        if (self && shownEventId() == eventId) {
+        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
             seatingError = text;
             emit changed();
         }
@@ -413,10 +474,22 @@ QCoro::Task<std::optional<SeatGuestDetails>> EventsState::loadSeatGuestDetails(Q
     co_return details;
 }
 
+QCoro::Task<void> EventsState::reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId)
+{
+    // The layout as it is now (the line keeps its word): a press again
+    // starts from what the backend holds.
+    if (!landed || outcome.kind() != WriteOutcome::Kind::unclear)
+        co_return;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId, true);
+    co_await std::move(reload);
+}
+
 QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
 {
     if (!seatingLayout || shownEventId() != eventId)
         co_return;
+    auto self = QPointer<EventsState>(this);
+    const SeatingMarksSeen seen = seatingMarksSeen(*this, eventId);
     const bool before = seatingLayout->isLocked.value_or(false);
     const bool locked = !before;
     seatingLayout->isLocked = locked;
@@ -424,7 +497,7 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId, locked](CancelToken token) { return calls.lockLayout(eventId, locked, std::move(token)); };
-    write.confirm = seatingHolds(calls, eventId, [locked](const std::optional<SeatingLayout> &layout) {
+    checkSeatingMark(write, calls, eventId, seen, [locked](const std::optional<SeatingLayout> &layout) {
         return layout && layout->isLocked.value_or(false) == locked;
     });
     write.key = QStringLiteral("lock:") + uuidText(eventId) + (locked ? QStringLiteral(":on") : QStringLiteral(":off"));
@@ -434,7 +507,11 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
             seatingLayout->isLocked = before;
     };
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::seatingLock, eventId, std::move(write));
-    co_await std::move(running);
+    const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
 }
 
 QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
@@ -443,7 +520,7 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId](CancelToken token) { return calls.publishSeating(eventId, std::move(token)); };
-    write.confirm = seatingHolds(calls, eventId, [](const std::optional<SeatingLayout> &layout) {
+    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
         return layout && layout->publishedAt.has_value();
     });
     write.key = QStringLiteral("publish:") + uuidText(eventId);
@@ -462,8 +539,13 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
                 state->runDetached(std::move(mails));
         }(self, eventId);
     };
+    auto self = QPointer<EventsState>(this);
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::publishSeating, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
     co_return result.outcome.isApplied();
 }
 
@@ -472,15 +554,20 @@ QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId](CancelToken token) { return calls.unpublishSeating(eventId, std::move(token)); };
-    write.confirm = seatingHolds(calls, eventId, [](const std::optional<SeatingLayout> &layout) {
+    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
         return layout && !layout->publishedAt.has_value();
     });
     write.key = QStringLiteral("unpublish:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
+    auto self = QPointer<EventsState>(this);
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::unpublishSeating, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
     co_return result.outcome.isApplied();
 }
 

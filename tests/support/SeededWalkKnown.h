@@ -25,26 +25,16 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
 {
     static const std::vector<KnownWalkFault> known{
         // The seating editor's presses beside a colleague seating and
-        // unseating the same guests.
-        {"event-seating", WalkRule::shownIsTrue, "was made, and shown: Someone else changed this seating layout meanwhile",
-         "an assign made at the stand-in is shown as a conflict (\"Someone else changed this seating layout meanwhile\") "
-         "after a colleague swapped and unseated guests (seed 6 at 48 steps, step 39)"},
+        // unseating the same guests. The unassign procedure names only the
+        // seat: the console reads that the seat still holds the guest shown,
+        // then empties it, and a colleague's swap landing between that read
+        // and the clearing (a few turns of the event loop, longer under
+        // load) unseats the colleague's guest. Only a guard in the procedure
+        // (the guest expected on the seat) closes it.
         {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
-         "seen once under load (seed 30 at 48 steps, not alone): a colleague's guest lost the seat to a change that "
-         "did not name them"},
-        // A seating-plan change whose answer was lost, the colleague changing
-        // the same mark after it: the layout carries no stamp of its own that
-        // moves with a lock or a publish, so the check cannot tell the
-        // colleague's change from its own not made.
-        {"event-seating-plan", WalkRule::shownIsTrue, "was applied, and shown failure: The change was not saved",
-         "a lock, publish or unpublish made at the stand-in, a colleague changing the same mark before its lost answer, "
-         "is shown \"The change was not saved\" (seed 20 at 48 steps: held:publish@unpublish; "
-         "net:AppliedThenTimedOut@unpublish; op:unpublish)"},
-        // The add-guest sheet's double click beside a colleague adding a
-        // contact: the hits move under the pointer between the two clicks.
-        {"event-guests", WalkRule::once, "and the operator never pressed her [ ADD ]",
-         "a double click on a hit's [ ADD ] while a colleague's contact joins the hits adds the contact the list "
-         "moved under the pointer (seed 10 at 48 steps, step 44)"},
+         "seen under load (seed 30 at 48 steps, about 1 run in 16 with busy loops beside it): a colleague's swap "
+         "between the unassign's read of the seat and its clearing unseats the colleague's guest; the procedure "
+         "names only the seat"},
     };
     return known;
 }

@@ -15,7 +15,10 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -101,6 +104,53 @@ TEST_F(GuestSheetsTest, AddContactSearchesAndAddsMembersAndContacts)
         QCoreApplication::processEvents();
         EXPECT_TRUE(saveGuestListScreenshot(*shot, QStringLiteral("add-contact-") + mode));
     }
+}
+
+// The second click of a quick double click on a hit's [ ADD ] belongs to the
+// hit under the first: when the hits move between the two (a search answer
+// landing with a colleague's contact above it), the hit now under the
+// pointer is not added.
+TEST_F(GuestSheetsTest, ADoubleClickAddsOnlyTheHitUnderItsFirstClick)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels"})
+        addContact(QString::fromLatin1(name));
+    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
+    sheet->resize(540, 560);
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && store->eventContactResults.size() == 3; }));
+    QCoreApplication::processEvents();
+    const char *add = "orvo_tovel_add_legacy_guest";
+    standIn.suspendNext(QString::fromLatin1(add));
+    QAbstractButton *first = sheet->addButtons().first();
+    const QPoint at = first->mapTo(sheet.get(), first->rect().center());
+    QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->rect().center());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    // A contact joins the hits above the one pressed.
+    EventContactResult joined = store->eventContactResults.first();
+    joined.contactId = QUuid::createUuid();
+    joined.displayName = QStringLiteral("Aaron Colleague");
+    store->eventContactResults.prepend(joined);
+    store->publish();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *under = sheet->childAt(at);
+    ASSERT_TRUE(under && under->objectName() == QLatin1String("addHit"))
+        << "another hit's [ ADD ] under the pointer, not " << (under ? under->objectName().toStdString() : "nothing");
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(sheet.get(), at));
+    QCoreApplication::processEvents();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.size() == 1; }));
+    QTest::qWait(200);
+    EXPECT_EQ(standIn.callsOf(add).size(), 1) << "one add, of the hit first pressed";
+    EXPECT_EQ(store->legacyGuests.first().displayName, QStringLiteral("Ana Souza"));
+
+    // A press of another hit once the double click is over adds it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->addButtons().isEmpty(); }));
+    QAbstractButton *next = sheet->addButtons().last();
+    QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, next->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return standIn.callsOf(add).size() == 2; }));
 }
 
 TEST_F(GuestSheetsTest, AddContactPagesThroughLongResults)
@@ -214,6 +264,25 @@ TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
     ASSERT_TRUE(waitUntil([&] { return sheet->model()->resultMessage().has_value(); }));
     EXPECT_EQ(sheet->footerText(), QStringLiteral("[ 2 ADDED ]"));
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 1; }));
+}
+
+// A group's name on its row shows as typed: an "&" is no shortcut.
+TEST_F(GuestSheetsTest, AGroupRowShowsItsNameAsTyped)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    standIn.demoDirectory()->groups.clear();
+    standIn.demoDirectory()->groupMembers.clear();
+    events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                 {"tenant_id", uuidText(events->tenant())},
+                                 {"name", "Rose & Thorn"},
+                                 {"members", QJsonArray()}});
+    auto sheet = show(std::make_unique<AddGroupSheet>(*store, event));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingGroups && sheet->groupRows().size() == 1; }));
+    QAbstractButton *row = sheet->groupRows().first();
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Rose & Thorn"));
+    EXPECT_FALSE(row->text().contains(QRegularExpression(QStringLiteral("(^|[^&])&[^&]"))))
+        << "a shortcut made of the name's \"&\": " << row->text().toStdString();
 }
 
 TEST_F(GuestSheetsTest, SaveAsGroupSavesAndReportsATakenName)

@@ -210,6 +210,76 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     EXPECT_TRUE(seatMails().isEmpty());
 }
 
+// The seating line belongs to the latest seat change pressed: an older one
+// that ends after it (its read held while the operator went on) never puts
+// its refusal over the newer change's outcome, nor clears the newer's.
+TEST_F(SeatingGuestTest, AnOlderSeatChangeEndingLaterLeavesTheNewerOnesLine)
+{
+    seatDinner(false);
+    // Dan shown on T1-1; a colleague may have moved him on to T1-6.
+    const auto colleagueMovesDan = [&](int to) {
+        QJsonObject &layout = events->layouts[layoutKey()];
+        QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
+        for (qsizetype i = 0; i < assignments.size(); ++i) {
+            QJsonObject a = assignments.at(i).toObject();
+            if (a.value(QStringLiteral("guest_name")).toString() == QLatin1String("Dan Brown")) {
+                a.insert(QStringLiteral("seat_id"), uuidText(seatIds[to]));
+                assignments[i] = a;
+            }
+        }
+        layout.insert(QStringLiteral("assignments"), assignments);
+    };
+    const QString assign = QString::fromLatin1(EventsService::kAssignSeatProcedure);
+    struct Row
+    {
+        const char *name;
+        bool colleagueMovedDan; // the older unassign is refused, else made
+        bool newerRefused;      // the newer assign is refused by a rule, else made
+    };
+    const Row rows[] = {
+        {"an older refusal over a newer change made", true, false},
+        {"an older change made over a newer refusal", false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        colleagueMovesDan(0);
+        await(store->loadSeatingLayout(eventId), kStandInFinishes);
+        ASSERT_EQ(seatedOn(seatIds[0]), QStringLiteral("Dan Brown"));
+        if (row.colleagueMovedDan)
+            colleagueMovesDan(5);
+        // The unassign of Dan as shown reads the layout first: held.
+        standIn.suspendNext(QString::fromLatin1(EventsService::kSeatingLayoutProcedure));
+        guests->unassignSeat(seatIds[0]);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const quint64 refusal = row.newerRefused
+            ? standIn.addFault(StandIn::rpcMatch(assign),
+                               localbackend::Fault::status(400, R"({"code":"P0001","message":"That seat is held for the host."})"))
+            : 0;
+        guests->assignGuest(unassignedNamed(QStringLiteral("Ada Lovelace")), seatIds[3]);
+        ASSERT_TRUE(waitForChange([&] {
+            return !store->rosterWrite(EventsState::RosterWrite::assignSeat).busy() && !store->isLoadingSeating;
+        }));
+        QTest::qWait(kSeatingGuestsQuiet);
+        if (refusal)
+            standIn.removeFault(refusal);
+        const std::optional<QString> shown = store->seatingError;
+        EXPECT_EQ(shown.has_value(), row.newerRefused) << shown.value_or(QString()).toStdString();
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitForChange([&] { return !store->rosterWrite(EventsState::RosterWrite::unassignSeat).busy(); }));
+        QTest::qWait(kSeatingGuestsQuiet);
+        EXPECT_EQ(store->seatingError, shown) << store->seatingError.value_or(QString()).toStdString();
+        EXPECT_EQ(seatedOn(seatIds[5]).has_value(), row.colleagueMovedDan) << "the layout as it is";
+        // Ada and Dan off their seats for the next row.
+        QJsonObject &layout = events->layouts[layoutKey()];
+        QJsonArray kept;
+        for (const QJsonValue &a : layout.value(QStringLiteral("assignments")).toArray()) {
+            if (a.toObject().value(QStringLiteral("guest_name")).toString() != QLatin1String("Ada Lovelace"))
+                kept.append(a);
+        }
+        layout.insert(QStringLiteral("assignments"), kept);
+    }
+}
+
 // A seat change's answer is a server error. When the reloaded layout shows
 // the change, it ran: no failure, the guest is mailed once and nothing is
 // sent again. When it does not, the failure shows and nobody is mailed.

@@ -343,6 +343,15 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
     // answer, which was lost: the check read "off" and said "not saved"
     // though the switch had been turned on.
     {"AColleaguesSwitchAfterALostAnswerIsNoRefusal", "seed 115: held:wallet@wallet; net:AppliedThen504@wallet; op:wallet"},
+    // An archive still out when the wallet switch was pressed (seen under
+    // load): its refusal, ending after the switch was made, was shown on the
+    // event over the switch.
+    {"AnOlderRefusalSaysNothingOverTheWalletSwitch",
+     "seed 12: op:status; op:delete; session:paused; net:release; op:wallet; net:RefusedWithCode@archive; "
+     "session:back; op:delete; net:ServerErrorNotApplied@delete; inside:archive@delete; op:wallet; "
+     "op:status; held:status@set-status; op:delete; op:delete; op:reload; held:wallet@delete; "
+     "op:unarchive; session:readOnly; op:archive; stale:reload@status-twice; session:back; "
+     "stale:reload@archive; op:wallet"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

@@ -332,5 +332,35 @@ TEST_P(EventsSeatingPlanWalkTest, HoldsTheSixRules)
 
 INSTANTIATE_TEST_SUITE_P(EventsSeatingPlan, EventsSeatingPlanWalkTest, ::testing::ValuesIn(walkSeeds()));
 
+// Faults the walk found, each replayed from its trace.
+struct SeatingPlanFoundTrace
+{
+    const char *name;
+    const char *trace;
+};
+
+class EventsSeatingPlanWalkTraceTest : public EventsSeatingPlanWalkFixture,
+                                       public ::testing::WithParamInterface<SeatingPlanFoundTrace>
+{
+};
+
+TEST_P(EventsSeatingPlanWalkTraceTest, Holds)
+{
+    EventsSeatingPlanWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
+}
+
+const SeatingPlanFoundTrace kSeatingPlanFoundTraces[] = {
+    // An unpublish made, a colleague publishing again before its answer,
+    // which was lost: the check read "published" and said "not saved".
+    {"AMarkTakenBackAfterALostAnswerIsNoRefusal",
+     "seed 20: held:publish@unpublish; net:AppliedThenTimedOut@unpublish; op:unpublish"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EventsSeatingPlan, EventsSeatingPlanWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
+                         [](const ::testing::TestParamInfo<SeatingPlanFoundTrace> &traced) {
+                             return std::string(traced.param.name);
+                         });
+
 } // namespace
 } // namespace orvo::test

@@ -1,105 +1,20 @@
 // The guest list, its sends and the event list in the seeded walk, pressed
 // on screen in the console's shell: [ ADD GUEST ] opens the contact search, a
-// name is typed and a hit's [ ADD ] pressed, once or as a quick double click
-// at the same point; [ SEND INVITATIONS ] is pressed through its
-// confirmation; the event list's ACTION word is pressed; while a colleague
-// adds the same contacts, every network fault and the session's moves.
-#include "events/walk/EventsScreenWalk.h"
-
-#include "events/service/EventsService.h"
+// name is typed and a hit's [ ADD ] pressed (a workspace contact or a
+// member), once or as a quick double click at the same point; [ SEND
+// INVITATIONS ] is pressed through its confirmation; the event list's ACTION
+// word is pressed; a guest line's VIP star is clicked, its remove cross too
+// and [ Remove guest ] confirmed; [ ADD GROUP ] adds the workspace's group,
+// the list is saved as a group under a typed name;
+// while a colleague adds the same contacts and members, every network fault
+// and the session's moves.
+#include "events/walk/GuestListScreenWalk.h"
 
 #include <QLineEdit>
 
 namespace orvo::test {
-namespace {
 
 using namespace screen_walk;
-
-class GuestListScreenWalkTest;
-
-class GuestListScreenWalkStore final : public WalkStore
-{
-public:
-    explicit GuestListScreenWalkStore(GuestListScreenWalkTest &t)
-        : m_t(t)
-    {
-    }
-
-    QString name() const override { return QStringLiteral("event-guests"); }
-    void open() override;
-    std::vector<WalkAction> operatorActions() override;
-    std::vector<WalkAction> colleagueActions() override;
-    std::vector<WalkRequest> requests() override
-    {
-        using S = EventsService;
-        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
-        return {
-            {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
-            {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
-            {QStringLiteral("invite-mail"),
-             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
-             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
-            {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
-        };
-    }
-    std::vector<WalkControl> controls() override;
-    void held(const WalkView &view, WalkChecks &checks) override;
-    QCoro::Task<void> settle() override;
-    bool busy() const override;
-    void settled(const WalkView &view, WalkChecks &checks) override;
-
-private:
-    QWidget *addSheet() const;
-    QStringList guestContactIds() const;
-    QCoro::Task<void> openAdd(WalkRandom &r);
-    QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
-    QCoro::Task<void> pressActionWord(WalkRandom &r);
-    QCoro::Task<void> sendInvitations();
-    QAbstractButton *sendButton();
-
-    GuestListScreenWalkTest &m_t;
-    QUuid m_eventId;
-    QList<QUuid> m_others;
-    // The contacts whose [ ADD ] the operator pressed, as the sheet showed them.
-    QSet<QString> m_pressed;
-    // The colleague's additions.
-    QSet<QString> m_colleagueAdded;
-    // Steady: a row under the pointer stays there when the sheet says what happened.
-    struct Moved
-    {
-        int step = 0;
-        int by = 0;
-    };
-    std::optional<Moved> m_moved;
-    // The ACTION word pressed opened the event.
-    std::optional<int> m_actionOpened;
-};
-
-class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
-{
-protected:
-    friend class GuestListScreenWalkStore;
-
-    // A reception with one guest, and eight contacts of the workspace who
-    // are not on its list yet; two more events below it in the list.
-    QUuid scene(QList<QUuid> &others)
-    {
-        const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
-        // A guest the mail functions know, not yet invited by e-mail.
-        const QUuid ada = addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
-        mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), uuidText(ada)},
-                                              {QStringLiteral("event_id"), uuidText(eventId)},
-                                              {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
-                                              {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
-        mail->publishTables(standIn.backend());
-        for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
-                                 "Anton Reis", "Annie Hall"})
-            addLegacyContact(QString::fromLatin1(name));
-        others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
-        others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
-        return eventId;
-    }
-};
 
 void GuestListScreenWalkStore::open()
 {
@@ -122,6 +37,14 @@ QStringList GuestListScreenWalkStore::guestContactIds() const
     return ids;
 }
 
+QStringList GuestListScreenWalkStore::guestMemberIds() const
+{
+    QStringList ids;
+    for (const QJsonObject &g : m_t.events->guests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        ids.append(g.value(QStringLiteral("out_member_id")).toString().toLower());
+    return ids;
+}
+
 std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
 {
     const auto sheetOpen = [this] { return addSheet() != nullptr; };
@@ -138,6 +61,16 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
          sheetOpen},
         {QStringLiteral("action-word"), [this](WalkRandom &r) { return pressActionWord(r); }, noSheet},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(); }, noSheet},
+        {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
+        {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
+        {QStringLiteral("add-group"), [this](WalkRandom &) { return addGroup(); }, noSheet},
+        {QStringLiteral("save-as-group"), [this](WalkRandom &r) { return saveAsGroup(r); }, noSheet},
+        {QStringLiteral("cancel-group"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             press(shown(groupSheet(), QStringLiteral("cancel")));
+             co_return;
+         },
+         [this] { return groupSheet() != nullptr; }},
     };
 }
 
@@ -273,6 +206,19 @@ std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
                  m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
                  co_return;
              },
+             {}},
+            {QStringLiteral("add-member"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 const QList<QJsonObject> &members = m_t.members;
+                 if (members.isEmpty())
+                     co_return;
+                 const QJsonObject member = members.at(r.below(int(members.size())));
+                 if (guestMemberIds().contains(member.value(QStringLiteral("member_id")).toString().toLower()))
+                     co_return;
+                 localbackend::events_standin_detail::addMemberGuest(*m_t.events, uuidText(m_eventId), member);
+                 m_colleagueAdded.insert(member.value(QStringLiteral("display_name")).toString());
+                 co_return;
+             },
              {}}};
 }
 
@@ -302,6 +248,42 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                                           .arg(m_moved->by));
         m_moved.reset();
     }
+    // A VIP click shown saved holds its mark; one shown failed was not made.
+    for (const VipPress &press : m_vipPresses) {
+        const QString what = QStringLiteral("the VIP star of %1 clicked at step %2").arg(press.row.displayName).arg(press.step);
+        bool answered = false;
+        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            answered = answered || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+        }
+        if (press.shown.kind == ShownOutcome::Kind::success)
+            checks.expect(WalkRule::shownIsTrue, vipHeld(press.row) == press.vip,
+                          what + QStringLiteral(" shown made, and the stand-in's mark is not what it asked"));
+        else if (press.shown.kind == ShownOutcome::Kind::failure && press.procedure.endsWith(QLatin1String("member_vip")))
+            checks.expect(WalkRule::shownIsTrue, !answered, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+    }
+    m_vipPresses.clear();
+    // A removal shown done left the guest off the list (a colleague may add
+    // the contact again, as a new guest).
+    for (const Removal &removal : m_removed) {
+        const UnifiedGuestRow &row = removal.row;
+        checks.expect(WalkRule::shownIsTrue, !vipHeld(row).has_value(),
+                      QStringLiteral("%1 shown removed at step %2, and still on the stand-in's list")
+                          .arg(row.displayName)
+                          .arg(removal.step));
+    }
+    m_removed.clear();
+    // A save of the list as a group shown done left a group of that name.
+    for (const auto &[typed, at] : m_groupsSaved) {
+        bool found = false;
+        for (const QJsonObject &group : m_t.events->allGroups())
+            found = found || walkHoldsText(group.value(QStringLiteral("name")), typed);
+        checks.expect(WalkRule::shownIsTrue, found,
+                      QStringLiteral("the list saved as the group \"%1\" at step %2, and the stand-in holds no such group")
+                          .arg(typed)
+                          .arg(at));
+    }
+    m_groupsSaved.clear();
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
@@ -317,6 +299,13 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
             checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
                           QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
     }
+    // The same for the members added.
+    for (const QJsonObject &g : m_t.events->guests.value(key)) {
+        const QString name = g.value(QStringLiteral("out_display_name")).toString();
+        ++times[name];
+        checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
+                      QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
+    }
     for (auto it = times.cbegin(); it != times.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("%1 is on the list %2 times").arg(it.key()).arg(it.value()));
     // Once: nobody is invited by e-mail twice.
@@ -330,7 +319,12 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
 
 bool GuestListScreenWalkStore::busy() const
 {
-    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
+    return m_t.store->rosterWrite(EventsState::RosterWrite::addLegacyGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::addGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::addGroup).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::removeGuest).busy()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::removeLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
         || !m_t.networkIdle();
 }
 
@@ -339,8 +333,9 @@ QCoro::Task<void> GuestListScreenWalkStore::settle()
     QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(idle);
     press(shown(addSheet(), QStringLiteral("closeSheet")));
+    press(shown(groupSheet(), QStringLiteral("cancel")));
     if (m_t.openEvent(m_eventId, EventDetailTab::guests)) {
-        QCoro::Task<void> reading = m_t.store->loadLegacyGuests(m_eventId);
+        QCoro::Task<void> reading = m_t.store->loadEventDetail(m_eventId, true);
         co_await std::move(reading);
     }
 }
@@ -358,6 +353,17 @@ void GuestListScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     checks.expect(WalkRule::settles, shownNames == heldNames,
                   QStringLiteral("the guest list shows %1 where the stand-in holds %2")
                       .arg(shownNames.join(QStringLiteral(", ")), heldNames.join(QStringLiteral(", "))));
+    QStringList shownMembers;
+    for (const EventGuest &guest : m_t.store->guests)
+        shownMembers.append(guest.outDisplayName.value_or(QString()));
+    QStringList heldMembers;
+    for (const QJsonObject &g : m_t.events->guests.value(localbackend::EventsStandIn::key(uuidText(m_eventId))))
+        heldMembers.append(g.value(QStringLiteral("out_display_name")).toString());
+    shownMembers.sort();
+    heldMembers.sort();
+    checks.expect(WalkRule::settles, shownMembers == heldMembers,
+                  QStringLiteral("the members shown are %1 where the stand-in holds %2")
+                      .arg(shownMembers.join(QStringLiteral(", ")), heldMembers.join(QStringLiteral(", "))));
 }
 
 TEST_P(GuestListScreenWalkTest, HoldsTheSevenRules)
@@ -383,6 +389,31 @@ const GuestListScreenTrace kGuestListScreenTraces[] = {
     {"TheActionWordDoesNotOpenTheEvent", "seed 2: op:action-word"},
     // The workspace turned read-only under the open search: the hits' [ ADD ] stayed on.
     {"AHitsAddFollowsTheWorkspace", "seed 2: op:open-add; session:readOnly"},
+    // A double click on a hit's [ ADD ] as a search answer brought a
+    // colleague's contact above it: the second click added the contact the
+    // hits moved under the pointer.
+    // The list saved as the group "Rose & Thorn 20", then [ ADD GROUP ]:
+    // the group's row made a shortcut of its "&".
+    {"AGroupRowShowsItsNameAsTyped",
+     "seed 65: net:AppliedThenDropped@invite-mail; net:ServerErrorNotApplied@invite-mail; op:add-group; "
+     "net:AppliedThenDropped@remove-legacy-guest; op:cancel-group; colleague:add-contact; "
+     "op:save-as-group; session:readOnly; op:vip; op:vip; op:action-word; colleague:add-member; "
+     "colleague:add-contact; session:back; op:open-add; op:add-double-click; op:add; op:add; op:close; "
+     "colleague:add-member; op:save-as-group; held:add-contact@legacy-guests; net:release; "
+     "colleague:add-member; session:ended; net:release; colleague:add-contact; "
+     "net:AppliedThenTimedOut@add-group; net:Late@legacy-guests; op:open-add; op:send-invitations; "
+     "keychain:ok; session:back; op:vip; op:vip; op:add-group"},
+    {"ADoubleClickAddsTheHitUnderItsFirstClick",
+     "seed 10: session:recovering; colleague:add-contact; op:action-word; op:send-invitations; keychain:slow; "
+     "op:send-invitations; op:send-invitations; op:send-invitations; op:send-invitations; op:open-add; "
+     "op:open-add; op:action-word; op:send-invitations; op:send-invitations; colleague:add-contact; "
+     "net:release; op:open-add; net:ServerErrorNotApplied@invite-mail; op:open-add; net:release; "
+     "op:action-word; colleague:add-contact; keychain:failsAfterReceipt/read; colleague:add-contact; "
+     "colleague:add-contact; colleague:add-contact; session:back; colleague:add-contact; "
+     "net:ServerErrorNotApplied@add-legacy-guest; op:open-add; op:add; "
+     "inside:add-contact@add-legacy-guest; session:blip; op:add; keychain:slow; "
+     "net:ReadFails@legacy-guests; op:close; op:send-invitations; op:send-invitations; op:action-word; "
+     "op:open-add; held:add-contact@add-legacy-guest; colleague:add-contact; op:add-double-click"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
@@ -401,5 +432,4 @@ INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTraceTest,
                              return std::string(kGuestListScreenTraces[info.param].name);
                          });
 
-} // namespace
 } // namespace orvo::test

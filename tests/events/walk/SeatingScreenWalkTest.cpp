@@ -196,6 +196,17 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
      "net:AppliedThenReadFails@assign-seat; op:unassign; op:reload; op:assign; op:open-seat; op:reload; "
      "colleague:take-seat; op:reload; op:pick-guest; net:AppliedThenDropped@assign-seat; op:open-seat; net:release; "
      "colleague:unseat; op:escape; colleague:unseat; op:open-seat; colleague:take-seat; op:pick-guest"},
+    // An unassign pressed while the session was away ran once it came back,
+    // its read of the layout finding the guest moved: its conflict, ending
+    // after a later assign was made, was shown over that assign.
+    {"AnOlderSeatChangeSaysNothingOverANewerOne",
+     "seed 6: colleague:swap; op:assign; session:recovering; op:open-taken; op:move; colleague:unseat; op:reload; "
+     "net:ServerErrorNotApplied@move-seat; session:back; stale:reload@escape; op:reload; op:escape; stale:reload@assign; "
+     "keychain:ok; op:assign; op:assign; net:ServerErrorNotApplied@assign-seat; colleague:take-seat; op:open-taken; "
+     "colleague:swap; session:ended; net:Late@seating; keychain:failsAfterReceipt/write; colleague:unseat; session:back; "
+     "op:unassign; op:open-taken; op:reload; op:unassign; op:reload; op:escape; stale:reload@open-taken; "
+     "stale:reload@escape; op:open-taken; keychain:refusing; net:RefusedWithCode@move-seat; "
+     "net:AppliedThen504@seat-mail; op:unassign; inside:take-seat@seat-mail; op:assign"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest

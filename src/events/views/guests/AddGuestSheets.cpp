@@ -272,10 +272,12 @@ void AddContactSheet::sync()
             row.trailing = AddSheetHit::Trailing::added;
         else if (m_model->addingId() == hit.id())
             row.trailing = AddSheetHit::Trailing::adding;
-        hitsColumn()->addWidget(addSheetRow(row, m_hitsHost, [model = QPointer<AddContactModel>(m_model), hit] {
+        QWidget *shown = addSheetRow(row, m_hitsHost, [model = QPointer<AddContactModel>(m_model), hit] {
             if (model)
                 model->add(hit);
-        }));
+        });
+        watchHitPress(shown, hit.id());
+        hitsColumn()->addWidget(shown);
         hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     if (s.isLoadingMoreEventContacts)
@@ -324,10 +326,12 @@ void AddGuestSheet::sync()
             row.trailing = AddSheetHit::Trailing::added;
         else if (m_model->addingMemberId() == hit.memberId)
             row.trailing = AddSheetHit::Trailing::adding;
-        hitsColumn()->addWidget(addSheetRow(row, m_hitsHost, [model = QPointer<AddMemberGuestModel>(m_model), hit] {
+        QWidget *shown = addSheetRow(row, m_hitsHost, [model = QPointer<AddMemberGuestModel>(m_model), hit] {
             if (model)
                 model->add(hit);
-        }));
+        });
+        watchHitPress(shown, hit.memberId.toString());
+        hitsColumn()->addWidget(shown);
         hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     const bool showEmpty = s.addGuestSearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()
@@ -379,10 +383,12 @@ void AddLegacyGuestSheet::sync()
             row.trailing = AddSheetHit::Trailing::added;
         else if (m_model->addingContactId() == hit.id)
             row.trailing = AddSheetHit::Trailing::adding;
-        hitsColumn()->addWidget(addSheetRow(row, m_hitsHost, [model = QPointer<AddLegacyGuestModel>(m_model), hit] {
+        QWidget *shown = addSheetRow(row, m_hitsHost, [model = QPointer<AddLegacyGuestModel>(m_model), hit] {
             if (model)
                 model->add(hit);
-        }));
+        });
+        watchHitPress(shown, hit.id.toString());
+        hitsColumn()->addWidget(shown);
         hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     const bool showEmpty = s.addLegacySearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()

@@ -3,7 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QElapsedTimer>
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -52,6 +56,11 @@ protected:
     // The hits' [ ADD ] follow the workspace while the sheet is open.
     void followWrites(const AppState *app);
     void applyWriteRefusal();
+    // The row's [ ADD ] of hit `hitKey`: the second click of a quick double
+    // click on it belongs to the hit under the first click, so a click that
+    // lands on another hit's [ ADD ] (the hits moved in between) adds nothing.
+    void watchHitPress(QWidget *row, const QString &hitKey);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     QWidget *m_hitsHost = nullptr;
@@ -77,6 +86,14 @@ private:
     };
     HitFocus m_hitFocus;
     void restoreHitFocus();
+    // The last click on a hit's [ ADD ]: whose, where (on the screen), when.
+    struct HitPress
+    {
+        QString key;
+        QPoint at;
+        QElapsedTimer since;
+    };
+    std::optional<HitPress> m_lastHitPress;
 };
 
 // Adds members and workspace contacts from one search, filtered by kind.

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
@@ -43,7 +44,9 @@ public:
         // It paints no focus of its own; the ring runs inside, the row fills the list.
         attachFocusRing(this, {4, -2});
         setFixedHeight(group.description && !group.description->isEmpty() ? 48 : 36);
-        setText(group.name);
+        // The row paints the name itself; its text names it, an "&" as typed.
+        setText(plainActionText(group.name));
+        setAccessibleName(group.name);
     }
 
     QString summary() const

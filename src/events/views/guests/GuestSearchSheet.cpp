@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,32 @@ void GuestSearchSheet::applyWriteRefusal()
     const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_app);
     for (QAbstractButton *button : m_hitsHost->findChildren<QAbstractButton *>(QStringLiteral("addHit")))
         setWriteControlState(*button, true, refusal);
+}
+
+void GuestSearchSheet::watchHitPress(QWidget *row, const QString &hitKey)
+{
+    if (auto *button = row ? row->findChild<QAbstractButton *>(QStringLiteral("addHit")) : nullptr) {
+        button->setProperty("hitKey", hitKey);
+        button->installEventFilter(this);
+    }
+}
+
+bool GuestSearchSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    const QString key = watched->property("hitKey").toString();
+    const QPoint at = mouse->globalPosition().toPoint();
+    if (m_lastHitPress && m_lastHitPress->key != key
+        && m_lastHitPress->since.elapsed() <= QApplication::doubleClickInterval()
+        && (at - m_lastHitPress->at).manhattanLength() <= QApplication::startDragDistance())
+        return true; // the double click's second half, on a hit that moved under it
+    m_lastHitPress = HitPress{key, at, {}};
+    m_lastHitPress->since.start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GuestSearchSheet::setSearching(bool searching)

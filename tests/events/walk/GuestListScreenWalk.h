@@ -1,0 +1,166 @@
+#pragma once
+
+// The guest list, its sends and the event list in the seeded walk: the
+// store that presses them on screen and its fixture.
+
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/service/EventsService.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestTable.h"
+#include "localbackend/directory/DirectoryStandIn.h"
+
+namespace orvo::test {
+
+class GuestListScreenWalkTest;
+
+class GuestListScreenWalkStore final : public WalkStore
+{
+public:
+    explicit GuestListScreenWalkStore(GuestListScreenWalkTest &t)
+        : m_t(t)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("event-guests"); }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override
+    {
+        using S = EventsService;
+        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+        return {
+            {QStringLiteral("add-legacy-guest"), rpc(S::kAddLegacyGuestProcedure), true},
+            {QStringLiteral("add-guest"), rpc(S::kAddGuestProcedure), true},
+            {QStringLiteral("member-vip"), rpc(S::kSetMemberVipProcedure), true},
+            {QStringLiteral("remove-guest"), rpc(S::kRemoveGuestProcedure), true},
+            {QStringLiteral("add-group"), rpc(S::kAddGroupToEventProcedure), true},
+            {QStringLiteral("save-as-group"), rpc(S::kCreateGroupFromEventProcedure), true},
+            {QStringLiteral("remove-legacy-guest"), rpc(S::kRemoveLegacyGuestProcedure), true},
+            {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
+            {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
+            {QStringLiteral("invite-mail"),
+             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
+             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
+            {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+        };
+    }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    QWidget *addSheet() const;
+    QStringList guestContactIds() const;
+    QStringList guestMemberIds() const;
+    QCoro::Task<void> openAdd(WalkRandom &r);
+    QCoro::Task<void> add(WalkRandom &r, bool doubleClick);
+    QCoro::Task<void> pressActionWord(WalkRandom &r);
+    QCoro::Task<void> sendInvitations();
+    QCoro::Task<void> vip(WalkRandom &r);
+    QCoro::Task<void> removeGuest(WalkRandom &r);
+    QCoro::Task<void> addGroup();
+    QCoro::Task<void> saveAsGroup(WalkRandom &r);
+    QWidget *groupSheet() const;
+    // The guest table of the open event, and one of its guest lines drawn
+    // (its index; none when there is none) other than the scene's own guest.
+    GuestTableView *guestTable();
+    std::optional<int> drawnLine(GuestTableView *table, WalkRandom &r) const;
+    // The VIP mark of a guest line as the stand-in holds it.
+    std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
+    QAbstractButton *sendButton();
+
+    GuestListScreenWalkTest &m_t;
+    QUuid m_eventId;
+    QList<QUuid> m_others;
+    // The contacts whose [ ADD ] the operator pressed, as the sheet showed them.
+    QSet<QString> m_pressed;
+    // The colleague's additions.
+    QSet<QString> m_colleagueAdded;
+    // Steady: a row under the pointer stays there when the sheet says what happened.
+    struct Moved
+    {
+        int step = 0;
+        int by = 0;
+    };
+    std::optional<Moved> m_moved;
+    // The ACTION word pressed opened the event.
+    std::optional<int> m_actionOpened;
+    // A VIP star clicked, judged once it ended.
+    struct VipPress
+    {
+        UnifiedGuestRow row;
+        bool vip = false; // the mark the click asks for
+        QString procedure;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        int step = 0;
+        ShownOutcome shown;
+    };
+    std::vector<VipPress> m_vipPresses;
+    // The guests whose removal was confirmed and shown done.
+    struct Removal
+    {
+        UnifiedGuestRow row;
+        int step = 0;
+    };
+    std::vector<Removal> m_removed;
+    // The group names a save of the list as a group was shown done with.
+    std::vector<std::pair<QString, int>> m_groupsSaved;
+};
+
+class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    friend class GuestListScreenWalkStore;
+
+    // A reception with one guest, and eight contacts and three members of
+    // the workspace who are not on its list yet; two more events below it in
+    // the list.
+    QUuid scene(QList<QUuid> &others)
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Launch Party"), QStringLiteral("party"));
+        // A guest the mail functions know, not yet invited by e-mail.
+        const QUuid ada = addLegacyGuest(eventId, QStringLiteral("Ada Guest"));
+        mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), uuidText(ada)},
+                                              {QStringLiteral("event_id"), uuidText(eventId)},
+                                              {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
+                                              {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
+        mail->publishTables(standIn.backend());
+        for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
+                                 "Anton Reis", "Annie Hall"})
+            addLegacyContact(QString::fromLatin1(name));
+        for (const char *name : {"Anna Member", "Andre Member", "Alma Member", "Greta Member"}) {
+            const QString shown = QString::fromLatin1(name);
+            const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                                     {QStringLiteral("display_name"), shown},
+                                     {QStringLiteral("email"), shown.toLower().remove(u' ') + QStringLiteral("@orvo.test")},
+                                     {QStringLiteral("tenant_is_vip"), false}};
+            events->addMember(member);
+            members.append(member);
+        }
+        // The workspace's one group: Greta and a contact of the press.
+        const QJsonObject press = addLegacyContact(QStringLiteral("Gil Presse"));
+        standIn.demoDirectory()->groups.clear();
+        standIn.demoDirectory()->groupMembers.clear();
+        events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                     {"tenant_id", uuidText(events->tenant())},
+                                     {"name", "Press"},
+                                     {"description", "Editors and writers"},
+                                     {"members", QJsonArray{QJsonObject{{"member_id", members.last().value("member_id")}},
+                                                            QJsonObject{{"legacy_contact_id", press.value("id")}}}}});
+        groupNames = {QStringLiteral("Greta Member"), QStringLiteral("Gil Presse")};
+        others.append(addEvent(QStringLiteral("Studio Visit"), QStringLiteral("meeting")));
+        others.append(addEvent(QStringLiteral("Late Supper"), QStringLiteral("dinner")));
+        return eventId;
+    }
+
+    // The workspace's members of the scene, and the names its group adds.
+    QList<QJsonObject> members;
+    QStringList groupNames;
+};
+
+} // namespace orvo::test
