@@ -548,6 +548,10 @@ const DiscussionScreenCase kDiscussionScreenCases[] = {
     // A reaction's protected action, then a sign-out: the operator's index
     // and the thread's copy outlived it.
     {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
+    // The keychain failed one removal during the sign-out's erase: the item
+    // and the index naming it stayed.
+    {"ARemovalFailedOnceDuringTheSignOutIsAskedAgain",
+     "seed 181: op:type; keychain:failsAfterReceipt/remove; op:send-twice; session:signOut"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
