@@ -12,6 +12,8 @@
 
 #include "DiscussionScreenKit.h"
 #include "support/SeededWalk.h"
+#include "communications/screens/CommunicationsRegistration.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
 #include "design/composer/TovelMessageComposer.h"
@@ -309,7 +311,10 @@ private:
 
     QCoro::Task<void> react(WalkRandom &r)
     {
+        // A trace replays a step whether or not it is offered.
         const QList<ContextMessageRowValue> &rows = feed()->content().rows;
+        if (rows.isEmpty())
+            co_return;
         const int row = r.below(int(rows.size()));
         if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::reaction))
             co_return;
@@ -327,6 +332,8 @@ private:
     QCoro::Task<void> removeOwn(WalkRandom &r)
     {
         const QList<int> own = ownRows();
+        if (own.isEmpty())
+            co_return;
         const int row = own.at(r.below(int(own.size())));
         if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::remove))
             co_return;
@@ -491,14 +498,22 @@ protected:
         DiscussionTest::TearDown();
     }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
+    // The session's keychain: the one the console's sign-out erases.
+    WalkContext walkContext()
+    {
+        return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain, session};
+    }
+    // The view as the console makes it, protecting its input through the
+    // session's one queue, so the sign-out's erase is the console's own.
     DiscussionScreenWalkStore walkStore()
     {
+        AppState &state = session->appState();
+        ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(runs.manager().client().http()));
         return DiscussionScreenWalkStore(
-            [this] {
+            [this, make] {
                 ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
                                                      ContextDiscussionPresentation::embedded};
-                return std::make_unique<ContextDiscussionView>(inputs, makeStore());
+                return std::unique_ptr<ContextDiscussionView>(make(inputs, nullptr));
             },
             *data, actor());
     }
@@ -530,6 +545,13 @@ const DiscussionScreenCase kDiscussionScreenCases[] = {
     {"AnEditWhoseMessageIsGoneCanBeEnded",
      "seed 291: op:type; op:send; op:edit-own; net:AppliedThenTimedOut@mutate; colleague:delete-operators-message; "
      "net:AppliedThenCheckFails@mutate; op:leave-and-back"},
+    // A reaction's protected action, then a sign-out: the operator's index
+    // and the thread's copy outlived it.
+    {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
+    // The keychain failed one removal during the sign-out's erase: the item
+    // and the index naming it stayed.
+    {"ARemovalFailedOnceDuringTheSignOutIsAskedAgain",
+     "seed 181: op:type; keychain:failsAfterReceipt/remove; op:send-twice; session:signOut"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

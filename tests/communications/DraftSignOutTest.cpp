@@ -232,9 +232,9 @@ TEST_F(DraftSignOutTest, AQueueClosedWhileItsWriteIsAtTheKeychainLetsTheWriteEnd
     EXPECT_TRUE(kept(key));
 }
 
-// The keychain misses the index's read once, then fails one item's removal:
-// the erase asks again, and keeps the index naming what is left, so the next
-// erase takes it.
+// The keychain misses the index's read once, then fails one removal: the
+// erase asks again, and nothing is left. A removal that keeps failing leaves
+// the index naming what is left, so the next erase takes it.
 TEST_F(DraftSignOutTest, AnEraseMetByAMissedReadOrAFailedRemovalLeavesNothingUnfound)
 {
     const QString index = ContextDraftQueue::indexKey(me, tenant());
@@ -245,12 +245,22 @@ TEST_F(DraftSignOutTest, AnEraseMetByAMissedReadOrAFailedRemovalLeavesNothingUnf
 
     ContextSavedInput input;
     input.text = QStringLiteral("Typed again");
-    await(drafts->writeNow(input, draftKey(me)), kStandInFinishes);
-    await(drafts->writeNow(input, ContextInboxAttention::scopeFor(me, tenant())), kStandInFinishes);
+    const auto typeAgain = [&] {
+        await(drafts->writeNow(input, draftKey(me)), kStandInFinishes);
+        await(drafts->writeNow(input, ContextInboxAttention::scopeFor(me, tenant())), kStandInFinishes);
+    };
+    typeAgain();
     runs.keychain.failNextRemovals(1);
     await(drafts->erase(me, tenant()), kStandInFinishes);
+    EXPECT_FALSE(kept(draftKey(me))) << "the failed removal asked again";
+    EXPECT_FALSE(kept(ContextInboxAttention::scopeFor(me, tenant())));
+    EXPECT_FALSE(kept(index));
+
+    typeAgain();
+    runs.keychain.failNextRemovals(ContextDraftQueue::kEraseReads);
+    await(drafts->erase(me, tenant()), kStandInFinishes);
     const bool leftOne = kept(draftKey(me)) || kept(ContextInboxAttention::scopeFor(me, tenant()));
-    EXPECT_TRUE(leftOne) << "one removal failed";
+    EXPECT_TRUE(leftOne) << "one removal kept failing";
     EXPECT_TRUE(kept(index)) << "the index still names what is left";
     await(drafts->erase(me, tenant()), kStandInFinishes);
     EXPECT_FALSE(kept(draftKey(me)));

@@ -217,16 +217,30 @@ QCoro::Task<void> ContextDraftQueue::erase(QUuid actor, QUuid tenant)
     // is still found by the next erase.
     bool allGone = true;
     for (const QString &key : std::as_const(keys)) {
+        QCoro::Task<bool> removing = removeAskingAgain(key);
+        if (!co_await std::move(removing))
+            allGone = false;
+    }
+    if (allGone) {
+        QCoro::Task<bool> removing = removeAskingAgain(index);
+        co_await std::move(removing);
+    }
+}
+
+QCoro::Task<bool> ContextDraftQueue::removeAskingAgain(QString key)
+{
+    // A removal the keychain missed once (a locked item, a slow Secret
+    // Service) is asked again, as the index's read is: a sign-out may be
+    // the operator's last, with no later erase to take what it left.
+    for (int attempt = 1; attempt <= kEraseReads; ++attempt) {
         co_await m_journal->discard(key);
         try {
-            if (co_await m_journal->read(key))
-                allGone = false;
+            if (!co_await m_journal->read(key))
+                co_return true;
         } catch (const std::exception &) {
-            allGone = false;
         }
     }
-    if (allGone)
-        co_await m_journal->discard(index);
+    co_return false;
 }
 
 } // namespace orvo

@@ -42,7 +42,8 @@ class ContextDraftQueue final : public QObject
 
 public:
     static constexpr std::chrono::milliseconds kScheduleDelay{180};
-    // Times an erase asks for the operator's index before it gives up.
+    // Times an erase asks for the operator's index, or for an item's
+    // removal, before it gives up.
     static constexpr int kEraseReads = 3;
     static QString service();
     static QString indexKey(const QUuid &actor, const QUuid &tenant);
@@ -83,6 +84,9 @@ private:
     static QCoro::Task<void> fire(QPointer<ContextDraftQueue> self, QString key, quint64 id);
     static QCoro::Task<bool> runScheduled(QPointer<ContextDraftQueue> self, QString key, Scheduled write);
     QCoro::Task<void> write(QByteArray body, QString key, std::optional<quint64> openedAt);
+    // Removes the key's item, asking again while the keychain still holds
+    // it; whether it is gone.
+    QCoro::Task<bool> removeAskingAgain(QString key);
 
     KeychainStore &m_keychain;
     // Shared with the journal's calls, which may end after this queue.
