@@ -409,6 +409,30 @@ QCoro::Task<bool> SettingsState::removeSendingDomainOnce()
     co_return true;
 }
 
+namespace {
+
+// One quiet read of the sending domain: its answer, or why there is none.
+struct SendingDomainAsked
+{
+    std::optional<SendingDomainResponse> answer;
+    QString failure;
+};
+
+QCoro::Task<SendingDomainAsked> askSendingDomain(SettingsService settings, QString action)
+{
+    SendingDomainAsked asked;
+    try {
+        QCoro::Task<SendingDomainResponse> asking = settings.sendingDomainAction(std::move(action), CancelToken());
+        SendingDomainResponse answered = co_await std::move(asking);
+        asked.answer = std::move(answered);
+    } catch (...) {
+        asked.failure = describe(std::current_exception());
+    }
+    co_return asked;
+}
+
+} // namespace
+
 QCoro::Task<void> SettingsState::loadDnsRecords()
 {
     // Records held and their DMARC check too, or nothing failed: nothing to
@@ -438,19 +462,13 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
         emit changed();
     };
     if (!dmarcOnly) {
-        std::optional<SendingDomainResponse> answer;
-        QString failure;
-        try {
-            QCoro::Task<SendingDomainResponse> asking = settings.sendingDomainAction(QStringLiteral("status"), CancelToken());
-            SendingDomainResponse answered = co_await std::move(asking);
-            answer = std::move(answered);
-        } catch (...) {
-            failure = describe(std::current_exception());
-        }
+        QCoro::Task<SendingDomainAsked> asking = askSendingDomain(settings, QStringLiteral("status"));
+        const SendingDomainAsked asked = co_await std::move(asking);
+        const std::optional<SendingDomainResponse> &answer = asked.answer;
         if (!current())
             co_return;
         if (!answer || !answer->success) {
-            fail(false, answer ? answer->message.value_or(QStringLiteral("Status check failed")) : failure);
+            fail(false, answer ? answer->message.value_or(QStringLiteral("Status check failed")) : asked.failure);
             co_return;
         }
         // An action's answer that came in meanwhile is newer than this read.
@@ -459,20 +477,13 @@ QCoro::Task<void> SettingsState::loadDnsRecords()
         emit changed();
     }
     if (!m_dmarcCheck) {
-        std::optional<SendingDomainResponse> answer;
-        QString failure;
-        try {
-            QCoro::Task<SendingDomainResponse> asking =
-                settings.sendingDomainAction(QStringLiteral("dmarc_check"), CancelToken());
-            SendingDomainResponse answered = co_await std::move(asking);
-            answer = std::move(answered);
-        } catch (...) {
-            failure = describe(std::current_exception());
-        }
+        QCoro::Task<SendingDomainAsked> asking = askSendingDomain(settings, QStringLiteral("dmarc_check"));
+        const SendingDomainAsked asked = co_await std::move(asking);
+        const std::optional<SendingDomainResponse> &answer = asked.answer;
         if (!current())
             co_return;
         if (!answer || !answer->success) {
-            fail(true, answer ? answer->message.value_or(QStringLiteral("DMARC check failed")) : failure);
+            fail(true, answer ? answer->message.value_or(QStringLiteral("DMARC check failed")) : asked.failure);
             co_return;
         }
         if (!m_dmarcCheck) {
