@@ -143,6 +143,9 @@ protected:
         // The erasure runs on after the sign-out, one slow keychain call
         // after another; it is given time to end.
         waitUntil([&] { return !holdsSome(); }, std::chrono::seconds(5));
+        // Its last calls (reading the index again, removing it) may still be
+        // out on a slow keychain: none of them outlives the case's keychain.
+        waitUntil([&] { return m_context.keychain->callsWaiting() == 0; }, kStandInFinishes);
         // A keychain that refuses every write refuses the removals too: what
         // it holds, the console cannot take out.
         if (m_context.keychain->writesRefused())
