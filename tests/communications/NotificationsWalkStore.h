@@ -82,6 +82,8 @@ public:
         const auto never = [] { return false; };
         return {
             {QStringLiteral("bell"), [this](WalkRandom &) { return pressBell(); }, {}},
+            // The bell closed and opened again at once, to see the list anew.
+            {QStringLiteral("bell-again"), [this](WalkRandom &) { return pressBellAgain(); }, [this] { return panelOpen(); }},
             {QStringLiteral("press-row"), [this](WalkRandom &r) { return openRow(r); }, rows},
             {QStringLiteral("press-dismiss"), [this](WalkRandom &r) { return dismiss(r, false); }, rows},
             {QStringLiteral("press-dismiss-twice"), [this](WalkRandom &r) { return dismiss(r, true); }, rows},
@@ -294,6 +296,14 @@ private:
         m_inbox.setPanelOpen(true);
         QCoro::connect(m_inbox.loadList(), &m_inbox, [] {});
         co_return;
+    }
+
+    QCoro::Task<void> pressBellAgain()
+    {
+        QCoro::Task<void> closing = pressBell();
+        co_await std::move(closing);
+        QCoro::Task<void> opening = pressBell();
+        co_await std::move(opening);
     }
 
     QCoro::Task<void> escape()
