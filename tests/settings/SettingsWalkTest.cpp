@@ -844,7 +844,10 @@ private:
 
     QCoro::Task<void> invite(WalkRandom &r)
     {
-        const QString email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
+        // After an invite that did not end sent, the operator often presses
+        // the same invite again (the same address): a retry of that input.
+        const QString email = m_inviteAgain && r.chance(70) ? *m_inviteAgain
+                                                            : QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
         const QString typed = r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral("\t") : email;
         const QString name = walk_values::text(r, 80, true);
         static const QStringList roles{QStringLiteral("member"), QStringLiteral("admin")};
@@ -878,6 +881,7 @@ private:
         const int press = ++m_presses[K::invite];
         QCoro::Task<bool> inviting = m_store.inviteTeamMember();
         const bool saved = co_await std::move(inviting);
+        m_inviteAgain = saved ? std::nullopt : std::optional<QString>(email);
         land(std::move(outcome), K::invite, saved, press);
     }
 
@@ -2046,6 +2050,7 @@ private:
     std::map<QString, ResendOut> m_resendsOut;
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
+    std::optional<QString> m_inviteAgain;
     int m_serial = 0;
     // The pages, and what their presses met.
     std::unique_ptr<SettingsWalkScreen> m_screen;
