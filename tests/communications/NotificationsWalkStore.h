@@ -10,6 +10,7 @@
 
 #include "communications/CommunicationsFixture.h"
 
+#include "NotificationsWalkShown.h"
 #include "support/SeededWalk.h"
 #include "communications/NotificationsState.h"
 #include "communications/TenantNotification.h"
@@ -81,6 +82,8 @@ public:
         const auto never = [] { return false; };
         return {
             {QStringLiteral("bell"), [this](WalkRandom &) { return pressBell(); }, {}},
+            // The bell closed and opened again at once, to see the list anew.
+            {QStringLiteral("bell-again"), [this](WalkRandom &) { return pressBellAgain(); }, [this] { return panelOpen(); }},
             {QStringLiteral("press-row"), [this](WalkRandom &r) { return openRow(r); }, rows},
             {QStringLiteral("press-dismiss"), [this](WalkRandom &r) { return dismiss(r, false); }, rows},
             {QStringLiteral("press-dismiss-twice"), [this](WalkRandom &r) { return dismiss(r, true); }, rows},
@@ -185,6 +188,18 @@ public:
         // stand-in, unless the last change is still out or unclear.
         if (view.inFlight || m_inbox.writes().busy() || m_inbox.updateOutcome() == WriteOutcome::Kind::unclear)
             return;
+        // Nor does a list answer take back what the panel already showed of
+        // the stand-in: the colleague's rows, marks and removals too. A stop
+        // of the inbox starts its list over; one still loading or failed
+        // shows what it had.
+        if (*m_stops != m_agreedStops) {
+            m_agreement = ShownAgreement();
+            m_agreedStops = *m_stops;
+        }
+        if (panelOpen() && !m_inbox.isLoading() && !m_inbox.listError()) {
+            for (const QString &back : m_agreement.taken(m_data.notifications, m_inbox.notifications()))
+                checks.fail(WalkRule::steady, QStringLiteral("a notification ") + back);
+        }
         for (const TenantNotification &row : m_inbox.notifications()) {
             const QJsonObject *held = serverRow(row.notificationId);
             checks.expect(WalkRule::shownIsTrue, !held || !row.isRead || held->value(QStringLiteral("is_read")).toBool(),
@@ -213,14 +228,7 @@ public:
         checks.expect(WalkRule::settles, !m_inbox.writes().busy() && !m_inbox.isLoading(),
                       QStringLiteral("the inbox is busy after the settle"));
         checks.expect(WalkRule::settles, !m_inbox.listError(), QStringLiteral("the list does not read after the settle"));
-        QList<QJsonObject> held = m_data.notifications;
-        std::sort(held.begin(), held.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            const QString at = a.value(QStringLiteral("created_at")).toString();
-            const QString bt = b.value(QStringLiteral("created_at")).toString();
-            return at != bt ? at > bt
-                            : a.value(QStringLiteral("notification_id")).toString()
-                    > b.value(QStringLiteral("notification_id")).toString();
-        });
+        const QList<QJsonObject> held = ShownAgreement::listed(m_data.notifications);
         QList<QUuid> heldIds, shownIds;
         int unread = 0;
         for (const QJsonObject &row : held) {
@@ -288,6 +296,14 @@ private:
         m_inbox.setPanelOpen(true);
         QCoro::connect(m_inbox.loadList(), &m_inbox, [] {});
         co_return;
+    }
+
+    QCoro::Task<void> pressBellAgain()
+    {
+        QCoro::Task<void> closing = pressBell();
+        co_await std::move(closing);
+        QCoro::Task<void> opening = pressBell();
+        co_await std::move(opening);
     }
 
     QCoro::Task<void> escape()
@@ -553,6 +569,8 @@ private:
     QList<QUuid> m_opened;
     std::vector<Outcome> m_outcomes;
     QSet<QUuid> m_markedRead;
+    ShownAgreement m_agreement;
+    int m_agreedStops = 0;
     QSet<QUuid> m_removed;
     std::shared_ptr<int> m_stops = std::make_shared<int>(0);
 };

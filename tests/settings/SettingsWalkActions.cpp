@@ -55,7 +55,10 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
 
 QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
 {
-    const QString email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
+    // After an invite that did not end sent, the operator often presses
+    // the same invite again (the same address): a retry of that input.
+    const QString email = m_inviteAgain && r.chance(70) ? *m_inviteAgain
+                                                        : QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
     const QString typed = r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral("\t") : email;
     const QString name = walk_values::text(r, 80, true);
     static const QStringList roles{QStringLiteral("member"), QStringLiteral("admin")};
@@ -89,6 +92,7 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
     const int press = ++m_presses[K::invite];
     QCoro::Task<bool> inviting = m_store.inviteTeamMember();
     const bool saved = co_await std::move(inviting);
+    m_inviteAgain = saved ? std::nullopt : std::optional<QString>(email);
     land(std::move(outcome), K::invite, saved, press);
 }
 

@@ -358,6 +358,7 @@ private:
     std::map<QString, ResendOut> m_resendsOut;
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
+    std::optional<QString> m_inviteAgain;
     int m_serial = 0;
     // The pages, and what their presses met.
     std::unique_ptr<SettingsWalkScreen> m_screen;

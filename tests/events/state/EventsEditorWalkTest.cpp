@@ -149,6 +149,7 @@ public:
     EventsEditorWalkStore &operator=(const EventsEditorWalkStore &) = delete;
 
     QString name() const override { return QStringLiteral("event-editor"); }
+    bool drawsUnappliedLoss() const override { return true; }
 
     void open() override
     {
@@ -508,26 +509,29 @@ private:
                                                       QDateTime(QDate(2031, 1, 10), QTime(9, 0), QTimeZone::utc()));
         EditEventForm &form = *press->form;
         QObject::connect(&form, &EditEventForm::finished, &form, [raw = press.get()] { raw->saved = true; });
-        // Some of the fields, each with a value drawn for it.
-        if (random.chance(50)) {
+        // Some of the fields, each with a value drawn for it; often one
+        // field alone (the title most of all), so a check must read each.
+        const int only = random.chance(45) ? (random.chance(40) ? 0 : random.below(7)) : -1;
+        const auto types = [&](int field, int percent) { return only >= 0 ? only == field : random.chance(percent); };
+        if (types(0, 50)) {
             typeInto(*press, form.title, walk_values::name(random), QStringLiteral("title"));
         }
-        if (random.chance(50)) {
+        if (types(1, 50)) {
             typeInto(*press, form.venueName, walk_values::text(random), QStringLiteral("venue_name"));
         }
-        if (random.chance(40)) {
+        if (types(2, 40)) {
             typeInto(*press, form.city, walk_values::text(random), QStringLiteral("city"));
         }
-        if (random.chance(50)) {
+        if (types(3, 50)) {
             typeInto(*press, form.descriptionShort, walk_values::text(random), QStringLiteral("description_short"));
         }
-        if (random.chance(30)) {
+        if (types(4, 30)) {
             typeInto(*press, form.aboutThisEvent, walk_values::text(random, 4000), QStringLiteral("about_this_event"));
         }
-        if (random.chance(40)) {
+        if (types(5, 40)) {
             typeInto(*press, form.timezone, walk_values::zone(random), QStringLiteral("timezone"));
         }
-        if (random.chance(50) || press->fields.isEmpty()) {
+        if (types(6, 50) || press->fields.isEmpty()) {
             const QDate day = walk_values::date(random);
             const QTime time = walk_values::time(random);
             form.setStartsAt(day, time);

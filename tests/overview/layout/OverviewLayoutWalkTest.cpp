@@ -88,6 +88,7 @@ public:
                  if (!m_state.editSession().isEditing())
                      co_return;
                  ++m_presses;
+                 m_operatorWrote = true;
                  supersede();
                  QCoro::Task<bool> saving = m_state.saveEdits();
                  co_await std::move(saving);
@@ -99,6 +100,7 @@ public:
                  if (!m_state.editSession().isEditing())
                      co_return;
                  ++m_presses;
+                 m_operatorWrote = true;
                  supersede();
                  QCoro::Task<bool> resetting = m_state.resetEdits();
                  co_await std::move(resetting);
@@ -109,6 +111,7 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        keepsTheWidgets(checks);
         // Once: no more writes than the presses that sent one (a lost
         // answer's retry goes only after its check found nothing).
         checks.expect(WalkRule::once, m_data.writesOf(m_user) - m_writesBefore <= m_presses,
@@ -174,6 +177,35 @@ private:
     };
 
     OverviewLayoutState &layout() const { return *m_state.layout(); }
+
+    static QSet<QUuid> instancesOf(const OverviewLayoutDocument &document)
+    {
+        QSet<QUuid> ids;
+        for (const OverviewLayoutWidget &widget : document.widgets)
+            ids.insert(widget.instance);
+        return ids;
+    }
+
+    // No widget lost that the operator did not remove: outside the
+    // operator's own saves and resets, every widget the field showed before
+    // the step and the stand-in still holds is shown after it (a read,
+    // failed or late, a recovery or the other console's save never takes
+    // one away).
+    void keepsTheWidgets(WalkChecks &checks)
+    {
+        const QSet<QUuid> shown = instancesOf(layout().layoutDocument());
+        if (!m_operatorWrote) {
+            const std::optional<OverviewLayoutDocument> stored = serverLayout();
+            const QSet<QUuid> held = stored ? instancesOf(*stored) : QSet<QUuid>();
+            for (const QUuid &id : std::as_const(m_shownBefore)) {
+                checks.expect(WalkRule::shownIsTrue, !held.contains(id) || shown.contains(id),
+                              QStringLiteral("a widget the stand-in holds (%1) left the field, not removed by the operator")
+                                  .arg(id.toString(QUuid::WithoutBraces)));
+            }
+        }
+        m_shownBefore = shown;
+        m_operatorWrote = false;
+    }
 
     std::optional<OverviewLayoutDocument> serverLayout() const
     {
@@ -255,6 +287,7 @@ private:
 
     QCoro::Task<void> press(bool twice)
     {
+        m_operatorWrote = true;
         const OverviewLayoutDocument document = m_state.editSession().makeDocument();
         const std::optional<OverviewLayoutDocument> before = serverLayout();
         const bool heldBefore = before && widgetsOf(*before) == widgetsOf(document);
@@ -272,6 +305,7 @@ private:
 
     QCoro::Task<void> reset()
     {
+        m_operatorWrote = true;
         if (!m_state.editSession().isEditing())
             m_state.beginEditing();
         ++m_presses;
@@ -370,6 +404,10 @@ private:
     int m_otherSaves = 0;
     std::vector<int> m_otherSaveSteps;
     std::vector<Outcome> m_outcomes;
+    // The widgets the field showed after the last step, and whether the
+    // operator saved or reset in this one.
+    QSet<QUuid> m_shownBefore;
+    bool m_operatorWrote = false;
 };
 
 class OverviewLayoutWalkTest : public OverviewLayoutTest, public ::testing::WithParamInterface<std::uint64_t>

@@ -10,6 +10,13 @@ void ShootWalkStore::open()
         m_knownShoots.insert(row.value("id").toString().toLower());
     m_t.bind();
     showStrip();
+    m_phaseWatch = std::make_unique<QObject>();
+    AppState *app = &m_t.appState();
+    QObject::connect(app, &AppState::phaseChanged, m_phaseWatch.get(), [this, app] {
+        const AppPhase::Kind phase = app->phase().kind;
+        if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
+            m_accessLost = true;
+    });
 }
 
 void ShootWalkStore::showStrip()
@@ -78,7 +85,7 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
 std::vector<WalkAction> ShootWalkStore::operatorActions()
 {
     const auto editable = [this] { return m_t.store->phase() == EditorialLoad::loaded && m_t.store->workspace(); };
-    return {
+    std::vector<WalkAction> actions{
         {QStringLiteral("edit-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, false); }, editable},
         {QStringLiteral("edit-twice"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, true); }, editable},
         {QStringLiteral("new-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("create"), r, false); }, editable},
@@ -108,6 +115,16 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
         {QStringLiteral("strip-discard"), [this](WalkRandom &) { return pressStrip("discardShootSave"); },
          [this] { return stripButton("discardShootSave") != nullptr; }},
     };
+    // Every press but a read again may end a kept change.
+    for (WalkAction &action : actions) {
+        if (action.name == QLatin1String("refresh"))
+            continue;
+        action.run = [this, run = std::move(action.run)](WalkRandom &r) {
+            m_operatorPressed = true;
+            return run(r);
+        };
+    }
+    return actions;
 }
 
 std::vector<WalkAction> ShootWalkStore::colleagueActions()
@@ -395,8 +412,27 @@ QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
     co_await std::move(pressing);
 }
 
-void ShootWalkStore::held(const WalkView &, WalkChecks &checks)
+// A change kept for its retry stays kept across the steps after it (reads,
+// failed or not, recoveries, pauses, the colleague's changes) until the
+// operator ends it, or the sign-out erases it.
+void ShootWalkStore::keepsTheChange(const WalkView &view, WalkChecks &checks)
 {
+    const SharedShootState &store = *m_t.store;
+    const bool keptNow = store.pending().has_value();
+    if (m_keptBefore && !keptNow && !view.settled && !m_operatorPressed && !m_accessLost
+        && m_keptGeneration == m_generation)
+        checks.expect(WalkRule::inputKept, false,
+                      QStringLiteral("the change kept for its retry went without the operator ending it (\"%1\")")
+                          .arg(store.notice().value_or(QString())));
+    m_keptBefore = keptNow && !store.busy() && !view.inFlight;
+    m_keptGeneration = m_generation;
+    m_operatorPressed = false;
+    m_accessLost = false;
+}
+
+void ShootWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    keepsTheChange(view, checks);
     // Once: no operation applied twice, no more shoots made than started.
     for (auto it = m_t.data->applied.cbegin(); it != m_t.data->applied.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1,

@@ -130,6 +130,15 @@ private:
     std::vector<Colleague> m_colleague;
     // The shoot's fields the operator typed a change of.
     QSet<QString> m_typedColumns;
+    // A change kept for its retry after the last step (none while a press
+    // is out), and what may end it in the step since: the operator's press,
+    // the screen opened again, the sign-out's erase.
+    bool m_keptBefore = false;
+    int m_keptGeneration = 0;
+    bool m_operatorPressed = false;
+    bool m_accessLost = false;
+    std::unique_ptr<QObject> m_phaseWatch;
+    void keepsTheChange(const WalkView &view, WalkChecks &checks);
 };
 
 class ShootWalkTest : public SharedShootsTest, public ::testing::WithParamInterface<std::uint64_t>

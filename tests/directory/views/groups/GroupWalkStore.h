@@ -264,6 +264,18 @@ private:
                 m_sheet.release()->deleteLater();
         });
     }
+    // A description as typed: often with a space or a tab before or after
+    // it (the operator's paste), still inside the field's limit.
+    static QString typedDescription(WalkRandom &random)
+    {
+        static const QStringList pads{QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("  ")};
+        const QString text = walk_values::text(random, 200);
+        if (text.trimmed().isEmpty() || !random.chance(50))
+            return text;
+        const QString pad = pads.at(random.below(int(pads.size())));
+        const int where = random.below(3);
+        return (where != 1 ? pad : QString()) + text.left(200 - 2 * int(pad.size())) + (where != 0 ? pad : QString());
+    }
     QCoro::Task<void> newGroup(WalkRandom &random)
     {
         m_editingRow.reset();
@@ -271,7 +283,7 @@ private:
         // A name of its own, so each is told apart.
         const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
         walkTypeInto(m_sheet->nameField(), name);
-        walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
+        walkTypeInto(m_sheet->descriptionField(), typedDescription(random));
         m_typedName = m_typedDescription = true;
         co_return;
     }
@@ -287,12 +299,12 @@ private:
             break;
         case 1:
             // A new description, or none (cleared).
-            walkTypeInto(m_sheet->descriptionField(), random.chance(40) ? QString() : walk_values::text(random, 200));
+            walkTypeInto(m_sheet->descriptionField(), random.chance(40) ? QString() : typedDescription(random));
             m_typedDescription = true;
             break;
         default:
             walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
-            walkTypeInto(m_sheet->descriptionField(), walk_values::text(random, 200));
+            walkTypeInto(m_sheet->descriptionField(), typedDescription(random));
             m_typedName = m_typedDescription = true;
             break;
         }
