@@ -1,16 +1,27 @@
 // The editorial desk's own sheets in the console's shell over the demo desk,
 // as the keyboard and a screen reader meet them: the Issue forms, a
-// contributor's details, a contributor's Story links and the board's
-// position editor.
+// contributor's details, a contributor's Story links, the board's position
+// editor, and over a Story's sheet its requirements, a release review and a
+// new shoot.
 #include "support/KeyboardTable.h"
 
 #include "design/sheet/SheetHost.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "platform/json/UuidText.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardEditor.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
+#include "publishing/stories/StorySheetState.h"
+
+#include <QAbstractButton>
+#include <QJsonObject>
 
 #include <QLineEdit>
 
@@ -106,6 +117,109 @@ KeyboardRowEntry deskSheetRow(const char *name, std::function<bool(KeyboardConso
             }};
 }
 
+// The sheet of the desk's first Story with a format, once it may be edited.
+EditorialStorySheetView *openStory(KeyboardConsole &console)
+{
+    if (!openDesk(console))
+        return nullptr;
+    EditorialDeskState &desk = deskOf(console);
+    desk.storyReadsRequested = true;
+    if (!desk.storyData())
+        desk.showPage(QStringLiteral("By Story"));
+    if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); }, kStandInFinishes))
+        return nullptr;
+    std::optional<QUuid> chosen;
+    for (const EditorialStory &story : desk.storyData()->stories) {
+        if (story.formatId && !chosen)
+            chosen = story.id;
+    }
+    if (!chosen)
+        return nullptr;
+    desk.openStory(*chosen);
+    EditorialStorySheetView *story = nullptr;
+    waitUntil(
+        [&] {
+            SheetHost *shown = shownSheetUnder(console.stage().shell());
+            story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+            return story && story->sheet().currentStory() && story->sheet().canEdit();
+        },
+        kStandInFinishes);
+    return story;
+}
+
+// A row of an item sheet over a Story's sheet: `start` asks for it, the row
+// is its dialog once it shows a `form`.
+KeyboardRowEntry storyItemRow(const char *name, StorySheetItem item, const char *form,
+                              std::function<bool(EditorialStorySheetView &)> start, QStringList controls)
+{
+    return {name, [item, form, start, controls](KeyboardConsole &console) {
+                KeyboardRow made;
+                made.open = [&console, item, form, start]() -> QWidget * {
+                    EditorialStorySheetView *story = openStory(console);
+                    if (!story || !start(*story))
+                        return nullptr;
+                    SheetHost *shown = nullptr;
+                    if (!waitUntil(
+                            [&] {
+                                shown = story->itemSheet(item);
+                                return shown && shown->isShown() && shown->dialog() && shown->dialog()->isVisible()
+                                       && shown->content() && shown->content()->inherits(form);
+                            },
+                            kStandInFinishes))
+                        return nullptr;
+                    shown->dialog()->resize(shown->dialog()->sizeHint().expandedTo(shown->dialog()->size()));
+                    QCoreApplication::processEvents();
+                    return shown->dialog();
+                };
+                made.controls = controls;
+                return made;
+            }};
+}
+
+// The Story commissioned on the stand-in with its first candidate chosen
+// and booked, read again by the desk: what a release review needs. Answers
+// the booked candidate once the sheet shows it.
+std::optional<EditorialCandidate> bookFirstCandidate(KeyboardConsole &console, EditorialStorySheet &sheet)
+{
+    const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
+    if (!stood || !sheet.currentStory())
+        return std::nullopt;
+    const QString story = lowerUuidText(sheet.currentStory()->id);
+    const auto stamp = [&](const char *state) {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"state", state},
+                           {"cycle", 1},
+                           {"revision", 1},
+                           {"actor_name", stood->actorName},
+                           {"updated_at", "2026-12-01T09:00:00Z"}};
+    };
+    for (QJsonObject &row : stood->stories) {
+        if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
+            row.insert(QStringLiteral("commission"), stamp("commissioned"));
+    }
+    for (QJsonObject &row : stood->candidates) {
+        if (row.value(QStringLiteral("story_id")).toString().toLower() != story || row.contains(QStringLiteral("booking")))
+            continue;
+        QJsonObject booking = stamp("booked");
+        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
+        row.insert(QStringLiteral("selected"), true);
+        row.insert(QStringLiteral("booking"), booking);
+        break;
+    }
+    await(deskOf(console).load(true, false, false), kStandInFinishes);
+    std::optional<EditorialCandidate> booked;
+    waitUntil(
+        [&] {
+            for (const EditorialCandidate &candidate : sheet.visibleCandidates()) {
+                if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
+                    booked = candidate;
+            }
+            return booked && sheet.isCommissioned() && sheet.isIdle();
+        },
+        kStandInFinishes);
+    return booked;
+}
+
 bool openSheet(EditorialDeskView &view, EditorialSheet sheet)
 {
     view.viewState().setSheet(sheet);
@@ -152,6 +266,67 @@ const std::vector<KeyboardRowEntry> &EditorialDeskKeyboardTest::rows()
                 return true;
             },
             "orvo::EditorialBoardStructureFormView", {}),
+        storyItemRow("StoryRequirements", StorySheetItem::scope, "orvo::EditorialScopeFormView",
+                     [](EditorialStorySheetView &story) {
+                         auto *requirements = story.findChild<QAbstractButton *>(QStringLiteral("storyRequirements"));
+                         if (!requirements || !waitUntil([&] { return requirements->isEnabled(); }, kStandInFinishes))
+                             return false;
+                         requirements->click();
+                         return true;
+                     },
+                     {QStringLiteral("Image route")}),
+        {"ReleaseReview",
+         [](KeyboardConsole &console) {
+             return storyItemRow("ReleaseReview", StorySheetItem::booking, "orvo::EditorialBookingReviewView",
+                                 [&console](EditorialStorySheetView &story) {
+                                     const std::optional<EditorialCandidate> booked =
+                                         bookFirstCandidate(console, story.sheet());
+                                     if (!booked)
+                                         return false;
+                                     QCoro::connect(story.sheet().reviewBooking(*booked), &story.sheet(), [] {});
+                                     return true;
+                                 },
+                                 {QStringLiteral("Close booking review"), QStringLiteral("Contributor release reason")})
+                 .make(console);
+         }},
+        {"NewShoot",
+         [](KeyboardConsole &console) {
+             KeyboardRow made;
+             made.open = [&console]() -> QWidget * {
+                 EditorialStorySheetView *story = openStory(console);
+                 if (!story)
+                     return nullptr;
+                 story->sheet().setPanel(QStringLiteral("Shoot"));
+                 SharedShootPanel *panel = nullptr;
+                 waitUntil(
+                     [&] {
+                         panel = nullptr;
+                         for (SharedShootPanel *each : story->findChildren<SharedShootPanel *>())
+                             if (each->isVisible())
+                                 panel = each;
+                         SharedShootState *shoots = story->sheet().shootState();
+                         return panel && shoots && shoots->canEdit() && shoots->workspace();
+                     },
+                     kStandInFinishes);
+                 if (!panel)
+                     return nullptr;
+                 panel->openEditor(QStringLiteral("create"), std::nullopt, std::nullopt);
+                 // The editor's sheet is the Story view's.
+                 SheetHost *editor = nullptr;
+                 if (!waitUntil(
+                         [&] {
+                             editor = shownSheetUnder(*story);
+                             return editor && editor->dialog() && editor->dialog()->isVisible() && editor->content()
+                                    && editor->content()->inherits("orvo::SharedShootEditor");
+                         },
+                         kStandInFinishes))
+                     return nullptr;
+                 editor->dialog()->resize(editor->dialog()->sizeHint().expandedTo(editor->dialog()->size()));
+                 QCoreApplication::processEvents();
+                 return editor->dialog();
+             };
+             return made;
+         }},
     };
     return table;
 }
