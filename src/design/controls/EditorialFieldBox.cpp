@@ -56,6 +56,10 @@ EditorialFieldBox::EditorialFieldBox(QWidget *parent)
 void EditorialFieldBox::addWidget(QWidget *widget, int stretch)
 {
     editorialBoxUnframe(widget, this);
+    // The box draws the field's ring round its buttons too: the field hands
+    // its focus as the box's, so the ring is looked for where it is drawn.
+    if (!focusProxy() && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)))
+        setFocusProxy(widget);
     m_row->addWidget(widget, stretch);
 }
 

@@ -30,8 +30,8 @@ inline constexpr char kCallSheetsAndLetters[] =
     "a call-sheet or letter sheet of Publishing, reworked by its owner now: it joins PublishingKeyboardTest with "
     "that work";
 inline constexpr char kEditorialDesk[] =
-    "an editorial desk form (issues, board, leads, Story links, shoots, contacts) no keyboard row opens yet: the "
-    "Publishing rows cover a Story's sheet, the new-Story form, letters and call sheets; the desk's owner joins it";
+    "a Leads page opportunity editor of the editorial desk (the relationship views the desk lends) no keyboard "
+    "row opens yet: EditorialDeskKeyboardTest covers the desk's own sheets, these wait for their rows";
 inline constexpr char kRelationships[] =
     "a relationship or representation page or editor (in relationships_tests, representation_tests) no keyboard "
     "row opens yet: its owner joins the table";
@@ -93,18 +93,10 @@ inline const std::vector<CensusGap> &censusGaps()
         {"keyboard", "orvo::CallSheetCrewSheet", kCallSheetsAndLetters},
         {"keyboard", "orvo::LetterFilingSheet", kCallSheetsAndLetters},
         {"keyboard", "orvo::LetterheadSheet", kCallSheetsAndLetters},
-        {"keyboard", "orvo::ContributorStoryLinkView", kEditorialDesk},
-        {"keyboard", "orvo::EditorialBoardNewIssueFormView", kEditorialDesk},
-        {"keyboard", "orvo::EditorialBoardStructureFormView", kEditorialDesk},
-        {"keyboard", "orvo::EditorialBookingReviewView", kEditorialDesk},
-        {"keyboard", "orvo::EditorialContactDetailsSheet", kEditorialDesk},
-        {"keyboard", "orvo::EditorialIssueFormView", kEditorialDesk},
-        {"keyboard", "orvo::EditorialScopeFormView", kEditorialDesk},
         {"keyboard", "orvo::NewOpportunityView", kEditorialDesk},
         {"keyboard", "orvo::OperationalEventEditorView", kEditorialDesk},
         {"keyboard", "orvo::OpportunityEditorView", kEditorialDesk},
         {"keyboard", "orvo::OpportunityLinksView", kEditorialDesk},
-        {"keyboard", "orvo::SharedShootEditor", kEditorialDesk},
         {"keyboard", "orvo::ManualRepresentativeFormView", kRelationships},
         {"keyboard", "orvo::RelationshipSubPageHost", kRelationships},
         {"keyboard", "orvo::RepresentationLinkEditorView", kRelationships},

@@ -50,6 +50,7 @@ SharedShootEditor::SharedShootEditor(SharedShootState &state, QString storyTitle
                                      std::function<void()> close, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
+    , m_stateAlive(&state)
     , m_storyTitle(std::move(storyTitle))
     , m_storyDescription(std::move(storyDescription))
     , m_owners(std::move(owners))
@@ -77,6 +78,8 @@ SharedShootEditor::~SharedShootEditor()
 {
     // An old result list never shows in the next editor; this one, half
     // taken down, no longer follows the store.
+    if (!m_stateAlive)
+        return;
     disconnect(&m_state, nullptr, this, nullptr);
     m_state.clearPeople();
 }
@@ -367,7 +370,9 @@ void SharedShootEditor::build()
     auto *inside = new QWidget(scroll);
     setThemedBackground(inside, palette::entry(palette::Name::canvas));
     auto *stack = new QVBoxLayout(inside);
-    stack->setContentsMargins(0, 0, 4, 0);
+    // Room for a ring drawn outside a control at the column's edge: the
+    // viewport would cut it off.
+    stack->setContentsMargins(6, 6, 6, 6);
     stack->setSpacing(18);
     m_sections = new QWidget(inside);
     m_sections->setObjectName(QStringLiteral("shootSections"));

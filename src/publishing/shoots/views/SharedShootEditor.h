@@ -6,6 +6,7 @@
 #include "publishing/shoots/SharedShootPayloads.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
@@ -109,6 +110,9 @@ private:
     void setFrozen(bool frozen);
 
     SharedShootState &m_state;
+    // The store may go before the editor (the session taken down under an
+    // open sheet): the editor lets go of it only while it lives.
+    QPointer<SharedShootState> m_stateAlive;
     QString m_storyTitle;
     QString m_storyDescription;
     QList<EditorialChoice> m_owners;
