@@ -313,6 +313,10 @@ LORDateField::LORDateField(const QString &label, bool required, const QString &h
     m_picker->setCalendarPopup(true);
     m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_clear = new OrvoSecondaryButton(QStringLiteral("[ CLEAR ]"), this);
+    // Two date fields of one form read apart: each button says whose date it sets.
+    const QString whose = label.simplified().toLower();
+    m_set->setAccessibleName(QStringLiteral("Set ") + whose);
+    m_clear->setAccessibleName(QStringLiteral("Clear ") + whose);
     control->addWidget(m_set);
     control->addWidget(m_picker);
     control->addWidget(m_clear);

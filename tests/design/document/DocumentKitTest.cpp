@@ -10,6 +10,7 @@
 #include "support/ThemeScreenshots.h"
 #include "design/time/MachineZone.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
@@ -242,6 +243,12 @@ TEST(DocumentKitTest, PlatesFieldsAndSections)
     EXPECT_EQ(edits, (QStringList{QStringLiteral("a"), QStringLiteral("ab")})) << "only edits are announced";
 }
 
+QString accessibleNameOf(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 TEST(DocumentKitTest, DateFieldsSetAndClear)
 {
     QList<std::optional<QDateTime>> announced;
@@ -264,6 +271,10 @@ TEST(DocumentKitTest, DateFieldsSetAndClear)
     LORDateField optional(QStringLiteral("SHOOT DATE"), false, QStringLiteral("Leave unset."));
     optional.show();
     EXPECT_EQ(optional.marker()->text(), QStringLiteral("OPTIONAL"));
+    // Two date fields of one form read apart: each button says whose date it sets.
+    EXPECT_EQ(accessibleNameOf(optional.setButton()), QStringLiteral("Set shoot date"));
+    EXPECT_EQ(accessibleNameOf(optional.clearButton()), QStringLiteral("Clear shoot date"));
+    EXPECT_EQ(accessibleNameOf(required.setButton()), QStringLiteral("Set valid until"));
     optional.setDate(QDateTime(QDate(2026, 10, 27), QTime(0, 0)));
     EXPECT_TRUE(optional.clearButton()->isVisible());
     optional.clearButton()->click();
