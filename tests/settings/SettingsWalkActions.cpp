@@ -53,6 +53,23 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
     land(std::move(outcome), K::emailSender, saved, press);
 }
 
+// The stand-in made the invite of `email`: answered as made after the
+// ledger's `from`th answer, or held among the workspace's invites.
+bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
+{
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+            && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
 {
     // After an invite that did not end sent, the operator often presses
@@ -71,19 +88,7 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
     outcome.what = QStringLiteral("invite");
     const std::size_t from = ledger().answered.size();
     // Held: the stand-in made it (the operator may delete it again before the press ends).
-    outcome.held = [this, email, from] {
-        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
-            const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
-                && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
-            if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
+    outcome.held = [this, email, from] { return inviteHeld(email, from); };
     outcome.typed = [this, typed] { return m_store.inviteEmail() == typed; };
     // An invite form on screen shows what the operator gave the store now.
     QCoreApplication::processEvents();

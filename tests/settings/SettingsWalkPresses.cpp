@@ -77,19 +77,7 @@ QCoro::Task<void> SettingsWalkStore::screenInvite(WalkRandom &r)
     Outcome outcome;
     outcome.what = QStringLiteral("the form's invite");
     const std::size_t from = ledger().answered.size();
-    outcome.held = [this, email, from] {
-        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
-            const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
-                && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
-            if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
+    outcome.held = [this, email, from] { return inviteHeld(email, from); };
     outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
     const int press = ++m_presses[K::invite];
     const int screenPress = ++m_screenPresses;

@@ -205,6 +205,7 @@ private:
     // The press's own answer says whether it saved; the slot says how it failed,
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press);
+    bool inviteHeld(const QString &email, std::size_t from);
 
     QCoro::Task<void> operatorName(WalkRandom &r);
 
