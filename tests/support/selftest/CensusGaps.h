@@ -114,7 +114,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"keyboard", "orvo::OpportunityLinksView", kEditorialDesk},
         {"keyboard", "orvo::SharedShootEditor", kEditorialDesk},
         {"keyboard", "orvo::RelationshipSubPageHost", kRelationships},
-        {"keyboard", "orvo::TovelBrandLibraryView", kRelationships},
         {"keyboard", "orvo::TovelOrganisationDestination", kRelationships},
         {"keyboard", "orvo::TovelRelationshipWorkspaceView", kRelationships},
     };
