@@ -8,7 +8,13 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/views/brands/BrandOrganisationList.h"
+#include "relationships/views/brands/TovelBrandLibraryView.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
+
+#include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +56,29 @@ QWidget *shownDialog(SheetHost *sheet)
     return sheet->dialog();
 }
 
+// The Leads page's brand library; its dialog.
+QWidget *openBrandLibrary(KeyboardConsole &console)
+{
+    EditorialDeskView *view = openDesk(console);
+    if (!view)
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    desk.leadsNavigation().kind = QStringLiteral("brand");
+    desk.leadsNavigation().notify();
+    desk.showPage(QStringLiteral("Leads"));
+    EditorialLeadsView *leads = nullptr;
+    if (!waitUntil(
+            [&] {
+                leads = view->findChild<EditorialLeadsView *>();
+                return leads && leads->isVisible() && leads->ready();
+            },
+            kStandInFinishes))
+        return nullptr;
+    desk.leadsNavigation().library = true;
+    desk.leadsNavigation().notify();
+    return shownDialog(leads->librarySheet());
+}
+
 KeyboardRow row(std::function<QWidget *()> open)
 {
     KeyboardRow made;
@@ -61,28 +90,7 @@ const std::vector<KeyboardRowEntry> &RelationshipKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
         {"BrandLibrary",
-         [](KeyboardConsole &console) {
-             return row([&console]() -> QWidget * {
-                 EditorialDeskView *view = openDesk(console);
-                 if (!view)
-                     return nullptr;
-                 EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                 desk.leadsNavigation().kind = QStringLiteral("brand");
-                 desk.leadsNavigation().notify();
-                 desk.showPage(QStringLiteral("Leads"));
-                 EditorialLeadsView *leads = nullptr;
-                 if (!waitUntil(
-                         [&] {
-                             leads = view->findChild<EditorialLeadsView *>();
-                             return leads && leads->isVisible() && leads->ready();
-                         },
-                         kStandInFinishes))
-                     return nullptr;
-                 desk.leadsNavigation().library = true;
-                 desk.leadsNavigation().notify();
-                 return shownDialog(leads->librarySheet());
-             });
-         }},
+         [](KeyboardConsole &console) { return row([&console] { return openBrandLibrary(console); }); }},
     };
     return table;
 }
@@ -94,6 +102,28 @@ TEST_P(RelationshipKeyboardTest, EveryControlIsReachedNamedAndRinged)
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipKeyboardTest, keyboardCases(RelationshipKeyboardTest::rows()),
                          keyboardCaseName(RelationshipKeyboardTest::rows()));
+
+// The list is worked from the keyboard: Down moves to the next brand and
+// Return opens it, as a click does.
+TEST(RelationshipBrandListKeysTest, ReturnOpensTheBrandTheArrowsReached)
+{
+    KeyboardConsole console;
+    QWidget *dialog = openBrandLibrary(console);
+    ASSERT_NE(dialog, nullptr);
+    auto *library = dialog->findChild<TovelBrandLibraryView *>();
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("libraryList"));
+    ASSERT_TRUE(library && list);
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() > 1; }, kStandInFinishes));
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    const QModelIndex reached = list->currentIndex();
+    ASSERT_EQ(reached.row(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return library->library()->selected() == reached.data(BrandOrganisationListModel::kIdRole).toUuid();
+    }));
+}
 
 } // namespace
 } // namespace orvo::test::relationship_keyboard
