@@ -26,9 +26,6 @@ inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request 
 
 // Why the keyboard misses some screens: they belong to areas whose owners
 // are reworking them, and join the keyboard table with that work.
-inline constexpr char kCallSheetsAndLetters[] =
-    "a call-sheet or letter sheet of Publishing, reworked by its owner now: it joins PublishingKeyboardTest with "
-    "that work";
 inline constexpr char kEditorialDesk[] =
     "a Leads page opportunity editor of the editorial desk (the relationship views the desk lends) no keyboard "
     "row opens yet: EditorialDeskKeyboardTest covers the desk's own sheets, these wait for their rows";
@@ -88,19 +85,11 @@ inline const std::vector<CensusGap> &censusGaps()
          "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_transform",
          kNotWalkedYet},
         // Screens and sheets of the read-only and gate-flip rows that no keyboard row shows.
-        {"keyboard", "orvo::CallSheetCancelSheet", kCallSheetsAndLetters},
-        {"keyboard", "orvo::CallSheetComposerView", kCallSheetsAndLetters},
-        {"keyboard", "orvo::CallSheetCrewSheet", kCallSheetsAndLetters},
-        {"keyboard", "orvo::LetterFilingSheet", kCallSheetsAndLetters},
-        {"keyboard", "orvo::LetterheadSheet", kCallSheetsAndLetters},
         {"keyboard", "orvo::NewOpportunityView", kEditorialDesk},
         {"keyboard", "orvo::OperationalEventEditorView", kEditorialDesk},
         {"keyboard", "orvo::OpportunityEditorView", kEditorialDesk},
         {"keyboard", "orvo::OpportunityLinksView", kEditorialDesk},
-        {"keyboard", "orvo::ManualRepresentativeFormView", kRelationships},
         {"keyboard", "orvo::RelationshipSubPageHost", kRelationships},
-        {"keyboard", "orvo::RepresentationLinkEditorView", kRelationships},
-        {"keyboard", "orvo::TovelBrandLibraryView", kRelationships},
         {"keyboard", "orvo::TovelOrganisationDestination", kRelationships},
         {"keyboard", "orvo::TovelRelationshipWorkspaceView", kRelationships},
     };

@@ -296,12 +296,19 @@ QWidget *TovelBrandLibraryView::makeListColumn()
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // The arrows move through the list and Return opens the organisation, as a click does.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    QString listName = m_library->pluralWord();
+    if (!listName.isEmpty())
+        listName[0] = listName[0].toUpper();
+    m_list->setAccessibleName(listName);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     setThemedBackground(m_list->viewport(), palette::entry(palette::Name::canvas));
-    connect(m_list, &QListView::clicked, m_library, [library = m_library](const QModelIndex &index) {
+    const auto choose = [library = m_library](const QModelIndex &index) {
         library->select(index.data(BrandOrganisationListModel::kIdRole).toUuid());
-    });
+    };
+    connect(m_list, &QListView::clicked, m_library, choose);
+    connect(m_list, &QListView::activated, m_library, choose);
     stack->addWidget(m_list, 1);
     return column;
 }

@@ -193,6 +193,8 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
     } else {
         m_datePicker = new QDateEdit(date);
         m_datePicker->setCalendarPopup(true);
+        // Named as its caption reads: the caption is a separate label.
+        m_datePicker->setAccessibleName(QStringLiteral("Date"));
         m_datePicker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
         m_datePicker->setDate(m_state.draft.productionDate.value_or(QDate::currentDate()));
         dateColumn->addWidget(m_datePicker, 0, Qt::AlignLeft);
@@ -291,6 +293,7 @@ QWidget *CallSheetComposerView::notes(QWidget *parent)
     column->addWidget(callsheet_composer::composerCaption(QStringLiteral("GENERAL NOTES"), holder));
     m_notes = new QPlainTextEdit(holder);
     m_notes->setFont(interFont(13));
+    m_notes->setAccessibleName(QStringLiteral("General notes"));
     m_notes->setMinimumHeight(140);
     m_notes->setPlainText(m_state.draft.generalNotes);
     column->addWidget(m_notes);
