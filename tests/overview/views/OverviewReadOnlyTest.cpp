@@ -15,6 +15,7 @@
 #include "overview/views/widgets/focused/OverviewLiveFocusedCard.h"
 #include "settings/OperatorPortraitStore.h"
 #include "support/ReadOnlyTable.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -58,6 +59,11 @@ const std::vector<ReadOnlyRowEntry> &OverviewReadOnlyTest::rows()
                  auto *view = showDesk(console, {QStringLiteral("events"), QStringLiteral("work_calendar")});
                  if (!view || !waitUntil([&] { return view->console() && view->console()->findChild<QWidget *>(QStringLiteral("newEvent")); },
                                          kStandInFinishes))
+                     return nullptr;
+                 // While writes may be sent the edit bar offers its control once the modules' availability is read.
+                 if (!workspaceWritesRefused(&console.app())
+                     && !waitUntil([&] { return view->findChild<QWidget *>(QStringLiteral("editWidgets")) != nullptr; },
+                                   kStandInFinishes))
                      return nullptr;
                  return view;
              };

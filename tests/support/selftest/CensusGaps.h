@@ -39,8 +39,6 @@ inline const std::vector<CensusGap> &censusGaps()
         // Write controls in no read-only row.
         {"control", "publishing \"[ ADD TO SHORTLIST ]\"",
          "no read-only row's screen shows it: the Publishing rows open other pages than the one it is on"},
-        {"control", "overview editWidgets",
-         "no read-only row's screen shows the Overview's edit-widgets control (its rows open the widgets)"},
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the operator's workspaces, a handful each, read whole: no paging row yet"},
