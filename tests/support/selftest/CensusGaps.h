@@ -37,8 +37,6 @@ inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
         // Write controls in no read-only row.
-        {"control", "publishing \"[ ADD TO SHORTLIST ]\"",
-         "no read-only row's screen shows it: the Publishing rows open other pages than the one it is on"},
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the operator's workspaces, a handful each, read whole: no paging row yet"},
