@@ -341,7 +341,12 @@ TEST_F(SettingsScreenshotsTest, TheSendingPage)
                 if (auto *again = window.findChild<QAbstractButton *>(QStringLiteral("sendingDnsRetry")))
                     again->click();
         }
-        EXPECT_TRUE(done()) << "the records and the DMARC advice show";
+        const auto said = [](const std::optional<QString> &text) { return text.value_or(QStringLiteral("none")).toStdString(); };
+        EXPECT_TRUE(done()) << "the records and the DMARC advice show; profile "
+                            << (store().profile() ? "read" : "not read") << ", its error " << said(store().profileError())
+                            << ", records " << store().dnsRecords().size() << (store().dnsRecordsLoading() ? " (reading)" : "")
+                            << ", their error " << said(store().dnsReadError()) << ", the page "
+                            << (window.isVisible() ? "shown" : "hidden");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return &window;
     };
