@@ -480,6 +480,13 @@ private:
     QCoro::Task<DeskWriteEnd> sendWrite(WriteSlot *slot, QString key, QString procedure, QJsonObject parameters,
                                            Confirm confirm);
     Confirm revisionCheck(QUuid unitId, SamplesEditGroup group) const;
+    // The checks of writes the unit's detail cannot judge by a revision
+    // (SamplesStateChecks.cpp): a unit made under the desk's own id, a
+    // piece's move, a collection's access, a reply.
+    Confirm createdUnitCheck() const;
+    Confirm orderCheck() const;
+    Confirm exposureCheck() const;
+    Confirm replyCheck() const;
     QCoro::Task<DeskWriteEnd> runUpload(QUuid pieceId, SamplesImageFreeze freeze);
     QCoro::Task<void> sendHeldImage();
     std::optional<SamplesFailure> imagePickRefusal(const QUuid &pieceId, const QByteArray &bytes,

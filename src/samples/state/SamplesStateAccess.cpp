@@ -46,7 +46,7 @@ QCoro::Task<void> SamplesState::applyAccessPlan(std::optional<QList<SamplesExpos
                                      {QStringLiteral("p_expected"), review.expected}};
         QCoro::Task<DeskWriteEnd> sending
             = sendWrite(&m_exposureSlot, samplesOperationKey(samples_key::exposure, review.collectionId),
-                           QStringLiteral("orvo_sample_set_exposure"), parameters, {});
+                           QStringLiteral("orvo_sample_set_exposure"), parameters, exposureCheck());
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;
@@ -144,7 +144,7 @@ QCoro::Task<void> SamplesState::addExtraUnit()
                                  {QStringLiteral("p_label"), samplesTextOrNull(draft.label)},
                                  {QStringLiteral("p_expected"), QJsonValue(QJsonValue::Null)}};
     QCoro::Task<DeskWriteEnd> sending
-        = sendWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"), parameters, {});
+        = sendWrite(&m_extraUnitSlot, key, QStringLiteral("orvo_sample_upsert_unit"), parameters, createdUnitCheck());
     const DeskWriteEnd end = co_await std::move(sending);
     if (!self)
         co_return;

@@ -198,9 +198,12 @@ QCoro::Task<void> SamplesState::createCatalogueItem(bool reveal)
     for (const Step &step : steps) {
         if (draft.*step.done)
             continue;
-        // Each step's record has a client-made id: a resend under the same
-        // operation id writes it once, so no check is needed.
-        QCoro::Task<DeskWriteEnd> sending = sendWrite(&m_createSlot, step.key, step.procedure, step.parameters, {});
+        // Each step's record has a client-made id, and a resend under the
+        // same operation id writes it once. The unit is read back before it
+        // goes again; the brand, collection and piece are listed nowhere
+        // until their unit exists, so the operation id alone settles them.
+        const Confirm check = step.done == &SamplesCreateDraft::unitDone ? createdUnitCheck() : Confirm{};
+        QCoro::Task<DeskWriteEnd> sending = sendWrite(&m_createSlot, step.key, step.procedure, step.parameters, check);
         const DeskWriteEnd end = co_await std::move(sending);
         if (!self)
             co_return;

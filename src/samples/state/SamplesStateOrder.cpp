@@ -48,7 +48,7 @@ QCoro::Task<void> SamplesState::sendInventoryOrder()
                                 {QStringLiteral("p_before"), lowerUuidText(draft.target.pieceId)},
                                 {QStringLiteral("p_after"), draft.after},
                                 {QStringLiteral("p_expected"), draft.expected}},
-                    {});
+                    orderCheck());
     const DeskWriteEnd end = co_await std::move(sending);
     if (!self)
         co_return;

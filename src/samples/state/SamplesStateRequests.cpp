@@ -243,10 +243,10 @@ QCoro::Task<bool> SamplesState::postReply(QUuid requestId, std::optional<QUuid> 
                            {QStringLiteral("p_item"),
                             itemId ? QJsonValue(lowerUuidText(*itemId)) : QJsonValue(QJsonValue::Null)},
                            {QStringLiteral("p_body"), body}};
-    // A reply still unconfirmed is resent under its own operation id, so the
-    // server records it at most once.
+    // A reply still unconfirmed is read back, then resent under its own
+    // operation id, so the server records it at most once.
     QCoro::Task<DeskWriteEnd> sending
-        = sendWrite(&m_replySlot, key, QStringLiteral("orvo_sample_post_context"), std::move(parameters), {});
+        = sendWrite(&m_replySlot, key, QStringLiteral("orvo_sample_post_context"), std::move(parameters), replyCheck());
     const DeskWriteEnd end = co_await std::move(sending);
     if (!self)
         co_return false;

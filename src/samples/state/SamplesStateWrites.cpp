@@ -143,7 +143,10 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
     auto unproven = std::make_shared<bool>(false);
     Write<SamplesSent> write;
     write.key = key;
-    write.call = [transport = m_transport, procedure, body, failed](CancelToken) {
+    write.call = [transport = m_transport, procedure, body, failed, unproven](CancelToken) {
+        // A check before this send (a retry of an unsettled key) found the
+        // record moved: this send is the one the server decides by.
+        *unproven = false;
         return sendSaved(transport, procedure, body, failed);
     };
     if (confirm)

@@ -172,6 +172,40 @@ TEST_F(SamplesDeskFixture, ALostAnswerResendsTheSameBytesAndKeepsWhatWasTyped)
     EXPECT_EQ(desk->editFields().unitLabel, "L-1");
 }
 
+// A lost answer whose check could not read is checked again by the retry;
+// found moved by another operator meanwhile, the same request goes once
+// more, and the server's refusal ends it: it is not sent a third time.
+TEST_F(SamplesDeskFixture, AnUnclearEditMovedElsewhereIsSentOnceMoreAndItsRefusalEndsIt)
+{
+    open();
+    const SamplesStockUnit row = desk->stock().value()->first();
+    ASSERT_TRUE(await(desk->loadDetail(row.unitId, true), kStandInFinishes));
+    const SamplesUnitDetail before = *desk->detail().value();
+    ASSERT_TRUE(desk->setEditText(SamplesEditField::unitSize, QStringLiteral("Typed & sized")));
+    const QString unit = QStringLiteral("orvo_sample_update_unit_metadata");
+
+    standIn.addFault(StandIn::rpcMatch(unit), Fault::status(504));
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_read_unit")), Fault::status(500).persistent());
+    await(desk->saveCatalogueChanges(), kStandInFinishes);
+    standIn.clearFaults();
+    const QString key = samplesOperationKey(samples_key::unit, row.unitId);
+    ASSERT_TRUE(desk->isOperationPending(key));
+
+    // Another operator's change of the same unit.
+    call(unit, {{"p_id", lowerUuidText(row.unitId)}, {"p_tenant", tenant()}, {"p_piece", lowerUuidText(row.pieceId)},
+                {"p_size", "XL"}, {"p_condition", before.condition.value_or(QString())},
+                {"p_reference", QJsonValue::Null}, {"p_label", QJsonValue::Null}, {"p_expected", before.unitRevision},
+                {"p_op", op()}});
+    standIn.clearRequests();
+
+    await(desk->retry(SamplesRetry::save), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(unit).size(), 1) << "the saved request went once more";
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->code, "revision_conflict");
+    EXPECT_FALSE(desk->isOperationPending(key));
+    EXPECT_EQ(desk->editFields().unitSize, "Typed & sized");
+}
+
 TEST_F(SamplesDeskFixture, AnAccessPlanWaitsAtItsUnclearChangeAndResumesWithItsSavedBody)
 {
     open();

@@ -432,20 +432,32 @@ TEST_F(SamplesRequestDeskTest, AReplyIsPostedOnceAndAReceiptForAnotherRequestIsS
     ASSERT_TRUE(await(desk->readRequest(ids[0], true, true), kStandInFinishes));
     const QString key = QStringLiteral("request:context:") + uuidText(ids[0]);
 
-    // Lost answer: the reply is kept, and the next post resends it, not the new text.
+    const auto postedTimes = [&](const char16_t *text) {
+        const QList<SamplesContextMessage> &messages = desk->context().value()->messages;
+        return std::count_if(messages.cbegin(), messages.cend(),
+                             [text](const SamplesContextMessage &m) { return m.body == QStringView(text); });
+    };
+
+    // Lost answer: the thread is read, and the same operation sent again
+    // gets the server's receipt for the reply it made.
     standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_post_context")), Fault::applyThenDrop());
-    EXPECT_FALSE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Tuesday & Wednesday work")),
-                       kStandInFinishes));
+    EXPECT_TRUE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Tuesday & Wednesday work")),
+                      kStandInFinishes));
+    EXPECT_FALSE(desk->isOperationPending(key));
+    EXPECT_EQ(postedTimes(u"Tuesday & Wednesday work"), 1);
+
+    // Lost answer and a thread that cannot be read: the reply is kept, and
+    // the next post resends it, not the new text.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_post_context")), Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(kContext),
+                     Fault::respond(localbackend::HttpResponse::json(500, QJsonObject{{"code", "XX000"}})));
+    EXPECT_FALSE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Thursday too")), kStandInFinishes));
     EXPECT_EQ(desk->notice()->title, u"Reply not confirmed");
     EXPECT_TRUE(desk->isOperationPending(key));
     EXPECT_TRUE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Another text")), kStandInFinishes));
     EXPECT_FALSE(desk->isOperationPending(key));
-    const QList<SamplesContextMessage> &messages = desk->context().value()->messages;
-    EXPECT_EQ(std::count_if(messages.cbegin(), messages.cend(),
-                            [](const SamplesContextMessage &m) { return m.body == u"Tuesday & Wednesday work"; }),
-              1);
-    EXPECT_TRUE(std::none_of(messages.cbegin(), messages.cend(),
-                             [](const SamplesContextMessage &m) { return m.body == u"Another text"; }));
+    EXPECT_EQ(postedTimes(u"Thursday too"), 1);
+    EXPECT_EQ(postedTimes(u"Another text"), 0);
 
     // A receipt naming another request: a notice and the thread read again.
     standIn.answer(QStringLiteral("orvo_sample_post_context"),

@@ -149,6 +149,7 @@ protected:
         // The sheet closes once the item is recorded; until then its field.
         row.typed = [this] { return desk().creator() ? fieldText(QStringLiteral("samplesCreate_Piecename"))() : QString(); };
         row.refusal = samplesRefusal("revision_conflict");
+        row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
         return row;
     }
 
@@ -262,6 +263,16 @@ protected:
         };
         row.retryAgain = pressAgain(QStringLiteral("samplesImportRun"));
         row.applied = [this] { return unitsWritten(QStringLiteral("SR-IMP-2")); };
+        // The house the first row made is listed by now: another operator
+        // renames it while the second row's unit is on its way.
+        row.anotherChange = [this] {
+            for (QJsonObject &brand : server().brands) {
+                if (brand.value(QStringLiteral("name")).toString() == u"Sheet Import House") {
+                    brand.insert(QStringLiteral("name"), QStringLiteral("Another operator's house"));
+                    another_operator::bump(brand);
+                }
+            }
+        };
         row.shown = [this] {
             const auto &rows = static_cast<SamplesImportSheet &>(*sheet).import().rows();
             // A row before the fault is never written again.

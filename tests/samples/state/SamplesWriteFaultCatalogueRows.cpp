@@ -62,6 +62,8 @@ WriteFaultRow SamplesWriteFaultTest::createRow(const QString &procedure)
     row.shown = [this] { return shown(QStringLiteral("create-")); };
     row.typed = [this] { return desk().creator() ? desk().creator()->piece : QString(); };
     row.refusal = samplesRefusal("revision_conflict");
+    // A new brand and collection: no other desk lists any of the four until the unit is made.
+    row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
     return row;
 }
 
@@ -106,6 +108,11 @@ WriteFaultRow SamplesWriteFaultTest::addedUnitRow()
     row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
     row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
     row.refusal = samplesRefusal("revision_conflict");
+    // The new unit is this desk's alone; the piece it joins is shared, and
+    // another operator describes it meanwhile.
+    row.anotherChange = [this] {
+        another_operator::edit(server().pieces, unit.pieceId, "description", QStringLiteral("Another operator's note"));
+    };
     return row;
 }
 
@@ -218,6 +225,7 @@ WriteFaultRow SamplesWriteFaultTest::importRow()
         return shown(QStringLiteral("create-"));
     };
     row.refusal = samplesRefusal("revision_conflict");
+    row.makesRecordNobodyHolds = "the file's new brand, collection, piece and unit under the ids this desk made";
     return row;
 }
 
