@@ -144,12 +144,21 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     const char *knownUnchecked = knownMatrixFaultOfThisCase(fault, KnownMatrixCheck::checkedBeforeSentAgain);
     const auto checkedBeforeSentAgain = [&](const char *when) {
         std::vector<quint64> sends;
+        std::vector<QByteArray> bodies;
         for (const localbackend::HttpRequest &request : context.standIn.requests()) {
-            if (request.id > preparedAt && row.request.matches(request))
+            if (request.id > preparedAt && row.request.matches(request)) {
                 sends.push_back(request.id);
+                bodies.push_back(request.body);
+            }
         }
         if (sends.size() < 2)
             return;
+        if (row.resentUnderItsOwnId) {
+            for (std::size_t i = 1; i < bodies.size(); ++i)
+                EXPECT_EQ(bodies[i], bodies.front()) << "send " << i + 1 << " " << when
+                                                     << " is not the first request again (" << row.resentUnderItsOwnId << ")";
+            return;
+        }
         if (!readAnsweredBetween(context.standIn, row.checkRead, sends[0], sends[1])) {
             if (knownUnchecked) {
                 std::cout << "[ KNOWN    ] not checked before it was sent again: " << knownUnchecked << '\n';

@@ -264,6 +264,13 @@ struct WriteFaultRow
     // time-out, a dropped answer) one such read, answered, reaches the
     // stand-in before the write's request goes out again. Empty: any read.
     std::optional<localbackend::RequestMatch> checkRead = std::nullopt;
+    // The write upserts, under an id this desk made, a record that no read
+    // shows until a later step of the same change makes its last part: there
+    // is nothing to read back, so after an unclear end the same request goes
+    // again and the upsert leaves one record. Says why; the matrix then asks
+    // that every resend is that same request (its id and fields), not that a
+    // read reached the stand-in first.
+    const char *resentUnderItsOwnId = nullptr;
 };
 
 // A fault and the request of the write it hits: 0 the row's `request`, n its

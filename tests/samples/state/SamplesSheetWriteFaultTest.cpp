@@ -150,6 +150,10 @@ protected:
         row.typed = [this] { return desk().creator() ? fieldText(QStringLiteral("samplesCreate_Piecename"))() : QString(); };
         row.refusal = samplesRefusal("revision_conflict");
         row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
+        // Only the unit's step can be read back: its brand, collection and piece
+        // show in no list until a unit of them exists.
+        if (procedure != QLatin1String("orvo_sample_upsert_unit"))
+            row.resentUnderItsOwnId = "no read shows a brand, collection or piece before its first unit";
         return row;
     }
 

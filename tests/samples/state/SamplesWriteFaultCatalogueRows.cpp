@@ -64,6 +64,10 @@ WriteFaultRow SamplesWriteFaultTest::createRow(const QString &procedure)
     row.refusal = samplesRefusal("revision_conflict");
     // A new brand and collection: no other desk lists any of the four until the unit is made.
     row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
+    // Only the unit's step can be read back: its brand, collection and piece
+    // show in no list until a unit of them exists.
+    if (procedure != QLatin1String("orvo_sample_upsert_unit"))
+        row.resentUnderItsOwnId = "no read shows a brand, collection or piece before its first unit";
     return row;
 }
 
