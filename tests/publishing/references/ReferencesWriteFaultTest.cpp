@@ -228,6 +228,9 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              // The upload's operation on the stand-in: prepared once under its id.
              row.applied = [&t] { return int(t.assets->operations.size()); };
              row.shown = [&t] { return t.shown(); };
+             // Read back under its operation id: found, or not there (404).
+             row.checkRead = localbackend::RequestMatch::prefix(kAssetFunction + QStringLiteral("operations/"),
+                                                                QStringLiteral("GET"));
              return row;
          }},
         {"AttachIntoAFolder",
