@@ -82,9 +82,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
          "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
          kNoOtherOperatorsChange},
-        {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AmendFromComposer,ArchiveFromSheet,DeleteFromSheet,IssueFromComposer,WithdrawWithReason",
-         kNoOtherOperatorsChange},
         {"LinkEditor/AgentRemovalWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "RemoveReplacedAgent",
          kNoOtherOperatorsChange},
@@ -103,15 +100,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"Overview/OverviewWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ClockSettingsSave,LayoutReset,LayoutSave,ScreenDone,ScreenDoneThenDoneAgain,"
          "ScreenDoneThenEditCancel,ScreenResetConfirm,SeasonFilterSave",
-         kNoOtherOperatorsChange},
-        {"PublishingLetters/PublishingWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ActivateLetter,AmendLetter,ArchiveLetter,BuildLetterPdf,DeleteLetter,IssueLetter,"
-         "RegenerateLetterPdf,RemoveSignature,RestoreLetter,SaveDocumentDefaults,SendLetter,"
-         "UploadSignature,WithdrawLetter",
-         kNoOtherOperatorsChange},
-        {"References/ReferencesWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AttachCommit,AttachIntoAFolder,AttachPrepare,AttachUpload,CancelUpload,Detach,FolderCreate,"
-         "FolderDelete,FolderRename,KeptChangeContinued,MoveToFolder,Recover",
          kNoOtherOperatorsChange},
         {"Relationships/RelationshipWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,"
@@ -157,12 +145,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"StoryCreation/StoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"
          "LinkRepresentative,Recommission,ReleaseCandidate,ReverseCommission,SaveCandidateInDirectory",
-         kNoOtherOperatorsChange},
-        {"StoryDocuments/StoryDocumentWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "IssueLetter,SaveCallSheet",
-         kNoOtherOperatorsChange},
-        {"StorySheet/StorySheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ArchiveOutput,EditTitle,PauseStory,SelectCandidate,SetFormat",
          kNoOtherOperatorsChange},
         // Retries that send the write again after an unclear end without reading
         // back what the lost answer did (reported; the rest of the case runs).
