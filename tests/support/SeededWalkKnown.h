@@ -35,14 +35,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "seen under load (seed 30 at 48 steps, about 1 run in 16 with busy loops beside it): a colleague's swap "
          "between the unassign's read of the seat and its clearing unseats the colleague's guest; the procedure "
          "names only the seat"},
-        // The letterhead saved again on the way back from an unclear save,
-        // under load: the save not shown saved, the footer draft no longer
-        // the one it sent.
-        {"letters", WalkRule::inputKept, "not shown saved, and the footer typed is gone",
-         "seen only in a loaded full run (seed 14 at 40 steps, twice in one run, never alone nor beside busy loops): a "
-         "letterhead save pressed again after an unclear one, not shown saved, and the footer draft no longer the "
-         "text it sent; not yet known whether a read of the stationery replaced the draft or the walk's press "
-         "judged a later one's draft"},
     };
     return known;
 }

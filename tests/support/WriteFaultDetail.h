@@ -163,18 +163,25 @@ inline int applicationsSince(const StandIn &standIn, const localbackend::Request
 }
 
 // A read (one matching `check`, or any) that the stand-in's handlers
-// answered with a 2xx, received after the request `after` and before the
-// request `before` (request ids).
+// answered with a 2xx (or, for `check`, a 404), received after the request
+// `after` and before the request `before` (request ids).
 inline bool readAnsweredBetween(const StandIn &standIn, const std::optional<localbackend::RequestMatch> &check,
                                 quint64 after, quint64 before)
 {
+    // A row's own check of one record may be answered "not there" (404):
+    // as definite as the record read back.
     std::set<quint64> answered2xx;
+    std::set<quint64> answeredAbsent;
     for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
-        if (answer.requestId > after && answer.requestId < before && answer.status >= 200 && answer.status < 300)
+        if (answer.requestId <= after || answer.requestId >= before)
+            continue;
+        if (answer.status >= 200 && answer.status < 300)
             answered2xx.insert(answer.requestId);
+        else if (answer.status == 404 && check)
+            answeredAbsent.insert(answer.requestId);
     }
     for (const localbackend::HttpRequest &request : standIn.requests()) {
-        if (!answered2xx.count(request.id))
+        if (!answered2xx.count(request.id) && !answeredAbsent.count(request.id))
             continue;
         if (check ? check->matches(request) : isReadRequest(request))
             return true;

@@ -262,7 +262,8 @@ struct WriteFaultRow
     std::function<bool()> pressedAgainTakesBack;
     // The read that checks a lost answer: after an unclear end (a 5xx, a
     // time-out, a dropped answer) one such read, answered, reaches the
-    // stand-in before the write's request goes out again. Empty: any read.
+    // stand-in before the write's request goes out again (a 404 of this read
+    // says the record is not there, and counts). Empty: any read.
     std::optional<localbackend::RequestMatch> checkRead = std::nullopt;
     // The write upserts, under an id this desk made, a record that no read
     // shows until a later step of the same change makes its last part: there

@@ -3,11 +3,13 @@
 #include "publishing/letters/PublishingState.h"
 
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/IsoDateTime.h"
 #include "publishing/services/PublishingCalls.h"
 #include "publishing/services/PublishingErrors.h"
 #include "publishing/letters/LetterErrorTexts.h"
 #include "publishing/letters/PublishingLetterWrites.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 
@@ -18,13 +20,59 @@ namespace {
 using publishing_writes::FailureBox;
 using publishing_writes::keepingFailure;
 
-// The send keys of sends whose outcome is not settled, by workspace and
-// letter. They live for the process, so a send left unclear is retried with
-// its own key after a workspace switch and is never mailed twice.
-QHash<QString, QUuid> &unsettledLetterSendKeys()
+// A send whose outcome is not settled: its key, and the letter's delivery
+// as it stood when the key was made (a later one is this send's).
+struct UnsettledLetterSend
 {
-    static QHash<QString, QUuid> keys;
-    return keys;
+    QUuid key;
+    std::optional<QString> deliveredBefore;
+};
+
+// The sends not settled, by workspace and letter. They live for the process,
+// so a send left unclear is checked and retried with its own key after a
+// workspace switch and is never mailed twice.
+QHash<QString, UnsettledLetterSend> &unsettledLetterSends()
+{
+    static QHash<QString, UnsettledLetterSend> sends;
+    return sends;
+}
+
+// What the send's check learnt: the delivery as the service recorded it, or
+// that the letter holds no delivery since the key was made.
+struct LetterSendCheck
+{
+    LetterDelivery delivered;
+    bool foundNotSent = false;
+};
+
+// Whether the letter, read back, holds a delivery newer than `before`: the
+// send under the kept key reached the bearer. A delivery time that does not
+// read cannot tell.
+std::function<QCoro::Task<bool>(CancelToken)> letterSentSince(PublishingService calls, QUuid tenant, QUuid id,
+                                                               std::optional<QString> before,
+                                                               std::shared_ptr<LetterSendCheck> checked)
+{
+    publishing_writes::LetterNowTest test = [before, checked](const std::optional<VerifyCredential> &now) {
+        checked->foundNotSent = false;
+        if (!now || !now->deliveredAt || now->deliveredAt == before) {
+            checked->foundNotSent = true;
+            return false;
+        }
+        const std::optional<QDateTime> at = parseIsoDateTime(*now->deliveredAt);
+        if (!at)
+            throw WriteCheckCannotTell();
+        if (before) {
+            const std::optional<QDateTime> was = parseIsoDateTime(*before);
+            if (was && *at <= *was) {
+                checked->foundNotSent = true;
+                return false;
+            }
+        }
+        checked->delivered.email = now->deliveredTo.value_or(QString());
+        checked->delivered.from = now->deliveredFrom.value_or(QString());
+        return true;
+    };
+    return [calls, tenant, id, test](CancelToken) { return publishing_writes::letterIsNow(calls, tenant, id, test); };
 }
 
 QString letterSendKeyName(const QUuid &tenant, const QUuid &letter)
@@ -263,8 +311,8 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
 
 std::optional<QUuid> PublishingState::unsettledSendKey(const QUuid &tenant, const QUuid &letter)
 {
-    const auto found = unsettledLetterSendKeys().constFind(letterSendKeyName(tenant, letter));
-    return found == unsettledLetterSendKeys().constEnd() ? std::nullopt : std::optional<QUuid>(*found);
+    const auto found = unsettledLetterSends().constFind(letterSendKeyName(tenant, letter));
+    return found == unsettledLetterSends().constEnd() ? std::nullopt : std::optional<QUuid>(found->key);
 }
 
 QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext context)
@@ -279,23 +327,44 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     m_delivery.sentNotice.reset();
     emit changed();
     const QString keyName = letterSendKeyName(context.tenantId, letter.id);
-    QHash<QString, QUuid> &keys = unsettledLetterSendKeys();
-    if (!keys.contains(keyName))
-        keys.insert(keyName, QUuid::createUuid());
-    const QUuid sendKey = keys.value(keyName);
+    QHash<QString, UnsettledLetterSend> &sends = unsettledLetterSends();
+    // A key kept from an earlier press: what that send did is read back
+    // before anything goes out again.
+    const bool checkFirst = sends.contains(keyName);
+    if (!checkFirst)
+        sends.insert(keyName, {QUuid::createUuid(), letter.deliveredAt});
+    const UnsettledLetterSend kept = sends.value(keyName);
     const auto box = std::make_shared<std::exception_ptr>();
+    const auto checked = std::make_shared<LetterSendCheck>();
     const auto delivered = std::make_shared<LetterDelivery>();
     const QUuid id = letter.id;
+    const auto confirm = letterSentSince(service(), context.tenantId, id, kept.deliveredBefore, checked);
     Write<void> write;
-    write.call = [calls = service(), id, sendKey, box, delivered](CancelToken) -> QCoro::Task<void> {
+    write.call = [calls = service(), id, sendKey = kept.key, box, checked, delivered,
+                  check = checkFirst ? confirm : nullptr](CancelToken token) -> QCoro::Task<void> {
+        if (check) {
+            // A check that fails or cannot tell ends the press: nothing is
+            // sent while the earlier send is unsettled.
+            QCoro::Task<bool> checking = check(token);
+            const bool sent = co_await std::move(checking);
+            if (sent) {
+                *delivered = checked->delivered;
+                co_return;
+            }
+        }
         QCoro::Task<LetterDelivery> sending = keepingFailure(calls.sendCredential(id, sendKey), box);
         *delivered = co_await std::move(sending);
     };
+    write.confirm = confirm;
     QCoro::Task<WriteResult<void>> running = runWrite(m_deliveryWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    // Found by the check after a lost answer: the delivery it read.
+    if (result.outcome.isApplied() && !result.answer)
+        *delivered = checked->delivered;
 
     // The key is settled by what the mail function said, whether or not the
-    // store is still shown: only an unclear end and a send still running keep it.
+    // store is still shown: only an unclear end and a send still running keep
+    // it (found not sent, it is reused, still checked first).
     std::optional<LetterSendRefusal> refusal;
     if (*box) {
         try {
@@ -311,7 +380,7 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     const bool accepted = refusal && refusal->code() == QLatin1String("send_already_accepted");
     const bool keep = inProgress || (!refusal && !result.outcome.isApplied());
     if (!keep)
-        unsettledLetterSendKeys().remove(keyName);
+        unsettledLetterSends().remove(keyName);
     if (!self)
         co_return;
     const bool sent = result.outcome.isApplied() || accepted;
@@ -343,6 +412,8 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     } else if (refusal) {
         diagnostic(u"Orvo LOR", QStringLiteral("send failed (%1)").arg(refusal->code().value_or(QStringLiteral("no code"))));
         m_delivery.sendError = refusal->message();
+    } else if (result.outcome.kind() == WriteOutcome::Kind::refused && checked->foundNotSent && !guardRefusalText(*box)) {
+        m_delivery.sendError = QString::fromUtf8(kSendNotSentText);
     } else if (result.outcome.kind() == WriteOutcome::Kind::refused) {
         m_delivery.sendError = result.outcome.message();
     } else {

@@ -183,6 +183,8 @@ public:
         "This letter is already being sent. Pressing Send again will not email it twice.";
     static constexpr char kSendUnclearText[] =
         "The send may not have finished. Press Send again to retry it; the letter will not be emailed twice.";
+    // A send whose answer was lost, read back: the letter holds no delivery of it.
+    static constexpr char kSendNotSentText[] = "The letter could not be sent.";
     static constexpr char kResolveProcedure[] = "orvo_verify_resolve_recipient";
     static constexpr char kRevokeProcedure[] = "orvo_verify_revoke_credential";
 

@@ -63,7 +63,10 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
     const bool gateHolds = canSaveDocumentDefaults(context.isReadOnly)
                            && (!run->signature || documentDefaultsTarget() == DocumentDefaultsTarget::letters);
     if (!gateHolds) {
+        // The press's own refusal is the one word shown: an earlier save's
+        // note ("Saved. …") goes with it.
         m_stationery.error = QString::fromUtf8(context.isReadOnly ? kReadOnlyText : kDefaultsUnreadText);
+        m_stationery.notice.reset();
         emit changed();
         co_return;
     }

@@ -206,6 +206,7 @@ QCoro::Task<void> EditorialMoodboardState::attach(QList<QString> paths, std::opt
             co_return;
         EditorialQueuedReference queued;
         queued.upload.operationId = QUuid::createUuid();
+        m_neverPrepared.insert(queued.upload.operationId);
         queued.upload.input.storyId = context.storyId;
         queued.upload.input.originalName = file->name;
         queued.upload.input.contentType = file->mime;

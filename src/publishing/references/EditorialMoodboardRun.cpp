@@ -253,10 +253,28 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
     try {
         if (pending.upload) {
             const EditorialAssetUpload &upload = *pending.upload;
-            QCoro::Task<EditorialAssetOperation> prepare = m_service->prepareUpload(upload);
-            const EditorialAssetOperation operation = co_await std::move(prepare);
-            if (moved())
-                co_return;
+            // A preparation that may have gone out before (a retry, a kept
+            // change) is read back under its operation id first: only an
+            // operation the server does not hold is prepared again.
+            std::optional<EditorialAssetOperation> prepared;
+            if (!m_neverPrepared.remove(upload.operationId)) {
+                try {
+                    QCoro::Task<EditorialAssetOperation> status = m_service->operationStatus(upload);
+                    prepared = co_await std::move(status);
+                } catch (const EditorialAssetFailure &e) {
+                    if (e.code() != QLatin1String("asset_not_found"))
+                        throw;
+                }
+                if (moved())
+                    co_return;
+            }
+            if (!prepared) {
+                QCoro::Task<EditorialAssetOperation> prepare = m_service->prepareUpload(upload);
+                prepared = co_await std::move(prepare);
+                if (moved())
+                    co_return;
+            }
+            const EditorialAssetOperation operation = *prepared;
             const QString name = upload.input.originalName;
             if (operation.state == QLatin1String("committed")) {
                 QCoro::Task<void> place = Run::place(self, operation, pending);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -194,6 +195,9 @@ private:
     QList<QString> m_uploadReports;
     QList<QString> m_uploadProblems;
     std::optional<EditorialAssetPending> m_pending;
+    // Uploads made here whose preparation has not gone out yet: any other is
+    // read back before it is prepared again.
+    QSet<QUuid> m_neverPrepared;
     bool m_busy = false;
     std::optional<QString> m_notice;
     bool m_needsSource = false;

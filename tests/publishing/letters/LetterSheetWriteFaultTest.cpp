@@ -102,6 +102,10 @@ protected:
             return title->text() == store().composer().draft.projectTitle ? title->text() : QString();
         };
         made.typedText = kFaultTitle;
+        if (amending)
+            made.anotherChange = [this] { colleagueAmendsLetter(); };
+        else
+            made.makesRecordNobodyHolds = "a new letter";
         return made;
     }
 
@@ -140,6 +144,7 @@ protected:
         };
         made.applied = std::move(applied);
         made.shown = [this] { return shownFromErrorText(store().letters().error); };
+        made.anotherChange = [this] { colleagueAmendsLetter(); };
         if (kind == LetterFilingSheet::Kind::withdraw) {
             // The reason stays in the store, and in the field, until the next opening.
             made.typed = [this] { return store().filing().revokeReason; };

@@ -202,8 +202,7 @@ public:
             co_return;
         const QString footer = QStringLiteral("Walk ") + walk_values::text(r);
         m_state.setDefaultsDraft(PublishingState::DefaultsDraft::footer, footer);
-        Press press = pressOf(Kind::letterhead, step, {}, ledger);
-        press.typed = footer;
+        Press press = footerPress(step, ledger);
         QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
         QCoro::Task<void> held = untilDoneOrHeld(m_standIn, std::move(saving));
         co_await std::move(held);
@@ -256,7 +255,8 @@ public:
     }
 
     // The operator's way back: an unclear send, activation or render pressed
-    // again on its letter, an unclear letterhead saved again.
+    // again on its letter, the stationery write that ended unclear (the
+    // letterhead saved, the signature uploaded or removed) pressed again.
     QCoro::Task<void> settle(const WalkLedger &ledger, int step)
     {
         for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
@@ -268,8 +268,12 @@ public:
         }
         if (m_state.stationery().error && shownOf(m_state.stationery().error).kind == ShownOutcome::Kind::unclear
             && !m_state.stationery().saving) {
-            Press press = pressOf(Kind::letterhead, step, {}, ledger);
-            press.typed = m_state.stationery().footerDraft;
+            if (m_unclearStationery == Kind::signatureUp || m_unclearStationery == Kind::signatureOff) {
+                QCoro::Task<void> writing = signature(m_unclearStationery == Kind::signatureUp, ledger, step);
+                co_await std::move(writing);
+                co_return;
+            }
+            Press press = footerPress(step, ledger);
             QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
             co_await std::move(saving);
             land(std::move(press), ledger);
@@ -304,6 +308,9 @@ private:
         std::size_t ledgerTo = 0;
         ShownOutcome shown;
         QString typed;
+        // The footer typed differed from the one the console held as saved
+        // when pressed: only then is there typed input to keep.
+        bool unsaved = false;
         bool retry = false;
         qsizetype mails = 0;
     };
@@ -315,6 +322,16 @@ private:
         press.step = step;
         press.letter = letter;
         press.ledgerFrom = ledger.answered.size();
+        return press;
+    }
+
+    // A letterhead press of the footer as typed now.
+    Press footerPress(int step, const WalkLedger &ledger) const
+    {
+        Press press = pressOf(Kind::letterhead, step, {}, ledger);
+        press.typed = m_state.stationery().footerDraft;
+        press.unsaved = press.typed.trimmed()
+                        != m_state.stationery().stationery.letterheadFooter.value_or(QString()).trimmed();
         return press;
     }
 
@@ -396,6 +413,10 @@ private:
         if (press.kind == Kind::send)
             m_unclearSend = press.shown.kind == ShownOutcome::Kind::unclear ? std::optional<QUuid>(press.letter)
                                                                             : std::nullopt;
+        // The stationery writes share one error line: which of them it speaks for.
+        if (sameStep && press.kind != Kind::send && press.kind != Kind::activate && press.kind != Kind::render)
+            m_unclearStationery = press.shown.kind == ShownOutcome::Kind::unclear ? std::optional<Kind>(press.kind)
+                                                                                  : std::nullopt;
         m_landed.push_back(std::move(press));
     }
 
@@ -454,7 +475,9 @@ private:
         else if (press.shown.kind == ShownOutcome::Kind::failure)
             checks.expect(WalkRule::shownIsTrue, !applied,
                           what + QStringLiteral(" made, and shown failure: ") + press.shown.text);
-        if (press.kind == Kind::letterhead && press.shown.kind != ShownOutcome::Kind::success
+        // A footer the console already held as saved follows the server's
+        // newer one (a colleague's) once read: no typed input of this press.
+        if (press.kind == Kind::letterhead && press.unsaved && press.shown.kind != ShownOutcome::Kind::success
             && press.shown.kind != ShownOutcome::Kind::nothing)
             checks.expect(WalkRule::inputKept, m_state.stationery().footerDraft == press.typed,
                           what + QStringLiteral(" not shown saved, and the footer typed is gone"));
@@ -468,6 +491,7 @@ private:
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
     std::optional<QUuid> m_unclearSend;
+    std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
     int m_footerChangedAt = -1;

@@ -53,6 +53,30 @@ protected:
         then();
     }
 
+    // Another operator's amendment of the held letter: its title.
+    void colleagueAmendsLetter()
+    {
+        heldLetter().insert(QStringLiteral("project_title"), QStringLiteral("A colleague's title"));
+        heldLetter().insert(QStringLiteral("updated_at"), QStringLiteral("2026-12-02T10:00:00.000Z"));
+        documents->publish();
+    }
+    // Another operator withdrawing the held letter.
+    void colleagueWithdrawsLetter()
+    {
+        heldLetter().insert(QStringLiteral("status"), QStringLiteral("revoked"));
+        heldLetter().insert(QStringLiteral("public_state"), QStringLiteral("revoked"));
+        heldLetter().insert(QStringLiteral("revoked_at"), QStringLiteral("2026-12-02T10:00:00.000Z"));
+        heldLetter().insert(QStringLiteral("send_block_reason"), QStringLiteral("withdrawn"));
+        heldLetter().insert(QStringLiteral("is_sendable"), false);
+        documents->publish();
+    }
+    // Another operator's change of the letterhead: the signatory's title.
+    void colleagueEditsLetterhead()
+    {
+        documents->stationery.insert(QStringLiteral("verify_signatory_title"), QStringLiteral("A colleague's title"));
+        documents->publish();
+    }
+
     static LORDraft faultDraft()
     {
         LORDraft draft;

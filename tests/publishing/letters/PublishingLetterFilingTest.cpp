@@ -95,12 +95,15 @@ TEST_F(PublishingStateTest, SendingSettlesItsKey)
     publish();
     load();
     const VerifyCredential letter = store->letters().credentials.first();
+    const auto sendMatch = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
 
-    // Unclear: the key is kept and the retry reuses it.
-    const quint64 drop = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor")),
-                                          localbackend::Fault::drop());
+    // Dropped, and the letter cannot be read back: unclear, the key kept.
+    const quint64 drop = standIn.addFault(sendMatch, localbackend::Fault::drop());
+    const quint64 unread = standIn.addFault(letterRead, localbackend::Fault::status(500, "down", "text/plain").persistent());
     run(store->send(letter, context()));
     standIn.removeFault(drop);
+    standIn.removeFault(unread);
     EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendUnclearText)));
     const std::optional<QUuid> key = PublishingState::unsettledSendKey(tenant(), letter.id);
     ASSERT_TRUE(key);
@@ -112,6 +115,13 @@ TEST_F(PublishingStateTest, SendingSettlesItsKey)
     EXPECT_EQ(PublishingState::unsettledSendKey(tenant(), letter.id), key);
     documents->sendsInProgress.clear();
 
+    // Dropped again, and read back without a delivery: not sent, said so, the key kept.
+    const quint64 dropAgain = standIn.addFault(sendMatch, localbackend::Fault::drop());
+    run(store->send(letter, context()));
+    standIn.removeFault(dropAgain);
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendNotSentText)));
+    EXPECT_EQ(PublishingState::unsettledSendKey(tenant(), letter.id), key);
+
     run(store->send(letter, context()));
     ASSERT_TRUE(store->delivery().sentNotice);
     EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")));
@@ -119,6 +129,41 @@ TEST_F(PublishingStateTest, SendingSettlesItsKey)
     EXPECT_EQ(documents->acceptedSends.size(), 1);
     EXPECT_TRUE(documents->acceptedSends.contains(key->toString(QUuid::WithoutBraces).toLower()))
         << "the retry went out under the key of the unclear send";
+}
+
+TEST_F(PublishingStateTest, ASendWhoseAnswerIsLostIsFoundByItsDelivery)
+{
+    QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+    documents->storeRenderedLetter(row);
+    row.insert("delivered_at", "2026-12-01T09:00:00.000Z");
+    row.insert("delivered_to", "old@x.org");
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+    const auto sendMatch = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+
+    // Mailed, its answer lost and the read back failing: unclear.
+    standIn.addFault(sendMatch, localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(letterRead, localbackend::Fault::status(500, "down", "text/plain").persistent());
+    run(store->send(letter, context()));
+    standIn.removeFault(unread);
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendUnclearText)));
+    ASSERT_EQ(documents->acceptedSends.size(), 1);
+
+    // Pressed again: the letter read back holds a delivery newer than the
+    // one it had, so nothing goes out again and the notice names the
+    // address the service recorded.
+    const qsizetype sendsBefore = standIn.requestsUnder(QStringLiteral("/functions/v1/orvo-send-lor")).size();
+    run(store->send(letter, context()));
+    EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/functions/v1/orvo-send-lor")).size(), sendsBefore);
+    EXPECT_FALSE(store->delivery().sendError);
+    ASSERT_TRUE(store->delivery().sentNotice);
+    EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")))
+        << store->delivery().sentNotice->toStdString();
+    EXPECT_FALSE(PublishingState::unsettledSendKey(tenant(), letter.id));
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
 }
 
 TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)

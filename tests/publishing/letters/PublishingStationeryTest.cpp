@@ -85,6 +85,7 @@ TEST_F(PublishingStationeryTest, AFailedReadBackBlocksTheWritesUntilALoadSucceed
     run(store->saveDocumentDefaults(context()));
     EXPECT_EQ(store->stationery().error, std::optional<QString>(QString::fromUtf8(PublishingState::kDefaultsUnreadText)))
         << "the next save is refused until the defaults are read";
+    EXPECT_FALSE(store->stationery().notice) << "one message: the refusal of this press, not the earlier save's too";
     run(store->removeSignature(context()));
     EXPECT_EQ(standIn.callsOf(kLetterhead).size(), 1) << "nothing more is sent";
     EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_verify_set_signature")).isEmpty());

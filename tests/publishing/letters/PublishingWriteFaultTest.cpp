@@ -46,6 +46,10 @@ protected:
         };
         made.typed = [this] { return store().composer().draft.projectTitle; };
         made.typedText = kFaultTitle;
+        if (amending)
+            made.anotherChange = [this] { colleagueAmendsLetter(); };
+        else
+            made.makesRecordNobodyHolds = "a new letter";
         return made;
     }
 
@@ -60,6 +64,7 @@ protected:
         made.start = std::move(start);
         made.applied = std::move(applied);
         made.shown = [error] { return shownFromErrorText(error()); };
+        made.anotherChange = [this] { colleagueAmendsLetter(); };
         return made;
     }
 
@@ -85,6 +90,7 @@ protected:
         };
         made.shown = [this] { return shownFromErrorText(store().composer().pdfError); };
         made.network = [] { return publishing_calls::documentsNetwork(); };
+        made.anotherChange = [this] { colleagueAmendsLetter(); };
         return made;
     }
 
@@ -153,6 +159,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().delivery().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
+             made.anotherChange = [&t] { t.colleagueWithdrawsLetter(); };
              made.shown = [&t] {
                  const std::optional<QString> &error = t.store().delivery().sendError;
                  if (error && *error == QLatin1String(PublishingState::kSendUnclearText))
@@ -173,15 +180,18 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
              made.typed = [&t] { return t.store().stationery().footerDraft; };
              made.typedText = kFaultTitle;
+             made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
              return made;
          }},
         {"UploadSignature",
          [](PubT &t) {
-             return t.letterRow(
+             WriteFaultRow made = t.letterRow(
                  QStringLiteral("orvo_verify_set_signature"), [] {},
                  [&t] { return t.store().uploadSignature(t.tenantContext(), kSignaturePng); },
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isString()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
+             made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             return made;
          }},
         {"RemoveSignature",
          [](PubT &t) {
@@ -189,11 +199,13 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                                             QStringLiteral("tenants/%1/signature.png")
                                                 .arg(localbackend::demo::tenantId().toString(QUuid::WithoutBraces)));
              t.documents->publish();
-             return t.letterRow(
+             WriteFaultRow made = t.letterRow(
                  QStringLiteral("orvo_verify_set_signature"), [] {},
                  [&t] { return t.store().removeSignature(t.tenantContext()); },
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isNull()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
+             made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             return made;
          }},
     };
     return table;

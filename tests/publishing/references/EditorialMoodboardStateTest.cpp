@@ -232,10 +232,13 @@ TEST_F(MoodboardTest, AnUploadLeftByAQuitResumesOnce)
     ASSERT_TRUE(state->pending()) << "read back from the journal";
     EXPECT_EQ(state->pending()->operationId, operation);
     EXPECT_EQ(state->notice(), QString::fromLatin1(EditorialMoodboardState::kUnfinishedText));
+    const QString prepare = QStringLiteral("/functions/v1/orvo-asset-files/prepare");
+    const qsizetype prepared = standIn.requestsUnder(prepare).size();
     await(state->drainPending(), kStandInFinishes);
     EXPECT_FALSE(state->pending());
     EXPECT_EQ(state->activeReferences().size(), 1);
     EXPECT_EQ(assets->appliedCount(operation.toString(QUuid::WithoutBraces)), 1);
+    EXPECT_EQ(standIn.requestsUnder(prepare).size(), prepared) << "the kept upload is read back, not prepared again";
 }
 
 // An upload that expired on the server can be cancelled; offline, a change

@@ -48,6 +48,27 @@ public:
     }
     QJsonObject firstReference() const { return storyRows("references").first().toObject(); }
 
+    // Another operator's edit of the first record under `key` of the
+    // collection ("references", "folders"): its revision moves on.
+    void colleagueEdits(const char *key, const std::function<void(QJsonObject &)> &edit = {})
+    {
+        QJsonObject story = assets->stories.value(storyText());
+        QJsonArray rows = story.value(QLatin1String(key)).toArray();
+        QJsonObject row = rows.first().toObject();
+        if (edit)
+            edit(row);
+        row.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")).toInteger() + 1);
+        rows.replace(0, row);
+        story.insert(QLatin1String(key), rows);
+        assets->stories.insert(storyText(), story);
+    }
+    void colleagueRenamesFolder()
+    {
+        colleagueEdits("folders", [](QJsonObject &folder) {
+            folder.insert(QStringLiteral("name"), QStringLiteral("A colleague's folder"));
+        });
+    }
+
     // Continue a kept change, or start again once the first ended.
     QCoro::Task<void> continueOr(std::function<QCoro::Task<void>()> start)
     {
@@ -91,6 +112,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
                  return taken;
              };
              row.shown = [&t] { return t.shown(); };
+             row.makesRecordNobodyHolds = "the bytes of a new upload";
              return row;
          }},
         {"AttachCommit",
@@ -105,6 +127,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t] { return t.continueOr([&t] { return t.state->attach({t.onePng}, std::nullopt); }); };
              row.applied = [&t] { return t.references(); };
              row.shown = [&t] { return t.shown(); };
+             row.makesRecordNobodyHolds = "a new upload's reference";
              return row;
          }},
         {"Detach",
@@ -123,6 +146,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t, detach] { return t.continueOr(detach); };
              row.applied = [&t] { return t.detached(); };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.colleagueEdits("references"); };
              return row;
          }},
         {"Recover",
@@ -143,6 +167,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t, recover] { return t.continueOr(recover); };
              row.applied = [&t] { return 1 - t.detached(); };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.colleagueEdits("references"); };
              return row;
          }},
         {"FolderCreate",
@@ -154,6 +179,8 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t] { return t.continueOr([&t] { return t.createFolder(); }); };
              row.applied = [&t] { return t.foldersNamed(QStringLiteral("Mood")); };
              row.shown = [&t] { return t.shown(); };
+             // Another operator's folder made in the same collection.
+             row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
              return row;
          }},
         {"FolderRename",
@@ -173,6 +200,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t, rename] { return t.continueOr(rename); };
              row.applied = [&t] { return t.foldersNamed(QStringLiteral("New")); };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.colleagueRenamesFolder(); };
              return row;
          }},
         {"FolderDelete",
@@ -192,6 +220,8 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t, remove] { return t.continueOr(remove); };
              row.applied = [&t] { return 1 - t.foldersNamed(QStringLiteral("Gone")); };
              row.shown = [&t] { return t.shown(); };
+             // Another operator's edit of the same folder (its revision moves on).
+             row.anotherChange = [&t] { t.colleagueEdits("folders"); };
              return row;
          }},
         {"MoveToFolder",
@@ -213,6 +243,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.retry = [&t, move] { return t.continueOr(move); };
              row.applied = [&t] { return t.firstReference().contains(QStringLiteral("folder_id")) ? 1 : 0; };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.colleagueEdits("references"); };
              return row;
          }},
         {"AttachPrepare",
@@ -228,6 +259,10 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              // The upload's operation on the stand-in: prepared once under its id.
              row.applied = [&t] { return int(t.assets->operations.size()); };
              row.shown = [&t] { return t.shown(); };
+             // Read back under its operation id: found, or not there (404).
+             row.checkRead = localbackend::RequestMatch::prefix(kAssetFunction + QStringLiteral("operations/"),
+                                                                QStringLiteral("GET"));
+             row.makesRecordNobodyHolds = "a new upload's operation";
              return row;
          }},
         {"AttachIntoAFolder",
@@ -250,6 +285,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
                  return placed;
              };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.colleagueRenamesFolder(); };
              return row;
          }},
         {"KeptChangeContinued",
@@ -279,6 +315,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.network = [&t] { return t.state->service().network(); };
              row.applied = [&t] { return t.foldersNamed(QStringLiteral("Mood")); };
              row.shown = [&t] { return t.shown(); };
+             row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
              return row;
          }},
         {"CancelUpload",
@@ -302,6 +339,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
                  return cancelled;
              };
              row.shown = [&t] { return t.shown(); };
+             row.makesRecordNobodyHolds = "this console's own upload operation";
              return row;
          }},
     };

@@ -50,6 +50,12 @@ protected:
         made.typed = std::move(typed);
         made.typedText = std::move(typedText);
         made.takesNextWrite = [this] { return desk().canWrite(); };
+        // Another operator's edit of the same Story's concept.
+        made.anotherChange = [this] {
+            QJsonObject &story = data->stories[0];
+            story.insert(QStringLiteral("concept"), QStringLiteral("A colleague's concept"));
+            story.insert(QStringLiteral("revision"), story.value(QStringLiteral("revision")).toInteger() + 1);
+        };
         return made;
     }
     // The sheet redraws from the desk: the change shows once its Story data holds it.

@@ -67,7 +67,7 @@ public:
 
     // The document save's row: `prepare` opens the editor, `typed` reads
     // its title back.
-    WriteFaultRow saveRow(std::function<void()> prepare, std::function<QString()> typed)
+    WriteFaultRow saveRow(std::function<void()> prepare, std::function<QString()> typed, const char *made)
     {
         WriteFaultRow row;
         row.request = rpc("orvo_tovel_save_story_document");
@@ -78,6 +78,7 @@ public:
         row.shown = [this] { return shown(); };
         row.typed = std::move(typed);
         row.typedText = QStringLiteral("Coast");
+        row.makesRecordNobodyHolds = made;
         return row;
     }
 
@@ -91,13 +92,13 @@ const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &StoryDocumen
              return t.saveRow([&t] { t.editingLetter(); }, [&t] {
                  return t.store->editor() && t.store->editor()->letter ? t.store->editor()->letter->projectTitle
                                                                        : QString();
-             });
+             }, "a new letter of the Story");
          }},
         {"SaveCallSheet", [](StoryDocumentWriteFaultTest &t) {
              return t.saveRow([&t] { t.editingSheet(); }, [&t] {
                  return t.store->editor() && t.store->editor()->sheet ? t.store->editor()->sheet->productionTitle
                                                                       : QString();
-             });
+             }, "a new call sheet for the Story's shoot day");
          }},
     };
     return table;
