@@ -132,6 +132,14 @@ void PaintedRowList::leaveEvent(QEvent *event)
     QListView::leaveEvent(event);
 }
 
+void PaintedRowList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Every row is one height whatever it holds, so a changed row (a
+    // portrait arriving) is repainted without QListView's own answer, which
+    // lays every row out again: milliseconds a portrait at 190,000 rows.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void PaintedRowList::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex at = indexAt(event->pos());
