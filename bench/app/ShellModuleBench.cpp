@@ -16,7 +16,9 @@
 //
 // Counters (ms, wall clock): cold_median, cold_worst, warm_median, warm_worst
 // over every module row; per module, <module>_cold and <module>_warm (the
-// median of its warm presses); unsettled: presses still busy after 10 s.
+// median of its warm presses) and <module>_warm_first_paint (the median of
+// its warm presses until the first paint, what the store holds shown before
+// any answer); unsettled: presses still busy after 10 s.
 
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SidebarView.h"
@@ -107,6 +109,10 @@ public:
     // The first paint after `after` (the last answer seen), or -1.
     qint64 after = 0;
     qint64 firstAfter = -1;
+    // The first paint after `since` (the press), or -1: the module as it is
+    // shown before any answer (what its store already holds).
+    qint64 since = 0;
+    qint64 firstSince = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -116,6 +122,8 @@ protected:
             lastPaint = m_clock.nsecsElapsed();
             if (firstAfter < after)
                 firstAfter = lastPaint;
+            if (firstSince < since)
+                firstSince = lastPaint;
         }
         return false;
     }
@@ -212,6 +220,8 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
     };
 
     std::map<TovelModule, std::vector<double>> pressed;
+    // Warm presses: the press until the module's first paint.
+    std::map<TovelModule, std::vector<double>> shownFirst;
     std::vector<double> cold;
     std::vector<double> warm;
     for (auto _ : state) {
@@ -222,10 +232,14 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             const qint64 press = clock.nsecsElapsed();
             paints.lastPaint = -1;
             paints.firstAfter = -1;
+            paints.since = press;
+            paints.firstSince = -1;
             button->click();
             const qint64 painted = settle(press);
             const double ms = painted < press ? 0 : double(painted - press) / 1e6;
             std::vector<double> &seen = pressed[module];
+            if (!seen.empty())
+                shownFirst[module].push_back(paints.firstSince < press ? 0 : double(paints.firstSince - press) / 1e6);
             (seen.empty() ? cold : warm).push_back(ms);
             seen.push_back(ms);
         }
@@ -241,6 +255,7 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
         const std::string name = rawValue(module).toStdString();
         state.counters[name + "_cold"] = seen.front();
         state.counters[name + "_warm"] = median(std::vector<double>(seen.begin() + 1, seen.end()));
+        state.counters[name + "_warm_first_paint"] = median(shownFirst[module]);
     }
     shell.reset();
     workspace.clear();

@@ -5,7 +5,8 @@
 // - scroll: the whole list, top to bottom, one viewport per frame, each
 //   frame painted (median and worst frame as counters);
 // - keystroke: one character typed into the search field, the store's list
-//   rebuilt and the rows painted again.
+//   rebuilt and the rows painted again;
+// - a portrait arriving: one shown row changed and the rows painted again.
 
 #include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
@@ -204,6 +205,22 @@ void BM_ContactsFirstKeystrokeAfterBook(benchmark::State &state)
     frames.report(state);
 }
 BENCHMARK(BM_ContactsFirstKeystrokeAfterBook)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A portrait arriving: the model says one shown row changed (as its
+// portrait's load does) and the rows are painted again.
+void BM_ContactsPortraitArrives(benchmark::State &state)
+{
+    ContactsBench &b = bench();
+    ContactsTableModel *model = b.page->model();
+    int i = 0;
+    for (auto _ : state) {
+        const QModelIndex at = model->index(i++ % 10);
+        emit model->dataChanged(at, at, {Qt::DecorationRole});
+        b.viewport()->repaint();
+    }
+    state.counters["rows"] = double(model->rowCount());
+}
+BENCHMARK(BM_ContactsPortraitArrives)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The store's share of a keystroke: the same steps on a store of its own,
 // with no page, its list rebuilt and nothing painted.

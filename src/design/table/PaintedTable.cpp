@@ -132,6 +132,14 @@ void PaintedRowList::leaveEvent(QEvent *event)
     QListView::leaveEvent(event);
 }
 
+void PaintedRowList::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Every row is one height whatever it holds, so a changed row (a
+    // portrait arriving) is repainted without QListView's own answer, which
+    // lays every row out again: milliseconds a portrait at 190,000 rows.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void PaintedRowList::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex at = indexAt(event->pos());
@@ -264,6 +272,10 @@ void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRow
     m_model = model;
     m_delegate = new PaintedRowDelegate(*this, rowHeight, std::move(paintContent));
     m_list->setItemDelegate(m_delegate);
+    // Every row is as tall as the delegate says: given as the grid, a new
+    // list's layout steps by it instead of asking each row its size (a third
+    // of that pass at 160,000 rows). The rows stay as wide as the list.
+    m_list->setGridSize(QSize(1, m_delegate->sizeHint(QStyleOptionViewItem(), QModelIndex()).height()));
     m_list->setModel(model);
     if (!model)
         return;
