@@ -26,6 +26,7 @@
 #include "support/SheetGateFlip.h"
 
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QAbstractButton>
 
 #include <algorithm>
@@ -245,6 +246,22 @@ const std::vector<KeyboardRowEntry> &RelationshipKeyboardTest::rows()
              made.controls = {QStringLiteral("Close relationship"), QStringLiteral("Opportunity in this relationship"),
                               QStringLiteral("Archive opportunity")};
              return made;
+         }},
+        {"RelationshipPageUpdateInEdit",
+         [](KeyboardConsole &console) {
+             return row([&console]() -> QWidget * {
+                 TovelRelationshipWorkspaceView *page = openRelationshipPage(console);
+                 if (!page)
+                     return nullptr;
+                 for (const TovelRelationshipEvent &entry : page->state().historyColumnEvents()) {
+                     if (!page->state().editingNote() && page->state().noteButtonsShown(entry))
+                         page->state().beginNoteEdit(entry);
+                 }
+                 if (!page->state().editingNote()
+                     || !waitUntil([&] { return page->findChild<QPlainTextEdit *>() != nullptr; }, kStandInFinishes))
+                     return nullptr;
+                 return page->window();
+             });
          }},
         {"RelationshipRecordUpdate",
          [](KeyboardConsole &console) {

@@ -241,6 +241,35 @@ TEST_F(RelationshipHistoryViews, ALongHistoryMeasuresWhatIsShownAndKeepsPlatesIn
     EXPECT_GE(rows->height(), rows->plateRect(300).bottom());
 }
 
+// While an update is edited its plate offers nothing to press: the arrows
+// pass through it as a whole, and Tab goes from the history to its form.
+TEST_F(RelationshipHistoryViews, TheEditedPlateIsPassedAsAWholeAndTabReachesItsForm)
+{
+    ASSERT_TRUE(openPage());
+    RelationshipHistorySection *section = showSection(QSize(720, 420));
+    RelationshipHistoryPlates *rows = section->list()->rows();
+    page->beginNoteEdit(rows->entry(2));
+    settle(*section);
+    RelationshipHistoryNoteForm *form = section->list()->noteForm();
+    ASSERT_TRUE(form);
+    using Focus = RelationshipHistoryPlates::Focus;
+    rows->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rows->focused(), (Focus{0, Target::title}));
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(rows->focused(), (Focus{2, Target::title})) << "the edited plate";
+    EXPECT_FALSE(rows->targetEnabled(2, Target::title));
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_EQ(page->page(), TovelRelationshipPage::history()) << "nothing of the edited plate is pressed";
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(rows->focused(), (Focus{3, Target::title}));
+    QTest::keyClick(rows, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(form->isAncestorOf(next)) << "Tab goes on to the form, not " << next->metaObject()->className();
+    page->cancelNoteEdit();
+}
+
 TEST_F(RelationshipHistoryViews, EditFormSavesThroughThePageAndHidesEveryOtherButton)
 {
     ASSERT_TRUE(openPage());

@@ -77,6 +77,18 @@ void RelationshipHistoryPlates::setEditor(std::optional<QUuid> id, QWidget *edit
     if (editor) {
         editor->setParent(this);
         editor->installEventFilter(this);
+        // Tab goes from the history into the form standing in it, then on
+        // past the list; taken in as a child it would come last of all.
+        QList<QWidget *> stops;
+        for (QWidget *next = editor->nextInFocusChain(); next && next != editor; next = next->nextInFocusChain()) {
+            if (editor->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy())
+                stops.append(next);
+        }
+        QWidget *previous = this;
+        for (QWidget *stop : std::as_const(stops)) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
     m_tried.clear();
     for (int n = 0; n < count(); ++n)
@@ -309,8 +321,12 @@ void RelationshipHistoryPlates::bringIntoView(const QRect &rect)
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
             continue;
-        const QPoint centre = mapTo(area->widget(), rect.center());
-        area->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 8, std::min(rect.height() / 2 + 8, 200));
+        // The whole plate where it fits, else its top (its ring's top edge
+        // and its title are seen).
+        const QPoint top = mapTo(area->widget(), rect.topLeft());
+        const QPoint bottom = mapTo(area->widget(), rect.bottomLeft());
+        area->ensureVisible(top.x(), bottom.y(), 8, 8);
+        area->ensureVisible(top.x(), top.y(), 8, 8);
         return;
     }
 }
@@ -447,8 +463,18 @@ void RelationshipHistoryPlates::focusInEvent(QFocusEvent *event)
         m_focus = plateFocus(0, Target::title).value_or(Focus{});
     else if (!targetEnabled(m_focus.index, m_focus.target))
         m_focus = plateFocus(m_focus.index, m_focus.target).value_or(Focus{});
-    if (m_focus.index >= 0 && event->reason() != Qt::MouseFocusReason)
+    if (m_focus.index >= 0 && event->reason() != Qt::MouseFocusReason) {
         bringIntoView(plateRect(m_focus.index));
+        // Again once Tab's scroll area has shown the list: it centres a list
+        // taller than its view, which may take the plate out of sight.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && m_focus.index >= 0 && m_focus.index < count())
+                    bringIntoView(plateRect(m_focus.index));
+            },
+            Qt::QueuedConnection);
+    }
     announcePaintedItemFocus(this, m_focus.index);
     update();
 }
