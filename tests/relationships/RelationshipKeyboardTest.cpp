@@ -1,19 +1,35 @@
-// The brand library in the console's shell over the demo desk, opened from
-// the Leads page, as the keyboard and a screen reader meet it.
+// The relationship pages and editors in the console's shell over the demo
+// desk, as the keyboard and a screen reader meet them: the brand library and
+// the Leads page's sheets opened from the Leads page, a lead's relationship
+// page with its sub-page, and the organisation sheet of a person's brand
+// panel in the desk's inspector.
 #include "support/KeyboardTable.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/brands/TovelContactBrandAssociations.h"
+#include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
+#include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInspectorSections.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
+#include "support/SheetGateFlip.h"
 
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
+
+#include <algorithm>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,27 +72,157 @@ QWidget *shownDialog(SheetHost *sheet)
     return sheet->dialog();
 }
 
-// The Leads page's brand library; its dialog.
-QWidget *openBrandLibrary(KeyboardConsole &console)
+// The Leads page on `kind`'s leads, ready; with `lead`, that lead selected
+// and its inspector shown.
+EditorialLeadsView *openLeads(KeyboardConsole &console, const QString &kind,
+                              std::optional<QString> leadTitle = std::nullopt)
 {
     EditorialDeskView *view = openDesk(console);
     if (!view)
         return nullptr;
     EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-    desk.leadsNavigation().kind = QStringLiteral("brand");
-    desk.leadsNavigation().notify();
+    TovelLeadsNavigation &navigation = desk.leadsNavigation();
+    navigation.kind = kind;
+    if (leadTitle) {
+        for (const TovelOpportunity &lead : desk.relationships()->data()->opportunities)
+            if (lead.title == *leadTitle)
+                navigation.selected = lead.id;
+        navigation.inspectorVisible = true;
+    }
+    navigation.notify();
     desk.showPage(QStringLiteral("Leads"));
     EditorialLeadsView *leads = nullptr;
     if (!waitUntil(
             [&] {
                 leads = view->findChild<EditorialLeadsView *>();
-                return leads && leads->isVisible() && leads->ready();
+                return leads && leads->isVisible() && leads->ready()
+                       && (!leadTitle || (leads->inspector() && leads->inspector()->row().o.title == *leadTitle));
             },
             kStandInFinishes))
         return nullptr;
+    return leads;
+}
+
+// The Leads page's brand library; its dialog.
+QWidget *openBrandLibrary(KeyboardConsole &console)
+{
+    EditorialLeadsView *leads = openLeads(console, QStringLiteral("brand"));
+    if (!leads)
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
     desk.leadsNavigation().library = true;
     desk.leadsNavigation().notify();
     return shownDialog(leads->librarySheet());
+}
+
+// The dialog of the sheet shown over the shell once its content is, or
+// holds, a `form`.
+QWidget *shownForm(KeyboardConsole &console, const char *form)
+{
+    SheetHost *sheet = nullptr;
+    if (!waitUntil(
+            [&] {
+                sheet = shownSheetUnder(console.stage().shell());
+                if (!sheet || !sheet->content())
+                    return false;
+                if (sheet->content()->inherits(form))
+                    return true;
+                const QList<QWidget *> shown = sheet->content()->findChildren<QWidget *>();
+                return std::any_of(shown.cbegin(), shown.cend(),
+                                   [form](const QWidget *child) { return child->inherits(form) && child->isVisible(); });
+            },
+            kStandInFinishes))
+        return nullptr;
+    return shownDialog(sheet);
+}
+
+// The relationship page of the demo's portfolio lead in the desk's sheet,
+// once its history shows.
+TovelRelationshipWorkspaceView *openRelationshipPage(KeyboardConsole &console)
+{
+    EditorialDeskView *view = openDesk(console);
+    if (!view)
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    if (!waitUntil([&] { return desk.phase() == EditorialLoad::loaded && desk.canWrite(); }, kStandInFinishes))
+        return nullptr;
+    TovelRelationshipState *store = desk.relationships();
+    std::optional<QUuid> portfolio;
+    for (const TovelOpportunity &lead : store->data()->opportunities)
+        if (lead.title == QLatin1String("Portfolio story"))
+            portfolio = lead.id;
+    if (!portfolio)
+        return nullptr;
+    view->viewState().update(view->viewState().discussionOpportunity, portfolio);
+    TovelRelationshipWorkspaceView *page = nullptr;
+    waitUntil(
+        [&] {
+            SheetHost &sheet = view->sheets().relationshipSheet();
+            page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
+            return page && !page->state().historyColumnEvents().isEmpty() && !store->isBusy()
+                   && sheet.dialog() && sheet.dialog()->isVisible();
+        },
+        kStandInFinishes);
+    if (page)
+        shownDialog(&view->sheets().relationshipSheet());
+    return page;
+}
+
+// The sub-page sheet of the relationship page on `sub`.
+QWidget *openSubPage(KeyboardConsole &console, const std::function<TovelRelationshipPage(RelationshipPageState &)> &sub)
+{
+    TovelRelationshipWorkspaceView *page = openRelationshipPage(console);
+    if (!page)
+        return nullptr;
+    page->state().navigate(sub(page->state()), false);
+    return shownDialog(page->subPageSheet());
+}
+
+// The organisation sheet of the brand panel of the first Directory contact
+// on the desk's shortlist, in the inspector: the link page, or (`create`)
+// the new organisation's.
+QWidget *openOrganisationDestination(KeyboardConsole &console, bool create)
+{
+    EditorialDeskView *view = openDesk(console);
+    if (!view)
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    std::optional<EditorialEntry> contact;
+    for (const EditorialEntry &entry : desk.workspace()->entries) {
+        if (!contact && entry.identity.contactId && entry.identity.state == QLatin1String("available")
+            && entry.issueId == *desk.selectedIssue() && !entry.archived)
+            contact = entry;
+    }
+    if (!contact)
+        return nullptr;
+    desk.selectEntry(contact->id);
+    EditorialDeskState::Filters filters = desk.filters();
+    filters.inspectorVisible = true;
+    desk.setFilters(filters);
+    TovelContactBrandAssociationsView *brands = nullptr;
+    if (!waitUntil(
+            [&] {
+                QWidget *block = view->findChild<QWidget *>(QStringLiteral("deskRepresentationBlock"));
+                brands = block ? block->findChild<TovelContactBrandAssociationsView *>() : nullptr;
+                return brands && brands->isVisible() && !brands->panel()->store().isBusy()
+                       && brands->panel()->store().data().has_value();
+            },
+            kStandInFinishes))
+        return nullptr;
+    TovelContactBrandAssociations &panel = *brands->panel();
+    panel.startLink(TovelOrganisationKind::brand());
+    if (create)
+        panel.navigate(TovelAssociationPage::create);
+    SheetHost *sheet = brands->destinationSheet();
+    if (!waitUntil(
+            [&] {
+                auto *destination = qobject_cast<TovelOrganisationDestination *>(sheet->content());
+                return sheet->isShown() && destination
+                       && (create ? destination->createPage() != nullptr : destination->linkPage() != nullptr);
+            },
+            kStandInFinishes))
+        return nullptr;
+    return shownDialog(sheet);
 }
 
 KeyboardRow row(std::function<QWidget *()> open)
@@ -91,6 +237,117 @@ const std::vector<KeyboardRowEntry> &RelationshipKeyboardTest::rows()
     static const std::vector<KeyboardRowEntry> table = {
         {"BrandLibrary",
          [](KeyboardConsole &console) { return row([&console] { return openBrandLibrary(console); }); }},
+        {"RelationshipPage",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console]() -> QWidget * {
+                 TovelRelationshipWorkspaceView *page = openRelationshipPage(console);
+                 return page ? page->window() : nullptr;
+             });
+             made.controls = {QStringLiteral("Close relationship"), QStringLiteral("Opportunity in this relationship"),
+                              QStringLiteral("Archive opportunity")};
+             return made;
+         }},
+        {"RelationshipPageUpdateInEdit",
+         [](KeyboardConsole &console) {
+             return row([&console]() -> QWidget * {
+                 TovelRelationshipWorkspaceView *page = openRelationshipPage(console);
+                 if (!page)
+                     return nullptr;
+                 for (const TovelRelationshipEvent &entry : page->state().historyColumnEvents()) {
+                     if (!page->state().editingNote() && page->state().noteButtonsShown(entry))
+                         page->state().beginNoteEdit(entry);
+                 }
+                 if (!page->state().editingNote()
+                     || !waitUntil([&] { return page->findChild<QPlainTextEdit *>() != nullptr; }, kStandInFinishes))
+                     return nullptr;
+                 return page->window();
+             });
+         }},
+        {"RelationshipRecordUpdate",
+         [](KeyboardConsole &console) {
+             return row([&console] {
+                 return openSubPage(console, [](RelationshipPageState &) { return TovelRelationshipPage::update(); });
+             });
+         }},
+        {"RelationshipEntryDetail",
+         [](KeyboardConsole &console) {
+             return row([&console] {
+                 return openSubPage(console, [](RelationshipPageState &page) {
+                     return TovelRelationshipPage::event(page.historyColumnEvents().first().id);
+                 });
+             });
+         }},
+        {"OrganisationLink",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console] { return openOrganisationDestination(console, false); });
+             made.controls = {QStringLiteral("Search brands")};
+             // The list opens as the search takes the focus and as one
+             // types: its chevron is the pointer's way to it.
+             made.outOfReach = {QStringLiteral("open")};
+             return made;
+         }},
+        {"OrganisationCreate",
+         [](KeyboardConsole &console) { return row([&console] { return openOrganisationDestination(console, true); }); }},
+        {"NewOpportunity",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console]() -> QWidget * {
+                 EditorialLeadsView *leads = openLeads(console, QStringLiteral("brand"));
+                 if (!leads)
+                     return nullptr;
+                 TovelLeadsNavigation &navigation = console.session().publishingState().editorialDesk().leadsNavigation();
+                 navigation.creating = true;
+                 navigation.notify();
+                 return shownDialog(leads->creationSheet());
+             });
+             made.controls = {QStringLiteral("Brand name")};
+             return made;
+         }},
+        {"OpportunityEditor",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console]() -> QWidget * {
+                 EditorialLeadsView *leads = openLeads(console, QStringLiteral("brand"));
+                 if (!leads || leads->rows().isEmpty())
+                     return nullptr;
+                 leads->openEditor(leads->rows().first());
+                 return shownDialog(leads->editorSheet());
+             });
+             made.controls = {QStringLiteral("Opportunity stage"), QStringLiteral("Accountable owner"),
+                              QStringLiteral("Opportunity contact"), QStringLiteral("Action owner"),
+                              QStringLiteral("Next action due date")};
+             return made;
+         }},
+        {"OpportunityLinks",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console]() -> QWidget * {
+                 EditorialLeadsView *leads =
+                     openLeads(console, QStringLiteral("brand"), QStringLiteral("Spring cover partnership"));
+                 LeadStoryMenu *menu = leads ? leads->inspector()->storyMenu() : nullptr;
+                 if (!menu || !waitUntil([&] { return menu->isEnabled() && menu->linkItem()->isEnabled(); },
+                                         kStandInFinishes))
+                     return nullptr;
+                 menu->linkItem()->trigger();
+                 return shownForm(console, "orvo::OpportunityLinksView");
+             });
+             made.controls = {QStringLiteral("Search Stories")};
+             // As in the organisation row: the chevron is the pointer's way to the list.
+             made.outOfReach = {QStringLiteral("open")};
+             return made;
+         }},
+        {"RecordUpdate",
+         [](KeyboardConsole &console) {
+             KeyboardRow made = row([&console]() -> QWidget * {
+                 EditorialLeadsView *leads =
+                     openLeads(console, QStringLiteral("brand"), QStringLiteral("Spring cover partnership"));
+                 auto *open = leads ? leads->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadRecordUpdate"))
+                                    : nullptr;
+                 if (!open || !waitUntil([&] { return open->isEnabled(); }, kStandInFinishes))
+                     return nullptr;
+                 open->click();
+                 return shownForm(console, "orvo::OperationalEventEditorView");
+             });
+             made.controls = {QStringLiteral("Operational update type"), QStringLiteral("Statement source contact")};
+             return made;
+         }},
     };
     return table;
 }

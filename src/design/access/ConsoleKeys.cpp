@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QWidget>
 
 namespace orvo {
 
@@ -247,6 +248,18 @@ void installConsoleKeys(QApplication &application)
     installed = new ConsoleKeys(&application);
     installConsoleAccessibility();
     application.installEventFilter(installed);
+}
+
+bool focusFirstControl(QWidget &container, Qt::FocusReason reason)
+{
+    for (QWidget *next = container.nextInFocusChain(); next && next != &container; next = next->nextInFocusChain()) {
+        if (!container.isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled()
+            || !next->isVisibleTo(&container) || next->focusProxy())
+            continue;
+        next->setFocus(reason);
+        return true;
+    }
+    return false;
 }
 
 } // namespace orvo

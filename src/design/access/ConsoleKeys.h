@@ -1,6 +1,9 @@
 #pragma once
 
+#include <Qt>
+
 class QApplication;
+class QWidget;
 
 namespace orvo {
 
@@ -18,5 +21,11 @@ namespace orvo {
 // - a button showing no caption is named by its tooltip, without the key
 //   hint in brackets, unless it was given a name of its own.
 void installConsoleKeys(QApplication &application);
+
+// Gives the focus to the first control Tab stops at inside `container` (in
+// Tab's order), not to the container: a page shown in a sheet starts at its
+// first control and Tab goes round its controls back to it. Answers false,
+// leaving the focus as it was, when the container holds none.
+bool focusFirstControl(QWidget &container, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 } // namespace orvo

@@ -200,7 +200,7 @@ void DeskButtonChrome::focusInEvent(QFocusEvent *event)
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (!m_focusOverlay) {
         m_focusOverlay = new OrvoSurfaceOverlay(this, QMargins(ringReach, ringReach, ringReach, ringReach),
-                                                OrvoSurfaceOverlay::Placement::Above,
+                                                OrvoSurfaceOverlay::Placement::Focus,
                                                 [this](QPainter &painter, const QRectF &buttonRect) {
                                                     paintFocusRings(painter, buttonRect);
                                                 });

@@ -34,7 +34,7 @@ public:
         const int reach = int(std::ceil(std::max<qreal>(0, shape.offset) + kStroke)) + 1;
         m_reach = reach;
         m_overlay = new OrvoSurfaceOverlay(around ? around : target, QMargins(reach, reach, reach, reach),
-                                           OrvoSurfaceOverlay::Placement::Above,
+                                           OrvoSurfaceOverlay::Placement::Focus,
                                            [this](QPainter &painter, const QRectF &box) { paint(painter, box); });
         target->installEventFilter(this);
     }

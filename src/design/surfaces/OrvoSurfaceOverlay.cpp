@@ -55,6 +55,8 @@ QWidget *OrvoSurfaceOverlay::host() const
     QWidget *limit = parent;
     while (!limit->isWindow() && !isViewport(limit) && limit->parentWidget())
         limit = limit->parentWidget();
+    if (m_placement == Placement::Focus)
+        return limit;
     // The lowest ancestor in which the grown box is seen whole: it fits in
     // that ancestor and in each one above it up to the limit.
     const QRect grown = m_target->geometry().marginsAdded(m_margins);
@@ -116,10 +118,19 @@ void OrvoSurfaceOverlay::follow()
     }
     const QRect targetBox(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
     setGeometry(targetBox.marginsAdded(m_margins));
-    if (m_placement == Placement::Above)
-        raise();
-    else
+    if (m_placement == Placement::Below) {
         stackUnder(m_target);
+    } else {
+        raise();
+        // A focus ring stays over the layers raised after it.
+        if (m_placement == Placement::Above) {
+            for (QObject *sibling : parentWidget()->children()) {
+                auto *layer = qobject_cast<OrvoSurfaceOverlay *>(sibling);
+                if (layer && layer->m_placement == Placement::Focus && layer->isVisible())
+                    layer->raise();
+            }
+        }
+    }
     if (isHidden())
         show();
 }

@@ -14,14 +14,17 @@ namespace orvo {
 // it is a sibling stacked just under it. Above it, it hangs off the nearest
 // ancestor with room for it (a ring around a button that fills a bar is not
 // cut off by the bar), up to the window or the viewport of the scroll area
-// the target is in, stacked above that ancestor's children. Without a parent
-// widget the target has no room outside itself and the layer stays hidden.
+// the target is in, stacked above that ancestor's children. A focus ring
+// hangs off that window or viewport itself, above every other layer there: a
+// plate's rim or glow hung higher than the ring would otherwise wash it out
+// where they cross. Without a parent widget the target has no room outside
+// itself and the layer stays hidden.
 class OrvoSurfaceOverlay : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Placement { Above, Below };
+    enum class Placement { Above, Below, Focus };
     // painter, and the target's rectangle in the layer's coordinates.
     using Painter = std::function<void(QPainter &, const QRectF &)>;
 

@@ -3,6 +3,7 @@
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/plate/AvatarView.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -38,6 +39,8 @@ TovelRelationshipLinkRow::TovelRelationshipLinkRow(QString title, QString subtit
     m_title = title;
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
+    // The underlined title alone is too faint a sign of the keyboard's focus.
+    attachFocusRing(this, FocusRingShape{6, 2});
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (person) {

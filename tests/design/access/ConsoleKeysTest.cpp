@@ -3,6 +3,7 @@
 #include "design/access/ConsoleKeys.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
+#include "design/surfaces/OrvoSurfaceOverlay.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -490,6 +494,90 @@ TEST(ConsoleKeysTest, AFocusRingScrollsIntoViewWhole)
     tall->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 650) << "a card taller than the viewport is not scrolled";
+}
+
+// A ring around a control inside a plate shows over the plate's rim, a
+// layer that hangs higher than the ring would (the plate fills its rail, so
+// the rim grown past it does not fit there): the rim, drawn last, would wash
+// the ring out where they cross.
+TEST(ConsoleKeysTest, AFocusRingShowsOverAPlatesRimHungAboveIt)
+{
+    QWidget window;
+    window.resize(260, 120);
+    auto *rail = new QWidget(&window);
+    rail->setGeometry(20, 20, 200, 60);
+    auto *plate = new QWidget(rail);
+    plate->setGeometry(0, 0, 200, 60);
+    auto *control = new QFrame(plate);
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->setGeometry(60, 20, 30, 16);
+    attachFocusRing(control, {6, 3});
+    auto *rim = new OrvoSurfaceOverlay(plate, QMargins(1, 1, 1, 1), OrvoSurfaceOverlay::Placement::Above,
+                                       [](QPainter &painter, const QRectF &box) {
+                                           QColor wash = palette::canvas();
+                                           wash.setAlphaF(0.92);
+                                           painter.fillRect(box, wash);
+                                       });
+    rim->setActive(true);
+    ASSERT_TRUE(test::activate(&window));
+    // The window's activation gave it the focus; the keyboard gives it again.
+    control->clearFocus();
+    const QRect around(control->mapTo(&window, QPoint(-8, -8)), control->size() + QSize(16, 16));
+    const QImage unfocused = window.grab(around).toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(showsFocusRing(control));
+    const QImage focused = window.grab(around).toImage();
+    // WCAG's contrast of two opaque colours.
+    const auto contrast = [](QRgb a, QRgb b) {
+        const auto luminance = [](QRgb rgb) {
+            const auto channel = [](int value) {
+                const double c = value / 255.0;
+                return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+        };
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    int strong = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            strong += contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0 ? 1 : 0;
+    EXPECT_GT(strong, 2 * (control->width() + control->height())) << "the ring shows all round, over the rim";
+}
+
+// A page shown in a sheet starts at its first control: the container
+// itself takes no focus, controls hidden or off are passed over.
+TEST(ConsoleKeysTest, TheFirstControlOfAContainerTakesTheFocus)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *page = new QWidget(&window);
+    column->addWidget(page);
+    auto *inside = new QVBoxLayout(page);
+    auto *hidden = new QPushButton(QStringLiteral("Hidden"), page);
+    hidden->hide();
+    auto *off = new QPushButton(QStringLiteral("Off"), page);
+    off->setEnabled(false);
+    auto *label = new QLabel(QStringLiteral("Caption"), page);
+    auto *first = new QLineEdit(page);
+    auto *second = new QPushButton(QStringLiteral("Save"), page);
+    for (QWidget *widget : {static_cast<QWidget *>(hidden), static_cast<QWidget *>(off), static_cast<QWidget *>(label),
+                            static_cast<QWidget *>(first), static_cast<QWidget *>(second)})
+        inside->addWidget(widget);
+    auto *outside = new QPushButton(QStringLiteral("Outside"), &window);
+    column->addWidget(outside);
+    ASSERT_TRUE(test::activate(&window));
+    outside->setFocus();
+    EXPECT_TRUE(focusFirstControl(*page));
+    EXPECT_TRUE(first->hasFocus());
+
+    QWidget empty(&window);
+    outside->setFocus();
+    EXPECT_FALSE(focusFirstControl(empty)) << "a container without controls leaves the focus where it was";
+    EXPECT_TRUE(outside->hasFocus());
 }
 
 } // namespace

@@ -136,20 +136,12 @@ const std::vector<KeyboardRowEntry> &OverviewKeyboardTest::rows()
     static const std::vector<KeyboardRowEntry> table = {
         {"EditingEveryWidget",
          [](KeyboardConsole &console) {
-             KeyboardRow row = overviewRow(
+             return overviewRow(
                  [&console]() -> QWidget * {
                      OverviewModuleView *view = editingEveryWidget(console);
                      return view ? view->window() : nullptr;
                  },
                  {QStringLiteral("Remove widget"), QStringLiteral("Widget size S")});
-             for (const char *control : {"widgetSize-S", "widgetSize-M", "widgetTarget"})
-                 row.knownFaults.push_back(
-                     {QString::fromLatin1(control),
-                      "in the light theme the desk button's ring over the chrome bar of a widget still waiting "
-                      "for its record (RSVP, guest activity, letter) reads 2.8:1 along its top edge (two "
-                      "blended rows, #878582 over #e3e1dc), just under 3:1; its other sides and the dark theme "
-                      "pass; not found yet"});
-             return row;
          }},
         {"EveryWidget",
          [](KeyboardConsole &console) {

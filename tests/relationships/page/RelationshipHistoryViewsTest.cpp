@@ -161,18 +161,37 @@ TEST_F(RelationshipHistoryViews, TitleLinksAndButtonsAnswerPointerKeyboardAndAss
     page->dismissSubPage();
     ASSERT_EQ(page->page(), TovelRelationshipPage::history());
 
-    // Tab walks the title link and the buttons of each plate in turn; the
-    // plate that takes the focus is brought into view.
+    // The history is one Tab stop read as a list: Up and Down move from
+    // plate to plate (keeping the part focused where the next plate has
+    // it), Left and Right through a plate's title link and buttons, Home and
+    // End to either end; the plate that takes the focus is brought into view.
     rows->clearFocus();
     rows->setFocus(Qt::TabFocusReason);
     using Focus = RelationshipHistoryPlates::Focus;
+    EXPECT_EQ(rows->focused(), (Focus{1, Target::title})) << "the focus comes back to the plate clicked last";
+    QTest::keyClick(rows, Qt::Key_Home);
     EXPECT_EQ(rows->focused(), (Focus{0, Target::title}));
-    const Focus walk[] = {{0, Target::edit}, {0, Target::remove}, {1, Target::title}, {2, Target::title},
-                          {2, Target::edit}, {2, Target::remove}, {3, Target::title}};
-    for (const Focus &next : walk) {
-        QTest::keyClick(rows, Qt::Key_Tab);
-        EXPECT_EQ(rows->focused(), next) << next.index;
+    const struct
+    {
+        Qt::Key key;
+        Focus then;
+    } walk[] = {{Qt::Key_Right, {0, Target::edit}}, {Qt::Key_Right, {0, Target::remove}},
+                {Qt::Key_Right, {0, Target::remove}}, {Qt::Key_Down, {1, Target::title}},
+                {Qt::Key_Down, {2, Target::title}},   {Qt::Key_Right, {2, Target::edit}},
+                {Qt::Key_Left, {2, Target::title}},   {Qt::Key_Right, {2, Target::edit}},
+                {Qt::Key_Up, {1, Target::title}},     {Qt::Key_End, {3, Target::title}},
+                {Qt::Key_Home, {0, Target::title}},   {Qt::Key_Up, {0, Target::title}},
+                {Qt::Key_Down, {1, Target::title}},   {Qt::Key_Down, {2, Target::title}},
+                {Qt::Key_Down, {3, Target::title}},   {Qt::Key_Down, {3, Target::title}}};
+    for (const auto &step : walk) {
+        QTest::keyClick(rows, step.key);
+        EXPECT_EQ(rows->focused(), step.then) << step.then.index << " after key " << step.key;
     }
+    // Tab goes on past the list, Shift+Tab comes back to the plate it left.
+    QTest::keyClick(rows, Qt::Key_Tab);
+    EXPECT_FALSE(rows->hasFocus()) << "Tab leaves the history";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(rows->focused(), (Focus{3, Target::title}));
     auto *area = window->findChild<QScrollArea *>();
     const QRect shown(rows->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
     EXPECT_TRUE(shown.intersects(rows->plateRect(3))) << "the focused plate is scrolled into view";
@@ -220,6 +239,35 @@ TEST_F(RelationshipHistoryViews, ALongHistoryMeasuresWhatIsShownAndKeepsPlatesIn
     for (int n = 1; n <= 300; ++n)
         ASSERT_EQ(rows->plateRect(n).top(), rows->plateRect(n - 1).bottom() + 1 + RelationshipHistoryPlates::kPlateSpacing) << n;
     EXPECT_GE(rows->height(), rows->plateRect(300).bottom());
+}
+
+// While an update is edited its plate offers nothing to press: the arrows
+// pass through it as a whole, and Tab goes from the history to its form.
+TEST_F(RelationshipHistoryViews, TheEditedPlateIsPassedAsAWholeAndTabReachesItsForm)
+{
+    ASSERT_TRUE(openPage());
+    RelationshipHistorySection *section = showSection(QSize(720, 420));
+    RelationshipHistoryPlates *rows = section->list()->rows();
+    page->beginNoteEdit(rows->entry(2));
+    settle(*section);
+    RelationshipHistoryNoteForm *form = section->list()->noteForm();
+    ASSERT_TRUE(form);
+    using Focus = RelationshipHistoryPlates::Focus;
+    rows->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rows->focused(), (Focus{0, Target::title}));
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(rows->focused(), (Focus{2, Target::title})) << "the edited plate";
+    EXPECT_FALSE(rows->targetEnabled(2, Target::title));
+    QTest::keyClick(rows, Qt::Key_Space);
+    EXPECT_EQ(page->page(), TovelRelationshipPage::history()) << "nothing of the edited plate is pressed";
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(rows->focused(), (Focus{3, Target::title}));
+    QTest::keyClick(rows, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(form->isAncestorOf(next)) << "Tab goes on to the form, not " << next->metaObject()->className();
+    page->cancelNoteEdit();
 }
 
 TEST_F(RelationshipHistoryViews, EditFormSavesThroughThePageAndHidesEveryOtherButton)

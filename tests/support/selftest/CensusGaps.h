@@ -24,15 +24,6 @@ struct CensusGap
 // Why most writes are missing: their stores' walks do not send them yet.
 inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request yet: the area's owner joins it";
 
-// Why the keyboard misses some screens: they belong to areas whose owners
-// are reworking them, and join the keyboard table with that work.
-inline constexpr char kEditorialDesk[] =
-    "a Leads page opportunity editor of the editorial desk (the relationship views the desk lends) no keyboard "
-    "row opens yet: EditorialDeskKeyboardTest covers the desk's own sheets, these wait for their rows";
-inline constexpr char kRelationships[] =
-    "a relationship or representation page or editor (in relationships_tests, representation_tests) no keyboard "
-    "row opens yet: its owner joins the table";
-
 inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
@@ -80,14 +71,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"write",
          "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_transform",
          kNotWalkedYet},
-        // Screens and sheets of the read-only and gate-flip rows that no keyboard row shows.
-        {"keyboard", "orvo::NewOpportunityView", kEditorialDesk},
-        {"keyboard", "orvo::OperationalEventEditorView", kEditorialDesk},
-        {"keyboard", "orvo::OpportunityEditorView", kEditorialDesk},
-        {"keyboard", "orvo::OpportunityLinksView", kEditorialDesk},
-        {"keyboard", "orvo::RelationshipSubPageHost", kRelationships},
-        {"keyboard", "orvo::TovelOrganisationDestination", kRelationships},
-        {"keyboard", "orvo::TovelRelationshipWorkspaceView", kRelationships},
     };
     return gaps;
 }

@@ -1,6 +1,7 @@
 #include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -96,7 +97,11 @@ void TovelOrganisationDestination::sync()
     }
     m_column->addWidget(m_shown);
     m_shown->show();
-    m_shown->setFocus();
+    // The link page's search takes the focus as it appears; the new
+    // organisation's page starts at its first control, not at the page
+    // itself (from which Tab would never come back).
+    if (*page == TovelAssociationPage::link || !focusFirstControl(*m_shown))
+        m_shown->setFocus();
 }
 
 TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContactBrandAssociations *panel,

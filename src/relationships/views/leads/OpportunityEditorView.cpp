@@ -91,7 +91,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     auto *menus = new FlowLayout(8);
     m_stage = new OrvoFilterMenu(this);
     m_stage->setObjectName(QStringLiteral("editorStage"));
-    m_stage->setAccessibilityTitle(QStringLiteral("Stage"));
+    m_stage->setAccessibilityTitle(QStringLiteral("Opportunity stage"));
     // The workspace's set, and closing, which only the editor offers.
     const std::optional<qint64> version =
         m_model->state() && m_model->state()->data() ? m_model->state()->data()->leadControlsVersion : std::nullopt;
@@ -103,14 +103,16 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     menus->addWidget(m_stage);
     m_outcome = new OrvoFilterMenu(this);
     m_outcome->setObjectName(QStringLiteral("editorOutcome"));
-    m_outcome->setAccessibilityTitle(QStringLiteral("Outcome"));
+    m_outcome->setAccessibilityTitle(QStringLiteral("Opportunity outcome"));
     for (const QString &key : lead_stages::outcomes())
         m_outcome->addChoice(lead_stages::label(key, talent), key);
     connect(m_outcome, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &key) { m_model->chooseOutcome(key.toString()); });
     menus->addWidget(m_outcome);
-    const auto ownerMenu = [this](const QString &name, const QString &none, std::optional<QUuid> TovelOpportunityDraft::*member) {
+    const auto ownerMenu = [this](const QString &name, const QString &title, const QString &none,
+                                  std::optional<QUuid> TovelOpportunityDraft::*member) {
         auto *menu = new OrvoFilterMenu(this);
         menu->setObjectName(name);
+        menu->setAccessibilityTitle(title);
         menu->addChoice(none, QVariant());
         for (const LeadOwnerChoice &owner : m_owners)
             menu->addChoice(owner.name, owner.id);
@@ -121,8 +123,10 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
         });
         return menu;
     };
-    m_owner = ownerMenu(QStringLiteral("editorOwner"), QStringLiteral("No owner"), &TovelOpportunityDraft::owner);
-    m_actionOwner = ownerMenu(QStringLiteral("editorActionOwner"), QStringLiteral("No action owner"), &TovelOpportunityDraft::actionOwner);
+    m_owner = ownerMenu(QStringLiteral("editorOwner"), QStringLiteral("Accountable owner"), QStringLiteral("No owner"),
+                        &TovelOpportunityDraft::owner);
+    m_actionOwner = ownerMenu(QStringLiteral("editorActionOwner"), QStringLiteral("Action owner"),
+                              QStringLiteral("No action owner"), &TovelOpportunityDraft::actionOwner);
     menus->addWidget(m_owner);
     m_contact = new OrvoFilterMenu(this);
     m_contact->setObjectName(QStringLiteral("editorContact"));
@@ -152,6 +156,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     m_due->setObjectName(QStringLiteral("editorDue"));
     m_due->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_due->setCalendarPopup(true);
+    m_due->setAccessibleName(QStringLiteral("Next action due date"));
     connect(m_due, &QDateEdit::userDateChanged, this, [this](QDate day) { m_model->setDueDateSelection(day); });
     due->addWidget(m_due);
     m_dueUnreadable = themedLabel(QStringLiteral("The saved date cannot be read. Clear it to set a new one."),

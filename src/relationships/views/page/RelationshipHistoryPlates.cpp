@@ -77,6 +77,18 @@ void RelationshipHistoryPlates::setEditor(std::optional<QUuid> id, QWidget *edit
     if (editor) {
         editor->setParent(this);
         editor->installEventFilter(this);
+        // Tab goes from the history into the form standing in it, then on
+        // past the list; taken in as a child it would come last of all.
+        QList<QWidget *> stops;
+        for (QWidget *next = editor->nextInFocusChain(); next && next != editor; next = next->nextInFocusChain()) {
+            if (editor->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy())
+                stops.append(next);
+        }
+        QWidget *previous = this;
+        for (QWidget *stop : std::as_const(stops)) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
     m_tried.clear();
     for (int n = 0; n < count(); ++n)
@@ -271,27 +283,23 @@ QList<RelationshipHistoryPlates::Focus> RelationshipHistoryPlates::targetsOf(int
     return targets;
 }
 
-std::optional<RelationshipHistoryPlates::Focus> RelationshipHistoryPlates::stepFocus(bool next) const
+std::optional<RelationshipHistoryPlates::Focus> RelationshipHistoryPlates::plateFocus(int index, Target keep) const
 {
-    if (count() == 0)
-        return std::nullopt;
-    int index = m_focus.index;
     if (index < 0 || index >= count())
-        index = next ? -1 : count();
-    else {
-        const QList<Focus> own = targetsOf(index);
-        const qsizetype at = own.indexOf(m_focus);
-        if (at >= 0 && next && at + 1 < own.size())
-            return own.at(at + 1);
-        if (at > 0 && !next)
-            return own.at(at - 1);
-    }
-    for (int n = next ? index + 1 : index - 1; n >= 0 && n < count(); n += next ? 1 : -1) {
-        const QList<Focus> targets = targetsOf(n);
-        if (!targets.isEmpty())
-            return next ? targets.first() : targets.last();
-    }
-    return std::nullopt;
+        return std::nullopt;
+    const QList<Focus> targets = targetsOf(index);
+    for (const Focus &target : targets)
+        if (target.target == keep)
+            return target;
+    return targets.isEmpty() ? Focus{index, Target::title} : targets.first();
+}
+
+void RelationshipHistoryPlates::moveFocus(Focus focus)
+{
+    m_focus = focus;
+    bringIntoView(plateRect(focus.index));
+    announcePaintedItemFocus(this, focus.index);
+    update();
 }
 
 void RelationshipHistoryPlates::focusTarget(Focus focus, Qt::FocusReason reason)
@@ -313,8 +321,12 @@ void RelationshipHistoryPlates::bringIntoView(const QRect &rect)
         auto *area = qobject_cast<QScrollArea *>(up);
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
             continue;
-        const QPoint centre = mapTo(area->widget(), rect.center());
-        area->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 8, std::min(rect.height() / 2 + 8, 200));
+        // The whole plate where it fits, else its top (its ring's top edge
+        // and its title are seen).
+        const QPoint top = mapTo(area->widget(), rect.topLeft());
+        const QPoint bottom = mapTo(area->widget(), rect.bottomLeft());
+        area->ensureVisible(top.x(), bottom.y(), 8, 8);
+        area->ensureVisible(top.x(), top.y(), 8, 8);
         return;
     }
 }
@@ -403,24 +415,66 @@ void RelationshipHistoryPlates::leaveEvent(QEvent *event)
 void RelationshipHistoryPlates::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<Focus> focus = focused();
-    if (focus && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (!focus || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::keyPressEvent(event);
+    std::optional<Focus> next;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         activate(focus->index, focus->target);
         return;
+    case Qt::Key_Up:
+        next = plateFocus(std::max(focus->index - 1, 0), focus->target);
+        break;
+    case Qt::Key_Down:
+        next = plateFocus(std::min(focus->index + 1, count() - 1), focus->target);
+        break;
+    case Qt::Key_Home:
+        next = plateFocus(0, Target::title);
+        break;
+    case Qt::Key_End:
+        next = plateFocus(count() - 1, Target::title);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Along the plate's own parts, stopping at either end.
+        const QList<Focus> own = targetsOf(focus->index);
+        const qsizetype at = own.indexOf(*focus);
+        const qsizetype to = at + (event->key() == Qt::Key_Right ? 1 : -1);
+        next = at >= 0 && to >= 0 && to < own.size() ? own.at(to) : *focus;
+        break;
     }
-    QWidget::keyPressEvent(event);
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    if (next)
+        moveFocus(*next);
+    event->accept();
 }
 
 void RelationshipHistoryPlates::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-        || !targetEnabled(m_focus.index, m_focus.target)) {
-        m_focus = {};
-        if (const std::optional<Focus> first = stepFocus(event->reason() != Qt::BacktabFocusReason))
-            m_focus = *first;
-    }
-    if (m_focus.index >= 0 && event->reason() != Qt::MouseFocusReason)
+    // Tab comes back to the plate it left; a plate no longer listed, or a
+    // part it no longer offers, gives way to the first plate or that
+    // plate's first part.
+    if (m_focus.index < 0 || m_focus.index >= count())
+        m_focus = plateFocus(0, Target::title).value_or(Focus{});
+    else if (!targetEnabled(m_focus.index, m_focus.target))
+        m_focus = plateFocus(m_focus.index, m_focus.target).value_or(Focus{});
+    if (m_focus.index >= 0 && event->reason() != Qt::MouseFocusReason) {
         bringIntoView(plateRect(m_focus.index));
+        // Again once Tab's scroll area has shown the list: it centres a list
+        // taller than its view, which may take the plate out of sight.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && m_focus.index >= 0 && m_focus.index < count())
+                    bringIntoView(plateRect(m_focus.index));
+            },
+            Qt::QueuedConnection);
+    }
     announcePaintedItemFocus(this, m_focus.index);
     update();
 }
@@ -429,17 +483,6 @@ void RelationshipHistoryPlates::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
-}
-
-bool RelationshipHistoryPlates::focusNextPrevChild(bool next)
-{
-    if (hasFocus()) {
-        if (const std::optional<Focus> step = stepFocus(next)) {
-            focusTarget(*step, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
 }
 
 bool RelationshipHistoryPlates::event(QEvent *event)

@@ -39,9 +39,10 @@ struct RelationshipHistoryPlate
 // view are measured and drawn, so a history of thousands of entries costs
 // what a screenful does. Plates below the furthest one drawn count at an
 // estimated height until they come into view; those above are exact, so
-// scrolling never moves what is on screen. The title links and the icon
-// buttons are reached with Tab and Space like buttons, and each plate is an
-// accessible item with them as its children. The one entry being edited
+// scrolling never moves what is on screen. The plates are one Tab stop, read
+// as a list: Up and Down move from plate to plate, Left and Right through a
+// plate's title link and icon buttons, Space and Return press the one
+// focused; each plate is an accessible item with them as its children. The one entry being edited
 // shows a real form widget in place of its text.
 class RelationshipHistoryPlates final : public QWidget
 {
@@ -109,7 +110,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -133,7 +133,10 @@ private:
     int totalHeight() const;
     std::optional<Focus> targetAt(const QPoint &point) const;
     QList<Focus> targetsOf(int index) const;
-    std::optional<Focus> stepFocus(bool next) const;
+    // Plate `index` focused on `keep` where it has that part, else on its
+    // first; a plate with none is focused as a whole.
+    std::optional<Focus> plateFocus(int index, Target keep) const;
+    void moveFocus(Focus focus);
     void placeEditor();
     void bringIntoView(const QRect &rect);
     void paintPlate(QPainter &painter, int index) const;

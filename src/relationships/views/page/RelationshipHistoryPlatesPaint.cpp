@@ -302,12 +302,18 @@ void RelationshipHistoryPlates::paintPlate(QPainter &painter, int index) const
     }
 
     if (focus && focus->index == index) {
-        const QRectF part = focus->target == Target::title ? g.title : focus->target == Target::edit ? g.edit : g.remove;
-        QPainterPath ring;
-        ring.addRoundedRect(part.adjusted(-3, -2, 3, 2), 4, 4);
+        // The list's focused item is ringed whole; the part of it Space
+        // presses has a ring of its own.
         painter.setPen(QPen(palette::focusRing(), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(ring);
+        painter.drawRoundedRect(QRectF(1, 1, width() - 2, g.height - 2), 9, 9);
+        if (targetEnabled(index, focus->target)) {
+            const QRectF part =
+                focus->target == Target::title ? g.title : focus->target == Target::edit ? g.edit : g.remove;
+            QPainterPath ring;
+            ring.addRoundedRect(part.adjusted(-3, -2, 3, 2), 4, 4);
+            painter.drawPath(ring);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -72,7 +73,9 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
 {
     Q_ASSERT(m_inputs.state);
     setObjectName(QStringLiteral("relationshipPage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the page's ground takes the focus (Escape then reaches it);
+    // Tab goes to its controls, not to the page itself.
+    setFocusPolicy(Qt::ClickFocus);
     setThemedBackground(this, kc::ground());
     // Counted before the page state hears of it, so its rebuild sees the new count.
     const auto storeMoved = [this] { ++m_storeGeneration; };
@@ -416,7 +419,9 @@ QCoro::Task<void> TovelRelationshipWorkspaceView::runAppear(QPointer<Relationshi
 void TovelRelationshipWorkspaceView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_appeared && !focusWidget())
+    // The page opens on its first control, so Escape reaches the page and
+    // Tab starts from a control.
+    if (!m_appeared && !focusWidget() && !focusFirstControl(*this))
         setFocus(Qt::OtherFocusReason);
     m_appeared = true;
     // Every showing reads what is missing: a sheet the session gate held back
