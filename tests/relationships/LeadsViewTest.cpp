@@ -691,6 +691,23 @@ TEST_F(LeadsViewTest, NewOpportunityMenusSurviveARefresh)
     }
 }
 
+// The header's close button is the sheet's Escape: what was typed asks first.
+TEST_F(LeadsViewTest, NewOpportunityCloseButtonAsksBeforeTypedInputGoes)
+{
+    ASSERT_TRUE(loaded());
+    auto model = form("brand");
+    NewOpportunityView sheet(model.get());
+    sheet.resize(640, 720);
+    sheet.show();
+    auto *close = sheet.findChild<QAbstractButton *>(QStringLiteral("newOpportunityClose"));
+    ASSERT_TRUE(close && close->isVisible());
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close new opportunity"));
+    QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("Gatefold"));
+    close->click();
+    EXPECT_TRUE(model->discardAsked()) << "the typed title asks before it is given up";
+    EXPECT_EQ(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle"))->text(), QStringLiteral("Gatefold"));
+}
+
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
 {
     ASSERT_TRUE(loaded());

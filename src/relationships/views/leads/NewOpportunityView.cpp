@@ -4,6 +4,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,6 +97,16 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
         m_model->setKind(kind.toString());
     });
     header->addWidget(m_kind);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("newOpportunityClose"));
+    close->setAutoRaise(true);
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
+    close->setFixedSize(24, 24);
+    close->setAccessibleName(QStringLiteral("Close new opportunity"));
+    close->setToolTip(QStringLiteral("Close new opportunity"));
+    // As Escape and [ CANCEL ]: what was typed asks before it goes.
+    connect(close, &QAbstractButton::clicked, this, [this] { m_model->requestCancel(); });
+    header->addWidget(close);
     column->addLayout(header);
     column->addWidget(themedDivider(this));
 

@@ -60,7 +60,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
         return edit;
     };
     const TovelOpportunityDraft &d = m_model->draft();
-    m_title = field(QStringLiteral("editorTitle"), d.title, QStringLiteral("Title"));
+    m_title = field(QStringLiteral("editorTitle"), d.title, QStringLiteral("Opportunity title"));
     m_summary = field(QStringLiteral("editorSummary"), d.summary, QStringLiteral("Working angle"));
     m_slot = field(QStringLiteral("editorSlot"), d.slot, QStringLiteral("Target slot"));
     m_tieIn = field(QStringLiteral("editorTieIn"), d.tieIn, QStringLiteral("Brand tie-in"));
@@ -159,7 +159,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     m_due->setAccessibleName(QStringLiteral("Next action due date"));
     connect(m_due, &QDateEdit::userDateChanged, this, [this](QDate day) { m_model->setDueDateSelection(day); });
     due->addWidget(m_due);
-    m_dueUnreadable = themedLabel(QStringLiteral("The saved date cannot be read. Clear it to set a new one."),
+    m_dueUnreadable = themedLabel(QStringLiteral("The saved date could not be read. Clear it before choosing another."),
                                   interFont(12), kc::amber(), this, QStringLiteral("editorDueUnreadable"));
     due->addWidget(m_dueUnreadable);
     due->addStretch(1);
