@@ -50,9 +50,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "FormDietaryOfNewContact,FormPhotoOfNewContact,FormRemovePhoto,FormUpdateContact,"
          "ImportContactPhoto,InviteMail",
          kNoOtherOperatorsChange},
-        {"EditorialBoard/EditorialBoardWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddSlot,Cover,MoveSlot,NewIssue,Place,RemoveChapter,RemoveSlot,Reorder,SaveChapter,Unassign,Undo",
-         kNoOtherOperatorsChange},
         {"EditorialContacts/EditorialContactWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "CarryToIssue,EditManual,SaveInDirectory,UseExistingContact",
          kNoOtherOperatorsChange},
@@ -142,11 +139,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "ContactEmail,MarkInk,MarkPreparationRetry,MarkUpload,PortraitRemoval,PortraitSave,"
          "SendingDomainClear,SendingDomainForm,SendingDomainRegister,SendingDomainRemoval,WordmarkInk,"
          "WordmarkRemoval",
-         kNoOtherOperatorsChange},
-        {"Shoots/ShootWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "Create,DayAdd,DayCancel,DayComplete,DayCorrectCompletion,DayDesignate,DayPlan,DayReopen,"
-         "DayReturnToPlan,Edit,KeptChangeRetried,Link,ParticipantAdd,ParticipantRemove,ReconcileTeam,"
-         "Unlink",
          kNoOtherOperatorsChange},
         {"StoryCreation/StoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"
