@@ -34,9 +34,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
          "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
          kNoOtherOperatorsChange},
-        {"ContributorStoryLink/ContributorStoryLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ContributorStoryLink",
-         kNoOtherOperatorsChange},
         {"Directory/DirectoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddLegacyContactToGroup,AddMemberToGroup,ArchiveLegacyContact,ConnectMember,CreateGroup,"
          "CreateLegacyContact,CsvBulkImport,DeleteGroup,DeleteInvite,DeleteLegacyContact,DisconnectMember,"
@@ -49,18 +46,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "AddContactFromGroupPicker,BatchInvite,FormCreateContact,FormCreateContactWithPhotoAndPreferences,"
          "FormDietaryOfNewContact,FormPhotoOfNewContact,FormRemovePhoto,FormUpdateContact,"
          "ImportContactPhoto,InviteMail",
-         kNoOtherOperatorsChange},
-        {"EditorialContacts/EditorialContactWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CarryToIssue,EditManual,SaveInDirectory,UseExistingContact",
-         kNoOtherOperatorsChange},
-        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddEntry,Pick,RemoveEntry,UndoRemoval,WithdrawCandidate",
-         kNoOtherOperatorsChange},
-        {"EditorialIssueForm/EditorialIssueFormWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CreateIssue,RenameIssue",
-         kNoOtherOperatorsChange},
-        {"EditorialIssueMenu/EditorialIssueArchiveFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ArchiveIssue,ChooseRole,RestoreEntry,RestoreIssue",
          kNoOtherOperatorsChange},
         {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
@@ -81,9 +66,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          kNoOtherOperatorsChange},
         {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AmendFromComposer,ArchiveFromSheet,DeleteFromSheet,IssueFromComposer,WithdrawWithReason",
-         kNoOtherOperatorsChange},
-        {"LinkEditor/AgentRemovalWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "RemoveReplacedAgent",
          kNoOtherOperatorsChange},
         {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "LinkExistingContact",
@@ -119,9 +101,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          kNoOtherOperatorsChange},
         {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
-         kNoOtherOperatorsChange},
-        {"ScopeForm/EditorialScopeFormWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "NewFormat,StoryRequirements",
          kNoOtherOperatorsChange},
         {"SeatingSaves/SeatingSaveWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ElementCapacity,ElementEndSeats,MoveElement",
