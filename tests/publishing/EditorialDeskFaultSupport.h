@@ -2,7 +2,11 @@
 
 #include "support/WriteFaultMatrix.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
@@ -33,6 +37,27 @@ inline QCoro::Task<void> retriedDeskWrite(EditorialDeskState &d, bool &confirmed
     }
     QCoro::Task<void> running = again();
     co_await std::move(running);
+}
+
+// Another operator's change of a desk record, made straight on the stand-in
+// as their own write leaves it: one field set, the record a revision on.
+inline void colleagueChangesDeskRow(QList<QJsonObject> &rows, const QString &id, const char *field,
+                                    const QJsonValue &value)
+{
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(rows, id);
+    ASSERT_TRUE(row) << "no desk record " << id.toStdString();
+    row->insert(QLatin1String(field), value);
+    row->insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")).toInteger() + 1);
+}
+
+// How many of one action's operations the stand-in applied: the operator's
+// own changes, never a colleague's made beside them.
+inline int deskOperationsApplied(const localbackend::EditorialDeskStandIn &s, const char *action)
+{
+    int count = 0;
+    for (const QJsonObject &asked : s.asked)
+        count += asked.value(QStringLiteral("action")).toString() == QLatin1String(action);
+    return count;
 }
 
 // What the desk shows of a write: its notice, read as success, unclear or a failure.

@@ -19,6 +19,7 @@ namespace orvo::test {
 namespace {
 
 const QString kDeskFaultPerson = QStringLiteral("Fault Row Person");
+const QString kDeskColleague = QStringLiteral("0c000000-0000-4000-8000-0000000000c1");
 
 class EditorialDeskWriteFaultTest : public EditorialDeskTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -74,10 +75,6 @@ protected:
              {QStringLiteral("entry_id"), id(kDeskEntryAda)}});
         confirmed = co_await std::move(writing);
     }
-    int candidatesWithdrawn() const
-    {
-        return int(data->candidates.first().value(QStringLiteral("revision")).toInteger() - 2);
-    }
 
     QCoro::Task<void> pick()
     {
@@ -103,10 +100,24 @@ protected:
             co_await std::move(again);
         }
     }
-    int picksMade() const
+    // The operator's own pick of Bo: a colleague's pick of the same entry is beside it.
+    QJsonObject myPick() const
     {
         const QJsonObject picks = data->picks.value(kDeskEntryBo);
-        return picks.isEmpty() ? 0 : int(picks.constBegin()->toObject().value(QStringLiteral("revision")).toInteger());
+        for (auto it = picks.begin(); it != picks.end(); ++it)
+            if (it.key() != kDeskColleague)
+                return it.value().toObject();
+        return {};
+    }
+    int picksMade() const { return int(myPick().value(QStringLiteral("revision")).toInteger()); }
+    // Another operator stars Bo too, and notes the entry's role.
+    void colleaguePicksBo()
+    {
+        QJsonObject picks = data->picks.value(kDeskEntryBo);
+        picks.insert(kDeskColleague,
+                     QJsonObject{{"starred", true}, {"revision", 1}, {"name", "Colleague"}});
+        data->picks.insert(kDeskEntryBo, picks);
+        colleagueChangesDeskRow(data->entries, kDeskEntryBo, "discipline", QStringLiteral("stylist"));
     }
     ShownOutcome pickShown()
     {
@@ -145,13 +156,11 @@ protected:
         ASSERT_TRUE(desk().removal());
         confirmed = false;
     }
-    // Each archive and restore raises the entry's revision by one.
-    int adaChanges(qint64 from) const
+    // Another operator notes Ada's role on the shortlist.
+    void colleagueChangesAda()
     {
-        const QJsonObject *row = entryRow(kDeskEntryAda);
-        return row ? int(row->value(QStringLiteral("revision")).toInteger() - from) : 0;
+        colleagueChangesDeskRow(data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
     }
-
     WriteFaultRow row(std::function<QCoro::Task<void>()> start, std::function<QCoro::Task<void>()> retry,
                       std::function<int()> applied, std::function<ShownOutcome()> shown)
     {
@@ -182,25 +191,37 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                                         [&t] { return t.peopleAdded(); }, [&t] { return t.addShown(); });
              made.typed = [&t] { return t.typedPerson(); };
              made.typedText = kDeskFaultPerson;
+             made.makesRecordNobodyHolds = "a new shortlist entry of a person typed by hand";
              return made;
          }},
         {"RemoveEntry",
          [](T &t) {
-             return t.row([&t] { return t.remove(); }, [&t] { return t.retried([&t] { return t.remove(); }); },
-                          [&t] { return t.adaChanges(1); }, [&t] { return t.addShown(); });
+             WriteFaultRow made = t.row([&t] { return t.remove(); }, [&t] { return t.retried([&t] { return t.remove(); }); },
+                                        [&t] { return deskOperationsApplied(*t.data, "archive_entry"); },
+                                        [&t] { return t.addShown(); });
+             made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             return made;
          }},
         {"UndoRemoval",
          [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.undo(); }, [&t] { return t.retried([&t] { return t.undo(); }); },
-                                        [&t] { return t.adaChanges(2); }, [&t] { return t.addShown(); });
+                                        [&t] { return deskOperationsApplied(*t.data, "restore_entry"); },
+                                        [&t] { return t.addShown(); });
              made.prepare = [&t] { t.prepareRemoved(); };
+             made.anotherChange = [&t] { t.colleagueChangesAda(); };
              return made;
          }},
         {"WithdrawCandidate",
          [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.withdrawCandidate(); },
                                         [&t] { return t.retried([&t] { return t.withdrawCandidate(); }); },
-                                        [&t] { return t.candidatesWithdrawn(); }, [&t] { return t.addShown(); });
+                                        [&t] { return deskOperationsApplied(*t.data, "candidate_remove"); },
+                                        [&t] { return t.addShown(); });
+             // A colleague notes why the candidate is considered.
+             made.anotherChange = [&t] {
+                 colleagueChangesDeskRow(t.data->candidates, kDeskCandidate, "consideration",
+                                         QStringLiteral("Seen by a colleague"));
+             };
              // The write settles once the Story read after it has answered.
              made.prepare = [&t] {
                  t.desk().storyReadsRequested = true;
@@ -213,9 +234,9 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                                         [&t] { return t.picksMade(); }, [&t] { return t.pickShown(); });
              // The star is a switch: pressed again, it is taken back.
              made.pressedAgainTakesBack = [&t] {
-                 const QJsonObject picks = t.data->picks.value(kDeskEntryBo);
-                 return picks.isEmpty() || !picks.constBegin()->toObject().value(QStringLiteral("starred")).toBool();
+                 return !t.myPick().value(QStringLiteral("starred")).toBool();
              };
+             made.anotherChange = [&t] { t.colleaguePicksBo(); };
              return made;
          }},
     };

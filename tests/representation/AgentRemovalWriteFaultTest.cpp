@@ -61,6 +61,17 @@ protected:
             return closedAfterRemoval > 0 ? ShownOutcome::success() : shownFromErrorText(editor->error());
         };
         made.saysNoBody = QByteArray(R"({"success":false})");
+        // Another operator widens the agent's scope: the link a revision on.
+        made.anotherChange = [this] {
+            QJsonObject record = directory->representations.value(uuidText(contact).toLower());
+            QJsonArray links = record.value(QStringLiteral("links")).toArray();
+            QJsonObject agent = links.first().toObject();
+            agent.insert(QStringLiteral("scope"), QStringLiteral("Worldwide"));
+            agent.insert(QStringLiteral("revision"), agent.value(QStringLiteral("revision")).toInteger() + 1);
+            links.replace(0, agent);
+            record.insert(QStringLiteral("links"), links);
+            directory->representations.insert(uuidText(contact).toLower(), record);
+        };
         return made;
     }
 

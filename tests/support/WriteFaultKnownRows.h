@@ -34,9 +34,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
          "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
          kNoOtherOperatorsChange},
-        {"ContributorStoryLink/ContributorStoryLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ContributorStoryLink",
-         kNoOtherOperatorsChange},
         {"Directory/DirectoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddLegacyContactToGroup,AddMemberToGroup,ArchiveLegacyContact,ConnectMember,CreateGroup,"
          "CreateLegacyContact,CsvBulkImport,DeleteGroup,DeleteInvite,DeleteLegacyContact,DisconnectMember,"
@@ -49,21 +46,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "AddContactFromGroupPicker,BatchInvite,FormCreateContact,FormCreateContactWithPhotoAndPreferences,"
          "FormDietaryOfNewContact,FormPhotoOfNewContact,FormRemovePhoto,FormUpdateContact,"
          "ImportContactPhoto,InviteMail",
-         kNoOtherOperatorsChange},
-        {"EditorialBoard/EditorialBoardWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddSlot,Cover,MoveSlot,NewIssue,Place,RemoveChapter,RemoveSlot,Reorder,SaveChapter,Unassign,Undo",
-         kNoOtherOperatorsChange},
-        {"EditorialContacts/EditorialContactWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CarryToIssue,EditManual,SaveInDirectory,UseExistingContact",
-         kNoOtherOperatorsChange},
-        {"EditorialDesk/EditorialDeskWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddEntry,Pick,RemoveEntry,UndoRemoval,WithdrawCandidate",
-         kNoOtherOperatorsChange},
-        {"EditorialIssueForm/EditorialIssueFormWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CreateIssue,RenameIssue",
-         kNoOtherOperatorsChange},
-        {"EditorialIssueMenu/EditorialIssueArchiveFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ArchiveIssue,ChooseRole,RestoreEntry,RestoreIssue",
          kNoOtherOperatorsChange},
         {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
@@ -81,9 +63,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
          "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
-         kNoOtherOperatorsChange},
-        {"LinkEditor/AgentRemovalWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "RemoveReplacedAgent",
          kNoOtherOperatorsChange},
         {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "LinkExistingContact",
@@ -111,9 +90,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
          kNoOtherOperatorsChange},
-        {"ScopeForm/EditorialScopeFormWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "NewFormat,StoryRequirements",
-         kNoOtherOperatorsChange},
         {"SeatingSaves/SeatingSaveWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ElementCapacity,ElementEndSeats,MoveElement",
          kNoOtherOperatorsChange},
@@ -130,11 +106,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "ContactEmail,MarkInk,MarkPreparationRetry,MarkUpload,PortraitRemoval,PortraitSave,"
          "SendingDomainClear,SendingDomainForm,SendingDomainRegister,SendingDomainRemoval,WordmarkInk,"
          "WordmarkRemoval",
-         kNoOtherOperatorsChange},
-        {"Shoots/ShootWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "Create,DayAdd,DayCancel,DayComplete,DayCorrectCompletion,DayDesignate,DayPlan,DayReopen,"
-         "DayReturnToPlan,Edit,KeptChangeRetried,Link,ParticipantAdd,ParticipantRemove,ReconcileTeam,"
-         "Unlink",
          kNoOtherOperatorsChange},
         {"StoryCreation/StoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"

@@ -181,6 +181,23 @@ protected:
             count += asked.value("action").toString() == QLatin1String(action);
         return count;
     }
+    // Another operator renames the "Features" chapter of Issue A's board:
+    // the board a revision on.
+    void colleagueRenamesChapter()
+    {
+        QJsonObject b = data->boards.value(kDeskIssueA);
+        QJsonArray chapters = b.value("chapters").toArray();
+        for (qsizetype i = 0; i < chapters.size(); ++i) {
+            QJsonObject chapter = chapters.at(i).toObject();
+            if (chapter.value("id").toString() == kBoardChapterTwo) {
+                chapter.insert("title", QStringLiteral("Features (colleague)"));
+                chapters.replace(i, chapter);
+            }
+        }
+        b.insert("chapters", chapters);
+        b.insert("revision", b.value("revision").toInteger() + 1);
+        data->boards.insert(kDeskIssueA, b);
+    }
     ShownOutcome shown()
     {
         // The board's own refusal of a stale placement counts as a failure shown.
@@ -202,6 +219,7 @@ protected:
         made.applied = [this, action] { return applied(action); };
         made.shown = [this] { return shown(); };
         made.takesNextWrite = [this] { return board().canWrite(); };
+        made.anotherChange = [this] { colleagueRenamesChapter(); };
         return made;
     }
 

@@ -83,8 +83,6 @@ protected:
                     && entry.value("identity").toObject().value("name").toString() == QStringLiteral("Bo Lind");
         return made;
     }
-    // Each change of Ann's entry moves its revision on from 2.
-    int annChanges() const { return int(entryRow(kContactEntryAnn)->value("revision").toInteger()) - 2; }
 
     WriteFaultRow row(std::function<void()> prepare, std::function<QCoro::Task<void>()> start,
                       std::function<int()> applied)
@@ -100,6 +98,12 @@ protected:
         return made;
     }
 
+    // Another operator changes the entry the flow is open on: its role noted, a revision on.
+    void colleagueChangesEntry(const QString &entryId)
+    {
+        colleagueChangesDeskRow(data->entries, entryId, "discipline", QStringLiteral("stylist"));
+    }
+
     std::unique_ptr<EditorialContactDetailsFlow> flow;
     bool confirmed = false;
 };
@@ -111,23 +115,32 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialContactWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"SaveInDirectory",
          [](T &t) {
-             return t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("directory")); },
-                          [&t] { return t.saveInDirectory(); }, [&t] { return t.directoryContactsMade(); });
+             WriteFaultRow made = t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("directory")); },
+                                        [&t] { return t.saveInDirectory(); }, [&t] { return t.directoryContactsMade(); });
+             made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
+             return made;
          }},
         {"UseExistingContact",
          [](T &t) {
-             return t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("directory")); },
-                          [&t] { return t.useExisting(); }, [&t] { return t.annChanges(); });
+             WriteFaultRow made = t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("directory")); },
+                                        [&t] { return t.useExisting(); },
+                                        [&t] { return deskOperationsApplied(*t.data, "relink_entry"); });
+             made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
+             return made;
          }},
         {"CarryToIssue",
          [](T &t) {
-             return t.row([&t] { t.prepareFlow(kDeskEntryBo, QStringLiteral("carry")); }, [&t] { return t.carry(); },
-                          [&t] { return t.carried(); });
+             WriteFaultRow made = t.row([&t] { t.prepareFlow(kDeskEntryBo, QStringLiteral("carry")); },
+                                        [&t] { return t.carry(); }, [&t] { return t.carried(); });
+             made.anotherChange = [&t] { t.colleagueChangesEntry(kDeskEntryBo); };
+             return made;
          }},
         {"EditManual",
          [](T &t) {
              WriteFaultRow made = t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("edit")); },
-                                        [&t] { return t.editManual(); }, [&t] { return t.annChanges(); });
+                                        [&t] { return t.editManual(); },
+                                        [&t] { return deskOperationsApplied(*t.data, "edit_manual"); });
+             made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
              made.typed = [&t] { return t.flow ? t.flow->draft.name : QString(); };
              made.typedText = QStringLiteral("Ann Lee");
              return made;

@@ -62,13 +62,6 @@ protected:
         const std::optional<EditorialIssue> after = issueA();
         confirmed = answered && after && after->archived == !restoring;
     }
-    // Each archive or restore raises the Issue's revision once.
-    int archivesMade() const
-    {
-        const QJsonObject &issue = data->issues.at(0);
-        return int(issue.value(QStringLiteral("revision")).toInteger() - 1);
-    }
-
     // The inspector's role menu choosing "Photographer" for Ada.
     QCoro::Task<void> chooseRole()
     {
@@ -84,13 +77,6 @@ protected:
                                                   editorialRoleEditPayload(*ada, QStringLiteral("Photographer")));
         confirmed = co_await std::move(writing);
     }
-    // Each applied change of Ada's entry raises its revision once.
-    int adaChangesMade() const
-    {
-        const QJsonObject *row = entryRow(kDeskEntryAda);
-        return row ? int(row->value(QStringLiteral("revision")).toInteger() - 1) : 0;
-    }
-
     // The inspector's "Restore to shortlist" of Ada, removed earlier,
     // confirmed when the desk reads her back on the shortlist.
     QCoro::Task<void> restoreAda()
@@ -124,6 +110,16 @@ protected:
         return made;
     }
 
+    // Other operators' changes: Issue A renamed, Ada's suggested name noted.
+    void colleagueRenamesIssueA()
+    {
+        colleagueChangesDeskRow(data->issues, kDeskIssueA, "name", QStringLiteral("Issue A (colleague)"));
+    }
+    void colleagueChangesAda()
+    {
+        colleagueChangesDeskRow(data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
+    }
+
     bool confirmed = false;
 };
 
@@ -134,29 +130,39 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
     static const std::vector<WriteFaultRowEntry<IssueArchiveT>> table{
         {"ArchiveIssue",
          [](IssueArchiveT &t) {
-             return t.row([] {}, [&t] { return t.archive(); }, [&t] { return t.archivesMade(); });
+             WriteFaultRow made = t.row([] {}, [&t] { return t.archive(); },
+                                        [&t] { return deskOperationsApplied(*t.data, "archive_issue"); });
+             made.anotherChange = [&t] { t.colleagueRenamesIssueA(); };
+             return made;
          }},
         {"ChooseRole",
          [](IssueArchiveT &t) {
-             return t.row([] {}, [&t] { return t.chooseRole(); }, [&t] { return t.adaChangesMade(); });
+             WriteFaultRow made = t.row([] {}, [&t] { return t.chooseRole(); },
+                                        [&t] { return deskOperationsApplied(*t.data, "edit_entry"); });
+             made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             return made;
          }},
         {"RestoreIssue",
          [](IssueArchiveT &t) {
-             return t.row(
+             WriteFaultRow made = t.row(
                  [&t] {
                      t.data->issues[0].insert(QStringLiteral("archived"), true);
                      t.showArchived();
                  },
-                 [&t] { return t.archive(true); }, [&t] { return t.archivesMade(); });
+                 [&t] { return t.archive(true); }, [&t] { return deskOperationsApplied(*t.data, "restore_issue"); });
+             made.anotherChange = [&t] { t.colleagueRenamesIssueA(); };
+             return made;
          }},
         {"RestoreEntry",
          [](IssueArchiveT &t) {
-             return t.row(
+             WriteFaultRow made = t.row(
                  [&t] {
                      t.data->entries[0].insert(QStringLiteral("archived"), true);
                      t.showArchived();
                  },
-                 [&t] { return t.restoreAda(); }, [&t] { return t.adaChangesMade(); });
+                 [&t] { return t.restoreAda(); }, [&t] { return deskOperationsApplied(*t.data, "restore_entry"); });
+             made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             return made;
          }},
     };
     return table;

@@ -64,6 +64,11 @@ const std::vector<WriteFaultRowEntry<LinkT>> &ContributorStoryLinkWriteFaultTest
              made.retry = [&t] { return retriedDeskWrite(t.desk(), t.confirmed, [&t] { return t.link(); }); };
              made.applied = [&t] { return t.linksMade(); };
              made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
+             // Another operator retitles the Story the person is linked to.
+             made.anotherChange = [&t] {
+                 colleagueChangesDeskRow(t.data->stories, t.desk().storyData()->stories.first().id.toString(QUuid::WithoutBraces),
+                                         "title", QStringLiteral("Retitled by a colleague"));
+             };
              return made;
          }},
     };

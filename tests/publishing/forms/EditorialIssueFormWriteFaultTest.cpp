@@ -70,8 +70,19 @@ using IssueFormT = EditorialIssueFormWriteFaultTest;
 const std::vector<WriteFaultRowEntry<IssueFormT>> &EditorialIssueFormWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<IssueFormT>> table{
-        {"CreateIssue", [](IssueFormT &t) { return t.row(false); }},
-        {"RenameIssue", [](IssueFormT &t) { return t.row(true); }},
+        {"CreateIssue",
+         [](IssueFormT &t) {
+             WriteFaultRow made = t.row(false);
+             made.makesRecordNobodyHolds = "a new Issue";
+             return made;
+         }},
+        {"RenameIssue",
+         [](IssueFormT &t) {
+             WriteFaultRow made = t.row(true);
+             // Another operator archives the Issue being renamed.
+             made.anotherChange = [&t] { colleagueChangesDeskRow(t.data->issues, kDeskIssueA, "archived", true); };
+             return made;
+         }},
     };
     return table;
 }

@@ -29,6 +29,23 @@ public:
         stored.insert("days", days);
     }
 
+    // Another operator's edit of a shoot, made straight on the stand-in: its
+    // note, and the first day's label, each a revision on.
+    void colleagueEdits(const QUuid &id = kShootsShoot)
+    {
+        QJsonObject &stored = *localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(id));
+        stored.insert("note", QStringLiteral("Moved by a colleague"));
+        stored.insert("revision", stored.value("revision").toInteger() + 1);
+        QJsonArray days = stored.value("days").toArray();
+        if (!days.isEmpty()) {
+            QJsonObject first = days.first().toObject();
+            first.insert("label", QStringLiteral("Colleague's day"));
+            first.insert("revision", first.value("revision").toInteger() + 1);
+            days.replace(0, first);
+            stored.insert("days", days);
+        }
+    }
+
     // The change as the operator makes it on what the store shows now.
     EditorialJSON::Object payloadNow() const
     {
@@ -93,6 +110,7 @@ public:
         made.applied = [this] { return this->made(); };
         made.shown = [this] { return shown(); };
         made.saysNoBody = QByteArray("false");
+        made.anotherChange = [this] { colleagueEdits(); };
         return made;
     }
 
@@ -140,7 +158,12 @@ const std::vector<WriteFaultRowEntry<ShootWriteFaultTest>> &ShootWriteFaultTest:
 {
     using T = ShootWriteFaultTest;
     static const std::vector<WriteFaultRowEntry<T>> table{
-        {"Create", [](T &t) { return t.row("create", {}, [](auto &f) { f.title = QStringLiteral("Dunes & sea"); }, false); }},
+        {"Create", [](T &t) {
+             WriteFaultRow made = t.row("create", {}, [](auto &f) { f.title = QStringLiteral("Dunes & sea"); }, false);
+             made.anotherChange = nullptr;
+             made.makesRecordNobodyHolds = "a new shoot of the Story";
+             return made;
+         }},
         {"Edit", [](T &t) { return t.row("edit", {}, [](auto &f) { f.title = QStringLiteral("Dunes again"); }, false); }},
         {"DayAdd", [](T &t) { return t.row("day_add", {}, [](auto &f) { f.date = QDate(2027, 3, 15); }, false); }},
         {"DayPlan", [](T &t) { return t.row("day_plan", {}, [](auto &f) { f.date = QDate(2027, 3, 16); f.confirmed = true; }); }},
@@ -170,7 +193,11 @@ const std::vector<WriteFaultRowEntry<ShootWriteFaultTest>> &ShootWriteFaultTest:
              }, [](auto &) {});
          }},
         {"ReconcileTeam", [](T &t) { return t.row("reconcile_team", {}, [](auto &) {}); }},
-        {"Link", [](T &t) { return t.row("link", {}, [](auto &f) { f.choice = kShootsLinkable; }, false); }},
+        {"Link", [](T &t) {
+             WriteFaultRow made = t.row("link", {}, [](auto &f) { f.choice = kShootsLinkable; }, false);
+             made.anotherChange = [&t] { t.colleagueEdits(kShootsLinkable); };
+             return made;
+         }},
         {"Unlink", [](T &t) { return t.row("unlink", {}, [](auto &) {}, false); }},
         {"KeptChangeRetried", [](T &t) { return t.keptRetried(); }},
     };

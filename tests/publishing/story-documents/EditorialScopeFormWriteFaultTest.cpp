@@ -50,7 +50,7 @@ public:
             co_await std::move(saving);
         });
     }
-    int scopesApplied() const { return int(data->stories.first().value(QStringLiteral("revision")).toInteger() - 4); }
+    int scopesApplied() const { return deskOperationsApplied(*data, "story_scope_override"); }
     int formatsMade() const
     {
         int made = 0;
@@ -70,6 +70,10 @@ public:
         made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
         made.typed = [this] { return form->reason; };
         made.typedText = QStringLiteral("Fault reason");
+        // Another operator retitles the Story whose requirements are open.
+        made.anotherChange = [this] {
+            colleagueChangesDeskRow(data->stories, kDeskStory, "title", QStringLiteral("Retitled by a colleague"));
+        };
         return made;
     }
 
