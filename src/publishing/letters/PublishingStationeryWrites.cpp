@@ -6,6 +6,7 @@
 #include "design/document/PdfPlugins.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
+#include "platform/backend/BackendError.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/letters/LetterErrorTexts.h"
@@ -78,10 +79,17 @@ QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::sh
     if (!run->signatureBytes)
         co_return true;
     const StorageClient storage(calls.connection().http);
-    QCoro::Task<QByteArray> download =
-        storage.download(QString::fromLatin1(PublishingService::kStationeryBucket), *record.signaturePath);
-    const QByteArray stored = co_await std::move(download);
-    co_return stored == *run->signatureBytes;
+    std::optional<QByteArray> stored;
+    try {
+        QCoro::Task<QByteArray> download =
+            storage.download(QString::fromLatin1(PublishingService::kStationeryBucket), *record.signaturePath);
+        stored = co_await std::move(download);
+    } catch (const StorageError &e) {
+        // No file at the path the record names: not this upload.
+        if (!e.isNotFound())
+            throw;
+    }
+    co_return stored == run->signatureBytes;
 }
 
 } // namespace
