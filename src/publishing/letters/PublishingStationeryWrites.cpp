@@ -6,6 +6,8 @@
 #include "design/document/PdfPlugins.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
+#include "platform/backend/BackendError.h"
+#include "platform/backend/storage/StorageClient.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/letters/LetterErrorTexts.h"
 #include "publishing/letters/PublishingLetterWrites.h"
@@ -46,14 +48,51 @@ QCoro::Task<bool> stationeryOpensAsPdf(QByteArray bytes)
 
 } // namespace
 
-// One write of the document defaults: its calls, and what follows a record
-// read back and applied.
+// One write of the document defaults: its calls, the check of a lost
+// answer, and what follows a record read back and applied.
 struct StationeryWriteRun
 {
     bool signature = false;
+    // Names the write: a save pressed again after an unclear end is checked
+    // before it goes out again.
+    QString key;
     std::function<QCoro::Task<void>(PublishingService, QUuid, FailureBox)> call;
+    // Whether the defaults, read back, hold every value the write sent.
+    std::function<bool(const LORStationery &)> holds;
+    // The signature's stored bytes, when the record must name the operator's
+    // own file (a colleague's upload goes to the same path).
+    std::optional<QByteArray> signatureBytes;
     std::function<QCoro::Task<void>(PublishingState &, const LORStationery &)> accepted;
 };
+
+namespace {
+
+// The check of a lost answer: the defaults read back hold what was sent
+// (and the signature's path holds the bytes sent); a read that fails
+// cannot tell.
+QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run)
+{
+    QCoro::Task<LORStationery> reading = calls.loadStationery(tenant);
+    const LORStationery record = co_await std::move(reading);
+    if (!run->holds(record))
+        co_return false;
+    if (!run->signatureBytes)
+        co_return true;
+    const StorageClient storage(calls.connection().http);
+    std::optional<QByteArray> stored;
+    try {
+        QCoro::Task<QByteArray> download =
+            storage.download(QString::fromLatin1(PublishingService::kStationeryBucket), *record.signaturePath);
+        stored = co_await std::move(download);
+    } catch (const StorageError &e) {
+        // No file at the path the record names: not this upload.
+        if (!e.isNotFound())
+            throw;
+    }
+    co_return stored == run->signatureBytes;
+}
+
+} // namespace
 
 QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run)
 {
@@ -84,6 +123,8 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
     const PublishingService calls = service();
     Write<void> write;
     write.call = [calls, tenant, box, run](CancelToken) { return run->call(calls, tenant, box); };
+    write.confirm = [calls, tenant, run](CancelToken) { return stationeryHolds(calls, tenant, run); };
+    write.key = run->key;
     // The server's values are trusted only once read back.
     write.after = [self, calls, tenant, epoch, unread, run](std::optional<std::monostate>) -> QCoro::Task<void> {
         std::optional<LORStationery> record;
@@ -135,6 +176,24 @@ QCoro::Task<void> PublishingState::saveDocumentDefaults(TenantContext context)
     const DocumentDefaultsTarget target = documentDefaultsTarget();
     const PublishingStationery drafts = m_stationery;
     auto run = std::make_shared<StationeryWriteRun>();
+    const LORStationery &before = drafts.stationery;
+    const bool sendsSender = target == DocumentDefaultsTarget::letters
+                             && drafts.lorSenderDraft.trimmed().toLower()
+                                    != stationeryTrimmed(before.lorSenderEmail).toLower();
+    run->key = QStringLiteral("defaults:%1").arg(int(target));
+    // Every value sent, as the service keeps it: the sender trimmed (an
+    // address reads the same in any case), the letterhead as typed.
+    run->holds = [target, drafts, sendsSender](const LORStationery &now) {
+        if (now.letterheadFooter.value_or(QString()) != drafts.footerDraft)
+            return false;
+        if (target == DocumentDefaultsTarget::callSheets)
+            return true;
+        if (sendsSender
+            && stationeryTrimmed(now.lorSenderEmail).compare(drafts.lorSenderDraft.trimmed(), Qt::CaseInsensitive) != 0)
+            return false;
+        return now.signatoryName.value_or(QString()) == drafts.signatoryNameDraft
+               && now.signatoryTitle.value_or(QString()) == drafts.signatoryTitleDraft;
+    };
     run->call = [target, drafts](PublishingService calls, QUuid, FailureBox box) -> QCoro::Task<void> {
         const LORStationery &held = drafts.stationery;
         if (target == DocumentDefaultsTarget::callSheets) {
@@ -174,6 +233,9 @@ QCoro::Task<void> PublishingState::uploadSignature(TenantContext context, QByteA
 {
     auto run = std::make_shared<StationeryWriteRun>();
     run->signature = true;
+    run->key = QStringLiteral("signature:upload");
+    run->holds = [](const LORStationery &now) { return !stationeryTrimmed(now.signaturePath).isEmpty(); };
+    run->signatureBytes = data;
     run->call = [data](PublishingService calls, QUuid tenant, FailureBox box) -> QCoro::Task<void> {
         QCoro::Task<QString> uploading = keepingFailure(calls.uploadSignature(tenant, data), box);
         co_await std::move(uploading);
@@ -186,6 +248,8 @@ QCoro::Task<void> PublishingState::removeSignature(TenantContext context)
 {
     auto run = std::make_shared<StationeryWriteRun>();
     run->signature = true;
+    run->key = QStringLiteral("signature:remove");
+    run->holds = [](const LORStationery &now) { return stationeryTrimmed(now.signaturePath).isEmpty(); };
     run->call = [](PublishingService calls, QUuid, FailureBox box) {
         return keepingFailure(calls.clearSignature(), box);
     };

@@ -99,8 +99,13 @@ struct EditorialMoodboardState::Run
         }
     }
 
-    // Whether the collection shows the folder change made.
-    static QCoro::Task<bool> organisationMade(Self self, EditorialAssetOrganisation change)
+    // Whether the collection shows the folder change made. A create names no
+    // id of its own: its receipt is a folder of the name it sent, as the
+    // server keeps it (trimmed), that the collection did not hold before
+    // the create first went out (`before`); a colleague's folder of that
+    // name is none.
+    static QCoro::Task<bool> organisationMade(Self self, EditorialAssetOrganisation change,
+                                              std::optional<QSet<QUuid>> before)
     {
         QCoro::Task<QList<EditorialAssetReference>> read = readBack(self);
         const QList<EditorialAssetReference> references = co_await std::move(read);
@@ -108,12 +113,14 @@ struct EditorialMoodboardState::Run
             throw EditorialAssetFailure(QStringLiteral("context_changed"));
         const QList<EditorialAssetFolder> folders = self->m_service->folders();
         switch (change.action) {
-        case EditorialAssetOrganisationKind::create:
+        case EditorialAssetOrganisationKind::create: {
+            const QString name = change.name.value_or(QString()).trimmed();
             for (const EditorialAssetFolder &folder : folders) {
-                if (folder.name == change.name)
+                if (folder.name == name && before && !before->contains(folder.id))
                     co_return true;
             }
             co_return false;
+        }
         case EditorialAssetOrganisationKind::rename:
             for (const EditorialAssetFolder &folder : folders) {
                 if (folder.id == change.folderId)
@@ -165,11 +172,35 @@ struct EditorialMoodboardState::Run
 
     static QCoro::Task<void> organise(Self self, EditorialAssetOrganisation change, QUuid operationId)
     {
+        // The folders a create finds already there, read once before it
+        // first goes out and kept until it is settled.
+        std::optional<QSet<QUuid>> before;
+        if (change.action == EditorialAssetOrganisationKind::create) {
+            if (!self->m_foldersBeforeCreate.contains(operationId)) {
+                QCoro::Task<QList<EditorialAssetReference>> read = readBack(self);
+                co_await std::move(read);
+                if (!self)
+                    throw EditorialAssetFailure(QStringLiteral("context_changed"));
+                QSet<QUuid> held;
+                for (const EditorialAssetFolder &folder : self->m_service->folders())
+                    held.insert(folder.id);
+                self->m_foldersBeforeCreate.insert(operationId, held);
+            }
+            before = self->m_foldersBeforeCreate.value(operationId);
+        }
         auto make = [self, change, operationId]() { return self->m_service->organise(change, operationId); };
-        auto confirm = [self, change]() { return organisationMade(self, change); };
-        QCoro::Task<std::optional<EditorialAssetReceipt>> sent =
-            send<EditorialAssetReceipt>(self, &self->m_organiseSlot, uuidKey(operationId), make, confirm);
-        co_await std::move(sent);
+        auto confirm = [self, change, before]() { return organisationMade(self, change, before); };
+        try {
+            QCoro::Task<std::optional<EditorialAssetReceipt>> sent =
+                send<EditorialAssetReceipt>(self, &self->m_organiseSlot, uuidKey(operationId), make, confirm);
+            co_await std::move(sent);
+        } catch (...) {
+            if (self && !unclearFailure(std::current_exception()))
+                self->m_foldersBeforeCreate.remove(operationId);
+            throw;
+        }
+        if (self)
+            self->m_foldersBeforeCreate.remove(operationId);
     }
 
     static QCoro::Task<void> act(Self self, WriteSlot *slot, EditorialAssetAction action, QUuid operationId,

@@ -198,6 +198,9 @@ private:
     // Uploads made here whose preparation has not gone out yet: any other is
     // read back before it is prepared again.
     QSet<QUuid> m_neverPrepared;
+    // Folder creates not settled yet, by operation id: the folders the
+    // collection held before each first went out.
+    QHash<QUuid, QSet<QUuid>> m_foldersBeforeCreate;
     bool m_busy = false;
     std::optional<QString> m_notice;
     bool m_needsSource = false;

@@ -117,6 +117,77 @@ TEST_F(PublishingStationeryTest, ALoadAskedDuringAWriteRunsWhenItEnds)
     EXPECT_EQ(store->stationery().footerDraft, QStringLiteral("New"));
 }
 
+// A save whose answer is lost while a colleague changes the defaults: what
+// they made is no receipt even where it matches part of the save (the footer
+// typed, the signature's path). Not found, the save says so, and the next
+// press sends it, read back first.
+TEST_F(PublishingStationeryTest, AColleaguesDefaultsAreNoReceiptOfALostSave)
+{
+    const QString signaturePath = QStringLiteral("tenants/%1/signature.png")
+                                      .arg(tenant().toString(QUuid::WithoutBraces).toLower());
+    const QByteArray ours = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR ours");
+    struct Case
+    {
+        const char *name;
+        QString procedure;
+        std::function<QCoro::Task<void>()> press;
+        std::function<void()> colleague; // as the save's request arrives
+        std::function<bool()> holdsTheSave;
+    };
+    const Case cases[] = {
+        {"the letterhead, its footer as typed", kLetterhead,
+         [&] {
+             store->setDefaultsDraft(PublishingState::DefaultsDraft::footer, QStringLiteral("New"));
+             return store->saveDocumentDefaults(context());
+         },
+         [&] {
+             documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("New"));
+             documents->stationery.insert(QStringLiteral("verify_signatory_title"), QStringLiteral("Chief"));
+             documents->publish();
+         },
+         [&] { return documents->stationery.value(QStringLiteral("verify_signatory_title")) == QLatin1String("Editor"); }},
+        {"the signature, another file at its path", QStringLiteral("orvo_verify_set_signature"),
+         [&] { return store->uploadSignature(context(), ours); },
+         [&] {
+             standIn.storage().putObject(QString::fromLatin1(PublishingService::kStationeryBucket), signaturePath,
+                                         QByteArrayLiteral("\x89PNG\r\n\x1a\n theirs"), "image/png");
+             documents->stationery.insert(QStringLiteral("verify_signature_path"), signaturePath);
+             documents->publish();
+         },
+         [&] {
+             return standIn.storage().objectData(QString::fromLatin1(PublishingService::kStationeryBucket),
+                                                 signaturePath) == ours;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        readyDefaults({{"verify_letterhead_footer", "Old"},
+                       {"verify_signatory_name", "Ed"},
+                       {"verify_signatory_title", "Editor"}});
+        const qsizetype sentBefore = standIn.callsOf(c.procedure).size();
+        standIn.addFault(StandIn::rpcMatch(c.procedure), localbackend::Fault::status(504, "Gateway time-out.", "text/plain"));
+        bool once = false;
+        const QMetaObject::Connection arriving = QObject::connect(
+            &standIn.backend(), &localbackend::LocalBackend::requestReceived, &standIn.backend(),
+            [&](const localbackend::HttpRequest &request) {
+                if (!once && StandIn::rpcMatch(c.procedure).matches(request)) {
+                    once = true;
+                    c.colleague();
+                }
+            });
+        run(c.press());
+        QObject::disconnect(arriving);
+        standIn.clearFaults();
+        EXPECT_TRUE(store->stationery().error) << "not found: the save is not shown made";
+        EXPECT_NE(store->stationery().notice, std::optional<QString>(QStringLiteral("Saved.")));
+
+        run(c.press());
+        EXPECT_FALSE(store->stationery().error) << store->stationery().error.value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.callsOf(c.procedure).size(), sentBefore + 1) << "made once, by the second press";
+        EXPECT_TRUE(c.holdsTheSave()) << "the operator's save holds";
+    }
+}
+
 TEST_F(PublishingStationeryTest, ThePreviewRendersOnceForAPauseAndFailsOnBytesThatAreNoPdf)
 {
     for (const char *footer : {"O", "Or", "Orvo"})

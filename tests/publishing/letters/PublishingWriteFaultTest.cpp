@@ -94,6 +94,18 @@ protected:
         return made;
     }
 
+    // The read of the document defaults: what a save's lost answer is
+    // checked against before it goes out again.
+    static localbackend::RequestMatch stationeryRead()
+    {
+        localbackend::RequestMatch match =
+            localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
+        match.where = [](const localbackend::HttpRequest &request) {
+            return request.queryItem(QStringLiteral("select")).contains(QLatin1String("verify_letterhead_footer"));
+        };
+        return match;
+    }
+
     // The first bytes of a PNG: what the upload checks before sending.
     static inline const QByteArray kSignaturePng = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
     bool saved = false;
@@ -181,6 +193,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              made.typed = [&t] { return t.store().stationery().footerDraft; };
              made.typedText = kFaultTitle;
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.checkRead = stationeryRead();
              return made;
          }},
         {"UploadSignature",
@@ -191,6 +204,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isString()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.checkRead = stationeryRead();
              return made;
          }},
         {"RemoveSignature",
@@ -205,6 +219,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isNull()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.checkRead = stationeryRead();
              return made;
          }},
     };

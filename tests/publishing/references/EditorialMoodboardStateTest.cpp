@@ -125,6 +125,60 @@ TEST_F(MoodboardTest, FolderChangesApplyOnceAndRefusalsEndTheChange)
     EXPECT_FALSE(state->activeReferences().first().folderId) << "its references return to the main collection";
 }
 
+// A colleague's folder of the name the operator creates is no receipt of the
+// create whose answer was lost, whether the console had read it or it came
+// after: the change stays to be continued, and continuing it ends with the
+// server's refusal. The operator's own folder, found new after the lost
+// answer, is.
+TEST_F(MoodboardTest, ALostCreateIsFoundOnlyByTheFolderItMade)
+{
+    const localbackend::RequestMatch organisation =
+        localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/organisation"));
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        bool colleagueFirst; // the colleague's folder is held before the press
+        bool readByConsole;  // and the console read it
+    };
+    const QString spaced = QStringLiteral(" Mood ");
+    const QString plain = QStringLiteral("Mood");
+    for (const Case &c : {Case{"theirs read", plain, true, true}, Case{"theirs after the read", plain, true, false},
+                          Case{"theirs, typed with spaces", spaced, true, true}, Case{"ours applied", plain, false, false},
+                          Case{"ours, typed with spaces", spaced, false, false}}) {
+        SCOPED_TRACE(c.name);
+        context.storyId = QUuid::createUuid();
+        if (c.colleagueFirst && c.readByConsole)
+            assets->addFolder(storyText(), QStringLiteral("Mood"));
+        opened();
+        if (c.colleagueFirst && !c.readByConsole)
+            assets->addFolder(storyText(), QStringLiteral("Mood"));
+        standIn.addFault(organisation, c.colleagueFirst
+                                           ? localbackend::Fault::status(504, "Gateway time-out.", "text/plain")
+                                           : localbackend::Fault::applyThenRespond(localbackend::HttpResponse::text(
+                                                 504, "Gateway time-out.", "text/plain")));
+        const bool saved = await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, c.typed,
+                                                 std::nullopt, std::nullopt),
+                                 kStandInFinishes);
+        standIn.clearFaults();
+        recoverIfNeeded();
+        EXPECT_EQ(storyRows("folders").size(), 1);
+        if (!c.colleagueFirst) {
+            EXPECT_TRUE(saved) << "its own folder, new since the press, is the receipt";
+            EXPECT_FALSE(state->pending());
+            continue;
+        }
+        EXPECT_FALSE(saved) << "another operator's folder is no receipt";
+        ASSERT_TRUE(state->changeOutcome());
+        EXPECT_FALSE(state->changeOutcome()->isApplied());
+        ASSERT_TRUE(state->pending()) << "kept to be continued";
+        await(state->drainPending(), kStandInFinishes);
+        EXPECT_FALSE(state->pending()) << "the server's refusal ends it";
+        EXPECT_EQ(state->notice(), assetErrorMessage(QStringLiteral("asset_folder_duplicate")));
+        EXPECT_EQ(storyRows("folders").size(), 1);
+    }
+}
+
 // Answers the console never applies: 401 and 403 unbind as lost access, a
 // stale revision keeps the binding, a 500 without JSON and a lost answer are
 // "request_failed" that keep the action pending until it is continued, which
