@@ -14,20 +14,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
     static const std::vector<KnownMatrixFault> known{
         // Rows with no other operator's change of their record, nor the record only
         // this desk holds (the lost answer under another operator's change).
-        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "SaveExistingSheet,SaveNewSheet,SaveNewSheetTeamRowTyped,SaveRepresentedSheet,"
-         "SecondPressAfterACreateLeftOpen",
-         kNoOtherOperatorsChange},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddCrewFromSheet,CancelWithReason,EditCrewFromSheet,NotifyFromSheet,RemoveCrewFromPane,"
-         "SendFromSheet",
-         kNoOtherOperatorsChange},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ActivateSheet,AddCrew,CancelSheet,EditCrew,EditCrewCallPlace,EditCrewCallPlaceCoordinates,"
-         "EditCrewLabel,EditCrewName,EditCrewOnSet,EditCrewPhone,HoldingAfterActivation,"
-         "HoldingAfterCrewSave,NotifySheet,RemoveCrew,SaveDietary,SaveExistingSheet,SaveNewSheet,"
-         "SaveRepresentedSheet,SaveSheetWithAnUnreadableTeam,SendSheet",
-         kNoOtherOperatorsChange},
         {"Communications/CommunicationsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "Archive,ColleagueAccess,Edit,Follow,GrantRemove,InboxMarkAllRead,NotificationClear,"
          "NotificationDismiss,NotificationMark,NotificationMarkAll,Post,PrivateReply,Reaction,ReadMark,"
