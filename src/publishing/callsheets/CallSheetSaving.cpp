@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvo {
@@ -367,6 +368,29 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         saving = false;
         emit changed();
         co_return false;
+    }
+    if (!result.answer && !submit && !sent.hasRepresentedTeam() && *savedId) {
+        // Found saved by the check of a lost answer: the team's sync that
+        // follows the sheet's write never ran. It runs now, as the write would
+        // have run it; it writes only what differs from the crew it reads.
+        CallSheetDraft team = *written;
+        team.adoptScheduleCallTimesIfNeeded();
+        const bool anyone = std::any_of(team.team.cbegin(), team.team.cend(),
+                                        [](const CallSheetTeamRow &row) { return row.isFilled(); });
+        if (mode.mode == Mode::edit || anyone) {
+            std::optional<QList<CallSheetTeamRow>> openedTeam;
+            if (overStored)
+                openedTeam = opened.team;
+            try {
+                QCoro::Task<void> syncing =
+                    calls.syncCallSheetTeam(**savedId, team.team, team.callTimesFollowSchedule, openedTeam);
+                co_await std::move(syncing);
+            } catch (...) {
+                *crewFailure = std::current_exception();
+            }
+            if (!self)
+                co_return false;
+        }
     }
     if (*crewFailure) {
         // The sheet is saved and its crew is not, or may not be (a crew write

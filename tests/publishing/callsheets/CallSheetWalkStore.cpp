@@ -195,11 +195,7 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
              "carries every field and no revision, and the service offers no conditional form of it"},
             {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
              "a sheet field another operator saves between the composer's read of the stored sheet and its update "
-             "is overwritten: the update procedure takes the whole sheet and no revision"},
-            {WalkRule::shownIsTrue, QStringLiteral("and the stand-in's dietary record does not hold"),
-             "a composer save of the live sheet after a crew row's dietary choice is shown saved while the stand-in's "
-             "dietary record lacks the choice (seeds 4006, 4024, 4037 of 40 steps): not yet understood whether "
-             "the save skips the dietary write or the walk's choice misses a flag the editor sets"}};
+             "is overwritten: the update procedure takes the whole sheet and no revision"}};
 }
 
 void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)

@@ -158,6 +158,11 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "op:new-sheet; net:release; op:switch-sheet; net:release; colleague:edit-crew-phone; colleague:edit-sheet; "
      "net:AppliedThenDropped@update; colleague:edit-sheet; op:edit-sheet; net:ReadFails@sheets-read; session:back; "
      "colleague:edit-sheet; op:save-twice"},
+    // A stored sheet's update made at the stand-in, its answer timed out: the
+    // check found the sheet saved and the composer closed as saved, but the
+    // team's sync that follows the update never ran, so a crew row's dietary
+    // choice was never written.
+    {"ASaveFoundMadeByItsCheckWritesItsTeam", "seed 4024: net:AppliedThenTimedOut@update; op:edit-dietary"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",
