@@ -135,6 +135,25 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
     // A team stored unreadably since is not written over: the service refuses it.
     if (!now.canEdit())
         written->unreadableLists = now.unreadableLists;
+    if (written->hasRepresentedTeam()) {
+        // The represented save carries the crew itself: it goes over the crew
+        // as stored now, as the team's sync does, and names the stored
+        // version it read, so a change landing after the read is refused.
+        std::optional<QList<CallSheetRecipientRead>> storedCrew;
+        try {
+            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+            QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+            storedCrew.emplace(std::move(rows));
+        } catch (...) {
+        }
+        if (!storedCrew)
+            throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
+        QList<CallSheetTeamRow> storedTeam;
+        for (const CallSheetRecipientRead &row : *storedCrew)
+            storedTeam.append(callSheetTeamRowFromRecipient(row));
+        written->team = callSheetTeamOver(written->team, opened.team, storedTeam);
+        written->representationBaseUpdatedAt = stored->updatedAt;
+    }
     // The team's sync goes over the crew as stored when it writes.
     QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);
@@ -232,8 +251,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                               : QStringLiteral("save:new"))
                 + u':' + QString::fromLatin1(digest);
     // An update of a stored sheet goes over the sheet as stored when it is sent.
-    const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && !sent.hasRepresentedTeam()
-        && m_openingDraft;
+    const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && m_openingDraft;
     auto written = std::make_shared<CallSheetDraft>(sent);
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
     const QList<CallSheetRecipientRead> openedCrew = crew;

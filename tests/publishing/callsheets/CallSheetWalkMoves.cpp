@@ -212,7 +212,13 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
     // this one is judged by what the stand-in holds alone.
     if (step() != outcome.step && m_state.showCrewEdit && m_state.editingCrewId != outcome.crew)
         co_return;
-    const bool saved = !m_state.showCrewEdit && !m_state.crewError;
+    // The crew sheet closes only once the row is saved: what it says after
+    // that is about the delivery into the members' Orvo IDs that follows
+    // (refused, or left unclear by session trouble), not about the row.
+    const bool delivery = !m_state.showCrewEdit && m_state.crewError
+        && (m_state.crewError->startsWith(QString::fromLatin1(CallSheetState::kCrewHoldingFailedText).section(u':', 0, 0))
+            || *m_state.crewError == QLatin1String(WriteOutcome::kUnclearText));
+    const bool saved = !m_state.showCrewEdit && (!m_state.crewError || delivery);
     if (saved)
         outcome.shown = ShownOutcome::success();
     else if (m_state.crewError)
@@ -250,7 +256,9 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
         if (row.value("id").toString().toLower() != id)
             continue;
         row.insert(column, value);
+        // As the service stamps a save.
         row.insert("revision", row.value("revision").toInteger() + 1);
+        row.insert("updated_at", QDateTime::currentDateTimeUtc().addMSecs(m_colleagueStamps++).toString(Qt::ISODateWithMs));
     }
     m_documents->publish();
     supersede(false, id, column);

@@ -51,6 +51,8 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return composerOpen(); }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
          [this] { return !m_state.saving; }},
+        {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
+         [this] { return !m_state.saving; }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
          [this] { return m_send.available(); }},
         {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
@@ -79,6 +81,8 @@ std::vector<WalkRequest> CallSheetWalkStore::requests()
         {QStringLiteral("cancel"), StandIn::rpcMatch(QStringLiteral("orvo_verify_cancel_call_sheet"))},
         CallSheetWalkSend::request(),
         {QStringLiteral("dietary"), StandIn::rpcMatch(QStringLiteral("orvo_verify_save_call_sheet_dietary"))},
+        {QStringLiteral("represented"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_save_represented_call_sheet"))},
+        {QStringLiteral("holding"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_call_sheet_holding"))},
 
         {QStringLiteral("sheets-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
          false},
@@ -175,6 +179,25 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     if (m_state.showCancel && m_state.error && !m_state.cancelling) {
         QCoro::Task<void> cancelling = m_state.cancel(tenant());
         co_await std::move(cancelling);
+    }
+    // A delivery into a member's Orvo ID left unclear after its crew row was
+    // saved: the crew saved again delivers the sheet again.
+    if (!m_state.showCrewEdit && !m_state.savingCrew && !m_removeOpen
+        && m_state.crewError == QLatin1String(WriteOutcome::kUnclearText)) {
+        if (m_state.selectedCallSheetId != m_liveId) {
+            m_state.select(m_liveId);
+            QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
+            co_await std::move(loading);
+        }
+        for (const CallSheetRecipientRead &row : m_state.crew) {
+            if (row.id == m_crewId) {
+                m_state.beginCrewEdit(row);
+                m_openedCrew = Opened{step(), m_liveId, {}};
+                break;
+            }
+        }
+        QCoro::Task<void> saving = pressCrew();
+        co_await std::move(saving);
     }
     if (m_removeOpen && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);

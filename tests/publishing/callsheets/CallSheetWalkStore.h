@@ -284,6 +284,8 @@ private:
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;
+    // Keeps the colleague's update stamps apart within one millisecond.
+    int m_colleagueStamps = 1;
     CallSheetWalkSend m_send;
 };
 

@@ -2,8 +2,7 @@
 // live sheet opened in the composer and a crew row's dietary needs chosen,
 // or an agent's row given the person it represents, then saved with the
 // composer's own save; what the save showed against the dietary record and
-// the sheet the stand-in holds. The represented move is not drawn yet (why:
-// support/selftest/CensusGaps.h).
+// the sheet the stand-in holds.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
