@@ -116,7 +116,8 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
                                    QList<CallSheetRecipientRead> crew,
                                    std::shared_ptr<CallSheetDraft> written,
                                    std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
-                                   std::shared_ptr<std::exception_ptr> crewFailure)
+                                   std::shared_ptr<std::exception_ptr> crewFailure,
+                                   std::shared_ptr<std::optional<qint64>> readRevision)
 {
     *written = typed;
     std::optional<CallSheetRead> stored;
@@ -130,6 +131,10 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
     // names no revision, so it would put back what it never read.
     if (!stored)
         throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
+    // What a lost answer's check wants moved on: the revision read here,
+    // past any a colleague made before it.
+    if (stored->revision && (!*readRevision || **readRevision < *stored->revision))
+        *readRevision = stored->revision;
     const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
     *written = sheetEditOverStored(typed, opened, now);
     // A team stored unreadably since is not written over: the service refuses it.
@@ -253,12 +258,13 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     // An update of a stored sheet goes over the sheet as stored when it is sent.
     const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && m_openingDraft;
     auto written = std::make_shared<CallSheetDraft>(sent);
+    auto readRevision = std::make_shared<std::optional<qint64>>();
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
     const QList<CallSheetRecipientRead> openedCrew = crew;
     write.call = [=](CancelToken) {
         if (overStored)
             return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened,
-                                                              openedCrew, written, updated, crewFailure),
+                                                              openedCrew, written, updated, crewFailure, readRevision),
                                              box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
@@ -309,11 +315,15 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             before = stored->revision;
         if (before) {
             m_revisionBeforeUpdates.insert(write.key, *before);
-            write.confirm = [calls, tenantId, id = *mode.sheetId, from = *before, written,
+            // An update that read the stored sheet first wants the revision
+            // past the one it read: a colleague's save between the listing and
+            // that read moved the revision too.
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = *before, readRevision, written,
                              openedCrew](CancelToken) -> QCoro::Task<bool> {
                 QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
                 const CallSheetRead now = co_await std::move(reading);
-                co_return now.revision > from && sheetHolds(callSheetDraftFromRead(now, openedCrew), *written);
+                const std::optional<qint64> basis = *readRevision && (!from || *from < **readRevision) ? *readRevision : from;
+                co_return now.revision > basis && sheetHolds(callSheetDraftFromRead(now, openedCrew), *written);
             };
         }
     }
@@ -370,6 +380,11 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
+    if (result.outcome.isUnsettled() && *readRevision && m_revisionBeforeUpdates.contains(key)) {
+        const std::optional<qint64> kept = m_revisionBeforeUpdates.value(key);
+        if (!kept || *kept < **readRevision)
+            m_revisionBeforeUpdates.insert(key, *readRevision);
+    }
     if (result.outcome.isUnsettled())
         m_unsettledSave = unsettled;
     else if (m_unsettledSave && m_unsettledSave->key == key)

@@ -194,6 +194,12 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"ARepresentedSaveKeepsAColleaguesField", "seed 8: colleague:edit-sheet; op:edit-represented"},
     {"ARepresentedSaveKeepsAColleaguesCrewPhone",
      "seed 1: colleague:edit-crew-phone; stale:reload@edit-represented; colleague:edit-crew-phone; op:edit-dietary"},
+    // A represented save refused with a 500 after a colleague's save the
+    // stale list did not show: the check took the colleague's revision for
+    // this save's and showed it saved.
+    {"ALostSaveIsNotFoundInAColleaguesRevision",
+     "seed 4049: op:reload; net:Late@sheets-read; colleague:edit-sheet; op:edit-crew; "
+     "net:ServerErrorNotApplied@represented; op:edit-represented"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",
