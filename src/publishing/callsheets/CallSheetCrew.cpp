@@ -172,6 +172,10 @@ CallSheetCrewDraft CallSheetState::blankCrewDraft()
 QList<CallSheetEnabledRole> CallSheetState::openRoles(const CallSheetRead &sheet) const
 {
     QList<CallSheetEnabledRole> open;
+    // A crew not read (yet, or after a failed read) tells no slot open: every
+    // slot would read as open, and an add would go to one somebody holds.
+    if (m_crewOf != sheet.id)
+        return open;
     const std::optional<QList<CallSheetEnabledRole>> roles = callSheetReadLists(sheet).enabledRoles;
     for (const CallSheetEnabledRole &role : roles.value_or(QList<CallSheetEnabledRole>())) {
         bool filled = false;

@@ -260,6 +260,8 @@ private:
     qint64 m_contactLookupRequest = 0;
     // A send made: the sheets close, the notice, the reload and the selection.
     QCoro::Task<void> finishSend(CallSheetRead sheet, QString basis, CallSheetSendCounts counts, QUuid tenantId);
+    // The sheet whose crew `crew` holds as read; none while it is not read.
+    std::optional<QUuid> m_crewOf;
     // The sheets the send and cancel sheets opened on.
     std::optional<CallSheetRead> m_sendSheet;
     std::optional<CallSheetRead> m_cancelSheet;

@@ -200,6 +200,12 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"ALostSaveIsNotFoundInAColleaguesRevision",
      "seed 4049: op:reload; net:Late@sheets-read; colleague:edit-sheet; op:edit-crew; "
      "net:ServerErrorNotApplied@represented; op:edit-represented"},
+    // The crew of the live sheet unread (the session ended): its open slots
+    // were every slot, and a crew row was added to the photographer's taken
+    // one, two rows in one slot.
+    {"NoSlotIsOpenOnACrewNotRead",
+     "seed 4011: op:edit-sheet; session:ended; op:edit-crew; session:back; op:save-crew-add-again; op:add-crew; "
+     "op:edit-represented"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",
