@@ -262,7 +262,10 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
     }
     m_documents->publish();
     supersede(false, id, column);
-    const bool insideSheetWrite = insideOf() && insideOf()->path == kUpdate;
+    // As the sheet's update arrives, or once the read a save makes of the
+    // stored sheet just before its update is answered.
+    const bool insideSheetWrite = insideOf()
+        && (insideOf()->path == kUpdate || (insideOf()->path.startsWith(kSheetsRead) && m_state.saving));
     m_colleagueChanges.push_back({step(), false, id, column, value, false, insideSheetWrite});
     co_return;
 }
@@ -277,10 +280,12 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
     }
     m_documents->publish();
     supersede(true, id, QStringLiteral("phone_override"));
-    // As a crew update arrives, or once the crew's read is answered and
-    // before the update that follows it: the same unconditional update.
-    const bool insideCrewWrite =
-        insideOf() && (insideOf()->path == kCrewUpdate || insideOf()->path.startsWith(kCrewRead));
+    // As a crew update or a represented save (its crew rows carried whole)
+    // arrives, or once the crew's read is answered and before the update that
+    // follows it: the same unconditional update.
+    const bool insideCrewWrite = insideOf()
+        && (insideOf()->path == kCrewUpdate || insideOf()->path == kRepresented
+            || insideOf()->path.startsWith(kCrewRead));
     m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
     co_return;
 }

@@ -214,8 +214,9 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
 {
     return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
              "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
-             "between the console's read of the crew and that update) is overwritten: the recipient update "
-             "carries every field and no revision, and the service offers no conditional form of it"},
+             "between the console's read of the crew and that update, or as a represented save carrying the row "
+             "arrives) is overwritten: the recipient update and the represented save's crew rows carry every "
+             "field and no revision of the row, and the service offers no conditional form of them"},
             {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
              "a sheet field another operator saves between the composer's read of the stored sheet and its update "
              "is overwritten: the update procedure takes the whole sheet and no revision"}};

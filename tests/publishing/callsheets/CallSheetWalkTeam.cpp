@@ -10,7 +10,7 @@ namespace orvo::test::callsheet_walk {
 namespace {
 
 const QString kDietaryPath = QStringLiteral("/rest/v1/rpc/orvo_verify_save_call_sheet_dietary");
-const QString kRepresentedPath = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_represented_call_sheet");
+const QString &kRepresentedPath = kRepresented;
 
 } // namespace
 
