@@ -168,21 +168,49 @@ QByteArray sheetsDigest(const QJsonValue &payload)
 }
 
 // Applies one represented team entry to its slot of the sheet.
+// A crew row's dietary record as a save's instruction writes it (p_mode,
+// p_selections, p_note), by the recipient's id.
+void sheetsSaveDietary(S &s, const QString &recipientId, const QJsonObject &instruction)
+{
+    const QString mode = instruction.value("p_mode").toString();
+    const QString state = mode == QLatin1String("none") ? QStringLiteral("none")
+        : mode == QLatin1String("clear")                ? QStringLiteral("not_provided")
+                                                        : QStringLiteral("recorded");
+    s.dietary.insert(recipientId.toLower(), {{"out_state", state},
+                                             {"out_selections", instruction.value("p_selections")},
+                                             {"out_note", instruction.value("p_note")},
+                                             {"out_source", "production"}});
+}
+
+// The active crew row of a sheet's slot ("key:slot").
+QJsonObject *sheetsRowOfSlot(S &s, const QString &sheetId, const QString &slotKey)
+{
+    for (QJsonObject &recipient : s.recipients) {
+        if (!sameId(rowText(recipient, "call_sheet_id"), sheetId) || rowText(recipient, "status") != "active")
+            continue;
+        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
+        if (key == slotKey)
+            return &recipient;
+    }
+    return nullptr;
+}
+
+// One represented team entry onto its slot: the row updated, or added, and
+// the entry's dietary instruction written for it, as the save's one operation.
 void sheetsApplyTeamEntry(S &s, const QString &sheetId, const QJsonObject &entry, QSet<QString> &kept)
 {
     const QJsonObject add = entry.value("add").toObject();
     const QString slotKey = add.value("p_role_key").toString() + u':' + QString::number(add.value("p_slot_index").toInteger());
     kept.insert(slotKey);
-    for (QJsonObject &recipient : s.recipients) {
-        if (!sameId(rowText(recipient, "call_sheet_id"), sheetId) || rowText(recipient, "status") != "active")
-            continue;
-        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
-        if (key == slotKey) {
-            sheetsUpdateRecipient(recipient, entry.value("update").toObject());
-            return;
-        }
-    }
-    sheetsAddRecipient(s, sheetId, add);
+    if (QJsonObject *recipient = sheetsRowOfSlot(s, sheetId, slotKey))
+        sheetsUpdateRecipient(*recipient, entry.value("update").toObject());
+    else
+        sheetsAddRecipient(s, sheetId, add);
+    const QJsonValue dietary = entry.value("dietary");
+    if (!dietary.isObject())
+        return;
+    if (const QJsonObject *recipient = sheetsRowOfSlot(s, sheetId, slotKey))
+        sheetsSaveDietary(s, rowText(*recipient, "id"), dietary.toObject());
 }
 
 struct RepresentedApplied
@@ -468,15 +496,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_save_call_sheet_dietary"),
                     {"p_recipient_id", "p_mode", "p_selections", "p_note", "p_contact_mode", "p_expected_contact_at"},
                     {}, [](S &s, const RpcCall &call) {
-                        const QString recipient = param(call, "p_recipient_id").toLower();
-                        const QString mode = param(call, "p_mode");
-                        const QString state = mode == QLatin1String("none") ? QStringLiteral("none")
-                            : mode == QLatin1String("clear")                ? QStringLiteral("not_provided")
-                                                                            : QStringLiteral("recorded");
-                        s.dietary.insert(recipient, {{"out_state", state},
-                                                     {"out_selections", call.params.value("p_selections")},
-                                                     {"out_note", call.params.value("p_note")},
-                                                     {"out_source", "production"}});
+                        sheetsSaveDietary(s, param(call, "p_recipient_id"), call.params);
                         return RpcResult::nothing();
                     });
 }

@@ -14,20 +14,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
     static const std::vector<KnownMatrixFault> known{
         // Rows with no other operator's change of their record, nor the record only
         // this desk holds (the lost answer under another operator's change).
-        {"CallSheetComposer/CallSheetComposerWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "SaveExistingSheet,SaveNewSheet,SaveNewSheetTeamRowTyped,SaveRepresentedSheet,"
-         "SecondPressAfterACreateLeftOpen",
-         kNoOtherOperatorsChange},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddCrewFromSheet,CancelWithReason,EditCrewFromSheet,NotifyFromSheet,RemoveCrewFromPane,"
-         "SendFromSheet",
-         kNoOtherOperatorsChange},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ActivateSheet,AddCrew,CancelSheet,EditCrew,EditCrewCallPlace,EditCrewCallPlaceCoordinates,"
-         "EditCrewLabel,EditCrewName,EditCrewOnSet,EditCrewPhone,HoldingAfterActivation,"
-         "HoldingAfterCrewSave,NotifySheet,RemoveCrew,SaveDietary,SaveExistingSheet,SaveNewSheet,"
-         "SaveRepresentedSheet,SaveSheetWithAnUnreadableTeam,SendSheet",
-         kNoOtherOperatorsChange},
         {"Communications/CommunicationsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "Archive,ColleagueAccess,Edit,Follow,GrantRemove,InboxMarkAllRead,NotificationClear,"
          "NotificationDismiss,NotificationMark,NotificationMarkAll,Post,PrivateReply,Reaction,ReadMark,"
@@ -111,38 +97,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"
          "LinkRepresentative,Recommission,ReleaseCandidate,ReverseCommission,SaveCandidateInDirectory",
          kNoOtherOperatorsChange},
-        // Retries that send the write again after an unclear end without reading
-        // back what the lost answer did (reported; the rest of the case runs).
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::appliedThen504,
-         "NotifyFromSheet,SendFromSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::appliedThenCheckFails,
-         "NotifyFromSheet,SendFromSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::lostThenCheckFails,
-         "NotifyFromSheet,SendFromSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::retryPressedTwice,
-         "NotifyFromSheet,SendFromSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheetSheets/CallSheetSheetWriteFaultTest", WriteFault::serverErrorNotApplied,
-         "NotifyFromSheet,SendFromSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::appliedThen504,
-         "NotifySheet,SendSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::appliedThenCheckFails,
-         "NotifySheet,SendSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::lostThenCheckFails,
-         "NotifySheet,SendSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::retryPressedTwice,
-         "NotifySheet,SendSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
-        {"CallSheets/CallSheetWriteFaultTest", WriteFault::serverErrorNotApplied,
-         "NotifySheet,SendSheet",
-         kSentAgainUnchecked, KnownMatrixCheck::checkedBeforeSentAgain},
     };
     return known;
 }

@@ -16,6 +16,24 @@ namespace orvo {
 
 namespace {
 
+// A delivery whose answer was lost, checked on the crew read again: the
+// member's row holds a newer delivery and is up to date.
+QCoro::Task<bool> holdingLanded(PublishingService calls, QUuid sheetId, CallSheetRecipientRead before)
+{
+    QList<CallSheetRecipientRead> now;
+    try {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+        now = co_await std::move(reading);
+    } catch (...) {
+        co_return false;
+    }
+    for (const CallSheetRecipientRead &row : now) {
+        if (row.id == before.id)
+            co_return row.deliveredAt && row.deliveredAt != before.deliveredAt && !row.isBehind.value_or(false);
+    }
+    co_return false;
+}
+
 constexpr std::chrono::milliseconds kCrewSearchPause{300};
 
 // A coordinate as the slot stores it: the whole text must be a number.
@@ -154,6 +172,10 @@ CallSheetCrewDraft CallSheetState::blankCrewDraft()
 QList<CallSheetEnabledRole> CallSheetState::openRoles(const CallSheetRead &sheet) const
 {
     QList<CallSheetEnabledRole> open;
+    // A crew not read (yet, or after a failed read) tells no slot open: every
+    // slot would read as open, and an add would go to one somebody holds.
+    if (m_crewOf != sheet.id)
+        return open;
     const std::optional<QList<CallSheetEnabledRole>> roles = callSheetReadLists(sheet).enabledRoles;
     for (const CallSheetEnabledRole &role : roles.value_or(QList<CallSheetEnabledRole>())) {
         bool filled = false;
@@ -312,6 +334,14 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                 // Session trouble: the delivery may or may not have landed, and
                 // the closed crew sheet must not read as all done.
                 const std::optional<QString> text = message(failure);
+                if (!text && WriteOutcome::ofFailure(failure).isUnsettled()) {
+                    QCoro::Task<bool> checking = holdingLanded(calls, sheet.id, row);
+                    const bool landed = co_await std::move(checking);
+                    if (!self)
+                        co_return;
+                    if (landed)
+                        continue;
+                }
                 if (!text) {
                     crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
                     break;

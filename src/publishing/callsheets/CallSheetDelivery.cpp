@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace orvo {
 
 namespace {
@@ -31,6 +34,61 @@ QCoro::Task<void> sendOnce(PublishingService calls, CallSheetSendRequest request
 QString idText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces);
+}
+
+// Whether a send goes to a crew row as it stood before the send.
+bool sendAddresses(const CallSheetSendRequest &request, const CallSheetRecipientRead &row)
+{
+    if (row.status && *row.status != QLatin1String("active"))
+        return false;
+    if (request.audience == QLatin1String("department"))
+        return row.department.value_or(QStringLiteral("other")) == request.department.value_or(QString());
+    if (request.audience == QLatin1String("affected"))
+        return !row.deliveredAt || row.isBehind.value_or(false);
+    return true;
+}
+
+// A lost send's check: the crew read again against the crew as it stood
+// before the send. The send is found made when a row it goes to holds a
+// newer delivery and is up to date; the counts are what those rows say.
+// None when no row shows it: the retry then goes under the same key, which
+// the mail function answers as it did first, so nobody is mailed twice.
+std::optional<CallSheetSendCounts> sendFoundMade(const CallSheetSendRequest &request,
+                                                 const QList<CallSheetRecipientRead> &before,
+                                                 const QList<CallSheetRecipientRead> &now)
+{
+    const bool mailsHolders = request.alsoEmailHolders || request.changeKind == QLatin1String("cancelled");
+    CallSheetSendCounts counts;
+    bool found = false;
+    for (const CallSheetRecipientRead &row : now) {
+        const auto was = std::find_if(before.cbegin(), before.cend(),
+                                      [&](const CallSheetRecipientRead &earlier) { return earlier.id == row.id; });
+        if (was == before.cend() || !sendAddresses(request, *was))
+            continue;
+        if (!row.deliveredAt || row.deliveredAt == was->deliveredAt || row.isBehind.value_or(false))
+            continue;
+        found = true;
+        if (!row.memberId) {
+            ++counts.sent;
+            continue;
+        }
+        ++counts.pushed;
+        if (mailsHolders && row.email && !row.email->trimmed().isEmpty())
+            ++counts.sent;
+    }
+    return found ? std::optional<CallSheetSendCounts>(counts) : std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<CallSheetRecipientRead>>> readCrewOf(PublishingService calls, QUuid sheetId)
+{
+    std::optional<QList<CallSheetRecipientRead>> rows;
+    try {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+        rows = co_await std::move(reading);
+    } catch (...) {
+        rows.reset();
+    }
+    co_return rows;
 }
 
 } // namespace
@@ -203,13 +261,73 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     // choices are a send of their own.
     const QString basis = QJsonDocument(request.body()).toJson(QJsonDocument::Compact);
     if (!m_sendKeys.contains(basis))
-        m_sendKeys.insert(basis, QUuid::createUuid());
-    request.sendKey = m_sendKeys.value(basis);
+        m_sendKeys.insert(basis, PendingSend{QUuid::createUuid(), std::nullopt, false});
+    request.sendKey = m_sendKeys.value(basis).key;
     sending = true;
     emit changed();
 
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
+    const auto stillPending = [self, basis, key = request.sendKey] {
+        return self && self->m_sendKeys.contains(basis) && self->m_sendKeys.value(basis).key == key;
+    };
+    const auto endUnclear = [this, basis, &stillPending] {
+        if (stillPending())
+            m_sendKeys[basis].lost = true;
+        sendError = WriteOutcome::unclear().message();
+        sending = false;
+        emit changed();
+    };
+    // What the crew held before the key first went out: a lost answer is
+    // checked against it.
+    if (!m_sendKeys.value(basis).before) {
+        QCoro::Task<std::optional<QList<CallSheetRecipientRead>>> reading = readCrewOf(calls, sheet.id);
+        std::optional<QList<CallSheetRecipientRead>> before = co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (!before && selectedCallSheetId == sheet.id)
+            before = crew;
+        if (stillPending())
+            m_sendKeys[basis].before = std::move(before);
+    }
+    const std::optional<QList<CallSheetRecipientRead>> before = m_sendKeys.value(basis).before;
+    auto found = std::make_shared<std::optional<CallSheetSendCounts>>();
+    auto notFound = std::make_shared<bool>(false);
+    const auto check = [calls, request, before, found, notFound](CancelToken) -> QCoro::Task<bool> {
+        *notFound = false;
+        QCoro::Task<std::optional<QList<CallSheetRecipientRead>>> reading = readCrewOf(calls, request.callSheetId);
+        const std::optional<QList<CallSheetRecipientRead>> now = co_await std::move(reading);
+        if (!now)
+            throw std::runtime_error("the crew could not be read");
+        *found = before ? sendFoundMade(request, *before, *now) : std::nullopt;
+        *notFound = !found->has_value();
+        co_return found->has_value();
+    };
+    // A press after a lost answer asks the crew first: a send found made is
+    // done; one the read cannot show goes again under its key.
+    if (m_sendKeys.value(basis).lost) {
+        bool made = false;
+        bool read = true;
+        try {
+            QCoro::Task<bool> checking = check(CancelToken());
+            made = co_await std::move(checking);
+        } catch (...) {
+            read = false;
+        }
+        if (!self)
+            co_return;
+        if (!read) {
+            endUnclear();
+            co_return;
+        }
+        if (made) {
+            QCoro::Task<void> finishing = finishSend(sheet, basis, **found, tenantId);
+            co_await std::move(finishing);
+            co_return;
+        }
+    }
+
+    *notFound = false;
     auto box = std::make_shared<std::exception_ptr>();
     auto counts = std::make_shared<CallSheetSendCounts>();
     Write<void> write;
@@ -217,13 +335,24 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     write.call = [calls, request, box, counts](CancelToken) {
         return callsheet_writes::keeping(sendOnce(calls, request, counts), box);
     };
-    // No read tells whether a mail went: a lost answer stays unclear, and the
-    // next press asks the mail function again under the same key.
+    write.confirm = check;
     QCoro::Task<WriteResult<void>> running = runWrite(m_sendWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return;
-    if (!result.outcome.isApplied()) {
+    if (result.outcome.isApplied()) {
+        const CallSheetSendCounts made = result.answer ? *counts : found->value_or(CallSheetSendCounts{});
+        QCoro::Task<void> finishing = finishSend(sheet, basis, made, tenantId);
+        co_await std::move(finishing);
+        co_return;
+    }
+    // The check found no delivery: the send may still be on its way, so it
+    // stays unclear and its key stays for the next press.
+    if (result.outcome.isUnsettled() || *notFound) {
+        endUnclear();
+        co_return;
+    }
+    {
         std::optional<QString> text;
         bool settled = result.outcome.kind() == WriteOutcome::Kind::refused;
         try {
@@ -253,13 +382,19 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
         emit changed();
         co_return;
     }
+}
+
+QCoro::Task<void> CallSheetState::finishSend(CallSheetRead sheet, QString basis, CallSheetSendCounts counts,
+                                             QUuid tenantId)
+{
+    QPointer<CallSheetState> self(this);
     m_sendKeys.remove(basis);
     showSend = false;
     showNotify = false;
     m_sendSheet.reset();
     // The notice belongs to the sent sheet: shown only while it is the one selected.
     const bool selecting = !selectedCallSheetId || selectedCallSheetId == sheet.id;
-    const QString notice = callSheetSendSummary(counts->sent, counts->pushed, counts->failed);
+    const QString notice = callSheetSendSummary(counts.sent, counts.pushed, counts.failed);
     if (selecting)
         sentNotice = notice;
     emit changed();

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvo {
@@ -115,7 +116,8 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
                                    QList<CallSheetRecipientRead> crew,
                                    std::shared_ptr<CallSheetDraft> written,
                                    std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
-                                   std::shared_ptr<std::exception_ptr> crewFailure)
+                                   std::shared_ptr<std::exception_ptr> crewFailure,
+                                   std::shared_ptr<std::optional<qint64>> readRevision)
 {
     *written = typed;
     std::optional<CallSheetRead> stored;
@@ -129,11 +131,34 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
     // names no revision, so it would put back what it never read.
     if (!stored)
         throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
+    // What a lost answer's check wants moved on: the revision read here,
+    // past any a colleague made before it.
+    if (stored->revision && (!*readRevision || **readRevision < *stored->revision))
+        *readRevision = stored->revision;
     const CallSheetDraft now = callSheetDraftFromRead(*stored, crew);
     *written = sheetEditOverStored(typed, opened, now);
     // A team stored unreadably since is not written over: the service refuses it.
     if (!now.canEdit())
         written->unreadableLists = now.unreadableLists;
+    if (written->hasRepresentedTeam()) {
+        // The represented save carries the crew itself: it goes over the crew
+        // as stored now, as the team's sync does, and names the stored
+        // version it read, so a change landing after the read is refused.
+        std::optional<QList<CallSheetRecipientRead>> storedCrew;
+        try {
+            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+            QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+            storedCrew.emplace(std::move(rows));
+        } catch (...) {
+        }
+        if (!storedCrew)
+            throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
+        QList<CallSheetTeamRow> storedTeam;
+        for (const CallSheetRecipientRead &row : *storedCrew)
+            storedTeam.append(callSheetTeamRowFromRecipient(row));
+        written->team = callSheetTeamOver(written->team, opened.team, storedTeam);
+        written->representationBaseUpdatedAt = stored->updatedAt;
+    }
     // The team's sync goes over the crew as stored when it writes.
     QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);
@@ -231,15 +256,15 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                               : QStringLiteral("save:new"))
                 + u':' + QString::fromLatin1(digest);
     // An update of a stored sheet goes over the sheet as stored when it is sent.
-    const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && !sent.hasRepresentedTeam()
-        && m_openingDraft;
+    const bool overStored = !submit && mode.mode == Mode::edit && mode.sheetId && m_openingDraft;
     auto written = std::make_shared<CallSheetDraft>(sent);
+    auto readRevision = std::make_shared<std::optional<qint64>>();
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
     const QList<CallSheetRecipientRead> openedCrew = crew;
     write.call = [=](CancelToken) {
         if (overStored)
             return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened,
-                                                              openedCrew, written, updated, crewFailure),
+                                                              openedCrew, written, updated, crewFailure, readRevision),
                                              box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
@@ -290,11 +315,15 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             before = stored->revision;
         if (before) {
             m_revisionBeforeUpdates.insert(write.key, *before);
-            write.confirm = [calls, tenantId, id = *mode.sheetId, from = *before, written,
+            // An update that read the stored sheet first wants the revision
+            // past the one it read: a colleague's save between the listing and
+            // that read moved the revision too.
+            write.confirm = [calls, tenantId, id = *mode.sheetId, from = *before, readRevision, written,
                              openedCrew](CancelToken) -> QCoro::Task<bool> {
                 QCoro::Task<CallSheetRead> reading = calls.readCallSheet(id, tenantId);
                 const CallSheetRead now = co_await std::move(reading);
-                co_return now.revision > from && sheetHolds(callSheetDraftFromRead(now, openedCrew), *written);
+                const std::optional<qint64> basis = *readRevision && (!from || *from < **readRevision) ? *readRevision : from;
+                co_return now.revision > basis && sheetHolds(callSheetDraftFromRead(now, openedCrew), *written);
             };
         }
     }
@@ -351,6 +380,11 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return false;
+    if (result.outcome.isUnsettled() && *readRevision && m_revisionBeforeUpdates.contains(key)) {
+        const std::optional<qint64> kept = m_revisionBeforeUpdates.value(key);
+        if (!kept || *kept < **readRevision)
+            m_revisionBeforeUpdates.insert(key, *readRevision);
+    }
     if (result.outcome.isUnsettled())
         m_unsettledSave = unsettled;
     else if (m_unsettledSave && m_unsettledSave->key == key)
@@ -367,6 +401,29 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         saving = false;
         emit changed();
         co_return false;
+    }
+    if (!result.answer && !submit && !sent.hasRepresentedTeam() && *savedId) {
+        // Found saved by the check of a lost answer: the team's sync that
+        // follows the sheet's write never ran. It runs now, as the write would
+        // have run it; it writes only what differs from the crew it reads.
+        CallSheetDraft team = *written;
+        team.adoptScheduleCallTimesIfNeeded();
+        const bool anyone = std::any_of(team.team.cbegin(), team.team.cend(),
+                                        [](const CallSheetTeamRow &row) { return row.isFilled(); });
+        if (mode.mode == Mode::edit || anyone) {
+            std::optional<QList<CallSheetTeamRow>> openedTeam;
+            if (overStored)
+                openedTeam = opened.team;
+            try {
+                QCoro::Task<void> syncing =
+                    calls.syncCallSheetTeam(**savedId, team.team, team.callTimesFollowSchedule, openedTeam);
+                co_await std::move(syncing);
+            } catch (...) {
+                *crewFailure = std::current_exception();
+            }
+            if (!self)
+                co_return false;
+        }
     }
     if (*crewFailure) {
         // The sheet is saved and its crew is not, or may not be (a crew write

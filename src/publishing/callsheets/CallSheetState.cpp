@@ -94,6 +94,7 @@ void CallSheetState::setTenant(QUuid tenantId)
     m_hasLoaded = false;
     sheets.clear();
     crew.clear();
+    m_crewOf.reset();
     select(std::nullopt);
     emit changed();
 }
@@ -149,6 +150,7 @@ void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
     m_unclearRemoval.reset();
     // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
     crew.clear();
+    m_crewOf.reset();
     emit changed();
 }
 
@@ -264,6 +266,7 @@ QCoro::Task<void> CallSheetState::reload(QUuid tenantId)
         } else {
             select(std::nullopt);
             crew.clear();
+            m_crewOf.reset();
         }
     }
     loading = false;
@@ -296,6 +299,7 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
     if (!sessionActive() || selectedCallSheetId != sheetId)
         co_return false;
     crew = std::move(rows);
+    m_crewOf = sheetId;
     // A removal left unclear whose row this read no longer holds was made:
     // its notice goes (unless a later crew write said something since).
     if (m_unclearRemoval && m_unclearRemoval->sheet == sheetId && !savingCrew) {

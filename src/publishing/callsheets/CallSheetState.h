@@ -258,6 +258,10 @@ private:
     quint64 m_editGeneration = 0;
     qint64 m_sheetLookupRequest = 0;
     qint64 m_contactLookupRequest = 0;
+    // A send made: the sheets close, the notice, the reload and the selection.
+    QCoro::Task<void> finishSend(CallSheetRead sheet, QString basis, CallSheetSendCounts counts, QUuid tenantId);
+    // The sheet whose crew `crew` holds as read; none while it is not read.
+    std::optional<QUuid> m_crewOf;
     // The sheets the send and cancel sheets opened on.
     std::optional<CallSheetRead> m_sendSheet;
     std::optional<CallSheetRead> m_cancelSheet;
@@ -301,9 +305,17 @@ private:
     std::optional<CallSheetCrewDraft> m_crewOpened;
     // The search follows the latest name: a newer one cancels the older.
     TaskSlot m_crewSearch;
-    // The send keys of sends not settled yet, by what they send: a press
-    // with the same choices goes under the same key.
-    QHash<QString, QUuid> m_sendKeys;
+    // The sends not settled yet, by what they send: a press with the same
+    // choices goes under the same key. `before` is the sheet's crew as read
+    // just before the key first went out, what a lost answer is checked
+    // against; once an answer was lost (`lost`) the next press checks first.
+    struct PendingSend
+    {
+        QUuid key;
+        std::optional<QList<CallSheetRecipientRead>> before;
+        bool lost = false;
+    };
+    QHash<QString, PendingSend> m_sendKeys;
 };
 
 } // namespace orvo

@@ -117,6 +117,10 @@ protected:
         made.shown = [this] { return saveShown(); };
         made.typed = [this] { return typedNow(); };
         made.typedText = team ? kTypedTeamName : kTypedWhileSaving;
+        if (existing)
+            made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
+        else
+            made.makesRecordNobodyHolds = "a new call sheet";
         return made;
     }
 
@@ -156,6 +160,16 @@ protected:
         made.shown = [this] { return saveShown(); };
         made.typed = [this] { return typedNow(); };
         made.typedText = kTypedWhileSaving;
+        // The sheet is stored: another operator may edit it as the update arrives.
+        made.anotherChange = [this] {
+            std::optional<QUuid> made;
+            for (const QJsonObject &row : std::as_const(documents->callSheets)) {
+                if (row.value("production_title").toString() == kSheetFaultTitle)
+                    made = QUuid::fromString(row.value("id").toString());
+            }
+            if (made)
+                colleagueEditsSheet(*made);
+        };
         return made;
     }
 

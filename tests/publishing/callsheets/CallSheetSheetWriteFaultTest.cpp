@@ -93,6 +93,12 @@ protected:
         };
         made.typed = [this, typedInto] { return crewSheet().field(typedInto)->text(); };
         made.typedText = kSheetFaultTitle;
+        if (editing)
+            made.anotherChange = [this] {
+                colleagueEditsCrew(crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+            };
+        else
+            made.makesRecordNobodyHolds = "a new crew row";
         return made;
     }
 
@@ -102,8 +108,9 @@ protected:
         WriteFaultRow made;
         made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
         made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
-        // No read tells whether a mail went, but the retry goes under the
-        // press's own key, which the mail function answers as it did first.
+        made.anotherChange = [this] {
+            colleagueEditsCrew(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+        };
         made.prepare = [this, kind, open] {
             prepare(liveId, [this, kind, open] {
                 open();
@@ -179,6 +186,7 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
                  return field == t.store().cancelReason ? field : QString();
              };
              made.typedText = kCancelReason;
+             made.anotherChange = [&t] { t.colleagueEditsSheet(t.liveId); };
              return made;
          }},
         {"AddCrewFromSheet", [](SheetT &t) { return t.crewRow(false); }},
@@ -213,6 +221,9 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
              };
              made.applied = [&t] { return t.activeCrewNamed(QStringLiteral("Ana Lis")) == 0 ? 1 : 0; };
              made.shown = [&t] { return shownFromErrorText(t.store().crewError); };
+             made.anotherChange = [&t] {
+                 t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
              return made;
          }},
     };

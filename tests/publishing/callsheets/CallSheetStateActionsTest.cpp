@@ -168,26 +168,48 @@ TEST_F(CallSheetStateTest, ALostSendIsSentAgainUnderItsOwnKey)
     ASSERT_EQ(keys().size(), 2);
     EXPECT_EQ(keys().at(0), keys().at(1)) << "the retry goes under the same key";
 
-    // Mailed, the answer lost; the list read again and the sheet reopened
-    // with the same choices: the press settles under the first key.
+    // Mailed, the answer lost: the crew read again shows the styling row
+    // delivered since, so the send is shown sent and nothing goes again.
     standIn.clearRequests();
     store->beginSend(*store->sheetWithId(live));
     store->sendAudience = CallSheetAudience::department;
     store->sendDepartment = QStringLiteral("styling");
     standIn.addFault(sendPost, localbackend::Fault::applyThenDrop());
     run(store->send(tenant()));
-    EXPECT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showSend);
+    EXPECT_TRUE(store->sentNotice);
     EXPECT_EQ(mailed(), 2);
+    EXPECT_EQ(keys().size(), 1) << "found sent: not sent again";
+
+    // Mailed, the answer lost and the crew unreadable too: unclear; the sheet
+    // reopened with the same choices checks first and settles under the
+    // first key, sending nothing again.
+    addCrew(live, {{"role_key", "makeup"}, {"department", "beauty"}, {"full_name", "Cy"}, {"email", "cy@example.test"}});
+    reload();
+    store->select(live);
+    ASSERT_TRUE(run(store->loadCrew(live)));
+    standIn.clearRequests();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("beauty");
+    const auto crewRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    standIn.addFault(sendPost, localbackend::Fault::applyThenDrop());
+    standIn.addFault(crewRead, localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                   500, QJsonObject{{"message", "Failed for the test."}})).persistent());
+    run(store->send(tenant()));
+    EXPECT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_EQ(mailed(), 3);
+    standIn.clearFaults();
     reload();
     store->beginSend(*store->sheetWithId(live));
     store->sendAudience = CallSheetAudience::department;
-    store->sendDepartment = QStringLiteral("styling");
+    store->sendDepartment = QStringLiteral("beauty");
     run(store->send(tenant()));
     EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->showSend);
-    EXPECT_EQ(mailed(), 2) << "nobody was mailed twice";
-    ASSERT_EQ(keys().size(), 2);
-    EXPECT_EQ(keys().at(0), keys().at(1));
+    EXPECT_EQ(mailed(), 3) << "nobody was mailed twice";
+    EXPECT_EQ(keys().size(), 1) << "the check found it sent";
 
     // Lost again, then another choice: a send of its own, under a new key.
     standIn.clearRequests();

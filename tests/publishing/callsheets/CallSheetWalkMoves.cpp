@@ -212,7 +212,13 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
     // this one is judged by what the stand-in holds alone.
     if (step() != outcome.step && m_state.showCrewEdit && m_state.editingCrewId != outcome.crew)
         co_return;
-    const bool saved = !m_state.showCrewEdit && !m_state.crewError;
+    // The crew sheet closes only once the row is saved: what it says after
+    // that is about the delivery into the members' Orvo IDs that follows
+    // (refused, or left unclear by session trouble), not about the row.
+    const bool delivery = !m_state.showCrewEdit && m_state.crewError
+        && (m_state.crewError->startsWith(QString::fromLatin1(CallSheetState::kCrewHoldingFailedText).section(u':', 0, 0))
+            || *m_state.crewError == QLatin1String(WriteOutcome::kUnclearText));
+    const bool saved = !m_state.showCrewEdit && (!m_state.crewError || delivery);
     if (saved)
         outcome.shown = ShownOutcome::success();
     else if (m_state.crewError)
@@ -250,11 +256,16 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
         if (row.value("id").toString().toLower() != id)
             continue;
         row.insert(column, value);
+        // As the service stamps a save.
         row.insert("revision", row.value("revision").toInteger() + 1);
+        row.insert("updated_at", QDateTime::currentDateTimeUtc().addMSecs(m_colleagueStamps++).toString(Qt::ISODateWithMs));
     }
     m_documents->publish();
     supersede(false, id, column);
-    const bool insideSheetWrite = insideOf() && insideOf()->path == kUpdate;
+    // As the sheet's update arrives, or once the read a save makes of the
+    // stored sheet just before its update is answered.
+    const bool insideSheetWrite = insideOf()
+        && (insideOf()->path == kUpdate || (insideOf()->path.startsWith(kSheetsRead) && m_state.saving));
     m_colleagueChanges.push_back({step(), false, id, column, value, false, insideSheetWrite});
     co_return;
 }
@@ -269,10 +280,12 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
     }
     m_documents->publish();
     supersede(true, id, QStringLiteral("phone_override"));
-    // As a crew update arrives, or once the crew's read is answered and
-    // before the update that follows it: the same unconditional update.
-    const bool insideCrewWrite =
-        insideOf() && (insideOf()->path == kCrewUpdate || insideOf()->path.startsWith(kCrewRead));
+    // As a crew update or a represented save (its crew rows carried whole)
+    // arrives, or once the crew's read is answered and before the update that
+    // follows it: the same unconditional update.
+    const bool insideCrewWrite = insideOf()
+        && (insideOf()->path == kCrewUpdate || insideOf()->path == kRepresented
+            || insideOf()->path.startsWith(kCrewRead));
     m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
     co_return;
 }

@@ -51,6 +51,8 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return composerOpen(); }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
          [this] { return !m_state.saving; }},
+        {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
+         [this] { return !m_state.saving; }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
          [this] { return m_send.available(); }},
         {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
@@ -79,6 +81,8 @@ std::vector<WalkRequest> CallSheetWalkStore::requests()
         {QStringLiteral("cancel"), StandIn::rpcMatch(QStringLiteral("orvo_verify_cancel_call_sheet"))},
         CallSheetWalkSend::request(),
         {QStringLiteral("dietary"), StandIn::rpcMatch(QStringLiteral("orvo_verify_save_call_sheet_dietary"))},
+        {QStringLiteral("represented"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_save_represented_call_sheet"))},
+        {QStringLiteral("holding"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_call_sheet_holding"))},
 
         {QStringLiteral("sheets-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read")),
          false},
@@ -176,6 +180,25 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> cancelling = m_state.cancel(tenant());
         co_await std::move(cancelling);
     }
+    // A delivery into a member's Orvo ID left unclear after its crew row was
+    // saved: the crew saved again delivers the sheet again.
+    if (!m_state.showCrewEdit && !m_state.savingCrew && !m_removeOpen
+        && m_state.crewError == QLatin1String(WriteOutcome::kUnclearText)) {
+        if (m_state.selectedCallSheetId != m_liveId) {
+            m_state.select(m_liveId);
+            QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
+            co_await std::move(loading);
+        }
+        for (const CallSheetRecipientRead &row : m_state.crew) {
+            if (row.id == m_crewId) {
+                m_state.beginCrewEdit(row);
+                m_openedCrew = Opened{step(), m_liveId, {}};
+                break;
+            }
+        }
+        QCoro::Task<void> saving = pressCrew();
+        co_await std::move(saving);
+    }
     if (m_removeOpen && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);
         co_await std::move(removing);
@@ -191,15 +214,12 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
 {
     return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
              "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
-             "between the console's read of the crew and that update) is overwritten: the recipient update "
-             "carries every field and no revision, and the service offers no conditional form of it"},
+             "between the console's read of the crew and that update, or as a represented save carrying the row "
+             "arrives) is overwritten: the recipient update and the represented save's crew rows carry every "
+             "field and no revision of the row, and the service offers no conditional form of them"},
             {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
              "a sheet field another operator saves between the composer's read of the stored sheet and its update "
-             "is overwritten: the update procedure takes the whole sheet and no revision"},
-            {WalkRule::shownIsTrue, QStringLiteral("and the stand-in's dietary record does not hold"),
-             "a composer save of the live sheet after a crew row's dietary choice is shown saved while the stand-in's "
-             "dietary record lacks the choice (seeds 4006, 4024, 4037 of 40 steps): not yet understood whether "
-             "the save skips the dietary write or the walk's choice misses a flag the editor sets"}};
+             "is overwritten: the update procedure takes the whole sheet and no revision"}};
 }
 
 void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)

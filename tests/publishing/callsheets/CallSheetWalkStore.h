@@ -32,6 +32,8 @@ const QString kCrewAdd = QStringLiteral("/rest/v1/rpc/orvo_verify_add_call_sheet
 const QString kCrewRemove = QStringLiteral("/rest/v1/rpc/orvo_verify_remove_call_sheet_recipient");
 const QString kActivate = QStringLiteral("/rest/v1/rpc/orvo_verify_activate_call_sheet");
 const QString kCancel = QStringLiteral("/rest/v1/rpc/orvo_verify_cancel_call_sheet");
+const QString kRepresented = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_represented_call_sheet");
+const QString kSheetsRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_read");
 
 // A stored text holds what was typed: as typed, trimmed, or blank for blank.
 inline bool holdsText(const QJsonValue &stored, const QString &typed)
@@ -284,6 +286,8 @@ private:
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;
+    // Keeps the colleague's update stamps apart within one millisecond.
+    int m_colleagueStamps = 1;
     CallSheetWalkSend m_send;
 };
 

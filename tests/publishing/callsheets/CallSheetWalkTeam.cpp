@@ -2,8 +2,7 @@
 // live sheet opened in the composer and a crew row's dietary needs chosen,
 // or an agent's row given the person it represents, then saved with the
 // composer's own save; what the save showed against the dietary record and
-// the sheet the stand-in holds. The represented move is not drawn yet (why:
-// support/selftest/CensusGaps.h).
+// the sheet the stand-in holds.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
@@ -11,7 +10,7 @@ namespace orvo::test::callsheet_walk {
 namespace {
 
 const QString kDietaryPath = QStringLiteral("/rest/v1/rpc/orvo_verify_save_call_sheet_dietary");
-const QString kRepresentedPath = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_represented_call_sheet");
+const QString &kRepresentedPath = kRepresented;
 
 } // namespace
 
@@ -61,6 +60,10 @@ QCoro::Task<void> CallSheetWalkStore::editTeam(WalkRandom &r, bool dietary)
     change.ledgerTo = ledger().answered.size();
     if (m_outcomes.size() > outcomes)
         change.shown = m_outcomes.back().shown;
+    // The sheet saved without its crew says so: the crew's writes, the
+    // dietary one among them, are what it did not do, or may not have done.
+    if (m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+        change.shown = ShownOutcome::unclear(*m_state.saveError);
     m_teamChanges.push_back(change);
 }
 

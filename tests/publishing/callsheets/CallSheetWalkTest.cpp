@@ -8,6 +8,8 @@
 // crew, every network fault, the session's moves and the keychain's.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
+#include "platform/json/UuidText.h"
+
 namespace orvo::test {
 namespace {
 
@@ -21,6 +23,23 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.callsheets";
         CallSheetWriteFaultBase::SetUp();
+        // A second photographer linked to a member: a crew save on the live
+        // sheet delivers it into their Orvo ID.
+        for (QJsonObject &sheet : documents->callSheets) {
+            if (QUuid::fromString(sheet.value("id").toString()) != liveId)
+                continue;
+            QJsonArray roles = sheet.value("enabled_roles").toArray();
+            roles.append(QJsonObject{{"key", "photographer"}, {"slot", 2}});
+            sheet.insert("enabled_roles", roles);
+        }
+        documents->recipients.append(documents->recipientRow({{"call_sheet_id", uuidText(liveId).toLower()},
+                                                              {"role_key", "photographer"},
+                                                              {"slot_index", 2},
+                                                              {"department", "photo"},
+                                                              {"full_name", "Mia Held"},
+                                                              {"email", "mia@example.test"},
+                                                              {"member_id", uuidText(QUuid::createUuid()).toLower()}}));
+        documents->publish();
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
@@ -158,6 +177,35 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "op:new-sheet; net:release; op:switch-sheet; net:release; colleague:edit-crew-phone; colleague:edit-sheet; "
      "net:AppliedThenDropped@update; colleague:edit-sheet; op:edit-sheet; net:ReadFails@sheets-read; session:back; "
      "colleague:edit-sheet; op:save-twice"},
+    // A stored sheet's update made at the stand-in, its answer timed out: the
+    // check found the sheet saved and the composer closed as saved, but the
+    // team's sync that follows the update never ran, so a crew row's dietary
+    // choice was never written.
+    {"ASaveFoundMadeByItsCheckWritesItsTeam", "seed 4024: net:AppliedThenTimedOut@update; op:edit-dietary"},
+    // A sheet whose team carries representation is saved in one operation
+    // with its crew and each row's dietary instruction: a dietary choice saved
+    // that way was shown saved while the stand-in dropped the instruction.
+    {"ARepresentedSaveThenADietarySave", "seed 8: op:edit-represented; op:edit-dietary"},
+    // A crew save whose delivery into a member's Orvo ID was made but its
+    // answer lost stayed unclear for good: the crew read again settles it.
+    {"ACrewSaveWhoseDeliveryIsLost", "seed 14: net:AppliedThen504@holding; op:edit-crew"},
+    // A represented save from a composer opened on the listed sheet wrote a
+    // colleague's newer field back as listed, and a crew row's phone as read.
+    {"ARepresentedSaveKeepsAColleaguesField", "seed 8: colleague:edit-sheet; op:edit-represented"},
+    {"ARepresentedSaveKeepsAColleaguesCrewPhone",
+     "seed 1: colleague:edit-crew-phone; stale:reload@edit-represented; colleague:edit-crew-phone; op:edit-dietary"},
+    // A represented save refused with a 500 after a colleague's save the
+    // stale list did not show: the check took the colleague's revision for
+    // this save's and showed it saved.
+    {"ALostSaveIsNotFoundInAColleaguesRevision",
+     "seed 4049: op:reload; net:Late@sheets-read; colleague:edit-sheet; op:edit-crew; "
+     "net:ServerErrorNotApplied@represented; op:edit-represented"},
+    // The crew of the live sheet unread (the session ended): its open slots
+    // were every slot, and a crew row was added to the photographer's taken
+    // one, two rows in one slot.
+    {"NoSlotIsOpenOnACrewNotRead",
+     "seed 4011: op:edit-sheet; session:ended; op:edit-crew; session:back; op:save-crew-add-again; op:add-crew; "
+     "op:edit-represented"},
     // A save over a team stored unreadably wrote it back empty and took the
     // crew off the sheet.
     {"SaveOverAnUnreadableTeam",

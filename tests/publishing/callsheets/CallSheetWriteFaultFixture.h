@@ -110,6 +110,29 @@ protected:
         ASSERT_TRUE(store().showNotify);
     }
 
+    // Another operator's save of a sheet, landing as the write arrives: a
+    // field of its own the writes under test leave alone, the revision moved on.
+    void colleagueEditsSheet(const QUuid &id)
+    {
+        for (QJsonObject &row : documents->callSheets) {
+            if (QUuid::fromString(row.value("id").toString()) != id)
+                continue;
+            row.insert("general_notes", QStringLiteral("Colleague's notes"));
+            row.insert("revision", row.value("revision").toInteger() + 1);
+        }
+        documents->publish();
+    }
+
+    // Another operator's save of one field of a crew row.
+    void colleagueEditsCrew(const QUuid &id, const QString &column, const QString &value)
+    {
+        for (QJsonObject &row : documents->recipients) {
+            if (QUuid::fromString(row.value("id").toString()) == id)
+                row.insert(column, value);
+        }
+        documents->publish();
+    }
+
     int activeCrewNamed(const QString &name) const
     {
         int count = 0;

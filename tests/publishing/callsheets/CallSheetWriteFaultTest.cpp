@@ -53,6 +53,10 @@ protected:
         };
         made.typed = [this] { return store().draft.productionTitle; };
         made.typedText = kSheetFaultTitle;
+        if (existing)
+            made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
+        else
+            made.makesRecordNobodyHolds = "a new call sheet";
         return made;
     }
 
@@ -75,6 +79,7 @@ protected:
                 return count;
             },
             [this]() -> const std::optional<QString> & { return store().crewError; });
+        made.anotherChange = [this] { colleagueEditsCrew(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         return made;
     }
 
@@ -125,6 +130,7 @@ protected:
                        ? ShownOutcome::success()
                        : ShownOutcome{};
         };
+        made.anotherChange = [this] { colleagueEditsCrew(heldId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         return made;
     }
 
@@ -193,7 +199,17 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              };
              made.applied = [&t] {
                  const QJsonObject record = t.documents->dietary.value(t.crewId.toString(QUuid::WithoutBraces).toLower());
-                 return int(record.value("out_state").toString() == QLatin1String("recorded"));
+                 return int(record.value("out_state").toString() == QLatin1String("recorded")
+                            && record.value("out_selections").toArray().contains(QJsonValue("vegetarian")));
+             };
+             // Another operator records the same row's needs otherwise.
+             made.anotherChange = [&t] {
+                 t.documents->dietary.insert(t.crewId.toString(QUuid::WithoutBraces).toLower(),
+                                             {{"out_state", "recorded"},
+                                              {"out_selections", QJsonArray{"vegan"}},
+                                              {"out_note", "No nuts"},
+                                              {"out_source", "production"}});
+                 t.documents->publish();
              };
              // Here the change is the dietary answer: a sheet saved without it is not this change.
              made.shown = [&t] { return t.saved ? ShownOutcome::success() : shownFromErrorText(t.store().saveError); };
@@ -201,20 +217,24 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
          }},
         {"ActivateSheet",
          [](CsT &t) {
-             return t.sheetWrite(
+             WriteFaultRow made = t.sheetWrite(
                  QStringLiteral("orvo_verify_activate_call_sheet"), t.draftId, [] {},
                  [&t] { return t.store().activate(t.tenant()); },
                  [&t] { return int(t.sheetRow(t.draftId)->value("status").toString() == QLatin1String("active")); },
                  [&t]() -> const std::optional<QString> & { return t.store().activateError; });
+             made.anotherChange = [&t] { t.colleagueEditsSheet(t.draftId); };
+             return made;
          }},
         {"CancelSheet",
          [](CsT &t) {
-             return t.sheetWrite(
+             WriteFaultRow made = t.sheetWrite(
                  QStringLiteral("orvo_verify_cancel_call_sheet"), t.liveId,
                  [&t] { t.store().beginCancel(*t.store().sheetWithId(t.liveId)); },
                  [&t] { return t.store().cancel(t.tenant()); },
                  [&t] { return int(t.sheetRow(t.liveId)->value("status").toString() == QLatin1String("cancelled")); },
                  [&t]() -> const std::optional<QString> & { return t.store().error; });
+             made.anotherChange = [&t] { t.colleagueEditsSheet(t.liveId); };
+             return made;
          }},
         {"SendSheet",
          [](CsT &t) {
@@ -225,8 +245,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
-             // No read tells whether a mail went, but the retry goes under the
-             // press's own key, which the mail function answers as it did first.
+             made.anotherChange = [&t] {
+                 t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+             };
              return made;
          }},
         {"NotifySheet",
@@ -239,6 +260,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
+             made.anotherChange = [&t] {
+                 t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+             };
              return made;
          }},
         {"AddCrew",
@@ -255,6 +279,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
              made.typed = [&t] { return t.store().crewDraft.fullName; };
              made.typedText = kSheetFaultTitle;
+             made.makesRecordNobodyHolds = "a new crew row";
              return made;
          }},
         {"EditCrew",
@@ -276,6 +301,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
              made.typed = [&t] { return t.store().crewDraft.personalNote; };
              made.typedText = kSheetFaultTitle;
+             made.anotherChange = [&t] {
+                 t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
              return made;
          }},
         {"EditCrewPhone",
@@ -329,11 +357,15 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
         {"HoldingAfterCrewSave", [](CsT &t) { return t.holdingRow(false); }},
         {"RemoveCrew",
          [](CsT &t) {
-             return t.sheetWrite(
+             WriteFaultRow made = t.sheetWrite(
                  QStringLiteral("orvo_verify_remove_call_sheet_recipient"), t.liveId, [] {},
                  [&t] { return t.store().removeCrew(t.crewId, t.tenant()); },
                  [&t] { return t.activeCrewNamed(QStringLiteral("Ana Lis")) == 0 ? 1 : 0; },
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
+             made.anotherChange = [&t] {
+                 t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
+             return made;
          }},
     };
     return table;

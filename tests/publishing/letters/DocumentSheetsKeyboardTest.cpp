@@ -136,7 +136,10 @@ const std::vector<KeyboardRowEntry> &DocumentSheetsKeyboardTest::rows()
                  const auto host = [frame] { return frame ? frame->callSheetComposerSheet() : nullptr; };
                  // The live preview's first answer is in (a failed one brings its retry).
                  return shownDialog(host, [host] { return previewsAnswered(*host()->content()); });
-             });
+             },
+                        // Each time's button, the address and a team card's name read as their own.
+                        {QStringLiteral("Set general call"), QStringLiteral("Set estimated wrap"),
+                         QStringLiteral("Address"), QStringLiteral("Photographer name")});
          }},
         {"CallSheetCrewEdit",
          [](KeyboardConsole &console) {

@@ -44,13 +44,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",
          "the Overview's focused cards: a short list by design"},
         // Store writes of the fault matrix that no walked store sends.
-        {"write", "CallSheets/CallSheetWriteFaultTest POST /rest/v1/rpc/orvo_tovel_save_represented_call_sheet",
-         "the walk's represented move (an agent's row given the person it represents, then saved) left the "
-         "composer's team with two rows for one crew row, and the next dietary save saved neither: not yet "
-         "understood, so the move is not drawn"},
-        {"write",
-         "CallSheets/CallSheetWriteFaultTest POST /rest/v1/rpc/orvo_tovel_activate_call_sheet_holding",
-         "the walk's live sheet has no crew row linked to a member, so nothing it does sends a holding yet"},
         {"write",
          "EventsGuests/EventsRosterWriteFaultTest POST /rest/v1/rpc/orvo_tovel_confirm_directory_contact",
          kNotWalkedYet},

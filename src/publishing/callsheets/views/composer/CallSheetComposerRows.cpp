@@ -52,6 +52,7 @@ QWidget *CallSheetComposerView::location(QWidget *parent)
     addressColumn->addWidget(callsheet_composer::composerCaption(QStringLiteral("ADDRESS"), address));
     m_mainAddress =
         new AddressAutocompleteField(QStringLiteral("Places search. Typing an address by hand is still valid."), address);
+    m_mainAddress->lineEdit()->setAccessibleName(QStringLiteral("Address"));
     m_mainAddress->setAddress(m_state.draft.locationAddress);
     addressColumn->addWidget(m_mainAddress);
     column->addWidget(address);
@@ -135,6 +136,7 @@ void CallSheetComposerView::syncLocations()
             QWidget *address = callsheet_composer::stack(card, 8, &addressColumn);
             addressColumn->addWidget(callsheet_composer::composerCaption(QStringLiteral("ADDRESS"), address));
             auto *field = new AddressAutocompleteField(QStringLiteral("Address"), address);
+            field->lineEdit()->setAccessibleName(QStringLiteral("Location address"));
             addressColumn->addWidget(field);
             column->addWidget(address);
             auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE LOCATION ]"), card);

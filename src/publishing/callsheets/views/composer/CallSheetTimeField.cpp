@@ -46,6 +46,10 @@ CallSheetTimeField::CallSheetTimeField(const QString &label, const QString &hint
     m_entry->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_entry->setAccessibleName(label);
     m_clear = new OrvoSecondaryButton(QStringLiteral("[ CLEAR ]"), m_row);
+    // Two time fields of one form read apart: each button says whose time it sets.
+    const QString whose = label.simplified().toLower();
+    m_set->setAccessibleName(QStringLiteral("Set ") + whose);
+    m_clear->setAccessibleName(QStringLiteral("Clear ") + whose);
     row->addWidget(m_entry);
     row->addWidget(m_clear);
     row->addStretch(1);

@@ -160,6 +160,8 @@ void CallSheetTeamCard::sync()
     m_roleLabel->setText(role.toUpper());
     m_remove->setToolTip(plainToolTip(QStringLiteral("Remove ") + role));
     m_remove->setAccessibleName(QStringLiteral("Remove ") + role);
+    // Each card's name field reads as its role's.
+    m_name->edit()->setAccessibleName(role + QStringLiteral(" name"));
     m_name->sync();
     m_details->setText(m_detailsOpen ? QStringLiteral("Close") : QStringLiteral("Details"));
     const bool showDetails = m_detailsOpen && !naming;

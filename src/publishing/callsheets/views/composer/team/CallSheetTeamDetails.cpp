@@ -70,6 +70,7 @@ CallSheetTeamDetails::CallSheetTeamDetails(CallSheetState &state, QUuid rowId, c
     auto *locationColumn = callsheetteam::column(location, 2);
     locationColumn->addWidget(callsheetteam::caption(QStringLiteral("CALL LOCATION"), location));
     m_callLocation = new AddressAutocompleteField(QStringLiteral("Call location, if not the shoot"), location);
+    m_callLocation->lineEdit()->setAccessibleName(QStringLiteral("Call location"));
     locationColumn->addWidget(m_callLocation);
     column->addWidget(location);
     connect(m_callLocation, &AddressAutocompleteField::addressEdited, this, [this](const QString &text) {
