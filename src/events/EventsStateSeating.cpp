@@ -247,9 +247,10 @@ QCoro::Task<EventsState::SeatingEditOutcome> EventsState::saveSeatingEdit(
     write.call = std::move(call);
     write.confirm = seatingHolds(service(), eventId, std::move(holds));
     write.key = std::move(key);
-    QCoro::Task<WriteResult<qint64>> running = runSeatingWrite(kind, eventId, std::move(write));
+    quint64 press = 0;
+    QCoro::Task<WriteResult<qint64>> running = runSeatingWrite(kind, eventId, std::move(write), &press);
     const WriteResult<qint64> result = co_await std::move(running);
-    co_return SeatingEditOutcome{result.outcome, result.answer, result.landed};
+    co_return SeatingEditOutcome{result.outcome, result.answer, result.landed, press};
 }
 
 QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, double rotation)

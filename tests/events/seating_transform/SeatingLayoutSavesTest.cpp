@@ -238,6 +238,41 @@ TEST_F(SeatingLayoutSavesTest, ADragWhoseSaveFailsReloadsTheLayout)
     }
 }
 
+// A move's save refused after a later seating press ended: the line keeps
+// what the later press said, whether it failed or was made.
+TEST_F(SeatingLayoutSavesTest, AMoveRefusedLateSaysNothingOverALaterPress)
+{
+    const struct
+    {
+        const char *what;
+        bool laterRefused;
+    } cases[] = {{"the later press was made", false}, {"the later press was refused", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        standInLayout().insert("is_locked", false);
+        run(store->loadSeatingLayout(eventId));
+        suspendNext(kTransformProcedure);
+        dragBy(round, QSizeF(100, 0));
+        ASSERT_TRUE(standIn.waitForSuspended());
+
+        // The later press: a capacity change, refused on a locked layout.
+        standInLayout().insert("is_locked", c.laterRefused);
+        model->selectElement(rect);
+        run(model->adjustSelectedCapacity(1));
+        const std::optional<QString> later = store->seatingError;
+        ASSERT_EQ(later.has_value(), c.laterRefused);
+
+        // Another editor moved the layout on: the held move is refused.
+        standInLayout().insert("is_locked", false);
+        standInLayout().insert("transform_version", standInLayout().value("transform_version").toInteger() + 1);
+        standIn.backend().releaseSuspended();
+        ASSERT_TRUE(savesFinish());
+        ASSERT_TRUE(waitUntil([this] { return !store->isLoadingSeating; }, kStandInFinishes));
+        EXPECT_EQ(store->seatingError, later) << store->seatingError.value_or("(none)").toStdString();
+        EXPECT_EQ(standInPlace(round), shownPlace(round)) << "the refused move is put back";
+    }
+}
+
 TEST_F(SeatingLayoutSavesTest, ShiftMovesTheSectionAndSavesItAsAChain)
 {
     // Row A-2 dragged with Shift: A-1 shares its section; Row 3 has none
