@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace orvo {
@@ -74,6 +75,29 @@ bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const Assign
         return params.pGuestId && a.guestId == *params.pGuestId;
     }
     return false;
+}
+
+// The guest (a member guest's id or a companion's) sits on some seat.
+bool seatingGuestSeated(const std::optional<SeatingLayout> &layout, const QUuid &guestId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    return std::any_of(layout->assignments->cbegin(), layout->assignments->cend(),
+                       [&](const SeatingAssignment &a) { return a.guestId == guestId || a.legacyCompanionId == guestId; });
+}
+
+// The element is the one asked for: its type, label and seats, and its
+// place when one was sent (another desk's new element is no receipt).
+bool seatingElementIsAsked(const SeatingElement &element, const CreateElementParam &params)
+{
+    if (element.elementType != params.pElementType || element.label.value_or(QString()) != params.pLabel
+        || element.capacity.value_or(0) != params.pCapacity)
+        return false;
+    if (!params.pPosition)
+        return true;
+    const auto near = [](const std::optional<double> &shown, double sent) { return shown && std::abs(*shown - sent) < 0.5; };
+    return near(element.positionX, params.pPosition->value(QStringLiteral("x")))
+        && near(element.positionY, params.pPosition->value(QStringLiteral("y")));
 }
 
 bool seatingSeatTaken(const std::optional<SeatingLayout> &layout, const QUuid &seatId)
@@ -238,11 +262,11 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     write.key = key;
     write.call = [calls, params](CancelToken token) { return calls.createElement(params, std::move(token)); };
     write.confirm = seatingHolds(calls, eventId,
-                                 [before, found, type = params.pElementType](const std::optional<SeatingLayout> &layout) {
+                                 [before, found, params](const std::optional<SeatingLayout> &layout) {
                                      if (!layout || !layout->elements)
                                          return false;
                                      for (const SeatingElement &element : *layout->elements) {
-                                         if (!before.contains(element.id) && element.elementType == type) {
+                                         if (!before.contains(element.id) && seatingElementIsAsked(element, params)) {
                                              *found = element.id;
                                              return true;
                                          }
@@ -308,7 +332,10 @@ QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layout
     write.call = [calls, eventId, layoutType](CancelToken token) {
         return calls.createSeatingLayout(eventId, layoutType, std::move(token));
     };
-    write.confirm = seatingHolds(calls, eventId, [](const std::optional<SeatingLayout> &layout) { return layout.has_value(); });
+    // Another desk's layout of another kind is no receipt.
+    write.confirm = seatingHolds(calls, eventId, [layoutType](const std::optional<SeatingLayout> &layout) {
+        return layout && layout->layoutType.value_or(QStringLiteral("dinner")) == layoutType;
+    });
     write.key = QStringLiteral("createLayout:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<CreateSeatingLayoutResult>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
@@ -344,11 +371,12 @@ QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid 
     Call<void> call = [calls, layoutId, seatId, eventId, shownGuest](CancelToken token) {
         return seatingUnassignShown(calls, layoutId, seatId, eventId, shownGuest, std::move(token));
     };
-    // A lost answer: the guest shown is no longer on the seat (the seat may
-    // hold someone a colleague seated since).
+    // A lost answer: the guest shown sits nowhere now (the seat may hold
+    // someone a colleague seated since; a guest a colleague moved to
+    // another seat was not unassigned).
     QCoro::Task<bool> change = changeSeat(RosterWrite::unassignSeat, eventId, key, std::move(call),
                                           [seatId, shownGuest](const std::optional<SeatingLayout> &layout) {
-                                              return shownGuest ? !seatingSeatHolds(layout, seatId, *shownGuest)
+                                              return shownGuest ? !seatingGuestSeated(layout, *shownGuest)
                                                                 : !seatingSeatTaken(layout, seatId);
                                           });
     co_await std::move(change);

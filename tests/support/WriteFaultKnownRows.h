@@ -74,10 +74,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
          "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
          kNoOtherOperatorsChange},
-        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AssignSeat,CreateSeatingElement,CreateSeatingLayout,DeleteSeatingElement,MoveSeat,PublishSeating,"
-         "SeatingLock,UnassignSeat,UnpublishSeating",
-         kNoOtherOperatorsChange},
         {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
          "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
