@@ -580,6 +580,22 @@ protected:
         made.shown = [this] { return shownFromErrorText(store->seatingError); };
         return made;
     }
+    // Another desk's edit of an element as the save arrives: its fields
+    // changed and the counter that guards them moved on.
+    void anotherDeskEdits(const QUuid &id, const char *counter, const QJsonObject &fields)
+    {
+        QJsonArray elements = standInLayout().value("elements").toArray();
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            QJsonObject element = elements.at(i).toObject();
+            if (element.value("id").toString().compare(uuidText(id), Qt::CaseInsensitive) != 0)
+                continue;
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                element.insert(it.key(), it.value());
+            elements[i] = element;
+        }
+        standInLayout().insert("elements", elements);
+        standInLayout().insert(QLatin1String(counter), standInLayout().value(QLatin1String(counter)).toInteger() + 1);
+    }
 };
 
 const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::rows()
@@ -588,7 +604,7 @@ const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::
         {"MoveElement",
          [](SeatingSaveWriteFaultTest &t) {
              const QPointF target = t.standInPlace(t.round) + QPointF(100, 0);
-             return t.saveRow(
+             WriteFaultRow row = t.saveRow(
                  kTransformProcedure,
                  [&t, target] {
                      // The operator drags the table to the same place again.
@@ -597,10 +613,13 @@ const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::
                      return transformsSaved(&t.saves(), t.eventId);
                  },
                  [&t, target] { return t.standInPlace(t.round) == target ? 1 : 0; });
+             // Another desk moves the other table.
+             row.anotherChange = [&t] { t.anotherDeskEdits(t.rect, "transform_version", {{"position_x", 1300.0}}); };
+             return row;
          }},
         {"ElementCapacity",
          [](SeatingSaveWriteFaultTest &t) {
-             return t.saveRow(
+             WriteFaultRow row = t.saveRow(
                  kCapacityProcedure,
                  [&t] {
                      t.model->selectElement(t.rect);
@@ -610,10 +629,15 @@ const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::
                      return t.model->adjustSelectedCapacity(1);
                  },
                  [&t] { return t.standInElement(t.rect).value("capacity").toInteger() == 7 ? 1 : 0; });
+             // Another desk gives the same table an end seat.
+             row.anotherChange = [&t] {
+                 t.anotherDeskEdits(t.rect, "layout_version", {{"metadata", QJsonObject{{"end_seats", 2}}}});
+             };
+             return row;
          }},
         {"ElementEndSeats",
          [](SeatingSaveWriteFaultTest &t) {
-             return t.saveRow(
+             WriteFaultRow row = t.saveRow(
                  kEndSeatsProcedure,
                  [&t] {
                      t.model->selectElement(t.rect);
@@ -626,6 +650,9 @@ const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::
                          ? 1
                          : 0;
                  });
+             // Another desk gives the same table two seats more.
+             row.anotherChange = [&t] { t.anotherDeskEdits(t.rect, "layout_version", {{"capacity", 8}}); };
+             return row;
          }},
     };
     return rows;
