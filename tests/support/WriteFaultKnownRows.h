@@ -74,10 +74,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
          "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
          kNoOtherOperatorsChange},
-        {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
-         "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
-         kNoOtherOperatorsChange},
         {"LetterSheets/LetterSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AmendFromComposer,ArchiveFromSheet,DeleteFromSheet,IssueFromComposer,WithdrawWithReason",
          kNoOtherOperatorsChange},
