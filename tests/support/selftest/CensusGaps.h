@@ -78,12 +78,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"write",
          "EventsSends/EventsSendWriteFaultTest POST /rest/v1/rpc/orvo_tovel_set_event_std_hero",
          kNotWalkedYet},
-        {"write",
-         "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_end_seats",
-         kNotWalkedYet},
-        {"write",
-         "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_transform",
-         kNotWalkedYet},
         // Screens and sheets of the read-only and gate-flip rows that no keyboard row shows.
         {"keyboard", "orvo::NewOpportunityView", kEditorialDesk},
         {"keyboard", "orvo::OperationalEventEditorView", kEditorialDesk},
