@@ -579,7 +579,12 @@ public:
         std::optional<qint64> version;
         // The outcome was shown for the event it was made for.
         bool landed = false;
+        // The seating press it ran as: what the caller writes on the line
+        // after it, it writes only while ownsSeatingLine(press).
+        quint64 press = 0;
     };
+    // No later seating press has begun since `press`.
+    bool ownsSeatingLine(quint64 press) { return ownsLine(&EventsState::seatingError, press); }
     QCoro::Task<SeatingEditOutcome> saveSeatingEdit(RosterWrite kind, QUuid eventId, QString key, Call<qint64> call,
                                                     std::function<bool(const std::optional<SeatingLayout> &)> holds);
 

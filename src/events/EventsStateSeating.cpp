@@ -1,4 +1,4 @@
-// Seating changes through the store and the seat-assignment e-mails. Each
+// Seating changes through the store: elements, layouts and seats. Each
 // change runs through runSeatingWrite: one call, the layout read back when
 // its answer is lost, then the layout reloaded.
 #include "events/EventsState.h"
@@ -6,13 +6,13 @@
 
 #include "events/roster/RosterReadBack.h"
 #include "platform/backend/BackendError.h"
-#include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace orvo {
@@ -77,6 +77,29 @@ bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const Assign
     return false;
 }
 
+// The guest (a member guest's id or a companion's) sits on some seat.
+bool seatingGuestSeated(const std::optional<SeatingLayout> &layout, const QUuid &guestId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    return std::any_of(layout->assignments->cbegin(), layout->assignments->cend(),
+                       [&](const SeatingAssignment &a) { return a.guestId == guestId || a.legacyCompanionId == guestId; });
+}
+
+// The element is the one asked for: its type, label and seats, and its
+// place when one was sent (another desk's new element is no receipt).
+bool seatingElementIsAsked(const SeatingElement &element, const CreateElementParam &params)
+{
+    if (element.elementType != params.pElementType || element.label.value_or(QString()) != params.pLabel
+        || element.capacity.value_or(0) != params.pCapacity)
+        return false;
+    if (!params.pPosition)
+        return true;
+    const auto near = [](const std::optional<double> &shown, double sent) { return shown && std::abs(*shown - sent) < 0.5; };
+    return near(element.positionX, params.pPosition->value(QStringLiteral("x")))
+        && near(element.positionY, params.pPosition->value(QStringLiteral("y")));
+}
+
 bool seatingSeatTaken(const std::optional<SeatingLayout> &layout, const QUuid &seatId)
 {
     if (!layout || !layout->assignments)
@@ -117,51 +140,6 @@ QSet<QUuid> seatingElementIds(const std::optional<SeatingLayout> &layout)
 QCoro::Task<void> seatingNothingToDo()
 {
     co_return;
-}
-
-// The layout's marks as the operator saw them when she pressed.
-struct SeatingMarksSeen
-{
-    bool shown = false;
-    bool locked = false;
-    std::optional<QString> publishedAt;
-    std::optional<qint64> layoutVersion;
-
-    bool readAs(const std::optional<SeatingLayout> &layout) const
-    {
-        return shown && layout && layout->isLocked.value_or(false) == locked && layout->publishedAt == publishedAt
-            && layout->layoutVersion == layoutVersion;
-    }
-};
-
-SeatingMarksSeen seatingMarksSeen(const EventsState &state, QUuid eventId)
-{
-    if (state.shownEventId() != eventId || !state.seatingLayout)
-        return {};
-    return {true, state.seatingLayout->isLocked.value_or(false), state.seatingLayout->publishedAt,
-            state.seatingLayout->layoutVersion};
-}
-
-// A lock or a publish, checked when its answer is lost. No stamp of the
-// layout moves with a mark, so a read without the mark cannot tell a change
-// not made from one made and taken back by a colleague since: unclear, never
-// "not saved". Only a press again (checked before this run sends anything)
-// finds it not made, when the layout reads as she saw it at that press.
-void checkSeatingMark(EventsState::Write<void> &write, EventsService calls, QUuid eventId, SeatingMarksSeen seen,
-                      std::function<bool(const std::optional<SeatingLayout> &)> holds)
-{
-    auto sent = std::make_shared<bool>(false);
-    write.call = [sent, call = std::move(write.call)](CancelToken token) {
-        *sent = true;
-        return call(std::move(token));
-    };
-    write.confirm = seatingHolds(calls, eventId, [sent, seen, holds = std::move(holds)](const std::optional<SeatingLayout> &layout) {
-        if (holds(layout))
-            return true;
-        if (*sent || !seen.readAs(layout))
-            throw WriteCheckCannotTell();
-        return false;
-    });
 }
 
 // Empties the seat when it still holds the guest shown there (the procedure
@@ -239,6 +217,10 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrit
     co_return result;
 }
 
+// The lock and publish marks (EventsStateSeatingMarks.cpp) run through it too.
+template QCoro::Task<EventsState::WriteResult<void>> EventsState::runSeatingWrite<void>(RosterWrite, QUuid, Write<void>,
+                                                                                      quint64 *);
+
 QCoro::Task<EventsState::SeatingEditOutcome> EventsState::saveSeatingEdit(
     RosterWrite kind, QUuid eventId, QString key, Call<qint64> call,
     std::function<bool(const std::optional<SeatingLayout> &)> holds)
@@ -247,9 +229,10 @@ QCoro::Task<EventsState::SeatingEditOutcome> EventsState::saveSeatingEdit(
     write.call = std::move(call);
     write.confirm = seatingHolds(service(), eventId, std::move(holds));
     write.key = std::move(key);
-    QCoro::Task<WriteResult<qint64>> running = runSeatingWrite(kind, eventId, std::move(write));
+    quint64 press = 0;
+    QCoro::Task<WriteResult<qint64>> running = runSeatingWrite(kind, eventId, std::move(write), &press);
     const WriteResult<qint64> result = co_await std::move(running);
-    co_return SeatingEditOutcome{result.outcome, result.answer, result.landed};
+    co_return SeatingEditOutcome{result.outcome, result.answer, result.landed, press};
 }
 
 QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, double rotation)
@@ -279,11 +262,11 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     write.key = key;
     write.call = [calls, params](CancelToken token) { return calls.createElement(params, std::move(token)); };
     write.confirm = seatingHolds(calls, eventId,
-                                 [before, found, type = params.pElementType](const std::optional<SeatingLayout> &layout) {
+                                 [before, found, params](const std::optional<SeatingLayout> &layout) {
                                      if (!layout || !layout->elements)
                                          return false;
                                      for (const SeatingElement &element : *layout->elements) {
-                                         if (!before.contains(element.id) && element.elementType == type) {
+                                         if (!before.contains(element.id) && seatingElementIsAsked(element, params)) {
                                              *found = element.id;
                                              return true;
                                          }
@@ -349,7 +332,10 @@ QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layout
     write.call = [calls, eventId, layoutType](CancelToken token) {
         return calls.createSeatingLayout(eventId, layoutType, std::move(token));
     };
-    write.confirm = seatingHolds(calls, eventId, [](const std::optional<SeatingLayout> &layout) { return layout.has_value(); });
+    // Another desk's layout of another kind is no receipt.
+    write.confirm = seatingHolds(calls, eventId, [layoutType](const std::optional<SeatingLayout> &layout) {
+        return layout && layout->layoutType.value_or(QStringLiteral("dinner")) == layoutType;
+    });
     write.key = QStringLiteral("createLayout:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<CreateSeatingLayoutResult>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
@@ -385,11 +371,12 @@ QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid 
     Call<void> call = [calls, layoutId, seatId, eventId, shownGuest](CancelToken token) {
         return seatingUnassignShown(calls, layoutId, seatId, eventId, shownGuest, std::move(token));
     };
-    // A lost answer: the guest shown is no longer on the seat (the seat may
-    // hold someone a colleague seated since).
+    // A lost answer: the guest shown sits nowhere now (the seat may hold
+    // someone a colleague seated since; a guest a colleague moved to
+    // another seat was not unassigned).
     QCoro::Task<bool> change = changeSeat(RosterWrite::unassignSeat, eventId, key, std::move(call),
                                           [seatId, shownGuest](const std::optional<SeatingLayout> &layout) {
-                                              return shownGuest ? !seatingSeatHolds(layout, seatId, *shownGuest)
+                                              return shownGuest ? !seatingGuestSeated(layout, *shownGuest)
                                                                 : !seatingSeatTaken(layout, seatId);
                                           });
     co_await std::move(change);
@@ -472,103 +459,6 @@ QCoro::Task<std::optional<SeatGuestDetails>> EventsState::loadSeatGuestDetails(Q
     if (!self || !details || !applies(asked))
         co_return std::nullopt;
     co_return details;
-}
-
-QCoro::Task<void> EventsState::reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId)
-{
-    // The layout as it is now (the line keeps its word): a press again
-    // starts from what the backend holds.
-    if (!landed || outcome.kind() != WriteOutcome::Kind::unclear)
-        co_return;
-    QCoro::Task<void> reload = loadSeatingLayout(eventId, true);
-    co_await std::move(reload);
-}
-
-QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
-{
-    if (!seatingLayout || shownEventId() != eventId)
-        co_return;
-    auto self = QPointer<EventsState>(this);
-    const SeatingMarksSeen seen = seatingMarksSeen(*this, eventId);
-    const bool before = seatingLayout->isLocked.value_or(false);
-    const bool locked = !before;
-    seatingLayout->isLocked = locked;
-    emit changed();
-    const EventsService calls = service();
-    Write<void> write;
-    write.call = [calls, eventId, locked](CancelToken token) { return calls.lockLayout(eventId, locked, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seen, [locked](const std::optional<SeatingLayout> &layout) {
-        return layout && layout->isLocked.value_or(false) == locked;
-    });
-    write.key = QStringLiteral("lock:") + uuidText(eventId) + (locked ? QStringLiteral(":on") : QStringLiteral(":off"));
-    // The switch goes back to the value it had when the change did not take.
-    write.shown = [this, before](const WriteOutcome &outcome) {
-        if (!outcome.isApplied() && outcome.kind() != WriteOutcome::Kind::checking && seatingLayout)
-            seatingLayout->isLocked = before;
-    };
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::seatingLock, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
-}
-
-QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
-{
-    seatingMailFeedback.reset();
-    const EventsService calls = service();
-    Write<void> write;
-    write.call = [calls, eventId](CancelToken token) { return calls.publishSeating(eventId, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
-        return layout && layout->publishedAt.has_value();
-    });
-    write.key = QStringLiteral("publish:") + uuidText(eventId);
-    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) -> QCoro::Task<void> {
-        if (!self)
-            return seatingNothingToDo();
-        return [](QPointer<EventsState> store, QUuid published) -> QCoro::Task<void> {
-            QCoro::Task<void> reload = store->loadSeatingLayout(published, true);
-            co_await std::move(reload);
-            if (!store)
-                co_return;
-            diagnostic(u"Tovel7e", QStringLiteral("Publish complete \u2014 sending seat assignment emails for event %1...")
-                                       .arg(uuidText(published)));
-            QCoro::Task<void> mails = store->sendPublishedSeatEmails(published);
-            if (AppState *state = store->appState())
-                state->runDetached(std::move(mails));
-        }(self, eventId);
-    };
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::publishSeating, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
-    co_return result.outcome.isApplied();
-}
-
-QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
-{
-    const EventsService calls = service();
-    Write<void> write;
-    write.call = [calls, eventId](CancelToken token) { return calls.unpublishSeating(eventId, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
-        return layout && !layout->publishedAt.has_value();
-    });
-    write.key = QStringLiteral("unpublish:") + uuidText(eventId);
-    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
-    };
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::unpublishSeating, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
-    co_return result.outcome.isApplied();
 }
 
 void EventsState::moveSeatingElementLocally(QUuid elementId, double x, double y)

@@ -42,14 +42,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
          "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
          kNoOtherOperatorsChange},
-        {"EventsSeating/EventsSeatingWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AssignSeat,CreateSeatingElement,CreateSeatingLayout,DeleteSeatingElement,MoveSeat,PublishSeating,"
-         "SeatingLock,UnassignSeat,UnpublishSeating",
-         kNoOtherOperatorsChange},
-        {"EventsSends/EventsSendWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
-         "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
-         kNoOtherOperatorsChange},
         {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "LinkExistingContact",
          kNoOtherOperatorsChange},
@@ -75,9 +67,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          kNoOtherOperatorsChange},
         {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
-         kNoOtherOperatorsChange},
-        {"SeatingSaves/SeatingSaveWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ElementCapacity,ElementEndSeats,MoveElement",
          kNoOtherOperatorsChange},
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "DeviceRemoval,InviteDelete,InviteForm,InviteResend,InviteRevoke,MemberRemoval",

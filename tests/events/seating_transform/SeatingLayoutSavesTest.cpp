@@ -1,19 +1,4 @@
-#include "events/state/EventsStateTestSupport.h"
-
-#include "support/WriteFaultMatrix.h"
-
-#include "events/seating/SeatingDemoDinner.h"
-#include "events/seating/editor/SeatingEditorModel.h"
-#include "events/seating/SeatingGeometry.h"
-#include "events/seating/transform/SeatingElementEdits.h"
-#include "events/seating/transform/SeatingLayoutSaves.h"
-#include "events/service/EventsService.h"
-#include "localbackend/RequestMatch.h"
-#include "platform/async/SleepFor.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-
-#include <QJsonArray>
+#include "events/seating_transform/SeatingLayoutSavesFixture.h"
 
 namespace orvo::test {
 namespace {
@@ -21,114 +6,6 @@ namespace {
 using localbackend::EventsStandIn;
 using localbackend::Fault;
 using localbackend::RequestMatch;
-
-const char kTransformProcedure[] = "orvo_console_update_element_transform";
-const char kCapacityProcedure[] = "orvo_console_update_element_capacity";
-const char kEndSeatsProcedure[] = "orvo_console_update_element_end_seats";
-
-QJsonObject seatingTestElement(const QString &id, const QString &type, const QString &label, double x, double y,
-                               qint64 seats, const QJsonObject &metadata = {})
-{
-    QJsonArray seatList;
-    for (qint64 i = 0; i < seats; ++i)
-        seatList.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
-                                    {"seat_label", QStringLiteral("%1-%2").arg(label).arg(i + 1)},
-                                    {"seat_identifier", QStringLiteral("%1-%2").arg(label).arg(i + 1)},
-                                    {"position_index", i}});
-    QJsonObject element{{"id", id},       {"element_type", type}, {"label", label},     {"capacity", seats},
-                        {"position_x", x}, {"position_y", y},      {"rotation", 0},      {"seats", seatList}};
-    if (!metadata.isEmpty())
-        element.insert("metadata", metadata);
-    return element;
-}
-
-// An event of the workspace whose layout on the stand-in holds two tables, a
-// stage and three rows of section A, open in the store, with the editor's
-// model over it.
-class SeatingLayoutSavesTest : public EventsStateTest
-{
-protected:
-    void SetUp() override
-    {
-        EventsStateTest::SetUp();
-        eventId = addEvent(QStringLiteral("Donors' Dinner"), QStringLiteral("dinner"));
-        const QJsonObject sectionA{{"section_letter", "A"}};
-        events->layouts.insert(
-            layoutKey(),
-            QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
-                        {"layout_type", "dinner"},
-                        {"layout_version", 3},
-                        {"transform_version", 5},
-                        {"is_locked", false},
-                        {"published_at", QJsonValue()},
-                        {"elements", QJsonArray{seatingTestElement(uuidText(round), "round_table", "Table 1", 500, 500, 8),
-                                                seatingTestElement(uuidText(rect), "rect_table", "Table 2", 900, 500, 6),
-                                                seatingTestElement(uuidText(stage), "stage", "STAGE", 5100, 100, 0),
-                                                seatingTestElement(uuidText(rowA1), "theater_row", "A-1", 1000, 1000, 4, sectionA),
-                                                seatingTestElement(uuidText(rowA2), "theater_row", "A-2", 1000, 1044, 4, sectionA),
-                                                seatingTestElement(uuidText(rowA3), "theater_row", "Row 3", 1000, 1088, 4)}},
-                        {"assignments", QJsonArray()}});
-        openAndLoad(eventId);
-        ASSERT_TRUE(store->seatingLayout);
-        model = std::make_unique<SeatingEditorModel>(*store, *store->selectedEvent);
-    }
-
-    QString layoutKey() const { return EventsStandIn::key(uuidText(eventId)); }
-    QJsonObject &standInLayout() { return events->layouts[layoutKey()]; }
-    QJsonObject standInElement(const QUuid &id) const
-    {
-        for (const QJsonValue &element : events->layouts.value(layoutKey()).value("elements").toArray()) {
-            if (element.toObject().value("id").toString().compare(uuidText(id), Qt::CaseInsensitive) == 0)
-                return element.toObject();
-        }
-        return {};
-    }
-    QPointF standInPlace(const QUuid &id) const
-    {
-        const QJsonObject element = standInElement(id);
-        return {element.value("position_x").toDouble(), element.value("position_y").toDouble()};
-    }
-    SeatingElement shown(const QUuid &id) const
-    {
-        for (const SeatingElement &element : model->elements()) {
-            if (element.id == id)
-                return element;
-        }
-        ADD_FAILURE() << "no element " << uuidText(id).toStdString();
-        return {};
-    }
-    QPointF shownPlace(const QUuid &id) const { return seating::elementOrigin(shown(id)); }
-    SeatingLayoutSaves &saves() { return SeatingLayoutSaves::of(*store); }
-    // A whole drag of an element as the canvas reports it.
-    void dragBy(const QUuid &id, QSizeF translation, bool shift = false)
-    {
-        const SeatingElement element = shown(id);
-        model->elementDragChanged(element, QSizeF(translation.width() / 3, translation.height() / 3), shift);
-        model->elementDragChanged(element, translation, shift);
-        model->elementDragEnded(element);
-    }
-    bool savesFinish() { return waitUntil([this] { return !saves().hasPendingTransforms(eventId); }, kStandInFinishes); }
-    void suspendNext(const char *procedure)
-    {
-        standIn.backend().addFault(RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + procedure), Fault::suspend());
-    }
-    qsizetype layoutReads() const { return callCount(EventsService::kSeatingLayoutProcedure); }
-    // Requests that reached the stand-in, answered or not.
-    qsizetype sent(const char *procedure) const
-    {
-        return standIn.requestsTo(QStringLiteral("/rest/v1/rpc/") + QLatin1String(procedure)).size();
-    }
-    void run(QCoro::Task<void> task) { await(std::move(task), kStandInFinishes); }
-
-    QUuid eventId;
-    const QUuid round = QUuid::createUuid();
-    const QUuid rect = QUuid::createUuid();
-    const QUuid stage = QUuid::createUuid();
-    const QUuid rowA1 = QUuid::createUuid();
-    const QUuid rowA2 = QUuid::createUuid();
-    const QUuid rowA3 = QUuid::createUuid();
-    std::unique_ptr<SeatingEditorModel> model;
-};
 
 // The second drag ends while the first one's save is still on its way: the
 // second waits and is sent with the version the first answered.
@@ -235,6 +112,41 @@ TEST_F(SeatingLayoutSavesTest, ADragWhoseSaveFailsReloadsTheLayout)
             EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
             EXPECT_EQ(standInPlace(round), roundBefore + QPointF(-20, 0));
         }
+    }
+}
+
+// A move's save refused after a later seating press ended: the line keeps
+// what the later press said, whether it failed or was made.
+TEST_F(SeatingLayoutSavesTest, AMoveRefusedLateSaysNothingOverALaterPress)
+{
+    const struct
+    {
+        const char *what;
+        bool laterRefused;
+    } cases[] = {{"the later press was made", false}, {"the later press was refused", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        standInLayout().insert("is_locked", false);
+        run(store->loadSeatingLayout(eventId));
+        suspendNext(kTransformProcedure);
+        dragBy(round, QSizeF(100, 0));
+        ASSERT_TRUE(standIn.waitForSuspended());
+
+        // The later press: a capacity change, refused on a locked layout.
+        standInLayout().insert("is_locked", c.laterRefused);
+        model->selectElement(rect);
+        run(model->adjustSelectedCapacity(1));
+        const std::optional<QString> later = store->seatingError;
+        ASSERT_EQ(later.has_value(), c.laterRefused);
+
+        // Another editor moved the layout on: the held move is refused.
+        standInLayout().insert("is_locked", false);
+        standInLayout().insert("transform_version", standInLayout().value("transform_version").toInteger() + 1);
+        standIn.backend().releaseSuspended();
+        ASSERT_TRUE(savesFinish());
+        ASSERT_TRUE(waitUntil([this] { return !store->isLoadingSeating; }, kStandInFinishes));
+        EXPECT_EQ(store->seatingError, later) << store->seatingError.value_or("(none)").toStdString();
+        EXPECT_EQ(standInPlace(round), shownPlace(round)) << "the refused move is put back";
     }
 }
 
@@ -508,102 +420,6 @@ TEST_F(SeatingDemoEditsTest, TheDemoDinnerTakesDragsAndCapacityChanges)
     EXPECT_EQ(model.selectedElement()->seats->size(), capacity + 1);
     EXPECT_EQ(store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0), seated);
 }
-
-} // namespace
-} // namespace orvo::test
-
-namespace orvo::test {
-namespace {
-
-// The seating editor's saves in the fault matrix (support/WriteFaultMatrix.h):
-// a move, a capacity change and an end-seat change under each fault.
-class SeatingSaveWriteFaultTest : public SeatingLayoutSavesTest, public ::testing::WithParamInterface<WriteFaultCase>
-{
-public:
-    using Entry = WriteFaultRowEntry<SeatingSaveWriteFaultTest>;
-    static const std::vector<Entry> &rows();
-
-protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
-    static localbackend::RequestMatch saveRpc(const char *procedure)
-    {
-        return RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + procedure);
-    }
-    // Ends once the queued moves are saved (or dropped).
-    static QCoro::Task<void> transformsSaved(QPointer<SeatingLayoutSaves> saves, QUuid eventId)
-    {
-        while (saves && saves->hasPendingTransforms(eventId))
-            co_await sleepFor(std::chrono::milliseconds(10), CancelToken());
-    }
-    WriteFaultRow saveRow(const char *procedure, std::function<QCoro::Task<void>()> start, std::function<int()> applied)
-    {
-        WriteFaultRow made;
-        made.request = saveRpc(procedure);
-        made.prepare = [] {};
-        made.start = std::move(start);
-        made.applied = std::move(applied);
-        made.shown = [this] { return shownFromErrorText(store->seatingError); };
-        return made;
-    }
-};
-
-const std::vector<SeatingSaveWriteFaultTest::Entry> &SeatingSaveWriteFaultTest::rows()
-{
-    static const std::vector<Entry> rows = {
-        {"MoveElement",
-         [](SeatingSaveWriteFaultTest &t) {
-             const QPointF target = t.standInPlace(t.round) + QPointF(100, 0);
-             return t.saveRow(
-                 kTransformProcedure,
-                 [&t, target] {
-                     // The operator drags the table to the same place again.
-                     const QPointF at = t.shownPlace(t.round);
-                     t.dragBy(t.round, QSizeF(target.x() - at.x(), target.y() - at.y()));
-                     return transformsSaved(&t.saves(), t.eventId);
-                 },
-                 [&t, target] { return t.standInPlace(t.round) == target ? 1 : 0; });
-         }},
-        {"ElementCapacity",
-         [](SeatingSaveWriteFaultTest &t) {
-             return t.saveRow(
-                 kCapacityProcedure,
-                 [&t] {
-                     t.model->selectElement(t.rect);
-                     // Back to the count asked for when a first try took.
-                     if (t.shown(t.rect).capacity.value_or(0) == 7)
-                         return t.store->loadSeatingLayout(t.eventId);
-                     return t.model->adjustSelectedCapacity(1);
-                 },
-                 [&t] { return t.standInElement(t.rect).value("capacity").toInteger() == 7 ? 1 : 0; });
-         }},
-        {"ElementEndSeats",
-         [](SeatingSaveWriteFaultTest &t) {
-             return t.saveRow(
-                 kEndSeatsProcedure,
-                 [&t] {
-                     t.model->selectElement(t.rect);
-                     if (t.shown(t.rect).endSeats() == 1)
-                         return t.store->loadSeatingLayout(t.eventId);
-                     return t.model->cycleSelectedEndSeats();
-                 },
-                 [&t] {
-                     return t.standInElement(t.rect).value("metadata").toObject().value("end_seats").toInteger(0) == 1
-                         ? 1
-                         : 0;
-                 });
-         }},
-    };
-    return rows;
-}
-
-TEST_P(SeatingSaveWriteFaultTest, HoldsTheWriteRules)
-{
-    const auto &[row, fault] = GetParam();
-    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
-}
-
-INSTANTIATE_TEST_SUITE_P(SeatingSaves, SeatingSaveWriteFaultTest, writeFaultCases(SeatingSaveWriteFaultTest::rows()),
-                         writeFaultCaseName(SeatingSaveWriteFaultTest::rows()));
 
 } // namespace
 } // namespace orvo::test

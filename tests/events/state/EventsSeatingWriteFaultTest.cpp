@@ -38,6 +38,48 @@ std::function<void()> danSeated(SeatingFaultFixture &t, std::shared_ptr<SeatingR
     };
 }
 
+// Another desk seats a guest of its own on the seat.
+void colleagueSeats(SeatingFaultFixture &t, const QUuid &eventId, const QUuid &seatId, const QString &name)
+{
+    QJsonObject &layout = t.layoutRow(eventId);
+    QJsonArray assignments = layout.value("assignments").toArray();
+    assignments.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                   {"seat_id", uuidText(seatId)},
+                                   {"guest_id", uuidText(QUuid::createUuid())},
+                                   {"guest_name", name},
+                                   {"guest_kind", "member"}});
+    layout.insert("assignments", assignments);
+}
+
+// Another desk moves the guest seated on `from` to `to`.
+void colleagueMoves(SeatingFaultFixture &t, const QUuid &eventId, const QUuid &from, const QUuid &to)
+{
+    QJsonObject &layout = t.layoutRow(eventId);
+    QJsonArray assignments = layout.value("assignments").toArray();
+    for (qsizetype i = 0; i < assignments.size(); ++i) {
+        QJsonObject a = assignments.at(i).toObject();
+        if (QUuid(a.value("seat_id").toString()) == from) {
+            a.insert("seat_id", uuidText(to));
+            assignments[i] = a;
+        }
+    }
+    layout.insert("assignments", assignments);
+}
+
+// Another desk renames the layout's table, as an edit of its structure does.
+void colleagueRenamesTheTable(SeatingFaultFixture &t, const QUuid &eventId)
+{
+    QJsonObject &layout = t.layoutRow(eventId);
+    QJsonArray elements = layout.value("elements").toArray();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        QJsonObject element = elements.at(i).toObject();
+        element.insert("label", "Head Table");
+        elements[i] = element;
+    }
+    layout.insert("elements", elements);
+    layout.insert("layout_version", layout.value("layout_version").toInteger() + 1);
+}
+
 } // namespace
 
 const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows()
@@ -53,8 +95,24 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                  t.openAndLoad(*eventId);
              };
              row.start = [&t, eventId] { return ended(t.store->createSeatingLayout(*eventId, QStringLiteral("dinner"))); };
-             row.applied = [&t, eventId] { return t.events->layouts.contains(t.key(*eventId)) ? 1 : 0; };
+             row.applied = [&t, eventId] {
+                 return t.events->layouts.value(t.key(*eventId)).value("layout_type").toString() == QLatin1String("dinner")
+                     ? 1
+                     : 0;
+             };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk makes the event's layout, a theatre, first.
+             row.anotherChange = [&t, eventId] {
+                 t.events->layouts.insert(t.key(*eventId),
+                                          QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
+                                                      {"layout_type", "theater"},
+                                                      {"layout_version", 1},
+                                                      {"transform_version", 1},
+                                                      {"is_locked", false},
+                                                      {"published_at", QJsonValue()},
+                                                      {"elements", QJsonArray()},
+                                                      {"assignments", QJsonArray()}});
+             };
              return row;
          }},
         {"CreateSeatingElement",
@@ -74,10 +132,28 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
              row.applied = [&t, state] {
                  int count = 0;
                  for (const QJsonValue &element : t.layoutRow(state->dinner.eventId).value("elements").toArray())
-                     count += element.toObject().value("element_type").toString() == QLatin1String("stage") ? 1 : 0;
+                     count += element.toObject().value("element_type").toString() == QLatin1String("stage")
+                             && element.toObject().value("label").toString() == QLatin1String("STAGE")
+                         ? 1
+                         : 0;
                  return count;
              };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk adds a stage of its own.
+             row.anotherChange = [&t, state] {
+                 QJsonObject &layout = t.layoutRow(state->dinner.eventId);
+                 QJsonArray elements = layout.value("elements").toArray();
+                 elements.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                             {"element_type", "stage"},
+                                             {"label", "CATWALK"},
+                                             {"capacity", 0},
+                                             {"position_x", 900.0},
+                                             {"position_y", 120.0},
+                                             {"rotation", 0.0},
+                                             {"seats", QJsonArray()}});
+                 layout.insert("elements", elements);
+                 layout.insert("layout_version", layout.value("layout_version").toInteger() + 1);
+             };
              return row;
          }},
         {"DeleteSeatingElement",
@@ -94,6 +170,7 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                  return t.layoutRow(state->dinner.eventId).value("elements").toArray().isEmpty() ? 1 : 0;
              };
              row.shown = [&t] { return seatingShown(t); };
+             row.anotherChange = [&t, state] { colleagueRenamesTheTable(t, state->dinner.eventId); };
              return row;
          }},
         {"AssignSeat",
@@ -117,9 +194,15 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                      state->dinner.eventId));
              };
              row.applied = [&t, state] {
-                 return t.seatedOn(state->dinner.eventId, state->dinner.seats[1]).has_value() ? 1 : 0;
+                 return t.seatedOn(state->dinner.eventId, state->dinner.seats[1]) == uuidText(idOf(state->guest, "out_id"))
+                     ? 1
+                     : 0;
              };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk seats a guest of its own on the same seat.
+             row.anotherChange = [&t, state] {
+                 colleagueSeats(t, state->dinner.eventId, state->dinner.seats[1], QStringLiteral("Cy Twombly"));
+             };
              return row;
          }},
         {"MoveSeat",
@@ -133,9 +216,15 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                                                 state->dinner.seats[2], state->dinner.eventId));
              };
              row.applied = [&t, state] {
-                 return t.seatedOn(state->dinner.eventId, state->dinner.seats[2]).has_value() ? 1 : 0;
+                 return t.seatedOn(state->dinner.eventId, state->dinner.seats[2]) == uuidText(idOf(state->guest, "out_id"))
+                     ? 1
+                     : 0;
              };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk seats a guest of its own on the seat Dan moves to.
+             row.anotherChange = [&t, state] {
+                 colleagueSeats(t, state->dinner.eventId, state->dinner.seats[2], QStringLiteral("Cy Twombly"));
+             };
              return row;
          }},
         {"UnassignSeat",
@@ -144,13 +233,25 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
              WriteFaultRow row;
              row.request = rpc(EventsService::kUnassignSeatProcedure);
              row.prepare = danSeated(t, state);
+             // As the editor sends it: the seat, and the guest shown there.
              row.start = [&t, state] {
-                 return ended(t.store->unassignSeat(state->dinner.layoutId, state->dinner.seats[0], state->dinner.eventId));
+                 return ended(t.store->unassignSeat(state->dinner.layoutId, state->dinner.seats[0], state->dinner.eventId,
+                                                    idOf(state->guest, "out_id")));
              };
+             // Dan sits nowhere.
              row.applied = [&t, state] {
-                 return t.seatedOn(state->dinner.eventId, state->dinner.seats[0]).has_value() ? 0 : 1;
+                 const QString dan = uuidText(idOf(state->guest, "out_id"));
+                 for (const QUuid &seat : state->dinner.seats) {
+                     if (t.seatedOn(state->dinner.eventId, seat) == dan)
+                         return 0;
+                 }
+                 return 1;
              };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk moves Dan to another seat.
+             row.anotherChange = [&t, state] {
+                 colleagueMoves(t, state->dinner.eventId, state->dinner.seats[0], state->dinner.seats[3]);
+             };
              return row;
          }},
         {"SeatingLock",
@@ -167,6 +268,10 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
              };
              row.applied = [&t, state] { return t.layoutRow(state->dinner.eventId).value("is_locked").toBool() ? 1 : 0; };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk publishes the layout.
+             row.anotherChange = [&t, state] {
+                 t.layoutRow(state->dinner.eventId).insert("published_at", "2031-04-02T09:00:00Z");
+             };
              return row;
          }},
         {"PublishSeating",
@@ -180,6 +285,8 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                  return t.layoutRow(state->dinner.eventId).value("published_at").isString() ? 1 : 0;
              };
              row.shown = [&t] { return seatingShown(t); };
+             // Another desk locks the layout.
+             row.anotherChange = [&t, state] { t.layoutRow(state->dinner.eventId).insert("is_locked", true); };
              return row;
          }},
         {"UnpublishSeating",
@@ -193,6 +300,7 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
                  return t.layoutRow(state->dinner.eventId).value("published_at").isString() ? 0 : 1;
              };
              row.shown = [&t] { return seatingShown(t); };
+             row.anotherChange = [&t, state] { t.layoutRow(state->dinner.eventId).insert("is_locked", true); };
              return row;
          }},
     };

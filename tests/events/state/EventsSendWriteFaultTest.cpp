@@ -112,6 +112,36 @@ protected:
         row.prepare = [this, s] { openAndLoad(s->event); };
         return row;
     }
+    // Another desk's edits as a send arrives: of the event (its title), of
+    // the guest's invitation (her address corrected), of the event's
+    // save-the-date (switched on).
+    void anotherDeskRenames(const QUuid &eventId)
+    {
+        if (QJsonObject *row = events->event(uuidText(eventId))) {
+            row->insert(QStringLiteral("title"), QStringLiteral("Spring Preview (moved)"));
+            row->insert(QStringLiteral("updated_at"), QStringLiteral("2031-03-01T10:00:00Z"));
+        }
+    }
+    void anotherDeskCorrectsTheAddress(const QUuid &invitationId)
+    {
+        for (QJsonObject &invitation : mail->legacyInvitations) {
+            if (QUuid(invitation.value(QStringLiteral("invitation_id")).toString()) == invitationId)
+                invitation.insert(QStringLiteral("recipient_email"), QStringLiteral("guest0@corrected.example.test"));
+        }
+    }
+    static constexpr char kColleaguesHero[] = "std/hero-colleague.png";
+    void anotherDeskSetsAHero(const QUuid &eventId)
+    {
+        if (QJsonObject *row = events->event(uuidText(eventId)))
+            row->insert(QStringLiteral("std_hero_image_path"), QString::fromLatin1(kColleaguesHero));
+    }
+    void anotherDeskSwitchesTheSaveTheDateOn(const QUuid &eventId)
+    {
+        const auto state = mail->stdStates.find(uuidText(eventId).toUpper());
+        ASSERT_NE(state, mail->stdStates.end()) << "the event's save-the-date is on the stand-in";
+        state->insert(QStringLiteral("std_enabled"), true);
+    }
+
     // The operator's turn to another event and back.
     void lookAt(WriteFaultRow &row, const std::shared_ptr<Scene> &s, std::function<ShownOutcome()> shownThere)
     {
@@ -135,6 +165,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendEventInviteFunction, uuidText(s->invitation)); };
              row.shown = [&t] { return t.reminderShown(); };
              t.lookAt(row, s, [&t] { return t.reminderShown(); });
+             row.anotherChange = [&t, s] { t.anotherDeskCorrectsTheAddress(s->invitation); };
              return row;
          }},
         {"SendGuestReminder",
@@ -161,6 +192,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
                  return ShownOutcome();
              };
              t.lookAt(row, s, [&t] { return t.reminderShown(); });
+             row.anotherChange = [&t, s] { t.anotherDeskCorrectsTheAddress(s->invitation); };
              return row;
          }},
         {"SendNewDateEmail",
@@ -179,6 +211,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
                      ? ShownOutcome::unclear(*t.store->newDateMessage)
                      : ShownOutcome::failure(*t.store->newDateMessage);
              };
+             row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;
          }},
         {"SendCancellationEmails",
@@ -197,6 +230,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
                  return text->startsWith(QStringLiteral("Cancellation emails failed: ")) ? ShownOutcome::failure(*text)
                                                                                          : ShownOutcome::success();
              };
+             row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;
          }},
         {"SendSaveTheDate",
@@ -207,6 +241,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendEventStdFunction, uuidText(s->legacyGuest)); };
              row.shown = [&t] { return t.stdSendShown(); };
              t.lookAt(row, s, [&t] { return t.stdSendShown(); });
+             row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;
          }},
         {"ActivateStdMembers",
@@ -217,6 +252,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              row.applied = [&t, s] { return t.stdMemberStatus(s->event) == QLatin1String("activated") ? 1 : 0; };
              row.shown = [&t] { return t.stdMembersShown(); };
              t.lookAt(row, s, [&t] { return t.stdMembersShown(); });
+             row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;
          }},
         {"DeactivateStdMembers",
@@ -232,6 +268,7 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              row.applied = [&t, s] { return t.stdMemberStatus(s->event) == QLatin1String("inactive") ? 1 : 0; };
              row.shown = [&t] { return t.stdMembersShown(); };
              t.lookAt(row, s, [&t] { return t.stdMembersShown(); });
+             row.anotherChange = [&t, s] { t.anotherDeskSwitchesTheSaveTheDateOn(s->event); };
              return row;
          }},
         {"SaveStdHero",
@@ -244,8 +281,13 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
                      co_await std::move(saving);
                  }(t.store, s->event, SendFaultT::pngPicture());
              };
-             row.applied = [&t, s] { return t.stdHeroPath(s->event).isEmpty() ? 0 : 1; };
+             row.applied = [&t, s] {
+                 const QString path = t.stdHeroPath(s->event);
+                 return path.isEmpty() || path == QLatin1String(kColleaguesHero) ? 0 : 1;
+             };
              row.shown = [&t] { return shownFromOutcome(t.store->stdHeroWrite().outcome()); };
+             // Another desk sets a picture of its own as the save arrives.
+             row.anotherChange = [&t, s] { t.anotherDeskSetsAHero(s->event); };
              return row;
          }},
         {"RemoveStdHero",
@@ -266,6 +308,8 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              };
              row.applied = [&t, s] { return t.stdHeroPath(s->event).isEmpty() ? 1 : 0; };
              row.shown = [&t] { return shownFromOutcome(t.store->stdHeroWrite().outcome()); };
+             // Another desk replaces the picture as the removal arrives.
+             row.anotherChange = [&t, s] { t.anotherDeskSetsAHero(s->event); };
              return row;
          }},
     };

@@ -6,6 +6,8 @@
 #include "events/walk/EventsScreenWalk.h"
 
 #include "events/service/EventsService.h"
+#include "events/views/guestdetail/LegacyGuestDetailModel.h"
+#include "events/views/guestdetail/LegacyGuestDetailSheet.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "events/views/guests/GuestTable.h"
 #include "localbackend/directory/DirectoryStandIn.h"
@@ -13,6 +15,10 @@
 namespace orvo::test {
 
 class GuestListScreenWalkTest;
+
+// The guest a collaborator added through a shared list, not yet in the
+// workspace's Directory.
+inline constexpr char kReviewGuest[] = "Ines Collab";
 
 class GuestListScreenWalkStore final : public WalkStore
 {
@@ -43,6 +49,7 @@ public:
             {QStringLiteral("invite-mail"),
              localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kSendEventInviteFunction)),
              true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
+            {QStringLiteral("confirm-contact"), rpc(S::kConfirmDirectoryContactProcedure), true, QByteArray("false")},
             {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
         };
     }
@@ -72,6 +79,13 @@ private:
     // The VIP mark of a guest line as the stand-in holds it.
     std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
     QAbstractButton *sendButton();
+    // The collaborator's guest's sheet and its Directory review.
+    LegacyGuestDetailSheet *reviewSheet() const;
+    QString reviewStatusHeld() const;
+    QCoro::Task<void> openReviewGuest();
+    QCoro::Task<void> addToDirectory();
+    void judgeReviews(WalkChecks &checks);
+    QCoro::Task<void> colleagueReviews();
 
     GuestListScreenWalkTest &m_t;
     QUuid m_eventId;
@@ -110,6 +124,17 @@ private:
     std::vector<Removal> m_removed;
     // The group names a save of the list as a group was shown done with.
     std::vector<std::pair<QString, int>> m_groupsSaved;
+    // [ ADD TO DIRECTORY ] pressed, judged once it ended.
+    struct ReviewPress
+    {
+        int step = 0;
+        ShownOutcome shown;
+        bool stillAsked = false; // the sheet still asks for the review
+        bool pendingAtPress = false;
+    };
+    std::vector<ReviewPress> m_reviewPresses;
+    QString m_reviewContact;
+    int m_colleagueReviewed = -1;
 };
 
 class GuestListScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -130,6 +155,13 @@ protected:
                                               {QStringLiteral("recipient_name"), QStringLiteral("Ada Guest")},
                                               {QStringLiteral("recipient_email"), QStringLiteral("ada@example.test")}});
         mail->publishTables(standIn.backend());
+        // A guest a collaborator added through a shared list.
+        const QUuid ines = addLegacyGuest(
+            eventId, QString::fromLatin1(kReviewGuest),
+            QJsonObject{{QStringLiteral("directory_status"), QStringLiteral("pending_review")},
+                        {QStringLiteral("added_via_share_id"), uuidText(QUuid::createUuid())},
+                        {QStringLiteral("added_by_collaborator_name"), QStringLiteral("Lou")}});
+        reviewContact = events->legacyGuest(uuidText(ines)).row->value(QStringLiteral("legacy_contact_id")).toString();
         for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels", "Anders Holm", "Andrea Pini", "Anja Kurz",
                                  "Anton Reis", "Annie Hall"})
             addLegacyContact(QString::fromLatin1(name));
@@ -161,6 +193,7 @@ protected:
     // The workspace's members of the scene, and the names its group adds.
     QList<QJsonObject> members;
     QStringList groupNames;
+    QString reviewContact;
 };
 
 } // namespace orvo::test

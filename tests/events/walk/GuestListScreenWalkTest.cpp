@@ -19,6 +19,7 @@ using namespace screen_walk;
 void GuestListScreenWalkStore::open()
 {
     m_eventId = m_t.scene(m_others);
+    m_reviewContact = m_t.reviewContact;
     m_t.showShell();
 }
 
@@ -71,6 +72,16 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
              co_return;
          },
          [this] { return groupSheet() != nullptr; }},
+        {QStringLiteral("open-review-guest"), [this](WalkRandom &) { return openReviewGuest(); }, noSheet},
+        {QStringLiteral("add-to-directory"), [this](WalkRandom &) { return addToDirectory(); },
+         [this] { return reviewSheet() && shown(reviewSheet(), QStringLiteral("guestAddToDirectory")); }},
+        {QStringLiteral("close-guest"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             if (LegacyGuestDetailSheet *sheet = reviewSheet())
+                 QTest::keyClick(sheet, Qt::Key_Escape);
+             co_return;
+         },
+         [this] { return reviewSheet() != nullptr; }},
     };
 }
 
@@ -192,7 +203,8 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
 
 std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
 {
-    return {{QStringLiteral("add-contact"),
+    return {{QStringLiteral("review-contact"), [this](WalkRandom &) { return colleagueReviews(); }, {}},
+            {QStringLiteral("add-contact"),
              [this](WalkRandom &r) -> QCoro::Task<void> {
                  const QList<QJsonObject> contacts = m_t.events->contacts;
                  if (contacts.isEmpty())
@@ -237,6 +249,8 @@ std::vector<WalkControl> GuestListScreenWalkStore::controls()
     });
     add(QStringLiteral("a hit's [ ADD ]"), [this]() -> QWidget * { return shown(addSheet(), QStringLiteral("addHit")); });
     add(QStringLiteral("[ SEND INVITATIONS ]"), [this]() -> QWidget * { return m_t.shownSheet() ? nullptr : sendButton(); });
+    add(QStringLiteral("[ ADD TO DIRECTORY ]"),
+        [this]() -> QWidget * { return shown(reviewSheet(), QStringLiteral("guestAddToDirectory")); });
     return out;
 }
 
@@ -263,6 +277,7 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
             checks.expect(WalkRule::shownIsTrue, !answered, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
     }
     m_vipPresses.clear();
+    judgeReviews(checks);
     // A removal shown done left the guest off the list (a colleague may add
     // the contact again, as a new guest).
     for (const Removal &removal : m_removed) {
@@ -288,14 +303,14 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
     }
-    // Once, and nothing the operator did not press: every guest added is one
-    // whose [ ADD ] was pressed, or the colleague's.
+    // Once, and nothing the operator did not press: every guest added (the
+    // scene's own aside) is one whose [ ADD ] was pressed, or the colleague's.
     const QString key = localbackend::EventsStandIn::key(uuidText(m_eventId));
     QHash<QString, int> times;
     for (const QJsonObject &g : m_t.events->legacyGuests.value(key)) {
         const QString name = g.value(QStringLiteral("display_name")).toString();
         ++times[name];
-        if (name != QLatin1String("Ada Guest"))
+        if (name != QLatin1String("Ada Guest") && name != QLatin1String(kReviewGuest))
             checks.expect(WalkRule::once, m_pressed.contains(name) || m_colleagueAdded.contains(name),
                           QStringLiteral("%1 was added, and the operator never pressed her [ ADD ]").arg(name));
     }
@@ -325,6 +340,7 @@ bool GuestListScreenWalkStore::busy() const
         || m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeGuest).busy()
         || m_t.store->rosterWrite(EventsState::RosterWrite::removeLegacyGuest).busy() || m_t.store->isSendingLegacyInvitations()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::confirmContact).busy()
         || !m_t.networkIdle();
 }
 
@@ -382,6 +398,14 @@ struct GuestListScreenTrace
 };
 
 const GuestListScreenTrace kGuestListScreenTraces[] = {
+    // The workspace turned read-only with a collaborator's guest open: her
+    // [ ADD TO DIRECTORY ] stayed on, saying nothing.
+    {"AddToDirectoryFollowsTheWorkspaceTurningReadOnly",
+     "seed 47: colleague:add-member; op:save-as-group; net:AppliedThen504@create-legacy-invitations; "
+     "keychain:failsAfterReceipt/read; session:readOnly; op:action-word; op:save-as-group; colleague:add-contact; "
+     "op:send-invitations; op:open-review-guest; keychain:failsAfterReceipt/remove; op:add-to-directory; "
+     "net:AppliedThenReadFails@add-group; op:close-guest; op:close-guest; net:LostThenCheckFails@invite-mail; "
+     "session:back; session:readOnly"},
     // "Guest added." pushed the hits down under the pointer: a quick second
     // click landed on the next contact's [ ADD ].
     {"AnAddLeavesTheRowsWhereTheyAre", "seed 12: op:open-add; op:add"},

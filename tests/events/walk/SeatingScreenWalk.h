@@ -7,6 +7,7 @@
 
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/guests/SeatingGuestModel.h"
+#include "events/seating/transform/SeatingLayoutSaves.h"
 #include "events/service/EventsService.h"
 #include "events/views/seating/SeatingCanvas.h"
 #include "events/views/seating/SeatingEditorView.h"
@@ -16,6 +17,8 @@
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
 
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace orvo::test {
 
@@ -29,6 +32,22 @@ struct SeatPress
     QString seat;      // the seat it named (lower case)
     QString guest;     // the guest it seats there, or the one shown there (unassign)
     bool seats = true; // it seats `guest` on `seat` (else it empties the seat of `guest`)
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+};
+
+// One press on a table's tools (a quarter turn, the end seats), judged once
+// its save ended.
+struct TablePress
+{
+    QString what;
+    QString procedure;
+    QString element; // lower case
+    double rotation = 0; // the turn asked for
+    qint64 endSeats = 0; // the end seats asked for
+    bool turns = true;
     std::size_t ledgerFrom = 0;
     std::size_t ledgerTo = 0;
     int step = 0;
@@ -60,6 +79,8 @@ public:
             {QStringLiteral("seat-mail"), localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-seat-assignment")),
              true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
             {QStringLiteral("seating"), rpc(S::kSeatingLayoutProcedure), false},
+            {QStringLiteral("transform"), rpc(S::kUpdateElementTransformProcedure), true},
+            {QStringLiteral("end-seats"), rpc(S::kUpdateElementEndSeatsProcedure), true},
         };
     }
     std::vector<WalkControl> controls() override;
@@ -85,6 +106,15 @@ private:
     QCoro::Task<void> unassign();
     QCoro::Task<void> move(WalkRandom &r);
     QCoro::Task<void> runPress(SeatPress press, EventsState::RosterWrite kind, std::function<void()> act);
+    // The tables: one selected by a click on its top, its tools pressed.
+    std::optional<SeatingElement> shownElement(const QString &elementId) const;
+    QJsonObject heldElement(const QString &elementId) const;
+    QCoro::Task<void> selectTable(WalkRandom &r);
+    QCoro::Task<void> pressTableTool(bool turn);
+    bool tableSavesRun() const;
+    void judgeTable(const TablePress &press, WalkChecks &checks) const;
+    QCoro::Task<void> colleagueTurnsATable(WalkRandom &r);
+    QCoro::Task<void> colleagueSetsEndSeats();
     QCoro::Task<void> reload();
     QCoro::Task<void> colleagueTakesSeat(WalkRandom &r);
     QCoro::Task<void> colleagueUnseats(WalkRandom &r);
@@ -97,6 +127,9 @@ private:
     SeatingScreenWalkTest &m_t;
     QUuid m_eventId;
     std::vector<SeatPress> m_presses;
+    std::vector<TablePress> m_tablePresses;
+    // The step of the colleague's last change to each table (lower case id).
+    QHash<QString, int> m_colleagueTables;
     int m_generation = 0;
     // The colleague's seatings still standing: guest → seat, step.
     struct Seating
@@ -140,6 +173,16 @@ protected:
                                 {"rotation", 0.0},
                                 {"table_number", 1},
                                 {"seats", seats}};
+        // A head table whose seats are not set out yet (its end seats are).
+        const QJsonObject head{{"id", uuidText(QUuid::createUuid())},
+                               {"element_type", "rect_table"},
+                               {"label", "Head"},
+                               {"capacity", 0},
+                               {"position_x", 1700.0},
+                               {"position_y", 900.0},
+                               {"rotation", 0.0},
+                               {"table_number", 2},
+                               {"seats", QJsonArray()}};
         addGuest(eventId, QStringLiteral("Ada Lovelace"));
         addGuest(eventId, QStringLiteral("Ben Okri"));
         const QJsonObject dan = addGuest(eventId, QStringLiteral("Dan Brown"));
@@ -157,7 +200,7 @@ protected:
                                                 {"transform_version", 1},
                                                 {"is_locked", false},
                                                 {"published_at", "2031-04-01T12:00:00Z"},
-                                                {"elements", QJsonArray{table}},
+                                                {"elements", QJsonArray{table, head}},
                                                 {"assignments", assignments}});
         return eventId;
     }

@@ -129,6 +129,11 @@ std::vector<WalkAction> SeatingScreenWalkStore::operatorActions()
              co_await std::move(waiting);
          },
          [this] { return screen_walk::shown(editor(), QStringLiteral("seatingMailRetry")) != nullptr; }},
+        {QStringLiteral("select-table"), [this](WalkRandom &r) { return selectTable(r); }, nothingOpen},
+        {QStringLiteral("turn"), [this](WalkRandom &) { return pressTableTool(true); },
+         [this] { return screen_walk::shown(editor(), QStringLiteral("tool:turn")) != nullptr; }},
+        {QStringLiteral("end-seats"), [this](WalkRandom &) { return pressTableTool(false); },
+         [this] { return screen_walk::shown(editor(), QStringLiteral("tool:endSeats")) != nullptr; }},
     };
 }
 
@@ -309,6 +314,8 @@ std::vector<WalkAction> SeatingScreenWalkStore::colleagueActions()
         {QStringLiteral("take-seat"), [this](WalkRandom &r) { return colleagueTakesSeat(r); }, {}},
         {QStringLiteral("unseat"), [this](WalkRandom &r) { return colleagueUnseats(r); }, {}},
         {QStringLiteral("swap"), [this](WalkRandom &r) { return colleagueSwaps(r); }, {}},
+        {QStringLiteral("turn-table"), [this](WalkRandom &r) { return colleagueTurnsATable(r); }, {}},
+        {QStringLiteral("end-seats"), [this](WalkRandom &) { return colleagueSetsEndSeats(); }, {}},
     };
 }
 

@@ -33,6 +33,10 @@ std::vector<WalkControl> SeatingScreenWalkStore::controls()
         return editorView ? shown<QWidget>(editorView->guestOverlays().assignModal(), QStringLiteral("seatingAssignRow"))
                           : nullptr;
     });
+    add(QStringLiteral("the table's quarter turn"),
+        [editorView]() -> QWidget * { return shown(editorView.data(), QStringLiteral("tool:turn")); });
+    add(QStringLiteral("the table's end seats"),
+        [editorView]() -> QWidget * { return shown(editorView.data(), QStringLiteral("tool:endSeats")); });
     add(QStringLiteral("[ SEND AGAIN ]"), [editorView]() -> QWidget * { return shown(editorView.data(), QStringLiteral("seatingMailRetry")); });
     return out;
 }
@@ -81,6 +85,9 @@ void SeatingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
     for (const SeatPress &press : m_presses)
         judge(press, checks);
     m_presses.clear();
+    for (const TablePress &press : m_tablePresses)
+        judgeTable(press, checks);
+    m_tablePresses.clear();
     // Once: one seat each, one guest a seat (the stand-in keeps the second).
     QHash<QString, int> seatsOf;
     for (const QString &guest : seatsHeld().values())
@@ -111,7 +118,7 @@ bool SeatingScreenWalkStore::busy() const
         if (m_t.store->rosterWrite(kind).busy())
             return true;
     }
-    return m_t.store->isLoadingSeating || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy();
+    return m_t.store->isLoadingSeating || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy() || tableSavesRun();
 }
 
 QCoro::Task<void> SeatingScreenWalkStore::settle()
@@ -140,6 +147,20 @@ void SeatingScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
         return;
     }
     checks.expect(WalkRule::settles, seatsShown() == seatsHeld(), QStringLiteral("the seating shown is not the stand-in's after the settle"));
+    // The tables as the stand-in holds them: their turn and their end seats.
+    for (const SeatingElement &element : view->model().elements()) {
+        const QJsonObject held = heldElement(uuidText(element.id).toLower());
+        checks.expect(WalkRule::settles,
+                      std::abs(seating::elementRotation(element) - held.value(QStringLiteral("rotation")).toDouble()) < 0.5
+                          && element.endSeats()
+                                 == held.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("end_seats")).toInteger(0),
+                      QStringLiteral("%1 is shown turned %2 with %3 end seats, the stand-in holds %4 and %5 after the settle")
+                          .arg(element.label.value_or(QString()))
+                          .arg(seating::elementRotation(element))
+                          .arg(element.endSeats())
+                          .arg(held.value(QStringLiteral("rotation")).toDouble())
+                          .arg(held.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("end_seats")).toInteger(0)));
+    }
     const QString mails = labelText(view, QStringLiteral("seatingMailFeedback"));
     // Every legacy guest of the dinner has an address: her seat e-mail goes
     // once it is sent again (an unclear or refused send says so instead).
@@ -163,6 +184,14 @@ struct SeatingScreenTrace
 };
 
 const SeatingScreenTrace kSeatingScreenTraces[] = {
+    // Nothing selected: the table's quarter turn was off with nothing on it
+    // saying why (so were its capacity, end seats and delete).
+    {"TheTableToolsSayWhyTheyAreOff", "seed 1: op:reload"},
+    // A table selected and turned, its end seats changed, while a colleague
+    // turns it too.
+    {"ATableTurnedAndItsEndSeatsChanged",
+     "seed 2: op:select-table; op:turn; colleague:turn-table; op:turn; op:select-table; op:end-seats; "
+     "net:AppliedThen504@end-seats; op:end-seats; colleague:end-seats; op:end-seats"},
     // A guest's panel open as the session paused: MOVE and UNASSIGN stayed on.
     {"ThePanelFollowsThePausedSession", "seed 192: op:open-taken; session:paused"},
     // The same while the workspace turned read-only.

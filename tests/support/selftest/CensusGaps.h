@@ -27,7 +27,6 @@ inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request 
 inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
-        // Write controls in no read-only row.
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the operator's workspaces, a handful each, read whole: no paging row yet"},
@@ -44,9 +43,6 @@ inline const std::vector<CensusGap> &censusGaps()
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",
          "the Overview's focused cards: a short list by design"},
         // Store writes of the fault matrix that no walked store sends.
-        {"write",
-         "EventsGuests/EventsRosterWriteFaultTest POST /rest/v1/rpc/orvo_tovel_confirm_directory_contact",
-         kNotWalkedYet},
         {"write", "EventsSends/EventsSendWriteFaultTest  /functions/v1/orvo-send-event-cancellation", kNotWalkedYet},
         {"write", "EventsSends/EventsSendWriteFaultTest  /functions/v1/orvo-send-event-reschedule", kNotWalkedYet},
         {"write",
@@ -57,12 +53,6 @@ inline const std::vector<CensusGap> &censusGaps()
          kNotWalkedYet},
         {"write",
          "EventsSends/EventsSendWriteFaultTest POST /rest/v1/rpc/orvo_tovel_set_event_std_hero",
-         kNotWalkedYet},
-        {"write",
-         "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_end_seats",
-         kNotWalkedYet},
-        {"write",
-         "SeatingSaves/SeatingSaveWriteFaultTest POST /rest/v1/rpc/orvo_console_update_element_transform",
          kNotWalkedYet},
     };
     return gaps;

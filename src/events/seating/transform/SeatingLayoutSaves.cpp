@@ -209,13 +209,15 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
         if (showsLayout(eventId, layoutId)) {
             putBack(dropped);
             if (!reloaded) {
-                QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+                // A later seating press owns the line: the reload leaves it.
+                QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId, !m_state->ownsSeatingLine(answer.press));
                 co_await std::move(reload);
                 if (!self || !m_state)
                     co_return;
             }
-            // After the reload, which clears the error it starts with.
-            if (answer.landed && m_state->shownEventId() == eventId) {
+            // After the reload, which clears the error it starts with; never
+            // over what a later press said.
+            if (answer.landed && m_state->shownEventId() == eventId && m_state->ownsSeatingLine(answer.press)) {
                 m_state->seatingError = text;
                 m_state->publish();
             }

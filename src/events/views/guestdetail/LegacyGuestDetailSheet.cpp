@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -12,6 +13,7 @@
 #include "events/views/guestdetail/DietaryPreferences.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "events/views/guestdetail/LegacyGuestDetailModel.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,17 +78,10 @@ LegacyGuestDetailSheet::LegacyGuestDetailSheet(EventsState &state, LegacyEventGu
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    connect(m_model, &LegacyGuestDetailModel::changed, this, [this] {
-        // Later: the change may come from a control of the content in place.
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        }, Qt::QueuedConnection);
-    });
+    connect(m_model, &LegacyGuestDetailModel::changed, this, &LegacyGuestDetailSheet::queueRebuild);
     rebuild();
+    // Its changes follow the gate while it is open.
+    followWorkspaceWrites(state.appState(), this, [this] { queueRebuild(); });
     QPointer<LegacyGuestDetailSheet> self(this);
     QCoro::connect(legacyResolveAvatar(m_state, self, guest.avatarUrl,
                                        [self](std::optional<QString> address) {
@@ -94,6 +89,18 @@ LegacyGuestDetailSheet::LegacyGuestDetailSheet(EventsState &state, LegacyEventGu
                                                self->m_avatarUrl = std::move(address);
                                        }),
                    this, [] {});
+}
+
+void LegacyGuestDetailSheet::queueRebuild()
+{
+    // Later: the change may come from a control of the content in place.
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    }, Qt::QueuedConnection);
 }
 
 void LegacyGuestDetailSheet::paintEvent(QPaintEvent *)
@@ -290,7 +297,10 @@ QWidget *LegacyGuestDetailSheet::buildReviewBanner()
                                                                          : QStringLiteral("[ ADD TO DIRECTORY ]"),
                                         banner);
     add->setObjectName(QStringLiteral("guestAddToDirectory"));
-    add->setEnabled(!m_model->isConfirmingDirectory());
+    // Off with the reason on it while the workspace takes no changes (the
+    // sheet is built again as the gate moves).
+    setWriteControlState(*add, !m_model->isConfirmingDirectory(),
+                         workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
     connect(add, &QAbstractButton::clicked, this, [this] { run(m_model->addToDirectory()); });
     row->addWidget(add);
     return banner;

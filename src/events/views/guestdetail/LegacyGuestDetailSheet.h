@@ -44,6 +44,7 @@ protected:
 
 private:
     void rebuild();
+    void queueRebuild();
     QWidget *buildHeader();
     QWidget *buildReviewBanner();
     QWidget *buildBody();

@@ -110,6 +110,18 @@ std::optional<QString> SeatingToolkitBar::writeRefusal() const
     return workspaceWriteRefusalSentence(m_model.state() ? m_model.state()->appState() : nullptr);
 }
 
+QString SeatingToolkitBar::inspectorOffReason(bool forSeats) const
+{
+    if (m_model.isLayoutLocked())
+        return QStringLiteral("The layout is locked. Unlock it to change its tables.");
+    const std::optional<SeatingElement> selected = m_model.selectedElement();
+    if (!selected)
+        return QStringLiteral("Select a table or row on the plan first.");
+    if (forSeats && selected->elementType == QStringLiteral("stage"))
+        return QStringLiteral("A stage has no seats.");
+    return QStringLiteral("A change to this layout is being saved. Wait for it to finish.");
+}
+
 QString SeatingToolkitBar::shownKey() const
 {
     QStringList key;
@@ -120,7 +132,7 @@ QString SeatingToolkitBar::shownKey() const
         << QString::number(m_model.quarterTurnEnabled()) << QString::number(m_model.turnAndDeleteEnabled())
         << seating::zoomPercentText(m_model.zoomLevel())
         << QString::number(m_model.state() && m_model.state()->isSeatingFullscreen) << QString::number(m_available)
-        << writeRefusal().value_or(QString());
+        << writeRefusal().value_or(QString()) << inspectorOffReason(true) << inspectorOffReason(false);
     return key.join(QChar(0x1f));
 }
 
@@ -163,6 +175,8 @@ void SeatingToolkitBar::build()
         auto *capacity = new SeatingToolButton(label, inspector);
         capacity->setObjectName(name);
         setWriteControlState(*capacity, capacityEnabled, refusal);
+        if (!refusal && !capacityEnabled)
+            capacity->setToolTip(inspectorOffReason(true));
         const int step = delta;
         connect(capacity, &QAbstractButton::clicked, this, [this, step] {
             QCoro::connect(m_model.adjustSelectedCapacity(step), &m_model, [] {});
@@ -173,6 +187,8 @@ void SeatingToolkitBar::build()
         auto *endSeats = new SeatingToolButton(*ends, inspector);
         endSeats->setObjectName(QStringLiteral("tool:endSeats"));
         setWriteControlState(*endSeats, m_model.endSeatsEnabled(), refusal);
+        if (!refusal && !m_model.endSeatsEnabled())
+            endSeats->setToolTip(inspectorOffReason(true));
         connect(endSeats, &QAbstractButton::clicked, this,
                 [this] { QCoro::connect(m_model.cycleSelectedEndSeats(), &m_model, [] {}); });
         inspector->layout()->addWidget(endSeats);
@@ -180,11 +196,15 @@ void SeatingToolkitBar::build()
     auto *turn = new SeatingToolButton(QStringLiteral("\u21BB"), inspector);
     turn->setObjectName(QStringLiteral("tool:turn"));
     setWriteControlState(*turn, m_model.quarterTurnEnabled(), refusal);
+    if (!refusal && !m_model.quarterTurnEnabled())
+        turn->setToolTip(inspectorOffReason(false));
     connect(turn, &QAbstractButton::clicked, this, [this] { m_model.rotateSelectedElement(); });
     inspector->layout()->addWidget(turn);
     auto *remove = new SeatingToolButton(QStringLiteral("DELETE"), inspector);
     remove->setObjectName(QStringLiteral("tool:DELETE"));
     setWriteControlState(*remove, m_model.turnAndDeleteEnabled(), refusal);
+    if (!refusal && !m_model.turnAndDeleteEnabled())
+        remove->setToolTip(inspectorOffReason(false));
     connect(remove, &QAbstractButton::clicked, this, [this] { m_model.requestElementDelete(); });
     inspector->layout()->addWidget(remove);
 

@@ -55,6 +55,9 @@ private:
     QString shownKey() const;
     // Why the layout cannot be changed now; none while it can.
     std::optional<QString> writeRefusal() const;
+    // Why a tool of the selected table is off while the layout could be
+    // changed: said on the tool itself.
+    QString inspectorOffReason(bool forSeats) const;
 
     SeatingEditorModel &m_model;
     bool m_stacked = false;

@@ -1,0 +1,168 @@
+// The seating layout's marks through the store: its lock, publishing and
+// unpublishing. A mark's lost answer is checked on the layout read back,
+// and an unclear one reads the layout again.
+#include "events/EventsState.h"
+
+#include "events/roster/RosterReadBack.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
+
+#include <memory>
+
+namespace orvo {
+
+namespace events_state_seating_marks {
+
+// The layout's marks as the operator saw them when she pressed.
+struct SeatingMarksSeen
+{
+    bool shown = false;
+    bool locked = false;
+    std::optional<QString> publishedAt;
+    std::optional<qint64> layoutVersion;
+
+    bool readAs(const std::optional<SeatingLayout> &layout) const
+    {
+        return shown && layout && layout->isLocked.value_or(false) == locked && layout->publishedAt == publishedAt
+            && layout->layoutVersion == layoutVersion;
+    }
+};
+
+SeatingMarksSeen seatingMarksSeen(const EventsState &state, QUuid eventId)
+{
+    if (state.shownEventId() != eventId || !state.seatingLayout)
+        return {};
+    return {true, state.seatingLayout->isLocked.value_or(false), state.seatingLayout->publishedAt,
+            state.seatingLayout->layoutVersion};
+}
+
+// A lock or a publish, checked when its answer is lost. No stamp of the
+// layout moves with a mark, so a read without the mark cannot tell a change
+// not made from one made and taken back by a colleague since: unclear, never
+// "not saved". Only a press again (checked before this run sends anything)
+// finds it not made, when the layout reads as she saw it at that press.
+void checkSeatingMark(EventsState::Write<void> &write, EventsService calls, QUuid eventId, SeatingMarksSeen seen,
+                      std::function<bool(const std::optional<SeatingLayout> &)> holds)
+{
+    auto sent = std::make_shared<bool>(false);
+    write.call = [sent, call = std::move(write.call)](CancelToken token) {
+        *sent = true;
+        return call(std::move(token));
+    };
+    write.confirm = seatingHolds(calls, eventId, [sent, seen, holds = std::move(holds)](const std::optional<SeatingLayout> &layout) {
+        if (holds(layout))
+            return true;
+        if (*sent || !seen.readAs(layout))
+            throw WriteCheckCannotTell();
+        return false;
+    });
+}
+
+QCoro::Task<void> seatingMarkNothingToDo()
+{
+    co_return;
+}
+
+} // namespace events_state_seating_marks
+
+using namespace events_state_seating_marks;
+
+QCoro::Task<void> EventsState::reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId)
+{
+    // The layout as it is now (the line keeps its word): a press again
+    // starts from what the backend holds.
+    if (!landed || outcome.kind() != WriteOutcome::Kind::unclear)
+        co_return;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId, true);
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
+{
+    if (!seatingLayout || shownEventId() != eventId)
+        co_return;
+    auto self = QPointer<EventsState>(this);
+    const SeatingMarksSeen seen = seatingMarksSeen(*this, eventId);
+    const bool before = seatingLayout->isLocked.value_or(false);
+    const bool locked = !before;
+    seatingLayout->isLocked = locked;
+    emit changed();
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, eventId, locked](CancelToken token) { return calls.lockLayout(eventId, locked, std::move(token)); };
+    checkSeatingMark(write, calls, eventId, seen, [locked](const std::optional<SeatingLayout> &layout) {
+        return layout && layout->isLocked.value_or(false) == locked;
+    });
+    write.key = QStringLiteral("lock:") + uuidText(eventId) + (locked ? QStringLiteral(":on") : QStringLiteral(":off"));
+    // The switch goes back to the value it had when the change did not take.
+    write.shown = [this, before](const WriteOutcome &outcome) {
+        if (!outcome.isApplied() && outcome.kind() != WriteOutcome::Kind::checking && seatingLayout)
+            seatingLayout->isLocked = before;
+    };
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::seatingLock, eventId, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
+}
+
+QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
+{
+    seatingMailFeedback.reset();
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, eventId](CancelToken token) { return calls.publishSeating(eventId, std::move(token)); };
+    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
+        return layout && layout->publishedAt.has_value();
+    });
+    write.key = QStringLiteral("publish:") + uuidText(eventId);
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) -> QCoro::Task<void> {
+        if (!self)
+            return seatingMarkNothingToDo();
+        return [](QPointer<EventsState> store, QUuid published) -> QCoro::Task<void> {
+            QCoro::Task<void> reload = store->loadSeatingLayout(published, true);
+            co_await std::move(reload);
+            if (!store)
+                co_return;
+            diagnostic(u"Tovel7e", QStringLiteral("Publish complete \u2014 sending seat assignment emails for event %1...")
+                                       .arg(uuidText(published)));
+            QCoro::Task<void> mails = store->sendPublishedSeatEmails(published);
+            if (AppState *state = store->appState())
+                state->runDetached(std::move(mails));
+        }(self, eventId);
+    };
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::publishSeating, eventId, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
+{
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, eventId](CancelToken token) { return calls.unpublishSeating(eventId, std::move(token)); };
+    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
+        return layout && !layout->publishedAt.has_value();
+    });
+    write.key = QStringLiteral("unpublish:") + uuidText(eventId);
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
+        return self ? self->loadSeatingLayout(eventId, true) : seatingMarkNothingToDo();
+    };
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::unpublishSeating, eventId, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (self) {
+        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
+        co_await std::move(reload);
+    }
+    co_return result.outcome.isApplied();
+}
+
+} // namespace orvo
