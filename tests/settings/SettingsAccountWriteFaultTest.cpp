@@ -189,6 +189,13 @@ protected:
                                 localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
                                                                      QStringLiteral("id")});
     }
+    // Another operator declares the ink of another brand image ("logo" the
+    // mark, "logo_wordmark" the wordmark): the same organisation row, another column.
+    void colleagueDeclaresInk(const char *image)
+    {
+        const QString column = QLatin1String(image) + QStringLiteral("_ink");
+        changeTenant({{column, QStringLiteral("dark")}, {column + QStringLiteral("_source"), QStringLiteral("declared")}});
+    }
     WriteFaultMatrixContext context()
     {
         return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain};
@@ -351,6 +358,8 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.prepare = [] {};
              row.start = [&t, photo] { return t.savePortrait(photo); };
              row.applied = [&t, photo] { return t.storedText(t.actor()) == QString::fromLatin1(photo.toBase64()) ? 1 : 0; };
+             // The operator's own photo: no other operator sets or removes it.
+             row.makesRecordNobodyHolds = "the operator's own portrait";
              return row;
          }},
         {"PortraitRemoval",
@@ -359,6 +368,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.prepare = [&t] { t.putPortrait(t.actor(), pngBytes(QSize(64, 48))); };
              row.start = [&t] { return t.savePortrait(std::nullopt); };
              row.applied = [&t] { return t.storedText(t.actor()) ? 0 : 1; };
+             row.makesRecordNobodyHolds = "the operator's own portrait";
              return row;
          }},
         {"MarkUpload",
@@ -371,6 +381,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.start = [&t] { return t.uploadMark(); };
              row.applied = [&t, old] { return t.tenantRow().value("logo_url").toString() != *old ? 1 : 0; };
+             row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              return row;
          }},
         {"WordmarkRemoval",
@@ -384,6 +395,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return t.artworkSettled();
              };
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
+             row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
              return row;
          }},
         {"WordmarkInk",
@@ -401,6 +413,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t] {
                  return t.tenantRow().value("logo_wordmark_ink").toString() == QLatin1String("mixed") ? 1 : 0;
              };
+             row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
              return row;
          }},
         {"MarkInk",
@@ -416,6 +429,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return t.artworkSettled();
              };
              row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
+             row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              return row;
          }},
         // The mark saved but not prepared: its card's RETRY asks the analyser again.
@@ -443,6 +457,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return labelShown(t.organisationPartNow<QLabel>(QStringLiteral("artworkNotice-mark")));
              };
              row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
+             row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              return row;
          }},
         {"ContactEmail",
@@ -465,6 +480,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return editor && editor->isEditing() ? editor->field()->text() : t.store().editedContactEmail();
              };
              row.saysNoBody = kAccountRowSaysNo;
+             row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("reply_to_email"), QStringLiteral("replies@colleague.test")}}); };
              return row;
          }},
         {"SendingDomainForm",
@@ -488,6 +504,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return form ? form->domainField()->text() : t.store().editedSenderDomain();
              };
              row.saysNoBody = kAccountRowSaysNo;
+             row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
              return row;
          }},
         // The removal is the mail service's, then the configuration cleared.
@@ -501,6 +518,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
              return row;
          }},
         // GET DNS RECORDS: the domain registered with the mail service.
@@ -521,6 +539,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -532,6 +551,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = kAccountRowSaysNo;
+             row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
              return row;
          }},
     };

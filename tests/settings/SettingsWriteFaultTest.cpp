@@ -1,4 +1,5 @@
 // The settings store's writes in the fault matrix (see support/WriteFaultMatrix.h).
+#include "settings/SettingsColleagueChanges.h"
 #include "settings/SettingsStateTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
@@ -12,11 +13,14 @@ namespace orvo::test {
 namespace {
 
 using localbackend::RequestMatch;
+namespace colleague = settings_colleague;
 
 constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
 constexpr char kOperatorMember[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
 constexpr char kDevice[] = "09c1e3f5-7b8d-4ecf-8a6c-8e0f2a4c6e87";
 constexpr char kFrontDoor[] = "f8b0d2e4-6a7c-4dbe-9f5b-7d9e1f3b5d76";
+// The signed-in operator, the demo's owner.
+constexpr char kOwner[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
 
 const QByteArray kRowSaysNo = R"([{"success":false,"message":"Refused for the test."}])";
 
@@ -75,6 +79,8 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::operatorName); };
              row.typed = [&t] { return t.store().editedOperatorName(); };
              row.saysNoBody = kRowSaysNo;
+             // The operator signs in at another desk: their member row moves on.
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOwner), {{"last_sign_in_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}); };
              return row;
          }},
         {"EmailSender",
@@ -91,6 +97,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::emailSender); };
              row.typed = [&t] { return t.store().editedContactEmail(); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainAdd",
@@ -108,6 +115,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::sendingDomain); };
              row.typed = [&t] { return t.store().editedSenderDomain(); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainRemove",
@@ -120,6 +128,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -131,6 +140,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
              row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"MarkUpload",
@@ -146,6 +156,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t, old] { return t.tenantRow().value("logo_url").toString() != *old ? 1 : 0; };
              row.shown = [&t] { return t.shownOf(K::markUpload); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkUpload",
@@ -161,6 +172,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t, old] { return t.tenantRow().value("logo_wordmark_url").toString() != *old ? 1 : 0; };
              row.shown = [&t] { return t.shownOf(K::wordmarkUpload); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkRemoval",
@@ -172,6 +184,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
              row.shown = [&t] { return t.shownOf(K::wordmarkRemoval); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkUpload",
@@ -189,6 +202,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t, old] { return t.tenantRow().value("logo_wordmark_dark_url").toString() != *old ? 1 : 0; };
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkRemoval",
@@ -200,6 +214,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_dark_url").isNull() ? 1 : 0; };
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkRemoval); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"TeamInvite",
@@ -214,10 +229,14 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.start = [&t] { return t.discard(t.store().inviteTeamMember()); };
              row.applied = [&t] {
-                 return t.rowsWhere("orvo_tenant_team_invites", "email", QStringLiteral("new.person@orvo-tovel.test"));
+                 return colleague::invitationsOf(t.rest(), QStringLiteral("new.person@orvo-tovel.test"),
+                                                 QStringLiteral("New Person"));
              };
              row.shown = [&t] { return t.shownOf(K::invite); };
              row.typed = [&t] { return t.store().inviteEmail(); };
+             // A colleague invites the same address under another name and role: their
+             // invitation is no receipt of this one.
+             row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
              return row;
          }},
         {"TeamInviteResend",
@@ -231,6 +250,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = QByteArray(R"({"success":false})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteRevoke",
@@ -242,6 +262,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteDelete",
@@ -255,6 +276,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamMemberRemoval",
@@ -268,6 +290,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -278,6 +301,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.start = [&t] { return t.discard(t.store().removeVarrowDevice(QString::fromLatin1(kDevice))); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kDevice)); };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRevoke",
@@ -295,6 +319,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
                  return 0;
              };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kFrontDoor), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRename",
@@ -307,6 +332,8 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.applied = [&t] { return t.rowsWhere("orvo_varrow_devices", "display_name", QStringLiteral("Bar & tablet")); };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
+             // A colleague revokes the device while its rename is out.
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"revoked_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}, {"has_token", false}}); };
              return row;
          }},
     };

@@ -9,6 +9,11 @@
 
 namespace orvo::test {
 
+inline constexpr char kColleaguesInvitationTakenForOwn[] =
+    "a lost invitation's check takes a colleague's open invitation of the same address, sent under another "
+    "name and role, for its receipt: shown sent, never made (the invitations list names no invitee's name "
+    "or role to compare)";
+
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
@@ -68,20 +73,11 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
          kNoOtherOperatorsChange},
-        {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "DeviceRemoval,InviteDelete,InviteForm,InviteResend,InviteRevoke,MemberRemoval",
-         kNoOtherOperatorsChange},
-        {"Settings/SettingsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "DarkWordmarkRemoval,DarkWordmarkUpload,DeviceRemoval,DeviceRename,DeviceRevoke,EmailSender,"
-         "MarkUpload,OperatorName,SendingDomainAdd,SendingDomainClear,SendingDomainRemove,TeamInvite,"
-         "TeamInviteDelete,TeamInviteResend,TeamInviteRevoke,TeamMemberRemoval,WordmarkRemoval,"
-         "WordmarkUpload",
-         kNoOtherOperatorsChange},
-        {"SettingsAccount/SettingsAccountWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ContactEmail,MarkInk,MarkPreparationRetry,MarkUpload,PortraitRemoval,PortraitSave,"
-         "SendingDomainClear,SendingDomainForm,SendingDomainRegister,SendingDomainRemoval,WordmarkInk,"
-         "WordmarkRemoval",
-         kNoOtherOperatorsChange},
+        // A colleague's invitation of the same address is taken for this desk's.
+        {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
+         kColleaguesInvitationTakenForOwn},
+        {"Settings/SettingsWriteFaultTest", WriteFault::lostWhileAnotherChanges, "TeamInvite",
+         kColleaguesInvitationTakenForOwn},
         {"StoryCreation/StoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"
          "LinkRepresentative,Recommission,ReleaseCandidate,ReverseCommission,SaveCandidateInDirectory",

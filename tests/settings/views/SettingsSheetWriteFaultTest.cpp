@@ -3,6 +3,7 @@
 // an invitation's resend, revoke and delete, a member's removal from its
 // dialog and a device's removal from its dialog. What the operator sees is
 // read from the page or the form, never from the store.
+#include "settings/SettingsColleagueChanges.h"
 #include "settings/SettingsStateTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
@@ -27,6 +28,7 @@ namespace orvo::test {
 namespace {
 
 using localbackend::RequestMatch;
+namespace colleague = settings_colleague;
 
 constexpr char kPagePendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
 constexpr char kPageExpiredInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
@@ -203,9 +205,12 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
                  t.openForm();
                  return t.pressed(t.form()->sendButton());
              };
-             row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "email", kPageTypedEmail); };
+             row.applied = [&t] { return colleague::invitationsOf(t.rest(), kPageTypedEmail, QStringLiteral("New Person")); };
              row.shown = [&t] { return t.formShown(); };
              row.typed = [&t] { return t.form() ? t.form()->emailField()->text() : t.store().inviteEmail(); };
+             // A colleague invites the same address under another name and role: their
+             // invitation is no receipt of this one.
+             row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), kPageTypedEmail); };
              return row;
          }},
         {"InviteResend",
@@ -219,6 +224,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.saysNoBody = QByteArray(R"({"success":false})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteRevoke",
@@ -230,6 +236,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteDelete",
@@ -242,6 +249,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_tenant_team_invites", "id", QString::fromLatin1(kPageExpiredInvite)); };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPageExpiredInvite), {{"display_name", "Ivo Lind (colleague)"}}); };
              return row;
          }},
         {"MemberRemoval",
@@ -256,6 +264,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kPageOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -267,6 +276,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.retryAgain = [&t] { return t.removalPressedAgain(t.devices ? t.devices->removeSheet() : nullptr); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kPageRevokedDevice)); };
              row.shown = [&t] { return t.devicesShown(); };
+             row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kPageRevokedDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
     };

@@ -1,0 +1,89 @@
+#pragma once
+
+// Another operator's changes to the workspace's settings records, made
+// straight on the stand-in (the fault matrix lands them while a write of
+// this desk is out): a column of the organisation row, of a member, an
+// invitation or a device, and an invitation of their own.
+
+#include "localbackend/rest/RestService.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace orvo::test::settings_colleague {
+
+inline constexpr char kTenants[] = "orvo_tenants";
+inline constexpr char kMembers[] = "orvo_tenant_team_members";
+inline constexpr char kInvites[] = "orvo_tenant_team_invites";
+inline constexpr char kDevices[] = "orvo_varrow_devices";
+
+// The columns given set on the rows whose `idColumn` is `id` (any case).
+inline void changeRow(localbackend::RestService &rest, const char *table, const char *idColumn, const QString &id,
+                      const QJsonObject &columns)
+{
+    using localbackend::ColumnType;
+    const QString name = QLatin1String(table);
+    const QString key = QLatin1String(idColumn);
+    QJsonArray rows = rest.tableRows(name);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        if (row.value(key).toString().compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            row.insert(it.key(), it.value());
+        rows.replace(i, row);
+    }
+    const bool tenants = name == QLatin1String(kTenants);
+    const QString scope = tenants ? key : QStringLiteral("tenant_id");
+    localbackend::RestService::TableSpec spec{{{key, ColumnType::Uuid}}, scope};
+    if (!tenants)
+        spec = localbackend::RestService::TableSpec{{{key, ColumnType::Uuid}, {scope, ColumnType::Uuid}}, scope};
+    rest.setTable(name, rows, spec);
+}
+
+// The organisation row (the workspace's one).
+inline void changeTenant(localbackend::RestService &rest, const QJsonObject &columns)
+{
+    const QJsonArray rows = rest.tableRows(QLatin1String(kTenants));
+    if (!rows.isEmpty())
+        changeRow(rest, kTenants, "id", rows.first().toObject().value(QStringLiteral("id")).toString(), columns);
+}
+
+// A colleague's own invitation of `email`, under another name and role.
+inline void invitesTheSameAddress(localbackend::RestService &rest, const QString &email)
+{
+    using localbackend::ColumnType;
+    QJsonArray rows = rest.tableRows(QLatin1String(kInvites));
+    const QString workspace = rows.isEmpty() ? QString() : rows.first().toObject().value(QStringLiteral("tenant_id")).toString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    rows.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"tenant_id", workspace},
+                            {"email", email.toLower()},
+                            {"display_name", QStringLiteral("Invited by a colleague")},
+                            {"role", QStringLiteral("admin")},
+                            {"modules", QJsonArray()},
+                            {"status", QStringLiteral("pending")},
+                            {"created_at", now.toString(Qt::ISODateWithMs)},
+                            {"expires_at", now.addDays(7).toString(Qt::ISODateWithMs)},
+                            {"is_expired", false}});
+    rest.setTable(QLatin1String(kInvites), rows,
+                  localbackend::RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                                        {QStringLiteral("tenant_id"), ColumnType::Uuid}},
+                                                       QStringLiteral("tenant_id")});
+}
+
+// How many invitations of `email` carry the name this desk sent.
+inline int invitationsOf(localbackend::RestService &rest, const QString &email, const QString &name)
+{
+    int count = 0;
+    for (const QJsonValue &value : rest.tableRows(QLatin1String(kInvites))) {
+        const QJsonObject row = value.toObject();
+        count += row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+                 && row.value(QStringLiteral("display_name")).toString() == name;
+    }
+    return count;
+}
+
+} // namespace orvo::test::settings_colleague
