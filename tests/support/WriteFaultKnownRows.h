@@ -59,10 +59,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "CaptureRun,CreateJob,EvidenceAdd,EvidenceDelete,EvidenceNoteCleared,EvidenceUpdate,JobStatus,"
          "ReportNote,ReviewDecision",
          kNoOtherOperatorsChange},
-        {"Overview/OverviewWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ClockSettingsSave,LayoutReset,LayoutSave,ScreenDone,ScreenDoneThenDoneAgain,"
-         "ScreenDoneThenEditCancel,ScreenResetConfirm,SeasonFilterSave",
-         kNoOtherOperatorsChange},
         {"Relationships/RelationshipWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,"
          "LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,"
@@ -78,10 +74,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          kColleaguesInvitationTakenForOwn},
         {"Settings/SettingsWriteFaultTest", WriteFault::lostWhileAnotherChanges, "TeamInvite",
          kColleaguesInvitationTakenForOwn},
-        {"StoryCreation/StoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddOutput,BookCandidate,Commission,CreateStory,EditOutput,LinkCandidateToDirectory,"
-         "LinkRepresentative,Recommission,ReleaseCandidate,ReverseCommission,SaveCandidateInDirectory",
-         kNoOtherOperatorsChange},
     };
     return known;
 }

@@ -63,6 +63,29 @@ protected:
         return {};
     }
 
+    // The operator's layout changed on another of their consoles as this
+    // write arrives: the world clocks there show Oslo first. Another console's
+    // save edits the layout it read, so its widgets stay; it is counted as no
+    // write of this console's.
+    void changedOnAnotherConsole()
+    {
+        std::optional<OverviewLayoutDocument> stored = serverLayout();
+        ASSERT_TRUE(stored) << "the stand-in holds the operator's layout";
+        for (OverviewLayoutWidget &widget : stored->widgets) {
+            if (widget.type == QLatin1String("utility.worldClocks")) {
+                widget.config.insert(QStringLiteral("clock_1_zone"), QStringLiteral("Europe/Oslo"));
+                setServerLayout(*stored);
+                return;
+            }
+        }
+        FAIL() << "no world clocks on the stored layout";
+    }
+    static WriteFaultRow elsewhereToo(WriteFaultRow row, OverviewWriteFaultTest &t)
+    {
+        row.anotherChange = [&t] { t.changedOnAnotherConsole(); };
+        return row;
+    }
+
     WriteFaultRow saveRow()
     {
         auto mine = std::make_shared<OverviewLayoutDocument>(arranged());
@@ -318,29 +341,29 @@ protected:
 const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> table{
-        {"LayoutSave", [](OverviewWriteFaultTest &t) { return t.saveRow(); }},
-        {"LayoutReset", [](OverviewWriteFaultTest &t) { return t.resetRow(); }},
-        {"ScreenDone", [](OverviewWriteFaultTest &t) { return t.screenDoneRow(); }},
+        {"LayoutSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.saveRow(), t); }},
+        {"LayoutReset", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.resetRow(), t); }},
+        {"ScreenDone", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.screenDoneRow(), t); }},
         // After a save kept on this computer the screen is out of edit mode:
         // an edit cancelled meanwhile undoes nothing of it and the next load
         // sends it; Done again checks before it sends.
         {"ScreenDoneThenEditCancel", [](OverviewWriteFaultTest &t) {
-             return t.afterUnclearRow([&t]() -> QCoro::Task<void> {
+             return elsewhereToo(t.afterUnclearRow([&t]() -> QCoro::Task<void> {
                  t.click("editWidgets");
                  t.click("cancel");
                  return t.leaveAndReturn();
-             });
+             }), t);
          }},
         {"ScreenDoneThenDoneAgain", [](OverviewWriteFaultTest &t) {
-             return t.afterUnclearRow([&t]() -> QCoro::Task<void> {
+             return elsewhereToo(t.afterUnclearRow([&t]() -> QCoro::Task<void> {
                  t.click("editWidgets");
                  t.click("done");
                  return t.settled();
-             });
+             }), t);
          }},
-        {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return t.screenResetRow(); }},
-        {"SeasonFilterSave", [](OverviewWriteFaultTest &t) { return t.seasonFilterRow(); }},
-        {"ClockSettingsSave", [](OverviewWriteFaultTest &t) { return t.clockSettingsRow(); }},
+        {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.screenResetRow(), t); }},
+        {"SeasonFilterSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.seasonFilterRow(), t); }},
+        {"ClockSettingsSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.clockSettingsRow(), t); }},
     };
     return table;
 }

@@ -52,10 +52,32 @@ protected:
         made.takesNextWrite = [this] { return desk().canWrite(); };
         return made;
     }
+    // Another operator notes the Story's concept, or why the candidate is
+    // considered, as the operator's write arrives.
+    void colleagueNotesStory()
+    {
+        colleagueChangesDeskRow(data->stories, kDeskStory, "concept", QStringLiteral("A colleague's concept"));
+    }
+    void colleagueNotesOutput()
+    {
+        colleagueChangesDeskRow(data->outputs, kStoriesOutput, "purpose", QStringLiteral("A colleague's purpose"));
+    }
+    void colleagueNotesCandidate()
+    {
+        colleagueChangesDeskRow(data->candidates, kDeskCandidate, "consideration", QStringLiteral("Seen by a colleague"));
+    }
+    // `made` with the colleague's change, counted by the operations of `action`
+    // the stand-in applied: a colleague's revision is no change of the operator's.
+    WriteFaultRow withColleague(WriteFaultRow made, const char *action, void (StoryWriteFaultTest::*change)())
+    {
+        made.applied = [this, action] { return deskOperationsApplied(*data, action); };
+        made.anotherChange = [this, change] { (this->*change)(); };
+        return made;
+    }
 
     WriteFaultRow storyRow()
     {
-        return row(
+        WriteFaultRow made = row(
             [this] {
                 storyForm = std::make_unique<EditorialNewStoryForm>(desk(), EditorialNewStoryOrigin{});
                 storyForm->prepare();
@@ -64,6 +86,8 @@ protected:
             [this] { return storyForm->create(); },
             [this] { return storiesTitled(data->stories, kStoryFaultTitle); },
             [this] { return storyForm ? storyForm->title() : QString(); }, kStoryFaultTitle);
+        made.makesRecordNobodyHolds = "a new Story typed in the form, on no shortlist entry or board slot";
+        return made;
     }
     WriteFaultRow outputRow()
     {
@@ -260,23 +284,51 @@ const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<StoryFaultT>> table{
         {"CreateStory", [](StoryFaultT &t) { return t.storyRow(); }},
-        {"AddOutput", [](StoryFaultT &t) { return t.outputRow(); }},
-        {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
-        {"BookCandidate", [](StoryFaultT &t) { return t.bookRow(); }},
-        {"LinkRepresentative", [](StoryFaultT &t) { return t.representativeRow(); }},
-        {"EditOutput", [](StoryFaultT &t) { return t.editOutputRow(); }},
-        {"Commission", [](StoryFaultT &t) { return t.commissionRow(0); }},
+        {"AddOutput",
+         [](StoryFaultT &t) { return t.withColleague(t.outputRow(), "output_add", &StoryFaultT::colleagueNotesStory); }},
+        {"ReverseCommission",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.reverseRow(), "story_reverse_commission", &StoryFaultT::colleagueNotesStory);
+         }},
+        {"BookCandidate",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.bookRow(), "candidate_book", &StoryFaultT::colleagueNotesCandidate);
+         }},
+        {"LinkRepresentative",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.representativeRow(), "candidate_representative_add",
+                                    &StoryFaultT::colleagueNotesCandidate);
+         }},
+        {"EditOutput",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.editOutputRow(), "output_edit", &StoryFaultT::colleagueNotesOutput);
+         }},
+        {"Commission",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.commissionRow(0), "story_commission", &StoryFaultT::colleagueNotesStory);
+         }},
         {"Recommission",
          [](StoryFaultT &t) {
              QJsonObject reversed = storiesActiveCommission();
              reversed.insert(QStringLiteral("state"), QStringLiteral("reversed"));
              reversed.insert(QStringLiteral("revision"), 2);
              t.data->stories[0].insert(QStringLiteral("commission"), reversed);
-             return t.commissionRow(2);
+             return t.withColleague(t.commissionRow(2), "story_commission", &StoryFaultT::colleagueNotesStory);
          }},
-        {"ReleaseCandidate", [](StoryFaultT &t) { return t.releaseRow(); }},
-        {"SaveCandidateInDirectory", [](StoryFaultT &t) { return t.directoryRow(true); }},
-        {"LinkCandidateToDirectory", [](StoryFaultT &t) { return t.directoryRow(false); }},
+        {"ReleaseCandidate",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.releaseRow(), "candidate_release", &StoryFaultT::colleagueNotesCandidate);
+         }},
+        {"SaveCandidateInDirectory",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.directoryRow(true), "candidate_save_directory",
+                                    &StoryFaultT::colleagueNotesCandidate);
+         }},
+        {"LinkCandidateToDirectory",
+         [](StoryFaultT &t) {
+             return t.withColleague(t.directoryRow(false), "candidate_link_directory",
+                                    &StoryFaultT::colleagueNotesCandidate);
+         }},
     };
     return table;
 }
