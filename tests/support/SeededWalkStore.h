@@ -195,6 +195,12 @@ public:
     // operator makes meanwhile lands before an answer read without it; off
     // by default.
     virtual bool drawsSlowAnswers() const { return false; }
+    // Whether a list read held at the stand-in (`stale:`) may also meet a
+    // colleague's change instead of the operator's, and a newer read
+    // answered before it lands (`stale:<read>@<change>@<newer read>`): the
+    // held answer is the rows as it arrived, older than the newer one's;
+    // off by default.
+    virtual bool drawsNewerReads() const { return false; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
