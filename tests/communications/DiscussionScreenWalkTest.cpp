@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace orvo::test {
 namespace {
 
@@ -50,6 +52,10 @@ public:
 
     QString name() const override { return QStringLiteral("discussion-screen"); }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};
+    }
 
     void open() override
     {
@@ -69,6 +75,7 @@ public:
             {QStringLiteral("type"), [this](WalkRandom &r) { return type(r); }, typable},
             {QStringLiteral("send"), [this](WalkRandom &) { return send(false); }, typable},
             {QStringLiteral("send-twice"), [this](WalkRandom &) { return send(true); }, typable},
+            {QStringLiteral("type-send"), [this](WalkRandom &r) { return typeAndSend(r); }, typable},
             {QStringLiteral("edit-own"), [this](WalkRandom &r) { return editOwn(r); },
              [this, rows] { return rows() && !ownRows().isEmpty(); }},
             {QStringLiteral("save-edit"), [this](WalkRandom &) { return pressEditor(true); },
@@ -148,12 +155,15 @@ public:
         }
         // Once: every note typed was posted at most once.
         for (const QString &typed : std::as_const(m_sentBodies)) {
-            int count = 0;
-            for (const QJsonObject &m : m_data.messages)
-                count += m.value(QStringLiteral("body")).toString().trimmed() == typed.trimmed()
-                         && m.value(QStringLiteral("actor_id")).toString().compare(uuidText(m_actor), Qt::CaseInsensitive) == 0;
+            const int count = postedCount(typed);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" was posted %2 times").arg(typed).arg(count));
         }
+        // Shown is true: a note whose send ended with the composer emptied
+        // and nothing kept is on the stand-in.
+        for (const QString &note : std::exchange(m_shownSentNotHeld, {}))
+            checks.fail(WalkRule::shownIsTrue,
+                        QStringLiteral("the note \"%1\" is shown sent (the composer emptied, nothing kept) and the stand-in does not hold it")
+                            .arg(note));
         // Input kept: what the composer shows is the store's input.
         if (!store.input().pending && store.inputReady() && !store.inputUnreadable())
             checks.expect(WalkRule::inputKept, m_view->composer()->field()->toPlainText() == store.input().text,
@@ -243,6 +253,7 @@ private:
     void show()
     {
         m_view = m_make();
+        ++m_views;
         m_view->setParent(&m_window);
         m_view->setGeometry(0, 0, m_window.width(), m_window.height());
         m_view->show();
@@ -275,11 +286,38 @@ private:
         if (!button->isEnabled() || typed.trimmed().isEmpty())
             co_return;
         m_sentBodies.append(typed);
+        const int view = m_views;
+        const int touchesBefore = m_colleagueTouches;
         button->click();
         if (twice && button->isEnabled())
             button->click();
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
+        // The send has ended on the same screen, no colleague's hand on the
+        // operator's messages meanwhile: emptied of the note, it is made.
+        if (!m_view || m_views != view || m_colleagueTouches != touchesBefore || m_view->store().busy())
+            co_return;
+        const ContextDiscussionState &store = m_view->store();
+        if (!store.input().pending && !m_view->composer()->field()->toPlainText().contains(typed.trimmed())
+            && postedCount(typed) == 0)
+            m_shownSentNotHeld.append(typed);
+    }
+
+    QCoro::Task<void> typeAndSend(WalkRandom &r)
+    {
+        QCoro::Task<void> typing = type(r);
+        co_await std::move(typing);
+        QCoro::Task<void> sending = send(false);
+        co_await std::move(sending);
+    }
+
+    int postedCount(const QString &typed) const
+    {
+        int count = 0;
+        for (const QJsonObject &m : m_data.messages)
+            count += m.value(QStringLiteral("body")).toString().trimmed() == typed.trimmed()
+                     && m.value(QStringLiteral("actor_id")).toString().compare(uuidText(m_actor), Qt::CaseInsensitive) == 0;
+        return count;
     }
 
     QCoro::Task<void> editOwn(WalkRandom &r)
@@ -455,6 +493,7 @@ private:
 
     QCoro::Task<void> colleagueEdit(WalkRandom &r)
     {
+        ++m_colleagueTouches;
         if (QJsonObject *m = operatorsMessage(r)) {
             m->insert(QStringLiteral("body"), QStringLiteral("Changed elsewhere: ") + walk_values::name(r));
             m->insert(QStringLiteral("revision"), m->value(QStringLiteral("revision")).toInteger() + 1);
@@ -466,6 +505,7 @@ private:
     // record's discussion cleaned up): the server no longer holds it.
     QCoro::Task<void> colleagueDelete(WalkRandom &r)
     {
+        ++m_colleagueTouches;
         if (QJsonObject *m = operatorsMessage(r)) {
             const QString id = m->value(QStringLiteral("id")).toString();
             m_data.messages.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")).toString() == id; });
@@ -479,6 +519,12 @@ private:
     QWidget m_window;
     std::unique_ptr<ContextDiscussionView> m_view;
     QStringList m_sentBodies;
+    // Notes whose send ended emptied from the composer, nothing kept, and not on the stand-in.
+    QStringList m_shownSentNotHeld;
+    // The colleague's edits and removals of the operator's messages.
+    int m_colleagueTouches = 0;
+    // Views made so far: a send that ends after the screen was left and made again is not judged.
+    int m_views = 0;
     int m_typed = 0;
 };
 
@@ -552,6 +598,9 @@ const DiscussionScreenCase kDiscussionScreenCases[] = {
     // and the index naming it stayed.
     {"ARemovalFailedOnceDuringTheSignOutIsAskedAgain",
      "seed 181: op:type; keychain:failsAfterReceipt/remove; op:send-twice; session:signOut"},
+    // A note lost before it is made, its check unable to read: the
+    // composer keeps it (or the kept operation does), never emptied as sent.
+    {"ANoteNoCheckCanSettleIsNotShownSent", "seed 8: unclear:type-send@LostThenCheckFails@mutate"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

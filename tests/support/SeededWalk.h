@@ -295,6 +295,26 @@ private:
         refresh();
         const int kind = random.below(100);
         if (kind < 52 || (m_colleague.empty() && kind < 64)) {
+            // A send whose end is unclear, pressed at once.
+            const std::vector<std::pair<QString, QString>> sends = m_store.unclearSends();
+            if (!sends.empty() && random.chance(15)) {
+                std::vector<std::pair<QString, QString>> open;
+                for (const auto &send : sends) {
+                    const WalkAction *action = named(m_actions, send.first);
+                    if (action && (!action->available || action->available()))
+                        open.push_back(send);
+                }
+                // Not made and unknowable the most: the end no check can settle.
+                static const WriteFault unclear[] = {WriteFault::lostThenCheckFails, WriteFault::lostThenCheckFails,
+                                                     WriteFault::appliedThenCheckFails, WriteFault::appliedThenTimedOut,
+                                                     WriteFault::appliedThenDropped,  WriteFault::appliedThen504,
+                                                     WriteFault::serverErrorNotApplied};
+                if (!open.empty()) {
+                    const std::pair<QString, QString> send = random.pick(open);
+                    return QStringLiteral("unclear:%1@%2@%3")
+                        .arg(send.first, walk_detail::faultToken(unclear[random.below(int(std::size(unclear)))]), send.second);
+                }
+            }
             // A retry with the input changed, while a write waits for one.
             const std::vector<const WalkAction *> changed = availableOf(m_changed);
             if (!changed.empty() && random.chance(30))
@@ -465,6 +485,11 @@ private:
             armInside(what.left(at), what.mid(at + 1), random, kind == QLatin1String("held"));
         } else if (kind == QLatin1String("stale")) {
             staleRead(what, random);
+        } else if (kind == QLatin1String("unclear")) {
+            const QStringList parts = what.split(u'@');
+            network(parts.value(1) + u'@' + parts.value(2), random);
+            if (const WalkAction *action = named(m_actions, parts.value(0)); action && (!action->available || action->available()))
+                runAction(step, action->run(random));
         } else if (kind == QLatin1String("session")) {
             session(what, random);
         } else if (kind == QLatin1String("keychain")) {

@@ -201,6 +201,13 @@ public:
     // held answer is the rows as it arrived, older than the newer one's;
     // off by default.
     virtual bool drawsNewerReads() const { return false; }
+    // The operator's sends whose end may be unclear as they go, each an
+    // operator action and the write request it sends: one step
+    // (`unclear:<action>@<fault>@<request>`) loses the answer of the send
+    // it presses (made or not: a time-out, a drop, a 5xx; its check unable
+    // to read, or not), so a send the stand-in does not hold is never shown
+    // sent; none by default.
+    virtual std::vector<std::pair<QString, QString>> unclearSends() const { return {}; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 
