@@ -41,6 +41,13 @@ Fault Fault::suspend()
     return fault;
 }
 
+Fault Fault::holdAnswer()
+{
+    Fault fault;
+    fault.action = Action::HoldAnswer;
+    return fault;
+}
+
 Fault Fault::applyThenDrop()
 {
     Fault fault;

@@ -25,6 +25,10 @@ struct Fault {
         Respond,     // answer with `response`
         Drop,        // close the connection without answering
         Suspend,     // hold until LocalBackend::releaseSuspended(); then normal handling
+        // Normal handling now, the answer held until releaseSuspended(): a
+        // read answered from the rows as it arrived, delivered late (as the
+        // hosted service answers a read whose answer is slow on its way).
+        HoldAnswer,
         // Normal handling (the write is applied and kept), then the answer is
         // lost: the connection closes instead, or the answer waits
         // `answerDelay` (longer than the client waits) before it is sent.
@@ -52,6 +56,7 @@ struct Fault {
     static Fault respond(HttpResponse response);
     static Fault drop();
     static Fault suspend();
+    static Fault holdAnswer();
     static Fault applyThenDrop();
     static Fault applyThenAnswerAfter(std::chrono::milliseconds answerDelay);
     static Fault applyThenRespond(HttpResponse response);

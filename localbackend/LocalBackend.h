@@ -189,7 +189,8 @@ public:
     void removeFault(quint64 id);
     void clearFaults();
     QList<HttpRequest> suspendedRequests() const;
-    // Lets held requests go on to normal handling (in arrival order).
+    // Lets held requests go on to normal handling (in arrival order); an
+    // answer held by a HoldAnswer fault goes out as it was given.
     void releaseSuspended();
     void releaseSuspended(quint64 requestId);
 
@@ -231,6 +232,8 @@ private:
     struct Held {
         HttpRequest request;
         Responder responder;
+        // Set for a HoldAnswer fault: the answer given as it arrived.
+        std::optional<HttpResponse> answer;
     };
     struct PendingUpgrade {
         const QObject *socket;
@@ -293,6 +296,10 @@ private:
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
     void applyFault(const HttpRequest &request, const Responder &responder, const Fault &fault);
+    // A held request goes on, or its held answer goes out.
+    void release(const Held &held);
+    // Called by a responder whose answer a HoldAnswer fault keeps back.
+    void holdAnswer(const Responder &responder, const HttpResponse &answer);
     void dispatch(const HttpRequest &request, const Responder &responder);
     std::optional<Fault> takeFault(const HttpRequest &request);
     const Route *findRoute(const HttpRequest &request) const;

@@ -100,7 +100,7 @@ void LocalBackend::releaseSuspended()
 {
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held &h : held)
-        dispatch(h.request, h.responder);
+        release(h);
 }
 
 void LocalBackend::releaseSuspended(quint64 requestId)
@@ -110,7 +110,21 @@ void LocalBackend::releaseSuspended(quint64 requestId)
         return;
     const Held held = *it;
     m_held.erase(it);
-    dispatch(held.request, held.responder);
+    release(held);
+}
+
+void LocalBackend::release(const Held &held)
+{
+    if (held.answer)
+        held.responder.deliver(*held.answer);
+    else
+        dispatch(held.request, held.responder);
+}
+
+void LocalBackend::holdAnswer(const Responder &responder, const HttpResponse &answer)
+{
+    m_held.append(Held{responder.request(), responder, answer});
+    emit requestSuspended(responder.request());
 }
 
 void LocalBackend::onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange)
@@ -165,8 +179,12 @@ void LocalBackend::applyFault(const HttpRequest &request, const Responder &respo
         responder.drop();
         break;
     case Fault::Action::Suspend:
-        m_held.append(Held{request, responder});
+        m_held.append(Held{request, responder, std::nullopt});
         emit requestSuspended(request);
+        break;
+    case Fault::Action::HoldAnswer:
+        responder.d->holdAnswer = true;
+        dispatch(request, responder);
         break;
     case Fault::Action::ApplyThenDrop:
         responder.d->dropAnswer = true;

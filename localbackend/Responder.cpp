@@ -78,6 +78,11 @@ void Responder::deliver(const HttpResponse &response) const
 {
     if (!d->connection)
         return;
+    if (d->holdAnswer && d->backend) {
+        d->holdAnswer = false;
+        d->backend->holdAnswer(*this, response);
+        return;
+    }
     if (d->dropAnswer) {
         d->connection->abort(d->exchange);
     } else if (d->answerInstead) {

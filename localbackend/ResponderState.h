@@ -26,6 +26,8 @@ struct Responder::State {
     std::chrono::milliseconds answerDelay{0};
     std::optional<HttpResponse> answerInstead;
     std::optional<qsizetype> stallAfter;
+    // HoldAnswer: the answer, once given, waits in the backend's held list.
+    bool holdAnswer = false;
 };
 
 } // namespace orvo::localbackend

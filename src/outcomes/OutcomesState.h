@@ -324,6 +324,9 @@ private:
     // unclear: a retry's check compares with these, not with a list read
     // since (which may show that very run).
     QHash<QUuid, std::optional<CaptureRunMarks>> m_unsettledRuns;
+    // The same for an add of evidence, by its write's key: the records the
+    // event listed just before the add's first attempt.
+    QHash<QString, QSet<QUuid>> m_unsettledAdds;
     KeyedSingleFlight<bool> m_pressed;
 };
 

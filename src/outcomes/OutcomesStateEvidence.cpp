@@ -204,6 +204,12 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
         auto answered = co_await std::move(sending);
         co_return answered;
     };
+    const QString key = QStringLiteral("add-evidence:") + uuidText(eventId) + QLatin1Char(':') + sent->evidenceType
+        + QLatin1Char(':') + sent->title.value_or(QString()) + QLatin1Char(':') + sent->storagePath.value_or(QString());
+    // A retry of an unclear add is judged against the records before its
+    // first attempt: a list read since may show the very record it made.
+    if (const auto kept = m_unsettledAdds.constFind(key); kept != m_unsettledAdds.cend())
+        before = *kept;
     write.confirm = [service, sent, before](CancelToken token) { return evidenceAdded(service, sent, before, token); };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (const std::optional<WriteOutcome> said = refusalInAnswer(answer))
@@ -218,8 +224,7 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
         return []() -> QCoro::Task<void> { co_return; }();
     };
     write.ticket = selectionTicket();
-    write.key = QStringLiteral("add-evidence:") + uuidText(eventId) + QLatin1Char(':') + sent->evidenceType
-        + QLatin1Char(':') + sent->title.value_or(QString()) + QLatin1Char(':') + sent->storagePath.value_or(QString());
+    write.key = key;
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceAdd), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
@@ -227,6 +232,10 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
         co_return result.outcome.isApplied();
     if (!result.outcome.isApplied())
         logLine(QStringLiteral("Failed to add evidence: ") + result.outcome.message());
+    if (result.outcome.isUnsettled())
+        m_unsettledAdds.insert(key, before);
+    else
+        m_unsettledAdds.remove(key);
     // Settled: made, or certainly not made (its file goes then; a file left
     // behind is only storage, as it is while writes are refused, when the
     // removal could not go either). Unclear keeps the path for the retry.

@@ -58,6 +58,16 @@ public:
 
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
 
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("send-note"), QStringLiteral("mutate")},
+                {QStringLiteral("send-note-twice"), QStringLiteral("mutate")},
+                {QStringLiteral("edit-own"), QStringLiteral("mutate")},
+                {QStringLiteral("private-reply"), QStringLiteral("private-reply")},
+                {QStringLiteral("react"), QStringLiteral("react")},
+                {QStringLiteral("remove-own"), QStringLiteral("mutate")}};
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override;
 
     QCoro::Task<void> settle() override;

@@ -108,5 +108,13 @@ TEST_F(DiscussionWalkTest, AKeptReplyMadeLeavesTheNoteTypedAfterIt)
                                 "inside:post@private-reply; inside:react@attention; session:signInRequired; keychain:failsOnce"));
 }
 
+// A note whose send is lost before it is made, and whose check cannot read:
+// it stays kept for a retry, never shown sent (nor a second press's note lost).
+TEST_F(DiscussionWalkTest, ANoteNoCheckCanSettleStaysKept)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 8: unclear:send-note-twice@LostThenCheckFails@mutate"));
+}
+
 } // namespace
 } // namespace orvo::test

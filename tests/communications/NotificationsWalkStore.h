@@ -53,6 +53,7 @@ public:
 
     QString name() const override { return QStringLiteral("notifications"); }
     bool drawsSlowAnswers() const override { return true; }
+    bool drawsNewerReads() const override { return true; }
 
     void open() override
     {
@@ -82,8 +83,10 @@ public:
         const auto never = [] { return false; };
         return {
             {QStringLiteral("bell"), [this](WalkRandom &) { return pressBell(); }, {}},
-            // The bell closed and opened again at once, to see the list anew.
-            {QStringLiteral("bell-again"), [this](WalkRandom &) { return pressBellAgain(); }, [this] { return panelOpen(); }},
+            // The bell closed and opened again at once, to see the list anew
+            // (a read again: it may be held while the operator acts).
+            {QStringLiteral("bell-again"), [this](WalkRandom &) { return pressBellAgain(); }, [this] { return panelOpen(); },
+             true},
             {QStringLiteral("press-row"), [this](WalkRandom &r) { return openRow(r); }, rows},
             {QStringLiteral("press-dismiss"), [this](WalkRandom &r) { return dismiss(r, false); }, rows},
             {QStringLiteral("press-dismiss-twice"), [this](WalkRandom &r) { return dismiss(r, true); }, rows},

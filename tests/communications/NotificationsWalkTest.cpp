@@ -78,6 +78,22 @@ TEST_F(NotificationsWalkTest, AListReadBegunBeforeMarkAllReadDoesNotShowTheRowsU
                                 "op:press-row; colleague:remove-one; net:SlowAnswer@list; op:bell; op:press-mark-all"));
 }
 
+// A list read held at the stand-in over the operator's change while a newer
+// read landed: the held answer, older than the newer one, must not bring a
+// dismissed row back nor show a row marked read unread.
+TEST_F(NotificationsWalkTest, AHeldListAnswerOlderThanTheLastReadBringsNoDismissedRowBack)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 20: stale:bell-again@press-dismiss@bell-again; session:paused"));
+}
+
+TEST_F(NotificationsWalkTest, AHeldListAnswerOlderThanTheLastReadShowsNoMarkedRowUnread)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 18: op:bell; op:bell; stale:bell-again@press-mark-all@bell-again; op:press-dismiss-twice"));
+}
+
 // The second click of a quick double click on a row's cross landed on the
 // row that moved up under the pointer and dismissed it too.
 TEST_F(NotificationsWalkTest, ADoubleClickOnTheCrossDismissesOneRow)

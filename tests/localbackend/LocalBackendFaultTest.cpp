@@ -116,6 +116,42 @@ TEST_F(FaultTest, SuspendedRequestWaitsForReleaseAndSeesStateChangedMeanwhile)
     EXPECT_EQ(released.body.toStdString(), "after");
 }
 
+// A read whose answer is late: answered from the state as it arrived, the
+// answer held until released, whichever way it is released.
+TEST_F(FaultTest, HeldAnswerIsTheStateAsTheReadArrived)
+{
+    for (const bool byId : {false, true}) {
+        SCOPED_TRACE(byId ? "released by id" : "all released");
+        QByteArray state = "before";
+        const quint64 route = backend->route(RequestMatch::exact("GET", "/rest/v1/state"), [&state](const HttpRequest &, Responder r) {
+            r.respond(HttpResponse::text(200, state));
+        });
+        backend->addFault(RequestMatch::exact("GET", "/rest/v1/state"), Fault::holdAnswer());
+        QSignalSpy suspended(backend, &LocalBackend::requestSuspended);
+        QSignalSpy answered(backend, &LocalBackend::requestAnswered);
+
+        QNetworkReply *reply = send("GET", request("/rest/v1/state"));
+        ASSERT_TRUE(orvo::test::waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kFinishes));
+        EXPECT_EQ(suspended.size(), 1);
+        EXPECT_EQ(answered.size(), 1); // handled as it arrived, once
+        answered.clear();
+        EXPECT_EQ(call("GET", "/rest/v1/other").status, 200);
+        EXPECT_FALSE(reply->isFinished());
+
+        state = "after";
+        if (byId)
+            backend->releaseSuspended(backend->suspendedRequests().at(0).id);
+        else
+            backend->releaseSuspended();
+        EXPECT_TRUE(backend->suspendedRequests().isEmpty());
+        const ClientReply released = orvo::test::await(finish(reply), kFinishes);
+        EXPECT_EQ(released.status, 200);
+        EXPECT_EQ(released.body.toStdString(), "before");
+        EXPECT_EQ(answered.size(), 1); // the other read only
+        backend->removeRoute(route);
+    }
+}
+
 TEST_F(FaultTest, PersistentSuspendHoldsEachRequestUntilItsOwnRelease)
 {
     backend->addFault(RequestMatch::prefix("/rest/v1/held/"), Fault::suspend().persistent());

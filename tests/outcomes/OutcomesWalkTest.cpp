@@ -1672,6 +1672,17 @@ TEST_F(OutcomesWalkTest, ARetriedRunIsCheckedAgainstTheJobBeforeItsFirstAttempt)
                                 "op:run-capture"));
 }
 
+// An add whose answer was lost and whose check could not read, pressed again
+// after a reload had listed the record it made: the retry's check took the
+// record for one there before the add and made the evidence a second time.
+TEST_F(OutcomesWalkTest, ARetriedAddIsCheckedAgainstTheEvidenceBeforeItsFirstAttempt)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 119: colleague:run-job; net:AppliedThenCheckFails@evidence-add; op:edit-evidence; "
+                                "op:review; op:screen-add; session:back; stale:reload@screen-job-status; "
+                                "op:screen-add-again"));
+}
 
 // The screen's faults the walk found. A recovery (its refused presses made
 // the job cards again) pulled the record's scroll up: the new cards were

@@ -295,16 +295,47 @@ private:
         refresh();
         const int kind = random.below(100);
         if (kind < 52 || (m_colleague.empty() && kind < 64)) {
+            // A send whose end is unclear, pressed at once.
+            const std::vector<std::pair<QString, QString>> sends = m_store.unclearSends();
+            if (!sends.empty() && random.chance(15)) {
+                std::vector<std::pair<QString, QString>> open;
+                for (const auto &send : sends) {
+                    const WalkAction *action = named(m_actions, send.first);
+                    if (action && (!action->available || action->available()))
+                        open.push_back(send);
+                }
+                // Not made and unknowable the most: the end no check can settle.
+                static const WriteFault unclear[] = {WriteFault::lostThenCheckFails, WriteFault::lostThenCheckFails,
+                                                     WriteFault::appliedThenCheckFails, WriteFault::appliedThenTimedOut,
+                                                     WriteFault::appliedThenDropped,  WriteFault::appliedThen504,
+                                                     WriteFault::serverErrorNotApplied};
+                if (!open.empty()) {
+                    const std::pair<QString, QString> send = random.pick(open);
+                    return QStringLiteral("unclear:%1@%2@%3")
+                        .arg(send.first, walk_detail::faultToken(unclear[random.below(int(std::size(unclear)))]), send.second);
+                }
+            }
             // A retry with the input changed, while a write waits for one.
             const std::vector<const WalkAction *> changed = availableOf(m_changed);
             if (!changed.empty() && random.chance(30))
                 return QStringLiteral("changed:") + changed.at(std::size_t(random.below(int(changed.size()))))->name;
             // A list read that began before the operator's change and answers after it.
             const auto [refreshes, changes] = refreshesAndChanges();
-            if (!refreshes.empty() && !changes.empty() && random.chance(8))
-                return QStringLiteral("stale:%1@%2")
-                    .arg(refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name,
-                         changes.at(std::size_t(random.below(int(changes.size()))))->name);
+            // (More often where a newer read may land first: its faults need the three together.)
+            if (!refreshes.empty() && !changes.empty() && random.chance(m_store.drawsNewerReads() ? 20 : 8)) {
+                const QString read = refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name;
+                QString change = changes.at(std::size_t(random.below(int(changes.size()))))->name;
+                if (!m_store.drawsNewerReads())
+                    return QStringLiteral("stale:%1@%2").arg(read, change);
+                // The change meanwhile may be a colleague's; a newer read may land first.
+                const std::vector<const WalkAction *> colleague = availableOf(m_colleague);
+                if (!colleague.empty() && random.chance(40))
+                    change = QStringLiteral("colleague:") + colleague.at(std::size_t(random.below(int(colleague.size()))))->name;
+                if (!random.chance(70))
+                    return QStringLiteral("stale:%1@%2").arg(read, change);
+                return QStringLiteral("stale:%1@%2@%3")
+                    .arg(read, change, refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name);
+            }
             const std::vector<const WalkAction *> open = availableOf(m_actions);
             if (!open.empty())
                 return QStringLiteral("op:") + open.at(std::size_t(random.below(int(open.size()))))->name;
@@ -453,8 +484,12 @@ private:
             const qsizetype at = what.indexOf(u'@');
             armInside(what.left(at), what.mid(at + 1), random, kind == QLatin1String("held"));
         } else if (kind == QLatin1String("stale")) {
-            const qsizetype at = what.indexOf(u'@');
-            staleRead(what.left(at), what.mid(at + 1), random);
+            staleRead(what, random);
+        } else if (kind == QLatin1String("unclear")) {
+            const QStringList parts = what.split(u'@');
+            network(parts.value(1) + u'@' + parts.value(2), random);
+            if (const WalkAction *action = named(m_actions, parts.value(0)); action && (!action->available || action->available()))
+                runAction(step, action->run(random));
         } else if (kind == QLatin1String("session")) {
             session(what, random);
         } else if (kind == QLatin1String("keychain")) {

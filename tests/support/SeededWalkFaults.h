@@ -119,7 +119,8 @@ protected:
         replaceArmed(*request);
         Armed armed{WriteFault::serverErrorNotApplied, *request};
         if (faultName == QLatin1String("Late")) {
-            armed.id = m_context.standIn.addFault(request->match, Fault::suspend());
+            // A read is answered as it arrives, its answer late; a write waits whole.
+            armed.id = m_context.standIn.addFault(request->match, request->write ? Fault::suspend() : Fault::holdAnswer());
             m_armed.push_back(armed);
             return;
         }

@@ -33,6 +33,9 @@
 
 namespace orvo::test {
 
+// How long a stale read's press may take to send its read.
+inline constexpr std::chrono::milliseconds kWalkStaleReadArrives{500};
+
 class SeededWalkMoves : protected SeededWalkFaults
 {
 protected:
@@ -381,35 +384,60 @@ protected:
     }
 
     // A list read that began before the operator's change and answers after
-    // it: the read (a refresh) is held at the stand-in, the operator's move
-    // runs, then the read's answer lands; what the operator did stays on
-    // screen (rule 7) and in the store (its held check).
-    void staleRead(const QString &readName, const QString &opName, WalkRandom &random)
+    // it: the read (a refresh) is held at the stand-in, answered from the
+    // rows as it arrived, the operator's move runs (or a colleague's change,
+    // "colleague:<name>"), a newer read may be answered meanwhile, then the
+    // held answer lands; what the operator did, and what the newer read
+    // showed, stays on screen (rule 7) and in the store (its held check).
+    void staleRead(const QString &what, WalkRandom &random)
     {
+        const QStringList parts = what.split(u'@');
+        const QString readName = parts.value(0);
+        const QString changeName = parts.value(1);
+        const QString newerName = parts.value(2);
         const WalkAction *read = named(m_actions, readName);
-        const WalkAction *op = named(m_actions, opName);
-        if (!read || !op)
+        if (!read || !staleChange(changeName))
             return;
         if (read->available && !read->available())
             return;
         std::vector<quint64> holds;
         for (const WalkRequest &r : m_requests) {
             if (!r.write)
-                holds.push_back(m_context.standIn.addFault(r.match, localbackend::Fault::suspend()));
+                holds.push_back(m_context.standIn.addFault(r.match, localbackend::Fault::holdAnswer()));
         }
+        const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         runAction(QStringLiteral("stale:") + readName, read->run(random));
+        // A press that does not wait for its read: the read reaches the stand-in first.
+        waitUntil([&] { return m_context.standIn.suspendedRequests().size() > heldBefore; }, kWalkStaleReadArrives);
         // Only the read's own requests wait; the move's go through.
         for (quint64 id : holds)
             m_context.standIn.removeFault(id);
         // The read may have changed what the move can do now (a record it
         // lists gone): a move that cannot be made is not.
         refresh();
-        op = named(m_actions, opName);
-        if (op && (!op->available || op->available()))
-            runAction(QStringLiteral("stale:") + opName, op->run(random));
+        const WalkAction *change = staleChange(changeName);
+        if (change && (!change->available || change->available())) {
+            if (changeName.startsWith(QLatin1String("colleague:")))
+                m_ledger.colleague.push_back({m_step, change->name});
+            runAction(QStringLiteral("stale:") + changeName, change->run(random));
+        }
+        if (!newerName.isEmpty()) {
+            refresh();
+            const WalkAction *newer = named(m_actions, newerName);
+            if (newer && (!newer->available || newer->available()))
+                runAction(QStringLiteral("stale:") + newerName, newer->run(random));
+            // The newer read lands before the held one.
+            settleUnheldReplies();
+        }
         const WalkSteadySnapshot before = steadySnapshot();
         releaseHeld();
-        expectSteady(before, QStringLiteral("the answer of a %1 begun before %2").arg(readName, opName), false);
+        expectSteady(before, QStringLiteral("the answer of a %1 begun before %2").arg(readName, changeName), false);
+    }
+
+    const WalkAction *staleChange(const QString &name) const
+    {
+        static const QString colleague = QStringLiteral("colleague:");
+        return name.startsWith(colleague) ? named(m_colleague, name.mid(colleague.size())) : named(m_actions, name);
     }
 };
 

@@ -195,6 +195,19 @@ public:
     // operator makes meanwhile lands before an answer read without it; off
     // by default.
     virtual bool drawsSlowAnswers() const { return false; }
+    // Whether a list read held at the stand-in (`stale:`) may also meet a
+    // colleague's change instead of the operator's, and a newer read
+    // answered before it lands (`stale:<read>@<change>@<newer read>`): the
+    // held answer is the rows as it arrived, older than the newer one's;
+    // off by default.
+    virtual bool drawsNewerReads() const { return false; }
+    // The operator's sends whose end may be unclear as they go, each an
+    // operator action and the write request it sends: one step
+    // (`unclear:<action>@<fault>@<request>`) loses the answer of the send
+    // it presses (made or not: a time-out, a drop, a 5xx; its check unable
+    // to read, or not), so a send the stand-in does not hold is never shown
+    // sent; none by default.
+    virtual std::vector<std::pair<QString, QString>> unclearSends() const { return {}; }
     // Rule 5, after settle() (held() runs too).
     virtual void settled(const WalkView &view, WalkChecks &checks) = 0;
 

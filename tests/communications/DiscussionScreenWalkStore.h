@@ -1,0 +1,533 @@
+// A record's discussion on screen in the seeded walk (see
+// support/SeededWalk.h): the thread view embedded in a window, the operator
+// typing notes key by key and pressing Send (once or twice), editing an own
+// message in its row (typed, saved or cancelled), reacting from a row's
+// picker, removing an own message through its question, asking for earlier
+// and latest messages, leaving and coming back, resizing; under a colleague
+// posting one or many notes, editing, reacting to and deleting the
+// operator's messages straight into the stand-in, every network fault on
+// the discussion's writes and reads, the session's moves and the keychain's.
+// What the view shows is read after every step.
+// The store; its seeds and fixed traces are in DiscussionScreenWalkTest.cpp.
+#pragma once
+
+#include "communications/CommunicationsFixture.h"
+
+#include "DiscussionScreenKit.h"
+#include "support/SeededWalk.h"
+#include "communications/screens/CommunicationsRegistration.h"
+#include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "communications/views/ContextMessageFeed.h"
+#include "design/composer/TovelMessageComposer.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <utility>
+
+namespace orvo::test::discussion_screen_walk {
+
+inline const QByteArray kThreadSaysNo = R"({"success":false,"message":"Refused for the walk."})";
+
+class DiscussionScreenWalkStore final : public WalkStore
+{
+public:
+    using Make = std::function<std::unique_ptr<ContextDiscussionView>()>;
+
+    DiscussionScreenWalkStore(Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
+        : m_make(std::move(make))
+        , m_data(data)
+        , m_actor(actor)
+    {
+    }
+
+    QString name() const override { return QStringLiteral("discussion-screen"); }
+    QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};
+    }
+
+    void open() override
+    {
+        // A short window, so a few notes push a message out of it.
+        m_data.pageSize = 8;
+        m_window.resize(520, 700);
+        m_window.show();
+        show();
+        waitUntil([this] { return ready(); }, kStandInFinishes);
+    }
+
+    std::vector<WalkAction> operatorActions() override
+    {
+        const auto typable = [this] { return ready() && composerOn(); };
+        const auto rows = [this] { return ready() && !feed()->content().rows.isEmpty(); };
+        return {
+            {QStringLiteral("type"), [this](WalkRandom &r) { return type(r); }, typable},
+            {QStringLiteral("send"), [this](WalkRandom &) { return send(false); }, typable},
+            {QStringLiteral("send-twice"), [this](WalkRandom &) { return send(true); }, typable},
+            {QStringLiteral("type-send"), [this](WalkRandom &r) { return typeAndSend(r); }, typable},
+            {QStringLiteral("edit-own"), [this](WalkRandom &r) { return editOwn(r); },
+             [this, rows] { return rows() && !ownRows().isEmpty(); }},
+            {QStringLiteral("save-edit"), [this](WalkRandom &) { return pressEditor(true); },
+             [this] { return shown(feed() ? feed()->saveButton() : nullptr); }},
+            {QStringLiteral("cancel-edit"), [this](WalkRandom &) { return pressEditor(false); },
+             [this] { return shown(feed() ? feed()->cancelButton() : nullptr); }},
+            {QStringLiteral("react"), [this](WalkRandom &r) { return react(r); }, rows},
+            {QStringLiteral("remove-own"), [this](WalkRandom &r) { return removeOwn(r); },
+             [this, rows] { return rows() && !ownRows().isEmpty(); }},
+            {QStringLiteral("earlier"), [this](WalkRandom &) { return pressNamed(QStringLiteral("Earlier messages")); },
+             [this] { return namedButton(QStringLiteral("Earlier messages")) != nullptr; }},
+            {QStringLiteral("latest"), [this](WalkRandom &) { return pressNamed(QStringLiteral("Latest messages")); },
+             [this] { return namedButton(QStringLiteral("Latest messages")) != nullptr; }},
+            {QStringLiteral("show-edited"), [this](WalkRandom &) { return pressBar(QStringLiteral("showEditedMessage")); },
+             [this] { return barButton(QStringLiteral("showEditedMessage")) != nullptr; }},
+            {QStringLiteral("discard-edit"), [this](WalkRandom &) { return pressBar(QStringLiteral("discardEdit")); },
+             [this] { return barButton(QStringLiteral("discardEdit")) != nullptr; }},
+            {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
+            {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
+        };
+    }
+
+    std::vector<WalkAction> colleagueActions() override
+    {
+        const auto threaded = [this] { return thread().has_value(); };
+        return {
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r, 1); }, threaded},
+            // Enough notes at once to push the operator's messages out of the window read.
+            {QStringLiteral("post-many"), [this](WalkRandom &r) { return colleaguePost(r, 6 + r.below(8)); }, threaded},
+            {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); }, threaded},
+            {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded},
+        };
+    }
+
+    std::vector<WalkRequest> requests() override
+    {
+        return {
+            {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), true, kThreadSaysNo},
+            {QStringLiteral("react"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_react_context")), true, kThreadSaysNo},
+            {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
+            {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
+        };
+    }
+
+    // The view's Send, read from the widget: off with the guard's sentence
+    // while writes are refused.
+    std::vector<WalkControl> controls() override
+    {
+        if (!m_view)
+            return {};
+        QPointer<QToolButton> sendButton = m_view->composer()->sendButton();
+        return {{QStringLiteral("send"), [sendButton] { return sendButton && sendButton->isVisible() && sendButton->isEnabled(); },
+                 [sendButton] { return sendButton ? sendButton->toolTip() : QString(); },
+                 [sendButton]() -> QCoro::Task<void> {
+                     if (sendButton && sendButton->isEnabled())
+                         sendButton->click();
+                     co_return;
+                 }}};
+    }
+
+    void held(const WalkView &view, WalkChecks &checks) override
+    {
+        (void)view;
+        if (!m_view)
+            return;
+        const ContextDiscussionState &store = m_view->store();
+        // An edit is open: its message's editor, or a bar that says so,
+        // offers a way out; otherwise every other control answers "finish
+        // your edit first" and nothing on screen ends it.
+        if (store.input().editingId && !store.busy() && store.phase() == ContextDiscussionState::Phase::loaded) {
+            OrvoCompactButton *cancel = feed()->cancelButton();
+            const bool rowEditor = cancel && cancel->isVisible() && feedRowOf(*feed(), *store.input().editingId);
+            QWidget *bar = m_view->findChild<QWidget *>(QStringLiteral("editElsewhere"));
+            const bool barShown = bar && bar->isVisible() && !bar->findChildren<QAbstractButton *>().isEmpty();
+            checks.expect(WalkRule::saysWhy, rowEditor || barShown,
+                          QStringLiteral("an edit is open, its message is not shown, and nothing on screen ends it"));
+        }
+        // Once: every note typed was posted at most once.
+        for (const QString &typed : std::as_const(m_sentBodies)) {
+            const int count = postedCount(typed);
+            checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" was posted %2 times").arg(typed).arg(count));
+        }
+        // Shown is true: a note whose send ended with the composer emptied
+        // and nothing kept is on the stand-in.
+        for (const QString &note : std::exchange(m_shownSentNotHeld, {}))
+            checks.fail(WalkRule::shownIsTrue,
+                        QStringLiteral("the note \"%1\" is shown sent (the composer emptied, nothing kept) and the stand-in does not hold it")
+                            .arg(note));
+        // Input kept: what the composer shows is the store's input.
+        if (!store.input().pending && store.inputReady() && !store.inputUnreadable())
+            checks.expect(WalkRule::inputKept, m_view->composer()->field()->toPlainText() == store.input().text,
+                          QStringLiteral("the composer shows \"%1\" where the input holds \"%2\"")
+                              .arg(m_view->composer()->field()->toPlainText(), store.input().text));
+    }
+
+    QCoro::Task<void> settle() override
+    {
+        if (!m_view) {
+            show();
+        }
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        ContextDiscussionState &store = m_view->store();
+        if (store.canCheckPending()) {
+            QCoro::Task<void> settling = store.settle();
+            co_await std::move(settling);
+        }
+        if (store.input().pending && !store.busy()) {
+            QCoro::Task<std::optional<QUuid>> performing = store.perform();
+            co_await std::move(performing);
+        }
+        if (store.inputUnreadable()) {
+            QCoro::Task<void> discarding = store.discardUnreadableInput();
+            co_await std::move(discarding);
+        }
+        QCoro::Task<void> reading = store.read();
+        co_await std::move(reading);
+    }
+
+    bool busy() const override { return m_view && m_view->store().busy(); }
+
+    void settled(const WalkView &, WalkChecks &checks) override
+    {
+        checks.expect(WalkRule::settles, m_view != nullptr, QStringLiteral("no discussion on screen after the settle"));
+        if (!m_view)
+            return;
+        const ContextDiscussionState &store = m_view->store();
+        checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
+                      QStringLiteral("the discussion is not loaded after the settle: ") + store.notice().value_or(QString()));
+        checks.expect(WalkRule::settles, !store.input().pending,
+                      QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
+    }
+
+private:
+    ContextMessageFeed *feed() const { return m_view ? m_view->feed() : nullptr; }
+    bool ready() const
+    {
+        return m_view && m_view->store().phase() == ContextDiscussionState::Phase::loaded && m_view->store().inputReady();
+    }
+    bool composerOn() const
+    {
+        return m_view && m_view->composer()->field()->isEnabled() && !m_view->composer()->field()->isReadOnly();
+    }
+    static bool shown(const QWidget *widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+    std::optional<QString> thread() const
+    {
+        if (!m_view || !m_view->store().page() || !m_view->store().page()->threadId)
+            return std::nullopt;
+        return lowerUuidText(*m_view->store().page()->threadId);
+    }
+
+    QList<int> ownRows() const
+    {
+        QList<int> out;
+        const QList<ContextMessageRowValue> &rows = feed()->content().rows;
+        for (int i = 0; i < rows.size(); ++i) {
+            const ContextMessage &m = rows.at(i).message;
+            if (m.actorId == m_actor && !m.removedAt)
+                out.append(i);
+        }
+        return out;
+    }
+
+    QAbstractButton *namedButton(const QString &text) const
+    {
+        if (!m_view)
+            return nullptr;
+        for (QAbstractButton *button : m_view->findChildren<QAbstractButton *>())
+            if (button->text() == text && button->isVisible() && button->isEnabled())
+                return button;
+        return nullptr;
+    }
+
+    void show()
+    {
+        m_view = m_make();
+        ++m_views;
+        m_view->setParent(&m_window);
+        m_view->setGeometry(0, 0, m_window.width(), m_window.height());
+        m_view->show();
+    }
+
+    // A press ends once the store is idle again (an answer held back keeps it in flight).
+    QCoro::Task<void> untilIdle()
+    {
+        QCoreApplication::processEvents();
+        while (m_view && m_view->store().busy()) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+
+    // --- the operator ---
+
+    QCoro::Task<void> type(WalkRandom &r)
+    {
+        // Each note its own, to tell whether it was posted twice.
+        const QString text = walk_values::name(r) + QStringLiteral(" #%1").arg(++m_typed);
+        walkTypeIntoText(m_view->composer()->field(), text);
+        co_return;
+    }
+
+    QCoro::Task<void> send(bool twice)
+    {
+        QToolButton *button = m_view->composer()->sendButton();
+        const QString typed = m_view->composer()->field()->toPlainText();
+        if (!button->isEnabled() || typed.trimmed().isEmpty())
+            co_return;
+        m_sentBodies.append(typed);
+        const int view = m_views;
+        const int touchesBefore = m_colleagueTouches;
+        button->click();
+        if (twice && button->isEnabled())
+            button->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        // The send has ended on the same screen, no colleague's hand on the
+        // operator's messages meanwhile: emptied of the note, it is made.
+        if (!m_view || m_views != view || m_colleagueTouches != touchesBefore || m_view->store().busy())
+            co_return;
+        const ContextDiscussionState &store = m_view->store();
+        if (!store.input().pending && !m_view->composer()->field()->toPlainText().contains(typed.trimmed())
+            && postedCount(typed) == 0)
+            m_shownSentNotHeld.append(typed);
+    }
+
+    QCoro::Task<void> typeAndSend(WalkRandom &r)
+    {
+        QCoro::Task<void> typing = type(r);
+        co_await std::move(typing);
+        QCoro::Task<void> sending = send(false);
+        co_await std::move(sending);
+    }
+
+    int postedCount(const QString &typed) const
+    {
+        int count = 0;
+        for (const QJsonObject &m : m_data.messages)
+            count += m.value(QStringLiteral("body")).toString().trimmed() == typed.trimmed()
+                     && m.value(QStringLiteral("actor_id")).toString().compare(uuidText(m_actor), Qt::CaseInsensitive) == 0;
+        return count;
+    }
+
+    QCoro::Task<void> editOwn(WalkRandom &r)
+    {
+        const QList<int> own = ownRows();
+        if (own.isEmpty())
+            co_return;
+        const int row = own.at(r.below(int(own.size())));
+        if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::edit))
+            co_return;
+        QCoreApplication::processEvents();
+        if (shown(feed()->editor()))
+            walkTypeIntoText(feed()->editor(), walk_values::name(r) + QStringLiteral(" (edited %1)").arg(++m_typed));
+        if (r.chance(50)) {
+            QCoro::Task<void> saving = pressEditor(true);
+            co_await std::move(saving);
+        }
+    }
+
+    QCoro::Task<void> pressEditor(bool save)
+    {
+        OrvoCompactButton *button = save ? feed()->saveButton() : feed()->cancelButton();
+        if (!shown(button))
+            co_return;
+        button->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+    }
+
+    QCoro::Task<void> react(WalkRandom &r)
+    {
+        // A trace replays a step whether or not it is offered.
+        const QList<ContextMessageRowValue> &rows = feed()->content().rows;
+        if (rows.isEmpty())
+            co_return;
+        const int row = r.below(int(rows.size()));
+        if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::reaction))
+            co_return;
+        QWidget *picker = feed()->reactionPicker();
+        if (!picker)
+            co_return;
+        const QList<QAbstractButton *> choices = picker->findChildren<QAbstractButton *>();
+        if (choices.isEmpty())
+            co_return;
+        choices.at(r.below(int(choices.size())))->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+    }
+
+    QCoro::Task<void> removeOwn(WalkRandom &r)
+    {
+        const QList<int> own = ownRows();
+        if (own.isEmpty())
+            co_return;
+        const int row = own.at(r.below(int(own.size())));
+        if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::remove))
+            co_return;
+        OrvoWindowConfirmation *question = m_view->removalConfirmation();
+        if (!question->isPresented() || !question->sheet())
+            co_return;
+        if (r.chance(25))
+            question->sheet()->card()->cancelButton()->click();
+        else
+            question->sheet()->card()->confirmButton()->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+    }
+
+    QAbstractButton *barButton(const QString &name) const
+    {
+        auto *button = m_view ? m_view->findChild<QAbstractButton *>(name) : nullptr;
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    }
+
+    QCoro::Task<void> pressBar(QString name)
+    {
+        QAbstractButton *button = barButton(name);
+        if (!button)
+            co_return;
+        button->click();
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        // A read it asked for lands before the step ends.
+        QDeadlineTimer patience(std::chrono::seconds(2));
+        while (!patience.hasExpired() && m_view && m_view->store().phase() == ContextDiscussionState::Phase::loading) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+
+    QCoro::Task<void> pressNamed(QString text)
+    {
+        QAbstractButton *button = namedButton(text);
+        if (!button)
+            co_return;
+        button->click();
+        QCoreApplication::processEvents();
+        co_return;
+    }
+
+    // The record's page left and opened again: the view goes (its input to
+    // the protected copy) and a new one reads the discussion and the copy.
+    QCoro::Task<void> leaveAndBack()
+    {
+        m_view.reset();
+        QCoreApplication::processEvents();
+        show();
+        // Until the page and the input are read, or say why not (an
+        // unreadable copy, a locked keychain, a failed read).
+        using Phase = ContextDiscussionState::Phase;
+        const auto opened = [this] {
+            const ContextDiscussionState &store = m_view->store();
+            if (store.phase() == Phase::idle || store.phase() == Phase::loading)
+                return false;
+            return store.phase() != Phase::loaded || store.inputReady() || store.inputUnreadable() || store.notice();
+        };
+        QDeadlineTimer patience(std::chrono::seconds(3));
+        while (!patience.hasExpired() && m_view && !opened()) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+
+    QCoro::Task<void> resize(WalkRandom &r)
+    {
+        static const QList<QSize> sizes{{520, 700}, {360, 420}, {800, 900}};
+        const QSize size = sizes.at(r.below(int(sizes.size())));
+        m_window.resize(size);
+        if (m_view)
+            m_view->resize(size);
+        QCoreApplication::processEvents();
+        co_return;
+    }
+
+    // --- the colleague, straight into the stand-in ---
+
+    QCoro::Task<void> colleaguePost(WalkRandom &r, int notes)
+    {
+        const std::optional<QString> id = thread();
+        if (!id)
+            co_return;
+        qint64 sequence = 0;
+        for (const QJsonObject &m : m_data.messages) {
+            if (m.value(QStringLiteral("thread_id")).toString() == *id)
+                sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
+        }
+        for (int n = 0; n < notes; ++n)
+            m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
+                                               {"thread_id", *id},
+                                               {"sequence", sequence + 1 + n},
+                                               {"revision", 1},
+                                               {"actor_id", lowerUuidText(QUuid::createUuid())},
+                                               {"actor_kind", "operator"},
+                                               {"actor_name", "Rhea Vance"},
+                                               {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
+                                               {"created_at", "2026-03-01T10:00:00Z"},
+                                               {"mentions", QJsonArray{}},
+                                               {"reactions", QJsonObject{}}});
+        co_return;
+    }
+
+    QJsonObject *operatorsMessage(WalkRandom &r)
+    {
+        const std::optional<QString> id = thread();
+        QList<QJsonObject *> own;
+        for (QJsonObject &m : m_data.messages) {
+            if (id && m.value(QStringLiteral("thread_id")).toString() == *id
+                && m.value(QStringLiteral("actor_id")).toString().compare(uuidText(m_actor), Qt::CaseInsensitive) == 0)
+                own.append(&m);
+        }
+        return own.isEmpty() ? nullptr : own.at(r.below(int(own.size())));
+    }
+
+    QCoro::Task<void> colleagueEdit(WalkRandom &r)
+    {
+        ++m_colleagueTouches;
+        if (QJsonObject *m = operatorsMessage(r)) {
+            m->insert(QStringLiteral("body"), QStringLiteral("Changed elsewhere: ") + walk_values::name(r));
+            m->insert(QStringLiteral("revision"), m->value(QStringLiteral("revision")).toInteger() + 1);
+        }
+        co_return;
+    }
+
+    // The operator's message is gone from the server (removed elsewhere, the
+    // record's discussion cleaned up): the server no longer holds it.
+    QCoro::Task<void> colleagueDelete(WalkRandom &r)
+    {
+        ++m_colleagueTouches;
+        if (QJsonObject *m = operatorsMessage(r)) {
+            const QString id = m->value(QStringLiteral("id")).toString();
+            m_data.messages.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")).toString() == id; });
+        }
+        co_return;
+    }
+
+    Make m_make;
+    localbackend::CommunicationsStandIn &m_data;
+    QUuid m_actor;
+    QWidget m_window;
+    std::unique_ptr<ContextDiscussionView> m_view;
+    QStringList m_sentBodies;
+    // Notes whose send ended emptied from the composer, nothing kept, and not on the stand-in.
+    QStringList m_shownSentNotHeld;
+    // The colleague's edits and removals of the operator's messages.
+    int m_colleagueTouches = 0;
+    // Views made so far: a send that ends after the screen was left and made again is not judged.
+    int m_views = 0;
+    int m_typed = 0;
+};
+
+} // namespace orvo::test::discussion_screen_walk
