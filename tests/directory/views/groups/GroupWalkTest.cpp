@@ -26,7 +26,7 @@ class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterf
 
 TEST_P(GroupWalkTest, HoldsTheSixRules)
 {
-    GroupWalkStore walked(*store, directory);
+    GroupWalkStore walked(*store, directory, standIn);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
@@ -45,7 +45,7 @@ class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamI
 
 TEST_P(GroupWalkTraceTest, Holds)
 {
-    GroupWalkStore walked(*store, directory);
+    GroupWalkStore walked(*store, directory, standIn);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
