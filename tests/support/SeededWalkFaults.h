@@ -206,6 +206,7 @@ protected:
         for (Armed &armed : m_armed) {
             if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
+                m_ledger.faulted.push_back(request.id);
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
                 if (armed.fault == WriteFault::appliedThenCheckFails || armed.fault == WriteFault::lostThenCheckFails) {

@@ -127,6 +127,8 @@ struct WalkLedger
     std::vector<Answered> answered;
     std::vector<Read> reads;
     std::vector<Colleague> colleague;
+    // The requests a fault of the walk met (its answer lost, held or replaced).
+    std::vector<quint64> faulted;
 
     // Whether the check after a lost answer could read what it needs: a write
     // answered at `writeIndex` (in `answered`) was followed, among the reads
