@@ -92,6 +92,10 @@ const FoundTrace kFoundTraces[] = {
      "op:save; inside:edit-group@create; op:new-group; op:delete-group; net:ServerErrorNotApplied@delete; "
      "op:new-group; net:AppliedThenReadFails@create; op:save; op:new-group; session:signInRequired; op:reload; "
      "op:reload; op:save-twice; op:new-group"},
+    // A new group with a padded description, its answer lost after it was
+    // made: the check reads the groups and finds it as the stand-in keeps
+    // it (trimmed), so the sheet closes saved.
+    {"APaddedCreateLostAfterItWasMadeIsFound", "seed 2: op:new-group; op:save-lost"},
     // The session paused with the sheet open: its save stayed on, saying nothing.
     {"SaveOffWhilePaused", "seed 28: op:new-group; session:recovering"},
     // Read-only with an edit open: the same.
