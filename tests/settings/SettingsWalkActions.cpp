@@ -70,6 +70,17 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
     return false;
 }
 
+bool SettingsWalkStore::inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const
+{
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+            && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+            return ledger().readAnsweredAfter(i, QLatin1String(SettingsService::kListTeamInvites), readsFrom);
+    }
+    return false;
+}
+
 QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
 {
     // After an invite that did not end sent, the operator often presses
@@ -95,8 +106,11 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
     if (m_screen->isOpen() && m_screen->left().inviteOpen)
         m_screen->noteTyping();
     const int press = ++m_presses[K::invite];
+    const std::size_t readsFrom = ledger().reads.size();
+    const int startedAt = step();
     QCoro::Task<bool> inviting = m_store.inviteTeamMember();
     const bool saved = co_await std::move(inviting);
+    outcome.provable = startedAt == step() && inviteMadeAndCheckable(email, from, readsFrom);
     m_inviteAgain = saved ? std::nullopt : std::optional<QString>(email);
     land(std::move(outcome), K::invite, saved, press);
 }

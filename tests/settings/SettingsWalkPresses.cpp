@@ -49,43 +49,120 @@ QCoro::Task<void> SettingsWalkStore::screenPage(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> SettingsWalkStore::screenInvite(WalkRandom &r)
+QPointer<InviteForm> SettingsWalkStore::typedInviteForm(WalkRandom &r, QString &email)
 {
     if (m_screen->left().page != SettingsSubarea::team)
         m_screen->showPage(SettingsSubarea::team);
     TeamView *page = m_screen->team();
     if (!page)
-        co_return;
+        return {};
     if (!m_screen->inviteForm()) {
         auto *open = page->findChild<QAbstractButton *>(QStringLiteral("teamInvite"));
         if (!open || !open->isEnabled())
-            co_return;
+            return {};
         open->click();
         waitUntil([this] { return m_screen->shownInviteForm() != nullptr; }, kStandInFinishes);
     }
     QPointer<InviteForm> form = m_screen->shownInviteForm();
     if (!form)
-        co_return;
-    const QString email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
+        return {};
+    email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
     walkTypeInto(form->emailField(), r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral(" ") : email);
     walkTypeInto(form->nameField(), walk_values::text(r, 80, true));
     m_screen->noteTyping();
     if (!form->sendButton()->isEnabled())
+        return {};
+    return form;
+}
+
+QCoro::Task<void> SettingsWalkStore::screenInvite(WalkRandom &r)
+{
+    QString email;
+    QPointer<InviteForm> form = typedInviteForm(r, email);
+    if (!form)
         co_return;
+    QCoro::Task<bool> sending = pressInviteForm(form, email, r.chance(30));
+    co_await std::move(sending);
+}
+
+QPointer<InviteForm> SettingsWalkStore::unsentInviteForm() const
+{
+    QPointer<InviteForm> left = m_screen->inviteForm();
+    if (!left || !m_unsentInvite || !left->sendButton()->isEnabled() || m_store.inviteInProgress()
+        || SettingsState::trimmedInviteText(left->emailField()->text()).toLower() != *m_unsentInvite)
+        return {};
+    return left;
+}
+
+QCoro::Task<void> SettingsWalkStore::screenInviteAgain()
+{
+    if (QPointer<InviteForm> left = unsentInviteForm()) {
+        QCoro::Task<bool> again = pressInviteForm(left, *m_unsentInvite, false);
+        co_await std::move(again);
+    }
+}
+
+QCoro::Task<void> SettingsWalkStore::screenInviteLost(WalkRandom &r)
+{
+    // The form still holds an address whose invite did not end sent (the
+    // session paused after it, and is back): pressed again as it is.
+    if (unsentInviteForm()) {
+        QCoro::Task<void> again = screenInviteAgain();
+        co_await std::move(again);
+        co_return;
+    }
+    const bool checkFails = r.chance(70);
+    QString email;
+    QPointer<InviteForm> form = typedInviteForm(r, email);
+    if (!form)
+        co_return;
+    using localbackend::Fault;
+    std::vector<quint64> faults;
+    const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(SettingsService::kInviteTeamMember));
+    faults.push_back(m_standIn.addFault(
+        write, checkFails ? Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out."))
+                          : Fault::applyThenDrop()));
+    // From the write's arrival on, until the press ends, every read of the
+    // invites fails: the check cannot read.
+    QObject readsFail;
+    if (checkFails)
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &readsFail,
+                         [this, write, &faults, &readsFail](const localbackend::HttpRequest &request) {
+                             if (!write.matches(request))
+                                 return;
+                             faults.push_back(m_standIn.addFault(
+                                 StandIn::rpcMatch(QLatin1String(SettingsService::kListTeamInvites)),
+                                 Fault::respond(walk_detail::postgrestError(500, "XX000", "Failed for the walk.")).persistent()));
+                             QObject::disconnect(&m_standIn.backend(), nullptr, &readsFail, nullptr);
+                         });
+    QCoro::Task<bool> sending = pressInviteForm(form, email, false);
+    co_await std::move(sending);
+    QObject::disconnect(&m_standIn.backend(), nullptr, &readsFail, nullptr);
+    for (quint64 fault : faults)
+        m_standIn.removeFault(fault);
+    // Not shown sent, the form keeps the address: a later step presses it
+    // again (judged apart, after this press's look).
+}
+
+QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, QString email, bool twice)
+{
     const QString typed = form->emailField()->text();
     m_invited.append(email);
     Outcome outcome;
     outcome.what = QStringLiteral("the form's invite");
     const std::size_t from = ledger().answered.size();
+    const std::size_t readsFrom = ledger().reads.size();
+    const int startedAt = step();
     outcome.held = [this, email, from] { return inviteHeld(email, from); };
     outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
     const int press = ++m_presses[K::invite];
     const int screenPress = ++m_screenPresses;
     form->sendButton()->click();
-    if (r.chance(30) && form)
+    if (twice && form)
         form->sendButton()->click();
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
     co_await std::move(waiting);
+    outcome.provable = startedAt == step() && inviteMadeAndCheckable(email, from, readsFrom);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
     const bool saved = ended && ended->isApplied();
     // What the form says: closed once sent, else its note or its line.
@@ -101,7 +178,9 @@ QCoro::Task<void> SettingsWalkStore::screenInvite(WalkRandom &r)
         if (closed)
             m_screen->left().inviteOpen = false;
     }
+    m_unsentInvite = saved ? std::nullopt : std::optional<QString>(email);
     land(std::move(outcome), K::invite, saved, press);
+    co_return saved;
 }
 
 QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
@@ -125,8 +204,16 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
         outcome.held = [stored] { return !stored() || stored()->value(QStringLiteral("status")).toString() != QLatin1String("pending"); };
     else if (label.contains(QStringLiteral("DELETE")))
         outcome.held = [stored] { return !stored().has_value(); };
-    else
-        outcome.held = [] { return true; }; // a mail sent again leaves nothing to read
+    else // a mail sent again leaves nothing to read but the function's answer
+        outcome.held = [this, id, from = ledger().answered.size()] {
+            for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                if (a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite)) && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("invite_id")).toString().compare(id, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
     outcome.heldBefore = !label.contains(QStringLiteral("RESEND")) && outcome.held();
     if (label.contains(QStringLiteral("DELETE")))
         ++m_inviteDeletes[id.toLower()];

@@ -132,6 +132,9 @@ private:
         std::function<bool()> colleagueSince = [] { return false; };
         // Whether the press reached the stand-in at most once (empty: not counted).
         std::function<bool()> once;
+        // The stand-in made it before its answer was lost, and every read of
+        // its check was answered: the console read what proves it.
+        bool provable = false;
         bool heldBefore = false;
         bool checked = false;
     };
@@ -206,6 +209,9 @@ private:
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press);
     bool inviteHeld(const QString &email, std::size_t from);
+    // The stand-in made the invite of `email` (an answer from `from` on) and
+    // answered every read of the invites after it (from `readsFrom` on).
+    bool inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const;
 
     QCoro::Task<void> operatorName(WalkRandom &r);
 
@@ -276,6 +282,21 @@ private:
 
     // [ INVITE ], the form typed into key by key, [ SEND INVITE ] once or twice.
     QCoro::Task<void> screenInvite(WalkRandom &r);
+    // The invite form open and typed into (a new address, `email`); null
+    // when it cannot be sent.
+    QPointer<InviteForm> typedInviteForm(WalkRandom &r, QString &email);
+    // [ SEND INVITE ] pressed (twice in a row when `twice`), judged once the
+    // store's write ended: whether it was sent.
+    QCoro::Task<bool> pressInviteForm(QPointer<InviteForm> form, QString email, bool twice);
+    // [ SEND INVITE ] whose answer is lost after the stand-in made the invite,
+    // most times with the check's reads of the invites failing too; a form
+    // left open with an address not sent is pressed again as it is.
+    QCoro::Task<void> screenInviteLost(WalkRandom &r);
+    // The invite form left open with the address of a press that did not
+    // end sent, its send on again; null: none.
+    QPointer<InviteForm> unsentInviteForm() const;
+    // [ SEND INVITE ] of that form pressed again, the same address in it.
+    QCoro::Task<void> screenInviteAgain();
 
     // A row's [ RESEND ], [ REVOKE ] or [ DELETE ].
     QCoro::Task<void> screenInviteRow(WalkRandom &r);
@@ -360,6 +381,8 @@ private:
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
     std::optional<QString> m_inviteAgain;
+    // The address of the invite form's last press that did not end sent.
+    std::optional<QString> m_unsentInvite;
     int m_serial = 0;
     // The pages, and what their presses met.
     std::unique_ptr<SettingsWalkScreen> m_screen;

@@ -198,5 +198,26 @@ TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
                                 "net:LostWhileAnotherChanges@sending-domain; op:invite"));
 }
 
+// Not a fault of the store: the page's [ RESEND ] refused by the mail
+// function was judged sent, as if any press of it left a mail.
+TEST_F(SettingsWalkTest, ARefusedResendFromThePageIsNoMail)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 12: session:paused; net:release; op:remove-domain; net:RefusedWithCode@sending-domain; "
+                                "session:back; op:screen-invite-row; net:ErrorWithoutSuccess@resend-invite; "
+                                "inside:member-leaves@resend-invite; op:verify-domain; stale:reload@screen-invite-row"));
+}
+
+// An invite made, its answer lost and its check unable to read, pressed
+// again from the form once the session is back: the second press finds the
+// first one's invite and sends nothing.
+TEST_F(SettingsWalkTest, AnInvitePressedAgainAfterAnUnreadableCheckIsMadeOnce)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6: op:screen-invite-lost; session:back; op:screen-invite-again"));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -201,10 +201,13 @@ protected:
 
     void onReceived(const localbackend::HttpRequest &request)
     {
+        if (write_fault_detail::isReadRequest(request))
+            m_ledger.reads.push_back({m_step, request.path, request.id, false, 0});
         fireInside(request, false);
         for (Armed &armed : m_armed) {
             if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
+                m_ledger.faulted.push_back(request.id);
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
                 if (armed.fault == WriteFault::appliedThenCheckFails || armed.fault == WriteFault::lostThenCheckFails) {
@@ -270,10 +273,17 @@ protected:
         }
         if (walkVerbose() && (status < 200 || status >= 300))
             std::cout << "      answered " << status << ' ' << request.path.toStdString() << '\n';
+        for (auto read = m_ledger.reads.rbegin(); read != m_ledger.reads.rend(); ++read) {
+            if (read->id == request.id) {
+                read->answered = true;
+                read->status = status;
+                break;
+            }
+        }
         if (!requestWritesSomething(request))
             return;
         m_ledger.answered.push_back(
-            {m_step, request.path, QJsonDocument::fromJson(request.body).object(), status});
+            {m_step, request.path, QJsonDocument::fromJson(request.body).object(), status, request.id});
     }
 };
 

@@ -107,6 +107,17 @@ struct WalkLedger
         QString path;
         QJsonObject body;
         int status = 0;
+        quint64 id = 0; // the stand-in's request id
+    };
+    // A read the stand-in received, and whether its handler answered it (a
+    // read a fault refused never is).
+    struct Read
+    {
+        int step = 0;
+        QString path;
+        quint64 id = 0;
+        bool answered = false;
+        int status = 0;
     };
     struct Colleague
     {
@@ -114,7 +125,31 @@ struct WalkLedger
         QString what;
     };
     std::vector<Answered> answered;
+    std::vector<Read> reads;
     std::vector<Colleague> colleague;
+    // The requests a fault of the walk met (its answer lost, held or replaced).
+    std::vector<quint64> faulted;
+
+    // Whether the check after a lost answer could read what it needs: a write
+    // answered at `writeIndex` (in `answered`) was followed, among the reads
+    // from `readsFrom` on, by reads of a path ending in `readPath`, and the
+    // stand-in answered every one of them with success.
+    bool readAnsweredAfter(std::size_t writeIndex, const QString &readPath, std::size_t readsFrom) const
+    {
+        if (writeIndex >= answered.size())
+            return false;
+        const quint64 after = answered.at(writeIndex).id;
+        bool some = false;
+        for (std::size_t i = readsFrom; i < reads.size(); ++i) {
+            const Read &read = reads.at(i);
+            if (read.id <= after || !read.path.endsWith(readPath))
+                continue;
+            if (!read.answered || read.status < 200 || read.status >= 300)
+                return false;
+            some = true;
+        }
+        return some;
+    }
 
     // Answered writes to the path with a success status.
     std::vector<const Answered *> applied(const QString &path) const

@@ -229,53 +229,109 @@ QCoro::Task<void> SamplesWalkStore::replyAgain()
 // A unit of a loan ticked on its row and moved by one of the reviews its loan offers.
 QCoro::Task<void> SamplesWalkStore::move(WalkRandom &r)
 {
-    const int loanDraw = r.below(1000);
-    const int unitDraw = r.below(1000);
-    const int kindDraw = r.below(1000);
-    const QString note = drawText(r, true);
-    static const QStringList holds{QStringLiteral("damage"), QStringLiteral("discrepancy"), QStringLiteral("loss")};
-    const QString holdKind = holds.at(r.below(3));
+    const MovementDraw draw = drawMovement(r);
     const bool twice = r.chance(15);
-    if (m_desk.loansPending())
+    QCoro::Task<bool> reviewing = reviewMovement(draw);
+    if (!co_await std::move(reviewing))
         co_return;
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("confirmMovement")), twice, 100);
+    co_await std::move(sending);
+}
+
+// The review's send pressed twice within one turn of the event loop (a key
+// repeat, a double Return before the repaint turns the button off): no
+// screen stops the second press, the desk alone must. The movement's steps
+// reach the stand-in once: a body is sent again only as the retry of an
+// attempt whose answer the walk lost.
+QCoro::Task<void> SamplesWalkStore::moveTwiceInOneTurn(WalkRandom &r)
+{
+    const MovementDraw draw = drawMovement(r);
+    QCoro::Task<bool> reviewing = reviewMovement(draw);
+    if (!co_await std::move(reviewing))
+        co_return;
+    if (!m_desk.movement() || m_desk.busy())
+        co_return;
+    const QList<localbackend::HttpRequest> log = m_standIn.requests();
+    const quint64 after = log.isEmpty() ? 0 : log.last().id;
+    const int startedAt = step();
+    QCoro::Task<void> first = m_desk.sendMovement();
+    QCoro::Task<void> second = m_desk.sendMovement();
+    co_await std::move(first);
+    co_await std::move(second);
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
+    // Held past its step, the walk went on meanwhile: a later step's retry
+    // sends the same body by right.
+    if (step() != startedAt)
+        co_return;
+    // A step's body sent again is a retry only after a fault of the walk met
+    // the first (its answer lost): then its check came first.
+    QHash<QByteArray, quint64> sent;
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.id <= after || !request.path.startsWith(kRpc + QStringLiteral("orvo_sample_"))
+            || write_fault_detail::isReadRequest(request))
+            continue;
+        const auto first = sent.constFind(request.body);
+        if (first != sent.cend() && !std::count(ledger().faulted.cbegin(), ledger().faulted.cend(), *first))
+            m_screenFaults.push_back({WalkRule::once, QStringLiteral("a movement's step sent twice by one double press: ")
+                                                          + request.path.mid(kRpc.size())});
+        sent.insert(request.body, request.id);
+    }
+}
+
+SamplesWalkStore::MovementDraw SamplesWalkStore::drawMovement(WalkRandom &r)
+{
+    MovementDraw draw;
+    draw.loan = r.below(1000);
+    draw.unit = r.below(1000);
+    draw.kind = r.below(1000);
+    draw.note = drawText(r, true);
+    static const QStringList holds{QStringLiteral("damage"), QStringLiteral("discrepancy"), QStringLiteral("loss")};
+    draw.holdKind = holds.at(r.below(3));
+    return draw;
+}
+
+QCoro::Task<bool> SamplesWalkStore::reviewMovement(MovementDraw draw)
+{
+    if (m_desk.loansPending())
+        co_return false;
     QCoro::Task<bool> leaving = leaveSheet();
     if (!co_await std::move(leaving))
-        co_return;
+        co_return false;
     QCoro::Task<bool> going = m_screens.goTo(SamplesArea::loans);
     if (!co_await std::move(going))
-        co_return;
+        co_return false;
     const std::optional<QList<SamplesLoan>> &loans = m_desk.loans().value();
     if (!loans || loans->isEmpty() || m_desk.busy())
-        co_return;
-    const SamplesLoan loan = loans->at(loanDraw % loans->size());
+        co_return false;
+    const SamplesLoan loan = loans->at(draw.loan % loans->size());
     if (loan.units.isEmpty())
-        co_return;
+        co_return false;
     // A review left open is cancelled first.
     m_screens.press(m_screens.button(QStringLiteral("cancelMovement")));
     if (m_desk.selectedLoan() != loan.loanId) {
         if (!m_screens.clickLoan(loan.loanId) || m_desk.selectedLoan() != loan.loanId)
-            co_return;
+            co_return false;
         m_loanChoice = LoanChoice{loan.loanId, step()};
     }
-    const QUuid unitId = loan.units.at(unitDraw % loan.units.size()).unitId;
+    const QUuid unitId = loan.units.at(draw.unit % loan.units.size()).unitId;
     SamplesLoanUnitRow *row = m_screens.loans() ? unitRow(*m_screens.loans(), unitId) : nullptr;
     if (!row || !row->isEnabled())
-        co_return;
+        co_return false;
     row->click();
     QCoreApplication::processEvents();
     const QList<SamplesLoanAction> offered = m_desk.movementOptions().options;
     if (offered.isEmpty())
-        co_return;
-    const QString kind = offered.at(kindDraw % offered.size()).kind;
+        co_return false;
+    const QString kind = offered.at(draw.kind % offered.size()).kind;
     if (!m_screens.press(m_screens.button(QStringLiteral("movement:") + kind)))
-        co_return;
+        co_return false;
     QCoreApplication::processEvents();
     if (kind == u"hold" || kind == u"loss")
-        m_screens.type(m_screens.frame()->findChild<QLineEdit *>(QStringLiteral("movementNote")), note);
+        m_screens.type(m_screens.frame()->findChild<QLineEdit *>(QStringLiteral("movementNote")), draw.note);
     if (kind == u"hold")
-        m_screens.choose(m_screens.frame()->findChild<QComboBox *>(QStringLiteral("holdKind")), holdKind);
-    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("confirmMovement")), twice, 100);
-    co_await std::move(sending);
+        m_screens.choose(m_screens.frame()->findChild<QComboBox *>(QStringLiteral("holdKind")), draw.holdKind);
+    co_return true;
 }
 
 // The review's "Retry the same movement".

@@ -152,6 +152,8 @@ std::vector<WalkAction> SamplesWalkStore::operatorActions()
         [this] { return !m_desk.busy() && m_desk.hasOperation(QStringLiteral("request:context:")); });
     add(F::loans, "move", [this](WalkRandom &r) { return move(r); },
         [this] { return !m_desk.busy() && !(m_desk.movement() && m_desk.movement()->sent); });
+    add(F::loans, "move-twice-in-one-turn", [this](WalkRandom &r) { return moveTwiceInOneTurn(r); },
+        [this] { return !m_desk.busy() && !(m_desk.movement() && m_desk.movement()->sent); });
     add(F::loans, "move-again", [this](WalkRandom &) { return moveAgain(); },
         [this] { return !m_desk.busy() && m_desk.movement() && m_desk.movement()->sent; });
     add(F::loans, "click-loan", [this](WalkRandom &r) { return clickLoan(r); }, {});

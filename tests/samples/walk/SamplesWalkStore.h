@@ -222,6 +222,21 @@ private:
     QCoro::Task<void> replyAgain();
     int replies(const QUuid &requestId, const QString &text) const;
     QCoro::Task<void> move(WalkRandom &r);
+    QCoro::Task<void> moveTwiceInOneTurn(WalkRandom &r);
+    // What a movement's review is drawn with: the loan, the unit, the kind
+    // (each an index into what is offered then), a note and a hold's kind.
+    struct MovementDraw
+    {
+        int loan = 0;
+        int unit = 0;
+        int kind = 0;
+        QString note;
+        QString holdKind;
+    };
+    MovementDraw drawMovement(WalkRandom &r);
+    // The loan's unit ticked and the drawn review opened and filled on
+    // screen: whether its send may be pressed.
+    QCoro::Task<bool> reviewMovement(MovementDraw draw);
     QCoro::Task<void> moveAgain();
     QCoro::Task<void> openLoanElsewhere(WalkRandom &r);
     QCoro::Task<void> clickLoan(WalkRandom &r);

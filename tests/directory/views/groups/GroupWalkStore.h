@@ -46,6 +46,10 @@ struct GroupPress
     // Ended without a word of its own: its sheet was closed under it, or a
     // delete's outcome took the store's one line meanwhile.
     bool unjudged = false;
+    // A create the stand-in made before its answer was lost, ended in the
+    // step it began, every read of the groups after it answered: its check
+    // read what proves it.
+    bool provable = false;
 };
 
 // A person added to a group or taken out: whether the stand-in held them
@@ -68,9 +72,10 @@ struct MembersPress
 class GroupWalkStore final : public WalkStore
 {
 public:
-    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory)
+    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory, StandIn &standIn)
         : m_store(store)
         , m_directory(std::move(directory))
+        , m_standIn(standIn)
     {
     }
 
@@ -116,6 +121,7 @@ public:
              [this] { return !m_store.groups().isEmpty(); }},
             {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, open},
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
+            {QStringLiteral("save-lost"), [this](WalkRandom &r) { return pressLost(r); }, open},
             {QStringLiteral("close"), [this](WalkRandom &) { return closeSheet(); }, open},
             {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
@@ -331,6 +337,8 @@ private:
         press->typedDescription =
             m_typedDescription && (!m_editing || press->description != m_editing->description.value_or(QString()));
         press->step = step();
+        const std::size_t answeredFrom = ledger().answered.size();
+        const std::size_t readsFrom = ledger().reads.size();
         press->what = press->groupId ? QStringLiteral("the edit of %1").arg(*press->groupId)
                                      : QStringLiteral("the new group \"%1\"").arg(press->name);
         if (!press->groupId && !m_createNames.contains(press->name))
@@ -352,6 +360,8 @@ private:
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
             co_await std::move(turn);
         }
+        if (!press->groupId && press->step == step())
+            press->provable = createMadeAndCheckable(press->name, answeredFrom, readsFrom);
         // The store has one error line: once a later press went out, what it
         // says is that press's outcome, not this one's.
         if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
@@ -363,6 +373,41 @@ private:
         // The dialog closes the sheet that saved.
         if (press->saved && m_sheet.get() == sheet)
             m_sheet.reset();
+    }
+
+    // The save pressed with its answer lost after the stand-in made the
+    // change (dropped, or a gateway's time-out); a sheet left open is
+    // pressed again, as typed.
+    QCoro::Task<void> pressLost(WalkRandom &random)
+    {
+        using localbackend::Fault;
+        const bool dropped = random.chance(50);
+        const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(
+            m_editing ? DirectoryService::kUpdateGroupProcedure : DirectoryService::kCreateGroupProcedure));
+        const quint64 fault = m_standIn.addFault(
+            write, dropped ? Fault::applyThenDrop()
+                           : Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+        GroupFormSheet *sheet = m_sheet.get();
+        QCoro::Task<void> pressing = press(false);
+        co_await std::move(pressing);
+        m_standIn.removeFault(fault);
+        if (sheet && m_sheet.get() == sheet) {
+            QCoro::Task<void> again = press(false);
+            co_await std::move(again);
+        }
+    }
+
+    // The stand-in made the create of `name` (an answer from `from` on) and
+    // answered every read of the groups after it (from `readsFrom` on).
+    bool createMadeAndCheckable(const QString &name, std::size_t from, std::size_t readsFrom) const
+    {
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path.endsWith(QLatin1String(DirectoryService::kCreateGroupProcedure)) && a.status >= 200
+                && a.status < 300 && walkHoldsText(a.body.value(QStringLiteral("p_name")), name))
+                return ledger().readAnsweredAfter(i, QLatin1String(DirectoryService::kPageProcedure), readsFrom);
+        }
+        return false;
     }
 
     // A person added to a group, or taken out of it, as the group's record
@@ -477,6 +522,10 @@ private:
                                                   [&](const ColleagueChange &c) { return c.step >= press.step; });
             if (press.saved && !renamedSince)
                 checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
+            // Made, and its check read the groups: never "cannot tell".
+            else if (press.shown.kind == ShownOutcome::Kind::unclear && press.provable && !renamedSince)
+                checks.fail(WalkRule::shownIsTrue, press.what + QStringLiteral(" ended unclear (") + press.shown.text
+                                                       + QStringLiteral("), though the stand-in made it and answered its check's reads"));
             else if (press.shown.kind == ShownOutcome::Kind::failure)
                 checks.expect(WalkRule::shownIsTrue, press.madeWhenShown == 0,
                               press.what + QStringLiteral(" made, and shown not made: ") + press.shown.text);
@@ -525,6 +574,7 @@ private:
 
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    StandIn &m_standIn;
     std::unique_ptr<GroupsView> m_page;
     std::unique_ptr<GroupDetailView> m_detail;
     std::unique_ptr<GroupFormSheet> m_sheet;

@@ -26,7 +26,7 @@ class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterf
 
 TEST_P(GroupWalkTest, HoldsTheSixRules)
 {
-    GroupWalkStore walked(*store, directory);
+    GroupWalkStore walked(*store, directory, standIn);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
@@ -45,7 +45,7 @@ class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamI
 
 TEST_P(GroupWalkTraceTest, Holds)
 {
-    GroupWalkStore walked(*store, directory);
+    GroupWalkStore walked(*store, directory, standIn);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
@@ -92,6 +92,10 @@ const FoundTrace kFoundTraces[] = {
      "op:save; inside:edit-group@create; op:new-group; op:delete-group; net:ServerErrorNotApplied@delete; "
      "op:new-group; net:AppliedThenReadFails@create; op:save; op:new-group; session:signInRequired; op:reload; "
      "op:reload; op:save-twice; op:new-group"},
+    // A new group with a padded description, its answer lost after it was
+    // made: the check reads the groups and finds it as the stand-in keeps
+    // it (trimmed), so the sheet closes saved.
+    {"APaddedCreateLostAfterItWasMadeIsFound", "seed 2: op:new-group; op:save-lost"},
     // The session paused with the sheet open: its save stayed on, saying nothing.
     {"SaveOffWhilePaused", "seed 28: op:new-group; session:recovering"},
     // Read-only with an edit open: the same.
