@@ -68,6 +68,7 @@ protected:
         made.applied = [this] { return linksMade(); };
         made.shown = [this] { return shownFromErrorText(lastFailure); };
         made.saysNoBody = QByteArray("false");
+        made.anotherChange = [this] { colleagueAddsLink(); };
         return made;
     }
 

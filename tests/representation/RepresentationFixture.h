@@ -89,6 +89,51 @@ protected:
     static QString endProcedure() { return QString::fromLatin1(RepresentationSectionModel::kEndProcedure); }
     void restoreStandIn() { localbackend::DirectoryStandIn::install(standIn.backend(), directory); }
 
+    // Another operator's changes of the person's representation, made
+    // straight on the stand-in as their own writes leave it: the manager
+    // link's scope changed (the link a revision on), or a link of their own
+    // added beside it.
+    void colleagueRescopesManager()
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QJsonObject link = links.at(i).toObject();
+            if (link.value(QStringLiteral("id")).toString() != uuidText(linkId).toLower())
+                continue;
+            link.insert(QStringLiteral("scope"), QStringLiteral("Worldwide"));
+            link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
+            links.replace(i, link);
+        }
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+    }
+    void colleagueAddsLink()
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        links.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
+                                 {QStringLiteral("revision"), 1},
+                                 {QStringLiteral("capacity"), QStringLiteral("agent")},
+                                 {QStringLiteral("scope"), QStringLiteral("Nordics")},
+                                 {QStringLiteral("person"),
+                                  QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                                              {QStringLiteral("name"), QStringLiteral("Asha Vey")},
+                                              {QStringLiteral("email"), QStringLiteral("asha@vey.test")}}}});
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+    }
+    // Whether the manager link, where it is still held, has the colleague's scope.
+    bool managerScopeKept() const
+    {
+        for (const QJsonValue &link : directory->representations.value(uuidText(contact).toLower())
+                                          .value(QStringLiteral("links"))
+                                          .toArray())
+            if (link.toObject().value(QStringLiteral("id")).toString() == uuidText(linkId).toLower())
+                return link.toObject().value(QStringLiteral("scope")).toString() == QLatin1String("Worldwide");
+        return true;
+    }
+
     QUuid contact;
     QUuid linkId;
     int changedCalls = 0;
