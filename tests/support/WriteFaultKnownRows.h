@@ -50,9 +50,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "ActivateStdMembers,DeactivateStdMembers,RemoveStdHero,SaveStdHero,SendCancellationEmails,"
          "SendGuestReminder,SendNewDateEmail,SendReminders,SendSaveTheDate",
          kNoOtherOperatorsChange},
-        {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "LinkExistingContact",
-         kNoOtherOperatorsChange},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddEvidenceSheet,AddEvidenceSheetUpload,CreateCaptureJobSheet,EditEvidenceSheet,EvidenceRemoval,"
          "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
@@ -65,16 +62,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"Overview/OverviewWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ClockSettingsSave,LayoutReset,LayoutSave,ScreenDone,ScreenDoneThenDoneAgain,"
          "ScreenDoneThenEditCancel,ScreenResetConfirm,SeasonFilterSave",
-         kNoOtherOperatorsChange},
-        {"Relationships/RelationshipWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,"
-         "LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,"
-         "PageNoteDelete,PageNoteEdit,PageOpportunityArchive,PageOpportunityRestore,PerformBrandCreate,"
-         "RepresentativeAdd,StoryOpportunitiesLink,SubmitLeadOwner,SubmitLeadStage,SubmitLeadStep,"
-         "SubmitLeadStepUndone,SubmitLeadTier,TalentLinkDirectory,TalentSaveDirectory",
-         kNoOtherOperatorsChange},
-        {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
          kNoOtherOperatorsChange},
         {"SeatingSaves/SeatingSaveWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ElementCapacity,ElementEndSeats,MoveElement",
