@@ -122,21 +122,27 @@ protected:
                                               {QStringLiteral("email"), QStringLiteral("asha@vey.test")}}}});
         record.insert(QStringLiteral("links"), links);
         ++directory->relationshipVersion;
+        colleagueLinked = true;
     }
-    // Whether the manager link, where it is still held, has the colleague's scope.
-    bool managerScopeKept() const
+    // Whether the colleague's link, once added, is still held once: the
+    // operator's link goes in beside it.
+    bool colleagueLinkKept() const
     {
+        if (!colleagueLinked)
+            return true;
+        int held = 0;
         for (const QJsonValue &link : directory->representations.value(uuidText(contact).toLower())
                                           .value(QStringLiteral("links"))
                                           .toArray())
-            if (link.toObject().value(QStringLiteral("id")).toString() == uuidText(linkId).toLower())
-                return link.toObject().value(QStringLiteral("scope")).toString() == QLatin1String("Worldwide");
-        return true;
+            held += link.toObject().value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString()
+                    == QLatin1String("Asha Vey");
+        return held == 1;
     }
 
     QUuid contact;
     QUuid linkId;
     int changedCalls = 0;
+    bool colleagueLinked = false;
 };
 
 // The link editor over a section of that person.

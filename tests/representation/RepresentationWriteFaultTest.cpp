@@ -127,6 +127,10 @@ const std::vector<ReprRow> &RepresentationWriteFaultTest::rows()
         {"LinkRepresentative", [](ReprT &t) {
              WriteFaultRow row = t.editorRow(false);
              row.anotherChange = [&t] { t.colleagueAddsLink(); };
+             row.applied = [&t] {
+                 EXPECT_TRUE(t.colleagueLinkKept()) << "the colleague's link is lost";
+                 return t.linksNamed(QStringLiteral("Theo Brandt"));
+             };
              return row;
          }},
         {"ChangeAgent", [](ReprT &t) {
