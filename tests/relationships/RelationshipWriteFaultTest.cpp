@@ -5,6 +5,7 @@
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "relationships/RelationshipDirectoryStore.h"
@@ -151,6 +152,66 @@ protected:
         return made;
     }
 
+    // Another operator's change of a record, made straight on the stand-in
+    // as their own write leaves it: one field set, the record a revision on.
+    // The operator's write, made after it, must leave that field as the
+    // colleague set it (a deleted record takes it with it).
+    void colleagueChanges(QList<QJsonObject> &rows, const QString &id, const char *field, const QJsonValue &value,
+                          const char *revision = "revision")
+    {
+        QJsonObject *stored = localbackend::procedure_kit::rowWithId(rows, id);
+        ASSERT_TRUE(stored) << "no record " << id.toStdString();
+        stored->insert(QLatin1String(field), value);
+        stored->insert(QLatin1String(revision), stored->value(QLatin1String(revision)).toInteger(1) + 1);
+        colleagueKept = [&rows, id, field, value] {
+            const QJsonObject *now = localbackend::procedure_kit::rowWithId(rows, id);
+            return !now || now->value(QLatin1String(field)) == value;
+        };
+    }
+    // The row, with a colleague's change of the record its write changes.
+    WriteFaultRow changedMeanwhile(WriteFaultRow made, std::function<void()> change)
+    {
+        made.anotherChange = std::move(change);
+        made.applied = [this, counted = made.applied] {
+            if (colleagueKept && !colleagueKept() && !colleagueLost) {
+                colleagueLost = true;
+                ADD_FAILURE() << "the operator's write went over the colleague's change";
+            }
+            return counted();
+        };
+        return made;
+    }
+    WriteFaultRow onLead(WriteFaultRow made)
+    {
+        return changedMeanwhile(std::move(made), [this] {
+            colleagueChanges(data->opportunities, kRelFaultLead, "title", QStringLiteral("Cover, retitled by a colleague"));
+        });
+    }
+    // The talent's relationship, tiered by a colleague.
+    WriteFaultRow onTalent(WriteFaultRow made)
+    {
+        return changedMeanwhile(std::move(made), [this] {
+            colleagueChanges(data->relationships, kRelFaultTalent, "classification", QStringLiteral("T3"));
+        });
+    }
+    // An update only its author may change: changed by that author at
+    // another desk (the operator's own account, a second session).
+    WriteFaultRow onNote(WriteFaultRow made)
+    {
+        return changedMeanwhile(std::move(made), [this] {
+            colleagueChanges(data->events, kRelFaultNote, "title", QStringLiteral("Fault row note, retitled elsewhere"),
+                             "note_revision");
+            // An update's edit sends its whole text: once the author has
+            // seen the newer one, saving theirs replaces it by design.
+            colleagueKept = nullptr;
+        });
+    }
+    WriteFaultRow nobodyHolds(WriteFaultRow made, const char *record)
+    {
+        made.makesRecordNobodyHolds = record;
+        return made;
+    }
+
     QCoro::Task<void> createBrand()
     {
         QCoro::Task<bool> performing = relationships().perform(
@@ -182,13 +243,11 @@ protected:
             co_await std::move(waiting);
         }
     }
-    int stepsMade() const
-    {
-        for (const QJsonObject &lead : data->opportunities)
-            if (lead.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return int(lead.value(QStringLiteral("revision")).toInteger() - 4);
-        return 0;
-    }
+    int stepsMade() const { return operationsApplied(); }
+    // How many of the operator's operations the stand-in applied (one
+    // receipt each): a colleague's change moves a revision on but leaves no
+    // receipt, so it is never counted as the operator's.
+    int operationsApplied() const { return int(data->receipts.size()); }
     // The lead controls' quiet writes, with the payloads the controls build
     // from the lead and relationship the store shows.
     QCoro::Task<void> submitted(QString action, EditorialJSON::Object payload)
@@ -204,16 +263,14 @@ protected:
     {
         for (const QJsonObject &lead : data->opportunities)
             if (lead.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return lead.value(QLatin1String(field)) == sent ? int(lead.value(QStringLiteral("revision")).toInteger() - 4) : 0;
+                return lead.value(QLatin1String(field)) == sent ? operationsApplied() : 0;
         return 0;
     }
     int tierReadsBack(const QString &sent) const
     {
         for (const QJsonObject &row : data->relationships)
             if (row.value(QStringLiteral("id")).toString() == kRelFaultRelationship)
-                return row.value(QStringLiteral("classification")).toString() == sent
-                           ? int(row.value(QStringLiteral("revision")).toInteger() - 1)
-                           : 0;
+                return row.value(QStringLiteral("classification")).toString() == sent ? operationsApplied() : 0;
         return 0;
     }
 
@@ -338,19 +395,13 @@ protected:
         return performed(QString::fromLatin1(action), sheet.payload(*sheet.selection()));
     }
     // Every applied lead write moves the lead's revision on once.
-    int leadWritesApplied() const
-    {
-        for (const QJsonObject &row : data->opportunities)
-            if (row.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return int(row.value(QStringLiteral("revision")).toInteger() - 4);
-        return 0;
-    }
+    int leadWritesApplied() const { return operationsApplied(); }
 
     int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
     {
         for (const QJsonObject &row : rows)
             if (row.value(QStringLiteral("id")).toString() == id)
-                return int(row.value(QStringLiteral("revision")).toInteger() - 1);
+                return operationsApplied();
         return 0;
     }
     int linksMade() const
@@ -466,7 +517,7 @@ protected:
         for (const QJsonObject &row : data->events)
             if (row.value(QStringLiteral("id")).toString() == kRelFaultNote)
                 return row.value(QStringLiteral("detail")).toString() == QLatin1String("Fault row note, corrected")
-                           ? int(row.value(QStringLiteral("note_revision")).toInteger() - 1)
+                           ? operationsApplied()
                            : 0;
         return 0;
     }
@@ -499,15 +550,16 @@ protected:
     {
         for (const QJsonObject &row : data->opportunities)
             if (row.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return row.value(QStringLiteral("archived")).toBool() == archived
-                           ? int(row.value(QStringLiteral("revision")).toInteger() - 4)
-                           : 0;
+                return row.value(QStringLiteral("archived")).toBool() == archived ? operationsApplied() : 0;
         return 0;
     }
 
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
     std::unique_ptr<TovelTalentDirectoryForm> talent;
     std::unique_ptr<RelationshipPageState> page;
+    // Whether a colleague's change is still on its record.
+    std::function<bool()> colleagueKept;
+    bool colleagueLost = false;
     // The lead's step starts done (for the undo row).
     bool leadStepDone = false;
 };
@@ -517,38 +569,52 @@ using T = RelationshipWriteFaultTest;
 const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<T>> table{
-        {"PerformBrandCreate", [](T &t) { return t.row([&t] { return t.createBrand(); }, [&t] { return t.brandsMade(); }); }},
-        {"SubmitLeadStep", [](T &t) { return t.row([&t] { return t.completeStep(); }, [&t] { return t.leadReadsBack("next_step_completed", true); }); }},
+        {"PerformBrandCreate", [](T &t) { return t.nobodyHolds(t.row([&t] { return t.createBrand(); }, [&t] { return t.brandsMade(); }), "a new brand of the library"); }},
+        {"SubmitLeadStep", [](T &t) { return t.onLead(t.row([&t] { return t.completeStep(); }, [&t] { return t.leadReadsBack("next_step_completed", true); })); }},
         {"SubmitLeadStepUndone", [](T &t) {
              t.leadStepDone = true;
-             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(t.shownLead(), false)); },
-                          [&t] { return t.leadReadsBack("next_step_completed", false); });
+             return t.onLead(t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(t.shownLead(), false)); },
+                          [&t] { return t.leadReadsBack("next_step_completed", false); }));
          }},
         {"SubmitLeadStage", [](T &t) {
-             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stage(t.shownLead(), QStringLiteral("approached"))); },
-                          [&t] { return t.leadReadsBack("stage", QStringLiteral("approached")); });
+             return t.onLead(t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stage(t.shownLead(), QStringLiteral("approached"))); },
+                          [&t] { return t.leadReadsBack("stage", QStringLiteral("approached")); }));
          }},
         {"SubmitLeadOwner", [](T &t) {
-             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::owner(t.shownLead(), QUuid(kRelFaultOwner))); },
-                          [&t] { return t.leadReadsBack("owner_id", kRelFaultOwner); });
+             return t.onLead(t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::owner(t.shownLead(), QUuid(kRelFaultOwner))); },
+                          [&t] { return t.leadReadsBack("owner_id", kRelFaultOwner); }));
          }},
         {"SubmitLeadTier", [](T &t) {
-             return t.row([&t] {
+             return t.changedMeanwhile(t.row([&t] {
                  return t.submitted(QStringLiteral("relationship_edit"),
                                     lead_writes::tier(t.relationships().data()->relationships.first(), QStringLiteral("T1")));
-             }, [&t] { return t.tierReadsBack(QStringLiteral("T1")); });
+             }, [&t] { return t.tierReadsBack(QStringLiteral("T1")); }), [&t] {
+                 t.colleagueChanges(t.data->relationships, kRelFaultRelationship, "owner_id", kRelFaultOwner);
+             });
          }},
-        {"BrandEdit", [](T &t) { return t.row([&t] { return t.editBrand(); }, [&t] { return t.revisionsOf(t.data->brands, kRelFaultBrand); }); }},
-        {"BrandArchive", [](T &t) { return t.row([&t] { return t.archiveAgency(); }, [&t] { return t.revisionsOf(t.data->agencies, kRelFaultAgency); }); }},
-        {"AssociationAdd", [](T &t) { return t.row([&t] { return t.linkPerson(); }, [&t] { return t.linksMade(); }); }},
-        {"AssociationClassify", [](T &t) { return t.row([&t] { return t.classifyLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
-        {"RepresentativeAdd", [](T &t) { return t.row([&t] { return t.addRepresentative(); }, [&t] { return int(t.data->representatives.size()); }); }},
-        {"AssociationEnd", [](T &t) { return t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
-        {"OpportunityCreate", [](T &t) { return t.row([&t] { return t.createLead(); }, [&t] { return t.leadsMade(); }); }},
-        {"OpportunityEdit", [](T &t) { return t.row([&t] { return t.editLead(); }, [&t] { return t.stepsMade(); }); }},
-        {"LeadEventAdd", [](T &t) { return t.row([&t] { return t.recordLeadUpdate(); }, [&t] { return t.leadWritesApplied(); }); }},
-        {"LeadDevelopStory", [](T &t) { return t.row([&t] { return t.developLeadStory(); }, [&t] { return t.leadWritesApplied(); }); }},
-        {"LeadStoryLink", [](T &t) { return t.row([&t] { return t.linkLeadStory("story_link"); }, [&t] { return t.leadWritesApplied(); }); }},
+        {"BrandEdit", [](T &t) {
+             return t.changedMeanwhile(t.row([&t] { return t.editBrand(); }, [&t] { return t.revisionsOf(t.data->brands, kRelFaultBrand); }),
+                                       [&t] { t.colleagueChanges(t.data->brands, kRelFaultBrand, "annual_partner", true); });
+         }},
+        {"BrandArchive", [](T &t) {
+             return t.changedMeanwhile(t.row([&t] { return t.archiveAgency(); }, [&t] { return t.revisionsOf(t.data->agencies, kRelFaultAgency); }),
+                                       [&t] { t.colleagueChanges(t.data->agencies, kRelFaultAgency, "website", QStringLiteral("https://agency.example")); });
+         }},
+        {"AssociationAdd", [](T &t) { return t.nobodyHolds(t.row([&t] { return t.linkPerson(); }, [&t] { return t.linksMade(); }), "a new link of the person to the brand"); }},
+        {"AssociationClassify", [](T &t) {
+             return t.changedMeanwhile(t.row([&t] { return t.classifyLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }),
+                                       [&t] { t.colleagueChanges(t.data->agencyAssociations, kRelFaultLink, "role_title", QStringLiteral("Booker")); });
+         }},
+        {"RepresentativeAdd", [](T &t) { return t.nobodyHolds(t.row([&t] { return t.addRepresentative(); }, [&t] { return int(t.data->representatives.size()); }), "a new representative of the talent"); }},
+        {"AssociationEnd", [](T &t) {
+             return t.changedMeanwhile(t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }),
+                                       [&t] { t.colleagueChanges(t.data->agencyAssociations, kRelFaultLink, "role_title", QStringLiteral("Booker")); });
+         }},
+        {"OpportunityCreate", [](T &t) { return t.nobodyHolds(t.row([&t] { return t.createLead(); }, [&t] { return t.leadsMade(); }), "a new lead"); }},
+        {"OpportunityEdit", [](T &t) { return t.onLead(t.row([&t] { return t.editLead(); }, [&t] { return t.stepsMade(); })); }},
+        {"LeadEventAdd", [](T &t) { return t.onLead(t.row([&t] { return t.recordLeadUpdate(); }, [&t] { return t.leadWritesApplied(); })); }},
+        {"LeadDevelopStory", [](T &t) { return t.onLead(t.row([&t] { return t.developLeadStory(); }, [&t] { return t.leadWritesApplied(); })); }},
+        {"LeadStoryLink", [](T &t) { return t.onLead(t.row([&t] { return t.linkLeadStory("story_link"); }, [&t] { return t.leadWritesApplied(); })); }},
         {"LeadStoryUnlink", [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.linkLeadStory("story_unlink"); }, [&t] { return t.leadWritesApplied(); });
              made.prepare = [&t] {
@@ -556,28 +622,31 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
                  t.data->opportunities.first().insert(QStringLiteral("story_ids"), QJsonArray{kRelFaultContact});
                  EXPECT_TRUE(await(t.relationships().refresh(), kStandInFinishes));
              };
-             return made;
+             return t.onLead(std::move(made));
          }},
-        {"TalentSaveDirectory", [](T &t) { return t.row([&t] { return t.saveTalent(); }, [&t] { return t.talentsInDirectory(); }); }},
-        {"TalentLinkDirectory", [](T &t) { return t.row([&t] { return t.linkTalent(); }, [&t] { return t.talentsInDirectory(); }); }},
+        {"TalentSaveDirectory", [](T &t) { return t.onTalent(t.row([&t] { return t.saveTalent(); }, [&t] { return t.talentsInDirectory(); })); }},
+        {"TalentLinkDirectory", [](T &t) { return t.onTalent(t.row([&t] { return t.linkTalent(); }, [&t] { return t.talentsInDirectory(); })); }},
         {"StoryOpportunitiesLink", [](T &t) {
-             return t.row([&t] { return t.performed(QStringLiteral("story_link"), TovelStoryOpportunities::linkPayload(t.shownLead(), kRelFaultStory)); },
-                          [&t] { return t.stepsMade(); });
+             return t.onLead(t.row([&t] { return t.performed(QStringLiteral("story_link"), TovelStoryOpportunities::linkPayload(t.shownLead(), kRelFaultStory)); },
+                                   [&t] { return t.stepsMade(); }));
          }},
-        {"PageGeneralUpdate", [](T &t) { return t.row([&t] { return t.postGeneralUpdate(); }, [&t] { return t.generalUpdatesPosted(); }); }},
+        {"PageGeneralUpdate", [](T &t) {
+             return t.nobodyHolds(t.row([&t] { return t.postGeneralUpdate(); }, [&t] { return t.generalUpdatesPosted(); }),
+                                  "a new general update in the relationship's history");
+         }},
         {"PageNoteEdit", [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.editNote(); }, [&t] { return t.noteEditsApplied(); });
              made.prepare = [&t] { t.prepareNote(); };
              made.typed = [&t] { return t.leadPage().noteBody(); };
              made.typedText = QStringLiteral("Fault row note, corrected");
-             return made;
+             return t.onNote(std::move(made));
          }},
         {"PageNoteDelete", [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.deleteNote(); }, [&t] { return t.notesDeleted(); });
              made.prepare = [&t] { t.prepareNote(); };
-             return made;
+             return t.onNote(std::move(made));
          }},
-        {"PageOpportunityArchive", [](T &t) { return t.row([&t] { return t.archiveOrRestoreLead(); }, [&t] { return t.leadArchivedAs(true); }); }},
+        {"PageOpportunityArchive", [](T &t) { return t.onLead(t.row([&t] { return t.archiveOrRestoreLead(); }, [&t] { return t.leadArchivedAs(true); })); }},
         {"PageOpportunityRestore", [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.archiveOrRestoreLead(); }, [&t] { return t.leadArchivedAs(false); });
              made.prepare = [&t] {
@@ -585,7 +654,7 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
                  t.data->opportunities.first().insert(QStringLiteral("archived"), true);
                  EXPECT_TRUE(await(t.relationships().refresh(), kStandInFinishes));
              };
-             return made;
+             return t.onLead(std::move(made));
          }},
     };
     return table;

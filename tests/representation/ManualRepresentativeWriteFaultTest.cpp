@@ -65,9 +65,13 @@ protected:
         made.request = StandIn::rpcMatch(QString::fromLatin1(RepresentationSectionModel::kLinkProcedure));
         made.prepare = [this] { prepare(); };
         made.start = [this] { return linkPicked(); };
-        made.applied = [this] { return linksMade(); };
+        made.applied = [this] {
+            EXPECT_TRUE(colleagueLinkKept()) << "the colleague's link is lost";
+            return linksMade();
+        };
         made.shown = [this] { return shownFromErrorText(lastFailure); };
         made.saysNoBody = QByteArray("false");
+        made.anotherChange = [this] { colleagueAddsLink(); };
         return made;
     }
 

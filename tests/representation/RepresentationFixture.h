@@ -89,9 +89,60 @@ protected:
     static QString endProcedure() { return QString::fromLatin1(RepresentationSectionModel::kEndProcedure); }
     void restoreStandIn() { localbackend::DirectoryStandIn::install(standIn.backend(), directory); }
 
+    // Another operator's changes of the person's representation, made
+    // straight on the stand-in as their own writes leave it: the manager
+    // link's scope changed (the link a revision on), or a link of their own
+    // added beside it.
+    void colleagueRescopesManager()
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QJsonObject link = links.at(i).toObject();
+            if (link.value(QStringLiteral("id")).toString() != uuidText(linkId).toLower())
+                continue;
+            link.insert(QStringLiteral("scope"), QStringLiteral("Worldwide"));
+            link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
+            links.replace(i, link);
+        }
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+    }
+    void colleagueAddsLink()
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        links.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
+                                 {QStringLiteral("revision"), 1},
+                                 {QStringLiteral("capacity"), QStringLiteral("agent")},
+                                 {QStringLiteral("scope"), QStringLiteral("Nordics")},
+                                 {QStringLiteral("person"),
+                                  QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                                              {QStringLiteral("name"), QStringLiteral("Asha Vey")},
+                                              {QStringLiteral("email"), QStringLiteral("asha@vey.test")}}}});
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+        colleagueLinked = true;
+    }
+    // Whether the colleague's link, once added, is still held once: the
+    // operator's link goes in beside it.
+    bool colleagueLinkKept() const
+    {
+        if (!colleagueLinked)
+            return true;
+        int held = 0;
+        for (const QJsonValue &link : directory->representations.value(uuidText(contact).toLower())
+                                          .value(QStringLiteral("links"))
+                                          .toArray())
+            held += link.toObject().value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString()
+                    == QLatin1String("Asha Vey");
+        return held == 1;
+    }
+
     QUuid contact;
     QUuid linkId;
     int changedCalls = 0;
+    bool colleagueLinked = false;
 };
 
 // The link editor over a section of that person.

@@ -121,10 +121,23 @@ const std::vector<ReprRow> &RepresentationWriteFaultTest::rows()
                      return shownFromErrorText(shown.error());
                  return shown.record() && shown.record()->links.isEmpty() ? ShownOutcome::success() : ShownOutcome();
              };
+             row.anotherChange = [&t] { t.colleagueRescopesManager(); };
              return row;
          }},
-        {"LinkRepresentative", [](ReprT &t) { return t.editorRow(false); }},
-        {"ChangeAgent", [](ReprT &t) { return t.editorRow(true); }},
+        {"LinkRepresentative", [](ReprT &t) {
+             WriteFaultRow row = t.editorRow(false);
+             row.anotherChange = [&t] { t.colleagueAddsLink(); };
+             row.applied = [&t] {
+                 EXPECT_TRUE(t.colleagueLinkKept()) << "the colleague's link is lost";
+                 return t.linksNamed(QStringLiteral("Theo Brandt"));
+             };
+             return row;
+         }},
+        {"ChangeAgent", [](ReprT &t) {
+             WriteFaultRow row = t.editorRow(true);
+             row.anotherChange = [&t] { t.colleagueRescopesManager(); };
+             return row;
+         }},
     };
     return table;
 }

@@ -47,9 +47,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
          "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
          kNoOtherOperatorsChange},
-        {"ManualRepresentative/ManualLinkWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "LinkExistingContact",
-         kNoOtherOperatorsChange},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddEvidenceSheet,AddEvidenceSheetUpload,CreateCaptureJobSheet,EditEvidenceSheet,EvidenceRemoval,"
          "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
@@ -58,16 +55,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
         {"Outcomes/OutcomesWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "CaptureRun,CreateJob,EvidenceAdd,EvidenceDelete,EvidenceNoteCleared,EvidenceUpdate,JobStatus,"
          "ReportNote,ReviewDecision",
-         kNoOtherOperatorsChange},
-        {"Relationships/RelationshipWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,"
-         "LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,"
-         "PageNoteDelete,PageNoteEdit,PageOpportunityArchive,PageOpportunityRestore,PerformBrandCreate,"
-         "RepresentativeAdd,StoryOpportunitiesLink,SubmitLeadOwner,SubmitLeadStage,SubmitLeadStep,"
-         "SubmitLeadStepUndone,SubmitLeadTier,TalentLinkDirectory,TalentSaveDirectory",
-         kNoOtherOperatorsChange},
-        {"Representation/RepresentationWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
          kNoOtherOperatorsChange},
         // A colleague's invitation of the same address is taken for this desk's.
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
