@@ -409,6 +409,7 @@ TEST_P(DirectorySheetWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectorySheets, DirectorySheetWriteFaultTest, writeFaultCases(DirectorySheetWriteFaultTest::rows()),

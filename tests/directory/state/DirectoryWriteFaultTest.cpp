@@ -55,28 +55,6 @@ protected:
         co_await std::move(running);
     }
 
-    QJsonObject addInvite(const QString &email)
-    {
-        QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
-                           {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
-                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
-                           {QStringLiteral("delivery_status"), QStringLiteral("sent")},
-                           {QStringLiteral("is_expired"), false}};
-        directory->invites.append(invite);
-        return invite;
-    }
-
-    void addNetworkMember(const QString &memberId, const QString &status = QStringLiteral("none"))
-    {
-        directory->network.append(QJsonObject{{QStringLiteral("member_id"), memberId},
-                                              {QStringLiteral("display_name"), QStringLiteral("Net")},
-                                              {QStringLiteral("is_vip"), false},
-                                              {QStringLiteral("tenant_is_vip"), false},
-                                              {QStringLiteral("connection_status"), status}});
-    }
-
     // A mark the store sets at once and takes back when the write fails: on
     // is success, off again is failure, unless the notice beside it says the
     // change may have been made.
@@ -196,40 +174,6 @@ protected:
             },
             std::move(action), [this, procedure] { return once(procedure); });
     }
-
-    // Other operators' changes, made straight on the stand-in as the write's
-    // request arrives: another field of the same record, the book a version on.
-    // The member starred, wherever the book holds them.
-    void colleagueStarsMember(const QString &memberId)
-    {
-        for (QList<QJsonObject> *rows : {&directory->connections, &directory->network})
-            for (QJsonObject &row : *rows)
-                if (row.value(QStringLiteral("member_id")).toString() == memberId)
-                    row.insert(QStringLiteral("tenant_is_vip"), true);
-        if (directory->memberDetails.contains(memberId))
-            directory->memberDetails[memberId].insert(QStringLiteral("tenant_is_vip"), true);
-        ++directory->version;
-    }
-    // An upgrade of the member's connection asked for.
-    void colleagueAsksUpgrade(const QString &memberId)
-    {
-        for (QJsonObject &row : directory->connections)
-            if (row.value(QStringLiteral("member_id")).toString() == memberId)
-                row.insert(QStringLiteral("pending_active_upgrade"), true);
-        if (directory->memberDetails.contains(memberId))
-            directory->memberDetails[memberId].insert(QStringLiteral("pending_active_upgrade"), true);
-        ++directory->version;
-    }
-    // The listed invite of the row revoked.
-    void colleagueRevokesInvite()
-    {
-        for (QJsonObject &invite : directory->invites)
-            if (m_listedInvite && invite.value(QStringLiteral("invite_id")).toString() == *m_listedInvite) {
-                invite.insert(QStringLiteral("revoked_at"), QStringLiteral("2026-06-01T09:00:00Z"));
-                invite.insert(QStringLiteral("delivery_status"), QStringLiteral("revoked"));
-            }
-    }
-    std::shared_ptr<QString> m_listedInvite;
 
     void selectLegacy(const QUuid &id)
     {
@@ -661,6 +605,7 @@ TEST_P(DirectoryWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryWriteFaultTest, writeFaultCases(DirectoryWriteFaultTest::rows()),
