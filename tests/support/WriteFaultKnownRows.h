@@ -25,19 +25,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
          "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
          kNoOtherOperatorsChange},
-        {"Directory/DirectoryWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddLegacyContactToGroup,AddMemberToGroup,ArchiveLegacyContact,ConnectMember,CreateGroup,"
-         "CreateLegacyContact,CsvBulkImport,DeleteGroup,DeleteInvite,DeleteLegacyContact,DisconnectMember,"
-         "DowngradeToConfirmed,EnrichMember,IssueInvite,LegacyContactVip,LinkLegacyContact,MemberVip,"
-         "RemoveGroupMember,RemoveLegacyPhoto,RequestConnection,RequestDirectUpgrade,ResendInvite,"
-         "RestoreLegacyContact,RevokeInvite,UnlinkLegacyContact,UpdateGroup,UpdateLegacyContact,"
-         "UploadLegacyPhoto,WithdrawConnectionRequest",
-         kNoOtherOperatorsChange},
-        {"DirectorySheets/DirectorySheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddContactFromGroupPicker,BatchInvite,FormCreateContact,FormCreateContactWithPhotoAndPreferences,"
-         "FormDietaryOfNewContact,FormPhotoOfNewContact,FormRemovePhoto,FormUpdateContact,"
-         "ImportContactPhoto,InviteMail",
-         kNoOtherOperatorsChange},
         {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
          "RevokeGuestListShare,SendLegacyInvitations,WalletSwitch",

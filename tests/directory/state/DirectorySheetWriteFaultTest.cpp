@@ -146,6 +146,12 @@ protected:
         }
         return nullptr;
     }
+    // Another operator's note on the contact the form made, once it is in the book.
+    void colleagueNotesFormContact()
+    {
+        if (const QJsonObject *kept = formContact())
+            colleagueNotesLegacy(idOf(*kept));
+    }
     int formContacts() const
     {
         return int(std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [](const QJsonObject &row) {
@@ -206,6 +212,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.start = [&t, contact, result] { return t.batchInvited(*contact, result); };
              row.applied = [&t] { return t.invitesTo(QStringLiteral("lia@x.test")); };
              row.shown = [result] { return SheetT::batchShown(*result); };
+             row.makesRecordNobodyHolds = "a new invite of the contact's address";
              return row;
          }},
         {"InviteMail",
@@ -234,6 +241,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  return error->contains(QStringLiteral("could not be confirmed")) ? ShownOutcome::unclear(*error)
                                                                                   : ShownOutcome::failure(*error);
              };
+             row.anotherChange = [&t] { t.colleagueResendsInvite(t.inviteIdOf(QStringLiteral("ana@x.test"))); };
              return row;
          }},
         {"AddContactFromGroupPicker",
@@ -248,8 +256,9 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  person->contactId = SheetT::idOf(t.addLegacy(QStringLiteral("Lia")));
              };
              row.start = [&t, person, outcome] { return t.pickedGroup(*person, outcome); };
-             row.applied = [&t] { return int(t.directory->groupMembers.value(QStringLiteral("g1")).size()); };
+             row.applied = [&t, person] { return t.inGroup(QStringLiteral("g1"), uuidText(*person->contactId)); };
              row.shown = [outcome] { return shownFromOutcome(*outcome); };
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
              return row;
          }},
         {"ImportContactPhoto",
@@ -273,6 +282,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.start = [&t] { return t.store->importContactPhotos(); };
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 1 : 0; };
              row.shown = [&t] { return SheetT::photosShown(t.store->importSummary(), t.store->importError()); };
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
              return row;
          }},
         {"FormCreateContact",
@@ -281,6 +291,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.saysNoBody = QByteArray("[]");
              row.typedText = QStringLiteral("Nia");
              row.applied = [&t] { return t.formContacts(); };
+             row.makesRecordNobodyHolds = "a new contact typed into the form";
              return row;
          }},
         {"FormCreateContactWithPhotoAndPreferences",
@@ -316,6 +327,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                   },
                   std::nullopt},
              };
+             row.makesRecordNobodyHolds = "a new contact typed into the form, with its photo and preferences";
              return row;
          },
          2},
@@ -335,6 +347,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  const QJsonObject *kept = t.directory->legacyContact(uuidText(*contact));
                  return kept && kept->value(QStringLiteral("first_name")).toString() == QLatin1String("Lea") ? 1 : 0;
              };
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
              return row;
          }},
         {"FormPhotoOfNewContact",
@@ -349,6 +362,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  const QJsonObject *kept = t.formContact();
                  return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
              };
+             row.anotherChange = [&t] { t.colleagueNotesFormContact(); };
              return row;
          }},
         {"FormRemovePhoto",
@@ -364,6 +378,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              });
              row.typedText = QStringLiteral("Lia");
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 0 : 1; };
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
              return row;
          }},
         {"FormDietaryOfNewContact",
@@ -383,6 +398,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                      kept ? t.directory->dietary.value(kept->value(QStringLiteral("id")).toString().toUpper()) : QJsonObject();
                  return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1 : 0;
              };
+             row.anotherChange = [&t] { t.colleagueNotesFormContact(); };
              return row;
          }},
     };
@@ -393,6 +409,7 @@ TEST_P(DirectorySheetWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectorySheets, DirectorySheetWriteFaultTest, writeFaultCases(DirectorySheetWriteFaultTest::rows()),

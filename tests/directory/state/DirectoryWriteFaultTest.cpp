@@ -55,28 +55,6 @@ protected:
         co_await std::move(running);
     }
 
-    QJsonObject addInvite(const QString &email)
-    {
-        QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
-                           {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
-                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
-                           {QStringLiteral("delivery_status"), QStringLiteral("sent")},
-                           {QStringLiteral("is_expired"), false}};
-        directory->invites.append(invite);
-        return invite;
-    }
-
-    void addNetworkMember(const QString &memberId, const QString &status = QStringLiteral("none"))
-    {
-        directory->network.append(QJsonObject{{QStringLiteral("member_id"), memberId},
-                                              {QStringLiteral("display_name"), QStringLiteral("Net")},
-                                              {QStringLiteral("is_vip"), false},
-                                              {QStringLiteral("tenant_is_vip"), false},
-                                              {QStringLiteral("connection_status"), status}});
-    }
-
     // A mark the store sets at once and takes back when the write fails: on
     // is success, off again is failure, unless the notice beside it says the
     // change may have been made.
@@ -168,7 +146,7 @@ protected:
                                   bool counted)
     {
         auto invite = std::make_shared<QString>();
-        return actionRow(
+        WriteFaultRow row = actionRow(
             procedure, QByteArray(R"([{"success":false,"message":")") + word + QByteArray(R"("}])"),
             [this, invite] {
                 *invite = addInvite(QStringLiteral("ana@x.test")).value(QStringLiteral("invite_id")).toString();
@@ -176,6 +154,9 @@ protected:
             },
             [invite, action] { return action(*invite); },
             [this, procedure, counted] { return counted ? handled(procedure) : once(procedure); });
+        row.anotherChange = [this, invite] { colleagueResendsInvite(*invite); };
+        m_listedInvite = invite;
+        return row;
     }
 
     // A change of the connection to "m1", open with the given status; the
@@ -213,7 +194,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
              const QString member = uuidText(QUuid::createUuid()).toLower();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kLinkProcedure, "false",
                  [&t, contact, member] {
                      t.addConnection(member, QStringLiteral("Ana"));
@@ -223,11 +204,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t, contact, member] { return t.store->linkLegacyContact(*contact, *parseUuidText(member)); },
                  [&t] { return t.once(LegacyContactsService::kLinkProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"UnlinkLegacyContact",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kUnlinkProcedure, "false",
                  [&t, contact] {
                      t.addConnection(t.groupMemberId(), QStringLiteral("Ana"));
@@ -238,10 +221,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t, contact] { return t.store->unlinkLegacyContact(*contact); },
                  [&t] { return t.once(LegacyContactsService::kUnlinkProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"ConnectMember",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kRequestConnectionProcedure, "[]",
                  [&t] {
                      t.addNetworkMember(QStringLiteral("n1"));
@@ -249,10 +234,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->connectMember(QStringLiteral("n1")); },
                  [&t] { return t.handled(DirectoryService::kRequestConnectionProcedure); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             return row;
          }},
         {"RequestConnection",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kRequestConnectionProcedure, "[]",
                  [&t] {
                      t.addNetworkMember(QStringLiteral("n1"));
@@ -261,10 +248,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->requestConnection(QStringLiteral("n1")); },
                  [&t] { return t.handled(DirectoryService::kRequestConnectionProcedure); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             return row;
          }},
         {"WithdrawConnectionRequest",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kWithdrawConnectionProcedure, "false",
                  [&t] {
                      t.addNetworkMember(QStringLiteral("n1"), QStringLiteral("pending"));
@@ -275,21 +264,29 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->withdrawConnectionRequest(QStringLiteral("n1")); },
                  [&t] { return t.once(DirectoryService::kWithdrawConnectionProcedure); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             return row;
          }},
         {"RequestDirectUpgrade",
          [](T &t) {
-             return t.connectionRow(DirectoryService::kDirectUpgradeProcedure, QStringLiteral("confirmed"),
+             WriteFaultRow row = t.connectionRow(DirectoryService::kDirectUpgradeProcedure, QStringLiteral("confirmed"),
                                     [&t] { return t.store->requestDirectUpgrade(QStringLiteral("m1")); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             return row;
          }},
         {"DowngradeToConfirmed",
          [](T &t) {
-             return t.connectionRow(DirectoryService::kDowngradeProcedure, QStringLiteral("direct"),
+             WriteFaultRow row = t.connectionRow(DirectoryService::kDowngradeProcedure, QStringLiteral("direct"),
                                     [&t] { return t.store->downgradeToConfirmed(QStringLiteral("m1")); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             return row;
          }},
         {"DisconnectMember",
          [](T &t) {
-             return t.connectionRow(DirectoryService::kDisconnectProcedure, QStringLiteral("confirmed"),
-                                    [&t] { return t.store->disconnectMember(QStringLiteral("m1")); });
+             WriteFaultRow row = t.connectionRow(DirectoryService::kDisconnectProcedure, QStringLiteral("confirmed"),
+                                                 [&t] { return t.store->disconnectMember(QStringLiteral("m1")); });
+             row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             return row;
          }},
         {"MemberVip",
          [](T &t) {
@@ -309,6 +306,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  return t.markShown(t.store->memberDetail()->tenantIsVip);
              };
              row.retry = [&t] { return t.memberVipRetried(); };
+             row.anotherChange = [&t] { t.colleagueAsksUpgrade(QStringLiteral("m1")); };
              return row;
          }},
         {"LegacyContactVip",
@@ -330,12 +328,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              };
              // The operator looks at the record again and clicks only a star that is off.
              row.retry = [&t, contact] { return t.legacyVipRetried(*contact); };
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
              return row;
          }},
         {"UpdateLegacyContact",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kUpdateProcedure, "false",
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -348,10 +347,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      return t.store->updateLegacyContact(params);
                  },
                  [&t] { return t.once(LegacyContactsService::kUpdateProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"CreateLegacyContact",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kCreateProcedure, "[]", [] {},
                  [&t] {
                      LegacyCreateParams params;
@@ -359,10 +360,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      return t.createdContact(params);
                  },
                  [&t] { return t.handled(LegacyContactsService::kCreateProcedure); });
+             row.makesRecordNobodyHolds = "a new contact of the book";
+             return row;
          }},
         {"EnrichMember",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kEnrichMemberProcedure, "[]",
                  [&t] { t.addConnection(t.groupMemberId(), QStringLiteral("Ana Ro")); },
                  [&t] {
@@ -371,11 +374,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      return t.enrichedMember(params);
                  },
                  [&t] { return t.handled(LegacyContactsService::kEnrichMemberProcedure); });
+             row.makesRecordNobodyHolds = "the contact record of a member who has none yet";
+             return row;
          }},
         {"ArchiveLegacyContact",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kArchiveProcedure, "false",
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -383,11 +388,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t, contact] { return t.store->setLegacyContactArchived(true, *contact); },
                  [&t] { return t.once(LegacyContactsService::kArchiveProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"RestoreLegacyContact",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kArchiveProcedure, "false",
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -397,11 +404,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t, contact] { return t.store->setLegacyContactArchived(false, *contact); },
                  [&t] { return t.once(LegacyContactsService::kArchiveProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"DeleteLegacyContact",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kDeleteProcedure, "false",
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -409,11 +418,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t, contact] { return t.store->deleteLegacyContact(*contact); },
                  [&t] { return t.once(LegacyContactsService::kDeleteProcedure); });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"UploadLegacyPhoto",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kSetAvatarProcedure, std::nullopt,
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -424,11 +435,13 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      const QJsonObject *kept = t.legacyOnStandIn(*contact);
                      return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
                  });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"RemoveLegacyPhoto",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  LegacyContactsService::kSetAvatarProcedure, std::nullopt,
                  [&t, contact] {
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
@@ -444,6 +457,8 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      const QJsonObject *kept = t.legacyOnStandIn(*contact);
                      return kept && !kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
                  });
+             row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             return row;
          }},
         {"CsvBulkImport",
          [](T &t) {
@@ -472,18 +487,21 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                          : ShownOutcome::failure(t.store->importError().value_or(QStringLiteral("rows failed")));
                  return t.store->importError() ? ShownOutcome::unclear(*t.store->importError()) : ShownOutcome();
              };
+             row.makesRecordNobodyHolds = "the new contacts of an imported file";
              return row;
          }},
         {"CreateGroup",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kCreateGroupProcedure, "[]", [] {},
                  [&t] { return t.store->createGroup(QStringLiteral("Press"), std::nullopt); },
                  [&t] { return t.handled(DirectoryService::kCreateGroupProcedure); });
+             row.makesRecordNobodyHolds = "a new group";
+             return row;
          }},
         {"UpdateGroup",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kUpdateGroupProcedure, std::nullopt,
                  [&t] {
                      t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
@@ -491,10 +509,12 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->updateGroup(QStringLiteral("g1"), QStringLiteral("Uno"), std::nullopt); },
                  [&t] { return t.once(DirectoryService::kUpdateGroupProcedure); });
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             return row;
          }},
         {"DeleteGroup",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kDeleteGroupProcedure, std::nullopt,
                  [&t] {
                      t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
@@ -502,33 +522,39 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->deleteGroup(QStringLiteral("g1")); },
                  [&t] { return t.once(DirectoryService::kDeleteGroupProcedure); });
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             return row;
          }},
         {"AddMemberToGroup",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kAddGroupMemberProcedure, std::nullopt,
                  [&t] {
                      t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
                      t.addConnection(t.groupMemberId(), QStringLiteral("Ana"));
                  },
                  [&t] { return t.store->addMemberToGroup(QStringLiteral("g1"), t.groupMemberId()); },
-                 [&t] { return int(t.directory->groupMembers.value(QStringLiteral("g1")).size()); });
+                 [&t] { return t.inGroup(QStringLiteral("g1"), t.groupMemberId()); });
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             return row;
          }},
         {"AddLegacyContactToGroup",
          [](T &t) {
              auto contact = std::make_shared<QUuid>();
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kAddGroupMemberProcedure, std::nullopt,
                  [&t, contact] {
                      t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
                      *contact = t.idOf(t.addLegacy(QStringLiteral("Lia")));
                  },
                  [&t, contact] { return t.store->addLegacyContactToGroup(QStringLiteral("g1"), uuidText(*contact)); },
-                 [&t] { return int(t.directory->groupMembers.value(QStringLiteral("g1")).size()); });
+                 [&t, contact] { return t.inGroup(QStringLiteral("g1"), uuidText(*contact)); });
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             return row;
          }},
         {"RemoveGroupMember",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kRemoveGroupMemberProcedure, std::nullopt,
                  [&t] {
                      t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
@@ -538,6 +564,8 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.store->removeGroupMember(QStringLiteral("g1"), t.groupMemberId(), std::nullopt); },
                  [&t] { return t.once(DirectoryService::kRemoveGroupMemberProcedure); });
+             row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             return row;
          }},
         {"IssueInvite",
          [](T &t) {
@@ -546,6 +574,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")); },
                  [&t] { return t.handled(DirectoryService::kIssueInviteProcedure); });
              row.shown = [&t] { return t.inviteShown(); };
+             row.makesRecordNobodyHolds = "a new invite";
              return row;
          }},
         {"ResendInvite",
@@ -554,6 +583,8 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              WriteFaultRow row = t.inviteAnswerRow(DirectoryService::kResendInviteProcedure, "resend_failed",
                                                    [&t](QString id) { return t.store->resendInvite(id); }, true);
              row.shown = [&t] { return t.inviteShown(); };
+             // A colleague's re-send is the same field, and no different from this one's: a revocation instead.
+             row.anotherChange = [&t] { t.colleagueRevokesInvite(); };
              return row;
          }},
         {"RevokeInvite",
@@ -574,6 +605,7 @@ TEST_P(DirectoryWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryWriteFaultTest, writeFaultCases(DirectoryWriteFaultTest::rows()),
