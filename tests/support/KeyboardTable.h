@@ -132,11 +132,12 @@ struct KeyboardReach
     QString row;
     bool opened = false;
     qsizetype stops = 0;
-    qsizetype controls = 0;
+    qsizetype controls = 0; // those still there once Tab went round
     qsizetype controlsReached = 0;
     qsizetype namedStops = 0;
     qsizetype designNames = 0;
     qsizetype designNamesFound = 0;
+    bool namesRead = false; // a row stopped before it read the tree leaves them unknown
     qsizetype ringsLooked = 0;
     QSet<const void *> ringsMissed;
     bool knownFaults = false;
@@ -159,19 +160,23 @@ struct KeyboardReach
             .arg(controlsReached)
             .arg(controls)
             .arg(namedStops)
-            .arg(designNamesFound)
+            .arg(found())
             .arg(designNames)
             .arg(ringsLooked - ringsMissed.size())
             .arg(ringsLooked)
             .arg(outcome());
     }
 
+    QString found() const { return namesRead ? QString::number(designNamesFound) : QStringLiteral("unread"); }
+
     ~KeyboardReach()
     {
         std::cout << "[ KEYS     ] " << line().toStdString() << std::endl;
         QStringList fields{row, opened ? QStringLiteral("opened") : QStringLiteral("not opened")};
-        for (qsizetype value : {stops, controlsReached, controls, namedStops, designNamesFound, designNames,
-                                ringsLooked - ringsMissed.size(), ringsLooked})
+        for (qsizetype value : {stops, controlsReached, controls, namedStops})
+            fields.append(QString::number(value));
+        fields.append(found());
+        for (qsizetype value : {designNames, ringsLooked - ringsMissed.size(), ringsLooked})
             fields.append(QString::number(value));
         fields.append(outcome());
         censusRecord(QStringLiteral("keyboard-row"), fields);
@@ -251,7 +256,6 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         expected.append(widget);
     }
     const int limit = int(expected.size()) * 2 + 20;
-    reach.controls = expected.size();
 
     if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
@@ -273,9 +277,12 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     }
     for (const QPointer<QWidget> &widget : expected) {
         // One a screen built again while the focus went round is no control of it now.
-        if (widget && !reached.contains(widget))
+        if (!widget)
+            continue;
+        ++reach.controls;
+        if (!reached.contains(widget))
             report(widget, QStringLiteral("Tab never reaches it"));
-        else if (widget)
+        else
             ++reach.controlsReached;
     }
 
@@ -409,6 +416,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         }
     }
 
+    reach.namesRead = true;
     reach.knownFaults = !known.empty();
     if (!known.empty()) {
         std::string text;
