@@ -134,6 +134,7 @@ struct KeyboardReach
     qsizetype stops = 0;
     qsizetype controls = 0; // those still there once Tab went round
     qsizetype controlsReached = 0;
+    qsizetype stopsLooked = 0; // a stop built again since Tab reached it is not looked at
     qsizetype namedStops = 0;
     qsizetype designNames = 0;
     qsizetype designNamesFound = 0;
@@ -153,13 +154,14 @@ struct KeyboardReach
     {
         if (!opened)
             return QStringLiteral("%1: did not open (%2)").arg(row, outcome());
-        return QStringLiteral("%1: %2 stops reached, %3 of %4 enabled controls among them, %5 stops named, %6 of %7 "
-                              "names by design found, rings seen %8 of %9 (%10)")
+        return QStringLiteral("%1: %2 stops reached, %3 of %4 enabled controls among them, %5 of %6 stops named, %7 of "
+                              "%8 names by design found, rings seen %9 of %10 (%11)")
             .arg(row)
             .arg(stops)
             .arg(controlsReached)
             .arg(controls)
             .arg(namedStops)
+            .arg(stopsLooked)
             .arg(found())
             .arg(designNames)
             .arg(ringsLooked - ringsMissed.size())
@@ -173,7 +175,7 @@ struct KeyboardReach
     {
         std::cout << "[ KEYS     ] " << line().toStdString() << std::endl;
         QStringList fields{row, opened ? QStringLiteral("opened") : QStringLiteral("not opened")};
-        for (qsizetype value : {stops, controlsReached, controls, namedStops})
+        for (qsizetype value : {stops, controlsReached, controls, namedStops, stopsLooked})
             fields.append(QString::number(value));
         fields.append(found());
         for (qsizetype value : {designNames, ringsLooked - ringsMissed.size(), ringsLooked})
@@ -291,6 +293,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     for (const QPointer<QWidget> &stop : forward) {
         if (!stop)
             continue;
+        ++reach.stopsLooked;
         focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
         if (!iface) {
