@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,77 @@ inline void recordKeyboardScreens(QWidget &window)
         censusRecord(QStringLiteral("keyboard-screen"), {name});
 }
 
+// What a row reached, said as the row ends (passed, failed or stopped
+// early): a `[ KEYS     ]` line on the output and a `keyboard-row` line in
+// the census (scripts/keyboard-report reads them into a table per screen).
+struct KeyboardReach
+{
+    QString row;
+    bool opened = false;
+    qsizetype stops = 0;
+    qsizetype controls = 0; // those still there once Tab went round
+    qsizetype controlsReached = 0;
+    qsizetype stopsLooked = 0; // a stop built again since Tab reached it is not looked at
+    qsizetype namedStops = 0;
+    qsizetype designNames = 0;
+    qsizetype designNamesFound = 0;
+    bool namesRead = false; // a row stopped before it read the tree leaves them unknown
+    qsizetype ringsLooked = 0;
+    QSet<const void *> ringsMissed;
+    bool knownFaults = false;
+
+    QString outcome() const
+    {
+        if (::testing::Test::HasFailure())
+            return QStringLiteral("failed");
+        return knownFaults ? QStringLiteral("known faults") : QStringLiteral("passed");
+    }
+
+    QString line() const
+    {
+        if (!opened)
+            return QStringLiteral("%1: did not open (%2)").arg(row, outcome());
+        return QStringLiteral("%1: %2 stops reached, %3 of %4 enabled controls among them, %5 of %6 stops named, %7 of "
+                              "%8 names by design found, rings seen %9 of %10 (%11)")
+            .arg(row)
+            .arg(stops)
+            .arg(controlsReached)
+            .arg(controls)
+            .arg(namedStops)
+            .arg(stopsLooked)
+            .arg(found())
+            .arg(designNames)
+            .arg(ringsLooked - ringsMissed.size())
+            .arg(ringsLooked)
+            .arg(outcome());
+    }
+
+    QString found() const { return namesRead ? QString::number(designNamesFound) : QStringLiteral("unread"); }
+
+    ~KeyboardReach()
+    {
+        std::cout << "[ KEYS     ] " << line().toStdString() << std::endl;
+        QStringList fields{row, opened ? QStringLiteral("opened") : QStringLiteral("not opened")};
+        for (qsizetype value : {stops, controlsReached, controls, namedStops, stopsLooked})
+            fields.append(QString::number(value));
+        fields.append(found());
+        for (qsizetype value : {designNames, ringsLooked - ringsMissed.size(), ringsLooked})
+            fields.append(QString::number(value));
+        fields.append(outcome());
+        censusRecord(QStringLiteral("keyboard-row"), fields);
+    }
+};
+
+// The running case's table and `row`: "Publishing/StoryOverview".
+inline QString keyboardRowTitle(const std::string &row)
+{
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString suite = info ? QString::fromLatin1(info->test_suite_name()) : QString();
+    if (const qsizetype slash = suite.indexOf(u'/'); slash > 0)
+        suite.truncate(slash);
+    return suite.isEmpty() ? QString::fromStdString(row) : suite + u'/' + QString::fromStdString(row);
+}
+
 // Runs one row: from the screen's first focus, Tab and Shift+Tab each go
 // round every enabled control once and come back; every stop has a name
 // and the role of what it does, says it is focused, shows a ring of 3:1 in
@@ -134,6 +206,9 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     using namespace keyboard_detail;
     MotionPreference::shared().setReduceMotionOverride(true);
     ThemeManager::shared().setMode(QStringLiteral("dark"));
+    KeyboardReach reach;
+    reach.row = keyboardRowTitle(rowName);
+    reach.designNames = row.labels.size() + row.controls.size();
     struct Restore
     {
         ~Restore()
@@ -146,6 +221,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     QPointer<QWidget> window = row.open();
     ASSERT_NE(window, nullptr) << "the screen opens";
     ASSERT_TRUE(window->isWindow());
+    reach.opened = true;
     window->activateWindow();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(waitUntil([&] { return window && QApplication::activeWindow() == window; }))
@@ -190,6 +266,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
 
     QString trap;
     const QList<QPointer<QWidget>> forward = tabRound(*window, true, limit, trap);
+    reach.stops = forward.size();
     if (!trap.isEmpty())
         report(nullptr, QStringLiteral("Tab: ") + trap);
     QSet<QWidget *> reached;
@@ -202,8 +279,13 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     }
     for (const QPointer<QWidget> &widget : expected) {
         // One a screen built again while the focus went round is no control of it now.
-        if (widget && !reached.contains(widget))
+        if (!widget)
+            continue;
+        ++reach.controls;
+        if (!reached.contains(widget))
             report(widget, QStringLiteral("Tab never reaches it"));
+        else
+            ++reach.controlsReached;
     }
 
     // Each stop, in the dark theme.
@@ -211,6 +293,7 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     for (const QPointer<QWidget> &stop : forward) {
         if (!stop)
             continue;
+        ++reach.stopsLooked;
         focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
         if (!iface) {
@@ -218,6 +301,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
             continue;
         }
         const QString stopName = iface->text(QAccessible::Name).trimmed();
+        if (!stopName.isEmpty())
+            ++reach.namedStops;
         if (stopName.isEmpty())
             report(stop, QStringLiteral("no accessible name"));
         else if (Qt::mightBeRichText(stopName))
@@ -228,8 +313,12 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
             report(stop, QStringLiteral("does not say it is focused"));
         QImage picture;
         const QString who = describe(*stop);
-        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+        const void *identity = stop.data();
+        ++reach.ringsLooked;
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty()) {
+            reach.ringsMissed.insert(identity);
             report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("dark theme: ") + ring);
+        }
         darkPictures.append(picture);
         if (!stop)
             continue;
@@ -276,8 +365,11 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         focusAsTabDoes(*stop);
         QImage picture;
         const QString who = describe(*stop);
-        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty())
+        const void *identity = stop.data();
+        if (const QString ring = stopRingFault(*stop, *window, picture); !ring.isEmpty()) {
+            reach.ringsMissed.insert(identity);
             report(stop, (stop ? QString() : who + QStringLiteral(": ")) + QStringLiteral("light theme: ") + ring);
+        }
         lightPictures.append(picture);
     }
     saveStopSheet(QString::fromStdString(rowName) + QStringLiteral("-light"), lightPictures);
@@ -308,11 +400,15 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         }
     }
     for (const QString &label : row.labels) {
-        if (!names.contains(label))
+        if (names.contains(label))
+            ++reach.designNamesFound;
+        else
             report(nullptr, QStringLiteral("no element is named \"%1\"").arg(label));
     }
     for (const QString &control : row.controls) {
-        if (!controlNames.contains(control))
+        if (controlNames.contains(control))
+            ++reach.designNamesFound;
+        else
             report(nullptr, QStringLiteral("no control is named \"%1\"").arg(control));
     }
     for (const QString &name : row.hidden) {
@@ -323,6 +419,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         }
     }
 
+    reach.namesRead = true;
+    reach.knownFaults = !known.empty();
     if (!known.empty()) {
         std::string text;
         for (const std::string &line : known)

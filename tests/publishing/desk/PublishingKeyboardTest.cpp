@@ -15,14 +15,18 @@
 #include "design/theme/Fonts.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDocumentCanvas.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/stories/StorySheetState.h"
+#include "publishing/story-documents/StoryDocumentShoots.h"
+#include "publishing/story-documents/StoryDocumentState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,9 +84,29 @@ QWidget *shownSheet(KeyboardConsole &console, const std::function<bool(QWidget &
     // The offscreen screen is small: a window opens at two thirds of it at
     // most. The sheet is shown at the size it asks for, as on a desk's screen.
     sheet->dialog()->resize(sheet->dialog()->sizeHint().expandedTo(sheet->dialog()->size()));
-    // Its sections fill in as their reads answer.
-    pauseFor(std::chrono::milliseconds(300));
     return sheet->dialog();
+}
+
+bool answered(EditorialLoad phase)
+{
+    return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
+}
+
+// What a Story's sheet reads as it opens has answered: its documents, the
+// Story's shoots and its discussion's note count.
+bool storyReadsAnswered(QWidget &content)
+{
+    auto *view = qobject_cast<EditorialStorySheetView *>(&content);
+    if (!view)
+        return false;
+    const EditorialStorySheet &sheet = view->sheet();
+    if (const StoryDocumentState *documents = sheet.documents();
+        documents && (!answered(documents->phase()) || documents->busy()))
+        return false;
+    if (const StoryDocumentShoots *shoots = sheet.documentShoots(); shoots && !answered(shoots->phase()))
+        return false;
+    const auto *entry = content.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+    return !entry || !entry->isVisible() || entry->count().has_value();
 }
 
 QUuid demoStory(const char *key)
@@ -102,7 +126,7 @@ QWidget *openStory(KeyboardConsole &console, const char *story, const QString &t
             return false;
         if (view->sheet().tab() != tab)
             view->sheet().setTab(tab);
-        return view->sheet().tab() == tab;
+        return view->sheet().tab() == tab && storyReadsAnswered(content);
     });
 }
 
@@ -137,9 +161,20 @@ QWidget *openLetter(KeyboardConsole &console)
     PublishingState &store = console.session().publishingState();
     if (store.segmentCredentials().isEmpty())
         return nullptr;
-    store.selectCredential(store.segmentCredentials().first().id);
-    pauseFor(std::chrono::milliseconds(300));
-    return console.stage().shell().window();
+    const QUuid letter = store.segmentCredentials().first().id;
+    store.selectCredential(letter);
+    // The detail shows the letter once its stored document is read.
+    QWidget *window = console.stage().shell().window();
+    const QString key = letter.toString(QUuid::WithoutBraces).toUpper() + u'|';
+    const bool shown = waitUntil(
+        [&] {
+            const QList<LetterDocumentCanvas *> canvases = window->findChildren<LetterDocumentCanvas *>();
+            return std::any_of(canvases.cbegin(), canvases.cend(), [&](const LetterDocumentCanvas *canvas) {
+                return canvas->isVisible() && canvas->key().startsWith(key) && !canvas->isLoading();
+            });
+        },
+        kStandInFinishes);
+    return shown ? window : nullptr;
 }
 
 // The call sheets with the live one open on its delivery pane.
@@ -159,7 +194,14 @@ CallSheetDetailView *openCallSheet(KeyboardConsole &console)
     if (!detail)
         return nullptr;
     detail->setPane(CallSheetDetailView::Pane::delivery);
-    pauseFor(std::chrono::milliseconds(300));
+    // The pane shows the crew and what the operator may do with it.
+    if (!waitUntil(
+            [&] {
+                return detail->pane() == CallSheetDetailView::Pane::delivery && detail->deliveryPane()
+                       && detail->deliveryPane()->isVisible() && sheets.authoring != CallSheetAuthoring::loading;
+            },
+            kStandInFinishes))
+        return nullptr;
     return detail;
 }
 
@@ -176,12 +218,13 @@ ContextDiscussionView *openStoryDiscussion(KeyboardConsole &console)
     if (!thread
         || !waitUntil(
             [&] {
-                return thread->store().phase() == ContextDiscussionState::Phase::loaded && thread->store().inputReady()
-                       && thread->isVisible();
+                const ContextDiscussionState &store = thread->store();
+                return store.phase() == ContextDiscussionState::Phase::loaded && store.inputReady()
+                       && thread->isVisible() && store.page() && thread->feed()
+                       && thread->feed()->rowCount() == store.page()->messages.size();
             },
             kStandInFinishes))
         return nullptr;
-    pauseFor(std::chrono::milliseconds(200));
     return thread;
 }
 
@@ -214,7 +257,6 @@ KeyboardRowEntry storyItemRow(const char *name, StorySheetItem item, std::functi
                                 },
                                 kStandInFinishes))
                             return nullptr;
-                        pauseFor(std::chrono::milliseconds(300));
                         return shown->dialog();
                     },
                     {}, controls);
@@ -257,7 +299,6 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                              },
                              kStandInFinishes))
                          return nullptr;
-                     pauseFor(std::chrono::milliseconds(200));
                      return item->dialog();
                  },
                  {},
