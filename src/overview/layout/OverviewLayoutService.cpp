@@ -231,13 +231,15 @@ QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::reconcile(OverviewLayoutD
     if (safe && safe->pendingSync) {
         if (serverHolds(fetched, safe->document)) {
             // The save landed although its answer was lost: nothing to send.
-            writeClean(fetched, user);
+            if (readSafe() == safe)
+                writeClean(fetched, user);
             co_return OverviewLayoutLoad{std::move(fetched), false, false};
         }
         if (!safe->base || *safe->base != fetched) {
             // The server's layout moved off what the copy was made from (or
             // the copy cannot say): the server wins.
-            writeClean(fetched, user);
+            if (readSafe() == safe)
+                writeClean(fetched, user);
             co_return OverviewLayoutLoad{std::move(fetched), false, true};
         }
         OverviewLayoutDocument sent = safe->document;
@@ -256,7 +258,10 @@ QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::reconcile(OverviewLayoutD
             co_return OverviewLayoutLoad{safe->document, true, false};
         }
     }
-    writeClean(fetched, user);
+    // A save or reset of this console that wrote the copy while the read was
+    // out is newer than what the read found: it is not put back under it.
+    if (readSafe() == safe)
+        writeClean(fetched, user);
     co_return OverviewLayoutLoad{std::move(fetched), false, false};
 }
 

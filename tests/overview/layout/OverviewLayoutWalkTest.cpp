@@ -523,5 +523,14 @@ TEST_F(OverviewLayoutWalkTest, AResetSettledLaterKeepsTheEditsMadeSince)
                                 "op:edit-and-save-twice; op:reset"));
 }
 
+// A desk read held while the operator reset the layout answered after the
+// reset was made: the layout it read before the reset came back on screen.
+TEST_F(OverviewLayoutWalkTest, AReadBegunBeforeAResetNeverPutsTheOldLayoutBack)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 176: net:Late@get; op:load; op:reset; session:paused; net:release; op:load"));
+}
+
 } // namespace
 } // namespace orvo::test
