@@ -134,6 +134,153 @@ protected:
         return row;
     }
 
+    // --- other operators' changes, made straight on the stand-in as the
+    // write's request arrives; each says how to see it is still there once
+    // the operator's write settled (or its record went by that write) ---
+    void colleagueKept(const char *what, std::function<bool()> kept) { m_colleagueKept.emplace_back(what, std::move(kept)); }
+    void expectColleaguesKept() const
+    {
+        for (const auto &[what, kept] : m_colleagueKept)
+            EXPECT_TRUE(kept()) << what << " is written over";
+    }
+    static QString threadOf(const QString &key) { return lowerId(demoId(QStringLiteral("thread/") + key)); }
+    static QString personOf(const char *key) { return lowerId(demoId(QStringLiteral("person/") + QLatin1String(key))); }
+    QJsonObject *messageRow(const QString &id) { return localbackend::procedure_kit::rowWithId(data->messages, id); }
+    // The message of the thread at that place in it.
+    QString messageAt(const QString &threadKey, qint64 sequence) const
+    {
+        for (const QJsonObject &m : data->messages)
+            if (m.value("thread_id").toString() == threadOf(threadKey) && m.value("sequence").toInteger() == sequence)
+                return m.value("id").toString();
+        return {};
+    }
+    // Rhea posts in the thread.
+    void colleaguePosts(const QString &threadKey)
+    {
+        qint64 last = 0;
+        for (const QJsonObject &m : std::as_const(data->messages))
+            if (m.value("thread_id").toString() == threadOf(threadKey))
+                last = std::max(last, m.value("sequence").toInteger());
+        const QString id = lowerId(QUuid::createUuid());
+        data->messages.append(QJsonObject{{"id", id},
+                                          {"thread_id", threadOf(threadKey)},
+                                          {"sequence", last + 1},
+                                          {"revision", 1},
+                                          {"actor_id", personOf("rhea")},
+                                          {"actor_kind", "operator"},
+                                          {"actor_name", "Rhea Vance"},
+                                          {"body", "A colleague's word as it went out"},
+                                          {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                                          {"mentions", QJsonArray{}},
+                                          {"reactions", QJsonObject{}}});
+        colleagueKept("the colleague's message", [this, id] {
+            const QJsonObject *m = messageRow(id);
+            return m && m->value("body").toString() == QLatin1String("A colleague's word as it went out") && !m->contains("removed_at");
+        });
+    }
+    // A colleague's reaction on the message.
+    void colleagueReacts(const QString &messageId, const QString &emoji, const char *person)
+    {
+        QJsonObject *m = messageRow(messageId);
+        ASSERT_TRUE(m) << "the message is on the stand-in";
+        QJsonObject reactions = m->value("reactions").toObject();
+        QJsonArray who = reactions.value(emoji).toArray();
+        if (!who.contains(QJsonValue(personOf(person))))
+            who.append(personOf(person));
+        reactions.insert(emoji, who);
+        m->insert("reactions", reactions);
+        colleagueKept("the colleague's reaction", [this, messageId, emoji, person] {
+            const QJsonObject *kept = messageRow(messageId);
+            return kept && kept->value("reactions").toObject().value(emoji).toArray().contains(QJsonValue(personOf(person)));
+        });
+    }
+    // The author's own message edited by them.
+    void colleagueEdits(const QString &messageId)
+    {
+        QJsonObject *m = messageRow(messageId);
+        ASSERT_TRUE(m) << "the message is on the stand-in";
+        m->insert("body", "Edited by its author meanwhile");
+        m->insert("revision", m->value("revision").toInteger() + 1);
+        m->insert("edited_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        colleagueKept("the author's edit", [this, messageId] {
+            const QJsonObject *kept = messageRow(messageId);
+            return kept && kept->value("body").toString() == QLatin1String("Edited by its author meanwhile");
+        });
+    }
+    // A colleague gives someone the thread's history.
+    void colleagueGrants(const QString &threadKey, const char *person)
+    {
+        QJsonObject *thread = threadRow(threadKey);
+        ASSERT_TRUE(thread);
+        QJsonArray grants = thread->value("grants").toArray();
+        grants.append(personOf(person));
+        thread->insert("grants", grants);
+        thread->insert("audience_revision", thread->value("audience_revision").toInteger() + 1);
+        colleagueKept("the colleague's grant", [this, threadKey, person] {
+            return threadRow(threadKey)->value("grants").toArray().contains(QJsonValue(personOf(person)));
+        });
+    }
+    // The Story's title changed on the desk.
+    void colleagueRetitles(const ContextSubject &subject)
+    {
+        const QString id = lowerId(subject.id);
+        for (QJsonObject &row : data->subjects)
+            if (row.value("subject_id").toString() == id)
+                row.insert("title", "Retitled by a colleague");
+        colleagueKept("the colleague's title", [this, id] {
+            for (const QJsonObject &row : std::as_const(data->subjects))
+                if (row.value("subject_id").toString() == id)
+                    return row.value("title").toString() == QLatin1String("Retitled by a colleague");
+            return false;
+        });
+    }
+    // The operator's own mark of the thread changed on another console.
+    void otherConsoleMarks(const QString &threadKey, const char *field, QJsonValue value)
+    {
+        const QString key = threadOf(threadKey) + QLatin1Char(':') + lowerId(actor());
+        data->marks[key].insert(QLatin1String(field), value);
+        colleagueKept("the other console's mark", [this, key, field, value] {
+            const QJsonValue kept = data->marks.value(key).value(QLatin1String(field));
+            return value.isDouble() ? kept.toInteger() >= value.toInteger() : kept == value;
+        });
+    }
+    // A colleague marks or dismisses a notification of the workspace's inbox.
+    void colleagueMarksNotification(const QUuid &id)
+    {
+        for (QJsonObject &row : data->notifications)
+            if (QUuid::fromString(row.value("notification_id").toString()) == id) {
+                row.insert("is_read", true);
+                row.insert("read_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            }
+        data->publishInbox();
+        colleagueKept("the colleague's mark of the notification", [this, id] {
+            const QJsonObject *row = inboxRow(id);
+            return !row || row->value("is_read").toBool();
+        });
+    }
+    void colleagueDismissesNotification(const QUuid &id)
+    {
+        data->notifications.removeIf(
+            [id](const QJsonObject &row) { return QUuid::fromString(row.value("notification_id").toString()) == id; });
+        data->publishInbox();
+        colleagueKept("the colleague's dismissal of the notification", [this, id] { return !inboxRow(id); });
+    }
+    // The unread notification after the first (else the read one after it).
+    QUuid anotherNotification(const QUuid &than) const
+    {
+        std::optional<QUuid> read;
+        for (const QJsonObject &row : data->notifications) {
+            const QUuid id = QUuid::fromString(row.value("notification_id").toString());
+            if (id == than)
+                continue;
+            if (!row.value("is_read").toBool())
+                return id;
+            if (!read)
+                read = id;
+        }
+        return read.value_or(QUuid());
+    }
+
     WriteFaultRow noteRow(const char *text);
 
     // A change as the operator makes it in the thread view of `subject`:
@@ -250,6 +397,7 @@ protected:
     std::unique_ptr<ContextDiscussionView> view;
     std::unique_ptr<NotificationsPanel> panel;
     std::unique_ptr<ContextConversationsPanel> conversations;
+    std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
 };
 
 } // namespace orvo::test::communications_faults

@@ -115,6 +115,12 @@ WriteFaultRow CommunicationsWriteFaultTest::panelRow(const char *procedure, bool
                                                        [](const TenantNotification &n) { return !n.isRead; });
         return done && !inbox().isLoading() ? ShownOutcome::success() : ShownOutcome();
     };
+    row.anotherChange = [this, clears] {
+        if (clears)
+            colleagueMarksNotification(anotherNotification(QUuid()));
+        else
+            colleagueDismissesNotification(anotherNotification(QUuid()));
+    };
     return row;
 }
 
@@ -163,6 +169,7 @@ WriteFaultRow CommunicationsWriteFaultTest::inboxPanelRow()
     };
     row.saysNoBody = kSaysNo;
     row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
+    row.anotherChange = [this] { colleaguePosts(QStringLiteral("ateliers-2")); };
     return row;
 }
 

@@ -11,6 +11,7 @@ WriteFaultRow CommunicationsWriteFaultTest::noteRow(const char *text)
                                      [this, text] { return messagesWithBody(QString::fromUtf8(text)); });
     row.typed = [this] { return store->input().text; };
     row.typedText = QString::fromUtf8(text);
+    row.anotherChange = [this] { colleaguePosts(QStringLiteral("coast")); };
     return row;
 }
 
@@ -23,13 +24,14 @@ WriteFaultRow CommunicationsWriteFaultTest::viewNoteRow(const char *text)
         [this, text] { return messagesWithBody(QString::fromUtf8(text)); });
     row.typed = [this] { return view->composer()->text(); };
     row.typedText = QString::fromUtf8(text);
+    row.anotherChange = [this] { colleaguePosts(QStringLiteral("coast")); };
     return row;
 }
 
 WriteFaultRow CommunicationsWriteFaultTest::viewRemoveRow()
 {
     auto id = std::make_shared<QString>();
-    return viewRow(
+    WriteFaultRow row = viewRow(
         verrierLead(),
         [this, id] {
             for (const ContextMessageRowValue &r : view->feed()->content().rows)
@@ -47,6 +49,8 @@ WriteFaultRow CommunicationsWriteFaultTest::viewRemoveRow()
             const QJsonObject *m = localbackend::procedure_kit::rowWithId(data->messages, *id);
             return m && m->value("removed_at").isString() ? 1 : 0;
         });
+    row.anotherChange = [this, id] { colleagueReacts(*id, QStringLiteral("👀"), "rhea"); };
+    return row;
 }
 
 WriteFaultRow CommunicationsWriteFaultTest::viewEditRow()
@@ -71,6 +75,7 @@ WriteFaultRow CommunicationsWriteFaultTest::viewEditRow()
         [this, edited] { return messagesWithBody(edited); });
     row.typed = [this] { return view->store().input().editText.value_or(QString()); };
     row.typedText = edited;
+    row.anotherChange = [this] { colleagueReacts(messageAt(QStringLiteral("verrier"), 2), QStringLiteral("👀"), "rhea"); };
     return row;
 }
 
@@ -78,7 +83,7 @@ WriteFaultRow CommunicationsWriteFaultTest::viewReactRow()
 {
     auto id = std::make_shared<QString>();
     const auto thumbs = QStringLiteral("👍");
-    return viewRow(
+    WriteFaultRow row = viewRow(
         story("coast"),
         [this, id, thumbs] {
             for (const ContextMessageRowValue &r : view->feed()->content().rows)
@@ -105,6 +110,9 @@ WriteFaultRow CommunicationsWriteFaultTest::viewReactRow()
             return who.contains(QJsonValue(lowerId(actor()))) ? 0 : 1;
         },
         QStringLiteral("orvo_tovel_react_context"));
+    // Mina gives the same reaction as the operator takes theirs back.
+    row.anotherChange = [this, id, thumbs] { colleagueReacts(*id, thumbs, "mina"); };
+    return row;
 }
 
 WriteFaultRow CommunicationsWriteFaultTest::viewFollowRow()
@@ -118,6 +126,7 @@ WriteFaultRow CommunicationsWriteFaultTest::viewFollowRow()
         QStringLiteral("orvo_tovel_context_attention"));
     // The view marks what it shows as read through the same procedure.
     row.request.where = [](const localbackend::HttpRequest &request) { return request.body.contains("\"following\""); };
+    row.anotherChange = [this] { colleaguePosts(QStringLiteral("coast")); };
     return row;
 }
 
@@ -141,6 +150,7 @@ WriteFaultRow CommunicationsWriteFaultTest::viewStartRow()
                     b->click();
         },
         started);
+    row.anotherChange = [this] { colleagueRetitles(story("ateliers")); };
     const auto prepare = row.prepare;
     row.prepare = [this, prepare] {
         threadRow(QStringLiteral("ateliers-2"))->insert("archived_at", "2026-01-02T00:00:00Z");

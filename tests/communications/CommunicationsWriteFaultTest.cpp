@@ -34,6 +34,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                  [&t] { return t.messagesWithBody(QStringLiteral("Edited by the matrix")); });
              row.typed = [&t] { return t.store->input().editText.value_or(QString()); };
              row.typedText = QStringLiteral("Edited by the matrix");
+             row.anotherChange = [&t] { t.colleagueReacts(t.messageAt(QStringLiteral("verrier"), 2), QStringLiteral("👀"), "rhea"); };
              return row;
          }},
         {"Remove",
@@ -43,7 +44,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                            QStringLiteral("relationships/lead/verrier-cover"))};
              auto payload = std::make_shared<ContextValue::Object>();
              auto id = std::make_shared<QString>();
-             return t.operationRow(
+             WriteFaultRow row = t.operationRow(
                  [&t, lead, payload, id] {
                      t.openTyped(lead, QString());
                      const ContextMessage *own = t.messageBy(QString::fromLatin1(localbackend::demo::kOperatorName));
@@ -58,12 +59,14 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                      const QJsonObject *m = localbackend::procedure_kit::rowWithId(t.data->messages, *id);
                      return m && m->value("removed_at").isString() ? 1 : 0;
                  });
+             row.anotherChange = [&t, id] { t.colleagueReacts(*id, QStringLiteral("👀"), "rhea"); };
+             return row;
          }},
         {"Reaction",
          [](T &t) {
              auto payload = std::make_shared<ContextValue::Object>();
              auto id = std::make_shared<QString>();
-             return t.operationRow(
+             WriteFaultRow row = t.operationRow(
                  [&t, payload, id] {
                      t.openTyped(T::story("coast"), QString());
                      const ContextMessage *m = t.messageBy(QStringLiteral("Mina Sato"));
@@ -75,11 +78,16 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                  },
                  [&t, payload] { return ended(t.store->input().pending ? t.store->perform()
                                                                         : t.store->submit(QStringLiteral("react"), *payload)); },
+                 // The operator's own reaction: a colleague's of the same emoji is not it.
                  [&t, id] {
                      const QJsonObject *m = localbackend::procedure_kit::rowWithId(t.data->messages, *id);
-                     return m ? int(m->value("reactions").toObject().value(QStringLiteral("🔥")).toArray().size()) : 0;
+                     return m && m->value("reactions").toObject().value(QStringLiteral("🔥")).toArray().contains(QJsonValue(lowerId(t.actor())))
+                                ? 1
+                                : 0;
                  },
                  QStringLiteral("orvo_tovel_react_context"));
+             row.anotherChange = [&t, id] { t.colleagueReacts(*id, QStringLiteral("🔥"), "rhea"); };
+             return row;
          }},
         {"PrivateReply",
          [](T &t) {
@@ -99,12 +107,14 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                  QStringLiteral("orvo_tovel_send_private_reply"));
              row.typed = [&t] { return t.store->input().text; };
              row.typedText = QStringLiteral("Privately, matrix");
+             // Oskar edits the message answered.
+             row.anotherChange = [&t] { t.colleagueEdits(t.messageAt(QStringLiteral("coast"), 2)); };
              return row;
          }},
         {"Archive",
          [](T &t) {
              auto payload = std::make_shared<ContextValue::Object>();
-             return t.operationRow(
+             WriteFaultRow row = t.operationRow(
                  [&t, payload] {
                      t.openTyped(T::story("ateliers"), QString());
                      *payload = {{QStringLiteral("message_sequence"), t.store->page()->archive->messageSequence}};
@@ -112,21 +122,25 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                  [&t, payload] { return ended(t.store->input().pending ? t.store->perform()
                                                                         : t.store->submit(QStringLiteral("archive"), *payload)); },
                  [&t] { return t.threadRow(QStringLiteral("ateliers-2"))->value("archived_at").isString() ? 1 : 0; });
+             row.anotherChange = [&t] { t.colleaguePosts(QStringLiteral("ateliers-2")); };
+             return row;
          }},
         {"Reopen",
          [](T &t) {
-             return t.operationRow(
+             WriteFaultRow row = t.operationRow(
                  [&t] {
                      t.threadRow(QStringLiteral("ateliers-2"))->insert("archived_at", "2026-01-02T00:00:00Z");
                      t.openTyped(T::story("ateliers"), QString(), T::demoId(QStringLiteral("thread/ateliers-1")));
                  },
                  t.submitted(QStringLiteral("reopen"), {}),
                  [&t] { return t.threadRow(QStringLiteral("ateliers-1"))->value("archived_at").isString() ? 0 : 1; });
+             row.anotherChange = [&t] { t.colleagueReacts(t.messageAt(QStringLiteral("ateliers-1"), 1), QStringLiteral("👀"), "mina"); };
+             return row;
          }},
         {"ColleagueAccess",
          [](T &t) {
              const QString mina = lowerId(T::demoId(QStringLiteral("person/mina")));
-             return t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
+             WriteFaultRow row = t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
                                    t.submitted(QStringLiteral("grant_add"),
                                                {{QStringLiteral("person_id"), uuidText(T::demoId(QStringLiteral("person/mina")))},
                                                 {QStringLiteral("history_acknowledged"), true}}),
@@ -134,11 +148,13 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        const QJsonArray grants = t.threadRow(QStringLiteral("coast"))->value("grants").toArray();
                                        return int(std::count(grants.begin(), grants.end(), QJsonValue(mina)));
                                    });
+             row.anotherChange = [&t] { t.colleagueGrants(QStringLiteral("coast"), "oskar"); };
+             return row;
          }},
         {"GrantRemove",
          [](T &t) {
              const QString mina = lowerId(T::demoId(QStringLiteral("person/mina")));
-             return t.operationRow(
+             WriteFaultRow row = t.operationRow(
                  [&t, mina] {
                      t.threadRow(QStringLiteral("coast"))->insert("grants", QJsonArray{mina});
                      t.openTyped(T::story("coast"), QString());
@@ -149,10 +165,12 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                      const QJsonArray grants = t.threadRow(QStringLiteral("coast"))->value("grants").toArray();
                      return grants.contains(QJsonValue(mina)) ? 0 : 1;
                  });
+             row.anotherChange = [&t] { t.colleagueGrants(QStringLiteral("coast"), "oskar"); };
+             return row;
          }},
         {"Follow",
          [](T &t) {
-             return t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
+             WriteFaultRow row = t.operationRow([&t] { t.openTyped(T::story("coast"), QString()); },
                                    t.submitted(QStringLiteral("follow"), {{QStringLiteral("following"), false}}),
                                    [&t] {
                                        const QString key = lowerId(T::demoId(QStringLiteral("thread/coast"))) + QLatin1Char(':')
@@ -160,6 +178,9 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        return t.data->marks.value(key).value("following").toBool(true) ? 0 : 1;
                                    },
                                    QStringLiteral("orvo_tovel_context_attention"));
+             // The operator reads the thread to its end on another console.
+             row.anotherChange = [&t] { t.otherConsoleMarks(QStringLiteral("coast"), "read_sequence", 4); };
+             return row;
          }},
         {"ReadMark",
          [](T &t) {
@@ -175,11 +196,13 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              row.shown = [&t] { return shownFromOutcome(t.store->readMarkSlot().outcome()); };
              row.saysNoBody = kSaysNo;
              row.passesReadOnlyGuard = true; // attention is a mark of what was read
+             // The operator stops following the thread on another console.
+             row.anotherChange = [&t] { t.otherConsoleMarks(QStringLiteral("coast"), "following", false); };
              return row;
          }},
         {"NotificationMark",
          [](T &t) {
-             return t.inboxRow("orvo_console_mark_notification_read",
+             WriteFaultRow row = t.inboxRow("orvo_console_mark_notification_read",
                                [&t] {
                                    t.inboxLoaded();
                                    t.picked = t.firstUnread();
@@ -189,26 +212,33 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                    const QJsonObject *row = t.inboxRow(t.picked.notificationId);
                                    return row && row->value("is_read").toBool() ? 1 : 0;
                                });
+             row.anotherChange = [&t] { t.colleagueMarksNotification(t.anotherNotification(t.picked.notificationId)); };
+             return row;
          }},
         {"NotificationDismiss",
          [](T &t) {
-             return t.inboxRow("orvo_console_delete_notification",
+             WriteFaultRow row = t.inboxRow("orvo_console_delete_notification",
                                [&t] {
                                    t.inboxLoaded();
                                    t.picked = t.firstUnread();
                                },
                                [&t] { return t.inbox().dismiss(t.picked); },
                                [&t] { return t.inboxRow(t.picked.notificationId) ? 0 : 1; });
+             // A colleague reads the notification being dismissed.
+             row.anotherChange = [&t] { t.colleagueMarksNotification(t.picked.notificationId); };
+             return row;
          }},
         {"NotificationClear",
          [](T &t) {
-             return t.inboxRow("orvo_tovel_clear_operational_notifications", [&t] { t.inboxLoaded(); },
-                               [&t] { return t.inbox().clearAll(); },
-                               [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
+             WriteFaultRow row = t.inboxRow("orvo_tovel_clear_operational_notifications", [&t] { t.inboxLoaded(); },
+                                            [&t] { return t.inbox().clearAll(); },
+                                            [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
+             row.anotherChange = [&t] { t.colleagueMarksNotification(t.anotherNotification(QUuid())); };
+             return row;
          }},
         {"NotificationMarkAll",
          [](T &t) {
-             return t.inboxRow("orvo_tovel_mark_operational_notifications_read", [&t] { t.inboxLoaded(); },
+             WriteFaultRow row = t.inboxRow("orvo_tovel_mark_operational_notifications_read", [&t] { t.inboxLoaded(); },
                                [&t] { return t.inbox().markAllRead(); },
                                [&t] {
                                    return std::all_of(t.data->notifications.begin(), t.data->notifications.end(),
@@ -216,6 +246,8 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        ? 1
                                        : 0;
                                });
+             row.anotherChange = [&t] { t.colleagueDismissesNotification(t.anotherNotification(QUuid())); };
+             return row;
          }},
         {"ViewNotificationMarkAll",
          [](T &t) {
@@ -247,6 +279,8 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              row.shown = [&t] { return T::attentionShown(*t.attention); };
              row.saysNoBody = kSaysNo;
              row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
+             // A colleague writes in a followed conversation.
+             row.anotherChange = [&t] { t.colleaguePosts(QStringLiteral("ateliers-2")); };
              return row;
          }},
     };
@@ -264,6 +298,7 @@ TEST_P(CommunicationsWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Communications, CommunicationsWriteFaultTest,

@@ -19,12 +19,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
     static const std::vector<KnownMatrixFault> known{
         // Rows with no other operator's change of their record, nor the record only
         // this desk holds (the lost answer under another operator's change).
-        {"Communications/CommunicationsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "Archive,ColleagueAccess,Edit,Follow,GrantRemove,InboxMarkAllRead,NotificationClear,"
-         "NotificationDismiss,NotificationMark,NotificationMarkAll,Post,PrivateReply,Reaction,ReadMark,"
-         "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
-         "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
-         kNoOtherOperatorsChange},
         {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
          "RevokeGuestListShare,SendLegacyInvitations,WalletSwitch",
