@@ -39,10 +39,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
          "ReviewDecisionWithNote,RunCaptureFromCard",
          kNoOtherOperatorsChange},
-        {"Outcomes/OutcomesWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CaptureRun,CreateJob,EvidenceAdd,EvidenceDelete,EvidenceNoteCleared,EvidenceUpdate,JobStatus,"
-         "ReportNote,ReviewDecision",
-         kNoOtherOperatorsChange},
         // A colleague's invitation of the same address is taken for this desk's.
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
          kColleaguesInvitationTakenForOwn},
