@@ -238,13 +238,15 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              WriteFaultRow row = t.sheetRow(
                  OutcomesService::kUpdateEvidenceProcedure, OutcomesWrite::evidenceUpdate,
                  [&t, id] {
-                     *id = text(t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title")), "id");
+                     *id = text(t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"),
+                                              {{"note", "From the door"}}),
+                                "id");
                      t.openRecord();
                      t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
                  },
                  {}, QStringLiteral("Press & coverage"),
                  [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); }, QByteArray("false"));
-             // A note the sheet never showed: the save sends no note, so it stays.
+             // The note the sheet shows rewritten: the operator changed only the title, so the retry leaves it.
              row.anotherChange = [&t, id] {
                  t.colleagueSetsEvidence(*id, "note", QStringLiteral("Colleague's note"));
              };
