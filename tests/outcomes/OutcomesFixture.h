@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvo::test {
 
@@ -113,6 +116,80 @@ protected:
         return row;
     }
     static QString text(const QJsonObject &row, const char *key) { return row.value(QLatin1String(key)).toString(); }
+
+    // Other operators' changes, made straight on the stand-in as a write's
+    // request arrives: another field of the record the write changes. Each
+    // must still be there once the write and its retry settled (or the record
+    // is gone by the operator's own write).
+    // The event's venue, beside its report note.
+    void colleagueMovesVenue(const QUuid &eventId)
+    {
+        if (QJsonObject *stored = events->event(uuidText(eventId)))
+            stored->insert(QStringLiteral("venue_name"), QStringLiteral("Hall B (colleague)"));
+        colleagueKept("the colleague's venue on the event", [this, eventId] {
+            const QJsonObject *stored = events->event(uuidText(eventId));
+            return !stored || text(*stored, "venue_name") == QStringLiteral("Hall B (colleague)");
+        });
+    }
+    // A field of the evidence item the write leaves alone ("note", "source_url").
+    void colleagueSetsEvidence(const QString &id, const char *field, const QString &value)
+    {
+        if (QJsonObject *item = storedEvidence(id)) {
+            item->insert(QLatin1String(field), value);
+            item->insert(QStringLiteral("updated_at"), QStringLiteral("2026-06-01T09:00:00Z"));
+        }
+        colleagueKept("the colleague's change of the evidence", [this, id, field, value] {
+            const QJsonObject *item = storedEvidence(id);
+            return !item || text(*item, field) == value;
+        });
+    }
+    // The capture window of the job, beside its status and runs.
+    void colleagueExtendsJob(const QString &id)
+    {
+        if (QJsonObject *job = outcomes->jobWithId(id)) {
+            job->insert(QStringLiteral("capture_end_at"), QStringLiteral("2026-01-15T00:00:00Z"));
+            job->insert(QStringLiteral("updated_at"), QStringLiteral("2026-06-01T09:00:00Z"));
+        }
+        colleagueKept("the colleague's capture window of the job", [this, id] {
+            const QJsonObject *job = outcomes->jobWithId(id);
+            return !job || text(*job, "capture_end_at") == QStringLiteral("2026-01-15T00:00:00Z");
+        });
+    }
+    // The queue item held by another reviewer, with their note when given; a
+    // decision of the operator's sent after it replaces the hold, by design.
+    void colleagueHoldsItem(const QString &id, const QString &note = {})
+    {
+        if (QJsonObject *item = outcomes->reviewItemWithId(id)) {
+            item->insert(QStringLiteral("review_status"), QStringLiteral("held"));
+            item->insert(QStringLiteral("reviewed_by"), QStringLiteral("00000000-0000-4000-8000-00000000c011"));
+            item->insert(QStringLiteral("reviewed_at"), QStringLiteral("2026-06-01T09:00:00Z"));
+            if (!note.isEmpty())
+                item->insert(QStringLiteral("note"), note);
+        }
+        if (note.isEmpty())
+            return;
+        colleagueKept("the colleague's note on the queue item", [this, id, note] {
+            const QJsonObject *item = outcomes->reviewItemWithId(id);
+            return !item || text(*item, "note") == note;
+        });
+    }
+    QJsonObject *storedEvidence(const QString &id)
+    {
+        for (QJsonObject &item : outcomes->evidence)
+            if (localbackend::procedure_kit::sameId(text(item, "id"), id))
+                return &item;
+        return nullptr;
+    }
+    void colleagueKept(const char *what, std::function<bool()> kept)
+    {
+        m_colleagueKept.emplace_back(what, std::move(kept));
+    }
+    void expectColleaguesKept() const
+    {
+        for (const auto &[what, kept] : m_colleagueKept)
+            EXPECT_TRUE(kept()) << what << " is written over";
+    }
+    std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
     qsizetype callsOf(const char *procedure) const { return standIn.callsOf(QString::fromLatin1(procedure)).size(); }
 
     StandIn standIn;

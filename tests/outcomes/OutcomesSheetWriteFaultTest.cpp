@@ -181,7 +181,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
     static const std::vector<Row> table = {
         {"AddEvidenceSheet",
          [](T &t) {
-             return t.sheetRow(
+             WriteFaultRow row = t.sheetRow(
                  OutcomesService::kCreateEvidenceProcedure, OutcomesWrite::evidenceAdd,
                  [&t] {
                      t.openRecord();
@@ -189,6 +189,8 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  },
                  [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
                  [&t] { return t.evidenceTitled(QStringLiteral("Crowd at the door & press")); }, QByteArray("false"));
+             row.makesRecordNobodyHolds = "a new evidence item of the event, with its picture";
+             return row;
          }},
         // The same add with the fault on the file's upload, counted by the files
         // stored: a lost upload answer is settled by looking for the file.
@@ -202,6 +204,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  },
                  [&t] { t.addSheet()->takeFile(t.pictureFile()); }, QStringLiteral("Crowd at the door & press"),
                  [&t] { return t.storedPictures(); }, {});
+             row.makesRecordNobodyHolds = "a new evidence item's picture, at a path chosen for this add";
              row.request = localbackend::RequestMatch::prefix(
                  QStringLiteral("/storage/v1/object/") + QLatin1String(OutcomesService::kEvidenceBucket) + QLatin1Char('/'),
                  QStringLiteral("POST"));
@@ -219,25 +222,35 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
          }},
         {"CreateCaptureJobSheet",
          [](T &t) {
-             return t.sheetRow(
+             WriteFaultRow row = t.sheetRow(
                  OutcomesService::kCreateCaptureJobProcedure, OutcomesWrite::createJob,
                  [&t] {
                      t.openRecord();
                      t.record->createJobButton()->click();
                  },
                  {}, QStringLiteral("#doors&press #spring"), [&t] { return int(t.outcomes->jobs.size()); }, noRow());
+             row.makesRecordNobodyHolds = "a new capture job of the event";
+             return row;
          }},
         {"EditEvidenceSheet",
          [](T &t) {
-             return t.sheetRow(
+             auto id = std::make_shared<QString>();
+             WriteFaultRow row = t.sheetRow(
                  OutcomesService::kUpdateEvidenceProcedure, OutcomesWrite::evidenceUpdate,
-                 [&t] {
-                     t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"));
+                 [&t, id] {
+                     *id = text(t.evidenceRow(t.eventWithGuests().id, QStringLiteral("Draft title"),
+                                              {{"note", "From the door"}}),
+                                "id");
                      t.openRecord();
                      t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
                  },
                  {}, QStringLiteral("Press & coverage"),
                  [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); }, QByteArray("false"));
+             // The note the sheet shows rewritten: the operator changed only the title, so the retry leaves it.
+             row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(*id, "note", QStringLiteral("Colleague's note"));
+             };
+             return row;
          }},
         {"OperatorSummarySave",
          [](T &t) {
@@ -263,6 +276,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              };
              row.typed = [&t] { return t.record->noteEditor()->toPlainText(); };
              row.typedText = QStringLiteral("A full house & late press");
+             row.anotherChange = [&t] { t.colleagueMovesVenue(t.event.id); };
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -286,6 +300,9 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  });
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Doomed")) == 0 ? 1 : 0; };
+             row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(*id, "note", QStringLiteral("Colleague's note"));
+             };
              row.shown = [&t] {
                  return t.labelShown(t.record->evidenceMessage(), t.store->evidenceItems().isEmpty());
              };
@@ -308,6 +325,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  });
              };
              row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("active")); };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.shown = [&t] {
                  const bool active = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
@@ -332,6 +350,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  });
              };
              row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("completed")); };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.shown = [&t] {
                  const bool done = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("completed");
@@ -361,6 +380,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      queued += localbackend::procedure_kit::sameId(text(item, "capture_job_id"), *job);
                  return queued / localbackend::OutcomesStandIn::kCandidatesPerRun;
              };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.shown = [&t] {
                  // The cards rebuilt after the last attempt replace the old ones.
                  QCoreApplication::processEvents();
@@ -404,6 +424,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
              row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
              row.typedText = QStringLiteral("Seen at the door & tagged");
+             row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
              return row;
          }},
@@ -442,6 +463,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.shown = [&t] { return t.labelShown(t.queue->decisionMessage(), !t.queue->selectedItem()); };
              row.typed = [&t] { return t.queue->noteEditor()->toPlainText(); };
              row.typedText = QStringLiteral("Not our guest & not our event");
+             row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
              return row;
          }},
@@ -453,6 +475,7 @@ TEST_P(OutcomesSheetWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesSheetWriteFaultTest, writeFaultCases(OutcomesSheetWriteFaultTest::rows()),

@@ -70,6 +70,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t] { return t.shown(OutcomesWrite::reportNote); };
              row.typed = [&t] { return t.store->reportNote(); };
              row.typedText = QStringLiteral("A full house & late press");
+             row.anotherChange = [&t] { t.colleagueMovesVenue(t.event->id); };
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -91,6 +92,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Thank-you card")); };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceAdd); };
+             row.makesRecordNobodyHolds = "a new evidence item of the event";
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -115,6 +117,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Final title")); };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
+             };
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -148,6 +153,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  return 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(uuidText(*id), "source_url", QStringLiteral("https://example.com/colleague"));
+             };
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -169,6 +177,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Blurry photo")) == 0 ? 1 : 0; };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceDelete); };
+             row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
+             };
              row.saysNoBody = QByteArray("false");
              return row;
          }},
@@ -192,6 +203,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  return stored && text(*stored, "status") == QStringLiteral("completed") ? 1 : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = noRow();
              return row;
          }},
@@ -210,6 +222,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return int(t.outcomes->jobs.size()); };
              row.shown = [&t] { return t.shown(OutcomesWrite::createJob); };
+             row.makesRecordNobodyHolds = "a new capture job of the event";
              row.saysNoBody = noRow();
              return row;
          }},
@@ -237,6 +250,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  return queued / localbackend::OutcomesStandIn::kCandidatesPerRun;
              };
              row.shown = [&t, job] { return shownFromOutcome(t.store->captureRunOutcome(QUuid::fromString(*job))); };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
              row.refusal = localbackend::HttpResponse::json(
                  400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
@@ -264,6 +278,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  return stored && text(*stored, "review_status") == QStringLiteral("approved") ? 1 : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::reviewDecision); };
+             row.anotherChange = [&t, item] {
+                 t.colleagueHoldsItem(*item, QStringLiteral("Checking with the venue (colleague)"));
+             };
              row.saysNoBody = noRow();
              return row;
          }},
@@ -275,6 +292,7 @@ TEST_P(OutcomesWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesWriteFaultTest, writeFaultCases(OutcomesWriteFaultTest::rows()),

@@ -28,15 +28,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
          "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
          kNoOtherOperatorsChange},
-        {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddEvidenceSheet,AddEvidenceSheetUpload,CreateCaptureJobSheet,EditEvidenceSheet,EvidenceRemoval,"
-         "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
-         "ReviewDecisionWithNote,RunCaptureFromCard",
-         kNoOtherOperatorsChange},
-        {"Outcomes/OutcomesWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "CaptureRun,CreateJob,EvidenceAdd,EvidenceDelete,EvidenceNoteCleared,EvidenceUpdate,JobStatus,"
-         "ReportNote,ReviewDecision",
-         kNoOtherOperatorsChange},
         // A colleague's invitation of the same address is taken for this desk's.
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
          kColleaguesInvitationTakenForOwn},

@@ -131,13 +131,20 @@ void OutcomesEditEvidenceSheet::save()
     m_failure->hide();
     UpdateEvidenceParams params;
     params.evidenceId = m_evidence.id;
-    params.title = outcomesUnlessEmpty(m_title->text());
-    params.note = outcomesUnlessEmpty(m_note->toPlainText());
+    // Only the texts the operator changed go: one left as it opened would
+    // write back over a colleague's change of it made since (a retry too).
+    const auto changed = [](const QString &typed, const std::optional<QString> &opened, std::optional<QString> &sent,
+                            bool &clear) {
+        const std::optional<QString> value = outcomesUnlessEmpty(typed);
+        if (value == opened)
+            return;
+        sent = value;
+        clear = !value && opened.has_value();
+    };
+    changed(m_title->text(), m_evidence.title, params.title, params.clearTitle);
+    changed(m_note->toPlainText(), m_evidence.note, params.note, params.clearNote);
     if (m_url)
-        params.sourceUrl = outcomesUnlessEmpty(m_url->text());
-    params.clearTitle = !params.title && m_evidence.title.has_value();
-    params.clearNote = !params.note && m_evidence.note.has_value();
-    params.clearSourceUrl = m_url && !params.sourceUrl && m_evidence.sourceUrl.has_value();
+        changed(m_url->text(), m_evidence.sourceUrl, params.sourceUrl, params.clearSourceUrl);
     params.guestId = m_guest->guestId();
     params.legacyGuestId = m_guest->legacyGuestId();
     params.clearGuest = m_guest->cleared();
