@@ -217,6 +217,13 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"AnEditSavedUnderAnOpenSendLeavesItsChoices",
      "seed 30: colleague:unreadable-team; net:AppliedThenCheckFails@send; keychain:slow; op:edit-crew; "
      "op:send-sheet; net:release; stale:reload@edit-sheet"},
+    // A crew row added and saved, its delivery into a member's Orvo ID
+    // refused: the add sheet closed saying the crew is saved, which the walk
+    // took for a failure of the add.
+    {"ACrewAddWhoseDeliveryIsRefusedIsSaved",
+     "seed 76: net:release; net:ServerErrorNotApplied@create; inside:edit-crew-phone@crew-add; "
+     "net:RefusedWithCode@holding; op:new-sheet; net:release; net:release; net:AppliedThenTimedOut@activate; "
+     "op:add-crew"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
