@@ -471,7 +471,11 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         }
         select(**savedId);
     }
-    if (!submit && mode.mode == Mode::edit && *updated && (*updated)->placeOrTimeChanged.value_or(false)) {
+    // The offer to tell the crew shares the send sheet's choices and sheet:
+    // while that sheet is open or its send is out (an unclear one pressed
+    // again goes under the key of those choices) it is not made over them.
+    if (!submit && mode.mode == Mode::edit && *updated && (*updated)->placeOrTimeChanged.value_or(false) && !showSend
+        && !sending) {
         const std::optional<CallSheetRead> shown = selectedSheet();
         if (shown && shown->status != QLatin1String("draft") && !shown->isCancelled()) {
             notifyBehindCount = (*updated)->behindCount;

@@ -43,7 +43,12 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
     change.ledgerFrom = ledger().answered.size();
     QCoro::Task<void> saving = m_state.saveCrew(tenant());
     co_await std::move(saving);
-    if (!m_state.showCrewAdd && !m_state.crewError)
+    // As for an edit, the add sheet closes only once the row is saved: what
+    // it says after that is about the delivery into the members' Orvo IDs.
+    const bool delivery = !m_state.showCrewAdd && m_state.crewError
+        && (m_state.crewError->startsWith(QString::fromLatin1(CallSheetState::kCrewHoldingFailedText).section(u':', 0, 0))
+            || *m_state.crewError == QLatin1String(WriteOutcome::kUnclearText));
+    if (!m_state.showCrewAdd && (!m_state.crewError || delivery))
         change.shown = ShownOutcome::success();
     else if (m_state.crewError)
         change.shown = shownFromErrorText(m_state.crewError);

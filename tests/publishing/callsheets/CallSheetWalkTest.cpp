@@ -211,6 +211,19 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"SaveOverAnUnreadableTeam",
      "seed 4: op:switch-sheet; colleague:unreadable-team; op:reload; op:edit-sheet; net:AppliedThenReadFails@create; "
      "op:reload; op:reload; op:edit-sheet"},
+    // A sheet's edit saved while the send sheet stayed open on an unclear
+    // send: its offer to tell the crew took over the send's choices, and the
+    // send pressed again went under a new key, a second mail.
+    {"AnEditSavedUnderAnOpenSendLeavesItsChoices",
+     "seed 30: colleague:unreadable-team; net:AppliedThenCheckFails@send; keychain:slow; op:edit-crew; "
+     "op:send-sheet; net:release; stale:reload@edit-sheet"},
+    // A crew row added and saved, its delivery into a member's Orvo ID
+    // refused: the add sheet closed saying the crew is saved, which the walk
+    // took for a failure of the add.
+    {"ACrewAddWhoseDeliveryIsRefusedIsSaved",
+     "seed 76: net:release; net:ServerErrorNotApplied@create; inside:edit-crew-phone@crew-add; "
+     "net:RefusedWithCode@holding; op:new-sheet; net:release; net:release; net:AppliedThenTimedOut@activate; "
+     "op:add-crew"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -12,6 +12,7 @@
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace orvo::test::letter_walk {
@@ -136,7 +137,16 @@ public:
             made += !m_known.contains(row.value("id").toString().toLower());
         checks.expect(WalkRule::once, made <= m_issueIntents,
                       QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
-        m_book.check(ledger(), [this](const QString &, const QString &id) { return rowWithId(id); }, checks);
+        // A letter the operator deleted since is judged as it last stood:
+        // what a press showed saved is not undone by the operator's own delete.
+        for (const QJsonObject &row : m_documents->letters)
+            m_lastSeen.insert(row.value("id").toString().toLower(), row);
+        m_book.check(ledger(), [this](const QString &, const QString &id) {
+            if (const QJsonObject *row = rowWithId(id))
+                return row;
+            const auto seen = m_lastSeen.constFind(id.toLower());
+            return seen != m_lastSeen.cend() && deletedByOperator(id) ? &*seen : nullptr;
+        }, checks);
         checkFilings(checks);
         m_desk.check(ledger(), step(), checks);
     }
@@ -196,6 +206,17 @@ private:
         if (const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(m_state.appState()))
             return workspaceGuardRefusalText(*refused);
         return std::nullopt;
+    }
+
+    // Whether a delete of the operator's of that letter was made at the stand-in.
+    bool deletedByOperator(const QString &id) const
+    {
+        for (const WalkLedger::Answered &a : ledger().answered) {
+            if (a.path == kDelete && a.status >= 200 && a.status < 300
+                && a.body.value("p_credential_id").toString().toLower() == id.toLower())
+                return true;
+        }
+        return false;
     }
 
     const QJsonObject *rowWithId(const QString &id) const
@@ -512,6 +533,8 @@ private:
         WalkFields fields;
     };
     std::vector<Filing> m_filings;
+    // Each letter as the stand-in held it at the last look.
+    QHash<QString, QJsonObject> m_lastSeen;
 
     PublishingState &m_state;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;

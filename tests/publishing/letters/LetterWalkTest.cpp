@@ -91,6 +91,14 @@ const LetterWalkCase kLetterWalkCases[] = {
      "session:signInRequired; op:amend-letter; op:send-letter; op:reload; colleague:edit-letter; op:save-letterhead; "
      "op:switch-letter; op:send-letter; colleague:edit-letter; op:submit-again; session:back; keychain:ok; "
      "colleague:edit-letter; keychain:ok; op:archive-toggle; op:withdraw; stale:reload@new-letter"},
+    // An amendment made and shown saved, the letter then withdrawn and
+    // deleted by the operator: the amendment was judged against a letter the
+    // operator's own delete had taken away.
+    {"AnAmendmentThenTheOperatorsDelete",
+     "seed 200: op:send-letter; op:new-letter; held:edit-letter@update; colleague:edit-letter; "
+     "inside:edit-letter@delete; session:paused; op:archive-toggle; keychain:failsAfterReceipt/read; "
+     "colleague:edit-letter; stale:reload@send-letter; net:Late@letters-read; op:new-letter; session:back; "
+     "inside:edit-letter@revoke; op:amend-letter; op:withdraw; op:delete-issued"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
