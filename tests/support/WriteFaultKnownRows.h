@@ -25,15 +25,10 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
          "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
          kNoOtherOperatorsChange},
-        {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
-         "RevokeGuestListShare,SendLegacyInvitations,WalletSwitch",
-         kNoOtherOperatorsChange},
-        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddCompanion,AddGroupToEvent,AddGuest,AddLegacyGuest,ConfirmDirectoryContact,LegacyCheckIn,"
-         "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
-         "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
-         kNoOtherOperatorsChange},
+        // A colleague's guest added to the list is taken for the group's.
+        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::lostWhileAnotherChanges, "AddGroupToEvent",
+         "a lost group add's check takes a guest a colleague added to the same event meanwhile for its receipt: "
+         "shown added, never made"},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddEvidenceSheet,AddEvidenceSheetUpload,CreateCaptureJobSheet,EditEvidenceSheet,EvidenceRemoval,"
          "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
