@@ -25,10 +25,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          "Remove,Reopen,ViewEdit,ViewFollow,ViewInboxMarkAllRead,ViewNotificationClear,"
          "ViewNotificationMarkAll,ViewReact,ViewRemove,ViewSend,ViewStart",
          kNoOtherOperatorsChange},
-        // A colleague's guest added to the list is taken for the group's.
-        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::lostWhileAnotherChanges, "AddGroupToEvent",
-         "a lost group add's check takes a guest a colleague added to the same event meanwhile for its receipt: "
-         "shown added, never made"},
         {"Outcomes/OutcomesSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges,
          "AddEvidenceSheet,AddEvidenceSheetUpload,CreateCaptureJobSheet,EditEvidenceSheet,EvidenceRemoval,"
          "JobActivate,JobComplete,OperatorSummarySave,RejectionThroughItsConfirmation,"
