@@ -11,6 +11,7 @@
 #include "platform/json/UuidText.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace orvo {
 
@@ -65,13 +66,22 @@ QCoro::Task<std::optional<AddGroupResult>> groupAddAnswer(EventsService calls, Q
     }
 }
 
-QCoro::Task<bool> groupAddGrewRoster(EventsService calls, QUuid eventId, qsizetype before, CancelToken token)
+// No read names a group's members here, so a roster that grew may hold a
+// colleague's guests rather than the group's. After this run's own lost
+// answer it cannot tell; before a retry sends again, growth is no receipt
+// either, and adding the group again is safe: it skips whoever is already on
+// the list, and its answer settles it. A roster that did not grow was not
+// added to.
+QCoro::Task<bool> groupAddGrewRoster(EventsService calls, QUuid eventId, qsizetype before, bool sentInThisRun,
+                                     CancelToken token)
 {
     QCoro::Task<QList<EventGuest>> members = calls.fetchEventGuests(eventId, token);
     const QList<EventGuest> memberRows = co_await std::move(members);
     QCoro::Task<QList<LegacyEventGuest>> legacy = calls.fetchLegacyGuests(eventId, std::move(token));
     const QList<LegacyEventGuest> legacyRows = co_await std::move(legacy);
-    co_return memberRows.size() + legacyRows.size() > before;
+    if (sentInThisRun && memberRows.size() + legacyRows.size() > before)
+        throw WriteCheckCannotTell();
+    co_return false;
 }
 
 QCoro::Task<void> guestsNothingToDo()
@@ -125,18 +135,20 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
     const EventsService calls = service();
     // An answer without its row leaves open whether the guests were added.
     Write<std::optional<AddGroupResult>> write;
-    write.call = [calls, eventId, groupId](CancelToken token) {
+    auto sent = std::make_shared<bool>(false);
+    write.call = [calls, eventId, groupId, sent](CancelToken token) {
+        *sent = true;
         return groupAddAnswer(calls, eventId, groupId, std::move(token));
     };
     write.judge = [](const std::optional<AddGroupResult> &answer) {
         return answer ? std::nullopt : std::optional<WriteOutcome>(WriteOutcome::unclear());
     };
     // Adding a group again skips those already on the list, so a retry never
-    // adds anyone twice; a lost answer counts as applied when the roster read
-    // back grew.
+    // adds anyone twice; a lost answer is settled against the roster as
+    // shown (reloaded after an unclear end, so the retry compares with it).
     const qsizetype before = shownEventId() == eventId ? guests.size() + legacyGuests.size() : 0;
-    write.confirm = [calls, eventId, before](CancelToken token) {
-        return groupAddGrewRoster(calls, eventId, before, std::move(token));
+    write.confirm = [calls, eventId, before, sent](CancelToken token) {
+        return groupAddGrewRoster(calls, eventId, before, *sent, std::move(token));
     };
     write.key = guestWriteKey("addGroup", eventId, groupId);
     write.shown = [this](const WriteOutcome &outcome) {

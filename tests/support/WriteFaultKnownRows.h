@@ -19,15 +19,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
     static const std::vector<KnownMatrixFault> known{
         // Rows with no other operator's change of their record, nor the record only
         // this desk holds (the lost answer under another operator's change).
-        {"Events/EventsWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "ArchiveEvent,CreateGuestListShare,DeleteEvent,MailGuestListShare,PublishEvent,RestoreEvent,"
-         "RevokeGuestListShare,SendLegacyInvitations,WalletSwitch",
-         kNoOtherOperatorsChange},
-        {"EventsGuests/EventsRosterWriteFaultTest", WriteFault::lostWhileAnotherChanges,
-         "AddCompanion,AddGroupToEvent,AddGuest,AddLegacyGuest,ConfirmDirectoryContact,LegacyCheckIn,"
-         "LegacyDietary,LegacyInviteEmail,LegacyRsvp,LegacyVip,MemberCheckIn,MemberRsvp,MemberVip,"
-         "RemoveCompanion,RemoveGuest,RemoveLegacyGuest,SaveGuestListAsGroup",
-         kNoOtherOperatorsChange},
         // A colleague's invitation of the same address is taken for this desk's.
         {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
          kColleaguesInvitationTakenForOwn},

@@ -51,6 +51,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return guestShown(t); };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
+             row.anotherChange = [&t, eventId] { t.colleagueAddsGuest(eventId); };
              return row;
          }},
         {"RemoveGuest",
@@ -64,6 +65,9 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.applied = [&t, eventId, guestId] { return t.memberRow(*eventId, *guestId) ? 0 : 1; };
              row.shown = [&t] { return guestShown(t); };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
+             row.anotherChange = [&t, eventId, guestId] {
+                 t.colleagueChecksInMember([&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); });
+             };
              return row;
          }},
         {"AddGroupToEvent",
@@ -102,6 +106,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return shown;
              };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
+             row.anotherChange = [&t, eventId] { t.colleagueAddsGuest(eventId); };
              return row;
          }},
         {"SaveGuestListAsGroup",
@@ -135,6 +140,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                      return ShownOutcome::success();
                  return shownFromErrorText((*outcome)->errorText.value_or(QString()));
              };
+             row.makesRecordNobodyHolds = "the new contact group made from the guest list";
              return row;
          }},
         {"MemberVip",
@@ -156,6 +162,9 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return guest && guest->value("out_tenant_is_vip").toBool() ? 1 : 0;
              };
              row.shown = [&t] { return guestShown(t); };
+             row.anotherChange = [&t, eventId, guestId] {
+                 t.colleagueChecksInMember([&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); });
+             };
              return row;
          }},
         {"LegacyVip",
@@ -174,6 +183,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("is_vip").toBool() ? 1 : 0; };
              row.shown = [&t] { return guestShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
         {"AddLegacyGuest",
@@ -198,6 +208,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return guestShown(t); };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
+             row.anotherChange = [&t, eventId] { t.colleagueAddsLegacyGuest(eventId); };
              return row;
          }},
         {"RemoveLegacyGuest",
@@ -210,6 +221,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.start = [&t, eventId, guestId] { return ended(t.store->removeLegacyGuest(*eventId, *guestId)); };
              row.applied = [&t, guestId] { return t.legacyRow(*guestId) ? 0 : 1; };
              row.shown = [&t] { return guestShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
         {"ConfirmDirectoryContact",
@@ -228,6 +240,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return t.legacyRow(*guestId)->value("directory_status").toString() == QLatin1String("active") ? 1 : 0;
              };
              row.shown = [&t] { return legacyShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
              return row;
          }},
         {"LegacyInviteEmail",
@@ -244,6 +257,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return t.legacyRow(*guestId)->value("invite_email").toString() == QLatin1String("lea@press.test") ? 1 : 0;
              };
              row.shown = [&t] { return legacyShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
              return row;
          }},
         {"LegacyRsvp",
@@ -261,6 +275,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return t.legacyRow(*guestId)->value("rsvp_status").toString() == QLatin1String("accepted") ? 1 : 0;
              };
              row.shown = [&t] { return guestShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
         {"MemberRsvp",
@@ -282,6 +297,9 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return 0;
              };
              row.shown = [&t] { return guestShown(t); };
+             row.anotherChange = [&t, eventId, memberId] {
+                 t.colleagueChecksInMember([&t, eventId, memberId] { return t.memberRowOf(*eventId, *memberId); });
+             };
              return row;
          }},
         {"AddCompanion",
@@ -300,6 +318,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return legacyShown(t); };
              t.elsewhere(row, eventId, &EventsState::legacyGuestActionError);
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
         {"RemoveCompanion",
@@ -322,6 +341,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("companions").toArray().isEmpty() ? 1 : 0; };
              row.shown = [&t] { return legacyShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
         {"LegacyDietary",
@@ -339,6 +359,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  return t.legacyRow(*guestId)->value("dietary_preferences").toObject() == QJsonObject{{"vegan", true}} ? 1 : 0;
              };
              row.shown = [&t] { return legacyShown(t); };
+             row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
              return row;
          }},
         {"MemberCheckIn",
@@ -359,6 +380,10 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return doorShown(t, QStringLiteral("Ada Member")); };
              t.elsewhere(row, eventId, &EventsState::doorCheckInError);
+             row.anotherChange = [&t, eventId, guestId] {
+                 t.colleagueSets("the colleague's star on the guest", [&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); },
+                                 QStringLiteral("out_tenant_is_vip"), true);
+             };
              return row;
          }},
         {"LegacyCheckIn",
@@ -374,6 +399,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("checked_in_at").isString() ? 1 : 0; };
              row.shown = [&t] { return doorShown(t, QStringLiteral("Lea Contact")); };
+             row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              return row;
          }},
     };
@@ -384,6 +410,7 @@ TEST_P(EventsRosterWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), guestRows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsRosterWriteFaultTest, writeFaultCases(EventsRosterWriteFaultTest::guestRows()),

@@ -11,7 +11,9 @@
 
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvo::test {
@@ -76,6 +78,72 @@ public:
         }
         return nullptr;
     }
+    // The member guest row of the event for this member.
+    QJsonObject *memberRowOf(const QUuid &eventId, const QUuid &memberId)
+    {
+        for (QJsonObject &row : events->guests[key(eventId)]) {
+            if (QUuid(row.value(QStringLiteral("out_member_id")).toString()) == memberId)
+                return &row;
+        }
+        return nullptr;
+    }
+
+    // Other operators' changes, made straight on the stand-in as the write's
+    // request arrives. A field the write does not send, set on the row `find`
+    // answers (a legacy guest's row moves its stamp as the service's would);
+    // held while that row holds it, or is gone by the operator's own write.
+    void colleagueSets(const char *what, std::function<QJsonObject *()> find, const QString &field, const QJsonValue &value)
+    {
+        if (QJsonObject *row = find()) {
+            row->insert(field, value);
+            if (row->contains(QStringLiteral("updated_at")))
+                row->insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        colleagueKept(what, [find, field, value] {
+            const QJsonObject *row = find();
+            return !row || row->value(field) == value;
+        });
+    }
+    // A legacy guest's dietary needs, noted at another desk.
+    void colleagueNotesDietary(std::shared_ptr<QUuid> guestId)
+    {
+        colleagueSets("the colleague's dietary note on the guest", [this, guestId] { return legacyRow(*guestId); },
+                      QStringLiteral("dietary_preferences"), QJsonObject{{"vegetarian", true}});
+    }
+    // A legacy guest's answer, taken on the phone at another desk.
+    void colleagueTakesLegacyRsvp(std::shared_ptr<QUuid> guestId)
+    {
+        colleagueSets("the colleague's RSVP of the guest", [this, guestId] { return legacyRow(*guestId); },
+                      QStringLiteral("rsvp_status"), QStringLiteral("accepted"));
+    }
+    // A member guest checked in at the door by another desk.
+    void colleagueChecksInMember(std::function<QJsonObject *()> find)
+    {
+        colleagueSets("the colleague's check-in of the guest", std::move(find), QStringLiteral("out_checked_in_at"),
+                      QStringLiteral("2031-05-01T18:05:00Z"));
+    }
+    // Another guest added to the same event's list at another desk.
+    void colleagueAddsGuest(std::shared_ptr<QUuid> eventId)
+    {
+        const QUuid guest = idOf(addGuest(*eventId, QStringLiteral("Colleague Guest")), "out_id");
+        colleagueKept("the colleague's guest on the list", [this, eventId, guest] { return memberRow(*eventId, guest) != nullptr; });
+    }
+    void colleagueAddsLegacyGuest(std::shared_ptr<QUuid> eventId)
+    {
+        const QUuid guest = addLegacyGuest(*eventId, QStringLiteral("Colleague Contact"));
+        colleagueKept("the colleague's legacy guest on the list", [this, guest] { return legacyRow(guest) != nullptr; });
+    }
+
+    // What each colleague's change left on the stand-in is still there after
+    // the operator's write and its retry settled.
+    void colleagueKept(const char *what, std::function<bool()> kept) { m_colleagueKept.emplace_back(what, std::move(kept)); }
+    void expectColleaguesKept() const
+    {
+        for (const auto &[what, kept] : m_colleagueKept)
+            EXPECT_TRUE(kept()) << what << " is written over";
+    }
+    std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
+
     static QUuid idOf(const QJsonObject &row, const char *field)
     {
         return QUuid(row.value(QString::fromLatin1(field)).toString());

@@ -11,6 +11,9 @@
 #include <QObject>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace orvo::test {
@@ -57,12 +60,52 @@ protected:
         row.shown = [this] { return shownFromOutcome(store->eventChangeWrite().outcome()); };
         // The operator opens another event while the answer is out: nothing
         // of this change may show under it.
+        row.anotherChange = [this, event] { colleagueMovesEvent(*event); };
         row.lookElsewhere = [this, other] { store->openEvent(*other, EventDetailTab::overview); };
         row.shownElsewhere = [this] {
             return store->errorMessage ? ShownOutcome::failure(*store->errorMessage) : ShownOutcome();
         };
         return row;
     }
+    // Another operator moves the event to another room as the write
+    // arrives, its stamp moving as the service's does.
+    void colleagueMovesEvent(const QUuid &id)
+    {
+        if (QJsonObject *row = eventRow(id)) {
+            row->insert(QStringLiteral("location"), QStringLiteral("Hall B"));
+            row->insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        events->publishEvents();
+        colleagueKept("the colleague's room of the event", [this, id] {
+            const QJsonObject *row = eventRow(id);
+            return !row || row->value(QStringLiteral("location")).toString() == QLatin1String("Hall B");
+        });
+    }
+    // The collaborator opens the share's link while the operator's write is out.
+    void collaboratorOpensShare(const QUuid &event, const QUuid &share)
+    {
+        const auto found = [this, event, share]() -> QJsonObject * {
+            for (QJsonObject &row : events->shares[localbackend::EventsStandIn::key(uuidText(event))])
+                if (QUuid(row.value(QStringLiteral("id")).toString()) == share)
+                    return &row;
+            return nullptr;
+        };
+        if (QJsonObject *row = found())
+            row->insert(QStringLiteral("last_accessed_at"), QStringLiteral("2031-04-20T10:00:00Z"));
+        colleagueKept("the collaborator's visit on the share", [found] {
+            const QJsonObject *row = found();
+            return !row || row->value(QStringLiteral("last_accessed_at")).toString() == QLatin1String("2031-04-20T10:00:00Z");
+        });
+    }
+    // What each colleague's change left on the stand-in is still there after
+    // the operator's write and its retry settled.
+    void colleagueKept(const char *what, std::function<bool()> kept) { m_colleagueKept.emplace_back(what, std::move(kept)); }
+    void expectColleaguesKept() const
+    {
+        for (const auto &[what, kept] : m_colleagueKept)
+            EXPECT_TRUE(kept()) << what << " is written over";
+    }
+    std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
     int handled(const char *procedure) const { return int(callCount(procedure)); }
     int functionCalls(const char *function) const
     {
@@ -135,6 +178,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      ? ShownOutcome::success()
                      : ShownOutcome();
              };
+             row.anotherChange = [&t, event] { t.colleagueMovesEvent(*event); };
              return row;
          }},
         {"SendLegacyInvitations",
@@ -176,6 +220,19 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  return t.store->legacySendFeedback ? ShownOutcome::success() : ShownOutcome();
              };
              row.lookBack = [&t, event] { t.openAndLoad(*event); };
+             // Another desk takes the second guest's answer on the phone.
+             row.anotherChange = [&t, invited] {
+                 for (QJsonObject &invitation : t.mail->legacyInvitations)
+                     if (QUuid(invitation.value(QStringLiteral("invitation_id")).toString()) == invited->last())
+                         invitation.insert(QStringLiteral("rsvp_status"), QStringLiteral("accepted"));
+                 t.mail->publishTables(t.standIn.backend());
+                 t.colleagueKept("the colleague's RSVP of the invitation", [&t, invited] {
+                     for (const QJsonObject &invitation : std::as_const(t.mail->legacyInvitations))
+                         if (QUuid(invitation.value(QStringLiteral("invitation_id")).toString()) == invited->last())
+                             return invitation.value(QStringLiteral("rsvp_status")).toString() == QLatin1String("accepted");
+                     return true;
+                 });
+             };
              return row;
          }},
         {"SaveEditedEvent",
@@ -248,6 +305,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  return t.store->shareError ? shownFromErrorText(t.store->shareError)
                                             : (t.store->guestListShares.isEmpty() ? ShownOutcome() : ShownOutcome::success());
              };
+             row.makesRecordNobodyHolds = "the new guest-list share";
              return row;
          }},
         {"RevokeGuestListShare",
@@ -274,6 +332,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      : 0;
              };
              row.shown = [&t] { return t.store->shareError ? shownFromErrorText(t.store->shareError) : ShownOutcome::success(); };
+             row.anotherChange = [&t, event, share] { t.collaboratorOpensShare(*event, *share); };
              return row;
          }},
         {"MailGuestListShare",
@@ -309,6 +368,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  return t.store->shareError ? shownFromErrorText(t.store->shareError)
                                             : (*sent ? ShownOutcome::success() : ShownOutcome());
              };
+             row.anotherChange = [&t, event, share] { t.collaboratorOpensShare(*event, *share); };
              return row;
          }},
     };
@@ -319,6 +379,7 @@ TEST_P(EventsWriteFaultTest, HoldsTheWriteRules)
 {
     const auto &[row, fault] = GetParam();
     runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    expectColleaguesKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EventsWriteFaultTest, writeFaultCases(EventsWriteFaultTest::rows()),
