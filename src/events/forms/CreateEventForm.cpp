@@ -342,7 +342,9 @@ void CreateEventForm::succeed(QUuid eventId)
     m_unclear.reset();
     m_created = eventId;
     errorMessage.reset();
-    if (m_state) {
+    // The new event opens unless the operator opened another one while the
+    // create was out (a lost answer's check can end long after the press).
+    if (m_state && m_state->selectedEventId == m_selectionAtPress) {
         m_state->selectedEventId = eventId;
         m_state->publish();
     }
@@ -354,6 +356,8 @@ QCoro::Task<void> CreateEventForm::create()
 {
     if (isSaving || m_created)
         co_return;
+    if (m_state)
+        m_selectionAtPress = m_state->selectedEventId;
     if (m_unclear) {
         QCoro::Task<void> check = checkOutcome();
         co_await std::move(check);
