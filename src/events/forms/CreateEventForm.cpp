@@ -344,8 +344,10 @@ void CreateEventForm::succeed(QUuid eventId)
     errorMessage.reset();
     // The new event opens unless the operator opened another one while the
     // create was out (a lost answer's check can end long after the press).
+    // Opened as the operator opens one: the detail of the event shown under
+    // the sheet goes with it, never left on screen under the new one's id.
     if (m_state && m_state->selectedEventId == m_selectionAtPress) {
-        m_state->selectedEventId = eventId;
+        m_state->openEvent(eventId, EventDetailTab::overview);
         m_state->publish();
     }
     publish();

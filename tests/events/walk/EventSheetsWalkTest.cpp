@@ -250,6 +250,9 @@ const EventSheetsTrace kEventSheetsTraces[] = {
     // still showed the old title.
     {"AColleaguesTitleShowsAfterTheSettle",
      "seed 127: net:AppliedThenTimedOut@create-event; op:open-create; op:create; colleague:edit-title; op:open-edit"},
+    {"AColleaguesTitleShowsAfterAFailedListRead",
+     "seed 87: op:open-create; net:ReadFails@events; op:reload; op:open-edit; session:back; op:create-twice; "
+     "colleague:edit-title"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest
