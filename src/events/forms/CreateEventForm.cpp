@@ -342,8 +342,12 @@ void CreateEventForm::succeed(QUuid eventId)
     m_unclear.reset();
     m_created = eventId;
     errorMessage.reset();
-    if (m_state) {
-        m_state->selectedEventId = eventId;
+    // The new event opens unless the operator opened another one while the
+    // create was out (a lost answer's check can end long after the press).
+    // Opened as the operator opens one: the detail of the event shown under
+    // the sheet goes with it, never left on screen under the new one's id.
+    if (m_state && m_state->selectedEventId == m_selectionAtPress) {
+        m_state->openEvent(eventId, EventDetailTab::overview);
         m_state->publish();
     }
     publish();
@@ -354,6 +358,8 @@ QCoro::Task<void> CreateEventForm::create()
 {
     if (isSaving || m_created)
         co_return;
+    if (m_state)
+        m_selectionAtPress = m_state->selectedEventId;
     if (m_unclear) {
         QCoro::Task<void> check = checkOutcome();
         co_await std::move(check);

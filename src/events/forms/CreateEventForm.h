@@ -200,6 +200,8 @@ private:
     QDateTime m_opened;
     std::optional<UnclearCreate> m_unclear;
     std::optional<QUuid> m_created;
+    // The event open as the create was pressed.
+    std::optional<QUuid> m_selectionAtPress;
     std::unique_ptr<QTemporaryFile> m_previewVideo;
 };
 

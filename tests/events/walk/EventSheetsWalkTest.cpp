@@ -245,6 +245,14 @@ const EventSheetsTrace kEventSheetsTraces[] = {
      "seed 27: colleague:edit-venue; keychain:slow; session:signInRequired; net:Late@events; op:open-create; op:reload; "
      "session:back; net:AppliedThen504@update-event; inside:edit-title@create-event; op:open-edit; op:save; "
      "colleague:edit-venue; net:release; op:leave-and-back"},
+    // A create whose answer was lost, a colleague retitling the event, the
+    // operator opening it to edit: after the list was read again the detail
+    // still showed the old title.
+    {"AColleaguesTitleShowsAfterTheSettle",
+     "seed 127: net:AppliedThenTimedOut@create-event; op:open-create; op:create; colleague:edit-title; op:open-edit"},
+    {"AColleaguesTitleShowsAfterAFailedListRead",
+     "seed 87: op:open-create; net:ReadFails@events; op:reload; op:open-edit; session:back; op:create-twice; "
+     "colleague:edit-title"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest

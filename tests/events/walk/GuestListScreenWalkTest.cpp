@@ -115,6 +115,10 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     if (adds.isEmpty())
         co_return;
     QAbstractButton *button = adds.at(r.below(int(adds.size())));
+    // The sheet as the operator sees it: a layout the last answer asked for
+    // (left pending on a loaded machine) runs before the pointer is placed,
+    // or its move would be taken for the add's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *row = button->parentWidget();
     const QString shownName = row ? row->findChild<QLabel *>(QStringLiteral("hitName"))->text() : QString();
     // Where the pointer is, in the sheet's coordinates.
@@ -139,6 +143,7 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
     // What the sheet said meanwhile leaves the row where it was.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (kept && keptSheet && addSheet() == keptSheet.data()) {
         const int by = kept->mapTo(keptSheet.data(), QPoint(0, 0)).y() - rowTop;
         if (by != 0)
