@@ -499,6 +499,10 @@ const SamplesScreenCase kScreenCases[] = {
      "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
     {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
      "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
+    // Another operator resized the new unit once the create's write of it
+    // was made, its answer still held: the walk took their size for the
+    // create's own loss (the walk's fault: the receipt stands beside it).
+    {"AColleaguesSizeAfterTheCreateIsMadeIsTheirs", SamplesWalkFocus::all, "seed 199: held:reply@upsert_unit; op:create"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
