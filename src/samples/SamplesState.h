@@ -446,6 +446,7 @@ private:
     bool wantsWholeStock() const;
     // Starts the read of the rest of the stock when it is wanted and none runs.
     void completeStockSoon();
+    bool stockReadsOn() const;
     QCoro::Task<void> completeStock();
     // The revealed unit let through the filters that hide it, once listed.
     void letRevealedThrough();

@@ -123,6 +123,10 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
             applyFailure(*failure, SamplesRetry::stock);
         co_return;
     }
+    // A further page of a list marked stale meanwhile (a live pass that
+    // failed) stays stale: it says nothing of the pages read before.
+    const bool keptStale = !first && m_stock.kind() == StockLoad::Case::stale;
+    const QString staleCode = m_stock.failureCode();
     QList<SamplesStockUnit> rows;
     if (!first && start) {
         // The shown rows are the start rows (a newer read would have
@@ -143,7 +147,7 @@ QCoro::Task<void> SamplesState::loadStock(bool first, bool report)
     // A further page reads only the pieces it brings; a first page reads
     // them all again, so an image changed meanwhile shows.
     const qsizetype piecesBefore = kept == 0 ? 0 : m_stockPieces.size();
-    setStock(loadOf(std::move(rows)), kept);
+    setStock(keptStale ? StockLoad::stale(std::move(rows), staleCode) : loadOf(std::move(rows)), kept);
     letRevealedThrough();
     completeStockSoon();
     co_await loadPieceThumbnails(m_stockPieces.mid(piecesBefore));
@@ -159,11 +163,17 @@ bool SamplesState::wantsWholeStock() const
     return std::none_of(rows.cbegin(), rows.cend(), [&](const SamplesStockUnit &row) { return row.unitId == *m_revealUnit; });
 }
 
+// The rest of the stock is read onto a list shown, current or marked stale
+// by another read's failure: a new item or a search still finds its rows.
+bool SamplesState::stockReadsOn() const
+{
+    return m_stock.kind() == StockLoad::Case::loaded || m_stock.kind() == StockLoad::Case::stale;
+}
+
 void SamplesState::completeStockSoon()
 {
     // A read of the list already out ends by asking again.
-    if (m_stockCompleting || !m_stockMore || m_stockRead.running || m_stock.kind() != StockLoad::Case::loaded
-        || !wantsWholeStock())
+    if (m_stockCompleting || !m_stockMore || m_stockRead.running || !stockReadsOn() || !wantsWholeStock())
         return;
     // It runs to its end on its own; the desk going ends it at its next page.
     QCoro::Task<void> completing = completeStock();
@@ -177,7 +187,7 @@ QCoro::Task<void> SamplesState::completeStock()
     emit changed();
     // Page after page as LOAD MORE reads them, while the list is wanted
     // whole and current, no other read of it runs and each page moves on.
-    while (m_stockMore && !m_stockRead.running && m_stock.kind() == StockLoad::Case::loaded && wantsWholeStock()) {
+    while (m_stockMore && !m_stockRead.running && stockReadsOn() && wantsWholeStock()) {
         const std::optional<QUuid> cursor = m_stockMore;
         const quint64 generation = m_stockRead.generation;
         QCoro::Task<void> reading = loadStock(false, false);

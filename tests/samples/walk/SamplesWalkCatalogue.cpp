@@ -544,10 +544,24 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     const auto unitHolds = [this, unit](const char *key, QJsonValue value) {
         return [this, unit, key, value] { return server().units.value(unit).value(QLatin1String(key)) == value; };
     };
+    // A name or size another operator gave the new record once the desk's
+    // write of it was made is theirs: the receipt stands beside it.
+    const auto orTheirs = [this, from = outcome.ledgerFrom](std::function<bool()> stored, bool piece, const QString &id,
+                                                             const QString &procedure) {
+        return [this, stored = std::move(stored), piece, id, procedure, from] {
+            return stored() || colleagueChangedAfterMade(piece, id, procedure, from);
+        };
+    };
     const bool kept = !m_desk.creator() || m_desk.creator()->piece == draft.piece;
-    outcome.fields.append({QStringLiteral("piece name"), pieceHolds("name", draft.piece.trimmed()), kept});
+    outcome.fields.append({QStringLiteral("piece name"),
+                           orTheirs(pieceHolds("name", draft.piece.trimmed()), true, pieceId,
+                                    QStringLiteral("orvo_sample_upsert_piece")),
+                           kept});
     outcome.fields.append({QStringLiteral("description"), pieceHolds("description", sentText(draft.description)), kept});
-    outcome.fields.append({QStringLiteral("size"), unitHolds("size", sentText(draft.size)), kept});
+    outcome.fields.append({QStringLiteral("size"),
+                           orTheirs(unitHolds("size", sentText(draft.size)), false, unit,
+                                    QStringLiteral("orvo_sample_upsert_unit")),
+                           kept});
     outcome.fields.append({QStringLiteral("reference"), unitHolds("reference", sentText(draft.reference)), kept});
     outcome.fields.append({QStringLiteral("label"), unitHolds("label", sentText(draft.label)), kept});
     const bool movedOn = order != m_createsBegun

@@ -396,7 +396,15 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
         checks.expect(WalkRule::shownIsTrue, listed && selected,
                       QStringLiteral("the item created at step %1 is recorded, and the inventory %2")
                           .arg(it.value())
-                          .arg(listed ? QStringLiteral("does not select it") : QStringLiteral("does not show it")));
+                          .arg(listed ? QStringLiteral("does not select it") : QStringLiteral("does not show it"))
+                      + QStringLiteral(" (%1 rows read, more %2, reading %3, in the desk's stock %4, search \"%5\")")
+                            .arg(m_desk.stock().value() ? m_desk.stock().value()->size() : 0)
+                            .arg(m_desk.stockMore().has_value())
+                            .arg(m_desk.stockCompleting())
+                            .arg(m_desk.stock().value()
+                                 && std::any_of(m_desk.stock().value()->cbegin(), m_desk.stock().value()->cend(),
+                                                [&](const SamplesStockUnit &row) { return uuidText(row.unitId) == id; }))
+                            .arg(m_desk.inventorySearch()));
     }
 
     // Shown is true: the import's summary accounts for every row.
