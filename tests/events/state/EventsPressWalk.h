@@ -103,7 +103,9 @@ protected:
         }
     }
 
-    // The first presses of double presses end before the settle reads.
+    // The first presses of double presses, and every press a held answer
+    // left running, end before the settle reads: a press still running when
+    // the walk ends would resume on a store that is gone.
     QCoro::Task<void> firstPressesEnded()
     {
         while (std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; })) {
@@ -111,6 +113,11 @@ protected:
             co_await std::move(turn);
         }
         m_firstPresses.clear();
+        for (int turns = 0; m_running > 0 && turns < 10000; ++turns) {
+            m_standIn.releaseSuspended();
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
     }
 
     void colleagueChanges(QString column) { m_colleague.push_back({std::move(column), step()}); }
