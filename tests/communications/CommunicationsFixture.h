@@ -36,6 +36,26 @@ inline QUuid demoThread(const char *key)
 }
 
 // A caller the test lets run while it does other things.
+// A colleague's message row as the stand-in keeps it (Rhea Vance, an
+// operator), `sequence` in `thread`.
+inline QJsonObject colleagueMessageRow(const QString &thread, qint64 sequence, const QString &body,
+                                       const QString &actor = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                       const QString &id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                       const QString &createdAt = QStringLiteral("2026-03-01T10:00:00Z"))
+{
+    return QJsonObject{{"id", id},
+                       {"thread_id", thread},
+                       {"sequence", sequence},
+                       {"revision", 1},
+                       {"actor_id", actor},
+                       {"actor_kind", "operator"},
+                       {"actor_name", "Rhea Vance"},
+                       {"body", body},
+                       {"created_at", createdAt},
+                       {"mentions", QJsonArray{}},
+                       {"reactions", QJsonObject{}}};
+}
+
 class Started
 {
 public:
@@ -172,17 +192,7 @@ protected:
     void colleagueWrites(qint64 sequence, const QString &body)
     {
         const QString thread = store->page() && store->page()->threadId ? lowerUuidText(*store->page()->threadId) : QString();
-        data->messages.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                          {"thread_id", thread},
-                                          {"sequence", sequence},
-                                          {"revision", 1},
-                                          {"actor_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                          {"actor_kind", "operator"},
-                                          {"actor_name", "Rhea Vance"},
-                                          {"body", body},
-                                          {"created_at", "2026-03-01T10:00:00Z"},
-                                          {"mentions", QJsonArray{}},
-                                          {"reactions", QJsonObject{}}});
+        data->messages.append(colleagueMessageRow(thread, sequence, body));
     }
 
     std::optional<ContextSavedInput> protectedInput(const QString &key) const

@@ -440,17 +440,8 @@ private:
     QCoro::Task<void> colleaguePost(WalkRandom &r)
     {
         if (const std::optional<QString> thread = drawThread(r))
-            m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
-                                               {"thread_id", *thread},
-                                               {"sequence", latestOf(*thread) + 1},
-                                               {"revision", 1},
-                                               {"actor_id", lowerUuidText(m_colleague)},
-                                               {"actor_kind", "operator"},
-                                               {"actor_name", "Rhea Vance"},
-                                               {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
-                                               {"created_at", "2026-03-01T10:00:00Z"},
-                                               {"mentions", QJsonArray{}},
-                                               {"reactions", QJsonObject{}}});
+            m_data.messages.append(colleagueMessageRow(*thread, latestOf(*thread) + 1,
+                                                      QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(m_colleague)));
         co_return;
     }
 

@@ -467,17 +467,8 @@ private:
                 sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
         }
         for (int n = 0; n < notes; ++n)
-            m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
-                                               {"thread_id", *id},
-                                               {"sequence", sequence + 1 + n},
-                                               {"revision", 1},
-                                               {"actor_id", lowerUuidText(QUuid::createUuid())},
-                                               {"actor_kind", "operator"},
-                                               {"actor_name", "Rhea Vance"},
-                                               {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
-                                               {"created_at", "2026-03-01T10:00:00Z"},
-                                               {"mentions", QJsonArray{}},
-                                               {"reactions", QJsonObject{}}});
+            m_data.messages.append(colleagueMessageRow(*id, sequence + 1 + n,
+                                                      QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
         co_return;
     }
 

@@ -213,17 +213,8 @@ QCoro::Task<void> DiscussionWalkStore::colleaguePost(WalkRandom &r)
             if (m.value(QStringLiteral("thread_id")).toString() == *id)
                 sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
         }
-        m_data.messages.append(QJsonObject{{"id", lowerUuidText(QUuid::createUuid())},
-                                           {"thread_id", *id},
-                                           {"sequence", sequence + 1},
-                                           {"revision", 1},
-                                           {"actor_id", lowerUuidText(QUuid::createUuid())},
-                                           {"actor_kind", "operator"},
-                                           {"actor_name", "Rhea Vance"},
-                                           {"body", QStringLiteral("Colleague: ") + walk_values::name(r)},
-                                           {"created_at", "2026-03-01T10:00:00Z"},
-                                           {"mentions", QJsonArray{}},
-                                           {"reactions", QJsonObject{}}});
+        m_data.messages.append(colleagueMessageRow(*id, sequence + 1,
+                                                  QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
     }
     co_return;
 }
