@@ -38,6 +38,10 @@ public:
                                            [this](QPainter &painter, const QRectF &box) { paint(painter, box); });
         target->installEventFilter(this);
     }
+    // The ring's layer hangs outside the target (on its window or a viewport)
+    // and paints through this watch: it goes with it, never left painting
+    // through a watch that is gone.
+    ~FocusRingWatch() override { delete m_overlay.data(); }
 
     bool isUp() const { return m_overlay && m_overlay->isActive(); }
 
