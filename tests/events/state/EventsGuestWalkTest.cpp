@@ -52,6 +52,9 @@ struct GuestOutcome
     // The write's own sentence for an outcome it could not settle (the
     // door's "may have been recorded"), beside the common ones.
     QString unclearText;
+    // What the press itself answered once it ended, for a write whose
+    // answer says (the dietary save's failure text); empty: none.
+    std::shared_ptr<std::optional<ShownOutcome>> answered = std::make_shared<std::optional<ShownOutcome>>();
 };
 
 GuestOutcome guestOutcome(QString what, QString procedure, QString guestField, QString guest, QString column, QJsonValue value)
@@ -85,6 +88,12 @@ public:
         , m_make(std::move(make))
         , m_load(std::move(load))
     {
+        // The server ending the session takes the operator to the sign-in:
+        // the workspace's lines are emptied as its areas erase.
+        QObject::connect(m_store.appState(), &AppState::sessionGateChanged, &m_listener, [this] {
+            if (m_store.appState()->sessionGate() == TovelSessionGate::signInRequired)
+                ++m_sessionEnds;
+        });
     }
 
     QString name() const override { return QStringLiteral("events"); }
@@ -272,6 +281,7 @@ private:
         outcome.ledgerFrom = ledger().answered.size();
         outcome.step = step();
         const int generation = ++m_writeGeneration;
+        const int sessionEnds = m_sessionEnds;
         ++m_running;
         std::exception_ptr failure;
         try {
@@ -284,11 +294,25 @@ private:
         if (failure)
             std::rethrow_exception(failure);
         if (m_running == 0 && generation == m_writeGeneration) {
-            outcome.shown = shownFromErrorText(m_store.*line);
-            if (!outcome.unclearText.isEmpty() && m_store.*line == outcome.unclearText)
-                outcome.shown = ShownOutcome::unclear(outcome.unclearText);
+            if (sessionEnds != m_sessionEnds) {
+                // The session's end cut the press off and emptied the line it
+                // would have written: what the press answered is what it
+                // showed, and a press that answers nothing showed nothing.
+                outcome.shown = outcome.answered->value_or(ShownOutcome());
+            } else {
+                outcome.shown = shownFromErrorText(m_store.*line);
+                if (!outcome.unclearText.isEmpty() && m_store.*line == outcome.unclearText)
+                    outcome.shown = ShownOutcome::unclear(outcome.unclearText);
+            }
             m_ended.push_back(outcome);
         }
+    }
+    // A press answering its failure's text, none once the backend took it.
+    static QCoro::Task<void> answering(QCoro::Task<std::optional<QString>> task,
+                                       std::shared_ptr<std::optional<ShownOutcome>> into)
+    {
+        const std::optional<QString> failure = co_await std::move(task);
+        *into = shownFromErrorText(failure);
     }
     static QCoro::Task<void> ended(QCoro::Task<std::pair<bool, std::optional<QString>>> task) { co_await std::move(task); }
     static QCoro::Task<void> ended(QCoro::Task<bool> task) { co_await std::move(task); }
@@ -422,7 +446,7 @@ private:
         outcome.dietaryBefore = standInRow(guest).value("dietary_preferences").toObject();
         outcome.dietaryTouched = touched;
         QCoro::Task<void> running = writing(
-            outcome, ended(m_store.saveLegacyGuestDietary(m_roster.eventId, guest, std::nullopt, answers)),
+            outcome, answering(m_store.saveLegacyGuestDietary(m_roster.eventId, guest, std::nullopt, answers), outcome.answered),
             &EventsState::legacyGuestActionError);
         QCoro::Task<void> waiting7 = untilDoneOrHeld(std::move(running));
         co_await std::move(waiting7);
@@ -594,6 +618,8 @@ private:
     std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
     int m_running = 0;
     int m_writeGeneration = 0;
+    int m_sessionEnds = 0;
+    QObject m_listener;
 };
 
 class EventsGuestWalkFixture : public EventsStateTest
@@ -756,6 +782,11 @@ const FoundTrace kFoundTraces[] = {
     // recorded, and the door said it "could not be confirmed".
     {"ACheckInAnsweredStandsWhatAColleagueDidAfter",
      "seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in"},
+    // A dietary save whose read was held when the server ended the session:
+    // the save answered "not saved", and the walk read the line the
+    // workspace's leaving had emptied as "saved".
+    {"ADietarySaveTheSessionsEndCutOffIsJudgedByItsAnswer",
+     "seed 147: net:Late@legacy-guests; op:dietary; session:ended"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
