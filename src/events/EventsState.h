@@ -806,6 +806,9 @@ private:
     // How many companions of that name a guest had when its "+1" was first
     // sent, by the write's key, until the write is settled.
     QHash<QString, qsizetype> m_companionsBefore;
+    // The groups that held a save's name when it was first sent, by the
+    // write's key, until the save is settled.
+    QHash<QString, QSet<QUuid>> m_groupsNamedBefore;
 
     // Last: their tasks wind down while the fields above still exist.
     TaskSlot m_realtimeDebounce;

@@ -4,6 +4,8 @@
 
 #include "events/roster/RosterReadBack.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace orvo {
@@ -28,6 +30,18 @@ QCoro::Task<void> guestListNothingToDo()
     co_return;
 }
 
+// The groups holding `name`, compared as the service compares names: trimmed,
+// without regard to case.
+QSet<QUuid> groupIdsNamed(const QList<GroupSummary> &groups, const QString &name)
+{
+    QSet<QUuid> ids;
+    for (const GroupSummary &group : groups) {
+        if (group.name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            ids.insert(group.id);
+    }
+    return ids;
+}
+
 } // namespace events_state_guest_list
 
 using namespace events_state_guest_list;
@@ -38,23 +52,42 @@ QCoro::Task<EventsState::GroupSaveOutcome> EventsState::saveGuestListAsGroup(QUu
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    // Group names are unique in a workspace: a lost answer is settled by
-    // finding the name among the groups.
+    const QString key = QStringLiteral("saveAsGroup:") + name.trimmed();
+    // Group names are the workspace's, and another desk may save one of the
+    // same name: a group that held the name before the first try is never
+    // this save's, so those are read first (the groups last listed when that
+    // read fails). A retry keeps the first try's.
+    if (!m_groupsNamedBefore.contains(key)) {
+        QList<GroupSummary> before = availableGroups;
+        QCoro::Task<QList<GroupSummary>> reading = calls.fetchGroups();
+        try {
+            before = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (!self)
+            co_return GroupSaveOutcome{};
+        m_groupsNamedBefore.insert(key, groupIdsNamed(before, name));
+    }
+    const QSet<QUuid> namedBefore = m_groupsNamedBefore.value(key);
+    // A lost answer is settled by a group of that name, new since, holding
+    // the description sent (trimmed, none when blank, as the service keeps it).
+    const QString sentDescription = description.value_or(QString()).trimmed();
     auto found = std::make_shared<std::optional<GroupSummary>>();
     Write<CreateGroupFromEventResult> write;
     write.call = [calls, eventId, name, description, includeStatus](CancelToken token) {
         return calls.createGroupFromEvent(eventId, name, description, includeStatus, std::move(token));
     };
-    write.confirm = groupsHold(calls, [found, name](const QList<GroupSummary> &groups) {
+    write.confirm = groupsHold(calls, [found, name, namedBefore, sentDescription](const QList<GroupSummary> &groups) {
         for (const GroupSummary &group : groups) {
-            if (group.name.trimmed() == name.trimmed()) {
+            if (group.name == name.trimmed() && !namedBefore.contains(group.id)
+                && group.description.value_or(QString()).trimmed() == sentDescription) {
                 *found = group;
                 return true;
             }
         }
         return false;
     });
-    write.key = QStringLiteral("saveAsGroup:") + name.trimmed();
+    write.key = key;
     write.after = [self](std::optional<CreateGroupFromEventResult>) -> QCoro::Task<void> {
         if (!self)
             return guestListNothingToDo();
@@ -71,6 +104,8 @@ QCoro::Task<EventsState::GroupSaveOutcome> EventsState::saveGuestListAsGroup(QUu
     QCoro::Task<WriteResult<CreateGroupFromEventResult>> running =
         runRosterWrite(RosterWrite::saveAsGroup, eventId, nullptr, std::move(write));
     const WriteResult<CreateGroupFromEventResult> result = co_await std::move(running);
+    if (self && !result.outcome.isUnsettled())
+        m_groupsNamedBefore.remove(key);
     GroupSaveOutcome outcome;
     if (result.outcome.isApplied()) {
         if (result.answer) {

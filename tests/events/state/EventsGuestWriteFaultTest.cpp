@@ -128,8 +128,12 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.applied = [&t] {
                  int count = 0;
+                 // The operator's group: sent without a description.
                  for (const QJsonObject &group : t.events->allGroups())
-                     count += group.value("name").toString() == QLatin1String("Preview guests") ? 1 : 0;
+                     count += group.value("name").toString() == QLatin1String("Preview guests")
+                                  && group.value("description").toString().isEmpty()
+                              ? 1
+                              : 0;
                  return count;
              };
              // The sheet shows what the save answered.
@@ -140,7 +144,15 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                      return ShownOutcome::success();
                  return shownFromErrorText((*outcome)->errorText.value_or(QString()));
              };
-             row.makesRecordNobodyHolds = "the new contact group made from the guest list";
+             // Group names are the workspace's: another desk saves a group of
+             // the same name, from another list, as the operator's save is out.
+             row.anotherChange = [&t] {
+                 t.events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                                {"tenant_id", uuidText(t.events->tenant())},
+                                                {"name", "Preview guests"},
+                                                {"description", "The press night's list"},
+                                                {"members", QJsonArray()}});
+             };
              return row;
          }},
         {"MemberVip",
