@@ -186,12 +186,17 @@ QCoro::Task<void> EventSheetsWalkStore::escape(WalkRandom &r)
     SheetHost *sheet = m_t.shownSheet();
     if (!sheet || !sheet->dialog())
         co_return;
-    const bool sending = (m_openCreate && createView() && m_openCreate->form->isSaving)
-        || (m_openEdit && editView() && m_openEdit->form->isSaving);
+    const bool creating = m_openCreate && createView() && m_openCreate->form->isSaving;
+    const bool saving = m_openEdit && editView() && m_openEdit->form->isSaving;
     QTest::keyClick(sheet->dialog(), Qt::Key_Escape);
+    const bool said = sheet->closeRefusedNotice() != nullptr;
     QCoreApplication::processEvents();
-    if (sending) {
-        m_escapedMidSend = {step(), sheet->isShown(), sheet->closeRefusedNotice() != nullptr};
+    if (creating || saving) {
+        // A send that ended meanwhile closes its own sheet once it is done:
+        // that close is the form's, not the Escape's.
+        const bool doneMeanwhile = (creating && !m_openCreate->form->isSaving && m_openCreate->form->createdEventId())
+            || (saving && !m_openEdit->form->isSaving && *m_openEdit->saved);
+        m_escapedMidSend = {step(), sheet->isShown() || doneMeanwhile, said || sheet->closeRefusedNotice() != nullptr};
         co_return;
     }
     if (sheet->discardQuestion()) {
