@@ -66,6 +66,7 @@ private:
     QCoro::Task<void> refresh();
     QCoro::Task<void> colleagueChecks(WalkRandom &r);
     bool doorShowsWhatIsHeld() const;
+    bool doorCountsWhatIsHeld() const;
 
     DoorScreenWalkTest &m_t;
     QUuid m_eventId;
@@ -305,8 +306,10 @@ QCoro::Task<void> DoorScreenWalkStore::settle()
         co_await std::move(reading);
     }
     // Another door's check-ins arrive through the live channel: the door
-    // shows them once its read after the change answered.
-    waitUntil([&] { return !busy() && doorShowsWhatIsHeld(); }, std::chrono::seconds(3));
+    // shows them once its read after the change answered, and its count once
+    // no read of the roster is out (a read the channel starts after the rows
+    // already match shows "— / —" while it runs).
+    waitUntil([&] { return !busy() && doorShowsWhatIsHeld() && doorCountsWhatIsHeld(); }, kStandInFinishes);
     co_return;
 }
 
@@ -321,6 +324,14 @@ bool DoorScreenWalkStore::doorShowsWhatIsHeld() const
             return false;
     }
     return true;
+}
+
+bool DoorScreenWalkStore::doorCountsWhatIsHeld() const
+{
+    const QHash<QString, std::optional<QDateTime>> held = heldCheckIns();
+    const auto in = std::count_if(held.cbegin(), held.cend(), [](const std::optional<QDateTime> &at) { return at.has_value(); });
+    return labelText(door(), QStringLiteral("doorCount")) == QString::number(in)
+        && labelText(door(), QStringLiteral("doorTotal")) == QStringLiteral("/ %1").arg(held.size());
 }
 
 void DoorScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
