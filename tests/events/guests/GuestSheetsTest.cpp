@@ -14,11 +14,14 @@
 #include "localbackend/directory/DirectoryStandIn.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -151,6 +154,65 @@ TEST_F(GuestSheetsTest, ADoubleClickAddsOnlyTheHitUnderItsFirstClick)
     QAbstractButton *next = sheet->addButtons().last();
     QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, next->rect().center());
     EXPECT_TRUE(waitUntil([&] { return standIn.callsOf(add).size() == 2; }));
+}
+
+// The hits are one stop of the keyboard, as long lists are: Tab passes them
+// once, the arrows move the current hit, Return adds it, and every hit reads
+// by its name.
+TEST_F(GuestSheetsTest, AddContactHitsAreOneStopMovedByTheArrows)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels"})
+        addContact(QString::fromLatin1(name));
+    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
+    sheet->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && store->eventContactResults.size() == 3; }));
+    QCoreApplication::processEvents();
+
+    // Back from [ CLOSE ]: the hits, as one stop.
+    auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("closeSheet"));
+    ASSERT_TRUE(close);
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Backtab);
+    QWidget *list = QApplication::focusWidget();
+    ASSERT_TRUE(list);
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->role(), QAccessible::List) << "Shift+Tab from [ CLOSE ] reaches " << list->metaObject()->className();
+    EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty()) << "the list is named";
+    const QList<QAbstractButton *> adds = sheet->addButtons();
+    EXPECT_TRUE(adds.size() == 3 && std::none_of(adds.cbegin(), adds.cend(), [](QAbstractButton *button) {
+                    return bool(button->focusPolicy() & Qt::TabFocus);
+                })) << "no hit's [ ADD ] is a stop of its own";
+    QStringList names;
+    for (int i = 0; i < reading->childCount(); ++i)
+        names.append(reading->child(i)->text(QAccessible::Name));
+    for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels"})
+        EXPECT_TRUE(names.filter(QString::fromLatin1(name)).size() == 1) << name << " is read once among " << names.join(u'|').toStdString();
+
+    // Down to the second hit, Return adds it; the focus stays on the list.
+    const char *add = "orvo_tovel_add_legacy_guest";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(reading->text(QAccessible::Description).contains(QStringLiteral("Anita Berg")))
+        << "the list says its current hit: " << reading->text(QAccessible::Description).toStdString();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.size() == 1; }));
+    EXPECT_EQ(store->legacyGuests.first().displayName, QStringLiteral("Anita Berg"));
+    EXPECT_EQ(standIn.callsOf(add).size(), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList anita = sheet->hitTexts().filter(QStringLiteral("Anita Berg"));
+        return anita.size() == 1 && anita.first().contains(QStringLiteral("ADDED"));
+    }));
+    EXPECT_EQ(QApplication::focusWidget(), list) << "the hits built again keep the list's focus";
+    // ...and its current hit: the next one down is the third.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(reading->text(QAccessible::Description).contains(QStringLiteral("Anouk Wels")))
+        << "after the add, Down reaches " << reading->text(QAccessible::Description).toStdString();
+
+    // Tab leaves the list at once.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), close);
 }
 
 TEST_F(GuestSheetsTest, AddContactPagesThroughLongResults)

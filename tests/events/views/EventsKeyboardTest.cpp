@@ -97,9 +97,9 @@ KeyboardRow eventsRow(std::function<QWidget *()> open, QStringList controls = {}
 
 // A guest-list sheet, asked for by its flag as the tab's buttons ask.
 KeyboardRowEntry guestSheetRow(const char *name, bool EventsState::*flag, GuestSheetsPresenter::Sheet which,
-                               std::vector<KeyboardKnownFault> known = {})
+                               std::vector<KeyboardKnownFault> known = {}, QStringList outOfReach = {})
 {
-    return {name, [flag, which, known](KeyboardConsole &console) {
+    return {name, [flag, which, known, outOfReach](KeyboardConsole &console) {
                 KeyboardRow row = eventsRow(
                     [&console, flag, which]() -> QWidget * {
                         if (!eventDetail(console, EventDetailTab::guests))
@@ -113,6 +113,7 @@ KeyboardRowEntry guestSheetRow(const char *name, bool EventsState::*flag, GuestS
                         return sheetWindow(sheets->sheet(which));
                     });
                 row.knownFaults = known;
+                row.outOfReach = outOfReach;
                 return row;
             }};
 }
@@ -156,11 +157,11 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                  return shellSheetWindow(console);
              });
          }},
-        guestSheetRow("AddContactGuest", &EventsState::showAddContactSheet, GuestSheetsPresenter::addContact,
-                      {{QString(),
-                        "the hits are built again with each page the list reads as Tab reaches its end (the demo's "
-                        "book pages many times), so one round of Tab passes more stops than the sheet holds and "
-                        "meets the header again before it comes back; the focus stays on its hit meanwhile"}}),
+        // The hits are one stop (Up and Down move the current hit, Return adds
+        // it, Alt+Down opens its address menu): their [ ADD ] and address
+        // menus are for the pointer.
+        guestSheetRow("AddContactGuest", &EventsState::showAddContactSheet, GuestSheetsPresenter::addContact, {},
+                      {QStringLiteral("addHit"), QStringLiteral("addressMenu")}),
         guestSheetRow("AddMemberGuest", &EventsState::showAddGuestSheet, GuestSheetsPresenter::addMember),
         guestSheetRow("AddLegacyGuest", &EventsState::showAddLegacyGuestSheet, GuestSheetsPresenter::addLegacy),
         guestSheetRow("AddGroupGuests", &EventsState::showAddGroupSheet, GuestSheetsPresenter::addGroup),

@@ -200,6 +200,15 @@ AddContactSheet::AddContactSheet(EventsState &state, QUuid eventId, QWidget *par
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->insertWidget(4, chips);
     column->insertWidget(5, themedDivider(this));
+    // The hits grow by pages as the list is read: one stop, not one per hit,
+    // after the chips that filter them.
+    makeHitsOneStop(QStringLiteral("Contacts found"));
+    QWidget *previous = searchField();
+    for (QAbstractButton *chip : std::as_const(m_chips)) {
+        setTabOrder(previous, chip);
+        previous = chip;
+    }
+    setTabOrder(previous, m_hitsHost);
 
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddContactModel::setSearchText);
     connect(m_model, &AddContactModel::changed, this, &AddContactSheet::sync);

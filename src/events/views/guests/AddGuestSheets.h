@@ -7,9 +7,11 @@
 #include <QPoint>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 class QAbstractButton;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -33,6 +35,7 @@ class GuestSearchSheet : public QWidget
     Q_OBJECT
 
 public:
+    ~GuestSearchSheet() override;
     QLineEdit *searchField() const { return m_search; }
     QVBoxLayout *hitsColumn() const { return m_hits; }
     QScrollArea *hitsArea() const { return m_area; }
@@ -60,6 +63,11 @@ protected:
     // click on it belongs to the hit under the first click, so a click that
     // lands on another hit's [ ADD ] (the hits moved in between) adds nothing.
     void watchHitPress(QWidget *row, const QString &hitKey);
+    // The hits as one stop of the keyboard, as long lists are: Tab passes
+    // them once; Up, Down, Home and End move the current hit, Return adds
+    // it, Alt+Down opens its address menu. Each hit reads by its texts, the
+    // list by `name`, with the current hit as its description.
+    void makeHitsOneStop(const QString &name);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -86,6 +94,13 @@ private:
     };
     HitFocus m_hitFocus;
     void restoreHitFocus();
+    // The one-stop list: the rows by hit key in order, and the current one.
+    bool m_oneStop = false;
+    QList<std::pair<QString, QPointer<QWidget>>> m_rowsByKey;
+    QString m_currentHit;
+    int m_currentIndex = 0;
+    bool hitListKey(QKeyEvent *event);
+    void showCurrentHit(bool reveal);
     // The last click on a hit's [ ADD ]: whose, where (on the screen), when.
     struct HitPress
     {

@@ -5,6 +5,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QMouseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -145,6 +148,14 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     column->addWidget(footer);
 }
 
+GuestSearchSheet::~GuestSearchSheet()
+{
+    // The hits go after this sheet's fields: their focus leaving on the way
+    // is nothing the list keeps.
+    m_oneStop = false;
+    m_hitsHost->removeEventFilter(this);
+}
+
 void GuestSearchSheet::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ec::background().current());
@@ -170,10 +181,124 @@ void GuestSearchSheet::watchHitPress(QWidget *row, const QString &hitKey)
         button->setProperty("hitKey", hitKey);
         button->installEventFilter(this);
     }
+    if (!m_oneStop || !row)
+        return;
+    // The list holds the keyboard's focus; a hit's controls are for the pointer.
+    for (QWidget *control : row->findChildren<QWidget *>()) {
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->setFocusPolicy(Qt::NoFocus);
+    }
+    QStringList texts;
+    for (QLabel *label : row->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    for (QToolButton *menu : row->findChildren<QToolButton *>())
+        texts.append(menu->text());
+    row->setAccessibleName(texts.join(QStringLiteral(", ")));
+    m_rowsByKey.append({hitKey, row});
+    // The hits are made again with each answer: the current one is found
+    // again by its key (else the place it had, once they are all made).
+    const bool current = hitKey == m_currentHit || (m_currentHit.isEmpty() && m_rowsByKey.size() == 1);
+    if (current) {
+        m_currentIndex = int(m_rowsByKey.size()) - 1;
+        m_currentHit = hitKey;
+        m_hitsHost->setAccessibleDescription(row->accessibleName());
+    }
+    setThemedBackground(row, current && m_hitsHost->hasFocus() ? ec::surface() : ec::background());
+}
+
+void GuestSearchSheet::makeHitsOneStop(const QString &name)
+{
+    m_oneStop = true;
+    m_hitsHost->setObjectName(QStringLiteral("hitList"));
+    m_hitsHost->setFocusPolicy(Qt::StrongFocus);
+    m_hitsHost->setAccessibleName(name);
+    setAccessibleControl(m_hitsHost, QAccessible::List);
+    m_hitsHost->installEventFilter(this);
+    // The ring runs round the list's window on the hits, which the scroll
+    // area shows whole.
+    attachFocusRing(m_hitsHost, {4, -2}, m_area);
+}
+
+void GuestSearchSheet::showCurrentHit(bool reveal)
+{
+    if (!m_oneStop)
+        return;
+    m_rowsByKey.removeIf([](const auto &entry) { return !entry.second; });
+    if (m_rowsByKey.isEmpty()) {
+        m_hitsHost->setAccessibleDescription(QString());
+        return;
+    }
+    m_currentIndex = std::clamp(m_currentIndex, 0, int(m_rowsByKey.size()) - 1);
+    m_currentHit = m_rowsByKey.at(m_currentIndex).first;
+    const bool focused = m_hitsHost->hasFocus();
+    for (qsizetype i = 0; i < m_rowsByKey.size(); ++i) {
+        QWidget *row = m_rowsByKey.at(i).second;
+        setThemedBackground(row, focused && i == m_currentIndex ? ec::surface() : ec::background());
+    }
+    QWidget *current = m_rowsByKey.at(m_currentIndex).second;
+    m_hitsHost->setAccessibleDescription(current->accessibleName());
+    if (reveal)
+        m_area->ensureWidgetVisible(current, 0, 0);
+}
+
+bool GuestSearchSheet::hitListKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    showCurrentHit(false);
+    if (m_rowsByKey.isEmpty())
+        return false;
+    const int last = int(m_rowsByKey.size()) - 1;
+    int next = m_currentIndex;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (mods != Qt::NoModifier)
+            return false;
+        next = std::max(0, m_currentIndex - 1);
+        break;
+    case Qt::Key_Down:
+        if (mods == Qt::AltModifier) {
+            // The current hit's address menu, where it has one.
+            if (auto *menu = m_rowsByKey.at(m_currentIndex).second->findChild<QToolButton *>(QStringLiteral("addressMenu")))
+                menu->showMenu();
+            return true;
+        }
+        if (mods != Qt::NoModifier)
+            return false;
+        next = std::min(last, m_currentIndex + 1);
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // As a click of its [ ADD ]: nothing where it is off or not offered.
+        auto *add = m_rowsByKey.at(m_currentIndex).second->findChild<QAbstractButton *>(QStringLiteral("addHit"));
+        if (add && add->isVisible() && add->isEnabled())
+            add->click();
+        return true;
+    }
+    default:
+        return false;
+    }
+    m_currentIndex = next;
+    showCurrentHit(true);
+    return true;
 }
 
 bool GuestSearchSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_hitsHost && m_oneStop) {
+        if (event->type() == QEvent::KeyPress && hitListKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            showCurrentHit(false);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -237,6 +362,9 @@ void GuestSearchSheet::clearHits()
             break;
         }
     }
+    m_rowsByKey.clear();
+    if (m_oneStop)
+        QTimer::singleShot(0, this, [this] { showCurrentHit(false); });
     while (QLayoutItem *item = m_hits->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Out of sight at once; deleted later, since a click inside it may be running.
