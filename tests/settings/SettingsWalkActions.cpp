@@ -70,15 +70,20 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
     return false;
 }
 
-bool SettingsWalkStore::inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const
+bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom)
 {
-    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
-        const WalkLedger::Answered &a = ledger().answered.at(i);
-        if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
-            && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-            return ledger().readAnsweredAfter(i, QLatin1String(SettingsService::kListTeamInvites), readsFrom);
+    if (inviteHeld(email, from))
+        return false;
+    bool some = false;
+    for (std::size_t i = readsFrom; i < ledger().reads.size(); ++i) {
+        const WalkLedger::Read &read = ledger().reads.at(i);
+        if (!read.path.endsWith(QLatin1String(SettingsService::kListTeamInvites)))
+            continue;
+        if (!read.answered || read.status < 200 || read.status >= 300)
+            return false;
+        some = true;
     }
-    return false;
+    return some;
 }
 
 QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
@@ -110,7 +115,7 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
     const int startedAt = step();
     QCoro::Task<bool> inviting = m_store.inviteTeamMember();
     const bool saved = co_await std::move(inviting);
-    outcome.provable = startedAt == step() && inviteMadeAndCheckable(email, from, readsFrom);
+    outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
     m_inviteAgain = saved ? std::nullopt : std::optional<QString>(email);
     land(std::move(outcome), K::invite, saved, press);
 }

@@ -132,8 +132,8 @@ private:
         std::function<bool()> colleagueSince = [] { return false; };
         // Whether the press reached the stand-in at most once (empty: not counted).
         std::function<bool()> once;
-        // The stand-in made it before its answer was lost, and every read of
-        // its check was answered: the console read what proves it.
+        // Every read of its check was answered, and what the stand-in holds
+        // shows what became of it: the console read what proves it.
         bool provable = false;
         bool heldBefore = false;
         bool checked = false;
@@ -209,9 +209,11 @@ private:
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press);
     bool inviteHeld(const QString &email, std::size_t from);
-    // The stand-in made the invite of `email` (an answer from `from` on) and
-    // answered every read of the invites after it (from `readsFrom` on).
-    bool inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const;
+    // The stand-in holds no invite of `email` and made none (an answer from
+    // `from` on), and answered every read of the invites from `readsFrom` on:
+    // the check read that it was not made. (One made is never proven: the
+    // invites read names no invitee's name or role, so it may be a colleague's.)
+    bool inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom);
 
     QCoro::Task<void> operatorName(WalkRandom &r);
 
