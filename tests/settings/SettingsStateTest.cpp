@@ -435,6 +435,50 @@ TEST_F(SettingsStateTest, DevicesAreForManagersThePairingTokenForEveryone)
     EXPECT_FALSE(store().actionInProgress());
 }
 
+// The devices list answers the first 25: a lost device change whose device
+// is not among a full answer's rows may be further down, made or not.
+TEST_F(SettingsStateTest, ADeviceMissingFromAFullListIsNoReceipt)
+{
+    QJsonArray devices = rest().tableRows(QStringLiteral("orvo_varrow_devices"));
+    const QString workspace = localbackend::demo::tenantId().toString(QUuid::WithoutBraces);
+    QString last;
+    for (int i = 0; i < 30; ++i) {
+        last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        devices.append(QJsonObject{{"device_id", last},
+                                   {"tenant_id", workspace},
+                                   {"device_install_id", QStringLiteral("INSTALL-%1").arg(i)},
+                                   {"platform", "iOS"},
+                                   {"paired_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                                   {"has_token", true}});
+    }
+    rest().setTable(QStringLiteral("orvo_varrow_devices"), devices,
+                    localbackend::RestService::TableSpec{{{QStringLiteral("device_id"), localbackend::ColumnType::Uuid},
+                                                          {QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid}},
+                                                         QStringLiteral("tenant_id")});
+    run(store().loadVarrowDevices());
+    ASSERT_EQ(store().varrowDevices().size(), SettingsState::kDeviceLimit);
+    const localbackend::HttpResponse lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
+    struct Case
+    {
+        const char *procedure;
+        std::function<QCoro::Task<bool>()> press;
+    };
+    const Case cases[] = {
+        {"orvo_console_revoke_varrow_device", [&] { return store().revokeVarrowDevice(last); }},
+        {"orvo_console_remove_varrow_device", [&] { return store().removeVarrowDevice(last); }},
+        {"orvo_console_rename_varrow_device", [&] { return store().renameVarrowDevice(last, QStringLiteral("Side door")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        standIn.addFault(ConsoleStates::rpcMatch(c.procedure), Fault::respond(lost));
+        EXPECT_FALSE(run(c.press()));
+        const std::optional<WriteOutcome> &outcome = store().slot(SettingsState::WriteKind::deviceAction).outcome();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), WriteOutcome::Kind::unclear) << outcome->message().toStdString();
+    }
+    EXPECT_EQ(rest().tableRows(QStringLiteral("orvo_varrow_devices")).size(), devices.size()) << "nothing was removed";
+}
+
 TEST_F(SettingsStateTest, TheReleaseManifestIsReadWithoutCredentials)
 {
     standIn.trustProcessWide();
