@@ -180,6 +180,7 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     // open invitation per address, so one open before the press is not this
     // send's; none other open means it was not made. A retry of an unclear
     // press compares with what was open before its first press.
+    const std::optional<QUuid> tenant = m_tenantId;
     const auto held = m_invitesOpenBeforeUnclear.constFind(email);
     const QSet<QString> openBefore = held != m_invitesOpenBeforeUnclear.cend() ? *held : openInvitationsOf(email);
     write.confirm = [settings, email, openBefore](CancelToken token) -> QCoro::Task<bool> {
@@ -206,8 +207,10 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QUuid>> running = runWrite(writable(WriteKind::invite), std::move(write));
     const WriteResult<QUuid> result = co_await std::move(running);
-    if (self) {
-        if (result.outcome.isUnsettled())
+    if (self && m_tenantId == tenant) {
+        // A receipt that did not land showed nothing: the next press checks
+        // it as after a lost answer.
+        if (result.outcome.isUnsettled() || (result.outcome.isApplied() && !result.landed))
             m_invitesOpenBeforeUnclear.insert(email, openBefore);
         else
             m_invitesOpenBeforeUnclear.remove(email);
