@@ -55,7 +55,7 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
 
 // The stand-in made the invite of `email`: answered as made after the
 // ledger's `from`th answer, or held among the workspace's invites.
-bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
+bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool colleagues)
 {
     for (std::size_t i = from; i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
@@ -64,7 +64,8 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
             return true;
     }
     for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
-        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+            && (colleagues || row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)))
             return true;
     }
     return false;
@@ -72,7 +73,7 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
 
 bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom)
 {
-    if (inviteHeld(email, from))
+    if (inviteHeld(email, from, true))
         return false;
     bool some = false;
     for (std::size_t i = readsFrom; i < ledger().reads.size(); ++i) {

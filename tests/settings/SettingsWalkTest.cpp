@@ -97,6 +97,20 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
                                 "net:LostWhileAnotherChanges@invite; net:release"));
 }
 
+// A colleague invites the address being invited, under a name and role of
+// theirs, as the invite arrives and is not made: the check took their open
+// invitation for the operator's, shown sent (from the store and the form).
+TEST_F(SettingsWalkTest, AColleaguesInvitationOfTheAddressIsNoReceipt)
+{
+    for (const char *press : {"op:invite", "op:screen-invite"}) {
+        SCOPED_TRACE(press);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked,
+                     QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; ")
+                         + QLatin1String(press) + QStringLiteral("; op:reload"));
+    }
+}
+
 // The publication's name corrected by Orvo, then a new mark stored: the
 // stand-in's record of the mark wrote the whole row from what it knew and
 // put the old name back.
