@@ -63,8 +63,13 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool 
             && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
             return true;
     }
+    // An invitation revoked or expired since holds nothing: a press after it
+    // invites the address again.
     for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+        const QString status = row.value(QStringLiteral("status")).toString();
         if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+            && (status == QLatin1String("pending") || status == QLatin1String("sent"))
+            && !row.value(QStringLiteral("is_expired")).toBool()
             && (colleagues || row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)))
             return true;
     }

@@ -1,5 +1,6 @@
 // The Settings walk's colleague: changes of the organisation row, artwork,
-// members and devices straight into the stand-in.
+// members and devices, and an invitation of the operator's address, straight
+// into the stand-in.
 #include "settings/SettingsWalkStore.h"
 
 namespace orvo::test::settings_walk {

@@ -211,7 +211,7 @@ private:
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press);
     // The stand-in made the operator's invite of `email` (an answer from
-    // `from` on), or holds one (a colleague's only with `colleagues`).
+    // `from` on), or holds one open (a colleague's only with `colleagues`).
     bool inviteHeld(const QString &email, std::size_t from, bool colleagues = false);
     // The stand-in holds no invite of `email` and made none (an answer from
     // `from` on), and answered every read of the invites from `readsFrom` on:

@@ -4,7 +4,8 @@
 // replaced, removed, its ink set), the team (invites made, revoked, deleted
 // and sent again, members removed) and devices (renamed and removed), each
 // field drawn, under a colleague changing the same organisation row, artwork,
-// members and devices straight into the stand-in, every network fault on the
+// members and devices and inviting the address being invited straight into
+// the stand-in, every network fault on the
 // store's writes and reads, and the session's moves. The store keeps nothing
 // in the keychain.
 #include "settings/SettingsWalkStore.h"
@@ -109,6 +110,20 @@ TEST_F(SettingsWalkTest, AColleaguesInvitationOfTheAddressIsNoReceipt)
                      QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; ")
                          + QLatin1String(press) + QStringLiteral("; op:reload"));
     }
+}
+
+// A lost invitation left unclear, the operator's own revoke of it, then the
+// form pressed again and its send lost unmade: the walk took the revoked
+// invitation for one the stand-in held, the send shown not saved.
+TEST_F(SettingsWalkTest, ARevokedInvitationHoldsNothing)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3157: stale:reload@screen-invite-lost; op:screen-invite-again; "
+                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:remove-domain; "
+                                "inside:invite-same-address@remove-member; op:register-domain; session:back; "
+                                "net:RefusedWithCode@portrait; op:screen-invite-again; net:AppliedThen504@revoke-invite; "
+                                "op:revoke-invite; op:screen-invite-again"));
 }
 
 // The publication's name corrected by Orvo, then a new mark stored: the
