@@ -432,6 +432,14 @@ void seedTeam(RestService &rest)
                   inviteSpec());
 }
 
+// Open as the console reads it: pending or sent, and not expired.
+bool openInvite(const QJsonObject &row)
+{
+    const QString status = row.value(QStringLiteral("status")).toString();
+    return (status == QLatin1String("pending") || status == QLatin1String("sent"))
+           && !row.value(QStringLiteral("is_expired")).toBool();
+}
+
 RpcResult teamRows(const RpcCall &call, const QList<QJsonObject> &rows, const QStringList &keys)
 {
     QList<QJsonObject> shaped;
@@ -475,9 +483,15 @@ void installTeam(const Data &data)
                             const QString email = param(call, "p_email").trimmed().toLower();
                             if (!email.contains(QLatin1Char('@')))
                                 return invalid(QStringLiteral("A valid e-mail address is required."));
+                            // The service's own words, raised plainly, are the codes the form's notes read.
                             for (const QJsonObject &member : rowsOf(*data->rest, kMembers, workspace)) {
                                 if (sameText(member.value(QStringLiteral("email")).toString(), email))
-                                    return conflict(QStringLiteral("23505"), QStringLiteral("already_member"));
+                                    return conflict(QStringLiteral("P0001"), QStringLiteral("user_already_member"));
+                            }
+                            // An address holds one open invitation at a time.
+                            for (const QJsonObject &held : rowsOf(*data->rest, kInvites, workspace)) {
+                                if (sameText(held.value(QStringLiteral("email")).toString(), email) && openInvite(held))
+                                    return conflict(QStringLiteral("P0001"), QStringLiteral("invite_already_sent"));
                             }
                             const QString id = newId();
                             QJsonArray rows = data->rest->tableRows(t(kInvites));

@@ -306,6 +306,8 @@ private:
                                  std::function<QCoro::Task<bool>(CancelToken)> confirm, bool clearsError,
                                  std::function<bool()> shownDone = {});
     bool isTeamReplyCurrent(qint64 request, const QUuid &user) const;
+    // The ids (lower case) of the open invitations the team list holds for `email`.
+    QSet<QString> openInvitationsOf(const QString &email) const;
     void resetTeam();
     // The failure text a write's outcome shows; none once it was applied.
     static std::optional<QString> failureText(const WriteOutcome &outcome);
@@ -386,6 +388,9 @@ private:
     QString m_inviteName;
     QString m_inviteRole = QStringLiteral("operator");
     QSet<QString> m_inviteModules;
+    // Per address whose invitation's end stayed unclear, the invitations it
+    // held open before that first press: only another one can be its own.
+    QHash<QString, QSet<QString>> m_invitesOpenBeforeUnclear;
 
     QList<VarrowDevice> m_varrowDevices;
     std::optional<VarrowDeviceCounts> m_varrowCounts;

@@ -351,6 +351,58 @@ TEST_F(SettingsStateTest, LongTeamListsAreReadPastOneAnswer)
     EXPECT_EQ(store().teamMembers().size(), 1209);
 }
 
+// A lost invitation is settled only by the invitations of its address that
+// were not open before its first press: the list names no invitee's name or
+// role, and the service keeps one open invitation per address.
+TEST_F(SettingsStateTest, ALostInvitationIsSettledByWhatWasOpenBeforeItsFirstPress)
+{
+    using Kind = WriteOutcome::Kind;
+    const RequestMatch inviting = ConsoleStates::rpcMatch("orvo_tovel_invite_team_member");
+    const localbackend::HttpResponse lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
+    const auto outcome = [&] { return store().slot(SettingsState::WriteKind::invite).outcome(); };
+    const auto invitationsOf = [&](const QString &email) {
+        int count = 0;
+        for (const QJsonValue &row : rest().tableRows(QStringLiteral("orvo_tenant_team_invites")))
+            count += row.toObject().value(QStringLiteral("email")).toString() == email;
+        return count;
+    };
+    run(store().loadTeam());
+
+    // The address held an open invitation before the press: the check finds
+    // no other, so this one was not made, and the next press hears the service.
+    const QString pending = QStringLiteral("noor.ek@orvo-tovel.test");
+    store().setInviteEmail(pending);
+    store().setInviteName(QStringLiteral("Noor Ek"));
+    standIn.addFault(inviting, Fault::respond(lost));
+    EXPECT_FALSE(run(store().inviteTeamMember()));
+    ASSERT_TRUE(outcome());
+    EXPECT_EQ(outcome()->kind(), Kind::refused) << outcome()->message().toStdString();
+    EXPECT_EQ(store().inviteEmail(), pending) << "nothing typed is lost";
+    EXPECT_FALSE(run(store().inviteTeamMember()));
+    ASSERT_TRUE(outcome());
+    EXPECT_EQ(outcome()->code(), QStringLiteral("invite_already_sent"));
+    EXPECT_EQ(invitationsOf(pending), 1);
+
+    // Made, its answer lost: unclear. The team read since lists the new
+    // invitation, which is still no receipt: the retry sends nothing and
+    // stays unclear.
+    const QString fresh = QStringLiteral("new.person@orvo-tovel.test");
+    store().setInviteEmail(fresh);
+    store().setInviteName(QStringLiteral("New Person"));
+    standIn.addFault(inviting, Fault::applyThenRespond(lost));
+    EXPECT_FALSE(run(store().inviteTeamMember()));
+    ASSERT_TRUE(outcome());
+    EXPECT_EQ(outcome()->kind(), Kind::unclear) << outcome()->message().toStdString();
+    run(store().loadTeam());
+    const qsizetype sent = standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member")).size();
+    EXPECT_FALSE(run(store().inviteTeamMember()));
+    ASSERT_TRUE(outcome());
+    EXPECT_EQ(outcome()->kind(), Kind::unclear) << outcome()->message().toStdString();
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member")).size(), sent) << "not sent again";
+    EXPECT_EQ(invitationsOf(fresh), 1);
+    EXPECT_EQ(store().inviteEmail(), fresh) << "nothing typed is lost";
+}
+
 TEST_F(SettingsStateTest, DevicesAreForManagersThePairingTokenForEveryone)
 {
     run(store().loadVarrowDevices());
@@ -381,6 +433,50 @@ TEST_F(SettingsStateTest, DevicesAreForManagersThePairingTokenForEveryone)
     EXPECT_TRUE(run(store().removeVarrowDevice(removed)));
     EXPECT_EQ(store().varrowDevices().size(), 2);
     EXPECT_FALSE(store().actionInProgress());
+}
+
+// The devices list answers the first 25: a lost device change whose device
+// is not among a full answer's rows may be further down, made or not.
+TEST_F(SettingsStateTest, ADeviceMissingFromAFullListIsNoReceipt)
+{
+    QJsonArray devices = rest().tableRows(QStringLiteral("orvo_varrow_devices"));
+    const QString workspace = localbackend::demo::tenantId().toString(QUuid::WithoutBraces);
+    QString last;
+    for (int i = 0; i < 30; ++i) {
+        last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        devices.append(QJsonObject{{"device_id", last},
+                                   {"tenant_id", workspace},
+                                   {"device_install_id", QStringLiteral("INSTALL-%1").arg(i)},
+                                   {"platform", "iOS"},
+                                   {"paired_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                                   {"has_token", true}});
+    }
+    rest().setTable(QStringLiteral("orvo_varrow_devices"), devices,
+                    localbackend::RestService::TableSpec{{{QStringLiteral("device_id"), localbackend::ColumnType::Uuid},
+                                                          {QStringLiteral("tenant_id"), localbackend::ColumnType::Uuid}},
+                                                         QStringLiteral("tenant_id")});
+    run(store().loadVarrowDevices());
+    ASSERT_EQ(store().varrowDevices().size(), SettingsState::kDeviceLimit);
+    const localbackend::HttpResponse lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
+    struct Case
+    {
+        const char *procedure;
+        std::function<QCoro::Task<bool>()> press;
+    };
+    const Case cases[] = {
+        {"orvo_console_revoke_varrow_device", [&] { return store().revokeVarrowDevice(last); }},
+        {"orvo_console_remove_varrow_device", [&] { return store().removeVarrowDevice(last); }},
+        {"orvo_console_rename_varrow_device", [&] { return store().renameVarrowDevice(last, QStringLiteral("Side door")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        standIn.addFault(ConsoleStates::rpcMatch(c.procedure), Fault::respond(lost));
+        EXPECT_FALSE(run(c.press()));
+        const std::optional<WriteOutcome> &outcome = store().slot(SettingsState::WriteKind::deviceAction).outcome();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), WriteOutcome::Kind::unclear) << outcome->message().toStdString();
+    }
+    EXPECT_EQ(rest().tableRows(QStringLiteral("orvo_varrow_devices")).size(), devices.size()) << "nothing was removed";
 }
 
 TEST_F(SettingsStateTest, TheReleaseManifestIsReadWithoutCredentials)

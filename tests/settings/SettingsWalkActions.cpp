@@ -55,7 +55,7 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
 
 // The stand-in made the invite of `email`: answered as made after the
 // ledger's `from`th answer, or held among the workspace's invites.
-bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
+bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool colleagues)
 {
     for (std::size_t i = from; i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
@@ -63,22 +63,33 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from)
             && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
             return true;
     }
+    // An invitation revoked or expired since holds nothing: a press after it
+    // invites the address again.
     for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
-        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+        const QString status = row.value(QStringLiteral("status")).toString();
+        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+            && (status == QLatin1String("pending") || status == QLatin1String("sent"))
+            && !row.value(QStringLiteral("is_expired")).toBool()
+            && (colleagues || row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)))
             return true;
     }
     return false;
 }
 
-bool SettingsWalkStore::inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const
+bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom)
 {
-    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
-        const WalkLedger::Answered &a = ledger().answered.at(i);
-        if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
-            && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-            return ledger().readAnsweredAfter(i, QLatin1String(SettingsService::kListTeamInvites), readsFrom);
+    if (inviteHeld(email, from, true))
+        return false;
+    bool some = false;
+    for (std::size_t i = readsFrom; i < ledger().reads.size(); ++i) {
+        const WalkLedger::Read &read = ledger().reads.at(i);
+        if (!read.path.endsWith(QLatin1String(SettingsService::kListTeamInvites)))
+            continue;
+        if (!read.answered || read.status < 200 || read.status >= 300)
+            return false;
+        some = true;
     }
-    return false;
+    return some;
 }
 
 QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
@@ -110,7 +121,7 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
     const int startedAt = step();
     QCoro::Task<bool> inviting = m_store.inviteTeamMember();
     const bool saved = co_await std::move(inviting);
-    outcome.provable = startedAt == step() && inviteMadeAndCheckable(email, from, readsFrom);
+    outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
     m_inviteAgain = saved ? std::nullopt : std::optional<QString>(email);
     land(std::move(outcome), K::invite, saved, press);
 }

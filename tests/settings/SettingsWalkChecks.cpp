@@ -45,11 +45,11 @@ void SettingsWalkStore::held(const WalkView &view, WalkChecks &checks)
         const bool holds = outcome.held();
         const QString shown =
             QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
-        // Made, and its check read what shows it: never "cannot tell".
+        // Its check read what shows it: never "cannot tell".
         if (outcome.shown.kind == ShownOutcome::Kind::unclear)
             checks.expect(WalkRule::shownIsTrue, !outcome.provable || outcome.colleagueSince(),
                           outcome.what + QStringLiteral(" ended unclear (") + shown
-                              + QStringLiteral("), though the stand-in made it and answered its check's reads"));
+                              + QStringLiteral("), though the stand-in answered its check's reads, which show it"));
         if (outcome.shown.kind == ShownOutcome::Kind::success) {
             checks.expect(WalkRule::shownIsTrue, holds || outcome.colleagueSince(),
                           outcome.what + QStringLiteral(" shown saved, and the stand-in does not hold it"));

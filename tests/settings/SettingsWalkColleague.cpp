@@ -1,5 +1,6 @@
 // The Settings walk's colleague: changes of the organisation row, artwork,
-// members and devices straight into the stand-in.
+// members and devices, and an invitation of the operator's address, straight
+// into the stand-in.
 #include "settings/SettingsWalkStore.h"
 
 namespace orvo::test::settings_walk {
@@ -179,6 +180,44 @@ QCoro::Task<void> SettingsWalkStore::colleagueMemberJoins(WalkRandom &r)
     ++m_groups[QStringLiteral("colleague-members")].started;
     keep({QStringLiteral("member:") + userId, QStringLiteral("new member ") + userId,
           [this, userId] { return memberStored(userId); }, byRightOf(QStringLiteral("member:") + userId)});
+    co_return;
+}
+
+std::optional<QString> SettingsWalkStore::addressBeingInvited() const
+{
+    const QString typed = m_store.inviteEmail().trimmed().toLower();
+    if (!typed.isEmpty())
+        return typed;
+    if (!m_invited.isEmpty())
+        return m_invited.last().toLower();
+    return std::nullopt;
+}
+
+QCoro::Task<void> SettingsWalkStore::colleagueInvitesSameAddress(WalkRandom &r)
+{
+    const std::optional<QString> email = addressBeingInvited();
+    if (!email)
+        co_return;
+    // The service keeps one open invitation per address.
+    for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+        if (row.value(QStringLiteral("email")).toString().compare(*email, Qt::CaseInsensitive) == 0
+            && row.value(QStringLiteral("status")).toString() == QLatin1String("pending")
+            && !row.value(QStringLiteral("is_expired")).toBool())
+            co_return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenant_team_invites"));
+    all.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"tenant_id", textOf(tenantRow().value(QStringLiteral("id"))).toLower()},
+                           {"email", *email},
+                           {"display_name", QLatin1String(kColleaguesInvitee)},
+                           {"role", r.chance(50) ? QStringLiteral("admin") : QStringLiteral("operator")},
+                           {"modules", QJsonArray()},
+                           {"status", QStringLiteral("pending")},
+                           {"created_at", now.toString(Qt::ISODateWithMs)},
+                           {"expires_at", now.addDays(7).toString(Qt::ISODateWithMs)},
+                           {"is_expired", false}});
+    setRows("orvo_tenant_team_invites", all);
     co_return;
 }
 

@@ -162,7 +162,7 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
         form->sendButton()->click();
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
     co_await std::move(waiting);
-    outcome.provable = startedAt == step() && inviteMadeAndCheckable(email, from, readsFrom);
+    outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
     const bool saved = ended && ended->isApplied();
     // What the form says: closed once sent, else its note or its line.

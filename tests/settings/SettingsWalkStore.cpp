@@ -91,6 +91,8 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
         {QStringLiteral("member-joins"), [this](WalkRandom &r) { return colleagueMemberJoins(r); }, {}},
         {QStringLiteral("member-leaves"), [this](WalkRandom &r) { return colleagueMemberLeaves(r); },
          [this] { return !colleagueMembers().isEmpty(); }},
+        {QStringLiteral("invite-same-address"), [this](WalkRandom &r) { return colleagueInvitesSameAddress(r); },
+         [this] { return addressBeingInvited().has_value(); }},
         {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
          [this] { return rows("orvo_tenant_team_members").size() > 1; }},
     };

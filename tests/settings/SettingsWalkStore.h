@@ -43,6 +43,8 @@ inline const QByteArray kSettingsRowSaysNo = R"([{"success":false,"message":"Ref
 inline const QByteArray kFunctionSaysNo = R"({"success":false,"message":"Refused for the walk.","error":"Refused for the walk."})";
 inline constexpr char kLogoBucket[] = "orvo-tenant-logos";
 inline constexpr BrandSlot kSlots[] = {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark};
+// The name a colleague's invitation of the operator's address goes under.
+inline constexpr char kColleaguesInvitee[] = "Invited by a colleague";
 
 // The organisation row's columns of a slot: its path, its ink and where the ink came from.
 inline QString pathColumn(BrandSlot slot)
@@ -132,8 +134,8 @@ private:
         std::function<bool()> colleagueSince = [] { return false; };
         // Whether the press reached the stand-in at most once (empty: not counted).
         std::function<bool()> once;
-        // The stand-in made it before its answer was lost, and every read of
-        // its check was answered: the console read what proves it.
+        // Every read of its check was answered, and what the stand-in holds
+        // shows what became of it: the console read what proves it.
         bool provable = false;
         bool heldBefore = false;
         bool checked = false;
@@ -208,10 +210,14 @@ private:
     // The press's own answer says whether it saved; the slot says how it failed,
     // unless a later press of the kind wrote it since.
     void land(Outcome outcome, K kind, bool saved, int press);
-    bool inviteHeld(const QString &email, std::size_t from);
-    // The stand-in made the invite of `email` (an answer from `from` on) and
-    // answered every read of the invites after it (from `readsFrom` on).
-    bool inviteMadeAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom) const;
+    // The stand-in made the operator's invite of `email` (an answer from
+    // `from` on), or holds one open (a colleague's only with `colleagues`).
+    bool inviteHeld(const QString &email, std::size_t from, bool colleagues = false);
+    // The stand-in holds no invite of `email` and made none (an answer from
+    // `from` on), and answered every read of the invites from `readsFrom` on:
+    // the check read that it was not made. (One made is never proven: the
+    // invites read names no invitee's name or role, so it may be a colleague's.)
+    bool inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom);
 
     QCoro::Task<void> operatorName(WalkRandom &r);
 
@@ -356,6 +362,10 @@ private:
     QCoro::Task<void> colleagueMemberJoins(WalkRandom &r);
 
     QCoro::Task<void> colleagueMemberLeaves(WalkRandom &r);
+    // A colleague invites the address the operator invites (or last invited)
+    // under a name of theirs and a role of theirs, as the service lets them.
+    QCoro::Task<void> colleagueInvitesSameAddress(WalkRandom &r);
+    std::optional<QString> addressBeingInvited() const;
 
     QCoro::Task<void> colleagueReorder(WalkRandom &r);
 

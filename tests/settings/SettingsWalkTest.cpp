@@ -4,7 +4,8 @@
 // replaced, removed, its ink set), the team (invites made, revoked, deleted
 // and sent again, members removed) and devices (renamed and removed), each
 // field drawn, under a colleague changing the same organisation row, artwork,
-// members and devices straight into the stand-in, every network fault on the
+// members and devices and inviting the address being invited straight into
+// the stand-in, every network fault on the
 // store's writes and reads, and the session's moves. The store keeps nothing
 // in the keychain.
 #include "settings/SettingsWalkStore.h"
@@ -95,6 +96,34 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
                                 "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
                                 "op:operator-name; colleague:sending-domain; op:sending-domain; "
                                 "net:LostWhileAnotherChanges@invite; net:release"));
+}
+
+// A colleague invites the address being invited, under a name and role of
+// theirs, as the invite arrives and is not made: the check took their open
+// invitation for the operator's, shown sent (from the store and the form).
+TEST_F(SettingsWalkTest, AColleaguesInvitationOfTheAddressIsNoReceipt)
+{
+    for (const char *press : {"op:invite", "op:screen-invite"}) {
+        SCOPED_TRACE(press);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked,
+                     QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; ")
+                         + QLatin1String(press) + QStringLiteral("; op:reload"));
+    }
+}
+
+// A lost invitation left unclear, the operator's own revoke of it, then the
+// form pressed again and its send lost unmade: the walk took the revoked
+// invitation for one the stand-in held, the send shown not saved.
+TEST_F(SettingsWalkTest, ARevokedInvitationHoldsNothing)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 3157: stale:reload@screen-invite-lost; op:screen-invite-again; "
+                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:remove-domain; "
+                                "inside:invite-same-address@remove-member; op:register-domain; session:back; "
+                                "net:RefusedWithCode@portrait; op:screen-invite-again; net:AppliedThen504@revoke-invite; "
+                                "op:revoke-invite; op:screen-invite-again"));
 }
 
 // The publication's name corrected by Orvo, then a new mark stored: the

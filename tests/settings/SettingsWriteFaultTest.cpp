@@ -237,6 +237,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              // A colleague invites the same address under another name and role: their
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
+             row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
              return row;
          }},
         {"TeamInviteResend",

@@ -9,21 +9,9 @@
 
 namespace orvo::test {
 
-inline constexpr char kColleaguesInvitationTakenForOwn[] =
-    "a lost invitation's check takes a colleague's open invitation of the same address, sent under another "
-    "name and role, for its receipt: shown sent, never made (the invitations list names no invitee's name "
-    "or role to compare)";
-
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
-        // Rows with no other operator's change of their record, nor the record only
-        // this desk holds (the lost answer under another operator's change).
-        // A colleague's invitation of the same address is taken for this desk's.
-        {"Settings/SettingsSheetWriteFaultTest", WriteFault::lostWhileAnotherChanges, "InviteForm",
-         kColleaguesInvitationTakenForOwn},
-        {"Settings/SettingsWriteFaultTest", WriteFault::lostWhileAnotherChanges, "TeamInvite",
-         kColleaguesInvitationTakenForOwn},
     };
     return known;
 }

@@ -480,7 +480,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     ASSERT_EQ(context.app.sessionGate(), TovelSessionGate::open);
     const std::function<QCoro::Task<void>()> &again = row.retry ? row.retry : row.start;
-    if (row.noReadBack && first.kind == Kind::unclear) {
+    if ((row.noReadBack || (row.readShowsOnlyAbsence && made() >= 1)) && first.kind == Kind::unclear) {
         const int madeFirst = made();
         ASSERT_TRUE(finishes(again())) << "the retry ends";
         EXPECT_EQ(made(), madeFirst) << "nothing can check it: not made again";

@@ -221,6 +221,12 @@ struct WriteFaultRow
     // guest): after an outcome that stayed unclear, the retry must not make
     // it again and must still say it is unclear, never that it worked.
     bool noReadBack = false;
+    // A read shows whether a record like the one this write makes is there,
+    // never whether it is this desk's (an invitation list names no invitee's
+    // name or role): says why. After an unclear end with the change made, the
+    // retry must not make it again and must still say it is unclear, as with
+    // noReadBack; a change not made is read as absent and sent again.
+    const char *readShowsOnlyAbsence = nullptr;
     // The request guard lets the write through a read-only workspace by its
     // own rule (the operator's own portrait, a mark of what was read): under
     // that fault the write goes out and is made as without it.

@@ -14,6 +14,7 @@
 #include "platform/backend/BackendError.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,6 +29,27 @@ namespace orvo {
 using namespace settings_state;
 
 // --- devices ---
+
+namespace {
+
+// A device change's check over the list the page reads (its first
+// kDeviceLimit devices): `done` answers from the device's row, none when it
+// is not listed. A device missing from a full answer may be further down, so
+// its absence proves nothing.
+std::function<QCoro::Task<bool>(CancelToken)> deviceListShows(SettingsService settings, QString deviceId,
+                                                              std::function<bool(const VarrowDevice *)> done)
+{
+    return [settings, deviceId, done](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<QList<VarrowDevice>> reading = settings.listVarrowDevices(SettingsState::kDeviceLimit, std::move(token));
+        const QList<VarrowDevice> rows = co_await std::move(reading);
+        const auto found = std::find_if(rows.cbegin(), rows.cend(), [&](const VarrowDevice &row) { return row.deviceId == deviceId; });
+        if (found == rows.cend() && rows.size() >= SettingsState::kDeviceLimit)
+            throw WriteCheckCannotTell();
+        co_return done(found == rows.cend() ? nullptr : &*found);
+    };
+}
+
+} // namespace
 
 QCoro::Task<void> SettingsState::loadVarrowDevices()
 {
@@ -91,8 +113,7 @@ QCoro::Task<bool> SettingsState::revokeVarrowDevice(QString deviceId)
     return listAction(WriteKind::deviceAction,
         QStringLiteral("revoke-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.revokeVarrowDevice(deviceId, std::move(token)); },
-        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
-                                  [deviceId](const VarrowDevice &row) { return row.deviceId == deviceId && !row.revokedAt; }, false),
+        deviceListShows(settings, deviceId, [](const VarrowDevice *row) { return !row || row->revokedAt; }),
         false);
 }
 
@@ -102,8 +123,7 @@ QCoro::Task<bool> SettingsState::removeVarrowDevice(QString deviceId)
     return listAction(WriteKind::deviceAction,
         QStringLiteral("remove-device:") + deviceId,
         [settings, deviceId](CancelToken token) { return settings.removeVarrowDevice(deviceId, std::move(token)); },
-        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
-                                  [deviceId](const VarrowDevice &row) { return row.deviceId == deviceId; }, false),
+        deviceListShows(settings, deviceId, [](const VarrowDevice *row) { return !row; }),
         false);
 }
 
@@ -115,8 +135,7 @@ QCoro::Task<bool> SettingsState::renameVarrowDevice(QString deviceId, QString na
         [settings, deviceId, name](CancelToken token) {
             return settings.renameVarrowDevice(deviceId, name, std::move(token));
         },
-        listHolds<VarrowDevice>([settings](CancelToken token) { return settings.listVarrowDevices(kDeviceLimit, std::move(token)); },
-                                  [deviceId, name](const VarrowDevice &row) { return row.deviceId == deviceId && row.displayName == name; }, true),
+        deviceListShows(settings, deviceId, [name](const VarrowDevice *row) { return row && row->displayName == name; }),
         true);
 }
 

@@ -98,6 +98,7 @@ void SettingsState::resetTeam()
     m_inviteModules.clear();
     m_teamMembers.clear();
     m_teamInvites.clear();
+    m_invitesOpenBeforeUnclear.clear();
     ++m_teamRequest;
     m_teamLoadState = TeamLoadState{};
 }

@@ -15,6 +15,7 @@
 #include "platform/json/WireRecord.h"
 #include "settings/DnsInstructions.h"
 #include "settings/state/SettingsStateHelpers.h"
+#include "workspace/WriteOutcome.h"
 #include "workspace/WriteUnlessRefused.h"
 
 #include <QPointer>
@@ -174,8 +175,23 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     write.call = [settings, email, name, role, modules](CancelToken token) {
         return settings.inviteTeamMember(email, name, role, modules, std::move(token));
     };
-    write.confirm = listHolds<TeamInvite>([settings](CancelToken token) { return settings.listTeamInvites(std::move(token)); },
-                                  [email](const TeamInvite &row) { return row.email && row.email->toLower() == email && row.isOpen(); }, true);
+    // The list names no invitee's name or role: an open invitation of the
+    // address may be a colleague's, so it is no receipt. The service keeps one
+    // open invitation per address, so one open before the press is not this
+    // send's; none other open means it was not made. A retry of an unclear
+    // press compares with what was open before its first press.
+    const std::optional<QUuid> tenant = m_tenantId;
+    const auto held = m_invitesOpenBeforeUnclear.constFind(email);
+    const QSet<QString> openBefore = held != m_invitesOpenBeforeUnclear.cend() ? *held : openInvitationsOf(email);
+    write.confirm = [settings, email, openBefore](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<QList<TeamInvite>> reading = settings.listTeamInvites(std::move(token));
+        const QList<TeamInvite> rows = co_await std::move(reading);
+        for (const TeamInvite &row : rows) {
+            if (lowerOrEmpty(row.email) == email && row.isOpen() && !openBefore.contains(row.id.toLower()))
+                throw WriteCheckCannotTell();
+        }
+        co_return false;
+    };
     write.key = QStringLiteral("invite:") + email;
     write.after = [self, email](std::optional<QUuid>) -> QCoro::Task<void> {
         if (!self)
@@ -191,11 +207,29 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QUuid>> running = runWrite(writable(WriteKind::invite), std::move(write));
     const WriteResult<QUuid> result = co_await std::move(running);
+    if (self && m_tenantId == tenant) {
+        // A receipt that did not land showed nothing: the next press checks
+        // it as after a lost answer.
+        if (result.outcome.isUnsettled() || (result.outcome.isApplied() && !result.landed))
+            m_invitesOpenBeforeUnclear.insert(email, openBefore);
+        else
+            m_invitesOpenBeforeUnclear.remove(email);
+    }
     if (self && result.landed && !result.outcome.isApplied()) {
         m_actionError = result.outcome.message();
         emit changed();
     }
     co_return result.outcome.isApplied();
+}
+
+QSet<QString> SettingsState::openInvitationsOf(const QString &email) const
+{
+    QSet<QString> ids;
+    for (const TeamInvite &row : m_teamInvites) {
+        if (lowerOrEmpty(row.email) == email && row.isOpen())
+            ids.insert(row.id.toLower());
+    }
+    return ids;
 }
 
 QCoro::Task<bool> SettingsState::listAction(WriteKind kind, QString key,

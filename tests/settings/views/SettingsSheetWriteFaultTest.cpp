@@ -211,6 +211,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              // A colleague invites the same address under another name and role: their
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), kPageTypedEmail); };
+             row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
              return row;
          }},
         {"InviteResend",

@@ -29,11 +29,11 @@ inline const std::vector<CensusGap> &censusGaps()
     static const std::vector<CensusGap> gaps{
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
-         "the operator's workspaces, a handful each, read whole: no paging row yet"},
+         "the workspace's own organisation row, read by its id: one row at most, nothing to page"},
         {"list", "POST /rest/v1/rpc/orvo_console_discovery_newest",
          "Discovery's newest members: newest-N by design"},
         {"list", "POST /rest/v1/rpc/orvo_console_list_varrow_devices",
-         "the workspace's devices: no paging row reads them yet (the team lists' row does not)"},
+         "the workspace's devices: the first 25 by design (the totals count them all), far under the cap"},
         {"list", "POST /rest/v1/rpc/orvo_console_search_members",
          "a member search: best matches first by design"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_detect_opportunities",
