@@ -29,6 +29,8 @@ struct EventPress
     // sets there.
     QString column;
     QJsonValue value;
+    // What the stand-in held there as the press began, where `holds` asks.
+    QJsonValue before;
     // Its answer may say no in its body (then a receipt is no proof).
     bool saysNo = false;
     // What the store shows of it as it ends.
@@ -120,12 +122,18 @@ protected:
         }
     }
 
-    void colleagueChanges(QString column) { m_colleague.push_back({std::move(column), step()}); }
-
-    bool colleagueChanged(const QString &column, int since) const
+    // The colleague changed a column of a record (none named: of any record).
+    void colleagueChanges(QString column, QString record = {})
     {
-        return std::any_of(m_colleague.cbegin(), m_colleague.cend(),
-                           [&](const ColleagueChange &c) { return c.column == column && c.step >= since; });
+        m_colleague.push_back({std::move(column), std::move(record), step()});
+    }
+
+    bool colleagueChanged(const QString &column, int since, const QString &record = {}) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.column == column && c.step >= since
+                && (c.record.isEmpty() || record.isEmpty() || c.record.compare(record, Qt::CaseInsensitive) == 0);
+        });
     }
 
     bool answered(const EventPress &press) const
@@ -159,7 +167,7 @@ private:
     void judge(const EventPress &press, WalkChecks &checks) const
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
-        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step);
+        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step, press.recordId);
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             // A receipt shown as a failure. An answer that may say no in its
             // body is no proof: what the stand-in holds tells, unless the
@@ -177,6 +185,7 @@ private:
     struct ColleagueChange
     {
         QString column;
+        QString record;
         int step = 0;
     };
 
