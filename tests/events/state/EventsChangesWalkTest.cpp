@@ -99,12 +99,17 @@ public:
         return requests;
     }
 
-    // The notices go as the cancel and the move are pressed: each may end unclear.
+    // The notices go as the cancel and the move are pressed, the
+    // save-the-date's changes as theirs are: each may end unclear.
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
         return {{QStringLiteral("cancel"), QStringLiteral("cancel-mail")},
-                {QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")}};
+                {QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")},
+                {QStringLiteral("std-members"), QStringLiteral("std-activate")},
+                {QStringLiteral("std-members"), QStringLiteral("std-deactivate")},
+                {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
     }
+    bool drawsUnappliedLoss() const override { return true; }
 
     std::vector<WalkControl> controls() override
     {

@@ -255,9 +255,10 @@ private:
     }
 
     // Runs a press with a notice; judges the notice once it ended, unless
-    // another notice ran beside it (they share the store's lines).
+    // another notice or change ran beside it (they share the store's lines).
+    // `inPress`: it runs inside a walked press (counted in running()).
     QCoro::Task<void> noticed(Notice made, QCoro::Task<void> task, std::function<ShownOutcome()> shown,
-                              std::function<bool()> saved)
+                              std::function<bool()> saved, bool inPress)
     {
         const std::shared_ptr<bool> alive = m_alive;
         const int generation = ++m_noticeGeneration;
@@ -273,7 +274,7 @@ private:
         --m_noticesRunning;
         if (failure)
             std::rethrow_exception(failure);
-        if (m_noticesRunning > 0 || generation != m_noticeGeneration)
+        if (m_noticesRunning > 0 || generation != m_noticeGeneration || running() > (inPress ? 1 : 0))
             co_return;
         made.shown = shown();
         made.saved = saved();
@@ -371,7 +372,8 @@ private:
                     [this] {
                         const std::optional<WriteOutcome> &outcome = m_store.eventChangeWrite().outcome();
                         return outcome && outcome->isApplied();
-                    });
+                    },
+                    true);
             },
             twice);
         co_await std::move(pressing);
@@ -443,7 +445,7 @@ private:
     {
         Notice made = notice(QStringLiteral("the new-date notice"), EventsService::kSendRescheduleFunction, m_eventId);
         QCoro::Task<void> running = noticed(
-            made, press->form->save(true), [this] { return newDateShown(); }, [press] { return press->saved; });
+            made, press->form->save(true), [this] { return newDateShown(); }, [press] { return press->saved; }, false);
         QCoro::Task<void> waiting = untilDoneOrHeld(std::move(running));
         co_await std::move(waiting);
     }
