@@ -420,6 +420,17 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
      "op:status; held:status@set-status; op:delete; op:delete; op:reload; held:wallet@delete; "
      "op:unarchive; session:readOnly; op:archive; stale:reload@status-twice; session:back; "
      "stale:reload@archive; op:wallet"},
+    // The save-the-date's picture saved, another desk putting its own in
+    // before the answer, which was lost: the check read the other picture
+    // and said "not saved" though the save had been made.
+    {"AColleaguesPictureAfterALostSaveIsNoRefusal", "seed 1: held:std-hero@std-hero; net:AppliedThen504@std-hero; op:std-hero"},
+    // The save-the-date's members switched on (then off), another desk
+    // switching them back before the answer, which was lost: the check read
+    // the other desk's switch and said "not saved".
+    {"AColleaguesSwitchAfterALostActivationIsNoRefusal",
+     "seed 1: held:std-members@std-activate; net:AppliedThen504@std-activate; op:std-members"},
+    {"AColleaguesSwitchAfterALostDeactivationIsNoRefusal",
+     "seed 1: op:std-members; held:std-members@std-deactivate; net:AppliedThen504@std-deactivate; op:std-members"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

@@ -570,6 +570,8 @@ private:
             m_colleagueHeroes.insert(path);
             row->insert(QStringLiteral("std_hero_image_path"), path);
         }
+        // As the service stamps every change of the row.
+        row->insert(QStringLiteral("updated_at"), colleagueStamp());
         m_events->publishEvents();
         colleagueChanges(QStringLiteral("std_hero_image_path"), uuidText(m_eventId));
     }
