@@ -54,6 +54,10 @@ protected:
     {
     }
 
+    ~EventsPressWalkStore() override { *m_pressesAlive = false; }
+    EventsPressWalkStore(const EventsPressWalkStore &) = delete;
+    EventsPressWalkStore &operator=(const EventsPressWalkStore &) = delete;
+
     // Whether the stand-in holds what the press set.
     virtual bool holds(const EventPress &press) const = 0;
 
@@ -66,6 +70,9 @@ protected:
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
         const int generation = ++m_writeGeneration;
+        // A walk that broke ends without its settle: a press still out then
+        // resumes on a store that is gone.
+        const std::shared_ptr<bool> alive = m_pressesAlive;
         ++m_running;
         std::exception_ptr failure;
         try {
@@ -73,6 +80,8 @@ protected:
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!*alive)
+            co_return;
         --m_running;
         press.ledgerTo = ledger().answered.size();
         if (failure)
@@ -98,8 +107,9 @@ protected:
         detail::drive<void>(std::move(first), one);
         QCoro::Task<void> second = writing(press, start());
         QCoro::Task<void> waiting = untilDoneOrHeld(std::move(second));
+        const std::shared_ptr<bool> alive = m_pressesAlive;
         co_await std::move(waiting);
-        while (!one->done && m_standIn.suspendedRequests().isEmpty()) {
+        while (*alive && !one->done && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
@@ -194,6 +204,7 @@ private:
     std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
     int m_running = 0;
     int m_writeGeneration = 0;
+    std::shared_ptr<bool> m_pressesAlive = std::make_shared<bool>(true);
 };
 
 } // namespace orvo::test

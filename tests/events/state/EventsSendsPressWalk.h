@@ -111,7 +111,14 @@ protected:
             judgeNotice(notice, checks);
         m_noticesEnded.clear();
         checkNoticesOnce(checks);
+        // A move whose save did not go through keeps the day and time typed.
+        if (m_form && !m_form->saved && !m_form->form->isSaving)
+            checks.expect(WalkRule::inputKept,
+                          m_form->form->startsAtDate == m_form->day && m_form->form->startsAtTime == m_form->time,
+                          QStringLiteral("the move of step %1 was not saved, and its sheet no longer holds the day and time typed")
+                              .arg(m_form->step));
     }
+
 
     // The operator's way back for the sends: what still runs ends, the
     // save-the-date and the event are read again.
