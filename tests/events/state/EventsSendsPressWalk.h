@@ -10,6 +10,7 @@
 #include "events/state/EventsPressWalk.h"
 
 #include "events/forms/EditEventForm.h"
+#include "platform/json/IsoDateTime.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -217,6 +218,9 @@ private:
         bool sent = false;
         // A new date shown saved (the notice is asked for only then).
         bool saved = true;
+        // The day and time a move typed, in the event's zone (none: not a
+        // move, or a reading the zone's clock skips).
+        std::optional<std::pair<QDateTime, QString>> movedTo;
     };
 
     QStringList guestsOf(const QUuid &eventId) const
@@ -294,6 +298,20 @@ private:
     {
         const QString what = notice.what + QStringLiteral(" of step %1").arg(notice.step);
         const QString shown = QString::fromLatin1(shownKindName(notice.shown.kind)) + QStringLiteral(": ") + notice.shown.text;
+        // A move shown saved starts when it was typed to, unless the
+        // colleague moved the event since.
+        if (notice.saved && notice.movedTo
+            && !colleagueChanged(QStringLiteral("starts_at"), notice.step, uuidText(notice.eventId))) {
+            const QJsonObject *row = m_events->event(uuidText(notice.eventId));
+            const QString stored = row ? row->value(QStringLiteral("starts_at")).toString() : QString();
+            const std::optional<QDateTime> instant = parseIsoDateTime(stored);
+            const QDateTime there = instant ? instant->toTimeZone(QTimeZone(notice.movedTo->second.toUtf8())) : QDateTime();
+            checks.expect(WalkRule::shownIsTrue,
+                          instant && there.date() == notice.movedTo->first.date() && there.time() == notice.movedTo->first.time(),
+                          QStringLiteral("the move of step %1 shown saved, and the event starts %2, not %3 %4")
+                              .arg(notice.step)
+                              .arg(stored, notice.movedTo->first.toString(Qt::ISODate), notice.movedTo->second));
+        }
         if (!notice.sent) {
             // Asked for and never sent: the operator is told so, or the
             // change it goes with was not made.
@@ -451,6 +469,9 @@ private:
     QCoro::Task<void> saveMoved(std::shared_ptr<FormPress> press)
     {
         Notice made = notice(QStringLiteral("the new-date notice"), EventsService::kSendRescheduleFunction, m_eventId);
+        const QDateTime typed(press->day, press->time, QTimeZone(press->zone.toUtf8()));
+        if (typed.isValid() && typed.date() == press->day && typed.time() == press->time)
+            made.movedTo = std::pair{QDateTime(press->day, press->time), press->zone};
         QCoro::Task<void> running = noticed(
             made, press->form->save(true), [this] { return newDateShown(); }, [press] { return press->saved; }, false);
         QCoro::Task<void> waiting = untilDoneOrHeld(std::move(running));
