@@ -239,6 +239,7 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                          return invalid(QStringLiteral("p_path must name a file of the event's workspace"));
                      found.event->insert(QStringLiteral("std_hero_image_path"),
                                          path.isString() ? path : QJsonValue());
+                     found.event->insert(QStringLiteral("updated_at"), now());
                      store.publishEvents();
                      return RpcResult::nothing();
                  });

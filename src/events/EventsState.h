@@ -727,9 +727,10 @@ private:
     // `pushes`) the members' reminder the backend picks.
     QCoro::Task<void> runReminders(QUuid eventId, QList<QUuid> ids, bool pushes, QString key);
     // Runs a change of the save-the-date's member side in m_stdMembersWrite
-    // (one at a time); `stdError` shows its failure.
+    // (one at a time), to `live` or off, with its check; `stdError` shows
+    // its failure.
     template <typename T>
-    QCoro::Task<void> changeStdMembers(QUuid eventId, Write<T> write);
+    QCoro::Task<void> changeStdMembers(QUuid eventId, bool live, Write<T> write);
     // The reloads and the result once a reminder run went through.
     QCoro::Task<void> finishReminders(std::shared_ptr<ReminderRun> run);
     // A saved or removed save-the-date image: the old one leaves the image

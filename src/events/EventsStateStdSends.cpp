@@ -5,14 +5,18 @@
 #include "events/EventsState.h"
 
 #include "events/EventsStateSendKit.h"
+#include "events/EventsStateStamp.h"
 #include "events/records/EventCache.h"
 #include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace orvo {
 
@@ -37,14 +41,25 @@ QString stdSendText(const SendEventStdResult &result)
     return send_kit::counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed);
 }
 
-// Whether the save-the-date's member side reads as live.
-std::function<QCoro::Task<bool>(CancelToken)> stdMembersRead(EventsService calls, QUuid eventId, bool live)
+// Whether the save-the-date's member side reads as live, for a switch
+// whose answer was lost. The state holds no stamp that moves with the
+// switch, so once this run sent it a read the other way cannot tell a switch
+// not made from one another desk turned back since: unclear, never "not
+// saved". Only a press again (checked before it sends anything) finds it not
+// made, when the state reads as the operator saw it at that press; an
+// answer that came but said nothing readable was no loss.
+std::function<QCoro::Task<bool>(CancelToken)> stdMembersRead(EventsService calls, QUuid eventId, bool live,
+                                                            std::shared_ptr<bool> lost, std::optional<bool> seenLive)
 {
-    return [calls, eventId, live](CancelToken token) -> QCoro::Task<bool> {
+    return [calls, eventId, live, lost, seenLive](CancelToken token) -> QCoro::Task<bool> {
         QCoro::Task<std::optional<StdEventState>> read = calls.fetchStdState(eventId, std::move(token));
         const std::optional<StdEventState> state = co_await std::move(read);
         const bool activated = state && state->stdMemberStatus == QStringLiteral("activated");
-        co_return activated == live;
+        if (activated == live)
+            co_return true;
+        if (*lost || seenLive != activated)
+            throw WriteCheckCannotTell();
+        co_return false;
     };
 }
 
@@ -141,11 +156,37 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
 }
 
 template <typename T>
-QCoro::Task<void> EventsState::changeStdMembers(QUuid eventId, Write<T> write)
+QCoro::Task<void> EventsState::changeStdMembers(QUuid eventId, bool live, Write<T> write)
 {
     if (m_stdMembersWrite.busy())
         co_return;
     auto self = QPointer<EventsState>(this);
+    // The switch as the operator saw it at this press (none: not known);
+    // an event without a save-the-date state yet reads as off.
+    const std::optional<bool> seenLive = shownEventId() == eventId && m_partOwner[saveTheDatePart] == eventId
+        ? std::optional(stdState && stdState->stdMemberStatus == QStringLiteral("activated"))
+        : std::nullopt;
+    // Whether this run's answer was lost on the way (none came whole).
+    auto lost = std::make_shared<bool>(false);
+    write.call = [lost, call = std::move(write.call)](CancelToken token) -> QCoro::Task<T> {
+        *lost = true;
+        QCoro::Task<T> running = call(std::move(token));
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(running);
+                *lost = false;
+            } else {
+                T answer = co_await std::move(running);
+                *lost = false;
+                co_return answer;
+            }
+        } catch (const JsonError &) {
+            // An answer came: what it said could not be read.
+            *lost = false;
+            throw;
+        }
+    };
+    write.confirm = stdMembersRead(service(), eventId, live, lost, seenLive);
     const EventTicket asked = ticket(eventId);
     stdMemberFeedback.reset();
     stdError.reset();
@@ -165,7 +206,6 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
     const EventsService calls = service();
     Write<std::optional<ActivateStdMembersResult>> write;
     write.call = [calls, eventId](CancelToken token) { return calls.activateStdMembers(eventId, std::move(token)); };
-    write.confirm = stdMembersRead(calls, eventId, true);
     write.judge = [](const std::optional<ActivateStdMembersResult> &result) -> std::optional<WriteOutcome> {
         if (!result)
             return WriteOutcome::refused(QStringLiteral("Save-the-Date activation returned no result."));
@@ -183,7 +223,7 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
                                                  : (self->stdState ? self->stdState->memberTotal : 0);
         self->stdMemberFeedback = QStringLiteral("Save-the-Date activated for ") + send_kit::counted(members, "member");
     };
-    QCoro::Task<void> running = changeStdMembers(eventId, std::move(write));
+    QCoro::Task<void> running = changeStdMembers(eventId, true, std::move(write));
     co_await std::move(running);
 }
 
@@ -193,7 +233,6 @@ QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId](CancelToken token) { return calls.deactivateStdMembers(eventId, std::move(token)); };
-    write.confirm = stdMembersRead(calls, eventId, false);
     write.after = [self, eventId](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -202,7 +241,7 @@ QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
         QCoro::Task<void> reload = self->loadSaveTheDate(eventId, true);
         co_await std::move(reload);
     };
-    QCoro::Task<void> running = changeStdMembers(eventId, std::move(write));
+    QCoro::Task<void> running = changeStdMembers(eventId, false, std::move(write));
     co_await std::move(running);
 }
 
@@ -244,13 +283,21 @@ QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteA
         }
     };
     // Saved once the event names the new file (or none); an upload whose
-    // answer was lost never reached the record.
-    write.confirm = [calls, eventId, path, uploading](CancelToken token) -> QCoro::Task<bool> {
+    // answer was lost never reached the record. An event that names another
+    // and was changed since the operator's view of it (its `updated_at`
+    // moved) may hold another desk's picture put in after this one: the
+    // check cannot tell.
+    const events_state_stamp::ShownStamp stamp = events_state_stamp::shownStampOf(*this, eventId);
+    write.confirm = [calls, eventId, path, uploading, stamp](CancelToken token) -> QCoro::Task<bool> {
         if (uploading && !*path)
             co_return false;
         QCoro::Task<EventRow> read = calls.fetchEvent(eventId, std::move(token));
         const EventRow event = co_await std::move(read);
-        co_return event.stdHeroImagePath == *path;
+        if (event.stdHeroImagePath == *path)
+            co_return true;
+        if (events_state_stamp::changedSince(stamp, event))
+            throw WriteCheckCannotTell();
+        co_return false;
     };
     write.key = QStringLiteral("std-hero:") + uuidText(eventId);
     write.shown = [self, asked](const WriteOutcome &outcome) {

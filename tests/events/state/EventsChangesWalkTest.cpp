@@ -1,10 +1,12 @@
 // The Events store's changes of whole events in the seeded walk (see
 // support/SeededWalk.h): an event's status and its wallet-pass switch, the
-// event archived and brought back, spare events deleted, each pressed once or
-// twice and the list read again, under a colleague changing the same event on
-// the stand-in, every network fault on the writes and the list's read, the
+// event archived and brought back, spare events cancelled with their notices
+// and deleted, the event moved with a new-date notice, its save-the-date's
+// members and picture (EventsSendsPressWalk.h), each pressed once or twice
+// and the list read again, under a colleague changing the same events on the
+// stand-in, every network fault on the writes and the list's read, the
 // session's moves.
-#include "events/state/EventsPressWalk.h"
+#include "events/state/EventsSendsPressWalk.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -18,18 +20,19 @@ namespace {
 
 const QStringList kWalkStatuses{QStringLiteral("planning"), QStringLiteral("active"), QStringLiteral("completed")};
 
-class EventsChangesWalkStore final : public EventsPressWalkStore
+class EventsChangesWalkStore final : public EventsSendsPressWalkStore
 {
 public:
     struct Scene
     {
         QUuid eventId;
-        QList<QUuid> spares; // events the walk may delete
+        QList<QUuid> spares; // events the walk may cancel and delete
     };
 
     EventsChangesWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
-                           std::function<Scene()> make, std::function<void(QUuid)> load)
-        : EventsPressWalkStore(standIn, store, std::move(events))
+                           std::shared_ptr<localbackend::EventMailStandIn> mail, std::function<Scene()> make,
+                           std::function<void(QUuid)> load)
+        : EventsSendsPressWalkStore(standIn, store, std::move(events), std::move(mail))
         , m_make(std::move(make))
         , m_load(std::move(load))
     {
@@ -40,6 +43,7 @@ public:
     void open() override
     {
         m_scene = m_make();
+        sendsOn(m_scene.eventId, m_scene.spares);
         m_load(m_scene.eventId);
     }
 
@@ -47,7 +51,7 @@ public:
     {
         const auto onEvent = [this] { return m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId; };
         const auto listed = [this] { return shownRow(m_scene.eventId) != nullptr; };
-        return {
+        std::vector<WalkAction> actions{
             {QStringLiteral("status"), [this](WalkRandom &r) { return status(r, false); }, listed},
             {QStringLiteral("status-twice"), [this](WalkRandom &r) { return status(r, true); }, listed},
             {QStringLiteral("wallet"), [this](WalkRandom &) { return wallet(); }, onEvent},
@@ -60,22 +64,28 @@ public:
             {QStringLiteral("open-event"), [this](WalkRandom &) { return openEvent(); }, [onEvent] { return !onEvent(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEvents(true)); }, {}},
         };
+        for (WalkAction &action : sendActions())
+            actions.push_back(std::move(action));
+        return actions;
     }
 
     std::vector<WalkAction> colleagueActions() override
     {
-        return {
+        std::vector<WalkAction> actions{
             {QStringLiteral("status"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("status")); }, {}},
             {QStringLiteral("wallet"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("wallet_pass_enabled")); }, {}},
             {QStringLiteral("archive"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("archived_at")); }, {}},
         };
+        for (WalkAction &action : sendColleagueActions())
+            actions.push_back(std::move(action));
+        return actions;
     }
 
     std::vector<WalkRequest> requests() override
     {
         using S = EventsService;
         const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
-        return {
+        std::vector<WalkRequest> requests{
             {QStringLiteral("set-status"), rpc(S::kSetEventStatusProcedure), true,
              QByteArray(R"([{"success":false,"message":"NOT_AUTHORIZED"}])")},
             {QStringLiteral("wallet"), rpc(S::kSetWalletEnabledProcedure), true},
@@ -84,7 +94,22 @@ public:
             {QStringLiteral("delete"), rpc(S::kDeleteEventProcedure), true},
             {QStringLiteral("events"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")), false},
         };
+        for (WalkRequest &request : sendRequests())
+            requests.push_back(std::move(request));
+        return requests;
     }
+
+    // The notices go as the cancel and the move are pressed, the
+    // save-the-date's changes as theirs are: each may end unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("cancel"), QStringLiteral("cancel-mail")},
+                {QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")},
+                {QStringLiteral("std-members"), QStringLiteral("std-activate")},
+                {QStringLiteral("std-members"), QStringLiteral("std-deactivate")},
+                {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
+    }
+    bool drawsUnappliedLoss() const override { return true; }
 
     std::vector<WalkControl> controls() override
     {
@@ -107,6 +132,18 @@ public:
                  QCoro::Task<void> archiving = m_store.archiveEvent(m_scene.eventId);
                  co_await std::move(archiving);
              }},
+            {QStringLiteral("cancel event"), on, why,
+             [this]() -> QCoro::Task<void> {
+                 pressedOutside();
+                 QCoro::Task<void> cancelling = pressBlockedCancel();
+                 co_await std::move(cancelling);
+             }},
+            {QStringLiteral("activate save-the-date"), on, why,
+             [this]() -> QCoro::Task<void> {
+                 pressedOutside();
+                 QCoro::Task<void> activating = pressBlockedMembers();
+                 co_await std::move(activating);
+             }},
         };
     }
 
@@ -114,17 +151,23 @@ public:
     {
         (void)view;
         judgeEnded(checks);
+        judgeSends(checks);
     }
 
     QCoro::Task<void> settle() override
     {
         QCoro::Task<void> ended = firstPressesEnded();
         co_await std::move(ended);
+        QCoro::Task<void> sends = settleSends();
+        co_await std::move(sends);
         QCoro::Task<void> loading = m_store.loadEvents(true);
         co_await std::move(loading);
     }
 
-    bool busy() const override { return m_store.eventChangeWrite().busy() || m_store.isUpdatingWalletEnabled(); }
+    bool busy() const override
+    {
+        return m_store.eventChangeWrite().busy() || m_store.isUpdatingWalletEnabled() || sendsBusy();
+    }
 
     void settled(const WalkView &view, WalkChecks &checks) override
     {
@@ -151,6 +194,7 @@ public:
                           shown->walletPassEnabled.value_or(false) == row->value("wallet_pass_enabled").toBool(),
                           QStringLiteral("the event's wallet switch shown is not the stand-in's"));
         }
+        settledSends(checks);
     }
 
 private:
@@ -253,11 +297,14 @@ private:
         row->insert(QStringLiteral("updated_at"),
                     QStringLiteral("2031-04-0%1T10:00:00.%2Z").arg(1 + step() % 9).arg(step() % 1000, 3, 10, QLatin1Char('0')));
         m_events->publishEvents();
-        colleagueChanges(column);
+        colleagueChanges(column, uuidText(m_scene.eventId));
     }
 
     bool holds(const EventPress &press) const override
     {
+        bool handled = false;
+        if (const bool held = holdsSend(press, handled); handled)
+            return held;
         const QJsonObject *row = m_events->event(press.recordId);
         if (press.column.isEmpty())
             return !row;
@@ -290,16 +337,37 @@ protected:
     EventsChangesWalkStore walkStore()
     {
         return EventsChangesWalkStore(
-            standIn, *store, events,
+            standIn, *store, events, mail,
             [this] {
                 EventsChangesWalkStore::Scene scene;
+                // Under way (a move of it tells the guests), two legacy guests
+                // invited by e-mail, two members, its save-the-date's members off.
                 scene.eventId = addEvent(QStringLiteral("Launch & Party"), QStringLiteral("party"),
-                                         QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")},
+                                         QJsonObject{{QStringLiteral("status"), QStringLiteral("active")},
+                                                     {QStringLiteral("timezone"), QStringLiteral("Europe/Paris")},
                                                      {QStringLiteral("wallet_pass_enabled"), false},
                                                      {QStringLiteral("updated_at"), QStringLiteral("2031-03-01T09:00:00.000Z")}});
-                for (const char *title : {"Spare Breakfast", "Spare Screening", "Spare Dinner"})
+                addInvitedLegacy(scene.eventId, 2, QStringLiteral("sent"));
+                for (const char *name : {"Ana & Co", "Bo Ødegård"})
+                    addGuest(scene.eventId, QString::fromUtf8(name));
+                mail->stdStates.insert(uuidText(scene.eventId).toUpper(),
+                                       QJsonObject{{QStringLiteral("std_enabled"), true},
+                                                   {QStringLiteral("std_status"), QStringLiteral("draft")},
+                                                   {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
+                                                   {QStringLiteral("legacy_total"), 2},
+                                                   {QStringLiteral("legacy_sent"), 0},
+                                                   {QStringLiteral("legacy_saved"), 0},
+                                                   {QStringLiteral("legacy_dismissed"), 0},
+                                                   {QStringLiteral("member_total"), 2},
+                                                   {QStringLiteral("member_sent"), 0},
+                                                   {QStringLiteral("member_saved"), 0},
+                                                   {QStringLiteral("member_dismissed"), 0}});
+                // Each spare's invitations reached its guests: a cancellation tells them.
+                for (const char *title : {"Spare Breakfast", "Spare Screening", "Spare Dinner"}) {
                     scene.spares.append(addEvent(QString::fromUtf8(title), QStringLiteral("dinner"),
                                                  QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}}));
+                    addInvitedLegacy(scene.spares.last(), 2, QStringLiteral("delivered"));
+                }
                 return scene;
             },
             [this](QUuid eventId) {
@@ -352,6 +420,17 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
      "op:status; held:status@set-status; op:delete; op:delete; op:reload; held:wallet@delete; "
      "op:unarchive; session:readOnly; op:archive; stale:reload@status-twice; session:back; "
      "stale:reload@archive; op:wallet"},
+    // The save-the-date's picture saved, another desk putting its own in
+    // before the answer, which was lost: the check read the other picture
+    // and said "not saved" though the save had been made.
+    {"AColleaguesPictureAfterALostSaveIsNoRefusal", "seed 1: held:std-hero@std-hero; net:AppliedThen504@std-hero; op:std-hero"},
+    // The save-the-date's members switched on (then off), another desk
+    // switching them back before the answer, which was lost: the check read
+    // the other desk's switch and said "not saved".
+    {"AColleaguesSwitchAfterALostActivationIsNoRefusal",
+     "seed 1: held:std-members@std-activate; net:AppliedThen504@std-activate; op:std-members"},
+    {"AColleaguesSwitchAfterALostDeactivationIsNoRefusal",
+     "seed 1: op:std-members; held:std-members@std-deactivate; net:AppliedThen504@std-deactivate; op:std-members"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

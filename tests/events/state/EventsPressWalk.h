@@ -29,6 +29,8 @@ struct EventPress
     // sets there.
     QString column;
     QJsonValue value;
+    // What the stand-in held there as the press began, where `holds` asks.
+    QJsonValue before;
     // Its answer may say no in its body (then a receipt is no proof).
     bool saysNo = false;
     // What the store shows of it as it ends.
@@ -52,6 +54,10 @@ protected:
     {
     }
 
+    ~EventsPressWalkStore() override { *m_pressesAlive = false; }
+    EventsPressWalkStore(const EventsPressWalkStore &) = delete;
+    EventsPressWalkStore &operator=(const EventsPressWalkStore &) = delete;
+
     // Whether the stand-in holds what the press set.
     virtual bool holds(const EventPress &press) const = 0;
 
@@ -64,6 +70,9 @@ protected:
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
         const int generation = ++m_writeGeneration;
+        // A walk that broke ends without its settle: a press still out then
+        // resumes on a store that is gone.
+        const std::shared_ptr<bool> alive = m_pressesAlive;
         ++m_running;
         std::exception_ptr failure;
         try {
@@ -71,6 +80,8 @@ protected:
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!*alive)
+            co_return;
         --m_running;
         press.ledgerTo = ledger().answered.size();
         if (failure)
@@ -96,8 +107,9 @@ protected:
         detail::drive<void>(std::move(first), one);
         QCoro::Task<void> second = writing(press, start());
         QCoro::Task<void> waiting = untilDoneOrHeld(std::move(second));
+        const std::shared_ptr<bool> alive = m_pressesAlive;
         co_await std::move(waiting);
-        while (!one->done && m_standIn.suspendedRequests().isEmpty()) {
+        while (*alive && !one->done && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
@@ -120,12 +132,18 @@ protected:
         }
     }
 
-    void colleagueChanges(QString column) { m_colleague.push_back({std::move(column), step()}); }
-
-    bool colleagueChanged(const QString &column, int since) const
+    // The colleague changed a column of a record (none named: of any record).
+    void colleagueChanges(QString column, QString record = {})
     {
-        return std::any_of(m_colleague.cbegin(), m_colleague.cend(),
-                           [&](const ColleagueChange &c) { return c.column == column && c.step >= since; });
+        m_colleague.push_back({std::move(column), std::move(record), step()});
+    }
+
+    bool colleagueChanged(const QString &column, int since, const QString &record = {}) const
+    {
+        return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+            return c.column == column && c.step >= since
+                && (c.record.isEmpty() || record.isEmpty() || c.record.compare(record, Qt::CaseInsensitive) == 0);
+        });
     }
 
     bool answered(const EventPress &press) const
@@ -159,7 +177,7 @@ private:
     void judge(const EventPress &press, WalkChecks &checks) const
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
-        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step);
+        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step, press.recordId);
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             // A receipt shown as a failure. An answer that may say no in its
             // body is no proof: what the stand-in holds tells, unless the
@@ -177,6 +195,7 @@ private:
     struct ColleagueChange
     {
         QString column;
+        QString record;
         int step = 0;
     };
 
@@ -185,6 +204,7 @@ private:
     std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
     int m_running = 0;
     int m_writeGeneration = 0;
+    std::shared_ptr<bool> m_pressesAlive = std::make_shared<bool>(true);
 };
 
 } // namespace orvo::test

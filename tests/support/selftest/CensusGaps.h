@@ -42,18 +42,6 @@ inline const std::vector<CensusGap> &censusGaps()
          "the Overview's focused note: one record, answered as a list"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",
          "the Overview's focused cards: a short list by design"},
-        // Store writes of the fault matrix that no walked store sends.
-        {"write", "EventsSends/EventsSendWriteFaultTest  /functions/v1/orvo-send-event-cancellation", kNotWalkedYet},
-        {"write", "EventsSends/EventsSendWriteFaultTest  /functions/v1/orvo-send-event-reschedule", kNotWalkedYet},
-        {"write",
-         "EventsSends/EventsSendWriteFaultTest POST /rest/v1/rpc/orvo_tovel_activate_event_std_members",
-         kNotWalkedYet},
-        {"write",
-         "EventsSends/EventsSendWriteFaultTest POST /rest/v1/rpc/orvo_tovel_deactivate_event_std_members",
-         kNotWalkedYet},
-        {"write",
-         "EventsSends/EventsSendWriteFaultTest POST /rest/v1/rpc/orvo_tovel_set_event_std_hero",
-         kNotWalkedYet},
     };
     return gaps;
 }
