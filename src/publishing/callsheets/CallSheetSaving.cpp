@@ -144,19 +144,10 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         // The represented save carries the crew itself: it goes over the crew
         // as stored now, as the team's sync does, and names the stored
         // version it read, so a change landing after the read is refused.
-        std::optional<QList<CallSheetRecipientRead>> storedCrew;
-        try {
-            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
-            QList<CallSheetRecipientRead> rows = co_await std::move(reading);
-            storedCrew.emplace(std::move(rows));
-        } catch (...) {
-        }
-        if (!storedCrew)
-            throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
-        QList<CallSheetTeamRow> storedTeam;
-        for (const CallSheetRecipientRead &row : *storedCrew)
-            storedTeam.append(callSheetTeamRowFromRecipient(row));
-        written->team = callSheetTeamOver(written->team, opened.team, storedTeam);
+        QCoro::Task<QList<CallSheetRecipientRead>> reading =
+            callsheet_writes::storedCrew(calls, sheetId, QString::fromLatin1(CallSheetState::kSheetUnreadText));
+        const QList<CallSheetRecipientRead> storedCrew = co_await std::move(reading);
+        written->team = callSheetTeamOverCrew(written->team, opened.team, storedCrew);
         written->representationBaseUpdatedAt = stored->updatedAt;
     }
     // The team's sync goes over the crew as stored when it writes.
