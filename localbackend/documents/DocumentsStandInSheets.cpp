@@ -254,8 +254,10 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
     const QByteArray digest = sheetsDigest(payload);
     if (s.representedSaves.contains(operation)) {
         const QJsonObject earlier = s.representedSaves.value(operation);
+        // The call-sheet procedures' own codes: an operation that completed
+        // with another input, a sheet saved since the version the input names.
         if (earlier.value("digest").toString().toLatin1() != digest)
-            return conflict(QStringLiteral("PT409"), QStringLiteral("operation_payload_mismatch"));
+            return conflict(QStringLiteral("PT409"), QStringLiteral("operation_changed"));
         return RpcResult::value(earlier.value("receipt"));
     }
     const QJsonObject input = payload.toObject();
@@ -265,7 +267,7 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
         if (!sheet)
             return notFound(QStringLiteral("call sheet"));
         if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
-            return staleRevision();
+            return conflict(QStringLiteral("PT409"), QStringLiteral("sheet_changed"));
     }
     const RepresentedApplied applied = sheetsApplyRepresented(s, sheetId, input);
     const QJsonObject receipt{{"document_id", applied.sheetId.toLower()},

@@ -49,6 +49,20 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
     }
 }
 
+// A refusal of the service's conflict status (409): the sheet or the
+// operation moved on since what the save went over.
+bool refusedAsConflict(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const PostgrestError &error) {
+        return error.status() == 409;
+    } catch (...) {
+    }
+    return false;
+}
+
 // Each of the sheet's own fields (its lists and team aside) that the
 // operator left as the composer opened takes the value stored now, so
 // another operator's change of it since stays; a field both changed is the
@@ -389,6 +403,17 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
             sheetMode = SheetMode{Mode::edit, *savedId};
         saveError = callsheet_writes::failureText(*this, result.outcome, *box);
+        if (mode.mode == Mode::edit && result.outcome.kind() == WriteOutcome::Kind::refused && refusedAsConflict(*box)) {
+            // Refused over a newer version of the sheet: the list shows that
+            // version, and the composer keeps what was typed.
+            const std::optional<QString> refusal = saveError;
+            emit changed();
+            QCoro::Task<void> reloading = reload(tenantId);
+            co_await std::move(reloading);
+            if (!self)
+                co_return false;
+            saveError = refusal;
+        }
         saving = false;
         emit changed();
         co_return false;
