@@ -341,6 +341,37 @@ TEST_F(CallSheetStateTest, CrewRowsAreAddedEditedAndRemovedOncePerPress)
     EXPECT_EQ(store->crew.size(), 1);
 }
 
+// An add opened on an open slot that another operator's save of the sheet
+// took out since: the service refuses a slot the sheet does not enable, and
+// the add sheet stays open with what was typed and the refusal's sentence.
+TEST_F(CallSheetStateTest, AnAddToASlotTheSheetNoLongerEnablesIsRefused)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 2);
+    store->beginCrewAdd(open.at(1));
+    store->crewDraft.fullName = QStringLiteral("Bo & Co");
+
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    ASSERT_TRUE(row);
+    row->insert("enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}});
+    row->insert("revision", row->value("revision").toInteger() + 1);
+    publish();
+
+    run(store->saveCrew(tenant()));
+    EXPECT_EQ(store->crewError, QStringLiteral("That role is not enabled on this sheet."));
+    EXPECT_TRUE(store->showCrewAdd);
+    EXPECT_EQ(store->crewDraft.fullName, QStringLiteral("Bo & Co"));
+    EXPECT_FALSE(store->savingCrew);
+    for (const QJsonObject &recipient : documents->recipients)
+        EXPECT_NE(recipient.value("full_name").toString(), QStringLiteral("Bo & Co")) << "nobody was added";
+}
+
 // A removal whose answer was lost and could not be checked says so; once the
 // crew is read again without the row (a recovery's reload, say), the notice
 // goes: the read shows it made, and nothing is left to retry.
