@@ -403,7 +403,8 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
             sheetMode = SheetMode{Mode::edit, *savedId};
         saveError = callsheet_writes::failureText(*this, result.outcome, *box);
-        if (mode.mode == Mode::edit && result.outcome.kind() == WriteOutcome::Kind::refused && refusedAsConflict(*box)) {
+        if (!submit && mode.mode == Mode::edit && result.outcome.kind() == WriteOutcome::Kind::refused
+            && refusedAsConflict(*box)) {
             // Refused over a newer version of the sheet: the list shows that
             // version, and the composer keeps what was typed.
             const std::optional<QString> refusal = saveError;
