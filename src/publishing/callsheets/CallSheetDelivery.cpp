@@ -462,11 +462,16 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
     if (!self)
         co_return;
     select(sheet.id);
-    m_sendSheet = sheetWithId(sheet.id).value_or(sheet);
-    sendChangeKind = CallSheetChangeKind::cancelled;
-    sendAudience = CallSheetAudience::all;
-    alsoEmailHolders = false;
-    showSend = true;
+    // The offer to tell the crew shares the send sheet's choices and sheet:
+    // while that sheet is open or its send is out (an unclear one pressed
+    // again goes under the key of those choices) it is not made over them.
+    if (!showSend && !sending) {
+        m_sendSheet = sheetWithId(sheet.id).value_or(sheet);
+        sendChangeKind = CallSheetChangeKind::cancelled;
+        sendAudience = CallSheetAudience::all;
+        alsoEmailHolders = false;
+        showSend = true;
+    }
     cancelling = false;
     emit changed();
 }

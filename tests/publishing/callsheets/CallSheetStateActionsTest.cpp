@@ -252,6 +252,37 @@ TEST_F(CallSheetStateTest, AFailedCancelKeepsTheSheetItsReasonAndItsMessage)
     EXPECT_EQ(store->sendAudience, CallSheetAudience::all);
 }
 
+// The offer to tell a cancelled sheet's crew shares the send sheet: while
+// the send sheet is open on another sheet (an unclear send in it, say), a
+// cancel makes no offer over it, and its press still mails that sheet with
+// the choices it opened with.
+TEST_F(CallSheetStateTest, ACancelLeavesASendSheetOpenOnAnotherSheet)
+{
+    const QUuid live = addSheet({{"status", "active"}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Other"}});
+    addCrew(live, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    addCrew(other, {{"full_name", "Bo"}, {"email", "bo@example.test"}});
+    reload();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("photo");
+
+    store->beginCancel(*store->sheetWithId(other));
+    store->cancelReason = QStringLiteral("Rain");
+    run(store->cancel(tenant()));
+    EXPECT_TRUE(store->sheetWithId(other)->isCancelled());
+    EXPECT_TRUE(store->showSend);
+    EXPECT_EQ(store->sendAudience, CallSheetAudience::department) << "the open sheet's choices stay";
+
+    run(store->send(tenant()));
+    const QList<localbackend::HttpRequest> sends = standIn.requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 1);
+    const QJsonObject body = sends.at(0).jsonBody().toObject();
+    EXPECT_EQ(body.value("call_sheet_id").toString().toLower(), uuidText(live).toLower());
+    EXPECT_EQ(body.value("audience").toString(), QStringLiteral("department"));
+    EXPECT_NE(body.value("change_kind").toString(), QStringLiteral("cancelled"));
+}
+
 TEST_F(CallSheetStateTest, SessionTroubleSuspendsOnlyARightThatWasAllowed)
 {
     addSheet({{"status", "draft"}});

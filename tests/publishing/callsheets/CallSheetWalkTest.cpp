@@ -224,6 +224,12 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 76: net:release; net:ServerErrorNotApplied@create; inside:edit-crew-phone@crew-add; "
      "net:RefusedWithCode@holding; op:new-sheet; net:release; net:release; net:AppliedThenTimedOut@activate; "
      "op:add-crew"},
+    // A send left unclear in its open sheet, then another sheet cancelled:
+    // the cancel's offer to tell that crew took over the open send sheet, and
+    // its press mailed the cancelled sheet's crew instead of settling the send.
+    {"ACancelLeavesTheOpenSendSheetItsSheet",
+     "seed 331: net:AppliedThenTimedOut@send; net:AppliedThenCheckFails@send; op:new-sheet; op:send-sheet; "
+     "op:cancel-made; op:send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
