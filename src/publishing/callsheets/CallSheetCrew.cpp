@@ -313,6 +313,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                 if (!row.memberId)
                     continue;
                 std::exception_ptr failure;
+                noteOwnDelivery(row.id);
                 try {
                     QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
                     co_await std::move(delivering);

@@ -225,6 +225,51 @@ TEST_F(CallSheetStateTest, ALostSendIsSentAgainUnderItsOwnKey)
     EXPECT_NE(keys().at(0), keys().at(1));
 }
 
+// A send left unclear, then a crew save on the sheet delivers it into a
+// member's Orvo ID: that newer delivery is the desk's own, no sign of the
+// send, so the next press sends under the key instead of showing it sent.
+TEST_F(CallSheetStateTest, ADeliveryOfACrewSaveIsNoReceiptOfALostSend)
+{
+    const QUuid live = addSheet({{"status", "active"}, {"delivered_count", 1}});
+    addCrew(live, {{"full_name", "Mia"},
+                   {"email", "mia@example.test"},
+                   {"member_id", newId()},
+                   {"delivered_at", "2030-05-01T08:00:00Z"}});
+    addCrew(live, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}, {"email", "bo@example.test"}});
+    reload();
+    store->select(live);
+    ASSERT_TRUE(run(store->loadCrew(live)));
+    const auto mailed = [&] {
+        int count = 0;
+        for (auto it = documents->acceptedSends.cbegin(); it != documents->acceptedSends.cend(); ++it)
+            count += it.key().startsWith(QLatin1String("sheet:"));
+        return count;
+    };
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::all;
+    standIn.addFault(localbackend::RequestMatch::prefix(kSendPath, QStringLiteral("POST")),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         500, QJsonObject{{"success", false}, {"error", "Failed for the test."}})));
+    run(store->send(tenant()));
+    ASSERT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+
+    CallSheetRecipientRead bo;
+    for (const CallSheetRecipientRead &row : store->crew) {
+        if (row.fullName == QStringLiteral("Bo"))
+            bo = row;
+    }
+    store->beginCrewEdit(bo);
+    store->crewDraft.personalNote = QStringLiteral("Bring the steamer");
+    run(store->saveCrew(tenant()));
+    ASSERT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    ASSERT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding")).size(), 1);
+
+    run(store->send(tenant()));
+    EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.requestsTo(kSendPath).size(), 2) << "sent again under its key";
+    EXPECT_EQ(mailed(), 1) << "shown sent once the crew was mailed";
+}
+
 TEST_F(CallSheetStateTest, AFailedCancelKeepsTheSheetItsReasonAndItsMessage)
 {
     const QUuid live = addSheet({{"status", "active"}});

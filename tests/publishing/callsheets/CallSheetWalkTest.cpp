@@ -230,6 +230,13 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
     {"ACancelLeavesTheOpenSendSheetItsSheet",
      "seed 331: net:AppliedThenTimedOut@send; net:AppliedThenCheckFails@send; op:new-sheet; op:send-sheet; "
      "op:cancel-made; op:send-sheet"},
+    // A send left unclear (a 500), then a crew save's delivery into a
+    // member's Orvo ID: the next press's check took that delivery for the
+    // send and showed it sent, and nobody was mailed.
+    {"ACrewSavesDeliveryIsNoReceiptOfALostSend",
+     "seed 693: op:add-crew; net:ServerErrorNotApplied@send; keychain:failsOnce; keychain:failsAfterReceipt/read; "
+     "op:remove-added-crew; colleague:edit-crew-phone; op:send-sheet; stale:reload@new-sheet; op:edit-crew; "
+     "op:send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
