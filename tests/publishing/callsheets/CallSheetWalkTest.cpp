@@ -237,6 +237,18 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 693: op:add-crew; net:ServerErrorNotApplied@send; keychain:failsOnce; keychain:failsAfterReceipt/read; "
      "op:remove-added-crew; colleague:edit-crew-phone; op:send-sheet; stale:reload@new-sheet; op:edit-crew; "
      "op:send-sheet"},
+    // A crew row's phone a colleague saved after a represented save read the
+    // crew and before it went out (inside a crew save's delivery that ran
+    // meanwhile): the known race, which the walk took for a write that never
+    // read the row.
+    {"AColleaguesPhoneInARepresentedSavesGapIsTheKnownRace",
+     "seed 971: op:send-sheet; net:AppliedThenReadFails@crew-update; net:RefusedWithCode@activate; "
+     "net:ReadFails@crew-read; colleague:edit-crew-phone; net:AppliedThenDropped@update; colleague:edit-crew-phone; "
+     "session:recovering; colleague:unreadable-team; colleague:edit-crew-phone; inside:edit-crew-phone@holding; "
+     "session:back; stale:reload@composer-new; colleague:edit-crew-phone; colleague:edit-crew-phone; "
+     "colleague:edit-crew-phone; op:reload; op:reload; session:back; net:release; op:edit-sheet; "
+     "net:AppliedThen504@send; op:edit-crew; net:RefusedWithCode@cancel; keychain:slow; op:switch-sheet; "
+     "op:edit-represented"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
