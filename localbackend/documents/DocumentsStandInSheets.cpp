@@ -93,10 +93,25 @@ void sheetsApplyRecipientPlace(QJsonObject &recipient, const QJsonObject &params
         recipient.insert(key.mid(2), params.contains(key) ? params.value(key) : QJsonValue(QJsonValue::Null));
 }
 
+// Whether the sheet enables the role slot ("key" and "slot" of one of its enabled roles).
+bool sheetsEnablesSlot(const QJsonObject &sheet, const QJsonValue &roleKey, const QJsonValue &slot)
+{
+    for (const QJsonValue &role : sheet.value("enabled_roles").toArray()) {
+        const QJsonObject enabled = role.toObject();
+        if (enabled.value("key").toString() == roleKey.toString() && enabled.value("slot").toInteger(-1) == slot.toInteger(-2))
+            return true;
+    }
+    return false;
+}
+
 std::optional<RpcResult> sheetsAddRecipient(S &s, const QString &sheetId, const QJsonObject &params)
 {
-    if (!rowWithId(s.callSheets, sheetId))
+    const QJsonObject *sheet = rowWithId(s.callSheets, sheetId);
+    if (!sheet)
         return notFound(QStringLiteral("call sheet"));
+    // A crew row fills one of the slots the sheet enables; two rows may share one.
+    if (!sheetsEnablesSlot(*sheet, params.value("p_role_key"), params.value("p_slot_index")))
+        return conflict(QStringLiteral("P0001"), QStringLiteral("role_slot_not_enabled"));
     const QString email = params.value("p_email").toString().trimmed();
     for (const QJsonObject &recipient : s.recipients) {
         if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && rowText(recipient, "status") == "active"
@@ -254,8 +269,10 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
     const QByteArray digest = sheetsDigest(payload);
     if (s.representedSaves.contains(operation)) {
         const QJsonObject earlier = s.representedSaves.value(operation);
+        // The call-sheet procedures' own codes: an operation that completed
+        // with another input, a sheet saved since the version the input names.
         if (earlier.value("digest").toString().toLatin1() != digest)
-            return conflict(QStringLiteral("PT409"), QStringLiteral("operation_payload_mismatch"));
+            return conflict(QStringLiteral("PT409"), QStringLiteral("operation_changed"));
         return RpcResult::value(earlier.value("receipt"));
     }
     const QJsonObject input = payload.toObject();
@@ -265,7 +282,7 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
         if (!sheet)
             return notFound(QStringLiteral("call sheet"));
         if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
-            return staleRevision();
+            return conflict(QStringLiteral("PT409"), QStringLiteral("sheet_changed"));
     }
     const RepresentedApplied applied = sheetsApplyRepresented(s, sheetId, input);
     const QJsonObject receipt{{"document_id", applied.sheetId.toLower()},

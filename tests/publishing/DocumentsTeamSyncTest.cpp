@@ -78,7 +78,10 @@ TEST_F(DocumentsTeamSyncTest, MatchesSlotsByPersonAndRemovesWhatIsNoLongerFilled
     CallSheetTeamRow photographer = crewRow("photographer", 0, "Alex", "alex@example.test");
     CallSheetTeamRow custom = crewRow("custom", 1, "Lee", "lee@example.test");
     custom.customLabel = QStringLiteral("Painter");
-    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, photographer, custom}))).id;
+    // The producer's and the talent's slots enabled, empty: a crew row fills an enabled slot.
+    const QUuid sheet = run(service->createCallSheet(draftWith(
+                                {stylist, photographer, custom, crewRow("producer", 0, "", ""), crewRow("talent", 0, "", "")})))
+                            .id;
     const QHash<QString, CallSheetRecipientRead> before = bySlot(sheet);
 
     stylist.email = QStringLiteral("  ANA@example.test ");
@@ -179,7 +182,8 @@ TEST_F(DocumentsTeamSyncTest, ACreateWhoseTeamFailsStillAnswersTheSheetItMade)
 
 TEST_F(DocumentsTeamSyncTest, OneSynchronisationOfASheetAtATime)
 {
-    const QUuid sheet = run(service->createCallSheet(draftWith({}))).id;
+    const QUuid sheet =
+        run(service->createCallSheet(draftWith({crewRow("stylist", 0, "", ""), crewRow("talent", 0, "", "")}))).id;
     standIn.clearRequests();
     QCoro::Task<void> first = service->syncCallSheetTeam(sheet, {crewRow("stylist", 0, "Ana", "ana@example.test")}, false);
     QCoro::Task<void> second = service->syncCallSheetTeam(sheet, {crewRow("talent", 0, "Jo", "jo@example.test")}, false);

@@ -2,7 +2,6 @@
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "backend/TovelRequestFacts.h"
-#include "platform/backend/BackendError.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -60,10 +59,9 @@ CallSheetCrewDraft crewDraftOfRow(const CallSheetRecipientRead &row);
 CallSheetCrewDraft crewEditOver(const CallSheetCrewDraft &typed, const CallSheetCrewDraft &opened,
                                 const CallSheetCrewDraft &stored);
 
-// An edit reads its row first and goes over it (crewEditOver). A row that
-// cannot be read is not written: the update carries every field and names no
-// revision, so it would put back what it never read. `written` gets what is
-// sent, `base` the row as it was read for it.
+// An edit reads its row first and goes over it (crewEditOver); a row that
+// cannot be read is not written (storedCrew). `written` gets what is sent,
+// `base` the row as it was read for it.
 QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> editing, QUuid sheetId,
                                  CallSheetCrewDraft typed, std::optional<CallSheetCrewDraft> opened,
                                  std::shared_ptr<CallSheetCrewDraft> written,
@@ -71,16 +69,10 @@ QCoro::Task<void> editOverStored(PublishingService calls, std::optional<QUuid> e
 {
     *written = typed;
     if (editing && opened) {
-        std::optional<QList<CallSheetRecipientRead>> rows;
-        try {
-            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
-            QList<CallSheetRecipientRead> read = co_await std::move(reading);
-            rows.emplace(std::move(read));
-        } catch (...) {
-        }
-        if (!rows)
-            throw BackendError(QString::fromLatin1(CallSheetState::kCrewRowUnreadText));
-        for (const CallSheetRecipientRead &row : *rows) {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading =
+            callsheet_writes::storedCrew(calls, sheetId, QString::fromLatin1(CallSheetState::kCrewRowUnreadText));
+        const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+        for (const CallSheetRecipientRead &row : rows) {
             if (row.id == *editing) {
                 *base = crewDraftOfRow(row);
                 *written = crewEditOver(typed, *opened, **base);
@@ -321,6 +313,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
                 if (!row.memberId)
                     continue;
                 std::exception_ptr failure;
+                noteOwnDelivery(row.id);
                 try {
                     QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
                     co_await std::move(delivering);

@@ -55,7 +55,8 @@ bool sendAddresses(const CallSheetSendRequest &request, const CallSheetRecipient
 // the mail function answers as it did first, so nobody is mailed twice.
 std::optional<CallSheetSendCounts> sendFoundMade(const CallSheetSendRequest &request,
                                                  const QList<CallSheetRecipientRead> &before,
-                                                 const QList<CallSheetRecipientRead> &now)
+                                                 const QList<CallSheetRecipientRead> &now,
+                                                 const QSet<QUuid> &deliveredSince)
 {
     const bool mailsHolders = request.alsoEmailHolders || request.changeKind == QLatin1String("cancelled");
     CallSheetSendCounts counts;
@@ -63,7 +64,8 @@ std::optional<CallSheetSendCounts> sendFoundMade(const CallSheetSendRequest &req
     for (const CallSheetRecipientRead &row : now) {
         const auto was = std::find_if(before.cbegin(), before.cend(),
                                       [&](const CallSheetRecipientRead &earlier) { return earlier.id == row.id; });
-        if (was == before.cend() || !sendAddresses(request, *was))
+        // A row the desk delivered itself since tells nothing of the send.
+        if (was == before.cend() || !sendAddresses(request, *was) || deliveredSince.contains(row.id))
             continue;
         if (!row.deliveredAt || row.deliveredAt == was->deliveredAt || row.isBehind.value_or(false))
             continue;
@@ -163,6 +165,7 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         if (row.status != QLatin1String("active") || !row.memberId)
             continue;
         std::exception_ptr failure;
+        noteOwnDelivery(row.id);
         try {
             QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
             co_await std::move(delivering);
@@ -202,6 +205,15 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         co_return;
     activating = false;
     emit changed();
+}
+
+void CallSheetState::noteOwnDelivery(QUuid rowId)
+{
+    for (PendingSend &pending : m_sendKeys) {
+        if (pending.before && std::any_of(pending.before->cbegin(), pending.before->cend(),
+                                          [&](const CallSheetRecipientRead &row) { return row.id == rowId; }))
+            pending.deliveredSince->insert(rowId);
+    }
 }
 
 void CallSheetState::beginSend(const CallSheetRead &sheet)
@@ -291,15 +303,16 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
             m_sendKeys[basis].before = std::move(before);
     }
     const std::optional<QList<CallSheetRecipientRead>> before = m_sendKeys.value(basis).before;
+    const std::shared_ptr<QSet<QUuid>> deliveredSince = m_sendKeys.value(basis).deliveredSince;
     auto found = std::make_shared<std::optional<CallSheetSendCounts>>();
     auto notFound = std::make_shared<bool>(false);
-    const auto check = [calls, request, before, found, notFound](CancelToken) -> QCoro::Task<bool> {
+    const auto check = [calls, request, before, deliveredSince, found, notFound](CancelToken) -> QCoro::Task<bool> {
         *notFound = false;
         QCoro::Task<std::optional<QList<CallSheetRecipientRead>>> reading = readCrewOf(calls, request.callSheetId);
         const std::optional<QList<CallSheetRecipientRead>> now = co_await std::move(reading);
         if (!now)
             throw std::runtime_error("the crew could not be read");
-        *found = before ? sendFoundMade(request, *before, *now) : std::nullopt;
+        *found = before ? sendFoundMade(request, *before, *now, *deliveredSince) : std::nullopt;
         *notFound = !found->has_value();
         co_return found->has_value();
     };
@@ -462,11 +475,16 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
     if (!self)
         co_return;
     select(sheet.id);
-    m_sendSheet = sheetWithId(sheet.id).value_or(sheet);
-    sendChangeKind = CallSheetChangeKind::cancelled;
-    sendAudience = CallSheetAudience::all;
-    alsoEmailHolders = false;
-    showSend = true;
+    // The offer to tell the crew shares the send sheet's choices and sheet:
+    // while that sheet is open or its send is out (an unclear one pressed
+    // again goes under the key of those choices) it is not made over them.
+    if (!showSend && !sending) {
+        m_sendSheet = sheetWithId(sheet.id).value_or(sheet);
+        sendChangeKind = CallSheetChangeKind::cancelled;
+        sendAudience = CallSheetAudience::all;
+        alsoEmailHolders = false;
+        showSend = true;
+    }
     cancelling = false;
     emit changed();
 }

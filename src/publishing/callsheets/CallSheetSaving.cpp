@@ -49,6 +49,20 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
     }
 }
 
+// A refusal of the service's conflict status (409): the sheet or the
+// operation moved on since what the save went over.
+bool refusedAsConflict(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const PostgrestError &error) {
+        return error.status() == 409;
+    } catch (...) {
+    }
+    return false;
+}
+
 // Each of the sheet's own fields (its lists and team aside) that the
 // operator left as the composer opened takes the value stored now, so
 // another operator's change of it since stays; a field both changed is the
@@ -144,19 +158,10 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         // The represented save carries the crew itself: it goes over the crew
         // as stored now, as the team's sync does, and names the stored
         // version it read, so a change landing after the read is refused.
-        std::optional<QList<CallSheetRecipientRead>> storedCrew;
-        try {
-            QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
-            QList<CallSheetRecipientRead> rows = co_await std::move(reading);
-            storedCrew.emplace(std::move(rows));
-        } catch (...) {
-        }
-        if (!storedCrew)
-            throw BackendError(QString::fromLatin1(CallSheetState::kSheetUnreadText));
-        QList<CallSheetTeamRow> storedTeam;
-        for (const CallSheetRecipientRead &row : *storedCrew)
-            storedTeam.append(callSheetTeamRowFromRecipient(row));
-        written->team = callSheetTeamOver(written->team, opened.team, storedTeam);
+        QCoro::Task<QList<CallSheetRecipientRead>> reading =
+            callsheet_writes::storedCrew(calls, sheetId, QString::fromLatin1(CallSheetState::kSheetUnreadText));
+        const QList<CallSheetRecipientRead> storedCrew = co_await std::move(reading);
+        written->team = callSheetTeamOverCrew(written->team, opened.team, storedCrew);
         written->representationBaseUpdatedAt = stored->updatedAt;
     }
     // The team's sync goes over the crew as stored when it writes.
@@ -398,6 +403,18 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (mode.mode == Mode::create && *savedId && sheetMode && sheetMode->mode == Mode::create)
             sheetMode = SheetMode{Mode::edit, *savedId};
         saveError = callsheet_writes::failureText(*this, result.outcome, *box);
+        if (!submit && mode.mode == Mode::edit && result.outcome.kind() == WriteOutcome::Kind::refused
+            && refusedAsConflict(*box)) {
+            // Refused over a newer version of the sheet: the list shows that
+            // version, and the composer keeps what was typed.
+            const std::optional<QString> refusal = saveError;
+            emit changed();
+            QCoro::Task<void> reloading = reload(tenantId);
+            co_await std::move(reloading);
+            if (!self)
+                co_return false;
+            saveError = refusal;
+        }
         saving = false;
         emit changed();
         co_return false;

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -309,13 +310,20 @@ private:
     // choices goes under the same key. `before` is the sheet's crew as read
     // just before the key first went out, what a lost answer is checked
     // against; once an answer was lost (`lost`) the next press checks first.
+    // `deliveredSince`: rows of that crew this desk delivered into an Orvo ID
+    // itself since (a crew save's or an activation's holding): their newer
+    // delivery is no sign of the send.
     struct PendingSend
     {
         QUuid key;
         std::optional<QList<CallSheetRecipientRead>> before;
         bool lost = false;
+        std::shared_ptr<QSet<QUuid>> deliveredSince = std::make_shared<QSet<QUuid>>();
     };
     QHash<QString, PendingSend> m_sendKeys;
+    // A holding delivery of this row is on its way: the pending sends over
+    // its crew take its next delivery for the desk's own.
+    void noteOwnDelivery(QUuid rowId);
 };
 
 } // namespace orvo

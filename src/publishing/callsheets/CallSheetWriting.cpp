@@ -1,6 +1,7 @@
 #include "publishing/callsheets/CallSheetWriting.h"
 
 #include "publishing/callsheets/CallSheetState.h"
+#include "platform/backend/BackendError.h"
 #include "publishing/letters/PublishingLetterWrites.h"
 
 #include <QPointer>
@@ -28,6 +29,20 @@ std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &ou
             return text;
     }
     return outcome.message();
+}
+
+QCoro::Task<QList<CallSheetRecipientRead>> storedCrew(PublishingService calls, QUuid sheetId, QString unreadText)
+{
+    std::optional<QList<CallSheetRecipientRead>> rows;
+    try {
+        QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
+        QList<CallSheetRecipientRead> read = co_await std::move(reading);
+        rows.emplace(std::move(read));
+    } catch (...) {
+    }
+    if (!rows)
+        throw BackendError(unreadText);
+    co_return std::move(*rows);
 }
 
 } // namespace orvo::callsheet_writes

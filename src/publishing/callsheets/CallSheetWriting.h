@@ -1,11 +1,16 @@
 #pragma once
 
 // What the call-sheet writes share: the call wrapper that keeps a failure for
-// the call-sheet sentences, and the sentence a write that did not land shows.
+// the call-sheet sentences, the sentence a write that did not land shows, and
+// the read of the crew a write goes over.
 
+#include "publishing/records/CallSheetRead.h"
+#include "publishing/services/PublishingService.h"
 #include "workspace/WriteOutcome.h"
 
+#include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -29,6 +34,12 @@ QCoro::Task<void> keeping(QCoro::Task<void> running, FailureBox box);
 // None for session trouble, which the store hands on instead.
 std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &outcome,
                                    const std::exception_ptr &failure);
+
+// The sheet's crew as stored now, read just before a write goes over it. A
+// crew that cannot be read fails with `unreadText` (a BackendError): the
+// crew writes carry every field and name no revision, so writing without the
+// read would put back what was never read.
+QCoro::Task<QList<CallSheetRecipientRead>> storedCrew(PublishingService calls, QUuid sheetId, QString unreadText);
 
 } // namespace callsheet_writes
 } // namespace orvo

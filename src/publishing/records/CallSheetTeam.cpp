@@ -494,4 +494,15 @@ bool callSheetRecipientHolds(const CallSheetRecipientRead &row, const CallSheetC
            || same(row.department, sent.customDepartment);
 }
 
+QList<CallSheetTeamRow> callSheetTeamOverCrew(const QList<CallSheetTeamRow> &typed,
+                                              const QList<CallSheetTeamRow> &opened,
+                                              const QList<CallSheetRecipientRead> &crew)
+{
+    QList<CallSheetTeamRow> stored;
+    stored.reserve(crew.size());
+    for (const CallSheetRecipientRead &row : crew)
+        stored.append(callSheetTeamRowFromRecipient(row));
+    return callSheetTeamOver(typed, opened, stored);
+}
+
 } // namespace orvo

@@ -50,6 +50,11 @@ CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &rec
 // a row both hold keeps each field the operator left as it opened.
 QList<CallSheetTeamRow> callSheetTeamOver(const QList<CallSheetTeamRow> &typed, const QList<CallSheetTeamRow> &opened,
                                           const QList<CallSheetTeamRow> &stored);
+// The same over the crew rows as read, each row its slot's team row: what
+// the team's sync and the represented save both go over.
+QList<CallSheetTeamRow> callSheetTeamOverCrew(const QList<CallSheetTeamRow> &typed,
+                                              const QList<CallSheetTeamRow> &opened,
+                                              const QList<CallSheetRecipientRead> &crew);
 
 // Whether a stored crew row holds what a crew write sends, field by field as
 // the service writes them: an update writes on set, the call place with its

@@ -168,12 +168,8 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
 {
     QCoro::Task<QList<CallSheetRecipientRead>> firstRead = service.loadCallSheetRecipients(callSheetId);
     const QList<CallSheetRecipientRead> before = co_await std::move(firstRead);
-    if (openedTeam) {
-        QList<CallSheetTeamRow> stored;
-        for (const CallSheetRecipientRead &recipient : before)
-            stored.append(callSheetTeamRowFromRecipient(recipient));
-        team = callSheetTeamOver(team, *openedTeam, stored);
-    }
+    if (openedTeam)
+        team = callSheetTeamOverCrew(team, *openedTeam, before);
     QHash<QString, CallSheetRecipientRead> bySlot;
     for (const CallSheetRecipientRead &recipient : before) {
         if (!bySlot.contains(recipientSlotKey(recipient)))

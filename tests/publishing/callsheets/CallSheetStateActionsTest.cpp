@@ -225,6 +225,51 @@ TEST_F(CallSheetStateTest, ALostSendIsSentAgainUnderItsOwnKey)
     EXPECT_NE(keys().at(0), keys().at(1));
 }
 
+// A send left unclear, then a crew save on the sheet delivers it into a
+// member's Orvo ID: that newer delivery is the desk's own, no sign of the
+// send, so the next press sends under the key instead of showing it sent.
+TEST_F(CallSheetStateTest, ADeliveryOfACrewSaveIsNoReceiptOfALostSend)
+{
+    const QUuid live = addSheet({{"status", "active"}, {"delivered_count", 1}});
+    addCrew(live, {{"full_name", "Mia"},
+                   {"email", "mia@example.test"},
+                   {"member_id", newId()},
+                   {"delivered_at", "2030-05-01T08:00:00Z"}});
+    addCrew(live, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo"}, {"email", "bo@example.test"}});
+    reload();
+    store->select(live);
+    ASSERT_TRUE(run(store->loadCrew(live)));
+    const auto mailed = [&] {
+        int count = 0;
+        for (auto it = documents->acceptedSends.cbegin(); it != documents->acceptedSends.cend(); ++it)
+            count += it.key().startsWith(QLatin1String("sheet:"));
+        return count;
+    };
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::all;
+    standIn.addFault(localbackend::RequestMatch::prefix(kSendPath, QStringLiteral("POST")),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         500, QJsonObject{{"success", false}, {"error", "Failed for the test."}})));
+    run(store->send(tenant()));
+    ASSERT_EQ(store->sendError, QString::fromLatin1(WriteOutcome::kUnclearText));
+
+    CallSheetRecipientRead bo;
+    for (const CallSheetRecipientRead &row : store->crew) {
+        if (row.fullName == QStringLiteral("Bo"))
+            bo = row;
+    }
+    store->beginCrewEdit(bo);
+    store->crewDraft.personalNote = QStringLiteral("Bring the steamer");
+    run(store->saveCrew(tenant()));
+    ASSERT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    ASSERT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding")).size(), 1);
+
+    run(store->send(tenant()));
+    EXPECT_FALSE(store->sendError) << store->sendError.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.requestsTo(kSendPath).size(), 2) << "sent again under its key";
+    EXPECT_EQ(mailed(), 1) << "shown sent once the crew was mailed";
+}
+
 TEST_F(CallSheetStateTest, AFailedCancelKeepsTheSheetItsReasonAndItsMessage)
 {
     const QUuid live = addSheet({{"status", "active"}});
@@ -250,6 +295,37 @@ TEST_F(CallSheetStateTest, AFailedCancelKeepsTheSheetItsReasonAndItsMessage)
     EXPECT_TRUE(store->showSend);
     EXPECT_EQ(store->sendChangeKind, CallSheetChangeKind::cancelled);
     EXPECT_EQ(store->sendAudience, CallSheetAudience::all);
+}
+
+// The offer to tell a cancelled sheet's crew shares the send sheet: while
+// the send sheet is open on another sheet (an unclear send in it, say), a
+// cancel makes no offer over it, and its press still mails that sheet with
+// the choices it opened with.
+TEST_F(CallSheetStateTest, ACancelLeavesASendSheetOpenOnAnotherSheet)
+{
+    const QUuid live = addSheet({{"status", "active"}});
+    const QUuid other = addSheet({{"status", "active"}, {"production_title", "Other"}});
+    addCrew(live, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    addCrew(other, {{"full_name", "Bo"}, {"email", "bo@example.test"}});
+    reload();
+    store->beginSend(*store->sheetWithId(live));
+    store->sendAudience = CallSheetAudience::department;
+    store->sendDepartment = QStringLiteral("photo");
+
+    store->beginCancel(*store->sheetWithId(other));
+    store->cancelReason = QStringLiteral("Rain");
+    run(store->cancel(tenant()));
+    EXPECT_TRUE(store->sheetWithId(other)->isCancelled());
+    EXPECT_TRUE(store->showSend);
+    EXPECT_EQ(store->sendAudience, CallSheetAudience::department) << "the open sheet's choices stay";
+
+    run(store->send(tenant()));
+    const QList<localbackend::HttpRequest> sends = standIn.requestsTo(kSendPath);
+    ASSERT_EQ(sends.size(), 1);
+    const QJsonObject body = sends.at(0).jsonBody().toObject();
+    EXPECT_EQ(body.value("call_sheet_id").toString().toLower(), uuidText(live).toLower());
+    EXPECT_EQ(body.value("audience").toString(), QStringLiteral("department"));
+    EXPECT_NE(body.value("change_kind").toString(), QStringLiteral("cancelled"));
 }
 
 TEST_F(CallSheetStateTest, SessionTroubleSuspendsOnlyARightThatWasAllowed)
@@ -339,6 +415,37 @@ TEST_F(CallSheetStateTest, CrewRowsAreAddedEditedAndRemovedOncePerPress)
     run(std::move(removing));
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_verify_remove_call_sheet_recipient")).size(), 1);
     EXPECT_EQ(store->crew.size(), 1);
+}
+
+// An add opened on an open slot that another operator's save of the sheet
+// took out since: the service refuses a slot the sheet does not enable, and
+// the add sheet stays open with what was typed and the refusal's sentence.
+TEST_F(CallSheetStateTest, AnAddToASlotTheSheetNoLongerEnablesIsRefused)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 2);
+    store->beginCrewAdd(open.at(1));
+    store->crewDraft.fullName = QStringLiteral("Bo & Co");
+
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    ASSERT_TRUE(row);
+    row->insert("enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}});
+    row->insert("revision", row->value("revision").toInteger() + 1);
+    publish();
+
+    run(store->saveCrew(tenant()));
+    EXPECT_EQ(store->crewError, QStringLiteral("That role is not enabled on this sheet."));
+    EXPECT_TRUE(store->showCrewAdd);
+    EXPECT_EQ(store->crewDraft.fullName, QStringLiteral("Bo & Co"));
+    EXPECT_FALSE(store->savingCrew);
+    for (const QJsonObject &recipient : documents->recipients)
+        EXPECT_NE(recipient.value("full_name").toString(), QStringLiteral("Bo & Co")) << "nobody was added";
 }
 
 // A removal whose answer was lost and could not be checked says so; once the

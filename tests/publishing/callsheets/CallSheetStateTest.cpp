@@ -230,6 +230,52 @@ TEST_F(CallSheetStateTest, AnUpdateWhoseSheetCannotBeReadSendsNothing)
     EXPECT_EQ(row->value("general_notes").toString(), QStringLiteral("Typed & kept"));
 }
 
+// A represented save names the stored version it read: another operator's
+// save landing after that read refuses it, saying so; what was typed stays in
+// the composer, the colleague's change stays stored and the list shows it.
+TEST_F(CallSheetStateTest, ARepresentedSaveOverANewerVersionIsRefusedWithItsReason)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"client_name", "Before"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}}});
+    addCrew(sheet, {{"full_name", "Ana Lis"}, {"email", "ana@example.test"}});
+    reload();
+    store->select(sheet);
+    run(store->loadCrew(sheet));
+    run(store->beginEdit(*store->sheetWithId(sheet)));
+    ASSERT_TRUE(store->sheetMode);
+    ASSERT_FALSE(store->draft.team.isEmpty());
+    store->draft.team[0].representedPeople =
+        QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), QStringLiteral("Rep Person"), {}}};
+    store->draft.generalNotes = QStringLiteral("Typed & kept");
+
+    const QString represented = QStringLiteral("orvo_tovel_save_represented_call_sheet");
+    standIn.suspendNext(represented);
+    QCoro::Task<bool> saving = store->save(tenant(), *store->sheetMode);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    ASSERT_TRUE(row);
+    row->insert("client_name", "A colleague's client");
+    row->insert("revision", row->value("revision").toInteger() + 1);
+    row->insert("updated_at", QDateTime::currentDateTimeUtc().addSecs(5).toString(Qt::ISODateWithMs));
+    publish();
+    standIn.releaseSuspended();
+
+    EXPECT_FALSE(run(std::move(saving)));
+    // The conflict's status gives the sentence, whatever words come with it.
+    EXPECT_EQ(store->saveError,
+              QStringLiteral("Someone changed this record. Review the latest version before applying your changes."));
+    EXPECT_EQ(standIn.rpcRequests(represented).size(), 1) << "refused, and not sent again";
+    EXPECT_TRUE(store->sheetMode) << "the composer stays open";
+    EXPECT_EQ(store->draft.generalNotes, QStringLiteral("Typed & kept"));
+    row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+    EXPECT_EQ(row->value("client_name").toString(), QStringLiteral("A colleague's client"));
+    EXPECT_NE(row->value("general_notes").toString(), QStringLiteral("Typed & kept"));
+    ASSERT_TRUE(store->sheetWithId(sheet));
+    EXPECT_EQ(store->sheetWithId(sheet)->clientName, QStringLiteral("A colleague's client"))
+        << "the list shows the version that refused the save";
+}
+
 // A stored draft whose schedule names a crew member: their call time is the
 // schedule's as the sheet opens, and it is stored with the next save.
 TEST_F(CallSheetStateTest, ScheduleDrivenCallTimesAreAdoptedAndStored)

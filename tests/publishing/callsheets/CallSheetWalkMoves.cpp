@@ -285,9 +285,29 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
     // follows it: the same unconditional update.
     const bool insideCrewWrite = insideOf()
         && (insideOf()->path == kCrewUpdate || insideOf()->path == kRepresented
-            || insideOf()->path.startsWith(kCrewRead));
+            || insideOf()->path.startsWith(kCrewRead) || representedSaveBetweenReadAndWrite());
     m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
     co_return;
+}
+
+bool CallSheetWalkStore::representedSaveBetweenReadAndWrite() const
+{
+    if (!m_state.saving || !m_state.draft.hasRepresentedTeam())
+        return false;
+    quint64 sheetRead = 0;
+    quint64 crewRead = 0;
+    quint64 sent = 0;
+    for (const WalkLedger::Read &read : ledger().reads) {
+        if (read.path.startsWith(kSheetsRead))
+            sheetRead = std::max(sheetRead, read.id);
+        else if (read.path.startsWith(kCrewRead) && read.answered)
+            crewRead = std::max(crewRead, read.id);
+    }
+    for (const WalkLedger::Answered &answered : ledger().answered) {
+        if (answered.path == kRepresented)
+            sent = std::max(sent, answered.id);
+    }
+    return crewRead > sheetRead && crewRead > sent;
 }
 
 QCoro::Task<void> CallSheetWalkStore::unreadableTeam()

@@ -215,11 +215,17 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
     return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
              "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
              "between the console's read of the crew and that update, or as a represented save carrying the row "
-             "arrives) is overwritten: the recipient update and the represented save's crew rows carry every "
-             "field and no revision of the row, and the service offers no conditional form of them"},
+             "arrives) is overwritten: a crew row reads no revision or update time, the recipient update always "
+             "sends on set, the call place, phone and note and takes no other key (an extra one is PGRST202), "
+             "crew rows are written only through that procedure and the represented save, and the represented "
+             "save names the sheet's version, which a crew row's change leaves alone; the write reads the row "
+             "just before it and goes over it, so only a change landing in that gap is lost"},
             {WalkRule::nothingLost, QStringLiteral(", landed as a sheet update arrived,"),
              "a sheet field another operator saves between the composer's read of the stored sheet and its update "
-             "is overwritten: the update procedure takes the whole sheet and no revision"}};
+             "is overwritten: the plain update always sends every field of the sheet (null for an empty one) and "
+             "takes no revision (an extra key is PGRST202), and sheets are written only through procedures; the "
+             "represented save, which names the version it read and is refused once it moved on, serves only a "
+             "team with representation"}};
 }
 
 void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)

@@ -245,6 +245,10 @@ private:
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
+    // A represented save that has read the crew (after the stored sheet) and
+    // not gone out yet: a crew change landing now falls between its read and
+    // its write, whatever request of the operator's it lands inside.
+    bool representedSaveBetweenReadAndWrite() const;
 
     // Another version of the console stores the draft sheet's team in a form
     // this one cannot read (a role without its key), with crew on it: no save

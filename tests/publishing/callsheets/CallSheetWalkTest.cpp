@@ -224,6 +224,31 @@ const CallSheetWalkCase kCallSheetWalkCases[] = {
      "seed 76: net:release; net:ServerErrorNotApplied@create; inside:edit-crew-phone@crew-add; "
      "net:RefusedWithCode@holding; op:new-sheet; net:release; net:release; net:AppliedThenTimedOut@activate; "
      "op:add-crew"},
+    // A send left unclear in its open sheet, then another sheet cancelled:
+    // the cancel's offer to tell that crew took over the open send sheet, and
+    // its press mailed the cancelled sheet's crew instead of settling the send.
+    {"ACancelLeavesTheOpenSendSheetItsSheet",
+     "seed 331: net:AppliedThenTimedOut@send; net:AppliedThenCheckFails@send; op:new-sheet; op:send-sheet; "
+     "op:cancel-made; op:send-sheet"},
+    // A send left unclear (a 500), then a crew save's delivery into a
+    // member's Orvo ID: the next press's check took that delivery for the
+    // send and showed it sent, and nobody was mailed.
+    {"ACrewSavesDeliveryIsNoReceiptOfALostSend",
+     "seed 693: op:add-crew; net:ServerErrorNotApplied@send; keychain:failsOnce; keychain:failsAfterReceipt/read; "
+     "op:remove-added-crew; colleague:edit-crew-phone; op:send-sheet; stale:reload@new-sheet; op:edit-crew; "
+     "op:send-sheet"},
+    // A crew row's phone a colleague saved after a represented save read the
+    // crew and before it went out (inside a crew save's delivery that ran
+    // meanwhile): the known race, which the walk took for a write that never
+    // read the row.
+    {"AColleaguesPhoneInARepresentedSavesGapIsTheKnownRace",
+     "seed 971: op:send-sheet; net:AppliedThenReadFails@crew-update; net:RefusedWithCode@activate; "
+     "net:ReadFails@crew-read; colleague:edit-crew-phone; net:AppliedThenDropped@update; colleague:edit-crew-phone; "
+     "session:recovering; colleague:unreadable-team; colleague:edit-crew-phone; inside:edit-crew-phone@holding; "
+     "session:back; stale:reload@composer-new; colleague:edit-crew-phone; colleague:edit-crew-phone; "
+     "colleague:edit-crew-phone; op:reload; op:reload; session:back; net:release; op:edit-sheet; "
+     "net:AppliedThen504@send; op:edit-crew; net:RefusedWithCode@cancel; keychain:slow; op:switch-sheet; "
+     "op:edit-represented"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
