@@ -9,13 +9,18 @@
 #include "app/updater/TovelSparkle.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
+#include "design/icons/OrvoSymbols.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/Redaction.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "platform/settings/BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,6 +29,41 @@ namespace orvo {
 
 ConsoleRun::ConsoleRun() = default;
 ConsoleRun::~ConsoleRun() = default;
+
+namespace {
+
+// Opens the TLS connection to the backend before a request needs it, with the
+// requests' own configuration so that the first of them takes it over.
+// Nothing is sent on it. Only for an https backend.
+void openBackendConnectionEarly(BackendClient &client)
+{
+    const QUrl &base = client.baseUrl();
+    if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
+        return;
+    // Once the handshake is done, the icon theme the shell's symbols need (its
+    // index files take some 10 ms to read) is read on the GUI thread: the
+    // handshake waits on that thread for its check of the chain, the requests
+    // that follow it only for their answers.
+    QObject::connect(
+        client.network(), &QNetworkAccessManager::encrypted, client.network(),
+        [opened = startup_trace::now()] {
+            startup_trace::step("network", "backend-handshake", opened);
+            QTimer::singleShot(0, [] {
+                const double started = startup_trace::now();
+                ensureSymbolTheme();
+                startup_trace::step("gui", "symbol-theme", started);
+            });
+        },
+        Qt::SingleShotConnection);
+    const std::optional<QSslConfiguration> &ssl = client.http().sslConfiguration();
+    const auto port = quint16(base.port(443));
+    if (ssl)
+        client.network()->connectToHostEncrypted(base.host(), port, *ssl);
+    else
+        client.network()->connectToHostEncrypted(base.host(), port);
+}
+
+} // namespace
 
 struct ConsoleStarter
 {
@@ -71,13 +111,23 @@ ConsoleStart startConsole(const BuildSettings &settings)
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
     // A console that was signed in when it last ran sets up its extra trust
-    // (the TLS backend) while the keychain is read; a fresh one leaves it
-    // until a request needs it, so its sign-in screen carries none. After the
-    // first paint's own mark.
+    // and opens its connection to the backend while the keychain is read, so
+    // the saved session's first request finds the handshake done; a fresh one
+    // leaves both until a request needs them, so its sign-in screen carries
+    // none. After the first paint's own mark. The trust (the TLS backend and
+    // OpenSSL's libraries, some 8 ms) loads on a worker: the GUI thread goes
+    // on with the keychain's answers meanwhile.
     startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
         QTimer::singleShot(0, [] {
-            if (RootView::sessionWasKept())
+            if (!RootView::sessionWasKept())
+                return;
+            QThreadPool::globalInstance()->start([] {
+                const double started = startup_trace::now();
                 TrustedCertificates::startPendingTrust();
+                startup_trace::step("loader", "extra-trust", started);
+                QMetaObject::invokeMethod(qApp, [] { openBackendConnectionEarly(SupabaseManager::shared().client()); },
+                                          Qt::QueuedConnection);
+            });
         });
     });
     return run;
