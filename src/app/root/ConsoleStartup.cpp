@@ -7,6 +7,7 @@
 #include "app/root/ZazaZidorApp.h"
 #include "app/updater/CheckForUpdatesButton.h"
 #include "app/updater/TovelSparkle.h"
+#include "appstate/AppState.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
 #include "design/icons/OrvoSymbols.h"
@@ -32,29 +33,66 @@ ConsoleRun::~ConsoleRun() = default;
 
 namespace {
 
+// Reads the icon theme the shell's symbols need (its index files take some
+// 10 ms to read) on the GUI thread once both the keychain has found the saved
+// session and the early connection's handshake is done: the access check's
+// requests are then out and the GUI thread would only wait for their answers.
+// Earlier it would hold up the keychain's answers, or the handshake, which
+// waits on the GUI thread for its check of the chain. A session not found, or
+// a handshake that does not finish, leaves it to the shell.
+class SymbolThemeWhenIdle : public QObject
+{
+public:
+    SymbolThemeWhenIdle(AppState &state, QNetworkAccessManager *network)
+        : QObject(&state)
+        , m_state(state)
+    {
+        connect(&state, &AppState::phaseChanged, this, [this] {
+            if (m_state.phase().kind == AppPhase::Kind::resolvingTenant) {
+                m_sessionFound = true;
+                readIfBoth();
+            } else if (m_state.phase().kind == AppPhase::Kind::unauthenticated) {
+                deleteLater();
+            }
+        });
+        connect(network, &QNetworkAccessManager::encrypted, this, [this, opened = startup_trace::now()] {
+            if (m_handshakeDone)
+                return;
+            startup_trace::step("network", "backend-handshake", opened);
+            m_handshakeDone = true;
+            readIfBoth();
+        });
+    }
+
+private:
+    void readIfBoth()
+    {
+        if (!m_sessionFound || !m_handshakeDone || m_queued)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            const double started = startup_trace::now();
+            ensureSymbolTheme();
+            startup_trace::step("gui", "symbol-theme", started);
+            deleteLater();
+        });
+    }
+
+    AppState &m_state;
+    bool m_sessionFound = false;
+    bool m_handshakeDone = false;
+    bool m_queued = false;
+};
+
 // Opens the TLS connection to the backend before a request needs it, with the
 // requests' own configuration so that the first of them takes it over.
 // Nothing is sent on it. Only for an https backend.
-void openBackendConnectionEarly(BackendClient &client)
+void openBackendConnectionEarly(AppState &state, BackendClient &client)
 {
     const QUrl &base = client.baseUrl();
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
-    // Once the handshake is done, the icon theme the shell's symbols need (its
-    // index files take some 10 ms to read) is read on the GUI thread: the
-    // handshake waits on that thread for its check of the chain, the requests
-    // that follow it only for their answers.
-    QObject::connect(
-        client.network(), &QNetworkAccessManager::encrypted, client.network(),
-        [opened = startup_trace::now()] {
-            startup_trace::step("network", "backend-handshake", opened);
-            QTimer::singleShot(0, [] {
-                const double started = startup_trace::now();
-                ensureSymbolTheme();
-                startup_trace::step("gui", "symbol-theme", started);
-            });
-        },
-        Qt::SingleShotConnection);
+    new SymbolThemeWhenIdle(state, client.network());
     const std::optional<QSslConfiguration> &ssl = client.http().sslConfiguration();
     const auto port = quint16(base.port(443));
     if (ssl)
@@ -114,20 +152,20 @@ ConsoleStart startConsole(const BuildSettings &settings)
     // and opens its connection to the backend while the keychain is read, so
     // the saved session's first request finds the handshake done; a fresh one
     // leaves both until a request needs them, so its sign-in screen carries
-    // none. After the first paint's own mark. The trust (the TLS backend and
-    // OpenSSL's libraries, some 8 ms) loads on a worker: the GUI thread goes
-    // on with the keychain's answers meanwhile.
-    startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
-        QTimer::singleShot(0, [] {
-            if (!RootView::sessionWasKept())
-                return;
-            QThreadPool::globalInstance()->start([] {
-                const double started = startup_trace::now();
-                TrustedCertificates::startPendingTrust();
-                startup_trace::step("loader", "extra-trust", started);
-                QMetaObject::invokeMethod(qApp, [] { openBackendConnectionEarly(SupabaseManager::shared().client()); },
-                                          Qt::QueuedConnection);
-            });
+    // none. The trust (the TLS backend and OpenSSL's libraries, some 8 ms)
+    // loads on a worker while the window is drawn, queued behind the
+    // keychain's first call, which loads the keychain's libraries (the two
+    // loads never hold the loader against each other on the GUI thread).
+    QTimer::singleShot(0, [&state = run->app().state()] {
+        if (!RootView::sessionWasKept())
+            return;
+        QThreadPool::globalInstance()->start([&state] {
+            const double started = startup_trace::now();
+            TrustedCertificates::startPendingTrust();
+            startup_trace::step("loader", "extra-trust", started);
+            QMetaObject::invokeMethod(
+                &state, [&state] { openBackendConnectionEarly(state, SupabaseManager::shared().client()); },
+                Qt::QueuedConnection);
         });
     });
     return run;
