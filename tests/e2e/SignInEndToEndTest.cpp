@@ -475,7 +475,8 @@ TEST_F(EndToEndTest, StartExpectingASavedSessionThatIsGoneEndsOnTheSignInForm)
         return login && state.phase().kind == AppPhase::Kind::unauthenticated;
     }, kStep));
     EXPECT_FALSE(RootView::sessionWasKept());
-    EXPECT_FALSE(TrustedCertificates::hasPendingTrust()) << "the trust was built beside the keychain";
+    // Built on a worker beside the keychain, which may answer first.
+    EXPECT_TRUE(waitUntil([] { return !TrustedCertificates::hasPendingTrust(); }, kStep));
     EXPECT_TRUE(backend.requests().isEmpty()) << "nothing is sent before the operator asks";
 
     const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
