@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -156,15 +157,21 @@ ConsoleStart startConsole(const BuildSettings &settings)
     // loads on a worker while the window is drawn, queued behind the
     // keychain's first call, which loads the keychain's libraries (the two
     // loads never hold the loader against each other on the GUI thread).
-    QTimer::singleShot(0, [&state = run->app().state()] {
+    AppState &state = run->app().state();
+    QTimer::singleShot(0, &state, [&state] {
         if (!RootView::sessionWasKept())
             return;
-        QThreadPool::globalInstance()->start([&state] {
+        // The application outlives the pool's tasks; the state may not.
+        QThreadPool::globalInstance()->start([kept = QPointer<AppState>(&state)] {
             const double started = startup_trace::now();
             TrustedCertificates::startPendingTrust();
             startup_trace::step("loader", "extra-trust", started);
             QMetaObject::invokeMethod(
-                &state, [&state] { openBackendConnectionEarly(state, SupabaseManager::shared().client()); },
+                qApp,
+                [kept] {
+                    if (kept)
+                        openBackendConnectionEarly(*kept, SupabaseManager::shared().client());
+                },
                 Qt::QueuedConnection);
         });
     });
