@@ -153,16 +153,17 @@ ConsoleStart startConsole(const BuildSettings &settings)
     // and opens its connection to the backend while the keychain is read, so
     // the saved session's first request finds the handshake done; a fresh one
     // leaves both until a request needs them, so its sign-in screen carries
-    // none. The trust (the TLS backend and OpenSSL's libraries, some 8 ms)
-    // loads on a worker while the window is drawn, queued behind the
-    // keychain's first call, which loads the keychain's libraries (the two
-    // loads never hold the loader against each other on the GUI thread).
+    // none. After the first paint's own mark (begun while the window was
+    // drawn, its load competed with the paint's and gained nothing), on a
+    // worker: the trust (the TLS backend and OpenSSL's libraries, some 9 ms)
+    // loads while the GUI thread goes on with the keychain's answers, whose
+    // libraries are loaded by then.
     AppState &state = run->app().state();
-    QTimer::singleShot(0, &state, [&state] {
-        if (!RootView::sessionWasKept())
+    startup_trace::afterFirstPaint(&run->app().mainWindow(), [kept = QPointer<AppState>(&state)] {
+        if (!kept || !RootView::sessionWasKept())
             return;
         // The application outlives the pool's tasks; the state may not.
-        QThreadPool::globalInstance()->start([kept = QPointer<AppState>(&state)] {
+        QThreadPool::globalInstance()->start([kept] {
             const double started = startup_trace::now();
             TrustedCertificates::startPendingTrust();
             startup_trace::step("loader", "extra-trust", started);
