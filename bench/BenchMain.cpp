@@ -1,15 +1,10 @@
-#include <QCoreApplication>
+#include "support/BenchmarkRun.h"
 
-#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 // Benchmarks run on a Qt event loop (network, coroutines); none shows anything.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvo::bench::runSelectedBenchmarks(argc, argv);
 }

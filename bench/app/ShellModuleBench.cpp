@@ -31,6 +31,7 @@
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/StandIn.h"
+#include "../support/BenchmarkRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -277,10 +278,5 @@ int main(int argc, char **argv)
     installConsoleLook(app);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvo Tovel Benchmarks"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvo::bench::runSelectedBenchmarks(argc, argv);
 }

@@ -101,6 +101,16 @@ struct StartupMark
     double sinceExecMs = 0;
     long residentKb = 0;
     double cpuMs = 0; // the program's own CPU time (all threads) by then
+    double sinceMainMs = 0; // the program's own clock, from its main
+};
+
+// A step the console ran beside its GUI thread (or timed on it as a span),
+// on the program's own clock.
+struct StartupStep
+{
+    QString thread;
+    double startMs = 0;
+    double endMs = 0;
 };
 
 // Every mark of one run, in the order they came.
@@ -108,6 +118,7 @@ struct StartupRun
 {
     QStringList names;
     std::vector<StartupMark> marks;
+    QHash<QString, StartupStep> steps;
 
     std::optional<StartupMark> at(const QString &name) const
     {
@@ -136,13 +147,20 @@ std::optional<StartupRun> runUntil(const QString &program, const QProcessEnviron
         while ((end = pending.indexOf('\n')) >= 0) {
             const QList<QByteArray> parts = pending.left(end).split(' ');
             pending.remove(0, end + 1);
+            // "orvo-startup-step <thread> <start ms> <end ms> <name>": the first of each name.
+            if (parts.size() == 5 && parts[0] == "orvo-startup-step") {
+                const QString name = QString::fromLatin1(parts[4]);
+                if (!run.steps.contains(name))
+                    run.steps.insert(name, {QString::fromLatin1(parts[1]), parts[2].toDouble(), parts[3].toDouble()});
+                continue;
+            }
             if (parts.size() != 5 || parts[0] != "orvo-startup")
                 continue;
             const QString name = QString::fromLatin1(parts[4]);
             if (run.names.contains(name))
                 continue;
             run.names.append(name);
-            run.marks.push_back({at, parts[2].toLong(), parts[3].toDouble()});
+            run.marks.push_back({at, parts[2].toLong(), parts[3].toDouble(), parts[1].toDouble()});
             if (awaited.contains(name))
                 ++found;
         }
@@ -327,6 +345,56 @@ void sayPhases(const QString &title, const std::vector<StartupRun> &runs, const 
     }
 }
 
+// One timeline of the runs, on the program's own clock (ms after its main):
+// each GUI-thread mark at its median, each step with its thread, median start
+// and end, in the order they start. Shows what runs beside what, and what
+// waits.
+void sayTimeline(const QString &title, const std::vector<StartupRun> &runs, const QString &last)
+{
+    if (runs.empty())
+        return;
+    struct Row
+    {
+        QString thread;
+        QString name;
+        double start = 0;
+        double end = -1; // a mark has none
+    };
+    std::vector<Row> rows;
+    for (const QString &name : runs.front().names) {
+        std::vector<double> at;
+        for (const StartupRun &run : runs) {
+            if (const qsizetype index = run.names.indexOf(name); index >= 0)
+                at.push_back(run.marks[size_t(index)].sinceMainMs);
+        }
+        rows.push_back({QStringLiteral("gui"), name, median(at)});
+        if (name == last)
+            break;
+    }
+    for (auto it = runs.front().steps.cbegin(); it != runs.front().steps.cend(); ++it) {
+        std::vector<double> starts;
+        std::vector<double> ends;
+        for (const StartupRun &run : runs) {
+            if (const auto step = run.steps.constFind(it.key()); step != run.steps.cend()) {
+                starts.push_back(step->startMs);
+                ends.push_back(step->endMs);
+            }
+        }
+        rows.push_back({it->thread, it.key(), median(starts), median(ends)});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.start < b.start; });
+    say(QStringLiteral("%1 (median ms after main; thread, mark or step start-end):").arg(title));
+    for (const Row &row : rows) {
+        say(row.end < 0 ? QStringLiteral("  %1 %2 %3").arg(row.thread, -8).arg(row.name, -18).arg(row.start, 7, 'f', 1)
+                        : QStringLiteral("  %1 %2 %3-%4 (%5)")
+                              .arg(row.thread, -8)
+                              .arg(row.name, -18)
+                              .arg(row.start, 7, 'f', 1)
+                              .arg(row.end, 0, 'f', 1)
+                              .arg(row.end - row.start, 0, 'f', 1));
+    }
+}
+
 QString figures(const QString &name, const std::vector<double> &values, const QString &unit)
 {
     if (values.empty())
@@ -394,6 +462,7 @@ Ratios report(const Series &signIn, const Series &shell)
                   ? sessionRead
                   : signInDrawn);
     sayPhases(QStringLiteral("console with a saved session, before the shell"), shell.console, shellDrawn);
+    sayTimeline(QStringLiteral("console with a saved session, one timeline"), shell.console, shellDrawn);
 
     Ratios ratios;
     const std::vector<double> signInRatios = pairedRatios(signIn, signInDrawn, Measure::sinceExec);

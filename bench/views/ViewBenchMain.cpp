@@ -1,6 +1,6 @@
-#include <QApplication>
+#include "../support/BenchmarkRun.h"
 
-#include <benchmark/benchmark.h>
+#include <QApplication>
 
 // View benchmarks paint real widgets on the offscreen platform.
 int main(int argc, char **argv)
@@ -8,10 +8,5 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvo::bench::runSelectedBenchmarks(argc, argv);
 }

@@ -34,7 +34,9 @@
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/demo/DemoEvents.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/net/TrustedCertificates.h"
 #include "platform/settings/BuildSettings.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/Await.h"
 #include "support/ScreenshotGuard.h"
 
@@ -443,6 +445,47 @@ TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
     await(directory.refreshContacts(true), kStep);
     EXPECT_TRUE(std::any_of(directory.legacyContacts().begin(), directory.legacyContacts().end(),
                             [&](const LegacyContact &contact) { return contact.id == *contactId; }));
+}
+
+// A start whose last run ended signed in reads its trust and opens its
+// connection to the backend while the keychain is read. With the saved
+// session gone it still ends on the sign-in form, having sent nothing, and
+// the operator's sign-in goes over that connection.
+TEST_F(EndToEndTest, StartExpectingASavedSessionThatIsGoneEndsOnTheSignInForm)
+{
+    localbackend::LocalBackend backend;
+    ASSERT_TRUE(backend.start()) << backend.errorString().toStdString();
+    localbackend::DemoWorkspace().install(backend);
+    qputenv("SUPABASE_HOST", backend.baseUrl().toString().toUtf8());
+    qputenv("SUPABASE_ANON_KEY", backend.anonKey().toUtf8());
+    qputenv("ORVO_TRUSTED_CA_FILE", QFile::encodeName(backend.caFilePath()));
+    UserDefaults().set(QStringLiteral("tovel.startup.session-kept"), true);
+
+    ConsoleStart started = startConsole(BuildSettings());
+    if (const auto *failure = std::get_if<ConsoleStartFailure>(&started))
+        FAIL() << failure->message.toStdString();
+    const std::unique_ptr<ConsoleRun> run = std::move(std::get<std::unique_ptr<ConsoleRun>>(started));
+    RootView *root = run->app().mainWindow().rootView();
+    AppState &state = run->app().state();
+    EXPECT_EQ(root->currentScreen()->objectName(), QStringLiteral("launch")) << "a saved session is expected";
+
+    LoginView *login = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        login = qobject_cast<LoginView *>(root->currentScreen());
+        return login && state.phase().kind == AppPhase::Kind::unauthenticated;
+    }, kStep));
+    EXPECT_FALSE(RootView::sessionWasKept());
+    // Built on a worker beside the keychain, which may answer first.
+    EXPECT_TRUE(waitUntil([] { return !TrustedCertificates::hasPendingTrust(); }, kStep));
+    EXPECT_TRUE(backend.requests().isEmpty()) << "nothing is sent before the operator asks";
+
+    const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
+    QTest::keyClicks(login->emailField(), address);
+    QTest::mouseClick(login->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return login->phase() == LoginPhase::code && !login->isLoading(); }, kStep));
+    EXPECT_EQ(login->errorMessage(), std::nullopt);
+    EXPECT_EQ(login->email(), address);
+    EXPECT_EQ(backend.requests(QStringLiteral("/auth/v1/otp")).size(), 1);
 }
 
 // An unusable certificate file stops start-up before any window or call,

@@ -7,15 +7,22 @@
 #include "app/root/ZazaZidorApp.h"
 #include "app/updater/CheckForUpdatesButton.h"
 #include "app/updater/TovelSparkle.h"
+#include "appstate/AppState.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
+#include "design/icons/OrvoSymbols.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/Redaction.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "platform/settings/BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,6 +31,78 @@ namespace orvo {
 
 ConsoleRun::ConsoleRun() = default;
 ConsoleRun::~ConsoleRun() = default;
+
+namespace {
+
+// Reads the icon theme the shell's symbols need (its index files take some
+// 10 ms to read) on the GUI thread once both the keychain has found the saved
+// session and the early connection's handshake is done: the access check's
+// requests are then out and the GUI thread would only wait for their answers.
+// Earlier it would hold up the keychain's answers, or the handshake, which
+// waits on the GUI thread for its check of the chain. A session not found, or
+// a handshake that does not finish, leaves it to the shell.
+class SymbolThemeWhenIdle : public QObject
+{
+public:
+    SymbolThemeWhenIdle(AppState &state, QNetworkAccessManager *network)
+        : QObject(&state)
+        , m_state(state)
+    {
+        connect(&state, &AppState::phaseChanged, this, [this] {
+            if (m_state.phase().kind == AppPhase::Kind::resolvingTenant) {
+                m_sessionFound = true;
+                readIfBoth();
+            } else if (m_state.phase().kind == AppPhase::Kind::unauthenticated) {
+                deleteLater();
+            }
+        });
+        connect(network, &QNetworkAccessManager::encrypted, this, [this, opened = startup_trace::now()] {
+            if (m_handshakeDone)
+                return;
+            startup_trace::step("network", "backend-handshake", opened);
+            m_handshakeDone = true;
+            readIfBoth();
+        });
+    }
+
+private:
+    void readIfBoth()
+    {
+        if (!m_sessionFound || !m_handshakeDone || m_queued)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            const double started = startup_trace::now();
+            ensureSymbolTheme();
+            startup_trace::step("gui", "symbol-theme", started);
+            deleteLater();
+        });
+    }
+
+    AppState &m_state;
+    bool m_sessionFound = false;
+    bool m_handshakeDone = false;
+    bool m_queued = false;
+};
+
+// Opens the TLS connection to the backend before a request needs it, with the
+// requests' own configuration so that the first of them takes it over.
+// Nothing is sent on it. Only for an https backend.
+void openBackendConnectionEarly(AppState &state, BackendClient &client)
+{
+    const QUrl &base = client.baseUrl();
+    if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
+        return;
+    new SymbolThemeWhenIdle(state, client.network());
+    const std::optional<QSslConfiguration> &ssl = client.http().sslConfiguration();
+    const auto port = quint16(base.port(443));
+    if (ssl)
+        client.network()->connectToHostEncrypted(base.host(), port, *ssl);
+    else
+        client.network()->connectToHostEncrypted(base.host(), port);
+}
+
+} // namespace
 
 struct ConsoleStarter
 {
@@ -71,13 +150,30 @@ ConsoleStart startConsole(const BuildSettings &settings)
     startup_trace::mark("objects-built");
     run->app().showMainWindow();
     // A console that was signed in when it last ran sets up its extra trust
-    // (the TLS backend) while the keychain is read; a fresh one leaves it
-    // until a request needs it, so its sign-in screen carries none. After the
-    // first paint's own mark.
-    startup_trace::afterFirstPaint(&run->app().mainWindow(), [] {
-        QTimer::singleShot(0, [] {
-            if (RootView::sessionWasKept())
-                TrustedCertificates::startPendingTrust();
+    // and opens its connection to the backend while the keychain is read, so
+    // the saved session's first request finds the handshake done; a fresh one
+    // leaves both until a request needs them, so its sign-in screen carries
+    // none. After the first paint's own mark (begun while the window was
+    // drawn, its load competed with the paint's and gained nothing), on a
+    // worker: the trust (the TLS backend and OpenSSL's libraries, some 9 ms)
+    // loads while the GUI thread goes on with the keychain's answers, whose
+    // libraries are loaded by then.
+    AppState &state = run->app().state();
+    startup_trace::afterFirstPaint(&run->app().mainWindow(), [kept = QPointer<AppState>(&state)] {
+        if (!kept || !RootView::sessionWasKept())
+            return;
+        // The application outlives the pool's tasks; the state may not.
+        QThreadPool::globalInstance()->start([kept] {
+            const double started = startup_trace::now();
+            TrustedCertificates::startPendingTrust();
+            startup_trace::step("loader", "extra-trust", started);
+            QMetaObject::invokeMethod(
+                qApp,
+                [kept] {
+                    if (kept)
+                        openBackendConnectionEarly(*kept, SupabaseManager::shared().client());
+                },
+                Qt::QueuedConnection);
         });
     });
     return run;

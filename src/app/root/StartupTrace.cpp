@@ -118,6 +118,19 @@ void mark(const char *name)
     std::fflush(stderr);
 }
 
+double now()
+{
+    return startup_trace_detail::on ? startup_trace_detail::clock.nsecsElapsed() / 1e6 : 0.0;
+}
+
+void step(const char *thread, const char *name, double startMs)
+{
+    if (!startup_trace_detail::on)
+        return;
+    std::fprintf(stderr, "orvo-startup-step %s %.1f %.1f %s\n", thread, startMs, now(), name);
+    std::fflush(stderr);
+}
+
 void markFirstPaint(QWidget *widget, const char *name)
 {
     // With the mark, what the process has mapped by then:

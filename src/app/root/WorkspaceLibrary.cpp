@@ -41,8 +41,10 @@ void prepareProvidedWorkspaceScreens()
     if (preload() || !QFileInfo(path).isFile())
         return;
     preload() = std::async(std::launch::async, [path] {
+        const double started = startup_trace::now();
         QLibrary library(path);
         library.load(); // a failure is said by the load that follows
+        startup_trace::step("loader", "workspace-library", started);
     });
 }
 
