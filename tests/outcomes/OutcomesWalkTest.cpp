@@ -1172,7 +1172,11 @@ private:
         else
             outcome.shown = ended && !ended->isApplied() ? shownFromOutcome(ended) : ShownOutcome{};
         JobRuns &after = m_jobRuns[id];
-        after.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing;
+        // Whoever pressed since (the read-only check presses the inert cards),
+        // a run its card shows dispatched is over: the next press is a run of its own.
+        const bool dispatched = cardSaysDispatched() && m_store.lastTriggerResultJobId() == job.id;
+        after.lastUnclear = !dispatched
+            && (outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing);
         m_landed.push_back(std::move(outcome));
         m_screen->noteScroll();
     }
@@ -1635,6 +1639,21 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsJobOverTheSameWindowIsNoReceipt)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:create-job-alike@create-job; net:ServerErrorNotApplied@create-job; "
                                 "op:create-job"));
+}
+
+// The card's run dispatched and said so, but the read-only check had pressed
+// the (inert) cards meanwhile, so the walk took the card's word for a later
+// press's and the run for unclear: the next run pressed counted as its retry.
+TEST_F(OutcomesWalkTest, ARunTheCardShowsDispatchedIsOverWhateverPressedSince)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 214: net:ReadFails@list-jobs; colleague:create-job-alike; session:recovering; "
+                                "op:job-status; net:release; session:back; session:ended; op:reload; op:report-note; "
+                                "op:screen-scroll; colleague:create-job-alike; net:Late@list-jobs; colleague:delete-evidence; "
+                                "net:Late@list-jobs; net:release; inside:add-evidence-alike@capture-run; op:report-note; "
+                                "op:screen-add; session:blip; op:screen-scroll; op:screen-resize; op:screen-run-capture; "
+                                "session:readOnly; session:back; stale:reload@screen-resize; op:run-capture-twice"));
 }
 
 // A lost decision was settled by another operator's same decision with a
