@@ -33,7 +33,8 @@ class RestService;
 // by its operation id (the same answer again), its receipts kept across a
 // restart with the rest. An edit or removal of another revision is PT409
 // "stale_revision", of another's message 42501; an operation whose
-// "access_revision" is not the workspace's is PT409 "stale_access".
+// "access_revision" is not the workspace's is PT409 "stale_access", one on a
+// thread whose "audience_revision" is not the thread's PT409 "stale_audience".
 // orvo_tovel_mark_conversations_read ("mark_all_read" of the caller's own
 // workspace, by operation id like the rest) reads every conversation the
 // caller sees through its latest message and answers {"marked", "through"}.

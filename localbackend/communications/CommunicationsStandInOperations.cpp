@@ -81,6 +81,10 @@ std::variant<Target, RpcResult> targetOf(CommunicationsStandIn &s, const Caller 
         target.thread = rowWithId(s.threads, thread);
         if (!target.thread || !sees(*target.thread, caller))
             return conflict(QStringLiteral("P0002"), QStringLiteral("discussion not found"));
+        // Written for the people the page named: once they changed, it may reach others.
+        if (payload.value(QLatin1String("audience_revision")).toInteger(-1)
+            != target.thread->value(QLatin1String("audience_revision")).toInteger(1))
+            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_audience"));
     }
     return target;
 }

@@ -4,6 +4,7 @@
 #include "outcomes/OutcomesState.h"
 
 #include "outcomes/OutcomesStateDetail.h"
+#include "appstate/AppState.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/IsoDateTime.h"
@@ -175,10 +176,11 @@ QCoro::Task<std::optional<ReviewQueueItem>> reviewItemOf(OutcomesService service
     co_return std::nullopt;
 }
 
-// The decision and the note it sent; the same decision with another note
-// is another's (or came after it): it cannot tell, and nothing goes twice.
+// The decision and the note it sent, made by this operator; the same
+// decision by a colleague, or with another note, is another's (this one may
+// have come before it): it cannot tell, and nothing goes twice.
 QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString action, std::optional<QString> note,
-                               std::optional<QUuid> eventId, CancelToken token)
+                               std::optional<QUuid> reviewer, std::optional<QUuid> eventId, CancelToken token)
 {
     QCoro::Task<std::optional<ReviewQueueItem>> reading = reviewItemOf(service, itemId, eventId, std::move(token));
     const std::optional<ReviewQueueItem> item = co_await std::move(reading);
@@ -186,6 +188,8 @@ QCoro::Task<bool> decisionMade(OutcomesService service, QUuid itemId, QString ac
         throw WriteCheckCannotTell();
     if (item->reviewStatus != action)
         co_return false;
+    if (!reviewer || item->reviewedBy != reviewer)
+        throw WriteCheckCannotTell();
     if (note && item->note != note)
         throw WriteCheckCannotTell();
     co_return true;
@@ -561,8 +565,9 @@ QCoro::Task<bool> OutcomesState::reviewItemOnce(QUuid itemId, QString action, st
     write.call = [service, itemId, action, note](CancelToken token) {
         return service.reviewQueueItem(itemId, action, note, std::move(token));
     };
-    write.confirm = [service, itemId, action, note, eventId](CancelToken token) {
-        return decisionMade(service, itemId, action, note, eventId, token);
+    const std::optional<QUuid> reviewer = appState() ? appState()->workspaceUserId() : std::nullopt;
+    write.confirm = [service, itemId, action, note, reviewer, eventId](CancelToken token) {
+        return decisionMade(service, itemId, action, note, reviewer, eventId, token);
     };
     write.judge = [](const QJsonValue &answer) { return judgeFirstRow(answer, QString::fromLatin1(kReviewFailed)); };
     write.after = [self, eventId](std::optional<QJsonValue>) { return afterDecision(self, eventId); };

@@ -125,6 +125,57 @@ TEST_F(ContextDiscussionViewTest, ArchivingAsksThenChecksTheDiscussionAgainBefor
     EXPECT_FALSE(view->archiving());
 }
 
+// A note written for the people a private history held when the page was
+// read: a colleague admits someone before it goes, and the service refuses
+// it for the audience it named. The reason shows, the note stays typed, the
+// page shows who reads it now, and sending again goes to them.
+TEST_F(ContextDiscussionViewTest, ANoteForAnAudienceAColleagueChangedIsRefusedKeptAndTheNewAudienceShown)
+{
+    open("coast");
+    const QUuid privateThread = store->page()->branches.first().id;
+    QJsonObject *thread = threadRow(privateThread);
+    ASSERT_TRUE(thread);
+    auto view = makeView("coast", Presentation::conversation, privateThread);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->composer()->field()->isEnabled() && view->store().inputReady(); },
+                          kStandInFinishes));
+    const ContextPage before = *view->store().page();
+    std::optional<ContextPerson> admitted;
+    for (const ContextPerson &person : before.people)
+        if (person.id != actor() && !holdsGrantIn(before, person.id) && !admitted)
+            admitted = person;
+    ASSERT_TRUE(admitted) << "someone a colleague can admit";
+    const auto postedHere = [&] {
+        return std::count_if(data->messages.cbegin(), data->messages.cend(), [&](const QJsonObject &m) {
+            return m.value("thread_id").toString() == lowerUuidText(privateThread);
+        });
+    };
+    const qsizetype postedBefore = postedHere();
+
+    const QString note = QStringLiteral("Only for the two of us & the agent");
+    type(*view, note);
+    QJsonArray grants = thread->value("grants").toArray();
+    grants.append(lowerUuidText(admitted->id));
+    thread->insert("grants", grants);
+    thread->insert("audience_revision", before.audienceRevision + 1);
+    pressReturn(*view);
+    ASSERT_TRUE(waitUntil([&] { return !view->store().busy() && view->store().notice(); }, kStandInFinishes));
+    EXPECT_EQ(postedHere(), postedBefore) << "not posted to an audience the operator did not see";
+    EXPECT_EQ(view->store().notice().value_or(QString()),
+              QStringLiteral("Someone changed this record. Review the latest version before applying your changes."));
+    EXPECT_FALSE(view->store().input().pending) << "a definite no ends the change";
+    EXPECT_EQ(view->composer()->text(), note) << "what was typed stays";
+    ASSERT_TRUE(view->store().page());
+    EXPECT_EQ(view->store().page()->audienceRevision, before.audienceRevision + 1);
+    EXPECT_TRUE(holdsGrantIn(view->store().page(), admitted->id)) << "the audience it would reach is shown";
+
+    // Sent again, it names the audience shown and goes.
+    pressReturn(*view);
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(waitUntil([&] { return postedHere() == postedBefore + 1; }, kStandInFinishes));
+    EXPECT_TRUE(view->composer()->text().isEmpty());
+}
+
 TEST_F(ContextDiscussionViewTest, ThePrivateOptionsGoBackAdmitAfterAskingAndWithdrawAtOnce)
 {
     open("coast");

@@ -159,8 +159,13 @@ protected:
     // decision of the operator's sent after it replaces the hold, by design.
     void colleagueHoldsItem(const QString &id, const QString &note = {})
     {
+        colleagueDecidesItem(id, QStringLiteral("held"), note);
+    }
+    // A colleague's decision on the queue item, with the colleague as its reviewer.
+    void colleagueDecidesItem(const QString &id, const QString &status, const QString &note = {})
+    {
         if (QJsonObject *item = outcomes->reviewItemWithId(id)) {
-            item->insert(QStringLiteral("review_status"), QStringLiteral("held"));
+            item->insert(QStringLiteral("review_status"), status);
             item->insert(QStringLiteral("reviewed_by"), QStringLiteral("00000000-0000-4000-8000-00000000c011"));
             item->insert(QStringLiteral("reviewed_at"), QStringLiteral("2026-06-01T09:00:00Z"));
             if (!note.isEmpty())

@@ -460,6 +460,56 @@ TEST_F(OutcomesStateTest, ALateLedgerAnswerDoesNotOverwriteANewerOne)
     EXPECT_FALSE(store->isLoadingLedger());
 }
 
+// A decision whose answer is lost while a colleague makes the same one: the
+// item then shows the decision (and the note), but as the colleague's, which
+// is no receipt of this desk's; only the desk's own is.
+TEST_F(OutcomesStateTest, ALostDecisionIsNotSettledByAColleaguesSameDecision)
+{
+    const struct
+    {
+        const char *name;
+        const char *action;
+        std::optional<QString> note;
+        bool colleague;
+    } table[] = {
+        {"the colleague approves", "approved", std::nullopt, true},
+        {"the colleague holds with the same note", "held", QStringLiteral("Checking with the venue"), true},
+        {"nobody else decides: the desk's own", "approved", std::nullopt, false},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.name);
+        const EventRow event = eventWithGuests();
+        const QString item = text(reviewRow(event.id), "id");
+        await(store->loadReviewQueue(event.id), kStandInFinishes);
+        const localbackend::RequestMatch decision = StandIn::rpcMatch(QString::fromLatin1(OutcomesService::kReviewItemProcedure));
+        const localbackend::HttpResponse gateway = localbackend::HttpResponse::json(504, QJsonObject{{"message", "timeout"}});
+        standIn.addFault(decision, c.colleague ? localbackend::Fault::respond(gateway)
+                                               : localbackend::Fault::applyThenRespond(gateway));
+        QMetaObject::Connection colleague;
+        if (c.colleague) {
+            colleague = QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &standIn.backend(),
+                                         [&, action = QString::fromLatin1(c.action)](const localbackend::HttpRequest &request) {
+                                             if (decision.matches(request))
+                                                 colleagueDecidesItem(item, action, c.note.value_or(QString()));
+                                         });
+        }
+        const bool decided = await(store->reviewItem(QUuid::fromString(item), QString::fromLatin1(c.action), c.note, event.id),
+                                   kStandInFinishes);
+        QObject::disconnect(colleague);
+        standIn.clearFaults();
+        const std::optional<WriteOutcome> &outcome = store->writeOutcome(OutcomesWrite::reviewDecision);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(decided, !c.colleague) << outcome->message().toStdString();
+        EXPECT_EQ(outcome->isApplied(), !c.colleague) << outcome->message().toStdString();
+        if (c.colleague) {
+            EXPECT_TRUE(outcome->isUnsettled()) << "it may have been made before the colleague's";
+        }
+        EXPECT_EQ(text(*outcomes->reviewItemWithId(item), "review_status"), QString::fromLatin1(c.action));
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+    }
+}
+
 // An empty list is no refusal: the job's status decides, read back.
 TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed)
 {

@@ -1172,7 +1172,14 @@ private:
         else
             outcome.shown = ended && !ended->isApplied() ? shownFromOutcome(ended) : ShownOutcome{};
         JobRuns &after = m_jobRuns[id];
-        after.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing;
+        // A later press's word covers this run's (the read-only check presses
+        // too): whether the job's next press continues it is what its own run
+        // left, as the blocked press reads it.
+        if (screenCount != m_screenPressCount)
+            after.lastUnclear = ended && ended->isUnsettled();
+        else
+            after.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear
+                || outcome.shown.kind == ShownOutcome::Kind::nothing;
         m_landed.push_back(std::move(outcome));
         m_screen->noteScroll();
     }
@@ -1635,6 +1642,36 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsJobOverTheSameWindowIsNoReceipt)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:create-job-alike@create-job; net:ServerErrorNotApplied@create-job; "
                                 "op:create-job"));
+}
+
+// The card's run dispatched, but the read-only check had pressed meanwhile
+// (the inert cards, another job's run), so the walk took the card's word for
+// a later press's and the run for unclear: the job's next run pressed counted
+// as its retry.
+TEST_F(OutcomesWalkTest, ARunWhoseWordAnotherPressCoversIsJudgedByWhatItLeft)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 214: net:ReadFails@list-jobs; colleague:create-job-alike; session:recovering; "
+                                "op:job-status; net:release; session:back; session:ended; op:reload; op:report-note; "
+                                "op:screen-scroll; colleague:create-job-alike; net:Late@list-jobs; colleague:delete-evidence; "
+                                "net:Late@list-jobs; net:release; inside:add-evidence-alike@capture-run; op:report-note; "
+                                "op:screen-add; session:back; colleague:job-status; session:blip; op:screen-scroll; "
+                                "op:screen-resize; op:screen-run-capture; inside:run-job@file-upload; op:create-job; "
+                                "session:readOnly; session:back; stale:reload@screen-resize; op:run-capture-twice"));
+}
+
+// The same without another job's run: only the inert cards pressed.
+TEST_F(OutcomesWalkTest, ARunWhoseWordTheInertCardsCoverIsJudgedByWhatItLeft)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 214: net:ReadFails@list-jobs; colleague:create-job-alike; session:recovering; "
+                                "op:job-status; net:release; session:back; session:ended; op:reload; op:report-note; "
+                                "op:screen-scroll; colleague:create-job-alike; net:Late@list-jobs; colleague:delete-evidence; "
+                                "net:Late@list-jobs; net:release; inside:add-evidence-alike@capture-run; op:report-note; "
+                                "op:screen-add; session:blip; op:screen-scroll; op:screen-resize; op:screen-run-capture; "
+                                "session:readOnly; session:back; stale:reload@screen-resize; op:run-capture-twice"));
 }
 
 // A lost decision was settled by another operator's same decision with a
