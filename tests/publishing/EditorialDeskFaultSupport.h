@@ -7,11 +7,14 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 namespace orvo::test {
 
@@ -48,6 +51,25 @@ inline void colleagueChangesDeskRow(QList<QJsonObject> &rows, const QString &id,
     ASSERT_TRUE(row) << "no desk record " << id.toStdString();
     row->insert(QLatin1String(field), value);
     row->insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")).toInteger() + 1);
+}
+
+// What of that change the stand-in no longer holds once the operator's write
+// has settled (the row's anotherChangeLost): empty while the field is as the
+// colleague left it, or the record is gone.
+inline std::function<QString()> deskRowChangeLost(const QList<QJsonObject> &rows, QString id, const char *field,
+                                                  QJsonValue value)
+{
+    return [&rows, id = std::move(id), field, value = std::move(value)] {
+        for (const QJsonObject &row : rows) {
+            if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row.value(QLatin1String(field)) == value)
+                return QString();
+            return QStringLiteral("the colleague's %1 of %2 is %3")
+                .arg(QLatin1String(field), id, row.value(QLatin1String(field)).toVariant().toString());
+        }
+        return QString();
+    };
 }
 
 // How many of one action's operations the stand-in applied: the operator's
