@@ -14,6 +14,11 @@ inline constexpr char kColleaguesInvitationTakenForOwn[] =
     "name and role, for its receipt: shown sent, never made (the invitations list names no invitee's name "
     "or role to compare)";
 
+inline constexpr char kLayoutSentWhole[] =
+    "the layout's set procedure takes the whole document (p_layout) and no revision: a save, and its resend after "
+    "a lost answer, put the widgets as this console holds them over what another console of the same operator "
+    "changed meanwhile (its first clock's zone)";
+
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
@@ -24,6 +29,10 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
          kColleaguesInvitationTakenForOwn},
         {"Settings/SettingsWriteFaultTest", WriteFault::lostWhileAnotherChanges, "TeamInvite",
          kColleaguesInvitationTakenForOwn},
+        // Another console's change of the same record written over once the write settled.
+        {"Overview/OverviewWriteFaultTest", WriteFault::lostWhileAnotherChanges,
+         "LayoutSave,ScreenDone,ScreenDoneThenEditCancel,ScreenDoneThenDoneAgain,SeasonFilterSave,ClockSettingsSave",
+         kLayoutSentWhole, KnownMatrixCheck::anotherChangeKept},
     };
     return known;
 }
