@@ -81,6 +81,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = kRowSaysNo;
              // The operator signs in at another desk: their member row moves on.
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOwner), {{"last_sign_in_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOwner), {{"last_sign_in_at", "recent"}}); };
              return row;
          }},
         {"EmailSender",
@@ -98,6 +99,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedContactEmail(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainAdd",
@@ -116,6 +118,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedSenderDomain(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainRemove",
@@ -129,6 +132,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -141,6 +145,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"MarkUpload",
@@ -157,6 +162,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::markUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkUpload",
@@ -173,6 +179,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkRemoval",
@@ -185,6 +192,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkUpload",
@@ -203,6 +211,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkRemoval",
@@ -215,6 +224,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"TeamInvite",
@@ -237,6 +247,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              // A colleague invites the same address under another name and role: their
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
+             row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
              return row;
          }},
         {"TeamInviteResend",
@@ -251,6 +262,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteRevoke",
@@ -263,6 +275,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteDelete",
@@ -277,6 +290,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamMemberRemoval",
@@ -291,6 +305,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOperatorMember), {{"role", "admin"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -302,6 +317,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kDevice)); };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRevoke",
@@ -320,6 +336,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kFrontDoor), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kFrontDoor), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRename",
@@ -334,6 +351,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              // A colleague revokes the device while its rename is out.
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"revoked_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}, {"has_token", false}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"revoked_at", "recent"}, {"has_token", false}}); };
              return row;
          }},
     };

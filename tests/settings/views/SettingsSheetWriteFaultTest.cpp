@@ -211,6 +211,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              // A colleague invites the same address under another name and role: their
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), kPageTypedEmail); };
+             row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), kPageTypedEmail); };
              return row;
          }},
         {"InviteResend",
@@ -225,6 +226,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteRevoke",
@@ -237,6 +239,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteDelete",
@@ -250,6 +253,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPageExpiredInvite), {{"display_name", "Ivo Lind (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPageExpiredInvite), {{"display_name", "Ivo Lind (colleague)"}}); };
              return row;
          }},
         {"MemberRemoval",
@@ -265,6 +269,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kPageOperatorMember), {{"role", "admin"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kPageOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -277,6 +282,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kPageRevokedDevice)); };
              row.shown = [&t] { return t.devicesShown(); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kPageRevokedDevice), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kPageRevokedDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
     };
