@@ -133,6 +133,26 @@ protected:
         documents->publish();
     }
 
+    // What of those changes the stand-in no longer holds once this desk's
+    // write settled (the fault matrix's anotherChangeLost); a row gone with
+    // the write takes the change along.
+    QString colleaguesSheetEditLost(const QUuid &id) const
+    {
+        for (const QJsonObject &row : documents->callSheets) {
+            if (QUuid::fromString(row.value("id").toString()) == id && row.value("general_notes") != QStringLiteral("Colleague's notes"))
+                return QStringLiteral("the colleague's general notes of the sheet: ") + row.value("general_notes").toString();
+        }
+        return {};
+    }
+    QString colleaguesCrewEditLost(const QUuid &id, const QString &column, const QString &value) const
+    {
+        for (const QJsonObject &row : documents->recipients) {
+            if (QUuid::fromString(row.value("id").toString()) == id && row.value(column) != value)
+                return QStringLiteral("the colleague's %1 of the crew row: %2").arg(column, row.value(column).toString());
+        }
+        return {};
+    }
+
     int activeCrewNamed(const QString &name) const
     {
         int count = 0;
