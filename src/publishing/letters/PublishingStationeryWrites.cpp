@@ -74,13 +74,16 @@ namespace {
 // The check of a lost answer: the defaults read back hold what was sent
 // (and the signature's path holds the bytes sent); a read that fails
 // cannot tell.
-QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run)
+QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run,
+                                  std::function<void(const LORStationery &)> notHeld)
 {
     QCoro::Task<LORStationery> reading = calls.loadStationery(tenant);
     const LORStationery record = co_await std::move(reading);
     *run->checked = record;
-    if (!run->holds(record))
+    if (!run->holds(record)) {
+        notHeld(record);
         co_return false;
+    }
     if (!run->signatureBytes)
         co_return true;
     const StorageClient storage(calls.connection().http);
@@ -131,13 +134,11 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
     // A check that finds the write not made shows the defaults it read: the
     // drafts the operator left as read move on to them (the edits stay), so
     // the save pressed again sends nobody's old value.
-    write.confirm = [self, calls, tenant, run, epoch](CancelToken) -> QCoro::Task<bool> {
-        QCoro::Task<bool> checking = stationeryHolds(calls, tenant, run);
-        const bool held = co_await std::move(checking);
-        if (!held && self && *run->checked && self->m_defaultsEpoch == epoch && self->sameTenant(tenant))
-            self->applyStationery(**run->checked, true);
-        co_return held;
+    const auto notHeld = [self, tenant, epoch](const LORStationery &record) {
+        if (self && self->m_defaultsEpoch == epoch && self->sameTenant(tenant))
+            self->applyStationery(record, true);
     };
+    write.confirm = [calls, tenant, run, notHeld](CancelToken) { return stationeryHolds(calls, tenant, run, notHeld); };
     write.key = run->key;
     // The server's values are trusted only once read back.
     write.after = [self, calls, tenant, epoch, unread, run](std::optional<std::monostate>) -> QCoro::Task<void> {
