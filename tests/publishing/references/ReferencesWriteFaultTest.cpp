@@ -88,9 +88,32 @@ public:
                     continue; // what the operator's own change sets (a move, a detachment)
                 return QStringLiteral("the colleague's %1 of the record: %2").arg(it.key(), now.value(it.key()).toString());
             }
-            return {};
+            return theirsShown(mine);
         }
         return {};
+    }
+    // A folder the colleague renamed shows their name in the collection (or
+    // the operator's own).
+    QString theirsShown(const QString &mine) const
+    {
+        if (theirsUnder != u"folders" || !theirs.contains(QStringLiteral("name")))
+            return {};
+        const QString name = theirs.value(QStringLiteral("name")).toString();
+        for (const EditorialAssetFolder &folder : state->folders()) {
+            if (folder.id.toString(QUuid::WithoutBraces).compare(theirs.value(QStringLiteral("id")).toString(), Qt::CaseInsensitive) == 0)
+                return folder.name == name || (!mine.isEmpty() && folder.name == mine)
+                    ? QString()
+                    : QStringLiteral("the colleague's name of the folder, shown as ") + folder.name;
+        }
+        return {};
+    }
+    bool folderShown(const QString &name) const
+    {
+        for (const EditorialAssetFolder &folder : state->folders()) {
+            if (folder.name == name)
+                return true;
+        }
+        return false;
     }
     QString theirsUnder;
     QJsonObject theirs;
@@ -217,7 +240,9 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
              row.anotherChangeLost = [&t] {
                  const int theirs = t.foldersNamed(QStringLiteral("Theirs"));
-                 return theirs == 1 ? QString() : QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 if (theirs != 1)
+                     return QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 return t.folderShown(QStringLiteral("Theirs")) ? QString() : QStringLiteral("the colleague's folder, in the collection");
              };
              return row;
          }},
@@ -360,7 +385,9 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
              row.anotherChangeLost = [&t] {
                  const int theirs = t.foldersNamed(QStringLiteral("Theirs"));
-                 return theirs == 1 ? QString() : QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 if (theirs != 1)
+                     return QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 return t.folderShown(QStringLiteral("Theirs")) ? QString() : QStringLiteral("the colleague's folder, in the collection");
              };
              return row;
          }},
