@@ -58,6 +58,15 @@ public:
         const QJsonArray days = stored->value("days").toArray();
         if (!days.isEmpty() && days.first().toObject().value("label") != QStringLiteral("Colleague's day"))
             return QStringLiteral("the colleague's label of the first day");
+        // And the shoots list shows it.
+        for (const SharedShoot &shown : store->workspace()->shoots) {
+            if (shown.id != id)
+                continue;
+            if (shown.note != u"Moved by a colleague")
+                return QStringLiteral("the colleague's note of the shoot, shown as ") + shown.note;
+            if (!days.isEmpty() && !shown.days.isEmpty() && shown.days.first().label != u"Colleague's day")
+                return QStringLiteral("the colleague's label of the first day, shown as ") + shown.days.first().label;
+        }
         return {};
     }
 
