@@ -200,12 +200,18 @@ protected:
     }
     // The chapter as the colleague named it (a chapter the write removed
     // takes the name along).
-    QString colleaguesChapterLost() const
+    QString colleaguesChapterLost()
     {
         for (const QJsonValue &value : data->boards.value(kDeskIssueA).value("chapters").toArray()) {
             const QJsonObject chapter = value.toObject();
             if (chapter.value("id").toString() == kBoardChapterTwo && chapter.value("title") != QStringLiteral("Features (colleague)"))
                 return QStringLiteral("the colleague's title of the chapter: ") + chapter.value("title").toString();
+        }
+        // And the board shows it.
+        for (const EditorialBoardChapter &chapter : board().chapters()) {
+            if (chapter.id.toString(QUuid::WithoutBraces).compare(kBoardChapterTwo, Qt::CaseInsensitive) == 0
+                && chapter.title != u"Features (colleague)")
+                return QStringLiteral("the colleague's title of the chapter, shown as ") + chapter.title;
         }
         return {};
     }
