@@ -72,6 +72,29 @@ inline std::function<QString()> deskRowChangeLost(const QList<QJsonObject> &rows
     };
 }
 
+// The same for a Story's title or concept, on the stand-in and as the desk
+// shows the Story once the write has settled (a desk that holds no Story
+// data shows nothing to compare).
+inline std::function<QString()> deskStoryChangeLost(std::function<EditorialDeskState &()> desk,
+                                                    const QList<QJsonObject> &rows, QString id, const char *field,
+                                                    QString value)
+{
+    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
+        if (const QString lost = stored(); !lost.isEmpty())
+            return lost;
+        const EditorialDeskState &d = desk();
+        if (!d.storyData())
+            return QString();
+        for (const EditorialStory &story : d.storyData()->stories) {
+            if (story.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString shown = QLatin1String(field) == QLatin1String("concept") ? story.conceptText : story.title;
+            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the Story, shown as %2").arg(QLatin1String(field), shown);
+        }
+        return QString();
+    };
+}
+
 // How many of one action's operations the stand-in applied: the operator's
 // own changes, never a colleague's made beside them.
 inline int deskOperationsApplied(const localbackend::EditorialDeskStandIn &s, const char *action)

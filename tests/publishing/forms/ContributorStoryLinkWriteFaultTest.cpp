@@ -71,7 +71,7 @@ const std::vector<WriteFaultRowEntry<LinkT>> &ContributorStoryLinkWriteFaultTest
                  colleagueChangesDeskRow(t.data->stories, *story, "title", QStringLiteral("Retitled by a colleague"));
              };
              made.anotherChangeLost = [&t, story] {
-                 return deskRowChangeLost(t.data->stories, *story, "title", QStringLiteral("Retitled by a colleague"))();
+                 return deskStoryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->stories, *story, "title", QStringLiteral("Retitled by a colleague"))();
              };
              return made;
          }},

@@ -73,7 +73,7 @@ protected:
         made.applied = [this, action] { return deskOperationsApplied(*data, action); };
         made.anotherChange = [this, change] { (this->*change)(); };
         if (change == &StoryWriteFaultTest::colleagueNotesStory)
-            made.anotherChangeLost = deskRowChangeLost(data->stories, kDeskStory, "concept", QStringLiteral("A colleague's concept"));
+            made.anotherChangeLost = deskStoryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->stories, kDeskStory, "concept", QStringLiteral("A colleague's concept"));
         else if (change == &StoryWriteFaultTest::colleagueNotesOutput)
             made.anotherChangeLost = deskRowChangeLost(data->outputs, kStoriesOutput, "purpose", QStringLiteral("A colleague's purpose"));
         else
