@@ -162,8 +162,9 @@ protected:
                               QStringLiteral("declined"));
         };
         row.anotherChangeLost = [this] {
-            return other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
-                                             request.lines.first().lineId, QStringLiteral("declined"));
+            const QString lost = other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
+                                                           request.lines.first().lineId, QStringLiteral("declined"));
+            return lost.isEmpty() ? decisionShownLost(QStringLiteral("declined")) : lost;
         };
         return row;
     }
@@ -232,8 +233,9 @@ protected:
                               QStringLiteral("approved"));
         };
         row.anotherChangeLost = [this] {
-            return other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
-                                             request.lines.first().lineId, QStringLiteral("approved"));
+            const QString lost = other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
+                                                           request.lines.first().lineId, QStringLiteral("approved"));
+            return lost.isEmpty() ? decisionShownLost(QStringLiteral("approved")) : lost;
         };
         return row;
     }
@@ -308,6 +310,19 @@ protected:
             return other::kept::lostManifest(*other::desk(standIn.backend()), theirs->first, theirs->second, std::nullopt, true);
         };
         return row;
+    }
+
+    // The request open in the view shows the first line as decided so.
+    QString decisionShownLost(const QString &decision) const
+    {
+        const auto &shown = session->samplesState().progress().value();
+        if (!shown || shown->requestId != request.requestId)
+            return {};
+        for (const SamplesRequestLine &line : shown->lines) {
+            if (line.lineId == request.lines.first().lineId && line.decision != decision)
+                return QStringLiteral("the other operator's decision of the line, shown as ") + line.decision;
+        }
+        return {};
     }
 
     std::unique_ptr<SamplesRequestsView> view;
