@@ -384,7 +384,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t, old] { return t.tenantRow().value("logo_url").toString() != *old ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              row.anotherChangeLost = [&t] {
-                 return settings_colleague::lostTenant(t.standIn.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
              };
              return row;
          }},
@@ -401,7 +401,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
              row.anotherChangeLost = [&t] {
-                 return settings_colleague::lostTenant(t.standIn.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
              };
              return row;
          }},
@@ -422,7 +422,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
              row.anotherChangeLost = [&t] {
-                 return settings_colleague::lostTenant(t.standIn.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
              };
              return row;
          }},
@@ -441,7 +441,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              row.anotherChangeLost = [&t] {
-                 return settings_colleague::lostTenant(t.standIn.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
              };
              return row;
          }},
@@ -472,7 +472,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              row.anotherChangeLost = [&t] {
-                 return settings_colleague::lostTenant(t.standIn.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
              };
              return row;
          }},
@@ -497,7 +497,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("reply_to_email"), QStringLiteral("replies@colleague.test")}}); };
-             row.anotherChangeLost = [&t] { return settings_colleague::lostTenant(t.standIn.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainForm",
@@ -522,7 +522,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
-             row.anotherChangeLost = [&t] { return settings_colleague::lostTenant(t.standIn.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         // The removal is the mail service's, then the configuration cleared.
@@ -537,7 +537,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
-             row.anotherChangeLost = [&t] { return settings_colleague::lostTenant(t.standIn.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         // GET DNS RECORDS: the domain registered with the mail service.
@@ -559,7 +559,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
-             row.anotherChangeLost = [&t] { return settings_colleague::lostTenant(t.standIn.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -572,7 +572,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
-             row.anotherChangeLost = [&t] { return settings_colleague::lostTenant(t.standIn.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
     };

@@ -6,11 +6,15 @@
 // invitation or a device, and an invitation of their own.
 
 #include "localbackend/rest/RestService.h"
+#include "platform/json/WireRecord.h"
+#include "settings/SettingsRecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
+
+#include <optional>
 
 namespace orvo::test::settings_colleague {
 
@@ -121,6 +125,24 @@ inline QString lostTenant(localbackend::RestService &rest, const QJsonObject &co
     if (rows.isEmpty())
         return {};
     return lostRow(rest, kTenants, "id", rows.first().toObject().value(QStringLiteral("id")).toString(), columns);
+}
+
+// The same, and the organisation as the Settings store shows it holds the
+// columns too (a store that read none shows nothing to compare).
+inline QString lostTenantShown(localbackend::RestService &rest, const std::optional<TenantProfile> &shown,
+                               const QJsonObject &columns)
+{
+    if (const QString lost = lostTenant(rest, columns); !lost.isEmpty())
+        return lost;
+    if (!shown)
+        return {};
+    const QJsonObject row = wire::encode(*shown);
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (row.value(it.key()) != it.value())
+            return QStringLiteral("the colleague's %1 of the organisation, shown as %2")
+                .arg(it.key(), row.value(it.key()).toVariant().toString());
+    }
+    return {};
 }
 
 // The colleague's invitation of `email` (invitesTheSameAddress) is still open.

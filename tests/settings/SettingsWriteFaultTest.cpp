@@ -99,7 +99,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedContactEmail(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainAdd",
@@ -118,7 +118,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedSenderDomain(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainRemove",
@@ -132,7 +132,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -145,7 +145,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"MarkUpload",
@@ -162,7 +162,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::markUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkUpload",
@@ -179,7 +179,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkRemoval",
@@ -192,7 +192,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkUpload",
@@ -211,7 +211,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkRemoval",
@@ -224,7 +224,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
-             row.anotherChangeLost = [&t] { return colleague::lostTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"TeamInvite",
