@@ -95,6 +95,28 @@ inline std::function<QString()> deskStoryChangeLost(std::function<EditorialDeskS
     };
 }
 
+// The same for a shortlist entry's suggested name or discipline, as the
+// desk's workspace shows the entry (a desk that holds none shows nothing).
+inline std::function<QString()> deskEntryChangeLost(std::function<EditorialDeskState &()> desk,
+                                                    const QList<QJsonObject> &rows, QString id, const char *field,
+                                                    QString value)
+{
+    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
+        if (const QString lost = stored(); !lost.isEmpty())
+            return lost;
+        const EditorialDeskState &d = desk();
+        if (!d.workspace())
+            return QString();
+        for (const EditorialEntry &entry : d.workspace()->entries) {
+            if (entry.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString shown = QLatin1String(field) == QLatin1String("discipline") ? entry.discipline : entry.suggestedName;
+            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the entry, shown as %2").arg(QLatin1String(field), shown);
+        }
+        return QString();
+    };
+}
+
 // How many of one action's operations the stand-in applied: the operator's
 // own changes, never a colleague's made beside them.
 inline int deskOperationsApplied(const localbackend::EditorialDeskStandIn &s, const char *action)

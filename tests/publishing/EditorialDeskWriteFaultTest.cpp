@@ -119,11 +119,12 @@ protected:
         data->picks.insert(kDeskEntryBo, picks);
         colleagueChangesDeskRow(data->entries, kDeskEntryBo, "discipline", QStringLiteral("stylist"));
     }
-    QString colleaguesPickLost() const
+    QString colleaguesPickLost()
     {
         if (!data->picks.value(kDeskEntryBo).value(kDeskColleague).toObject().value(QStringLiteral("starred")).toBool())
             return QStringLiteral("the colleague's star on Bo");
-        return deskRowChangeLost(data->entries, kDeskEntryBo, "discipline", QStringLiteral("stylist"))();
+        return deskEntryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->entries, kDeskEntryBo,
+                                   "discipline", QStringLiteral("stylist"))();
     }
     ShownOutcome pickShown()
     {
@@ -167,9 +168,10 @@ protected:
     {
         colleagueChangesDeskRow(data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
     }
-    std::function<QString()> adaChangeLost() const
+    std::function<QString()> adaChangeLost()
     {
-        return deskRowChangeLost(data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
+        return deskEntryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->entries, kDeskEntryAda,
+                                   "suggested_name", QStringLiteral("Ada (colleague)"));
     }
     WriteFaultRow row(std::function<QCoro::Task<void>()> start, std::function<QCoro::Task<void>()> retry,
                       std::function<int()> applied, std::function<ShownOutcome()> shown)

@@ -142,7 +142,8 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
                                         [&t] { return deskOperationsApplied(*t.data, "edit_entry"); });
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
              made.anotherChangeLost =
-                 deskRowChangeLost(t.data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
+                 deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kDeskEntryAda,
+                                     "suggested_name", QStringLiteral("Ada (colleague)"));
              return made;
          }},
         {"RestoreIssue",
@@ -167,7 +168,8 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
                  [&t] { return t.restoreAda(); }, [&t] { return deskOperationsApplied(*t.data, "restore_entry"); });
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
              made.anotherChangeLost =
-                 deskRowChangeLost(t.data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
+                 deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kDeskEntryAda,
+                                     "suggested_name", QStringLiteral("Ada (colleague)"));
              return made;
          }},
     };
