@@ -99,4 +99,42 @@ void SamplesEditFields::fill(SamplesEditGroup group, const SamplesUnitDetail &de
     }
 }
 
+void SamplesEditFields::rebase(SamplesEditGroup group, const SamplesUnitDetail &read, const SamplesUnitDetail &now)
+{
+    SamplesEditFields was;
+    was.fill(group, read);
+    SamplesEditFields fresh;
+    fresh.fill(group, now);
+    const auto follow = [](auto &mine, const auto &asRead, const auto &newer) {
+        if (mine == asRead)
+            mine = newer;
+    };
+    switch (group) {
+    case SamplesEditGroup::piece:
+        follow(pieceName, was.pieceName, fresh.pieceName);
+        follow(pieceDescription, was.pieceDescription, fresh.pieceDescription);
+        follow(pieceNotes, was.pieceNotes, fresh.pieceNotes);
+        roundTripImage = fresh.roundTripImage;
+        roundTripPrivate = fresh.roundTripPrivate;
+        pieceExpected = fresh.pieceExpected;
+        return;
+    case SamplesEditGroup::unit:
+        follow(unitSize, was.unitSize, fresh.unitSize);
+        follow(unitCondition, was.unitCondition, fresh.unitCondition);
+        follow(unitReference, was.unitReference, fresh.unitReference);
+        follow(unitLabel, was.unitLabel, fresh.unitLabel);
+        unitExpected = fresh.unitExpected;
+        return;
+    case SamplesEditGroup::brand:
+        follow(brandName, was.brandName, fresh.brandName);
+        brandExpected = fresh.brandExpected;
+        return;
+    case SamplesEditGroup::collection:
+        follow(collectionName, was.collectionName, fresh.collectionName);
+        follow(lorRequired, was.lorRequired, fresh.lorRequired);
+        collectionExpected = fresh.collectionExpected;
+        return;
+    }
+}
+
 } // namespace orvo

@@ -53,6 +53,10 @@ struct SamplesEditFields
     const QString &text(SamplesEditField field) const;
     // The group's fields and revision taken from a detail.
     void fill(SamplesEditGroup group, const SamplesUnitDetail &detail);
+    // The group set on the record as it is now (`now`), keeping only what
+    // was changed since `read`: a field left as read takes the newer value,
+    // so a save over a record that moved on sends back nobody's old value.
+    void rebase(SamplesEditGroup group, const SamplesUnitDetail &read, const SamplesUnitDetail &now);
     bool operator==(const SamplesEditFields &) const = default;
 };
 

@@ -7,11 +7,14 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 namespace orvo::test {
 
@@ -48,6 +51,70 @@ inline void colleagueChangesDeskRow(QList<QJsonObject> &rows, const QString &id,
     ASSERT_TRUE(row) << "no desk record " << id.toStdString();
     row->insert(QLatin1String(field), value);
     row->insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")).toInteger() + 1);
+}
+
+// What of that change the stand-in no longer holds once the operator's write
+// has settled (the row's anotherChangeLost): empty while the field is as the
+// colleague left it, or the record is gone.
+inline std::function<QString()> deskRowChangeLost(const QList<QJsonObject> &rows, QString id, const char *field,
+                                                  QJsonValue value)
+{
+    return [&rows, id = std::move(id), field, value = std::move(value)] {
+        for (const QJsonObject &row : rows) {
+            if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row.value(QLatin1String(field)) == value)
+                return QString();
+            return QStringLiteral("the colleague's %1 of %2 is %3")
+                .arg(QLatin1String(field), id, row.value(QLatin1String(field)).toVariant().toString());
+        }
+        return QString();
+    };
+}
+
+// The same for a Story's title or concept, on the stand-in and as the desk
+// shows the Story once the write has settled (a desk that holds no Story
+// data shows nothing to compare).
+inline std::function<QString()> deskStoryChangeLost(std::function<EditorialDeskState &()> desk,
+                                                    const QList<QJsonObject> &rows, QString id, const char *field,
+                                                    QString value)
+{
+    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
+        if (const QString lost = stored(); !lost.isEmpty())
+            return lost;
+        const EditorialDeskState &d = desk();
+        if (!d.storyData())
+            return QString();
+        for (const EditorialStory &story : d.storyData()->stories) {
+            if (story.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString shown = QLatin1String(field) == QLatin1String("concept") ? story.conceptText : story.title;
+            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the Story, shown as %2").arg(QLatin1String(field), shown);
+        }
+        return QString();
+    };
+}
+
+// The same for a shortlist entry's suggested name or discipline, as the
+// desk's workspace shows the entry (a desk that holds none shows nothing).
+inline std::function<QString()> deskEntryChangeLost(std::function<EditorialDeskState &()> desk,
+                                                    const QList<QJsonObject> &rows, QString id, const char *field,
+                                                    QString value)
+{
+    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
+        if (const QString lost = stored(); !lost.isEmpty())
+            return lost;
+        const EditorialDeskState &d = desk();
+        if (!d.workspace())
+            return QString();
+        for (const EditorialEntry &entry : d.workspace()->entries) {
+            if (entry.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString shown = QLatin1String(field) == QLatin1String("discipline") ? entry.discipline : entry.suggestedName;
+            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the entry, shown as %2").arg(QLatin1String(field), shown);
+        }
+        return QString();
+    };
 }
 
 // How many of one action's operations the stand-in applied: the operator's

@@ -119,6 +119,13 @@ protected:
         data->picks.insert(kDeskEntryBo, picks);
         colleagueChangesDeskRow(data->entries, kDeskEntryBo, "discipline", QStringLiteral("stylist"));
     }
+    QString colleaguesPickLost()
+    {
+        if (!data->picks.value(kDeskEntryBo).value(kDeskColleague).toObject().value(QStringLiteral("starred")).toBool())
+            return QStringLiteral("the colleague's star on Bo");
+        return deskEntryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->entries, kDeskEntryBo,
+                                   "discipline", QStringLiteral("stylist"))();
+    }
     ShownOutcome pickShown()
     {
         EditorialDeskState &d = desk();
@@ -161,6 +168,11 @@ protected:
     {
         colleagueChangesDeskRow(data->entries, kDeskEntryAda, "suggested_name", QStringLiteral("Ada (colleague)"));
     }
+    std::function<QString()> adaChangeLost()
+    {
+        return deskEntryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->entries, kDeskEntryAda,
+                                   "suggested_name", QStringLiteral("Ada (colleague)"));
+    }
     WriteFaultRow row(std::function<QCoro::Task<void>()> start, std::function<QCoro::Task<void>()> retry,
                       std::function<int()> applied, std::function<ShownOutcome()> shown)
     {
@@ -200,6 +212,7 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                                         [&t] { return deskOperationsApplied(*t.data, "archive_entry"); },
                                         [&t] { return t.addShown(); });
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             made.anotherChangeLost = t.adaChangeLost();
              return made;
          }},
         {"UndoRemoval",
@@ -209,6 +222,7 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                                         [&t] { return t.addShown(); });
              made.prepare = [&t] { t.prepareRemoved(); };
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             made.anotherChangeLost = t.adaChangeLost();
              return made;
          }},
         {"WithdrawCandidate",
@@ -222,6 +236,8 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                  colleagueChangesDeskRow(t.data->candidates, kDeskCandidate, "consideration",
                                          QStringLiteral("Seen by a colleague"));
              };
+             made.anotherChangeLost =
+                 deskRowChangeLost(t.data->candidates, kDeskCandidate, "consideration", QStringLiteral("Seen by a colleague"));
              // The write settles once the Story read after it has answered.
              made.prepare = [&t] {
                  t.desk().storyReadsRequested = true;
@@ -237,6 +253,7 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                  return !t.myPick().value(QStringLiteral("starred")).toBool();
              };
              made.anotherChange = [&t] { t.colleaguePicksBo(); };
+             made.anotherChangeLost = [&t] { return t.colleaguesPickLost(); };
              return made;
          }},
     };

@@ -10,12 +10,14 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvo::test::another_operator {
 
@@ -181,5 +183,104 @@ inline void moveUnit(localbackend::SamplesStandIn &s, const QUuid &loanId, const
     bump(loan);
     bump(s.units[lowerUuidText(unitId)]);
 }
+
+// What of another operator's change the stand-in no longer holds, once the
+// operator's own write has settled: empty while all of it is there (or the
+// record is gone). The fault matrix reads these (WriteFaultRow::anotherChangeLost).
+namespace kept {
+
+inline QString shownValue(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+// A field edit() set.
+inline QString lostEdit(const QHash<QString, QJsonObject> &records, const QUuid &id, const char *field,
+                        const QJsonValue &value, const char *what)
+{
+    const auto found = records.constFind(lowerUuidText(id));
+    if (found == records.constEnd() || found->value(QLatin1String(field)) == value)
+        return {};
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QLatin1String(field) + QStringLiteral(" is ")
+        + shownValue(found->value(QLatin1String(field)));
+}
+
+// The line's decision decideLine() made.
+inline QString lostDecision(const localbackend::SamplesStandIn &s, const QUuid &requestId, const QUuid &lineId,
+                            const QString &decision)
+{
+    for (const QJsonValue &value : array(s.requests.value(lowerUuidText(requestId)), "lines")) {
+        const QJsonObject line = value.toObject();
+        if (line.value(QStringLiteral("line_id")).toString().compare(lowerUuidText(lineId), Qt::CaseInsensitive) != 0)
+            continue;
+        if (line.value(QStringLiteral("decision")).toString() == decision)
+            return {};
+        return QStringLiteral("the other operator's decision of the line (%1): it is %2")
+            .arg(decision, shownValue(line.value(QStringLiteral("decision"))));
+    }
+    return {};
+}
+
+// A reply reply() made, on its thread once.
+inline QString lostReply(const localbackend::SamplesStandIn &s, const QUuid &requestId, const QUuid &messageId)
+{
+    if (!s.requests.contains(lowerUuidText(requestId)))
+        return {};
+    int times = 0;
+    for (const QJsonValue &message : array(s.requests.value(lowerUuidText(requestId)), "messages"))
+        times += message.toObject().value(QStringLiteral("id")).toString() == lowerUuidText(messageId);
+    return times == 1 ? QString() : QStringLiteral("the other reply on the thread, there %1 times").arg(times);
+}
+
+// The loan's delivery note touchLoan() wrote.
+inline QString lostLoanNote(const localbackend::SamplesStandIn &s, const QUuid &loanId)
+{
+    if (!s.loans.contains(lowerUuidText(loanId))
+        || s.loans.value(lowerUuidText(loanId)).value(QStringLiteral("delivery_note")) == QStringLiteral("Another operator's note"))
+        return {};
+    return QStringLiteral("the other operator's delivery note of the loan");
+}
+
+// The loan's manifest as the other operator's desk left it: `unit` staged on
+// it once (none: not asked), confirmed by them (when `confirmed`).
+inline QString lostManifest(const localbackend::SamplesStandIn &s, const QUuid &loanId, const QUuid &manifestId,
+                            const std::optional<QUuid> &unit, bool confirmed)
+{
+    for (const QJsonValue &value : array(s.loans.value(lowerUuidText(loanId)), "manifests")) {
+        const QJsonObject manifest = value.toObject();
+        if (manifest.value(QStringLiteral("manifest_id")).toString().compare(lowerUuidText(manifestId), Qt::CaseInsensitive) != 0)
+            continue;
+        if (unit) {
+            int staged = 0;
+            for (const QJsonValue &u : array(manifest, "units"))
+                staged += u.toObject().value(QStringLiteral("unit_id")).toString().compare(lowerUuidText(*unit), Qt::CaseInsensitive) == 0;
+            if (staged != 1)
+                return QStringLiteral("the unit the other operator staged, on the manifest %1 times").arg(staged);
+        }
+        if (confirmed && (manifest.value(QStringLiteral("status")).toString() != QLatin1String("confirmed")
+                          || manifest.value(QStringLiteral("confirmed_by")).toString() != kUser))
+            return QStringLiteral("the other operator's confirmation of the manifest");
+        return {};
+    }
+    return {};
+}
+
+// The unit's movement moveUnit() recorded, in the loan's history.
+inline QString lostMovement(const localbackend::SamplesStandIn &s, const QUuid &loanId, const QUuid &unitId,
+                            const QString &kind)
+{
+    if (!s.loans.contains(lowerUuidText(loanId)))
+        return {};
+    for (const QJsonValue &value : array(s.loans.value(lowerUuidText(loanId)), "movements")) {
+        const QJsonObject movement = value.toObject();
+        if (movement.value(QStringLiteral("unit_id")).toString().compare(lowerUuidText(unitId), Qt::CaseInsensitive) == 0
+            && movement.value(QStringLiteral("kind")).toString() == kind
+            && movement.value(QStringLiteral("actor_user_id")).toString() == kUser)
+            return {};
+    }
+    return QStringLiteral("the other operator's %1 of the unit in the loan's history").arg(kind);
+}
+
+} // namespace kept
 
 } // namespace orvo::test::another_operator

@@ -5,6 +5,7 @@
 // form with a typed domain and the domain's removal from its question. What the operator sees of a page's
 // write is read from the page.
 #include "settings/OperatorPortraitTestSupport.h"
+#include "settings/SettingsColleagueChanges.h"
 
 #include "support/WriteFaultMatrix.h"
 #include "appstate/AppState.h"
@@ -382,6 +383,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.start = [&t] { return t.uploadMark(); };
              row.applied = [&t, old] { return t.tenantRow().value("logo_url").toString() != *old ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
+             row.anotherChangeLost = [&t] {
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+             };
              return row;
          }},
         {"WordmarkRemoval",
@@ -396,6 +400,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
+             row.anotherChangeLost = [&t] {
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
+             };
              return row;
          }},
         {"WordmarkInk",
@@ -414,6 +421,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return t.tenantRow().value("logo_wordmark_ink").toString() == QLatin1String("mixed") ? 1 : 0;
              };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo"); };
+             row.anotherChangeLost = [&t] {
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}});
+             };
              return row;
          }},
         {"MarkInk",
@@ -430,6 +440,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.applied = [&t] { return t.tenantRow().value("logo_ink").toString() == QLatin1String("mixed") ? 1 : 0; };
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
+             row.anotherChangeLost = [&t] {
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+             };
              return row;
          }},
         // The mark saved but not prepared: its card's RETRY asks the analyser again.
@@ -458,6 +471,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
+             row.anotherChangeLost = [&t] {
+                 return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
+             };
              return row;
          }},
         {"ContactEmail",
@@ -481,6 +497,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("reply_to_email"), QStringLiteral("replies@colleague.test")}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainForm",
@@ -505,6 +522,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         // The removal is the mail service's, then the configuration cleared.
@@ -519,6 +537,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         // GET DNS RECORDS: the domain registered with the mail service.
@@ -540,6 +559,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -552,6 +572,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
              row.shown = [&t] { return labelShown(t.part<QLabel>("sendingDomainError")); };
              row.saysNoBody = kAccountRowSaysNo;
              row.anotherChange = [&t] { t.changeTenant({{QStringLiteral("contact_email"), QStringLiteral("desk@colleague.test")}}); };
+             row.anotherChangeLost = [&t] { return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
     };

@@ -6,11 +6,15 @@
 // invitation or a device, and an invitation of their own.
 
 #include "localbackend/rest/RestService.h"
+#include "platform/json/WireRecord.h"
+#include "settings/SettingsRecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
+
+#include <optional>
 
 namespace orvo::test::settings_colleague {
 
@@ -84,6 +88,68 @@ inline int invitationsOf(localbackend::RestService &rest, const QString &email, 
                  && row.value(QStringLiteral("display_name")).toString() == name;
     }
     return count;
+}
+
+// What of a colleague's change the stand-in no longer holds once this desk's
+// write settled (the fault matrix's anotherChangeLost): empty while every
+// column given still holds its value, or the row is gone. A column given as
+// the text "recent" holds a time of the last ten minutes (a colleague's
+// stamp, taken as they made it).
+inline QString lostRow(localbackend::RestService &rest, const char *table, const char *idColumn, const QString &id,
+                       const QJsonObject &columns)
+{
+    for (const QJsonValue &value : rest.tableRows(QLatin1String(table))) {
+        const QJsonObject row = value.toObject();
+        if (row.value(QLatin1String(idColumn)).toString().compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        for (auto it = columns.begin(); it != columns.end(); ++it) {
+            const QJsonValue now = row.value(it.key());
+            if (it.value() == QStringLiteral("recent")) {
+                const QDateTime at = QDateTime::fromString(now.toString(), Qt::ISODateWithMs);
+                if (at.isValid() && at.secsTo(QDateTime::currentDateTimeUtc()) < 600)
+                    continue;
+            } else if (now == it.value()) {
+                continue;
+            }
+            return QStringLiteral("the colleague's %1 of the %2 row: it is %3")
+                .arg(it.key(), QLatin1String(table), now.toVariant().toString());
+        }
+        return {};
+    }
+    return {};
+}
+
+inline QString lostTenant(localbackend::RestService &rest, const QJsonObject &columns)
+{
+    const QJsonArray rows = rest.tableRows(QLatin1String(kTenants));
+    if (rows.isEmpty())
+        return {};
+    return lostRow(rest, kTenants, "id", rows.first().toObject().value(QStringLiteral("id")).toString(), columns);
+}
+
+// The same, and the organisation as the Settings store shows it holds the
+// columns too (a store that read none shows nothing to compare).
+inline QString lostTenantShown(localbackend::RestService &rest, const std::optional<TenantProfile> &shown,
+                               const QJsonObject &columns)
+{
+    if (const QString lost = lostTenant(rest, columns); !lost.isEmpty())
+        return lost;
+    if (!shown)
+        return {};
+    const QJsonObject row = wire::encode(*shown);
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (row.value(it.key()) != it.value())
+            return QStringLiteral("the colleague's %1 of the organisation, shown as %2")
+                .arg(it.key(), row.value(it.key()).toVariant().toString());
+    }
+    return {};
+}
+
+// The colleague's invitation of `email` (invitesTheSameAddress) is still open.
+inline QString lostInvitation(localbackend::RestService &rest, const QString &email)
+{
+    const int theirs = invitationsOf(rest, email, QStringLiteral("Invited by a colleague"));
+    return theirs == 1 ? QString() : QStringLiteral("the colleague's invitation of the address, there %1 times").arg(theirs);
 }
 
 } // namespace orvo::test::settings_colleague

@@ -81,6 +81,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = kRowSaysNo;
              // The operator signs in at another desk: their member row moves on.
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOwner), {{"last_sign_in_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOwner), {{"last_sign_in_at", "recent"}}); };
              return row;
          }},
         {"EmailSender",
@@ -98,6 +99,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedContactEmail(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"reply_to_email", "replies@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"reply_to_email", "replies@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainAdd",
@@ -116,6 +118,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.typed = [&t] { return t.store().editedSenderDomain(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainRemove",
@@ -129,6 +132,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.saysNoBody = QByteArray(R"({"success":false,"message":"The mail service said no."})");
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"SendingDomainClear",
@@ -141,6 +145,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.removalShown(); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"contact_email", "desk@colleague.test"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"contact_email", "desk@colleague.test"}}); };
              return row;
          }},
         {"MarkUpload",
@@ -157,6 +162,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::markUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkUpload",
@@ -173,6 +179,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"WordmarkRemoval",
@@ -185,6 +192,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_ink", "dark"}, {"logo_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkUpload",
@@ -203,6 +211,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkUpload); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"DarkWordmarkRemoval",
@@ -215,6 +224,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::wordmarkDarkRemoval); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeTenant(t.rest(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostTenantShown(t.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}}); };
              return row;
          }},
         {"TeamInvite",
@@ -238,6 +248,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
              row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
+             row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
              return row;
          }},
         {"TeamInviteResend",
@@ -252,6 +263,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteRevoke",
@@ -264,6 +276,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamInviteDelete",
@@ -278,6 +291,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"TeamMemberRemoval",
@@ -292,6 +306,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::teamAction); };
              row.saysNoBody = kRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOperatorMember), {{"role", "admin"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -303,6 +318,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kDevice)); };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRevoke",
@@ -321,6 +337,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              };
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kFrontDoor), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kFrontDoor), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
         {"DeviceRename",
@@ -335,6 +352,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.shown = [&t] { return t.shownOf(K::deviceAction); };
              // A colleague revokes the device while its rename is out.
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"revoked_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}, {"has_token", false}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kDevice), {{"revoked_at", "recent"}, {"has_token", false}}); };
              return row;
          }},
     };

@@ -25,6 +25,8 @@ enum class KnownMatrixCheck {
     wholeCase,
     // An unclear end is checked before the write goes out again.
     checkedBeforeSentAgain,
+    // Another operator's change is still there once the write has settled.
+    anotherChangeKept,
 };
 
 struct KnownMatrixFault

@@ -31,6 +31,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -308,8 +309,9 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     // The other operator's change lands as the write's request arrives.
     QMetaObject::Connection another;
+    auto anotherMade = std::make_shared<bool>(false);
     if (fault == WriteFault::lostWhileAnotherChanges) {
-        auto once = std::make_shared<bool>(false);
+        auto once = anotherMade;
         another = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
                                    &context.standIn.backend(),
                                    [match = row.request, change = row.anotherChange, once](
@@ -320,6 +322,21 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                        change();
                                    });
     }
+
+    // However the case ends, the other operator's change is still there
+    // once the operator's write has settled: the write sent only its own.
+    const char *knownOverwrite = knownMatrixFaultOfThisCase(fault, KnownMatrixCheck::anotherChangeKept);
+    const auto anotherKept = qScopeGuard([&] {
+        if (!*anotherMade || !row.anotherChangeLost || ::testing::Test::HasFatalFailure())
+            return;
+        const QString lost = row.anotherChangeLost();
+        if (!lost.isEmpty() && knownOverwrite) {
+            std::cout << "[ KNOWN    ] another operator's change written over: " << knownOverwrite << '\n';
+            return;
+        }
+        EXPECT_TRUE(lost.isEmpty()) << "another operator's change is gone once the write has settled ("
+                                    << lost.toStdString() << "): the write sent back what it had not changed";
+    });
 
     // Guard faults: what the keychain holds and how often the write was sent
     // before it starts.

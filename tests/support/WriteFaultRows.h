@@ -249,6 +249,12 @@ struct WriteFaultRow
     // made: its answer is a gateway's 504). Every row that changes a record
     // another operator can change gives one.
     std::function<void()> anotherChange;
+    // What of that change is gone once the write has settled, on the stand-in
+    // or where the operator looks ("the colleague's title of the Story"):
+    // empty when all of it is there (or its record went with this write). A
+    // write that sends back the whole record it read loses it. Every row with
+    // anotherChange gives one, unless its table checks that its own way.
+    std::function<QString()> anotherChangeLost;
     // A row without anotherChange says which record its write makes that
     // nobody else holds until it is made ("a new letter's draft"): only then
     // is the lost answer under another operator's change no case for it.

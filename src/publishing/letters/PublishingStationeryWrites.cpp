@@ -63,6 +63,10 @@ struct StationeryWriteRun
     // own file (a colleague's upload goes to the same path).
     std::optional<QByteArray> signatureBytes;
     std::function<QCoro::Task<void>(PublishingState &, const LORStationery &)> accepted;
+    // The defaults as the check of a lost answer read them, before the
+    // write goes out again: what the operator left as read is sent as it is
+    // now, not as it was (the letterhead's procedure keeps no revision).
+    std::shared_ptr<std::optional<LORStationery>> checked = std::make_shared<std::optional<LORStationery>>();
 };
 
 namespace {
@@ -70,12 +74,16 @@ namespace {
 // The check of a lost answer: the defaults read back hold what was sent
 // (and the signature's path holds the bytes sent); a read that fails
 // cannot tell.
-QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run)
+QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run,
+                                  std::function<void(const LORStationery &)> notHeld)
 {
     QCoro::Task<LORStationery> reading = calls.loadStationery(tenant);
     const LORStationery record = co_await std::move(reading);
-    if (!run->holds(record))
+    *run->checked = record;
+    if (!run->holds(record)) {
+        notHeld(record);
         co_return false;
+    }
     if (!run->signatureBytes)
         co_return true;
     const StorageClient storage(calls.connection().http);
@@ -123,7 +131,14 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
     const PublishingService calls = service();
     Write<void> write;
     write.call = [calls, tenant, box, run](CancelToken) { return run->call(calls, tenant, box); };
-    write.confirm = [calls, tenant, run](CancelToken) { return stationeryHolds(calls, tenant, run); };
+    // A check that finds the write not made shows the defaults it read: the
+    // drafts the operator left as read move on to them (the edits stay), so
+    // the save pressed again sends nobody's old value.
+    const auto notHeld = [self, tenant, epoch](const LORStationery &record) {
+        if (self && self->m_defaultsEpoch == epoch && self->sameTenant(tenant))
+            self->applyStationery(record, true);
+    };
+    write.confirm = [calls, tenant, run, notHeld](CancelToken) { return stationeryHolds(calls, tenant, run, notHeld); };
     write.key = run->key;
     // The server's values are trusted only once read back.
     write.after = [self, calls, tenant, epoch, unread, run](std::optional<std::monostate>) -> QCoro::Task<void> {
@@ -181,21 +196,34 @@ QCoro::Task<void> PublishingState::saveDocumentDefaults(TenantContext context)
                              && drafts.lorSenderDraft.trimmed().toLower()
                                     != stationeryTrimmed(before.lorSenderEmail).toLower();
     run->key = QStringLiteral("defaults:%1").arg(int(target));
+    // The letterhead as last sent: the drafts, each one the operator left as
+    // read following the defaults the check read before a resend.
+    auto sent = std::make_shared<PublishingStationery>(drafts);
     // Every value sent, as the service keeps it: the sender trimmed (an
     // address reads the same in any case), the letterhead as typed.
-    run->holds = [target, drafts, sendsSender](const LORStationery &now) {
-        if (now.letterheadFooter.value_or(QString()) != drafts.footerDraft)
+    run->holds = [target, sent, sendsSender](const LORStationery &now) {
+        if (now.letterheadFooter.value_or(QString()) != sent->footerDraft)
             return false;
         if (target == DocumentDefaultsTarget::callSheets)
             return true;
         if (sendsSender
-            && stationeryTrimmed(now.lorSenderEmail).compare(drafts.lorSenderDraft.trimmed(), Qt::CaseInsensitive) != 0)
+            && stationeryTrimmed(now.lorSenderEmail).compare(sent->lorSenderDraft.trimmed(), Qt::CaseInsensitive) != 0)
             return false;
-        return now.signatoryName.value_or(QString()) == drafts.signatoryNameDraft
-               && now.signatoryTitle.value_or(QString()) == drafts.signatoryTitleDraft;
+        return now.signatoryName.value_or(QString()) == sent->signatoryNameDraft
+               && now.signatoryTitle.value_or(QString()) == sent->signatoryTitleDraft;
     };
-    run->call = [target, drafts](PublishingService calls, QUuid, FailureBox box) -> QCoro::Task<void> {
+    run->call = [target, drafts, sent, checked = run->checked](PublishingService calls, QUuid,
+                                                                 FailureBox box) -> QCoro::Task<void> {
         const LORStationery &held = drafts.stationery;
+        if (*checked) {
+            const auto follow = [](QString &draft, const std::optional<QString> &asRead, const std::optional<QString> &now) {
+                if (draft == asRead.value_or(QString()))
+                    draft = now.value_or(QString());
+            };
+            follow(sent->footerDraft, held.letterheadFooter, (*checked)->letterheadFooter);
+            follow(sent->signatoryNameDraft, held.signatoryName, (*checked)->signatoryName);
+            follow(sent->signatoryTitleDraft, held.signatoryTitle, (*checked)->signatoryTitle);
+        }
         if (target == DocumentDefaultsTarget::callSheets) {
             if (drafts.footerDraft.trimmed() != stationeryTrimmed(held.letterheadFooter)) {
                 QCoro::Task<void> footer = keepingFailure(calls.setLetterheadFooter(drafts.footerDraft), box);
@@ -208,7 +236,7 @@ QCoro::Task<void> PublishingState::saveDocumentDefaults(TenantContext context)
             co_await std::move(sender);
         }
         QCoro::Task<void> letterhead = keepingFailure(
-            calls.setLetterhead(drafts.footerDraft, drafts.signatoryNameDraft, drafts.signatoryTitleDraft), box);
+            calls.setLetterhead(sent->footerDraft, sent->signatoryNameDraft, sent->signatoryTitleDraft), box);
         co_await std::move(letterhead);
     };
     run->accepted = [target](PublishingState &store, const LORStationery &record) -> QCoro::Task<void> {

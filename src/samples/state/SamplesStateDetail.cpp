@@ -17,21 +17,6 @@ namespace {
 constexpr SamplesEditGroup kGroups[] = {SamplesEditGroup::piece, SamplesEditGroup::unit, SamplesEditGroup::brand,
                                         SamplesEditGroup::collection};
 
-qint64 revisionOf(SamplesEditGroup group, const SamplesUnitDetail &detail)
-{
-    switch (group) {
-    case SamplesEditGroup::piece:
-        return detail.pieceRevision;
-    case SamplesEditGroup::unit:
-        return detail.unitRevision;
-    case SamplesEditGroup::brand:
-        return detail.brandRevision;
-    case SamplesEditGroup::collection:
-        break;
-    }
-    return detail.collectionRevision;
-}
-
 // The group's server values copied into the shown record.
 void takeGroup(SamplesEditGroup group, SamplesUnitDetail &shown, const SamplesUnitDetail &answer)
 {
@@ -208,17 +193,14 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
         const bool pending = isOperationPending(samplesGroupKey(group, shown));
         // Refused because the record moved on: the operator was told so and
         // keeps what they typed; their next save goes over the record as it
-        // is now (its revision, and what the save sends back untyped: the
-        // piece's image and private value, the collection's exposure),
-        // instead of being refused again for the old one.
+        // is now (its revision, every field they left as read, and what the
+        // save sends back untyped: the piece's image and private value, the
+        // collection's exposure), instead of being refused again for the old
+        // one or sending a colleague's field back as it was.
         if (isDirty(group) && !pending && m_movedOnGroups.contains(group)) {
-            expectedOf(group) = revisionOf(group, *answer);
-            if (group == SamplesEditGroup::piece) {
-                m_fields.roundTripImage = answer->roundTripImagePath;
-                m_fields.roundTripPrivate = answer->roundTripInternalValue;
-            } else if (group == SamplesEditGroup::collection) {
+            m_fields.rebase(group, shown, *answer);
+            if (group == SamplesEditGroup::collection)
                 shown.exposed = answer->exposed;
-            }
         }
         if (isDirty(group) || pending)
             continue;

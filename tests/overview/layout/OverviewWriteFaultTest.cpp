@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 
+#include <memory>
+
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -80,9 +82,33 @@ protected:
         }
         FAIL() << "no world clocks on the stored layout";
     }
-    static WriteFaultRow elsewhereToo(WriteFaultRow row, OverviewWriteFaultTest &t)
+    // Whether the other console's first clock still shows Oslo on the stand-in.
+    QString otherConsolesClockLost() const
     {
-        row.anotherChange = [&t] { t.changedOnAnotherConsole(); };
+        const std::optional<OverviewLayoutDocument> stored = serverLayout();
+        if (!stored)
+            return QStringLiteral("the layout, gone from the stand-in");
+        for (const OverviewLayoutWidget &widget : stored->widgets) {
+            if (widget.type == QLatin1String("utility.worldClocks")
+                && widget.config.value(QStringLiteral("clock_1_zone")) == QStringLiteral("Europe/Oslo"))
+                return {};
+        }
+        return QStringLiteral("the first clock's zone the other console chose");
+    }
+    // A reset puts the starter layout in place of the operator's, the other
+    // console's change with it: only a reset not made leaves it to be kept.
+    static WriteFaultRow elsewhereToo(WriteFaultRow row, OverviewWriteFaultTest &t, bool replacesLayout = false)
+    {
+        auto madeBefore = std::make_shared<int>(0);
+        row.anotherChange = [&t, madeBefore, applied = row.applied] {
+            *madeBefore = applied();
+            t.changedOnAnotherConsole();
+        };
+        row.anotherChangeLost = [&t, madeBefore, applied = row.applied, replacesLayout] {
+            if (replacesLayout && applied() > *madeBefore)
+                return QString();
+            return t.otherConsolesClockLost();
+        };
         return row;
     }
 
@@ -342,7 +368,7 @@ const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaul
 {
     static const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> table{
         {"LayoutSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.saveRow(), t); }},
-        {"LayoutReset", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.resetRow(), t); }},
+        {"LayoutReset", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.resetRow(), t, true); }},
         {"ScreenDone", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.screenDoneRow(), t); }},
         // After a save kept on this computer the screen is out of edit mode:
         // an edit cancelled meanwhile undoes nothing of it and the next load
@@ -361,7 +387,7 @@ const std::vector<WriteFaultRowEntry<OverviewWriteFaultTest>> &OverviewWriteFaul
                  return t.settled();
              }), t);
          }},
-        {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.screenResetRow(), t); }},
+        {"ScreenResetConfirm", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.screenResetRow(), t, true); }},
         {"SeasonFilterSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.seasonFilterRow(), t); }},
         {"ClockSettingsSave", [](OverviewWriteFaultTest &t) { return elsewhereToo(t.clockSettingsRow(), t); }},
     };

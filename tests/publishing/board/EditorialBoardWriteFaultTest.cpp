@@ -198,6 +198,23 @@ protected:
         b.insert("revision", b.value("revision").toInteger() + 1);
         data->boards.insert(kDeskIssueA, b);
     }
+    // The chapter as the colleague named it (a chapter the write removed
+    // takes the name along).
+    QString colleaguesChapterLost()
+    {
+        for (const QJsonValue &value : data->boards.value(kDeskIssueA).value("chapters").toArray()) {
+            const QJsonObject chapter = value.toObject();
+            if (chapter.value("id").toString() == kBoardChapterTwo && chapter.value("title") != QStringLiteral("Features (colleague)"))
+                return QStringLiteral("the colleague's title of the chapter: ") + chapter.value("title").toString();
+        }
+        // And the board shows it.
+        for (const EditorialBoardChapter &chapter : board().chapters()) {
+            if (chapter.id.toString(QUuid::WithoutBraces).compare(kBoardChapterTwo, Qt::CaseInsensitive) == 0
+                && chapter.title != u"Features (colleague)")
+                return QStringLiteral("the colleague's title of the chapter, shown as ") + chapter.title;
+        }
+        return {};
+    }
     ShownOutcome shown()
     {
         // The board's own refusal of a stale placement counts as a failure shown.
@@ -220,6 +237,7 @@ protected:
         made.shown = [this] { return shown(); };
         made.takesNextWrite = [this] { return board().canWrite(); };
         made.anotherChange = [this] { colleagueRenamesChapter(); };
+        made.anotherChangeLost = [this] { return colleaguesChapterLost(); };
         return made;
     }
 

@@ -117,6 +117,7 @@ protected:
         made.shown = [this] { return saveShown(); };
         made.typed = [this] { return typedNow(); };
         made.typedText = team ? kTypedTeamName : kTypedWhileSaving;
+        made.anotherChangeLost = [this, represented] { return colleaguesSheetEditLost(represented ? liveId : draftId); };
         if (existing)
             made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
         else
@@ -169,6 +170,13 @@ protected:
             }
             if (made)
                 colleagueEditsSheet(*made);
+        };
+        made.anotherChangeLost = [this] {
+            for (const QJsonObject &row : std::as_const(documents->callSheets)) {
+                if (row.value("production_title").toString() == kSheetFaultTitle)
+                    return colleaguesSheetEditLost(QUuid::fromString(row.value("id").toString()));
+            }
+            return QString();
         };
         return made;
     }

@@ -93,6 +93,9 @@ protected:
         };
         made.typed = [this, typedInto] { return crewSheet().field(typedInto)->text(); };
         made.typedText = kSheetFaultTitle;
+        made.anotherChangeLost = [this] {
+            return colleaguesCrewEditLost(crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+        };
         if (editing)
             made.anotherChange = [this] {
                 colleagueEditsCrew(crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
@@ -110,6 +113,9 @@ protected:
         made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
         made.anotherChange = [this] {
             colleagueEditsCrew(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+        };
+        made.anotherChangeLost = [this] {
+            return colleaguesCrewEditLost(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
         };
         made.prepare = [this, kind, open] {
             prepare(liveId, [this, kind, open] {
@@ -187,6 +193,7 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
              };
              made.typedText = kCancelReason;
              made.anotherChange = [&t] { t.colleagueEditsSheet(t.liveId); };
+             made.anotherChangeLost = [&t] { return t.colleaguesSheetEditLost(t.liveId); };
              return made;
          }},
         {"AddCrewFromSheet", [](SheetT &t) { return t.crewRow(false); }},
@@ -223,6 +230,9 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
              made.shown = [&t] { return shownFromErrorText(t.store().crewError); };
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
+             made.anotherChangeLost = [&t] {
+                 return t.colleaguesCrewEditLost(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
              };
              return made;
          }},

@@ -133,6 +133,38 @@ protected:
         documents->publish();
     }
 
+    // What of those changes the stand-in no longer holds once this desk's
+    // write settled (the fault matrix's anotherChangeLost); a row gone with
+    // the write takes the change along.
+    QString colleaguesSheetEditLost(const QUuid &id)
+    {
+        for (const QJsonObject &row : documents->callSheets) {
+            if (QUuid::fromString(row.value("id").toString()) == id && row.value("general_notes") != QStringLiteral("Colleague's notes"))
+                return QStringLiteral("the colleague's general notes of the sheet: ") + row.value("general_notes").toString();
+        }
+        // The sheets list shows them.
+        const std::optional<CallSheetRead> shown = store().sheetWithId(id);
+        if (shown && shown->generalNotes.value_or(QString()) != u"Colleague's notes")
+            return QStringLiteral("the colleague's general notes of the sheet, shown as ") + shown->generalNotes.value_or(QString());
+        return {};
+    }
+    QString colleaguesCrewEditLost(const QUuid &id, const QString &column, const QString &value)
+    {
+        for (const QJsonObject &row : documents->recipients) {
+            if (QUuid::fromString(row.value("id").toString()) == id && row.value(column) != value)
+                return QStringLiteral("the colleague's %1 of the crew row: %2").arg(column, row.value(column).toString());
+        }
+        // The crew list shows it.
+        for (const CallSheetRecipientRead &shown : store().crew) {
+            if (shown.id != id)
+                continue;
+            const std::optional<QString> &field = column == u"personal_note" ? shown.personalNote : shown.phoneOverride;
+            if (field.value_or(QString()) != value)
+                return QStringLiteral("the colleague's %1 of the crew row, shown as %2").arg(column, field.value_or(QString()));
+        }
+        return {};
+    }
+
     int activeCrewNamed(const QString &name) const
     {
         int count = 0;

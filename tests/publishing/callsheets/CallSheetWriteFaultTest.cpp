@@ -53,6 +53,7 @@ protected:
         };
         made.typed = [this] { return store().draft.productionTitle; };
         made.typedText = kSheetFaultTitle;
+        made.anotherChangeLost = [this, represented] { return colleaguesSheetEditLost(represented ? liveId : draftId); };
         if (existing)
             made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
         else
@@ -80,6 +81,7 @@ protected:
             },
             [this]() -> const std::optional<QString> & { return store().crewError; });
         made.anotherChange = [this] { colleagueEditsCrew(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
+        made.anotherChangeLost = [this] { return colleaguesCrewEditLost(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         return made;
     }
 
@@ -131,6 +133,7 @@ protected:
                        : ShownOutcome{};
         };
         made.anotherChange = [this] { colleagueEditsCrew(heldId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
+        made.anotherChangeLost = [this] { return colleaguesCrewEditLost(heldId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         return made;
     }
 
@@ -211,6 +214,17 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                                               {"out_source", "production"}});
                  t.documents->publish();
              };
+             // The operator's own answer may take the place of theirs whole
+             // (it is the one record both change), never half of each.
+             made.anotherChangeLost = [&t] {
+                 const QJsonObject record = t.documents->dietary.value(t.crewId.toString(QUuid::WithoutBraces).toLower());
+                 const QJsonArray chosen = record.value("out_selections").toArray();
+                 if (chosen == QJsonArray{"vegan"} && record.value("out_note") == QStringLiteral("No nuts"))
+                     return QString();
+                 if (chosen.contains(QJsonValue("vegetarian")) && !chosen.contains(QJsonValue("vegan")))
+                     return QString();
+                 return QStringLiteral("the colleague's record of the row's needs, mixed with or lost to this desk's");
+             };
              // Here the change is the dietary answer: a sheet saved without it is not this change.
              made.shown = [&t] { return t.saved ? ShownOutcome::success() : shownFromErrorText(t.store().saveError); };
              return made;
@@ -223,6 +237,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t] { return int(t.sheetRow(t.draftId)->value("status").toString() == QLatin1String("active")); },
                  [&t]() -> const std::optional<QString> & { return t.store().activateError; });
              made.anotherChange = [&t] { t.colleagueEditsSheet(t.draftId); };
+             made.anotherChangeLost = [&t] { return t.colleaguesSheetEditLost(t.draftId); };
              return made;
          }},
         {"CancelSheet",
@@ -234,6 +249,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t] { return int(t.sheetRow(t.liveId)->value("status").toString() == QLatin1String("cancelled")); },
                  [&t]() -> const std::optional<QString> & { return t.store().error; });
              made.anotherChange = [&t] { t.colleagueEditsSheet(t.liveId); };
+             made.anotherChangeLost = [&t] { return t.colleaguesSheetEditLost(t.liveId); };
              return made;
          }},
         {"SendSheet",
@@ -247,6 +263,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+             };
+             made.anotherChangeLost = [&t] {
+                 return t.colleaguesCrewEditLost(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
              };
              return made;
          }},
@@ -262,6 +281,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
+             };
+             made.anotherChangeLost = [&t] {
+                 return t.colleaguesCrewEditLost(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
              };
              return made;
          }},
@@ -303,6 +325,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.typedText = kSheetFaultTitle;
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
+             made.anotherChangeLost = [&t] {
+                 return t.colleaguesCrewEditLost(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
              };
              return made;
          }},
@@ -364,6 +389,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().crewError; });
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
+             };
+             made.anotherChangeLost = [&t] {
+                 return t.colleaguesCrewEditLost(t.crewId, QStringLiteral("phone_override"), QStringLiteral("+33 6 99 00 00 09"));
              };
              return made;
          }},

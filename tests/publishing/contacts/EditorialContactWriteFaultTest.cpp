@@ -118,6 +118,8 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialContactWriteFaultTest::rows()
              WriteFaultRow made = t.row([&t] { t.prepareFlow(kContactEntryAnn, QStringLiteral("directory")); },
                                         [&t] { return t.saveInDirectory(); }, [&t] { return t.directoryContactsMade(); });
              made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
+             made.anotherChangeLost = deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kContactEntryAnn,
+                                                     "discipline", QStringLiteral("stylist"));
              return made;
          }},
         {"UseExistingContact",
@@ -126,6 +128,8 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialContactWriteFaultTest::rows()
                                         [&t] { return t.useExisting(); },
                                         [&t] { return deskOperationsApplied(*t.data, "relink_entry"); });
              made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
+             made.anotherChangeLost = deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kContactEntryAnn,
+                                                     "discipline", QStringLiteral("stylist"));
              return made;
          }},
         {"CarryToIssue",
@@ -133,6 +137,8 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialContactWriteFaultTest::rows()
              WriteFaultRow made = t.row([&t] { t.prepareFlow(kDeskEntryBo, QStringLiteral("carry")); },
                                         [&t] { return t.carry(); }, [&t] { return t.carried(); });
              made.anotherChange = [&t] { t.colleagueChangesEntry(kDeskEntryBo); };
+             made.anotherChangeLost = deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kDeskEntryBo,
+                                                     "discipline", QStringLiteral("stylist"));
              return made;
          }},
         {"EditManual",
@@ -141,6 +147,8 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialContactWriteFaultTest::rows()
                                         [&t] { return t.editManual(); },
                                         [&t] { return deskOperationsApplied(*t.data, "edit_manual"); });
              made.anotherChange = [&t] { t.colleagueChangesEntry(kContactEntryAnn); };
+             made.anotherChangeLost = deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kContactEntryAnn,
+                                                     "discipline", QStringLiteral("stylist"));
              made.typed = [&t] { return t.flow ? t.flow->draft.name : QString(); };
              made.typedText = QStringLiteral("Ann Lee");
              return made;

@@ -133,6 +133,7 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
              WriteFaultRow made = t.row([] {}, [&t] { return t.archive(); },
                                         [&t] { return deskOperationsApplied(*t.data, "archive_issue"); });
              made.anotherChange = [&t] { t.colleagueRenamesIssueA(); };
+             made.anotherChangeLost = deskRowChangeLost(t.data->issues, kDeskIssueA, "name", QStringLiteral("Issue A (colleague)"));
              return made;
          }},
         {"ChooseRole",
@@ -140,6 +141,9 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
              WriteFaultRow made = t.row([] {}, [&t] { return t.chooseRole(); },
                                         [&t] { return deskOperationsApplied(*t.data, "edit_entry"); });
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             made.anotherChangeLost =
+                 deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kDeskEntryAda,
+                                     "suggested_name", QStringLiteral("Ada (colleague)"));
              return made;
          }},
         {"RestoreIssue",
@@ -151,6 +155,7 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
                  },
                  [&t] { return t.archive(true); }, [&t] { return deskOperationsApplied(*t.data, "restore_issue"); });
              made.anotherChange = [&t] { t.colleagueRenamesIssueA(); };
+             made.anotherChangeLost = deskRowChangeLost(t.data->issues, kDeskIssueA, "name", QStringLiteral("Issue A (colleague)"));
              return made;
          }},
         {"RestoreEntry",
@@ -162,6 +167,9 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
                  },
                  [&t] { return t.restoreAda(); }, [&t] { return deskOperationsApplied(*t.data, "restore_entry"); });
              made.anotherChange = [&t] { t.colleagueChangesAda(); };
+             made.anotherChangeLost =
+                 deskEntryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->entries, kDeskEntryAda,
+                                     "suggested_name", QStringLiteral("Ada (colleague)"));
              return made;
          }},
     };

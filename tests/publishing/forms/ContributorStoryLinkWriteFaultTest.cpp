@@ -65,9 +65,13 @@ const std::vector<WriteFaultRowEntry<LinkT>> &ContributorStoryLinkWriteFaultTest
              made.applied = [&t] { return t.linksMade(); };
              made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
              // Another operator retitles the Story the person is linked to.
-             made.anotherChange = [&t] {
-                 colleagueChangesDeskRow(t.data->stories, t.desk().storyData()->stories.first().id.toString(QUuid::WithoutBraces),
-                                         "title", QStringLiteral("Retitled by a colleague"));
+             auto story = std::make_shared<QString>();
+             made.anotherChange = [&t, story] {
+                 *story = t.desk().storyData()->stories.first().id.toString(QUuid::WithoutBraces);
+                 colleagueChangesDeskRow(t.data->stories, *story, "title", QStringLiteral("Retitled by a colleague"));
+             };
+             made.anotherChangeLost = [&t, story] {
+                 return deskStoryChangeLost([&t]() -> EditorialDeskState & { return t.desk(); }, t.data->stories, *story, "title", QStringLiteral("Retitled by a colleague"))();
              };
              return made;
          }},

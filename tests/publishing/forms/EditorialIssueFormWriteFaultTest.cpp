@@ -81,6 +81,7 @@ const std::vector<WriteFaultRowEntry<IssueFormT>> &EditorialIssueFormWriteFaultT
              WriteFaultRow made = t.row(true);
              // Another operator archives the Issue being renamed.
              made.anotherChange = [&t] { colleagueChangesDeskRow(t.data->issues, kDeskIssueA, "archived", true); };
+             made.anotherChangeLost = deskRowChangeLost(t.data->issues, kDeskIssueA, "archived", true);
              return made;
          }},
     };

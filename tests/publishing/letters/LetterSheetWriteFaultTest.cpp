@@ -102,10 +102,12 @@ protected:
             return title->text() == store().composer().draft.projectTitle ? title->text() : QString();
         };
         made.typedText = kFaultTitle;
-        if (amending)
+        if (amending) {
             made.anotherChange = [this] { colleagueAmendsLetter(); };
-        else
+            made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
+        } else {
             made.makesRecordNobodyHolds = "a new letter";
+        }
         return made;
     }
 
@@ -145,6 +147,7 @@ protected:
         made.applied = std::move(applied);
         made.shown = [this] { return shownFromErrorText(store().letters().error); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
+        made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
         if (kind == LetterFilingSheet::Kind::withdraw) {
             // The reason stays in the store, and in the field, until the next opening.
             made.typed = [this] { return store().filing().revokeReason; };

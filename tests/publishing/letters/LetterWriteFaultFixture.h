@@ -77,6 +77,53 @@ protected:
         documents->publish();
     }
 
+    // What of those changes the stand-in no longer holds once the operator's
+    // write settled. An amendment sends the whole letter the operator
+    // composed, by design, so the operator's own title may take the
+    // colleague's place; the title from before both never comes back.
+    // A letter the write deleted takes the change along.
+    const QJsonObject *storedLetter() const
+    {
+        for (const QJsonObject &letter : documents->letters) {
+            if (QUuid::fromString(letter.value(QStringLiteral("id")).toString()) == letterId)
+                return &letter;
+        }
+        return nullptr;
+    }
+    QString colleaguesAmendmentLost(bool amending = false)
+    {
+        const QJsonObject *letter = storedLetter();
+        const QString title = letter ? letter->value(QStringLiteral("project_title")).toString() : QString();
+        if (letter && title != u"A colleague's title" && !(amending && title == kFaultTitle))
+            return QStringLiteral("the colleague's title of the letter, now: ") + title;
+        // The letters list shows the letter as it is stored.
+        for (const VerifyCredential &shown : store().letters().credentials) {
+            if (letter && shown.id == letterId && shown.projectTitle != title)
+                return QStringLiteral("the letter's title, shown as ") + shown.projectTitle;
+        }
+        return {};
+    }
+    QString colleaguesWithdrawalLost() const
+    {
+        const QJsonObject *letter = storedLetter();
+        if (!letter)
+            return {};
+        if (letter->value(QStringLiteral("status")).toString() != u"revoked"
+            || letter->value(QStringLiteral("revoked_at")).toString() != u"2026-12-02T10:00:00.000Z")
+            return QStringLiteral("the colleague's withdrawal of the letter, now: ")
+                + letter->value(QStringLiteral("status")).toString();
+        return {};
+    }
+    QString colleaguesLetterheadLost()
+    {
+        const QString title = documents->stationery.value(QStringLiteral("verify_signatory_title")).toString();
+        if (title != u"A colleague's title")
+            return QStringLiteral("the colleague's signatory title, now: ") + title;
+        // The defaults sheet shows it, as read back or as the check found it.
+        const QString shown = store().stationery().signatoryTitleDraft;
+        return shown == title ? QString() : QStringLiteral("the colleague's signatory title, shown as ") + shown;
+    }
+
     static LORDraft faultDraft()
     {
         LORDraft draft;

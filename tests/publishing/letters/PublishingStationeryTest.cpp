@@ -145,7 +145,12 @@ TEST_F(PublishingStationeryTest, AColleaguesDefaultsAreNoReceiptOfALostSave)
              documents->stationery.insert(QStringLiteral("verify_signatory_title"), QStringLiteral("Chief"));
              documents->publish();
          },
-         [&] { return documents->stationery.value(QStringLiteral("verify_signatory_title")) == QLatin1String("Editor"); }},
+         // The operator's footer, and the title the colleague set: the save
+         // sends again what the operator left as read as the check found it.
+         [&] {
+             return documents->stationery.value(QStringLiteral("verify_letterhead_footer")) == QLatin1String("New")
+                 && documents->stationery.value(QStringLiteral("verify_signatory_title")) == QLatin1String("Chief");
+         }},
         {"the signature, another file at its path", QStringLiteral("orvo_verify_set_signature"),
          [&] { return store->uploadSignature(context(), ours); },
          [&] {

@@ -46,10 +46,12 @@ protected:
         };
         made.typed = [this] { return store().composer().draft.projectTitle; };
         made.typedText = kFaultTitle;
-        if (amending)
+        if (amending) {
             made.anotherChange = [this] { colleagueAmendsLetter(); };
-        else
+            made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
+        } else {
             made.makesRecordNobodyHolds = "a new letter";
+        }
         return made;
     }
 
@@ -65,6 +67,7 @@ protected:
         made.applied = std::move(applied);
         made.shown = [error] { return shownFromErrorText(error()); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
+        made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
         return made;
     }
 
@@ -91,6 +94,7 @@ protected:
         made.shown = [this] { return shownFromErrorText(store().composer().pdfError); };
         made.network = [] { return publishing_calls::documentsNetwork(); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
+        made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
         return made;
     }
 
@@ -172,6 +176,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
              made.anotherChange = [&t] { t.colleagueWithdrawsLetter(); };
+             made.anotherChangeLost = [&t] { return t.colleaguesWithdrawalLost(); };
              made.shown = [&t] {
                  const std::optional<QString> &error = t.store().delivery().sendError;
                  if (error && *error == QLatin1String(PublishingState::kSendUnclearText))
@@ -193,6 +198,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              made.typed = [&t] { return t.store().stationery().footerDraft; };
              made.typedText = kFaultTitle;
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.anotherChangeLost = [&t] { return t.colleaguesLetterheadLost(); };
              made.checkRead = stationeryRead();
              return made;
          }},
@@ -204,6 +210,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isString()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.anotherChangeLost = [&t] { return t.colleaguesLetterheadLost(); };
              made.checkRead = stationeryRead();
              return made;
          }},
@@ -219,6 +226,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t] { return int(t.documents->stationery.value("verify_signature_path").isNull()); },
                  [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
              made.anotherChange = [&t] { t.colleagueEditsLetterhead(); };
+             made.anotherChangeLost = [&t] { return t.colleaguesLetterheadLost(); };
              made.checkRead = stationeryRead();
              return made;
          }},

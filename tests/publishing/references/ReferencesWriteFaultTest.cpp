@@ -61,7 +61,62 @@ public:
         rows.replace(0, row);
         story.insert(QLatin1String(key), rows);
         assets->stories.insert(storyText(), story);
+        theirsUnder = QLatin1String(key);
+        theirs = row;
     }
+    // What of that edit the stand-in no longer holds once the operator's
+    // write settled: a record written back from an older copy (its revision
+    // behind the colleague's) or a field of theirs undone; `mine` is the
+    // operator's own name of it, which may take theirs' place. A record the
+    // write removed takes the edit along.
+    QString colleagueEditLost(const QString &mine = {}) const
+    {
+        if (theirs.isEmpty())
+            return {};
+        for (const QJsonValue &value : storyRows(theirsUnder.toLatin1().constData())) {
+            const QJsonObject now = value.toObject();
+            if (now.value(QStringLiteral("id")) != theirs.value(QStringLiteral("id")))
+                continue;
+            if (now.value(QStringLiteral("revision")).toInteger() < theirs.value(QStringLiteral("revision")).toInteger())
+                return QStringLiteral("the colleague's revision of the record, written back from an older copy");
+            for (auto it = theirs.constBegin(); it != theirs.constEnd(); ++it) {
+                if (it.key() == u"revision" || now.value(it.key()) == it.value())
+                    continue;
+                if (it.key() == u"name" && !mine.isEmpty() && now.value(it.key()).toString() == mine)
+                    continue;
+                if (it.key() != u"name")
+                    continue; // what the operator's own change sets (a move, a detachment)
+                return QStringLiteral("the colleague's %1 of the record: %2").arg(it.key(), now.value(it.key()).toString());
+            }
+            return theirsShown(mine);
+        }
+        return {};
+    }
+    // A folder the colleague renamed shows their name in the collection (or
+    // the operator's own).
+    QString theirsShown(const QString &mine) const
+    {
+        if (theirsUnder != u"folders" || !theirs.contains(QStringLiteral("name")))
+            return {};
+        const QString name = theirs.value(QStringLiteral("name")).toString();
+        for (const EditorialAssetFolder &folder : state->folders()) {
+            if (folder.id.toString(QUuid::WithoutBraces).compare(theirs.value(QStringLiteral("id")).toString(), Qt::CaseInsensitive) == 0)
+                return folder.name == name || (!mine.isEmpty() && folder.name == mine)
+                    ? QString()
+                    : QStringLiteral("the colleague's name of the folder, shown as ") + folder.name;
+        }
+        return {};
+    }
+    bool folderShown(const QString &name) const
+    {
+        for (const EditorialAssetFolder &folder : state->folders()) {
+            if (folder.name == name)
+                return true;
+        }
+        return false;
+    }
+    QString theirsUnder;
+    QJsonObject theirs;
     void colleagueRenamesFolder()
     {
         colleagueEdits("folders", [](QJsonObject &folder) {
@@ -147,6 +202,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.applied = [&t] { return t.detached(); };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.colleagueEdits("references"); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(); };
              return row;
          }},
         {"Recover",
@@ -168,6 +224,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.applied = [&t] { return 1 - t.detached(); };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.colleagueEdits("references"); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(); };
              return row;
          }},
         {"FolderCreate",
@@ -181,6 +238,12 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.shown = [&t] { return t.shown(); };
              // Another operator's folder made in the same collection.
              row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
+             row.anotherChangeLost = [&t] {
+                 const int theirs = t.foldersNamed(QStringLiteral("Theirs"));
+                 if (theirs != 1)
+                     return QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 return t.folderShown(QStringLiteral("Theirs")) ? QString() : QStringLiteral("the colleague's folder, in the collection");
+             };
              return row;
          }},
         {"FolderRename",
@@ -201,6 +264,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.applied = [&t] { return t.foldersNamed(QStringLiteral("New")); };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.colleagueRenamesFolder(); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(QStringLiteral("New")); };
              return row;
          }},
         {"FolderDelete",
@@ -222,6 +286,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.shown = [&t] { return t.shown(); };
              // Another operator's edit of the same folder (its revision moves on).
              row.anotherChange = [&t] { t.colleagueEdits("folders"); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(); };
              return row;
          }},
         {"MoveToFolder",
@@ -244,6 +309,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.applied = [&t] { return t.firstReference().contains(QStringLiteral("folder_id")) ? 1 : 0; };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.colleagueEdits("references"); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(); };
              return row;
          }},
         {"AttachPrepare",
@@ -286,6 +352,7 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.colleagueRenamesFolder(); };
+             row.anotherChangeLost = [&t] { return t.colleagueEditLost(); };
              return row;
          }},
         {"KeptChangeContinued",
@@ -316,6 +383,12 @@ const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWrite
              row.applied = [&t] { return t.foldersNamed(QStringLiteral("Mood")); };
              row.shown = [&t] { return t.shown(); };
              row.anotherChange = [&t] { t.assets->addFolder(t.storyText(), QStringLiteral("Theirs")); };
+             row.anotherChangeLost = [&t] {
+                 const int theirs = t.foldersNamed(QStringLiteral("Theirs"));
+                 if (theirs != 1)
+                     return QStringLiteral("the colleague's folder, there %1 times").arg(theirs);
+                 return t.folderShown(QStringLiteral("Theirs")) ? QString() : QStringLiteral("the colleague's folder, in the collection");
+             };
              return row;
          }},
         {"CancelUpload",

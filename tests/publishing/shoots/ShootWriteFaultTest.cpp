@@ -46,6 +46,30 @@ public:
         }
     }
 
+    // What of colleagueEdits() the stand-in no longer holds (a shoot or day
+    // gone with the operator's write takes it along).
+    QString colleaguesEditLost(const QUuid &id = kShootsShoot)
+    {
+        const QJsonObject *stored = localbackend::procedure_kit::rowWithId(data->shoots, lowerUuidText(id));
+        if (!stored)
+            return {};
+        if (stored->value("note") != QStringLiteral("Moved by a colleague"))
+            return QStringLiteral("the colleague's note of the shoot");
+        const QJsonArray days = stored->value("days").toArray();
+        if (!days.isEmpty() && days.first().toObject().value("label") != QStringLiteral("Colleague's day"))
+            return QStringLiteral("the colleague's label of the first day");
+        // And the shoots list shows it.
+        for (const SharedShoot &shown : store->workspace()->shoots) {
+            if (shown.id != id)
+                continue;
+            if (shown.note != u"Moved by a colleague")
+                return QStringLiteral("the colleague's note of the shoot, shown as ") + shown.note;
+            if (!days.isEmpty() && !shown.days.isEmpty() && shown.days.first().label != u"Colleague's day")
+                return QStringLiteral("the colleague's label of the first day, shown as ") + shown.days.first().label;
+        }
+        return {};
+    }
+
     // The change as the operator makes it on what the store shows now.
     EditorialJSON::Object payloadNow() const
     {
@@ -111,6 +135,7 @@ public:
         made.shown = [this] { return shown(); };
         made.saysNoBody = QByteArray("false");
         made.anotherChange = [this] { colleagueEdits(); };
+        made.anotherChangeLost = [this] { return colleaguesEditLost(); };
         return made;
     }
 
@@ -161,6 +186,7 @@ const std::vector<WriteFaultRowEntry<ShootWriteFaultTest>> &ShootWriteFaultTest:
         {"Create", [](T &t) {
              WriteFaultRow made = t.row("create", {}, [](auto &f) { f.title = QStringLiteral("Dunes & sea"); }, false);
              made.anotherChange = nullptr;
+             made.anotherChangeLost = nullptr;
              made.makesRecordNobodyHolds = "a new shoot of the Story";
              return made;
          }},
@@ -196,6 +222,7 @@ const std::vector<WriteFaultRowEntry<ShootWriteFaultTest>> &ShootWriteFaultTest:
         {"Link", [](T &t) {
              WriteFaultRow made = t.row("link", {}, [](auto &f) { f.choice = kShootsLinkable; }, false);
              made.anotherChange = [&t] { t.colleagueEdits(kShootsLinkable); };
+             made.anotherChangeLost = [&t] { return t.colleaguesEditLost(kShootsLinkable); };
              return made;
          }},
         {"Unlink", [](T &t) { return t.row("unlink", {}, [](auto &) {}, false); }},

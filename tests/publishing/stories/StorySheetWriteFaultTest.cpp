@@ -56,6 +56,14 @@ protected:
             story.insert(QStringLiteral("concept"), QStringLiteral("A colleague's concept"));
             story.insert(QStringLiteral("revision"), story.value(QStringLiteral("revision")).toInteger() + 1);
         };
+        // Kept on the stand-in, and shown in the sheet once the write settled.
+        made.anotherChangeLost = [this] {
+            if (data->stories[0].value(QStringLiteral("concept")) != QStringLiteral("A colleague's concept"))
+                return QStringLiteral("the colleague's concept, on the stand-in");
+            if (!shows([](const EditorialStory &story) { return story.conceptText == u"A colleague's concept"; }))
+                return QStringLiteral("the colleague's concept, in the sheet");
+            return QString();
+        };
         return made;
     }
     // The sheet redraws from the desk: the change shows once its Story data holds it.

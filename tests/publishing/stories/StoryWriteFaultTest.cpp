@@ -72,6 +72,13 @@ protected:
     {
         made.applied = [this, action] { return deskOperationsApplied(*data, action); };
         made.anotherChange = [this, change] { (this->*change)(); };
+        if (change == &StoryWriteFaultTest::colleagueNotesStory)
+            made.anotherChangeLost = deskStoryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->stories, kDeskStory, "concept", QStringLiteral("A colleague's concept"));
+        else if (change == &StoryWriteFaultTest::colleagueNotesOutput)
+            made.anotherChangeLost = deskRowChangeLost(data->outputs, kStoriesOutput, "purpose", QStringLiteral("A colleague's purpose"));
+        else
+            made.anotherChangeLost =
+                deskRowChangeLost(data->candidates, kDeskCandidate, "consideration", QStringLiteral("Seen by a colleague"));
         return made;
     }
 

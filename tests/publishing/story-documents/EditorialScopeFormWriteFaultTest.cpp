@@ -74,6 +74,7 @@ public:
         made.anotherChange = [this] {
             colleagueChangesDeskRow(data->stories, kDeskStory, "title", QStringLiteral("Retitled by a colleague"));
         };
+        made.anotherChangeLost = deskStoryChangeLost([this]() -> EditorialDeskState & { return desk(); }, data->stories, kDeskStory, "title", QStringLiteral("Retitled by a colleague"));
         return made;
     }
 

@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QSet>
 
+#include <memory>
+#include <utility>
+
 namespace orvo::test {
 namespace {
 
@@ -116,7 +119,11 @@ protected:
         };
         row.typed = [this] { return view->replyThread()->composer()->text(); };
         row.refusal = samplesRefusal("not_found");
-        row.anotherChange = [this] { other::reply(*other::desk(standIn.backend()), request.requestId); };
+        auto theirs = std::make_shared<QUuid>();
+        row.anotherChange = [this, theirs] { *theirs = other::reply(*other::desk(standIn.backend()), request.requestId); };
+        row.anotherChangeLost = [this, theirs] {
+            return other::kept::lostReply(*other::desk(standIn.backend()), request.requestId, *theirs);
+        };
         return row;
     }
 
@@ -153,6 +160,11 @@ protected:
         row.anotherChange = [this] {
             other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
                               QStringLiteral("declined"));
+        };
+        row.anotherChangeLost = [this] {
+            const QString lost = other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
+                                                           request.lines.first().lineId, QStringLiteral("declined"));
+            return lost.isEmpty() ? decisionShownLost(QStringLiteral("declined")) : lost;
         };
         return row;
     }
@@ -220,6 +232,11 @@ protected:
             other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
                               QStringLiteral("approved"));
         };
+        row.anotherChangeLost = [this] {
+            const QString lost = other::kept::lostDecision(*other::desk(standIn.backend()), request.requestId,
+                                                           request.lines.first().lineId, QStringLiteral("approved"));
+            return lost.isEmpty() ? decisionShownLost(QStringLiteral("approved")) : lost;
+        };
         return row;
     }
 
@@ -279,12 +296,33 @@ protected:
             return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
         };
         row.refusal = samplesRefusal("revision_conflict");
-        row.anotherChange = [this] {
+        auto theirs = std::make_shared<std::pair<QUuid, QUuid>>();
+        row.anotherChange = [this, theirs] {
             const std::optional<SamplesMovementDraft> &draft = desk().movement();
-            if (draft && draft->manifestId)
+            if (draft && draft->manifestId) {
+                *theirs = {draft->loanId, *draft->manifestId};
                 other::confirmManifest(*other::desk(standIn.backend()), draft->loanId, *draft->manifestId);
+            }
+        };
+        row.anotherChangeLost = [this, theirs] {
+            if (theirs->first.isNull())
+                return QString();
+            return other::kept::lostManifest(*other::desk(standIn.backend()), theirs->first, theirs->second, std::nullopt, true);
         };
         return row;
+    }
+
+    // The request open in the view shows the first line as decided so.
+    QString decisionShownLost(const QString &decision) const
+    {
+        const auto &shown = session->samplesState().progress().value();
+        if (!shown || shown->requestId != request.requestId)
+            return {};
+        for (const SamplesRequestLine &line : shown->lines) {
+            if (line.lineId == request.lines.first().lineId && line.decision != decision)
+                return QStringLiteral("the other operator's decision of the line, shown as ") + line.decision;
+        }
+        return {};
     }
 
     std::unique_ptr<SamplesRequestsView> view;

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -117,8 +118,21 @@ protected:
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::piece)); };
         row.typed = fieldText(field);
         row.refusal = samplesRefusal("revision_conflict");
+        // The name this desk types, and the description it leaves alone:
+        // told the piece moved on, the operator may save their name over
+        // the colleague's; the description stays the colleague's.
         row.anotherChange = [this] {
             another_operator::edit(server().pieces, unit.pieceId, "name", QStringLiteral("Another operator's name"));
+            another_operator::edit(server().pieces, unit.pieceId, "description", QStringLiteral("Another operator's note"));
+        };
+        row.anotherChangeLost = [this, typed = row.typedText] {
+            using another_operator::kept::lostEdit;
+            const QString name = lostEdit(server().pieces, unit.pieceId, "name", QStringLiteral("Another operator's name"),
+                                          "the other operator's piece");
+            if (!name.isEmpty() && !lostEdit(server().pieces, unit.pieceId, "name", typed, "").isEmpty())
+                return name;
+            return lostEdit(server().pieces, unit.pieceId, "description", QStringLiteral("Another operator's note"),
+                            "the other operator's piece");
         };
         return row;
     }
@@ -174,9 +188,14 @@ protected:
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::collection)); };
         row.typed = fieldText(QStringLiteral("samplesCollectionName"));
         row.refusal = samplesRefusal("revision_conflict");
-        row.anotherChange = [this] {
-            another_operator::edit(server().collections, unit.collectionId, "lor_required",
-                        !server().collections.value(lowerUuidText(unit.collectionId)).value(QStringLiteral("lor_required")).toBool());
+        auto theirs = std::make_shared<bool>();
+        row.anotherChange = [this, theirs] {
+            *theirs = !server().collections.value(lowerUuidText(unit.collectionId)).value(QStringLiteral("lor_required")).toBool();
+            another_operator::edit(server().collections, unit.collectionId, "lor_required", *theirs);
+        };
+        row.anotherChangeLost = [this, theirs] {
+            return another_operator::kept::lostEdit(server().collections, unit.collectionId, "lor_required", *theirs,
+                                                    "the other operator's letter rule of the collection");
         };
         return row;
     }
@@ -211,9 +230,14 @@ protected:
             return shown(QStringLiteral("exposure:"));
         };
         row.refusal = samplesRefusal("revision_conflict");
-        row.anotherChange = [this] {
-            another_operator::edit(server().collections, desk().collections().first().collectionId, "name",
-                        QStringLiteral("Another season"));
+        auto theirs = std::make_shared<QUuid>();
+        row.anotherChange = [this, theirs] {
+            *theirs = desk().collections().first().collectionId;
+            another_operator::edit(server().collections, *theirs, "name", QStringLiteral("Another season"));
+        };
+        row.anotherChangeLost = [this, theirs] {
+            return another_operator::kept::lostEdit(server().collections, *theirs, "name", QStringLiteral("Another season"),
+                                                    "the other operator's name of the collection");
         };
         return row;
     }
@@ -276,6 +300,13 @@ protected:
                     another_operator::bump(brand);
                 }
             }
+        };
+        row.anotherChangeLost = [this] {
+            for (const QJsonObject &brand : std::as_const(server().brands)) {
+                if (brand.value(QStringLiteral("name")).toString() == u"Sheet Import House")
+                    return QStringLiteral("the other operator's name of the house the file made");
+            }
+            return QString();
         };
         row.shown = [this] {
             const auto &rows = static_cast<SamplesImportSheet &>(*sheet).import().rows();

@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <memory>
+
 namespace orvo::test {
 
 WriteFaultRow SamplesWriteFaultTest::editRow(SamplesEditField field, const QString &procedure, const char *typed,
@@ -15,6 +17,7 @@ WriteFaultRow SamplesWriteFaultTest::editRow(SamplesEditField field, const QStri
     row.typedText = QString::fromLatin1(typed);
     row.prepare = [this, field, text = row.typedText] {
         openFirstUnit();
+        lorRequiredAtStart = server().collections.value(lowerUuidText(unit.collectionId)).value(QStringLiteral("lor_required")).toBool();
         ASSERT_TRUE(desk().setEditText(field, text));
     };
     row.start = [this, save] { return (desk().*save)(); };
@@ -22,20 +25,59 @@ WriteFaultRow SamplesWriteFaultTest::editRow(SamplesEditField field, const QStri
     row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
     row.typed = [this, field] { return desk().editFields().text(field); };
     row.refusal = samplesRefusal("revision_conflict");
-    // Another operator edits the same record meanwhile.
+    // Another operator edits the same record meanwhile: the field this desk
+    // types and one it leaves alone. Told the record moved on, the operator
+    // may save theirs over the first (their next save goes over the record
+    // as it is now); the other stays as the colleague left it.
     row.anotherChange = [this, field] {
         const QJsonValue theirs(QStringLiteral("Another operator's text"));
         switch (samplesEditGroup(field)) {
         case SamplesEditGroup::piece:
-            return another_operator::edit(server().pieces, unit.pieceId, "name", theirs);
+            another_operator::edit(server().pieces, unit.pieceId, "name", theirs);
+            return another_operator::edit(server().pieces, unit.pieceId, "description", theirs);
         case SamplesEditGroup::unit:
-            return another_operator::edit(server().units, unit.unitId, "size", theirs);
+            another_operator::edit(server().units, unit.unitId, "size", theirs);
+            return another_operator::edit(server().units, unit.unitId, "reference", theirs);
         case SamplesEditGroup::brand:
             return another_operator::edit(server().brands, unit.brandId, "name", theirs);
         case SamplesEditGroup::collection:
             break;
         }
         another_operator::edit(server().collections, unit.collectionId, "name", theirs);
+        another_operator::edit(server().collections, unit.collectionId, "lor_required", !lorRequiredAtStart);
+    };
+    row.anotherChangeLost = [this, field, typed = row.typedText] {
+        using another_operator::kept::lostEdit;
+        const QJsonValue theirs(QStringLiteral("Another operator's text"));
+        const auto either = [&](const QHash<QString, QJsonObject> &records, const QUuid &id, const char *key) {
+            const QString lost = lostEdit(records, id, key, theirs, "the other operator's record");
+            return lost.isEmpty() || lostEdit(records, id, key, typed, "").isEmpty() ? QString() : lost;
+        };
+        // The field left alone shows as the colleague left it in the editor too.
+        const SamplesEditFields &shownFields = desk().editFields();
+        const auto shows = [](bool shown) { return shown ? QString() : QStringLiteral("the other operator's field, in the editor"); };
+        QString lost;
+        switch (samplesEditGroup(field)) {
+        case SamplesEditGroup::piece:
+            lost = either(server().pieces, unit.pieceId, "name");
+            if (lost.isEmpty())
+                lost = lostEdit(server().pieces, unit.pieceId, "description", theirs, "the other operator's piece");
+            return lost.isEmpty() ? shows(shownFields.pieceDescription == theirs.toString()) : lost;
+        case SamplesEditGroup::unit:
+            lost = either(server().units, unit.unitId, "size");
+            if (lost.isEmpty())
+                lost = lostEdit(server().units, unit.unitId, "reference", theirs, "the other operator's unit");
+            return lost.isEmpty() ? shows(shownFields.unitReference == theirs.toString()) : lost;
+        case SamplesEditGroup::brand:
+            return either(server().brands, unit.brandId, "name");
+        case SamplesEditGroup::collection:
+            break;
+        }
+        lost = either(server().collections, unit.collectionId, "name");
+        if (lost.isEmpty())
+            lost = lostEdit(server().collections, unit.collectionId, "lor_required", !lorRequiredAtStart,
+                            "the other operator's collection");
+        return lost.isEmpty() ? shows(shownFields.lorRequired == !lorRequiredAtStart) : lost;
     };
     return row;
 }
@@ -94,6 +136,10 @@ WriteFaultRow SamplesWriteFaultTest::exposureRow()
     row.anotherChange = [this] {
         another_operator::edit(server().collections, plan.first().collectionId, "name", QStringLiteral("Another season"));
     };
+    row.anotherChangeLost = [this] {
+        return another_operator::kept::lostEdit(server().collections, plan.first().collectionId, "name",
+                                                QStringLiteral("Another season"), "the other operator's name of the collection");
+    };
     return row;
 }
 
@@ -116,6 +162,10 @@ WriteFaultRow SamplesWriteFaultTest::addedUnitRow()
     // another operator describes it meanwhile.
     row.anotherChange = [this] {
         another_operator::edit(server().pieces, unit.pieceId, "description", QStringLiteral("Another operator's note"));
+    };
+    row.anotherChangeLost = [this] {
+        return another_operator::kept::lostEdit(server().pieces, unit.pieceId, "description",
+                                                QStringLiteral("Another operator's note"), "the other operator's note of the piece");
     };
     return row;
 }
@@ -150,6 +200,13 @@ WriteFaultRow SamplesWriteFaultTest::imageRow()
         file.insert(QStringLiteral("file_id"), lowerUuidText(*othersImage));
         server().files.insert(lowerUuidText(*othersImage), file);
         another_operator::edit(server().pieces, unit.pieceId, "image_file", lowerUuidText(*othersImage));
+    };
+    // The operator's own image may take the place of theirs (the one field
+    // both change); the image this desk read before never comes back.
+    row.anotherChangeLost = [this] {
+        return imageOnServer(unit.pieceId) == originalImage
+            ? QStringLiteral("the other operator's image: the piece shows the one it had before both")
+            : QString();
     };
     row.shown = [this] {
         const std::optional<SamplesNotice> &notice = desk().notice();
@@ -201,9 +258,17 @@ WriteFaultRow SamplesWriteFaultTest::inventoryOrderRow()
     };
     row.refusal = samplesRefusal("revision_conflict");
     // Another operator moves the same piece meanwhile.
-    row.anotherChange = [this] {
-        QJsonObject &piece = server().pieces[lowerUuidText(desk().orderDraft()->piece)];
+    auto theirs = std::make_shared<QUuid>();
+    row.anotherChange = [this, theirs] {
+        *theirs = desk().orderDraft()->piece;
+        QJsonObject &piece = server().pieces[lowerUuidText(*theirs)];
         piece.insert(QStringLiteral("order_revision"), piece.value(QStringLiteral("order_revision")).toInteger() + 1);
+        piece.insert(QStringLiteral("description"), QStringLiteral("Moved by another operator"));
+    };
+    row.anotherChangeLost = [this, theirs] {
+        return another_operator::kept::lostEdit(server().pieces, *theirs, "description",
+                                                QStringLiteral("Moved by another operator"),
+                                                "the other operator's note of the moved piece");
     };
     return row;
 }

@@ -189,6 +189,8 @@ protected:
     QUuid line;
     QUuid alternative;
     QUuid moved;
+    // The collection's rule of letters as the stand-in held it when the row began.
+    bool lorRequiredAtStart = false;
     QUuid movedUnit;
     QList<SamplesExposureReview> plan;
     std::optional<QUuid> originalImage;

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace orvo::test {
 
@@ -73,10 +75,9 @@ WriteFaultRow SamplesWriteFaultTest::decisionRow(const char *kind, const QString
     };
     row.refusal = samplesRefusal("revision_conflict");
     // Another operator decides the same line otherwise meanwhile.
-    row.anotherChange = [this, decided] {
-        another_operator::decideLine(server(), request, line,
-                          decided == u"approve" ? QStringLiteral("declined") : QStringLiteral("approved"));
-    };
+    const QString theirs = decided == u"approve" ? QStringLiteral("declined") : QStringLiteral("approved");
+    row.anotherChange = [this, theirs] { another_operator::decideLine(server(), request, line, theirs); };
+    row.anotherChangeLost = [this, theirs] { return another_operator::kept::lostDecision(server(), request, line, theirs); };
     return row;
 }
 
@@ -117,7 +118,9 @@ WriteFaultRow SamplesWriteFaultTest::replyRow()
         return ShownOutcome{};
     };
     row.refusal = samplesRefusal("not_found");
-    row.anotherChange = [this] { another_operator::reply(server(), request); };
+    auto theirs = std::make_shared<QUuid>();
+    row.anotherChange = [this, theirs] { *theirs = another_operator::reply(server(), request); };
+    row.anotherChangeLost = [this, theirs] { return another_operator::kept::lostReply(server(), request, *theirs); };
     return row;
 }
 
@@ -172,9 +175,25 @@ WriteFaultRow SamplesWriteFaultTest::movementRow(const QString &procedure, Movem
     row.refusal = samplesRefusal("revision_conflict");
     // Another operator's desk takes the same step on the same loan
     // meanwhile, so the loan shows what this desk's step would have made.
-    row.anotherChange = [this, hit, kind] {
+    auto theirs = std::make_shared<std::function<QString()>>();
+    row.anotherChangeLost = [theirs] { return *theirs ? (*theirs)() : QString(); };
+    row.anotherChange = [this, hit, kind, theirs] {
         const std::optional<SamplesMovementDraft> &draft = desk().movement();
         const std::optional<QUuid> manifest = draft ? draft->manifestId : std::nullopt;
+        const QUuid loan = moved;
+        const QUuid unit = movedUnit;
+        if (hit == MovementStep::opening)
+            *theirs = [this, loan] { return another_operator::kept::lostLoanNote(server(), loan); };
+        else if (hit == MovementStep::staging && manifest)
+            *theirs = [this, loan, m = *manifest, unit] {
+                return another_operator::kept::lostManifest(server(), loan, m, unit, false);
+            };
+        else if (manifest)
+            *theirs = [this, loan, m = *manifest] { return another_operator::kept::lostManifest(server(), loan, m, std::nullopt, true); };
+        else
+            *theirs = [this, loan, unit, k = kind == u"release" ? QStringLiteral("inspection_hold") : QStringLiteral("inspection_release")] {
+                return another_operator::kept::lostMovement(server(), loan, unit, k);
+            };
         // (An opening another operator made is continued by a retry, as the
         // review says; SamplesMovementTest holds that case.)
         if (hit == MovementStep::opening)

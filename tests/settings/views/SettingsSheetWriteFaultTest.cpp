@@ -212,6 +212,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              // invitation is no receipt of this one.
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), kPageTypedEmail); };
              row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
+             row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), kPageTypedEmail); };
              return row;
          }},
         {"InviteResend",
@@ -226,6 +227,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.refusal = localbackend::HttpResponse::json(400, QJsonObject{{"error", "Refused for the test."}});
              row.noReadBack = true;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteRevoke",
@@ -238,6 +240,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPagePendingInvite), {{"display_name", "Noor Ek (colleague)"}}); };
              return row;
          }},
         {"InviteDelete",
@@ -251,6 +254,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPageExpiredInvite), {{"display_name", "Ivo Lind (colleague)"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kInvites, "id", QString::fromLatin1(kPageExpiredInvite), {{"display_name", "Ivo Lind (colleague)"}}); };
              return row;
          }},
         {"MemberRemoval",
@@ -266,6 +270,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kPageOperatorMember), {{"role", "admin"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kMembers, "user_id", QString::fromLatin1(kPageOperatorMember), {{"role", "admin"}}); };
              return row;
          }},
         {"DeviceRemoval",
@@ -278,6 +283,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kPageRevokedDevice)); };
              row.shown = [&t] { return t.devicesShown(); };
              row.anotherChange = [&t] { colleague::changeRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kPageRevokedDevice), {{"display_name", "Renamed by a colleague"}}); };
+             row.anotherChangeLost = [&t] { return colleague::lostRow(t.rest(), colleague::kDevices, "device_id", QString::fromLatin1(kPageRevokedDevice), {{"display_name", "Renamed by a colleague"}}); };
              return row;
          }},
     };

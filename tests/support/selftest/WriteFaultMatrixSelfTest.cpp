@@ -113,5 +113,27 @@ TEST_F(WriteFaultMatrixSelfTest, ARowGivesAnotherOperatorsChangeOrSaysWhyNot)
     EXPECT_FALSE(skipped) << "a row with another operator's change runs the case";
 }
 
+// Once the write has settled, the other operator's change is still there:
+// a retry that sends its whole note over the colleague's is caught, a
+// change of another note left alone passes.
+TEST_F(WriteFaultMatrixSelfTest, AnotherOperatorsChangeIsStillThereOnceTheWriteSettles)
+{
+    const auto colleagueWrote = [n = notes](const QString &id) {
+        return [n, id] {
+            return n->byId.value(id) == QStringLiteral("Colleague's") ? QString() : QStringLiteral("the colleague's note");
+        };
+    };
+    WriteFaultRow over = row(true);
+    over.anotherChange = [n = notes] { n->byId.insert(QStringLiteral("n1"), QStringLiteral("Colleague's")); };
+    over.anotherChangeLost = colleagueWrote(QStringLiteral("n1"));
+    EXPECT_TRUE(says(reported(over, WriteFault::lostWhileAnotherChanges), "another operator's change is gone"));
+
+    notes->byId = {};
+    WriteFaultRow beside = row(true);
+    beside.anotherChange = [n = notes] { n->byId.insert(QStringLiteral("n2"), QStringLiteral("Colleague's")); };
+    beside.anotherChangeLost = colleagueWrote(QStringLiteral("n2"));
+    EXPECT_EQ(reported(beside, WriteFault::lostWhileAnotherChanges), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace orvo::test
