@@ -13,6 +13,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace orvo {
@@ -250,15 +251,6 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
         co_return;
     }
 
-    // A logo that cannot be read leaves the workspace without one.
-    try {
-        context.tenantLogoUrl = co_await m_tenant.tenantLogoURL(access.tenantId);
-    } catch (...) {
-        context.tenantLogoUrl.reset();
-    }
-    if (stale() || sessionUserId() != userId)
-        co_return;
-
     const bool sameWorkspace = m_workspaceUserId == userId && preserving && preserving->tenantId == access.tenantId;
     if (!(preserving && sameWorkspace && !m_workspaceIdentity.isEmpty()))
         setWorkspaceIdentity(uuidText(userId) + QLatin1Char('-') + uuidText(access.tenantId));
@@ -282,9 +274,37 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
     if (!sameWorkspace) {
         m_navigation.clearAvailability(false);
     }
+    // The logo's address (a row, then often a signed address) is not needed
+    // to draw the workspace: it is read beside the module answer and shown
+    // when it arrives; the same workspace keeps the one it showed meanwhile.
+    if (preserving && preserving->tenantId == access.tenantId)
+        context.tenantLogoUrl = preserving->tenantLogoUrl;
     m_lastReadyAnimated = animated;
     setPhase(AppPhase::ready(std::move(context)));
+    // Its own parameters, no captures: the frame outlives this statement.
+    // Members through `self`, after the lifetime and generation checks.
+    const auto loadLogo = [](QPointer<AppState> self, qint64 generation, QUuid user,
+                             QUuid tenant) -> QCoro::Task<void> {
+        // A logo that cannot be read leaves the workspace without one.
+        std::optional<QString> logo;
+        try {
+            logo = co_await self->m_tenant.tenantLogoURL(tenant);
+        } catch (...) {
+            logo.reset();
+        }
+        if (!self || self->m_accessGeneration != generation || self->sessionUserId() != user)
+            co_return;
+        const TenantContext *shown = self->m_phase.readyContext();
+        if (!shown || shown->tenantId != tenant || shown->tenantLogoUrl == logo)
+            co_return;
+        TenantContext context = *shown;
+        context.tenantLogoUrl = std::move(logo);
+        self->m_lastReadyAnimated = false;
+        self->setPhase(AppPhase::ready(std::move(context)));
+    };
+    QCoro::Task<void> logo = loadLogo(QPointer<AppState>(this), token, userId, access.tenantId);
     co_await loadModuleAvailability();
+    co_await std::move(logo);
 }
 
 QCoro::Task<void> AppState::checkStandingAccess()

@@ -189,7 +189,14 @@ QCoro::Task<SessionRestoreOutcome> AuthService::restoreSession()
     const AuthStorageLocation location = authStorageLocation(m_manager.baseURL());
     AuthClient &auth = m_manager.client().auth();
 
-    const KeychainResult legacyRemoval = co_await m_keychain.remove(legacyService(), legacyAccount());
+    // The legacy item is another record, never read: its removal runs beside
+    // the probe, and both are answered before either answer is used. The
+    // probe's answer is the client's first read too (one read, not two).
+    const quint64 epoch = auth.storeEpoch();
+    QCoro::Task<KeychainResult> removing = m_keychain.remove(legacyService(), legacyAccount());
+    QCoro::Task<KeychainResult> reading = m_keychain.read(location.service, location.account);
+    const KeychainResult legacyRemoval = co_await std::move(removing);
+    const KeychainResult read = co_await std::move(reading);
     if (!self)
         co_return SessionRestoreOutcome::signedOut;
     const KeychainProbe legacy = deletionOf(legacyRemoval);
@@ -199,9 +206,6 @@ QCoro::Task<SessionRestoreOutcome> AuthService::restoreSession()
         co_return SessionRestoreOutcome::storageFailure;
     }
 
-    const KeychainResult read = co_await m_keychain.read(location.service, location.account);
-    if (!self)
-        co_return SessionRestoreOutcome::signedOut;
     const KeychainProbe saved = probeOf(read);
     switch (saved.kind) {
     case KeychainProbe::Kind::failed:
@@ -217,6 +221,8 @@ QCoro::Task<SessionRestoreOutcome> AuthService::restoreSession()
         publishStorageFailure(std::nullopt);
         break;
     }
+    if (auth.options().storage.service == location.service && auth.options().storage.account == location.account)
+        auth.adoptStoredItem(read, epoch);
 
     ConfirmAttempt attempt = co_await confirmWith(&auth);
     if (!self)

@@ -197,6 +197,28 @@ TEST_F(AuthServiceRestoreTest, LegacyItemIsDeletedAtEveryRestoreAndSignOut)
     EXPECT_EQ(await(auth.restoreSession(), kAuthFinishes), SessionRestoreOutcome::signedOut);
 }
 
+// The legacy removal and the saved item's read answer together; a failed
+// removal still ends the restore before the saved session is held or used.
+TEST_F(AuthServiceRestoreTest, FailedLegacyRemovalIsAStorageFailureThatHoldsNothingUntilTheNextRestore)
+{
+    signedInBefore();
+    const QByteArray saved = storedSession().value_or(QByteArray());
+    AuthService &service = start();
+    backend->clearRequests();
+    keychain.failNextRemovals(1);
+    EXPECT_EQ(await(service.restoreSession(), kAuthFinishes), SessionRestoreOutcome::storageFailure);
+    EXPECT_EQ(service.storageFailure(), keychainFailureText());
+    EXPECT_EQ(service.currentSession(), std::nullopt);
+    EXPECT_TRUE(authClient().accessToken().isEmpty()) << "the saved session is not held yet";
+    EXPECT_TRUE(backend->requests().isEmpty());
+    EXPECT_EQ(storedSession(), saved);
+
+    EXPECT_EQ(await(service.restoreSession(), kAuthFinishes), SessionRestoreOutcome::restored);
+    EXPECT_EQ(service.storageFailure(), std::nullopt);
+    EXPECT_EQ(service.currentSession()->accessToken, authClient().accessToken());
+    EXPECT_EQ(guardState(), TovelBackendSessionState::active);
+}
+
 TEST_F(AuthServiceRestoreTest, SignOutClearsTheSessionEvenWhenTheBackendIsAway)
 {
     signedInBefore();

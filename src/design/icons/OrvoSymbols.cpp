@@ -248,9 +248,13 @@ void setTintedSymbol(QLabel *label, const QString &symbol, int side, DynamicColo
 void ensureSymbolTheme()
 {
     static const bool done = [] {
-        // The offscreen platform and bare window managers set no theme; the
-        // Debian Breeze package is then the one the catalogue was made for.
-        if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("configure"))) {
+        // The offscreen platform and bare window managers set no theme (or
+        // only hicolor, the base of every theme, which holds application icons
+        // alone); the Debian Breeze package is then the one the catalogue was
+        // made for. hicolor is not probed here: changing the search path below
+        // throws away what Qt read, so it is read once, under the full path.
+        const QString theme = QIcon::themeName();
+        if (theme.isEmpty() || theme == QLatin1String("hicolor") || !QIcon::hasThemeIcon(QStringLiteral("configure"))) {
             // Without a platform theme Qt searches only its resources.
             QStringList paths = QIcon::themeSearchPaths();
             for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))

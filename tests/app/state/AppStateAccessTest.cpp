@@ -37,7 +37,9 @@ TEST_F(Access, SignInResolvesAndOpensTheWorkspace)
     await(s.bootstrap(), kAuthFinishes);
     signInAndOpen();
 
-    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::unauthenticated, Kind::resolvingTenant, Kind::ready}));
+    // Ready again once the demo workspace's logo is read (it is not waited for).
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::unauthenticated, Kind::resolvingTenant, Kind::ready,
+                                   Kind::ready}));
     const TenantContext *context = s.phase().readyContext();
     ASSERT_TRUE(context);
     EXPECT_EQ(context->tenantId, tenantId());
@@ -64,7 +66,7 @@ TEST_F(Access, ColdStartWithSavedSignInOpensTheWorkspace)
     AppState &second = newState();
     phases.clear();
     await(second.bootstrap(), kAuthFinishes);
-    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready}));
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready, Kind::ready}));
 }
 
 TEST_F(Access, GatesOfTheAccessDecision)
@@ -221,6 +223,48 @@ TEST_F(Access, UnreadableLogoOpensWithoutOne)
     signInAndOpen();
     ASSERT_TRUE(s.phase().isReady());
     EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, std::nullopt);
+}
+
+// The workspace opens before its logo's address is answered and shows the logo
+// when it arrives; a new decision meanwhile keeps that answer off it, and the
+// same workspace opened again keeps the logo it showed until the new one.
+TEST_F(Access, LogoArrivesAfterTheWorkspaceOpens)
+{
+    const auto setLogo = [this](const QString &address) {
+        standIn.rest().setTable("orvo_tenants",
+                                QJsonArray{QJsonObject{{"id", uuidText(tenantId())}, {"logo_url", address}}},
+                                localbackend::RestService::TableSpec{
+                                    {{"id", localbackend::ColumnType::Uuid}, {"logo_url"}}, std::nullopt});
+    };
+    const auto holdLogo = [this] {
+        backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants")),
+                          localbackend::Fault::suspend());
+    };
+    const QString first = QStringLiteral("https://cdn.example.com/first.png");
+    AppState &s = newState();
+    setLogo(first);
+    signIn(auth());
+
+    holdLogo();
+    auto opening = s.resolveAccess(std::nullopt, false);
+    ASSERT_TRUE(waitForSuspended());
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, std::nullopt);
+    backend->releaseSuspended();
+    await(std::move(opening), kAuthFinishes);
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, first);
+
+    setLogo(QStringLiteral("https://cdn.example.com/second.png"));
+    holdLogo();
+    auto again = s.resolveAccess(*s.phase().readyContext(), false);
+    ASSERT_TRUE(waitForSuspended());
+    EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, first);
+    AppStateTestAccess::advanceGeneration(s);
+    backend->releaseSuspended();
+    await(std::move(again), kAuthFinishes);
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, first) << "a logo read for an older decision";
 }
 
 TEST_F(Access, StaleResolutionChangesNothing)

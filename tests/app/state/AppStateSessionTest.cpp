@@ -208,7 +208,8 @@ TEST_F(Session, RetryRestartsOrRevalidates)
     AppStateTestAccess::setPhase(s, AppPhase::error(QStringLiteral("boom")));
     phases.clear();
     await(s.retryConnection(), kAuthFinishes);
-    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready}));
+    // Ready again once the demo workspace's logo is read (it is not waited for).
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready, Kind::ready}));
 
     phases.clear();
     const qsizetype before = callsOf(kResolve);

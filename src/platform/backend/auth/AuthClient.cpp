@@ -155,7 +155,18 @@ QCoro::Task<void> AuthClient::readStore()
         diagnostic(kAuthArea, QStringLiteral("the saved session could not be read from the keychain: %1").arg(result.errorText));
         throw AuthStorageError(result.errorText);
     }
+    holdStored(result);
+}
 
+void AuthClient::adoptStoredItem(const KeychainResult &result, quint64 epoch)
+{
+    if (m_loaded || m_epoch != epoch || result.isUnavailable())
+        return;
+    holdStored(result);
+}
+
+void AuthClient::holdStored(const KeychainResult &result)
+{
     std::optional<AuthSession> stored;
     if (result.isSuccess()) {
         try {

@@ -22,6 +22,7 @@
 namespace orvo {
 
 class KeychainStore;
+struct KeychainResult;
 
 // The keychain service the auth client keeps its items under unless told
 // otherwise: "orvo-tovel.auth".
@@ -128,6 +129,14 @@ public:
     // refresh. Throws AuthStorageError when the keychain cannot be read.
     QCoro::Task<AuthSession> session();
 
+    // A saved-session item read by the caller at the client's storage
+    // location (take storeEpoch() before reading): held as the client's own
+    // first read would hold it, so the keychain is not read twice. Ignored
+    // once the client read or a sign-in or sign-out decided since `epoch`, or
+    // when the keychain could not answer (the client's own read tries again).
+    quint64 storeEpoch() const noexcept { return m_epoch; }
+    void adoptStoredItem(const KeychainResult &result, quint64 epoch);
+
     // The saved session without any network check (the keychain is read on
     // first use). Throws AuthStorageError.
     QCoro::Task<std::optional<AuthSession>> savedSession();
@@ -195,6 +204,7 @@ private:
                                std::optional<QJsonObject> body, const QString &bearer) const;
     QCoro::Task<void> ensureLoaded();
     QCoro::Task<void> readStore();
+    void holdStored(const KeychainResult &result);
     QCoro::Task<void> save(AuthSession session);
     QCoro::Task<AuthSession> signInWith(BackendRequest request);
     QCoro::Task<AuthSession> refreshOnce();
