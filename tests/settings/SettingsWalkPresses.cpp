@@ -446,6 +446,20 @@ int SettingsWalkStore::storedLike(QSize size, QRgb mark) const
 QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
 {
     const std::optional<SettingsSubarea> page = m_screen->left().page;
+    // The operator leaves by the sidebar's row: while the workspace's modules
+    // could not be read, the shell offers none but Settings (and says so on
+    // the module host once there); the operator stays on the page.
+    QCoreApplication::processEvents();
+    AppState &app = m_session.appState();
+    const auto *row = m_screen->window()->findChild<QAbstractButton *>(QStringLiteral("row:publishing"));
+    const bool offered = row && row->isVisibleTo(m_screen->window()) && row->isEnabled();
+    if (!offered) {
+        m_screenFaults.expect(WalkRule::saysWhy, app.moduleAvailabilityFailed(),
+                              QStringLiteral("the sidebar offers no Publishing, though the workspace's modules were read"));
+        m_screenFaults.expect(WalkRule::shownIsTrue, !app.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)),
+                              QStringLiteral("the shell opens Publishing, and its sidebar does not offer it"));
+        co_return;
+    }
     m_screen->stage()->select(TovelModule::publishing);
     QCoreApplication::processEvents();
     m_screen->stage()->select(TovelModule::settings);

@@ -207,6 +207,21 @@ TEST_F(SettingsWalkTest, AnUploadRefusedBeforeSendingIsNoReceipt)
                                 "session:blip; op:screen-artwork"));
 }
 
+// Not a fault of the console: every read failing while the session came
+// back (a lost domain answer's check) failed the read of the workspace's
+// modules too, so the sidebar offers none but Settings until it is read
+// again; the walk still left for Publishing as if it were offered.
+TEST_F(SettingsWalkTest, NoModuleToLeaveForWhileTheModulesAreUnread)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 5090: net:AppliedThenCheckFails@revoke-invite; net:GateRecovering@remove-device; "
+                                "session:paused; session:back; net:AppliedThenCheckFails@domain-function; "
+                                "op:delete-invite; held:rename-device@wordmark-dark-record; op:screen-remove-member; "
+                                "op:invite; session:readOnly; op:delete-invite; op:email-sender; op:remove-domain; "
+                                "colleague:rename-device; op:screen-page; session:back; op:screen-leave-and-return"));
+}
+
 // An invite given to the store while the form is on screen: the form shows
 // what the operator gave it last.
 TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
