@@ -69,6 +69,18 @@ QPointer<InviteForm> SettingsWalkStore::typedInviteForm(WalkRandom &r, QString &
     email = QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
     walkTypeInto(form->emailField(), r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral(" ") : email);
     walkTypeInto(form->nameField(), walk_values::text(r, 80, true));
+    // The role, and for an operator the modules offered, as the operator
+    // picks them (drawn apart, so the step's later draws stay as they were).
+    WalkRandom picks(std::uint64_t(m_serial), 0x7e11);
+    if (picks.chance(50)) {
+        if (OrvoSegmentButton *segment = form->rolePicker()->segment(picks.below(2)))
+            segment->click();
+    }
+    for (const QString &key : grantableModuleKeys()) {
+        QAbstractButton *toggle = form->moduleToggle(key);
+        if (toggle && toggle->isVisible() && picks.chance(25))
+            toggle->click();
+    }
     m_screen->noteTyping();
     if (!form->sendButton()->isEnabled())
         return {};
