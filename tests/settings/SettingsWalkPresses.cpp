@@ -458,18 +458,27 @@ int SettingsWalkStore::storedLike(QSize size, QRgb mark) const
 QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
 {
     const std::optional<SettingsSubarea> page = m_screen->left().page;
-    // The operator leaves by the sidebar's row: while the workspace's modules
-    // could not be read, the shell offers none but Settings (and says so on
-    // the module host once there); the operator stays on the page.
+    // The operator leaves by the sidebar's row, as the shell offers it. Under
+    // the sign-in screen (or the storage panel) the shell takes no input and
+    // that screen says why; while the workspace's modules could not be read
+    // the sidebar offers none but Settings. Either way the operator stays.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AppState &app = m_session.appState();
+    const TovelSessionGate gate = app.sessionGate();
+    if (gate != TovelSessionGate::open && gate != TovelSessionGate::recovering)
+        co_return;
     const auto *row = m_screen->window()->findChild<QAbstractButton *>(QStringLiteral("row:publishing"));
-    const bool offered = row && row->isVisibleTo(m_screen->window()) && row->isEnabled();
-    if (!offered) {
+    if (!row || !row->isVisibleTo(m_screen->window())) {
         m_screenFaults.expect(WalkRule::saysWhy, app.moduleAvailabilityFailed(),
                               QStringLiteral("the sidebar offers no Publishing, though the workspace's modules were read"));
         m_screenFaults.expect(WalkRule::shownIsTrue, !app.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)),
                               QStringLiteral("the shell opens Publishing, and its sidebar does not offer it"));
+        co_return;
+    }
+    if (!row->isEnabled()) {
+        m_screenFaults.expect(WalkRule::saysWhy, !row->accessibleDescription().isEmpty(),
+                              QStringLiteral("the sidebar's Publishing row is off without saying why"));
         co_return;
     }
     m_screen->stage()->select(TovelModule::publishing);
