@@ -462,22 +462,32 @@ QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
     // the sign-in screen (or the storage panel) the shell takes no input and
     // that screen says why; while the workspace's modules could not be read
     // the sidebar offers none but Settings. Either way the operator stays.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AppState &app = m_session.appState();
     const TovelSessionGate gate = app.sessionGate();
     if (gate != TovelSessionGate::open && gate != TovelSessionGate::recovering)
         co_return;
-    const auto *row = m_screen->window()->findChild<QAbstractButton *>(QStringLiteral("row:publishing"));
-    if (!row || !row->isVisibleTo(m_screen->window())) {
+    const auto shownRow = [this]() -> QAbstractButton * {
+        // The rows are rebuilt once per burst of changes: the old ones go later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *row = m_screen->window()->findChild<QAbstractButton *>(QStringLiteral("row:publishing"));
+        return row && row->isVisibleTo(m_screen->window()) ? row : nullptr;
+    };
+    const auto opens = [&app] { return app.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)); };
+    // The first read of the workspace's modules may still be out.
+    waitUntil([&] {
+        return (app.moduleAvailability() || app.moduleAvailabilityFailed()) && (shownRow() != nullptr) == opens();
+    }, kStandInFinishes);
+    QAbstractButton *row = shownRow();
+    m_screenFaults.expect(WalkRule::shownIsTrue, (row != nullptr) == opens(),
+                          row ? QStringLiteral("the sidebar offers Publishing, and the shell refuses it")
+                              : QStringLiteral("the shell opens Publishing, and its sidebar does not offer it"));
+    if (!row) {
         m_screenFaults.expect(WalkRule::saysWhy, app.moduleAvailabilityFailed(),
                               QStringLiteral("the sidebar offers no Publishing, though the workspace's modules were read"));
-        m_screenFaults.expect(WalkRule::shownIsTrue, !app.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)),
-                              QStringLiteral("the shell opens Publishing, and its sidebar does not offer it"));
         co_return;
     }
-    if (!row->isEnabled()) {
-        m_screenFaults.expect(WalkRule::saysWhy, !row->accessibleDescription().isEmpty(),
+    if (!row->isEnabled() || !opens()) {
+        m_screenFaults.expect(WalkRule::saysWhy, row->isEnabled() || !row->accessibleDescription().isEmpty(),
                               QStringLiteral("the sidebar's Publishing row is off without saying why"));
         co_return;
     }
