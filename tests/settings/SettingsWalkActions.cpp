@@ -100,11 +100,18 @@ QCoro::Task<void> SettingsWalkStore::invite(WalkRandom &r)
                                                         : QStringLiteral("walk.%1@orvo-tovel.test").arg(++m_serial);
     const QString typed = r.chance(30) ? QStringLiteral("  ") + email + QStringLiteral("\t") : email;
     const QString name = walk_values::text(r, 80, true);
-    static const QStringList roles{QStringLiteral("member"), QStringLiteral("admin")};
+    static const QStringList roles{QStringLiteral("operator"), QStringLiteral("admin")};
     m_store.setShowInviteSheet(true);
     m_store.setInviteEmail(typed);
     m_store.setInviteName(name);
     m_store.setInviteRole(roles.at(r.below(int(roles.size()))));
+    // The modules an operator may open (an admin's are sent as none).
+    QSet<QString> modules;
+    for (const QString &key : grantableModuleKeys()) {
+        if (r.chance(40))
+            modules.insert(key);
+    }
+    m_store.setInviteModules(modules);
     m_invited.append(email);
     Outcome outcome;
     outcome.what = QStringLiteral("invite");

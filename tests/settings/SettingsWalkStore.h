@@ -7,6 +7,7 @@
 #include "settings/SettingsStateTestSupport.h"
 #include "settings/SettingsWalkScreen.h"
 #include "design/confirm/OrvoRemovalSheet.h"
+#include "design/controls/OrvoSegmentedControl.h"
 
 #include "support/OperatorPortraitRows.h"
 #include "support/SeededWalk.h"

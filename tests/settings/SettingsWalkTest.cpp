@@ -207,6 +207,28 @@ TEST_F(SettingsWalkTest, AnUploadRefusedBeforeSendingIsNoReceipt)
                                 "session:blip; op:screen-artwork"));
 }
 
+// Not a fault of the console: the walk left for Publishing where the
+// operator has no way there. Every read failing while the session came back
+// (a lost domain answer's check) failed the read of the workspace's modules
+// too, so the sidebar offers none but Settings until they are read again;
+// the sign-in screen over the shell takes no input; and the sidebar's rows
+// come a moment after the modules are read.
+TEST_F(SettingsWalkTest, TheOperatorLeavesOnlyAsTheSidebarOffers)
+{
+    for (const char *trace :
+         {"seed 5090: net:AppliedThenCheckFails@revoke-invite; net:GateRecovering@remove-device; session:paused; "
+          "session:back; net:AppliedThenCheckFails@domain-function; op:delete-invite; "
+          "held:rename-device@wordmark-dark-record; op:screen-remove-member; op:invite; session:readOnly; "
+          "op:delete-invite; op:email-sender; op:remove-domain; colleague:rename-device; op:screen-page; session:back; "
+          "op:screen-leave-and-return",
+          "seed 6023: session:signInRequired; op:screen-leave-and-return",
+          "seed 6025: session:ended; op:screen-leave-and-return", "seed 6097: op:screen-leave-and-return"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromUtf8(trace));
+    }
+}
+
 // An invite given to the store while the form is on screen: the form shows
 // what the operator gave it last.
 TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
