@@ -154,9 +154,15 @@ QCoro::Task<void> EventsState::reloadSaveTheDateIfEnabled(QUuid eventId)
 
 QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceipt)
 {
+    QCoro::Task<bool> reading = readSeatingLayout(eventId, afterReceipt);
+    co_await std::move(reading);
+}
+
+QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceipt)
+{
     auto self = QPointer<EventsState>(this);
     if (shownEventId() != eventId)
-        co_return;
+        co_return true;
     const quint64 run = startLoad(seatingLoad);
     const EventTicket asked = ticket(eventId);
     const bool firstLoad = !seatingLayout;
@@ -194,17 +200,17 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
         }
     }
     if (!self || !latestLoad(seatingLoad, run))
-        co_return;
+        co_return true;
     if (firstLoad)
         isLoadingSeating = false;
     if (!applies(asked)) {
         emit changed();
-        co_return;
+        co_return true;
     }
     if (layoutFailure) {
         const std::optional<QString> text = failureText(layoutFailure);
         if (!self)
-            co_return;
+            co_return false;
         if (text && !afterReceipt)
             seatingError = text;
     } else {
@@ -214,12 +220,13 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
         } else {
             const std::optional<QString> text = failureText(unassignedFailure);
             if (!self)
-                co_return;
+                co_return false;
             if (text && !afterReceipt)
                 seatingError = text;
         }
     }
     emit changed();
+    co_return !layoutFailure && !unassignedFailure;
 }
 
 QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterReceipt)

@@ -249,10 +249,12 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
     if (!store->rosterWrite(kind).busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)
     // Judged at rest: the write and the reads it starts (a conflict's reload) ended.
-    QCoro::Task<void> waiting =
-        untilOrHeld(m_t.standIn, [this, store, kind] { return !store->rosterWrite(kind).busy() && m_t.networkIdle(); });
+    const auto ended = [this, store, kind] {
+        return !store->rosterWrite(kind).busy() && !store->isSeatingChangeEnding() && m_t.networkIdle();
+    };
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, ended);
     co_await std::move(waiting);
-    if (store->rosterWrite(kind).busy() || !m_t.networkIdle() || generation != m_generation)
+    if (!ended() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
     const std::optional<QString> &error = store->seatingError;

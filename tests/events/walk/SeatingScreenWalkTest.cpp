@@ -118,7 +118,8 @@ bool SeatingScreenWalkStore::busy() const
         if (m_t.store->rosterWrite(kind).busy())
             return true;
     }
-    return m_t.store->isLoadingSeating || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy() || tableSavesRun();
+    return m_t.store->isLoadingSeating || m_t.store->isSeatingChangeEnding()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy() || tableSavesRun();
 }
 
 QCoro::Task<void> SeatingScreenWalkStore::settle()
@@ -236,6 +237,12 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
      "op:unassign; op:open-taken; op:reload; op:unassign; op:reload; op:escape; stale:reload@open-taken; "
      "stale:reload@escape; op:open-taken; keychain:refusing; net:RefusedWithCode@move-seat; "
      "net:AppliedThen504@seat-mail; op:unassign; inside:take-seat@seat-mail; op:assign"},
+    // Under load: the pick refused by a colleague's swap onto that seat, its
+    // line emptied while the conflict's read of the layout was on its way,
+    // read as the assign made.
+    {"ARefusedAssignSaysSoWhileTheLayoutIsRead",
+     "seed 17: op:select-table; keychain:ok; op:assign; op:turn; net:LostThenCheckFails@unassign-seat; keychain:ok; "
+     "net:LostThenCheckFails@unassign-seat; stale:reload@escape; op:open-seat; colleague:swap; op:pick-guest"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
