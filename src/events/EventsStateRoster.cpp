@@ -172,6 +172,12 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
     // own outcome cleared it, and a later press's failure stays.
     if (!afterReceipt)
         seatingError.reset();
+    // A seating press begun while the read is out owns the line: the read's
+    // failure says nothing over that press's word.
+    const quint64 linePressAtStart = linePress(&EventsState::seatingError);
+    const auto mayWriteLine = [this, afterReceipt, linePressAtStart] {
+        return !afterReceipt && linePress(&EventsState::seatingError) == linePressAtStart;
+    };
     emit changed();
     const EventsService calls = service();
     CancelToken unassignedToken;
@@ -211,7 +217,7 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
         const std::optional<QString> text = failureText(layoutFailure);
         if (!self)
             co_return false;
-        if (text && !afterReceipt)
+        if (text && mayWriteLine())
             seatingError = text;
     } else {
         seatingLayout = std::move(*layout);
@@ -221,7 +227,7 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
             const std::optional<QString> text = failureText(unassignedFailure);
             if (!self)
                 co_return false;
-            if (text && !afterReceipt)
+            if (text && mayWriteLine())
                 seatingError = text;
         }
     }

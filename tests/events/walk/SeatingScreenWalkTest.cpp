@@ -243,6 +243,16 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
     {"ARefusedAssignSaysSoWhileTheLayoutIsRead",
      "seed 17: op:select-table; keychain:ok; op:assign; op:turn; net:LostThenCheckFails@unassign-seat; keychain:ok; "
      "net:LostThenCheckFails@unassign-seat; stale:reload@escape; op:open-seat; colleague:swap; op:pick-guest"},
+    // An assign whose reads after the receipt failed ended only after a
+    // later quarter turn was refused: the turn's conflict on the shared line
+    // was read as the assign's word.
+    {"AnOlderSeatPressIsNotJudgedByANewerTablePress",
+     "seed 111: net:AppliedThenDropped@end-seats; op:reload; op:turn; net:AppliedThenCheckFails@unassign-seat; stale:reload@assign; net:AppliedThenTimedOut@unassign-seat; op:select-table; keychain:ok; op:select-table; net:AppliedThenReadFails@assign-seat; net:release; keychain:ok; colleague:end-seats; keychain:failsAfterReceipt/read; op:open-seat; held:unseat@seat-mail; op:end-seats; op:end-seats; colleague:turn-table; inside:unseat@seating; net:GateRecovering@seat-mail; op:escape; op:assign; held:unseat@end-seats; net:AppliedThen504@move-seat; op:turn"},
+    // A read of the layout pressed before a quarter turn failed after the
+    // turn was made: its failure took the line the turn then owned.
+    {"AnOlderReadSaysNothingOverANewerPress",
+     "seed 169: op:assign; stale:reload@select-table; op:reload; op:select-table; op:assign; op:escape; "
+     "keychain:failsAfterReceipt/remove; net:GateRecovering@seat-mail; stale:reload@assign; op:escape; op:turn; op:reload"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
