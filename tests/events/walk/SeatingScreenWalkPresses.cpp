@@ -273,6 +273,8 @@ QCoro::Task<void> SeatingScreenWalkStore::reload()
     const int before = view->canvas()->horizontalScrollBar()->value();
     const QString read = QString::fromLatin1(EventsService::kSeatingLayoutProcedure);
     const qsizetype reads = m_t.standIn.callsOf(read).size();
+    // The read writes the line too (it clears it, and says its failure).
+    ++m_generation;
     if (!press(shown(view, QStringLiteral("seatingRefresh"))))
         co_return;
     QCoro::Task<void> waiting = m_t.untilAnswered(read, reads);
