@@ -242,6 +242,9 @@ public:
     QList<UnassignedGuest> unassignedGuests;
     bool isLoadingSeating = false;
     std::optional<QString> seatingError;
+    // A seating change that did not take or ended unclear is still reading
+    // the layout again: what the editor draws is not the backend's yet.
+    bool isSeatingChangeEnding() const { return m_seatingChangesEnding > 0; }
     bool showCreateElementSheet = false;
     bool showAssignSeatSheet = false;
     std::optional<SeatingSeat> selectedSeatForAssign;
@@ -380,6 +383,9 @@ public:
     // decided the write).
     QCoro::Task<void> loadSaveTheDate(QUuid eventId, bool afterReceipt = false);
     QCoro::Task<void> loadSeatingLayout(QUuid eventId, bool afterReceipt = false);
+    // The same, answering false when the layout or its unseated guests could
+    // not be read (a read a newer one replaced counts as read).
+    QCoro::Task<bool> readSeatingLayout(QUuid eventId, bool afterReceipt);
     QCoro::Task<void> loadGuestListShares(QUuid eventId, bool afterReceipt = false);
     // Writes the roster to the read cache when every part belongs to the event.
     void saveRosterSnapshot(QUuid eventId);
@@ -604,7 +610,7 @@ private:
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
     // A seat change, settled by the layout read back when its answer is lost
-    // (`shows`: the read layout holds it); the layout reloads once applied.
+    // (`shows`: the read layout holds it); the layout reloads however it ended.
     QCoro::Task<bool> changeSeat(RosterWrite kind, QUuid eventId, QString key, Call<void> call,
                                  std::function<bool(const std::optional<SeatingLayout> &)> shows);
     bool applies(const EventTicket &ticket) const;
@@ -795,15 +801,22 @@ private:
     QCoro::Task<WriteResult<T>> runRosterWrite(RosterWrite kind, QUuid eventId,
                                                std::optional<QString> EventsState::*error, Write<T> write,
                                                quint64 press = 0);
-    // runRosterWrite for the seating: its failure in `seatingError`, and a
-    // refusal because the layout changed meanwhile reloads the layout and
-    // says so, both only while no later seating press has begun (`press`,
+    // runRosterWrite for the seating: its failure in `seatingError`; a
+    // refusal or an unclear end reads the layout again with the line kept,
+    // and a refusal because the layout changed meanwhile says so once read,
+    // both only while no later seating press has begun (`press`,
     // when given, is set to this one's, for what the caller writes after).
     template <typename T>
     QCoro::Task<WriteResult<T>> runSeatingWrite(RosterWrite kind, QUuid eventId, Write<T> write,
                                                 quint64 *press = nullptr);
-    // After a lock or publish left unclear: the layout read again.
-    QCoro::Task<void> reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId);
+    // A lock, publish or unpublish through runSeatingWrite, its lost answer
+    // checked by `holds` on the layout read back; `shownAtOnce` (the lock's
+    // switch) moves once the marks as shown are taken. True once applied.
+    QCoro::Task<bool> runSeatingMark(RosterWrite kind, QUuid eventId, Write<void> write,
+                                     std::function<bool(const std::optional<SeatingLayout> &)> holds,
+                                     std::function<void()> shownAtOnce = {});
+    // Seating changes whose layout read after a refusal or an unclear end is out.
+    int m_seatingChangesEnding = 0;
     // How many companions of that name a guest had when its "+1" was first
     // sent, by the write's key, until the write is settled.
     QHash<QString, qsizetype> m_companionsBefore;

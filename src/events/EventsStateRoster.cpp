@@ -154,9 +154,15 @@ QCoro::Task<void> EventsState::reloadSaveTheDateIfEnabled(QUuid eventId)
 
 QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceipt)
 {
+    QCoro::Task<bool> reading = readSeatingLayout(eventId, afterReceipt);
+    co_await std::move(reading);
+}
+
+QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceipt)
+{
     auto self = QPointer<EventsState>(this);
     if (shownEventId() != eventId)
-        co_return;
+        co_return true;
     const quint64 run = startLoad(seatingLoad);
     const EventTicket asked = ticket(eventId);
     const bool firstLoad = !seatingLayout;
@@ -166,6 +172,12 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
     // own outcome cleared it, and a later press's failure stays.
     if (!afterReceipt)
         seatingError.reset();
+    // A seating press begun while the read is out owns the line: the read's
+    // failure says nothing over that press's word.
+    const quint64 linePressAtStart = linePress(&EventsState::seatingError);
+    const auto mayWriteLine = [this, afterReceipt, linePressAtStart] {
+        return !afterReceipt && linePress(&EventsState::seatingError) == linePressAtStart;
+    };
     emit changed();
     const EventsService calls = service();
     CancelToken unassignedToken;
@@ -194,18 +206,18 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
         }
     }
     if (!self || !latestLoad(seatingLoad, run))
-        co_return;
+        co_return true;
     if (firstLoad)
         isLoadingSeating = false;
     if (!applies(asked)) {
         emit changed();
-        co_return;
+        co_return true;
     }
     if (layoutFailure) {
         const std::optional<QString> text = failureText(layoutFailure);
         if (!self)
-            co_return;
-        if (text && !afterReceipt)
+            co_return false;
+        if (text && mayWriteLine())
             seatingError = text;
     } else {
         seatingLayout = std::move(*layout);
@@ -214,12 +226,13 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceip
         } else {
             const std::optional<QString> text = failureText(unassignedFailure);
             if (!self)
-                co_return;
-            if (text && !afterReceipt)
+                co_return false;
+            if (text && mayWriteLine())
                 seatingError = text;
         }
     }
     emit changed();
+    co_return !layoutFailure && !unassignedFailure;
 }
 
 QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterReceipt)

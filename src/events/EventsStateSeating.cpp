@@ -1,6 +1,7 @@
 // Seating changes through the store: elements, layouts and seats. Each
 // change runs through runSeatingWrite: one call, the layout read back when
-// its answer is lost, then the layout reloaded.
+// its answer is lost, then the layout reloaded (also after a refusal or an
+// unclear end, so the editor draws what the backend holds).
 #include "events/EventsState.h"
 #include "events/EventsStateRosterWrite.h"
 
@@ -202,17 +203,22 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runSeatingWrite(RosterWrit
     QCoro::Task<WriteResult<T>> running =
         runRosterWrite(kind, eventId, &EventsState::seatingError, std::move(write), press);
     WriteResult<T> result = co_await std::move(running);
-    if (self && result.landed && isSeatingConflict(result.outcome)) {
-        // Someone else's change: the layout as it is now, then the sentence
-        // (the reload clears the error it starts with); after a later press
-        // began, the layout alone.
-        QCoro::Task<void> reload = loadSeatingLayout(eventId, !ownsLine(&EventsState::seatingError, press));
-        co_await std::move(reload);
-        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
-            // A reload that failed left its own line: the layout shown is not the latest.
-            seatingError = QString::fromUtf8(seatingError ? kSeatingConflictUnreadText : kSeatingConflictText);
-            emit changed();
+    if (self && result.landed && !result.outcome.isApplied()) {
+        // Not made, or unclear: the layout as the backend holds it now (a
+        // colleague's change may be why, or the change may have been made),
+        // while the line goes on saying what became of this press.
+        ++m_seatingChangesEnding;
+        QCoro::Task<bool> reading = readSeatingLayout(eventId, true);
+        const bool read = co_await std::move(reading);
+        if (!self)
+            co_return result;
+        --m_seatingChangesEnding;
+        if (isSeatingConflict(result.outcome) && shownEventId() == eventId
+            && ownsLine(&EventsState::seatingError, press)) {
+            // Said once the layout is read: whether the one shown is the latest.
+            seatingError = QString::fromUtf8(read ? kSeatingConflictText : kSeatingConflictUnreadText);
         }
+        emit changed();
     }
     co_return result;
 }
@@ -282,15 +288,7 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     if (!result.outcome.isUnsettled())
         m_seatingCreatesBefore.remove(key);
     if (!result.outcome.isApplied()) {
-        // It may have been made: the layout shows what the backend holds.
-        if (result.outcome.isUnsettled()) {
-            QCoro::Task<void> reload = loadSeatingLayout(eventId);
-            co_await std::move(reload);
-            if (!self)
-                co_return false;
-            if (ownsLine(&EventsState::seatingError, press))
-                seatingError = seatingOutcomeText(result.outcome);
-        }
+        // runSeatingWrite read the layout again: it shows what the backend holds.
         isCreatingSeatingElement = false;
         emit changed();
         co_return false;
@@ -422,22 +420,8 @@ QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QStri
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
-    auto self = QPointer<EventsState>(this);
-    quint64 press = 0;
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write), &press);
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
-    if (self && result.landed && result.outcome.kind() == WriteOutcome::Kind::refused
-        && !isSeatingConflict(result.outcome) && ownsLine(&EventsState::seatingError, press)) {
-        // A seat change not made: the seats as the backend holds them now (a
-        // colleague's seating may be why), then the sentence the reload cleared.
-        const QString text = seatingOutcomeText(result.outcome);
-        QCoro::Task<void> reload = loadSeatingLayout(eventId);
-        co_await std::move(reload);
-        if (self && shownEventId() == eventId && ownsLine(&EventsState::seatingError, press)) {
-            seatingError = text;
-            emit changed();
-        }
-    }
     co_return result.outcome.isApplied();
 }
 

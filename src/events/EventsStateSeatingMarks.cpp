@@ -1,6 +1,6 @@
 // The seating layout's marks through the store: its lock, publishing and
-// unpublishing. A mark's lost answer is checked on the layout read back,
-// and an unclear one reads the layout again.
+// unpublishing, each run by runSeatingMark. A mark's lost answer is checked
+// on the layout read back; an unclear one reads the layout again.
 #include "events/EventsState.h"
 
 #include "events/roster/RosterReadBack.h"
@@ -68,44 +68,44 @@ QCoro::Task<void> seatingMarkNothingToDo()
 
 using namespace events_state_seating_marks;
 
-QCoro::Task<void> EventsState::reloadAfterUnclearMark(bool landed, WriteOutcome outcome, QUuid eventId)
+QCoro::Task<bool> EventsState::runSeatingMark(RosterWrite kind, QUuid eventId, Write<void> write,
+                                             std::function<bool(const std::optional<SeatingLayout> &)> holds,
+                                             std::function<void()> shownAtOnce)
 {
-    // The layout as it is now (the line keeps its word): a press again
+    // The marks as she saw them, before the press shows its own.
+    checkSeatingMark(write, service(), eventId, seatingMarksSeen(*this, eventId), std::move(holds));
+    if (shownAtOnce) {
+        shownAtOnce();
+        emit changed();
+    }
+    // An unclear end reads the layout again (runSeatingWrite): a press again
     // starts from what the backend holds.
-    if (!landed || outcome.kind() != WriteOutcome::Kind::unclear)
-        co_return;
-    QCoro::Task<void> reload = loadSeatingLayout(eventId, true);
-    co_await std::move(reload);
+    QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
 {
     if (!seatingLayout || shownEventId() != eventId)
         co_return;
-    auto self = QPointer<EventsState>(this);
-    const SeatingMarksSeen seen = seatingMarksSeen(*this, eventId);
     const bool before = seatingLayout->isLocked.value_or(false);
     const bool locked = !before;
-    seatingLayout->isLocked = locked;
-    emit changed();
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId, locked](CancelToken token) { return calls.lockLayout(eventId, locked, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seen, [locked](const std::optional<SeatingLayout> &layout) {
-        return layout && layout->isLocked.value_or(false) == locked;
-    });
     write.key = QStringLiteral("lock:") + uuidText(eventId) + (locked ? QStringLiteral(":on") : QStringLiteral(":off"));
     // The switch goes back to the value it had when the change did not take.
     write.shown = [this, before](const WriteOutcome &outcome) {
         if (!outcome.isApplied() && outcome.kind() != WriteOutcome::Kind::checking && seatingLayout)
             seatingLayout->isLocked = before;
     };
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::seatingLock, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
+    QCoro::Task<bool> running = runSeatingMark(RosterWrite::seatingLock, eventId, std::move(write),
+                                               [locked](const std::optional<SeatingLayout> &layout) {
+                                                   return layout && layout->isLocked.value_or(false) == locked;
+                                               },
+                                               [this, locked] { seatingLayout->isLocked = locked; });
+    co_await std::move(running);
 }
 
 QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
@@ -114,9 +114,6 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId](CancelToken token) { return calls.publishSeating(eventId, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
-        return layout && layout->publishedAt.has_value();
-    });
     write.key = QStringLiteral("publish:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
@@ -133,14 +130,12 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
                 state->runDetached(std::move(mails));
         }(self, eventId);
     };
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::publishSeating, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
-    co_return result.outcome.isApplied();
+    QCoro::Task<bool> running = runSeatingMark(RosterWrite::publishSeating, eventId, std::move(write),
+                                               [](const std::optional<SeatingLayout> &layout) {
+                                                   return layout && layout->publishedAt.has_value();
+                                               });
+    const bool applied = co_await std::move(running);
+    co_return applied;
 }
 
 QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
@@ -148,21 +143,16 @@ QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, eventId](CancelToken token) { return calls.unpublishSeating(eventId, std::move(token)); };
-    checkSeatingMark(write, calls, eventId, seatingMarksSeen(*this, eventId), [](const std::optional<SeatingLayout> &layout) {
-        return layout && !layout->publishedAt.has_value();
-    });
     write.key = QStringLiteral("unpublish:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadSeatingLayout(eventId, true) : seatingMarkNothingToDo();
     };
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::unpublishSeating, eventId, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (self) {
-        QCoro::Task<void> reload = reloadAfterUnclearMark(result.landed, result.outcome, eventId);
-        co_await std::move(reload);
-    }
-    co_return result.outcome.isApplied();
+    QCoro::Task<bool> running = runSeatingMark(RosterWrite::unpublishSeating, eventId, std::move(write),
+                                               [](const std::optional<SeatingLayout> &layout) {
+                                                   return layout && !layout->publishedAt.has_value();
+                                               });
+    const bool applied = co_await std::move(running);
+    co_return applied;
 }
 
 } // namespace orvo

@@ -29,12 +29,15 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
         // seat: the console reads that the seat still holds the guest shown,
         // then empties it, and a colleague's swap landing between that read
         // and the clearing (a few turns of the event loop, longer under
-        // load) unseats the colleague's guest. Only a guard in the procedure
-        // (the guest expected on the seat) closes it.
+        // load) unseats the colleague's guest. The hosted procedure takes
+        // exactly p_layout_id and p_seat_id, and the service refuses any
+        // other key (404 PGRST202), so the guest expected on the seat cannot
+        // be sent: only a guard added to the procedure on the service closes it.
         {"event-seating", WalkRule::nothingLost, "lost the seat to a change that did not name them",
          "seen under load (seed 30 at 48 steps, about 1 run in 16 with busy loops beside it): a colleague's swap "
-         "between the unassign's read of the seat and its clearing unseats the colleague's guest; the procedure "
-         "names only the seat"},
+         "between the unassign's read of the seat and its clearing unseats the colleague's guest; the hosted "
+         "procedure takes only the layout and the seat (an extra key is refused, 404 PGRST202), so the guest "
+         "expected there cannot be sent"},
     };
     return known;
 }

@@ -156,14 +156,18 @@ TEST_F(SeatingEditorModelTest, ADroppedCreateIsShownAndNotRepeated)
     EXPECT_EQ(callCount("orvo_console_create_element"), 0);
 }
 
-TEST_F(SeatingEditorModelTest, ARefusedCreateShowsTheErrorWithoutAReload)
+// Refused because another desk locked the layout: the error stays, over
+// the layout read again (locked, as the backend holds it).
+TEST_F(SeatingEditorModelTest, ARefusedCreateShowsTheErrorOverTheLayoutHeld)
 {
     seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
     events->layouts[layoutKey()].insert(QStringLiteral("is_locked"), true);
     const qsizetype reads = callCount(EventsService::kSeatingLayoutProcedure);
     run(model->addElement(QStringLiteral("round_table")));
     EXPECT_TRUE(store->seatingError);
-    EXPECT_EQ(callCount(EventsService::kSeatingLayoutProcedure), reads);
+    EXPECT_EQ(callCount(EventsService::kSeatingLayoutProcedure), reads + 1);
+    ASSERT_TRUE(store->seatingLayout);
+    EXPECT_TRUE(store->seatingLayout->isLocked.value_or(false));
     EXPECT_TRUE(model->elements().isEmpty());
 }
 

@@ -191,8 +191,10 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     guests->assignGuest(unassignedNamed(QStringLiteral("Cleo Laine")), seatIds[2]);
     EXPECT_FALSE(guests->assignModalSeatId()) << "the modal closes first";
     guests->proceedLiveAction();
-    // Taken meanwhile is a conflict: the layout is read again and says so.
-    ASSERT_TRUE(waitForChange([&] { return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText); }))
+    // Taken meanwhile is a conflict: it says so, and the layout is read again.
+    ASSERT_TRUE(waitForChange([&] {
+        return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText) && !store->isSeatingChangeEnding();
+    }))
         << store->seatingError.value_or(QString()).toStdString();
     EXPECT_GT(callCount(EventsService::kSeatingLayoutProcedure), reads) << "the layout is read again";
     EXPECT_EQ(seatedOn(seatIds[2]), QStringLiteral("Someone Else")) << "the seat shows who took it";
@@ -203,7 +205,9 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     guests->handleSeatTap(seat(2), std::nullopt);
     guests->proceedLiveAction();
     ASSERT_TRUE(waitForChange([&] { return standIn.rpcRequests(EventsService::kMoveSeatProcedure).size() == 1; }));
-    ASSERT_TRUE(waitForChange([&] { return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText); }));
+    ASSERT_TRUE(waitForChange([&] {
+        return store->seatingError == QString::fromUtf8(EventsState::kSeatingConflictText) && !store->isSeatingChangeEnding();
+    }));
     EXPECT_FALSE(guests->moveMode());
     EXPECT_EQ(seatedOn(seatIds[0]), QStringLiteral("Dan Brown"));
     QTest::qWait(kSeatingGuestsQuiet);

@@ -51,6 +51,24 @@ TEST_F(SeatingLayoutSavesTest, TwoQuickDragsAreSavedInOrderWithTheirVersions)
     EXPECT_EQ(layoutReads(), reads) << "a saved drag reloads nothing";
 }
 
+// A read of the layout pressed before a drag whose save was made, failing
+// after it: its failure is no word on the drag the line now belongs to.
+TEST_F(SeatingLayoutSavesTest, AnOlderReadFailingLateLeavesALaterSavesLine)
+{
+    suspendNext(EventsService::kSeatingLayoutProcedure);
+    QCoro::Task<void> reading = store->loadSeatingLayout(eventId);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    dragBy(round, QSizeF(100, 0));
+    ASSERT_TRUE(savesFinish());
+    ASSERT_EQ(standInPlace(round), QPointF(600, 500));
+    EXPECT_FALSE(store->seatingError);
+    standIn.fail(QString::fromLatin1(EventsService::kSeatingLayoutProcedure), QStringLiteral("XX000"),
+                 QStringLiteral("the read failed"));
+    standIn.backend().releaseSuspended();
+    run(std::move(reading));
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
+}
+
 // A save that fails puts back what the operator moved, drops what waited
 // behind it, reloads the layout and shows the failure.
 TEST_F(SeatingLayoutSavesTest, ADragWhoseSaveFailsReloadsTheLayout)

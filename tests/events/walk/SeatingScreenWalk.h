@@ -130,6 +130,7 @@ private:
     std::vector<TablePress> m_tablePresses;
     // The step of the colleague's last change to each table (lower case id).
     QHash<QString, int> m_colleagueTables;
+    // Moves with each seating press, seats and tables alike (they share the line).
     int m_generation = 0;
     // The colleague's seatings still standing: guest → seat, step.
     struct Seating

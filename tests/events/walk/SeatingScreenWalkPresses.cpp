@@ -249,10 +249,12 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
     if (!store->rosterWrite(kind).busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)
     // Judged at rest: the write and the reads it starts (a conflict's reload) ended.
-    QCoro::Task<void> waiting =
-        untilOrHeld(m_t.standIn, [this, store, kind] { return !store->rosterWrite(kind).busy() && m_t.networkIdle(); });
+    const auto ended = [this, store, kind] {
+        return !store->rosterWrite(kind).busy() && !store->isSeatingChangeEnding() && m_t.networkIdle();
+    };
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, ended);
     co_await std::move(waiting);
-    if (store->rosterWrite(kind).busy() || !m_t.networkIdle() || generation != m_generation)
+    if (!ended() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
     const std::optional<QString> &error = store->seatingError;
@@ -271,6 +273,8 @@ QCoro::Task<void> SeatingScreenWalkStore::reload()
     const int before = view->canvas()->horizontalScrollBar()->value();
     const QString read = QString::fromLatin1(EventsService::kSeatingLayoutProcedure);
     const qsizetype reads = m_t.standIn.callsOf(read).size();
+    // The read writes the line too (it clears it, and says its failure).
+    ++m_generation;
     if (!press(shown(view, QStringLiteral("seatingRefresh"))))
         co_return;
     QCoro::Task<void> waiting = m_t.untilAnswered(read, reads);

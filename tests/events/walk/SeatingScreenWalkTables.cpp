@@ -78,6 +78,9 @@ QCoro::Task<void> SeatingScreenWalkStore::pressTableTool(bool turn)
     press.endSeats = (selected->endSeats() + 1) % 3;
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
+    // One line for every seating press: a seat press still out is not
+    // judged by what this one says on it.
+    const int generation = ++m_generation;
     const bool before = tableSavesRun();
     if (!screen_walk::press(shown(view, turn ? QStringLiteral("tool:turn") : QStringLiteral("tool:endSeats"))))
         co_return;
@@ -85,7 +88,7 @@ QCoro::Task<void> SeatingScreenWalkStore::pressTableTool(bool turn)
         co_return; // nothing was sent (refused on screen, or another ran)
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !tableSavesRun() && m_t.networkIdle(); });
     co_await std::move(waiting);
-    if (tableSavesRun() || !m_t.networkIdle())
+    if (tableSavesRun() || !m_t.networkIdle() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
     const std::optional<QString> &error = m_t.store->seatingError;

@@ -118,7 +118,8 @@ bool SeatingScreenWalkStore::busy() const
         if (m_t.store->rosterWrite(kind).busy())
             return true;
     }
-    return m_t.store->isLoadingSeating || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy() || tableSavesRun();
+    return m_t.store->isLoadingSeating || m_t.store->isSeatingChangeEnding()
+        || m_t.store->rosterWrite(EventsState::RosterWrite::seatMail).busy() || tableSavesRun();
 }
 
 QCoro::Task<void> SeatingScreenWalkStore::settle()
@@ -236,6 +237,22 @@ const SeatingScreenTrace kSeatingScreenTraces[] = {
      "op:unassign; op:open-taken; op:reload; op:unassign; op:reload; op:escape; stale:reload@open-taken; "
      "stale:reload@escape; op:open-taken; keychain:refusing; net:RefusedWithCode@move-seat; "
      "net:AppliedThen504@seat-mail; op:unassign; inside:take-seat@seat-mail; op:assign"},
+    // Under load: the pick refused by a colleague's swap onto that seat, its
+    // line emptied while the conflict's read of the layout was on its way,
+    // read as the assign made.
+    {"ARefusedAssignSaysSoWhileTheLayoutIsRead",
+     "seed 17: op:select-table; keychain:ok; op:assign; op:turn; net:LostThenCheckFails@unassign-seat; keychain:ok; "
+     "net:LostThenCheckFails@unassign-seat; stale:reload@escape; op:open-seat; colleague:swap; op:pick-guest"},
+    // An assign whose reads after the receipt failed ended only after a
+    // later quarter turn was refused: the turn's conflict on the shared line
+    // was read as the assign's word.
+    {"AnOlderSeatPressIsNotJudgedByANewerTablePress",
+     "seed 111: net:AppliedThenDropped@end-seats; op:reload; op:turn; net:AppliedThenCheckFails@unassign-seat; stale:reload@assign; net:AppliedThenTimedOut@unassign-seat; op:select-table; keychain:ok; op:select-table; net:AppliedThenReadFails@assign-seat; net:release; keychain:ok; colleague:end-seats; keychain:failsAfterReceipt/read; op:open-seat; held:unseat@seat-mail; op:end-seats; op:end-seats; colleague:turn-table; inside:unseat@seating; net:GateRecovering@seat-mail; op:escape; op:assign; held:unseat@end-seats; net:AppliedThen504@move-seat; op:turn"},
+    // A read of the layout pressed before a quarter turn failed after the
+    // turn was made: its failure took the line the turn then owned.
+    {"AnOlderReadSaysNothingOverANewerPress",
+     "seed 169: op:assign; stale:reload@select-table; op:reload; op:select-table; op:assign; op:escape; "
+     "keychain:failsAfterReceipt/remove; net:GateRecovering@seat-mail; stale:reload@assign; op:escape; op:turn; op:reload"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest

@@ -6,6 +6,8 @@
 #include "events/service/EventsService.h"
 #include "platform/json/UuidText.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,9 +99,18 @@ void SeatingLayoutSaves::putBack(const QList<SeatingTransformSave> &saves)
 {
     if (!m_state || !m_state->seatingLayout)
         return;
-    // The latest first, so an element moved twice ends where it stood first.
+    // The latest first, so an element moved twice ends where it stood first;
+    // one a read of the layout placed since stays where the backend holds it.
+    const auto shownAt = [this](const QUuid &elementId) -> std::optional<QPointF> {
+        for (const SeatingElement &element : m_state->seatingLayout->elements.value_or(QList<SeatingElement>())) {
+            if (element.id == elementId)
+                return seating::elementOrigin(element);
+        }
+        return std::nullopt;
+    };
     for (auto it = saves.crbegin(); it != saves.crend(); ++it) {
-        if (it->shownBefore)
+        const std::optional<QPointF> at = shownAt(it->elementId);
+        if (it->shownBefore && at && QLineF(*at, it->position).length() < 0.5)
             seating::setElementOrigin(*m_state->seatingLayout, it->elementId, *it->shownBefore);
     }
     m_state->publish();
@@ -203,23 +214,16 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
         QList<SeatingTransformSave> dropped{save};
         dropped.append(found->waiting);
         found->waiting.clear();
-        const QString text = EventsState::seatingOutcomeText(answer.outcome);
-        // A layout changed meanwhile was reloaded by the store already.
-        const bool reloaded = answer.landed && EventsState::isSeatingConflict(answer.outcome);
+        // The store read the layout again after a save it showed not made or
+        // unclear, its line saying so; one it did not show is read here.
+        const bool reloaded = answer.landed;
         if (showsLayout(eventId, layoutId)) {
             putBack(dropped);
             if (!reloaded) {
-                // A later seating press owns the line: the reload leaves it.
-                QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId, !m_state->ownsSeatingLine(answer.press));
+                QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId, true);
                 co_await std::move(reload);
                 if (!self || !m_state)
                     co_return;
-            }
-            // After the reload, which clears the error it starts with; never
-            // over what a later press said.
-            if (answer.landed && m_state->shownEventId() == eventId && m_state->ownsSeatingLine(answer.press)) {
-                m_state->seatingError = text;
-                m_state->publish();
             }
         }
     }

@@ -37,9 +37,10 @@ struct SeatingTransformSave
 // - moves and turns wait in one queue per layout and are sent one after
 //   another; each reads the layout's transform version when it is sent and
 //   writes the answered version back before the next is sent. A failure
-//   drops what still waits, puts the moved elements back where they stood,
-//   reloads the layout and then shows the failure, so an unsaved position
-//   is never shown as saved;
+//   drops what still waits, has the layout read again (the store does, its
+//   line showing the failure meanwhile) and puts back where they stood the
+//   moved elements that read did not place, so an unsaved position is never
+//   shown as saved;
 // - capacity and end-seat edits run one at a time per layout (a second is
 //   refused while one runs) and reload the layout after their answer.
 //
