@@ -1276,7 +1276,7 @@ private:
             co_return;
         QScrollBar *bar = record->verticalScrollBar();
         bar->setValue(bar->minimum() + r.below(bar->maximum() - bar->minimum() + 1));
-        m_screen->noteScroll();
+        m_screen->scrolledTo(bar->value());
         co_return;
     }
 
