@@ -16,7 +16,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
 
 namespace orvo::test {
 namespace {
@@ -250,6 +254,61 @@ TEST_F(OutcomeRecordViewTest, NoteSavedAsTyped)
     const QJsonObject *stored = events->event(uuidText(event.id));
     ASSERT_TRUE(stored);
     EXPECT_EQ(text(*stored, "report_note"), QStringLiteral("  spaces kept & all "));
+}
+
+// The page grows and shrinks under a scroll near its end (a window made taller
+// and back, a card losing its buttons to a reload and gaining them again): the
+// scroll the operator chose comes back once the page reaches it again, and one
+// chosen meanwhile replaces it.
+TEST_F(OutcomeRecordViewTest, KeepsTheOperatorsScrollWhileThePageShrinksAndGrowsAgain)
+{
+    const EventRow first = eventWithGuests();
+    const QString jobId = text(jobRow(first.id, QStringLiteral("active")), "id");
+    const auto jobBecomes = [this, jobId](const char *status) {
+        QJsonObject *job = outcomes->jobWithId(jobId);
+        ASSERT_TRUE(job);
+        job->insert(QStringLiteral("status"), QLatin1String(status));
+        await(store->loadCaptureJobs(event.id), kStandInFinishes);
+        QCoreApplication::processEvents();
+    };
+    struct Row
+    {
+        const char *name;
+        std::function<void(QWidget &)> shrink;
+        std::function<void(QWidget &)> grow;
+    };
+    const std::vector<Row> rows{
+        {"window made taller and back", [](QWidget &w) { w.resize(900, 560); }, [](QWidget &w) { w.resize(900, 500); }},
+        {"card's buttons gone and back", [&](QWidget &) { jobBecomes("completed"); },
+         [&](QWidget &) { jobBecomes("active"); }},
+    };
+    for (const Row &row : rows) {
+        for (const bool scrolledMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (scrolledMeanwhile ? ", scrolled meanwhile" : ""));
+            QWidget window;
+            OutcomeRecordView *record = openRecord(window);
+            window.resize(900, 500);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(button(record, QStringLiteral("[ COMPLETE ]")));
+            QScrollBar *bar = record->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 100);
+            const int own = bar->maximum() - 2;
+            bar->setValue(own);
+
+            row.shrink(window);
+            QCoreApplication::processEvents();
+            ASSERT_LT(bar->maximum(), own) << "the page is shorter";
+            EXPECT_EQ(bar->value(), bar->maximum());
+            const int chosen = bar->maximum() / 2;
+            if (scrolledMeanwhile)
+                bar->setValue(chosen);
+
+            row.grow(window);
+            QCoreApplication::processEvents();
+            ASSERT_GE(bar->maximum(), own) << "the page is whole again";
+            EXPECT_EQ(bar->value(), scrolledMeanwhile ? chosen : own);
+        }
+    }
 }
 
 TEST_F(OutcomeRecordViewTest, Screenshots)

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -76,7 +77,8 @@ public:
         bool sheetOpen = false;
         QString title;
         QString note;
-        // The record's scroll.
+        // The record's scroll as the operator chose it: a page shorter for a
+        // while holds it as far as it reaches, and gives it back as it grows.
         int scroll = 0;
     };
 
@@ -178,12 +180,20 @@ public:
         m_left.note = sheet ? sheet->noteField()->toPlainText() : QString();
     }
 
+    // After a press of the operator's: a scroll the press moved itself (the
+    // focus brought into view) is the operator's; one where a shorter page
+    // holds the chosen one is not.
     void noteScroll()
     {
         walkLayOut();
-        if (OutcomeRecordView *shown = record())
-            m_left.scroll = shown->verticalScrollBar()->value();
+        if (OutcomeRecordView *shown = record()) {
+            const QScrollBar *bar = shown->verticalScrollBar();
+            if (bar->value() != std::min(m_left.scroll, bar->maximum()))
+                m_left.scroll = bar->value();
+        }
     }
+    // The operator scrolled the record to `value`.
+    void scrolledTo(int value) { m_left.scroll = value; }
 
     // The write controls shown now: the record's buttons whose caption
     // starts a change or that the record names as its writes, and the

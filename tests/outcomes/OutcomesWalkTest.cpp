@@ -1276,7 +1276,7 @@ private:
             co_return;
         QScrollBar *bar = record->verticalScrollBar();
         bar->setValue(bar->minimum() + r.below(bar->maximum() - bar->minimum() + 1));
-        m_screen->noteScroll();
+        m_screen->scrolledTo(bar->value());
         co_return;
     }
 
@@ -1738,6 +1738,23 @@ TEST_F(OutcomesWalkTest, AReloadOfNoEvidenceKeepsTheRecordsScroll)
     OutcomesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 6: op:delete-evidence; op:delete-evidence; op:screen-scroll; op:reload"));
+}
+
+// Completing a job while scrolled near the page's end: the reload's card
+// without its buttons shortened the page and the bar clamped, then a line
+// above the cards made it long again and the scroll stayed clamped.
+TEST_F(OutcomesWalkTest, AShorterPageForAWhileGivesTheRecordsScrollBack)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 124: op:delete-evidence; session:paused; op:reload; op:report-note; op:add-evidence; "
+                                "net:GateRecovering@create-job; net:release; net:AppliedThenCheckFails@file-remove; session:back; "
+                                "op:reload; op:reload; net:release; session:recovering; op:screen-away-and-back; op:reload; "
+                                "op:delete-evidence; op:screen-add; op:screen-away-and-back; colleague:job-status; "
+                                "colleague:delete-evidence; stale:reload@edit-evidence; op:report-note; op:review; op:screen-add; "
+                                "colleague:review-item; op:screen-scroll; op:run-capture-twice; op:edit-evidence; op:reload; "
+                                "net:release; net:release; session:back; op:screen-run-capture; op:run-capture-twice; net:release; "
+                                "op:screen-job-status; session:signInRequired"));
 }
 
 } // namespace

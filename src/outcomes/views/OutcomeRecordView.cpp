@@ -28,9 +28,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -55,6 +59,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     m_column->setContentsMargins(36, 32, 36, 32);
     m_column->setSpacing(0);
     setWidget(page);
+    keepOperatorsScroll();
 
     const EventOutcomeSummary &s = m_summary;
     bool first = true;
@@ -360,6 +365,27 @@ void OutcomeRecordView::syncWrites()
     }
     // A confirmation left open as the workspace turns read-only cannot remove.
     outcomesApplyWriteRefusal(m_confirmRemove, true, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));
+}
+
+// The page shrinks for a while under a scroll near its end (a reload's
+// cards made again, a taller window) and the bar clamps; the scroll the
+// operator chose (wheel, keys, the bar, focus brought into view) is put back
+// as far as each new height reaches, until the operator scrolls again.
+void OutcomeRecordView::keepOperatorsScroll()
+{
+    QScrollBar *bar = verticalScrollBar();
+    m_shownMaximum = bar->maximum();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        // A clamp to a new, lower end is the page's doing, not the operator's.
+        const bool clamped = bar->maximum() != m_shownMaximum && value == bar->maximum() && value < m_ownScroll;
+        if (!m_keepingScroll && !clamped)
+            m_ownScroll = value;
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int minimum, int maximum) {
+        m_shownMaximum = maximum;
+        const QScopedValueRollback keeping(m_keepingScroll, true);
+        bar->setValue(std::clamp(m_ownScroll, minimum, maximum));
+    });
 }
 
 QStringList OutcomeRecordView::sectionCaptions() const

@@ -125,12 +125,17 @@ private:
     QAbstractButton *m_generate = nullptr;
     QLabel *m_reportFigures = nullptr;
     void closeSheet();
+    void keepOperatorsScroll();
 
     std::optional<Sheet> m_sheet;
     SheetHost *m_sheetHost = nullptr;
     QPointer<TovelImageCache> m_images;
     QStringList m_captions;
     bool m_loadsStarted = false;
+    // The scroll the operator chose, kept through the page's height changes.
+    int m_ownScroll = 0;
+    int m_shownMaximum = 0;
+    bool m_keepingScroll = false;
     // What the job and evidence sections were last built from.
     QList<CaptureJob> m_shownJobs;
     QList<EvidenceItem> m_shownEvidence;
