@@ -11,6 +11,7 @@
 #include "events/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/service/EventsServiceErrors.h"
+#include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
 
@@ -142,9 +143,31 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
+    const bool cancelling = status == QLatin1String("cancelled");
+    // The service takes a cancelled event's cancellation again. Its guests
+    // were told when it was first cancelled, here or on another desk, so
+    // whether it already was decides the notices: as the service says just
+    // before the change, or as this desk last read it when that read fails.
+    // Unknown when an earlier press's change was found made: that one mails.
+    auto wasCancelled = std::make_shared<std::optional<bool>>();
+    bool readHere = false;
+    for (const EventRow &event : std::as_const(events))
+        readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
     QCoro::Task<bool> change = changeWholeEvent(
         eventId, QStringLiteral("status:") + uuidText(eventId),
-        [calls, eventId, status, cancellationReason](CancelToken token) -> QCoro::Task<void> {
+        [calls, eventId, status, cancellationReason, cancelling, wasCancelled,
+         readHere](CancelToken token) -> QCoro::Task<void> {
+            if (cancelling && !wasCancelled->has_value()) {
+                try {
+                    QCoro::Task<EventRow> reading = calls.fetchEvent(eventId, token);
+                    const EventRow now = co_await std::move(reading);
+                    *wasCancelled = now.status == QLatin1String("cancelled");
+                } catch (const CancelledError &) {
+                    throw;
+                } catch (...) {
+                    *wasCancelled = readHere;
+                }
+            }
             QCoro::Task<void> asked = calls.setEventStatus(eventId, status, cancellationReason, std::move(token));
             try {
                 co_await std::move(asked);
@@ -155,7 +178,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         },
         eventReadBack(calls, eventId, [status](const EventRow &event) { return event.status == status; },
                       shownStampOf(*this, eventId)),
-        [self, eventId, status, cancellationReason]() -> QCoro::Task<void> {
+        [self, eventId, cancelling, cancellationReason, wasCancelled]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
             QCoro::Task<void> list = self->loadEvents(true);
@@ -172,7 +195,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 if (!self)
                     co_return;
             }
-            if (status == QLatin1String("cancelled")) {
+            if (cancelling && !wasCancelled->value_or(false)) {
                 QCoro::Task<void> mails = self->sendCancellationEmails(eventId, cancellationReason);
                 co_await std::move(mails);
             }

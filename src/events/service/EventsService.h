@@ -360,6 +360,7 @@ public:
     QCoro::Task<void> setStdHero(QUuid eventId, std::optional<QString> path, CancelToken token = CancelToken()) const;
     QCoro::Task<std::optional<IssueEventStdResult>> issueStd(QUuid eventId, CancelToken token = CancelToken()) const;
     QCoro::Task<std::optional<StdEventState>> fetchStdState(QUuid eventId, CancelToken token = CancelToken()) const;
+    // A "no" answer (false, success false) throws EventsChangeRefusedError.
     QCoro::Task<std::optional<ActivateStdMembersResult>> activateStdMembers(QUuid eventId,
                                                                             CancelToken token = CancelToken()) const;
     QCoro::Task<void> deactivateStdMembers(QUuid eventId, CancelToken token = CancelToken()) const;

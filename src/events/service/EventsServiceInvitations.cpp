@@ -3,6 +3,10 @@
 #include "events/service/EventsCall.h"
 #include "events/service/EventsService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace orvo {
 
 QCoro::Task<CreateLegacyInvitationsResult> EventsService::createLegacyInvitations(QUuid eventId,
@@ -70,7 +74,16 @@ QCoro::Task<std::optional<ActivateStdMembersResult>> EventsService::activateStdM
 {
     return events_call::unwrapped<std::optional<ActivateStdMembersResult>>(
         callProcedure(kActivateStdMembersProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::firstRow<ActivateStdMembersResult>);
+        [](const QByteArray &body) {
+            // A "no" (false, or a record or first row whose success is false)
+            // is a refusal, not an answer that could not be read.
+            events_call::throwIfChangeRefused(body, kActivateStdMembersProcedure);
+            const QJsonDocument answer = QJsonDocument::fromJson(body);
+            if (answer.isArray() && !answer.array().isEmpty() && answer.array().first().isObject())
+                events_call::throwIfChangeRefused(QJsonDocument(answer.array().first().toObject()).toJson(),
+                                                  kActivateStdMembersProcedure);
+            return events_call::firstRow<ActivateStdMembersResult>(body);
+        });
 }
 
 QCoro::Task<void> EventsService::deactivateStdMembers(QUuid eventId, CancelToken token) const

@@ -384,7 +384,10 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     if (!self)
         co_return;
     const bool sent = result.outcome.isApplied() || accepted;
-    if (sent && sameTenant(context.tenantId)) {
+    // Refused for what the letter is now (a colleague withdrew or deleted
+    // it): the list is read again, so it shows what the refusal is about.
+    const bool refusedAsItIs = refusal && !inProgress && !accepted;
+    if ((sent || refusedAsItIs) && sameTenant(context.tenantId)) {
         QCoro::Task<void> reloading = loadLetters(context);
         co_await std::move(reloading);
         if (!self)

@@ -48,6 +48,34 @@ TEST_F(EventsSendsTest, CancellingAnUnselectedEventMailsItsOwnInvitees)
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1);
 }
 
+// The service takes a cancelled event's cancellation again (a new reason):
+// its guests were told when it was first cancelled, by this desk or another,
+// and are not mailed again.
+TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
+{
+    const QUuid ours = addEvent(QStringLiteral("Ours"));
+    const QUuid theirs = addEvent(QStringLiteral("Theirs"));
+    addInvitedLegacy(ours, 2, QStringLiteral("delivered"));
+    addInvitedLegacy(theirs, 1, QStringLiteral("sent"));
+    openAndLoad(ours);
+
+    await(store->setEventStatus(ours, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")), kStandInFinishes);
+    ASSERT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1);
+    await(store->setEventStatus(ours, QStringLiteral("cancelled"), QStringLiteral("Venue flooded, for good")),
+          kStandInFinishes);
+    EXPECT_FALSE(store->errorMessage);
+    EXPECT_EQ(events->event(uuidText(ours))->value(QStringLiteral("cancellation_reason")).toString(),
+              QStringLiteral("Venue flooded, for good"));
+    EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "pressed again on this desk";
+
+    // Another desk cancelled it after this desk read the list.
+    events->event(uuidText(theirs))->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+    events->publishEvents();
+    await(store->setEventStatus(theirs, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
+    EXPECT_FALSE(store->errorMessage);
+    EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "cancelled by another desk first";
+}
+
 // A reminder batch that stops half way says how many went and how many did
 // not, reloads the counts, and a second run mails only the rest.
 TEST_F(EventsSendsTest, PartialReminderBatchReportsCountsAndRetryMailsOnlyTheRest)
@@ -204,6 +232,38 @@ TEST_F(EventsSendsTest, LegacySendKeepsToItsEvent)
 
 // The new-date e-mail's outcome has its own place, with its event: the
 // reminders' result is never written by it.
+// The activation's "no" ends it there: the console's refusal, no check of
+// whether it went through, and the next press goes out at once.
+TEST_F(EventsSendsTest, ASaveTheDateActivationAnsweredNoIsARefusal)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 1);
+    openAndLoad(eventId);
+    const QString activation = QString::fromLatin1(EventsService::kActivateStdMembersProcedure);
+    const QString stateRead = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(EventsService::kStdStateProcedure);
+    const auto memberStatus = [&] {
+        return mail->stdStates.value(uuidText(eventId).toUpper()).value(QStringLiteral("std_member_status")).toString();
+    };
+    for (const QByteArray &no : {QByteArray("false"), QByteArray(R"({"success":false})"),
+                                QByteArray(R"([{"success":false,"error":"not allowed"}])")}) {
+        SCOPED_TRACE(no.toStdString());
+        standIn.addFault(StandIn::rpcMatch(activation),
+                         localbackend::Fault::respond(localbackend::HttpResponse::text(200, no, "application/json")));
+        const qsizetype readsBefore = standIn.requestsUnder(stateRead).size();
+        await(store->activateStdMembers(eventId), kStandInFinishes);
+        EXPECT_EQ(store->stdError, std::optional<QString>(QStringLiteral("The change was not saved. Please try again.")));
+        EXPECT_FALSE(store->stdMemberFeedback);
+        EXPECT_EQ(standIn.requestsUnder(stateRead).size(), readsBefore) << "a definite no is not checked";
+        EXPECT_NE(memberStatus(), QStringLiteral("activated"));
+    }
+    const qsizetype activationsBefore = standIn.requestsUnder(QStringLiteral("/rest/v1/rpc/") + activation).size();
+    await(store->activateStdMembers(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->stdError);
+    EXPECT_TRUE(store->stdMemberFeedback);
+    EXPECT_EQ(memberStatus(), QStringLiteral("activated"));
+    EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/rest/v1/rpc/") + activation).size(), activationsBefore + 1);
+}
+
 TEST_F(EventsSendsTest, NewDateEmailOutcomes)
 {
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));

@@ -166,6 +166,40 @@ TEST_F(PublishingStateTest, ASendWhoseAnswerIsLostIsFoundByItsDelivery)
     EXPECT_EQ(documents->acceptedSends.size(), 1);
 }
 
+TEST_F(PublishingStateTest, ASendRefusedForALetterAColleagueWithdrewShowsTheWithdrawal)
+{
+    QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+    documents->storeRenderedLetter(row);
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+    store->selectCredential(letter.id);
+    ASSERT_TRUE(letter.isSendable);
+    store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Typed & kept")));
+
+    // A colleague withdraws the letter after this desk read it.
+    for (QJsonObject &held : documents->letters) {
+        held.insert("status", "revoked");
+        held.insert("public_state", "revoked");
+        held.insert("revoked_at", "2026-12-01T09:00:00.000Z");
+        held.insert("send_block_reason", "withdrawn");
+        held.insert("is_sendable", false);
+    }
+    publish();
+
+    run(store->send(letter, context()));
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QStringLiteral("This letter cannot be sent now.")));
+    EXPECT_FALSE(store->delivery().sentNotice);
+    EXPECT_TRUE(documents->acceptedSends.isEmpty());
+    EXPECT_FALSE(PublishingState::unsettledSendKey(tenant(), letter.id));
+    ASSERT_TRUE(store->selectedCredential());
+    EXPECT_EQ(store->selectedCredential()->publicState(), CredentialPublicState::revoked)
+        << "the list shows what the service holds, not the letter as issued";
+    EXPECT_FALSE(store->selectedCredential()->isSendable);
+    EXPECT_EQ(store->composer().draft.bearerName, QStringLiteral("Typed & kept"));
+}
+
 TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)
 {
     QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
