@@ -159,8 +159,15 @@ TovelRelationshipWorkspaceView *openRelationshipPage(KeyboardConsole &console)
         [&] {
             SheetHost &sheet = view->sheets().relationshipSheet();
             page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
-            return page && !page->state().historyColumnEvents().isEmpty() && !store->isBusy()
-                   && sheet.dialog() && sheet.dialog()->isVisible();
+            if (!page || page->state().historyColumnEvents().isEmpty() || store->isBusy() || !sheet.dialog()
+                || !sheet.dialog()->isVisible())
+                return false;
+            // The lead's thread loads on its own: its controls join the Tab
+            // order once it has, so the walk waits for them.
+            QWidget *discussion = page->findChild<QWidget *>(QStringLiteral("lead-discussion"));
+            QWidget *follow = discussion ? discussion->findChild<QWidget *>(QStringLiteral("discussion-follow")) : nullptr;
+            QPlainTextEdit *note = discussion ? discussion->findChild<QPlainTextEdit *>() : nullptr;
+            return follow && follow->isVisibleTo(sheet.dialog()) && note && note->isEnabled();
         },
         kStandInFinishes);
     if (page)
