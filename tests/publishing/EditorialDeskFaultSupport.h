@@ -10,10 +10,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace orvo::test {
@@ -72,49 +74,64 @@ inline std::function<QString()> deskRowChangeLost(const QList<QJsonObject> &rows
     };
 }
 
-// The same for a Story's title or concept, on the stand-in and as the desk
-// shows the Story once the write has settled (a desk that holds no Story
-// data shows nothing to compare).
+// The same, and as the desk shows the record once the write has settled:
+// `shown` answers the field as the desk shows the record of that id, or
+// nothing while the desk holds no such data or record.
+inline std::function<QString()> deskShownChangeLost(
+    std::function<EditorialDeskState &()> desk, const QList<QJsonObject> &rows, QString id, const char *field,
+    QString value, const char *record,
+    std::function<std::optional<QString>(const EditorialDeskState &, const QString &id, const char *field)> shown)
+{
+    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value, record,
+            shown = std::move(shown)] {
+        if (const QString lost = stored(); !lost.isEmpty())
+            return lost;
+        const std::optional<QString> now = shown(desk(), id, field);
+        return !now || *now == value ? QString()
+                                     : QStringLiteral("the colleague's %1 of the %2, shown as %3")
+                                           .arg(QLatin1String(field), QLatin1String(record), *now);
+    };
+}
+
+inline bool sameDeskId(const QUuid &id, const QString &text)
+{
+    return id.toString(QUuid::WithoutBraces).compare(text, Qt::CaseInsensitive) == 0;
+}
+
+// A Story's title or concept.
 inline std::function<QString()> deskStoryChangeLost(std::function<EditorialDeskState &()> desk,
                                                     const QList<QJsonObject> &rows, QString id, const char *field,
                                                     QString value)
 {
-    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
-        if (const QString lost = stored(); !lost.isEmpty())
-            return lost;
-        const EditorialDeskState &d = desk();
-        if (!d.storyData())
-            return QString();
-        for (const EditorialStory &story : d.storyData()->stories) {
-            if (story.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString shown = QLatin1String(field) == QLatin1String("concept") ? story.conceptText : story.title;
-            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the Story, shown as %2").arg(QLatin1String(field), shown);
-        }
-        return QString();
-    };
+    return deskShownChangeLost(std::move(desk), rows, std::move(id), field, std::move(value), "Story",
+                               [](const EditorialDeskState &d, const QString &id, const char *field) -> std::optional<QString> {
+                                   if (!d.storyData())
+                                       return std::nullopt;
+                                   for (const EditorialStory &story : d.storyData()->stories)
+                                       if (sameDeskId(story.id, id))
+                                           return QLatin1String(field) == QLatin1String("concept") ? story.conceptText
+                                                                                                   : story.title;
+                                   return std::nullopt;
+                               });
 }
 
-// The same for a shortlist entry's suggested name or discipline, as the
-// desk's workspace shows the entry (a desk that holds none shows nothing).
+// A shortlist entry's suggested name or discipline, as the desk's workspace
+// shows the entry.
 inline std::function<QString()> deskEntryChangeLost(std::function<EditorialDeskState &()> desk,
                                                     const QList<QJsonObject> &rows, QString id, const char *field,
                                                     QString value)
 {
-    return [desk = std::move(desk), stored = deskRowChangeLost(rows, id, field, value), id, field, value] {
-        if (const QString lost = stored(); !lost.isEmpty())
-            return lost;
-        const EditorialDeskState &d = desk();
-        if (!d.workspace())
-            return QString();
-        for (const EditorialEntry &entry : d.workspace()->entries) {
-            if (entry.id.toString(QUuid::WithoutBraces).compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString shown = QLatin1String(field) == QLatin1String("discipline") ? entry.discipline : entry.suggestedName;
-            return shown == value ? QString() : QStringLiteral("the colleague's %1 of the entry, shown as %2").arg(QLatin1String(field), shown);
-        }
-        return QString();
-    };
+    return deskShownChangeLost(std::move(desk), rows, std::move(id), field, std::move(value), "entry",
+                               [](const EditorialDeskState &d, const QString &id, const char *field) -> std::optional<QString> {
+                                   if (!d.workspace())
+                                       return std::nullopt;
+                                   for (const EditorialEntry &entry : d.workspace()->entries)
+                                       if (sameDeskId(entry.id, id))
+                                           return QLatin1String(field) == QLatin1String("discipline")
+                                                      ? entry.discipline
+                                                      : entry.suggestedName;
+                                   return std::nullopt;
+                               });
 }
 
 // How many of one action's operations the stand-in applied: the operator's
