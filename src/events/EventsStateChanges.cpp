@@ -174,6 +174,10 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
     const QString key = QStringLiteral("status:") + uuidText(eventId);
     const bool pressedWhileOut = m_writeKeysOut.contains(key);
+    // The mails line is the latest cancellation's: one that mails nobody
+    // (cancelled before, or no invitation went out) shows no earlier sends.
+    if (cancelling && !pressedWhileOut)
+        cancellationSendFeedback.reset();
     ShownStamp stamp = shownStampOf(*this, eventId);
     if (const auto seen = m_statusSeenStamps.constFind(key); seen != m_statusSeenStamps.cend())
         stamp = {true, *seen};

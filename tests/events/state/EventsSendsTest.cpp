@@ -67,6 +67,7 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     EXPECT_EQ(events->event(uuidText(ours))->value(QStringLiteral("cancellation_reason")).toString(),
               QStringLiteral("Venue flooded, for good"));
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "pressed again on this desk";
+    EXPECT_FALSE(store->cancellationSendFeedback) << "the first cancellation's mails are not this one's";
 
     // Another desk cancelled it after this desk read the list.
     events->event(uuidText(theirs))->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
@@ -74,6 +75,7 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     await(store->setEventStatus(theirs, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
     EXPECT_FALSE(store->errorMessage);
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "cancelled by another desk first";
+    EXPECT_FALSE(store->cancellationSendFeedback);
 }
 
 // A cancellation whose answer is lost while another desk cancels the event
