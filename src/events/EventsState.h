@@ -780,6 +780,10 @@ private:
     // The keys of the writes out now (guests, door, seating, shares, whole
     // events): the same change pressed again is not sent again.
     QSet<QString> m_writeKeysOut;
+    // A status change left unclear: the event's stamp as the operator saw it
+    // at its first press, which the press again checks against, so a change
+    // seen in between is never taken for the first press's.
+    QHash<QString, std::optional<QString>> m_statusSeenStamps;
     // The latest press on each action line (several kinds of write share
     // one): an older write's outcome that lands after a newer press began
     // would read as that press's, so only the latest press writes the line.

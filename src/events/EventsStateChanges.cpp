@@ -51,6 +51,25 @@ std::function<QCoro::Task<bool>(CancelToken)> eventReadBack(EventsService calls,
     };
 }
 
+// The check of a lost status change. The event names no one who changed
+// its status, and the service stamps every change: a row changed since the
+// operator's view may hold this desk's change or a colleague's to the same
+// status (and reason), so it cannot tell; one unchanged since never took
+// this desk's. Unseen before, a row that holds what was sent cannot tell
+// either.
+std::function<QCoro::Task<bool>(CancelToken)> statusReadBack(EventsService calls, QUuid eventId, QString status,
+                                                            std::optional<QString> reason, ShownStamp stamp)
+{
+    return [calls, eventId, status, reason, stamp](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<EventRow> read = calls.fetchEvent(eventId, std::move(token));
+        const EventRow event = co_await std::move(read);
+        const bool holds = event.status == status && (!reason || event.cancellationReason == reason);
+        if (stamp.shown ? changedSince(stamp, event) : holds)
+            throw WriteCheckCannotTell();
+        co_return false;
+    };
+}
+
 QString shareFolded(const std::optional<QString> &text)
 {
     return text.value_or(QString()).trimmed().toCaseFolded();
@@ -153,8 +172,19 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
     bool readHere = false;
     for (const EventRow &event : std::as_const(events))
         readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
+    const QString key = QStringLiteral("status:") + uuidText(eventId);
+    const bool pressedWhileOut = m_writeKeysOut.contains(key);
+    // The mails line is the latest cancellation's: one that mails nobody
+    // (cancelled before, or no invitation went out) shows no earlier sends.
+    if (cancelling && !pressedWhileOut)
+        cancellationSendFeedback.reset();
+    ShownStamp stamp = shownStampOf(*this, eventId);
+    if (const auto seen = m_statusSeenStamps.constFind(key); seen != m_statusSeenStamps.cend())
+        stamp = {true, *seen};
+    else if (stamp.shown && !pressedWhileOut)
+        m_statusSeenStamps.insert(key, stamp.value);
     QCoro::Task<bool> change = changeWholeEvent(
-        eventId, QStringLiteral("status:") + uuidText(eventId),
+        eventId, key,
         [calls, eventId, status, cancellationReason, cancelling, wasCancelled,
          readHere](CancelToken token) -> QCoro::Task<void> {
             if (cancelling && !wasCancelled->has_value()) {
@@ -176,8 +206,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 throw EventsServiceError(refused.message());
             }
         },
-        eventReadBack(calls, eventId, [status](const EventRow &event) { return event.status == status; },
-                      shownStampOf(*this, eventId)),
+        statusReadBack(calls, eventId, status, cancelling ? cancellationReason : std::nullopt, stamp),
         [self, eventId, cancelling, cancellationReason, wasCancelled]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
@@ -201,6 +230,11 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
             }
         });
     co_await std::move(change);
+    if (!self || pressedWhileOut)
+        co_return;
+    const std::optional<WriteOutcome> &outcome = self->m_eventChange.outcome();
+    if (!outcome || outcome->kind() != WriteOutcome::Kind::unclear)
+        self->m_statusSeenStamps.remove(key);
 }
 
 QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)

@@ -431,6 +431,10 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
      "seed 1: held:std-members@std-activate; net:AppliedThen504@std-activate; op:std-members"},
     {"AColleaguesSwitchAfterALostDeactivationIsNoRefusal",
      "seed 1: op:std-members; held:std-members@std-deactivate; net:AppliedThen504@std-deactivate; op:std-members"},
+    // An event cancelled, then another that a colleague had cancelled first
+    // (no notices due): the first one's "2 cancellation emails sent" still
+    // showed, as if the second had mailed its guests.
+    {"ACancellationWithoutNoticesShowsNoEarlierOnesSent", "seed 35: op:cancel; colleague:cancel; op:cancel"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

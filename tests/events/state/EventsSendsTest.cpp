@@ -67,6 +67,7 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     EXPECT_EQ(events->event(uuidText(ours))->value(QStringLiteral("cancellation_reason")).toString(),
               QStringLiteral("Venue flooded, for good"));
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "pressed again on this desk";
+    EXPECT_FALSE(store->cancellationSendFeedback) << "the first cancellation's mails are not this one's";
 
     // Another desk cancelled it after this desk read the list.
     events->event(uuidText(theirs))->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
@@ -74,6 +75,44 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     await(store->setEventStatus(theirs, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
     EXPECT_FALSE(store->errorMessage);
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "cancelled by another desk first";
+    EXPECT_FALSE(store->cancellationSendFeedback);
+}
+
+// A cancellation whose answer is lost while another desk cancels the event
+// for its own reason: that cancellation is no receipt of this desk's, so
+// this desk mails no notices of its own reason, and neither the first
+// attempt nor the press again shows it made or sends it a second time.
+TEST_F(EventsSendsTest, AColleaguesCancellationIsNoReceiptOfALostOne)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 2, QStringLiteral("delivered"));
+    openAndLoad(eventId);
+    const localbackend::RequestMatch statusCall = StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure));
+    standIn.addFault(statusCall, localbackend::Fault::status(504));
+    const QMetaObject::Connection colleague = QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestReceived, &standIn.backend(),
+        [this, eventId, statusCall](const localbackend::HttpRequest &request) {
+            if (!statusCall.matches(request))
+                return;
+            QJsonObject *row = events->event(uuidText(eventId));
+            row->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+            row->insert(QStringLiteral("cancellation_reason"), QStringLiteral("Speaker ill"));
+            row->insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            events->publishEvents();
+        });
+    for (const char *press : {"first press", "pressed again"}) {
+        SCOPED_TRACE(press);
+        await(store->setEventStatus(eventId, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")),
+              kStandInFinishes);
+        QObject::disconnect(colleague);
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        EXPECT_FALSE(store->eventChangeWrite().outcome()->isApplied());
+        EXPECT_TRUE(bodiesOf(EventsService::kSendCancellationFunction).isEmpty()) << "no notices of this desk's reason";
+        EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kSetEventStatusProcedure)).size(), 0)
+            << "never sent over the colleague's";
+        EXPECT_EQ(events->event(uuidText(eventId))->value(QStringLiteral("cancellation_reason")).toString(),
+                  QStringLiteral("Speaker ill"));
+    }
 }
 
 // A reminder batch that stops half way says how many went and how many did

@@ -43,7 +43,7 @@ protected:
     // A change of a whole event from the list: the list shows the slot's outcome.
     WriteFaultRow listRow(const char *procedure, std::optional<QByteArray> saysNo,
                           std::function<QCoro::Task<void>(QUuid)> action, std::function<int(QUuid)> applied,
-                          QJsonObject extra = {})
+                          QJsonObject extra = {}, std::function<void(QUuid)> another = {})
     {
         auto event = std::make_shared<QUuid>();
         auto other = std::make_shared<QUuid>();
@@ -58,9 +58,14 @@ protected:
         row.start = [event, action] { return ranToItsEnd([event, action] { return action(*event); }); };
         row.applied = [event, applied] { return applied(*event); };
         row.shown = [this] { return shownFromOutcome(store->eventChangeWrite().outcome()); };
+        row.anotherChange = [this, event, another] {
+            if (another)
+                another(*event);
+            else
+                colleagueMovesEvent(*event);
+        };
         // The operator opens another event while the answer is out: nothing
         // of this change may show under it.
-        row.anotherChange = [this, event] { colleagueMovesEvent(*event); };
         row.lookElsewhere = [this, other] { store->openEvent(*other, EventDetailTab::overview); };
         row.shownElsewhere = [this] {
             return store->errorMessage ? ShownOutcome::failure(*store->errorMessage) : ShownOutcome();
@@ -80,6 +85,35 @@ protected:
             const QJsonObject *row = eventRow(id);
             return !row || row->value(QStringLiteral("location")).toString() == QLatin1String("Hall B");
         });
+    }
+    // Another operator sets the event's status as the write arrives (with
+    // their own reason when cancelling), its stamp moving as the service's
+    // does: the same status as this desk's is still not this desk's change.
+    void colleagueSetsStatus(const QUuid &id, const QString &status, std::optional<QString> reason)
+    {
+        if (QJsonObject *row = eventRow(id)) {
+            row->insert(QStringLiteral("status"), status);
+            if (reason)
+                row->insert(QStringLiteral("cancellation_reason"), *reason);
+            row->insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        }
+        events->publishEvents();
+    }
+    // The status change from the list; made only by this desk's own call.
+    WriteFaultRow statusRow(const QString &status, std::optional<QString> reason, std::function<void(QUuid)> colleague)
+    {
+        const auto applied = [this, status, reason](QUuid id) {
+            const QJsonObject *row = eventRow(id);
+            const bool holds = row && row->value(QStringLiteral("status")).toString() == status
+                && (!reason || row->value(QStringLiteral("cancellation_reason")).toString() == *reason);
+            return holds && handled(EventsService::kSetEventStatusProcedure) > 0 ? 1 : 0;
+        };
+        WriteFaultRow row = listRow(
+            EventsService::kSetEventStatusProcedure, R"([{"success":false,"message":"NOT_AUTHORIZED"}])",
+            [this, status, reason](QUuid id) { return store->setEventStatus(id, status, reason); }, applied,
+            QJsonObject{{QStringLiteral("status"), QStringLiteral("draft")}}, std::move(colleague));
+        row.readShowsOnlyAbsence = "the event names no one who changed its status";
+        return row;
     }
     // The collaborator opens the share's link while the operator's write is out.
     void collaboratorOpensShare(const QUuid &event, const QUuid &share)
@@ -121,7 +155,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
     static const std::vector<EventsFaultRow> table = {
         {"PublishEvent",
          [](EventsFaultT &t) {
-             return t.listRow(
+             WriteFaultRow row = t.listRow(
                  EventsService::kSetEventStatusProcedure, R"([{"success":false,"message":"NOT_AUTHORIZED"}])",
                  [&t](QUuid id) { return t.store->setEventStatus(id, QStringLiteral("active"), std::nullopt); },
                  [&t](QUuid id) {
@@ -129,6 +163,20 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      return row && row->value(QStringLiteral("status")).toString() == QLatin1String("active") ? 1 : 0;
                  },
                  QJsonObject{{QStringLiteral("status"), QStringLiteral("draft")}});
+             row.readShowsOnlyAbsence = "the event names no one who changed its status";
+             return row;
+         }},
+        {"PublishEventAsAColleagueDoes",
+         [](EventsFaultT &t) {
+             return t.statusRow(QStringLiteral("active"), std::nullopt, [&t](QUuid id) {
+                 t.colleagueSetsStatus(id, QStringLiteral("active"), std::nullopt);
+             });
+         }},
+        {"CancelEvent",
+         [](EventsFaultT &t) {
+             return t.statusRow(QStringLiteral("cancelled"), QStringLiteral("Venue flooded"), [&t](QUuid id) {
+                 t.colleagueSetsStatus(id, QStringLiteral("cancelled"), QStringLiteral("Speaker ill"));
+             });
          }},
         {"ArchiveEvent",
          [](EventsFaultT &t) {
