@@ -791,10 +791,15 @@ TEST_F(DeskShellTest, EverySheetAndMenuTheDeskOpensShowsItsTextAsTyped)
              auto *form = sheet ? content.operator()<EditorialBoardNewIssueFormView>(*sheet) : nullptr;
              ASSERT_NE(form, nullptr);
              // The operator picks the desk's Issue as the template.
+             // The choice is found first and triggered after: choosing rebuilds
+             // the menu, so the other choices are gone once it is triggered.
              const QString issue = desk().selectedIssueRecord()->name;
+             QPointer<QAction> chosen;
              for (QAction *choice : form->sourcePicker()->menu()->actions())
-                 if (choice->text() == issue)
-                     choice->trigger();
+                 if (!chosen && choice->text() == issue)
+                     chosen = choice;
+             ASSERT_TRUE(chosen) << "the template menu offers the desk's Issue";
+             chosen->trigger();
              EXPECT_TRUE(waitUntil([&] { return form->structureTexts().join(u'\n').contains(QStringLiteral("CHAPTERS")); },
                                    kStandInFinishes))
                  << form->structureTexts().join(u'\n').toStdString();
