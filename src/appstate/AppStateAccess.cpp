@@ -297,10 +297,10 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
         const TenantContext *shown = self->m_phase.readyContext();
         if (!shown || shown->tenantId != tenant || shown->tenantLogoUrl == logo)
             co_return;
-        TenantContext context = *shown;
-        context.tenantLogoUrl = std::move(logo);
+        TenantContext withLogo = *shown;
+        withLogo.tenantLogoUrl = std::move(logo);
         self->m_lastReadyAnimated = false;
-        self->setPhase(AppPhase::ready(std::move(context)));
+        self->setPhase(AppPhase::ready(std::move(withLogo)));
     };
     QCoro::Task<void> logo = loadLogo(QPointer<AppState>(this), token, userId, access.tenantId);
     co_await loadModuleAvailability();

@@ -337,8 +337,11 @@ TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent
         QToolButton *reply = view->feed()->control(ContextMessageFeed::Control::reply);
         ASSERT_TRUE(reply->menu());
         for (QAction *action : reply->menu()->actions())
-            if (action->text() == QLatin1String("Reply privately"))
+            if (action->text() == QLatin1String("Reply privately")) {
+                // Triggering may rebuild the menu: its other actions are gone.
                 action->trigger();
+                break;
+            }
         ASSERT_TRUE(waitUntil([&] { return view->store().privateReply() && view->store().inputReady() && !view->store().busy(); },
                               kStandInFinishes));
     };
@@ -408,8 +411,11 @@ TEST_F(ContextDiscussionViewTest, TheMentionMenuOffersTheColleaguesAndInsertsThe
     const auto choose = [&](const QString &item) {
         emit menu->menu()->aboutToShow();
         for (QAction *action : menu->menu()->actions())
-            if (action->text() == item)
+            if (action->text() == item) {
+                // Triggering may rebuild the menu: its other actions are gone.
                 action->trigger();
+                break;
+            }
     };
     choose(QStringLiteral("@Mina Sato"));
     type(*view, QStringLiteral("and "));

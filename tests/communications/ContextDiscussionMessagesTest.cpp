@@ -267,8 +267,11 @@ TEST_F(ContextDiscussionViewTest, Screenshots)
                               kStandInFinishes));
         hoverRowBy(*shown, QStringLiteral("Oskar Berg"));
         for (QAction *action : shown->feed()->control(ContextMessageFeed::Control::reply)->menu()->actions())
-            if (action->text() == QLatin1String("Reply privately"))
+            if (action->text() == QLatin1String("Reply privately")) {
+                // Triggering may rebuild the menu: its other actions are gone.
                 action->trigger();
+                break;
+            }
         EXPECT_TRUE(waitUntil([&] { return shown->store().privateReply() && shown->store().inputReady(); }, kStandInFinishes));
         type(*shown, QStringLiteral("Only between us & the budget"));
         if (sending) {

@@ -535,8 +535,9 @@ inline void saveStopSheet(const QString &name, const QList<QImage> &pictures)
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/keyboard"));
     QDir().mkpath(dir);
     const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (screenshotMayBeSaved(file))
+    if (screenshotMayBeSaved(file)) {
         EXPECT_TRUE(sheet.save(file)) << file.toStdString();
+    }
 }
 
 } // namespace keyboard_detail

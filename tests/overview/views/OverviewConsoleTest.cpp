@@ -256,8 +256,11 @@ TEST_F(OverviewConsoleTest, ChooserOffersLettersOnlyWhileTheServiceIsAllocated)
     auto *chooser = shown.findChild<QWidget *>(QStringLiteral("deskSlot1"))->findChild<QToolButton *>(QStringLiteral("chooser"));
     EXPECT_EQ(chooser->accessibleName(), QStringLiteral("Change second card content"));
     for (QAction *action : chooser->menu()->actions()) {
-        if (action->text() == QStringLiteral("Events"))
+        if (action->text() == QStringLiteral("Events")) {
+            // Triggering may rebuild the menu: its other actions are gone.
             action->trigger();
+            break;
+        }
     }
     EXPECT_EQ(chosen, (QList<std::pair<OverviewMainCard, int>>{{OverviewMainCard::events, 1}}));
 

@@ -110,8 +110,8 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
             // And scrolled to its end, the fourth column.
             sideways->setValue(sideways->maximum());
             QApplication::processEvents();
-            const QString end = QStringLiteral("console-board-%1-end-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(screenshotMayBeSaved(end) && stage->shell().grab().save(QDir(dir).filePath(end))) << end.toStdString();
+            const QString atEnd = QStringLiteral("console-board-%1-end-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+            EXPECT_TRUE(screenshotMayBeSaved(atEnd) && stage->shell().grab().save(QDir(dir).filePath(atEnd))) << atEnd.toStdString();
             sideways->setValue(0);
         }
         ThemeManager::shared().setMode(QStringLiteral("dark"));

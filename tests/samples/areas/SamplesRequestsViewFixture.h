@@ -42,8 +42,11 @@ protected:
     {
         auto *filter = view->findChild<OrvoFilterMenu *>("requestStatus");
         for (QAction *action : filter->menu()->actions()) {
-            if (action->text() == QLatin1String(title))
+            if (action->text() == QLatin1String(title)) {
+                // Triggering may rebuild the menu: its other actions are gone.
                 action->trigger();
+                break;
+            }
         }
         QCoreApplication::processEvents();
     }

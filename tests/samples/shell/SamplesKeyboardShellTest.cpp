@@ -71,8 +71,11 @@ QWidget *openInventorySheet(KeyboardConsole &console, SamplesInventorySheet whic
     const auto menuItem = [&](const QString &text) {
         std::unique_ptr<QMenu> menu = inventory->collectionMenu(1);
         for (QAction *action : menu->actions())
-            if (action->text() == text)
+            if (action->text() == text) {
+                // Triggering may rebuild the menu: its other actions are gone.
                 action->trigger();
+                break;
+            }
     };
     const auto press = [&](const char *name) {
         if (auto *button = inventory->findChild<QAbstractButton *>(QLatin1String(name)))

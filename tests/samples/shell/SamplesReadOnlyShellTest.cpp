@@ -125,8 +125,11 @@ ReadOnlyRow inventorySheetRow(ReadOnlyShell &console, SamplesInventorySheet whic
         const auto menuItem = [&](const QString &text) {
             std::unique_ptr<QMenu> menu = inventory->collectionMenu(1);
             for (QAction *action : menu->actions())
-                if (action->text() == text)
+                if (action->text() == text) {
+                    // Triggering may rebuild the menu: its other actions are gone.
                     action->trigger();
+                    break;
+                }
         };
         const auto press = [&](const char *name) {
             auto *button = inventory->findChild<QAbstractButton *>(QLatin1String(name));
@@ -371,8 +374,11 @@ const FollowRow kFollowRows[] = {
      [](ReadOnlyShell &console, SamplesFrame &frame) {
          const std::unique_ptr<QMenu> menu = frame.inventory()->collectionMenu(1);
          for (QAction *action : menu->actions())
-             if (action->text() == QStringLiteral("Collection settings…"))
+             if (action->text() == QStringLiteral("Collection settings…")) {
+                 // Triggering may rebuild the menu: its other actions are gone.
                  action->trigger();
+                 break;
+             }
          SamplesState &desk = console.session().samplesState();
          EXPECT_TRUE(waitUntil([&] { return desk.detail().value() && !desk.busy(); }, kStandInFinishes));
          typeInSheet(frame, "samplesCollectionName", QStringLiteral("Renamed"));
