@@ -647,10 +647,11 @@ private:
     // Runs a change of a whole event in m_eventChange; a failure's text also
     // goes to `errorMessage` while that event is the one shown. `confirm`
     // reads the event back and says whether the change is on it; `after`
-    // follows an applied change. False unless the change was applied.
-    QCoro::Task<bool> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
-                                       std::function<QCoro::Task<bool>(CancelToken)> confirm,
-                                       std::function<QCoro::Task<void>()> after);
+    // follows an applied change. This run's outcome, whether or not it
+    // landed; none when the same change was still out and nothing was sent.
+    QCoro::Task<std::optional<WriteOutcome>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
+                                                              std::function<QCoro::Task<bool>(CancelToken)> confirm,
+                                                              std::function<QCoro::Task<void>()> after);
     // Runs a change of the guest-list shares in m_shareWrite; `shareError`
     // shows its failure.
     template <typename T>

@@ -127,14 +127,14 @@ QList<EventDetailTab> EventsState::detailTabs() const
 
 // --- status, wallet, archive, delete ---
 
-QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call<void> call,
-                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
-                                               std::function<QCoro::Task<void>()> after)
+QCoro::Task<std::optional<WriteOutcome>> EventsState::changeWholeEvent(
+    QUuid eventId, QString key, Call<void> call, std::function<QCoro::Task<bool>(CancelToken)> confirm,
+    std::function<QCoro::Task<void>()> after)
 {
     // The same change pressed again while it is out sends nothing: the first
     // press's outcome shows.
     if (!key.isEmpty() && m_writeKeysOut.contains(key))
-        co_return false;
+        co_return std::nullopt;
     QPointer<EventsState> self(this);
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
@@ -155,7 +155,7 @@ QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call
     const WriteResult<void> result = co_await std::move(running);
     if (self && !out.isEmpty())
         self->m_writeKeysOut.remove(out);
-    co_return result.outcome.isApplied();
+    co_return result.outcome;
 }
 
 QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason)
@@ -183,7 +183,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         stamp = {true, *seen};
     else if (stamp.shown && !pressedWhileOut)
         m_statusSeenStamps.insert(key, stamp.value);
-    QCoro::Task<bool> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
         eventId, key,
         [calls, eventId, status, cancellationReason, cancelling, wasCancelled,
          readHere](CancelToken token) -> QCoro::Task<void> {
@@ -229,11 +229,12 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 co_await std::move(mails);
             }
         });
-    co_await std::move(change);
-    if (!self || pressedWhileOut)
+    // This run's own outcome: the slot shows the latest change of any
+    // event, which may have begun or ended while this one was out.
+    const std::optional<WriteOutcome> outcome = co_await std::move(change);
+    if (!self || pressedWhileOut || !outcome)
         co_return;
-    const std::optional<WriteOutcome> &outcome = self->m_eventChange.outcome();
-    if (!outcome || outcome->kind() != WriteOutcome::Kind::unclear)
+    if (outcome->kind() != WriteOutcome::Kind::unclear)
         self->m_statusSeenStamps.remove(key);
 }
 
@@ -277,7 +278,7 @@ QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
         eventId, QStringLiteral("archive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.archiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); },
@@ -296,7 +297,7 @@ QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
         eventId, QStringLiteral("unarchive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.unarchiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); },
@@ -314,7 +315,7 @@ QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
         eventId, QStringLiteral("delete:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.deleteEvent(eventId, std::move(token)); },
         // Deleted when no visible event has its id any more.

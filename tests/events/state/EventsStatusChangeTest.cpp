@@ -1,0 +1,95 @@
+// An event's status change: what each press reads of its own outcome while
+// other events' changes share the slot.
+#include "events/state/EventsStateTestSupport.h"
+
+#include "events/service/EventsService.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/Responder.h"
+#include "workspace/WriteOutcome.h"
+
+#include <QTimeZone>
+
+namespace orvo::test {
+namespace {
+
+using EventsStatusChangeTest = EventsStateTest;
+
+QString stamped(int seconds)
+{
+    return QDateTime(QDate(2030, 1, 1), QTime(9, 0), QTimeZone::utc()).addSecs(seconds).toString(Qt::ISODateWithMs);
+}
+
+// A status change whose answer is lost (made at the stand-in) while another
+// event's change goes out and lands inside its wait: the first one's check
+// cannot tell, so a press again checks against the first press's view and
+// sends nothing, whatever the other change left in the shared slot.
+TEST_F(EventsStatusChangeTest, AnotherEventsChangeLandingInsideTheWaitIsNotThisOnesOutcome)
+{
+    struct Case
+    {
+        const char *name;
+        // The other event's change is still out when the first one ends.
+        bool otherStillOut;
+    };
+    const Case cases[] = {{"the other change landed first", false}, {"the other change still out", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject planning{{QStringLiteral("status"), QStringLiteral("planning")},
+                                   {QStringLiteral("updated_at"), stamped(0)}};
+        const QUuid first = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"), planning);
+        const QUuid other = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"), planning);
+        await(store->loadEvents(true), kStandInFinishes);
+        const QString procedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+        const qsizetype sentBefore = standIn.rpcRequests(procedure).size();
+
+        // The first event's status request is held; its change is made.
+        std::vector<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            StandIn::rpcMatch(procedure), [&](const localbackend::HttpRequest &, localbackend::Responder responder) {
+                held.push_back(responder);
+            });
+        RunningTask firstPress(store->setEventStatus(first, QStringLiteral("active"), std::nullopt));
+        ASSERT_TRUE(waitUntil([&] { return held.size() == 1; }));
+        QJsonObject *firstRow = events->event(uuidText(first));
+        firstRow->insert(QStringLiteral("status"), QStringLiteral("active"));
+        firstRow->insert(QStringLiteral("updated_at"), stamped(60));
+        events->publishEvents();
+
+        std::optional<RunningTask> otherPress;
+        if (c.otherStillOut) {
+            otherPress.emplace(store->setEventStatus(other, QStringLiteral("active"), std::nullopt));
+            ASSERT_TRUE(waitUntil([&] { return held.size() == 2; }));
+        } else {
+            standIn.backend().removeRoute(route);
+            otherPress.emplace(store->setEventStatus(other, QStringLiteral("active"), std::nullopt));
+            ASSERT_TRUE(otherPress->finish());
+            ASSERT_TRUE(store->eventChangeWrite().outcome() && store->eventChangeWrite().outcome()->isApplied());
+        }
+
+        // The first one's answer is lost: its check reads a row changed since.
+        held.front().respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
+        ASSERT_TRUE(firstPress.finish());
+        if (c.otherStillOut) {
+            QJsonObject *otherRow = events->event(uuidText(other));
+            otherRow->insert(QStringLiteral("status"), QStringLiteral("active"));
+            otherRow->insert(QStringLiteral("updated_at"), stamped(90));
+            events->publishEvents();
+            held.back().respond(
+                localbackend::HttpResponse::text(200, R"([{"success":true,"message":null}])", "application/json"));
+            ASSERT_TRUE(otherPress->finish());
+            standIn.backend().removeRoute(route);
+        }
+        const qsizetype sentByBoth = standIn.rpcRequests(procedure).size();
+        ASSERT_EQ(sentByBoth - sentBefore, 2);
+
+        // The list now holds the first event as changed; a press again is
+        // checked against the view of the first press and cannot tell.
+        await(store->setEventStatus(first, QStringLiteral("active"), std::nullopt), kStandInFinishes);
+        EXPECT_EQ(standIn.rpcRequests(procedure).size(), sentByBoth) << "sent again over a change it may have made";
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), WriteOutcome::Kind::unclear);
+    }
+}
+
+} // namespace
+} // namespace orvo::test
