@@ -649,7 +649,7 @@ private:
     // reads the event back and says whether the change is on it; `after`
     // follows an applied change. This run's outcome, whether or not it
     // landed; none when the same change was still out and nothing was sent.
-    QCoro::Task<std::optional<WriteOutcome>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
+    QCoro::Task<std::optional<WriteResult<void>>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
                                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                                               std::function<QCoro::Task<void>()> after);
     // Runs a change of the guest-list shares in m_shareWrite; `shareError`
@@ -785,6 +785,17 @@ private:
     // at its first press, which the press again checks against, so a change
     // seen in between is never taken for the first press's.
     QHash<QString, std::optional<QString>> m_statusSeenStamps;
+    // A status change the service took (a receipt) whose answer came after
+    // the workspace moved: it showed nothing and reloaded or mailed nothing.
+    // The next press of its key finds it made, and a cancellation's notices
+    // go with the change that next lands, unless it was cancelled before.
+    struct StatusReceipt
+    {
+        QString status;
+        std::optional<QString> reason;
+        bool wasCancelled = false;
+    };
+    QHash<QString, StatusReceipt> m_statusReceipts;
     // The latest press on each action line (several kinds of write share
     // one): an older write's outcome that lands after a newer press began
     // would read as that press's, so only the latest press writes the line.

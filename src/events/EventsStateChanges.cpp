@@ -56,11 +56,15 @@ std::function<QCoro::Task<bool>(CancelToken)> eventReadBack(EventsService calls,
 // operator's view may hold this desk's change or a colleague's to the same
 // status (and reason), so it cannot tell; one unchanged since never took
 // this desk's. Unseen before, a row that holds what was sent cannot tell
-// either.
+// either. Only a receipt tells: `received`, this desk's same change was
+// answered after the workspace moved (it showed nothing then).
 std::function<QCoro::Task<bool>(CancelToken)> statusReadBack(EventsService calls, QUuid eventId, QString status,
-                                                            std::optional<QString> reason, ShownStamp stamp)
+                                                            std::optional<QString> reason, ShownStamp stamp,
+                                                            bool received)
 {
-    return [calls, eventId, status, reason, stamp](CancelToken token) -> QCoro::Task<bool> {
+    return [calls, eventId, status, reason, stamp, received](CancelToken token) -> QCoro::Task<bool> {
+        if (received)
+            co_return true;
         QCoro::Task<EventRow> read = calls.fetchEvent(eventId, std::move(token));
         const EventRow event = co_await std::move(read);
         const bool holds = event.status == status && (!reason || event.cancellationReason == reason);
@@ -127,7 +131,7 @@ QList<EventDetailTab> EventsState::detailTabs() const
 
 // --- status, wallet, archive, delete ---
 
-QCoro::Task<std::optional<WriteOutcome>> EventsState::changeWholeEvent(
+QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWholeEvent(
     QUuid eventId, QString key, Call<void> call, std::function<QCoro::Task<bool>(CancelToken)> confirm,
     std::function<QCoro::Task<void>()> after)
 {
@@ -155,7 +159,7 @@ QCoro::Task<std::optional<WriteOutcome>> EventsState::changeWholeEvent(
     const WriteResult<void> result = co_await std::move(running);
     if (self && !out.isEmpty())
         self->m_writeKeysOut.remove(out);
-    co_return result.outcome;
+    co_return result;
 }
 
 QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason)
@@ -167,13 +171,22 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
     // were told when it was first cancelled, here or on another desk, so
     // whether it already was decides the notices: as the service says just
     // before the change, or as this desk last read it when that read fails.
-    // Unknown when an earlier press's change was found made: that one mails.
+    // A cancellation the service took whose answer came after the workspace
+    // moved ran nothing after it: as its receipt found then, for the press
+    // that next ends it.
     auto wasCancelled = std::make_shared<std::optional<bool>>();
     bool readHere = false;
     for (const EventRow &event : std::as_const(events))
         readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
     const QString key = QStringLiteral("status:") + uuidText(eventId);
     const bool pressedWhileOut = m_writeKeysOut.contains(key);
+    const std::optional<QString> reasonSent = cancelling ? cancellationReason : std::nullopt;
+    bool received = false;
+    if (const auto receipt = m_statusReceipts.constFind(key); receipt != m_statusReceipts.cend() && !pressedWhileOut) {
+        received = receipt->status == status && receipt->reason == reasonSent;
+        if (receipt->status == QLatin1String("cancelled"))
+            *wasCancelled = receipt->wasCancelled;
+    }
     // The mails line is the latest cancellation's: one that mails nobody
     // (cancelled before, or no invitation went out) shows no earlier sends.
     if (cancelling && !pressedWhileOut)
@@ -183,7 +196,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         stamp = {true, *seen};
     else if (stamp.shown && !pressedWhileOut)
         m_statusSeenStamps.insert(key, stamp.value);
-    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
         eventId, key,
         [calls, eventId, status, cancellationReason, cancelling, wasCancelled,
          readHere](CancelToken token) -> QCoro::Task<void> {
@@ -206,7 +219,7 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 throw EventsServiceError(refused.message());
             }
         },
-        statusReadBack(calls, eventId, status, cancelling ? cancellationReason : std::nullopt, stamp),
+        statusReadBack(calls, eventId, status, reasonSent, stamp, received),
         [self, eventId, cancelling, cancellationReason, wasCancelled]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
@@ -231,11 +244,17 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         });
     // This run's own outcome: the slot shows the latest change of any
     // event, which may have begun or ended while this one was out.
-    const std::optional<WriteOutcome> outcome = co_await std::move(change);
-    if (!self || pressedWhileOut || !outcome)
+    const std::optional<WriteResult<void>> result = co_await std::move(change);
+    if (!self || pressedWhileOut || !result)
         co_return;
-    if (outcome->kind() != WriteOutcome::Kind::unclear)
+    if (result->outcome.kind() != WriteOutcome::Kind::unclear)
         self->m_statusSeenStamps.remove(key);
+    if (!result->outcome.isApplied())
+        co_return;
+    if (result->landed)
+        self->m_statusReceipts.remove(key);
+    else
+        self->m_statusReceipts.insert(key, {status, reasonSent, wasCancelled->value_or(readHere)});
 }
 
 QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
@@ -278,7 +297,7 @@ QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
         eventId, QStringLiteral("archive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.archiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); },
@@ -297,7 +316,7 @@ QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
         eventId, QStringLiteral("unarchive:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.unarchiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); },
@@ -315,7 +334,7 @@ QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<std::optional<WriteOutcome>> change = changeWholeEvent(
+    QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
         eventId, QStringLiteral("delete:") + uuidText(eventId),
         [calls, eventId](CancelToken token) { return calls.deleteEvent(eventId, std::move(token)); },
         // Deleted when no visible event has its id any more.

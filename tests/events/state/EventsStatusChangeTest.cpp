@@ -5,6 +5,7 @@
 #include "events/service/EventsService.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/Responder.h"
+#include "localbackend/functions/FunctionsService.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QTimeZone>
@@ -88,6 +89,67 @@ TEST_F(EventsStatusChangeTest, AnotherEventsChangeLandingInsideTheWaitIsNotThisO
         EXPECT_EQ(standIn.rpcRequests(procedure).size(), sentByBoth) << "sent again over a change it may have made";
         ASSERT_TRUE(store->eventChangeWrite().outcome());
         EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), WriteOutcome::Kind::unclear);
+    }
+}
+
+// A cancellation the service took whose answer came once the workspace had
+// been resolved again: it showed nothing and ran nothing after it. The press
+// again finds it made by this desk (its receipt came), sends no second
+// cancellation, and its notices go then, once; none when the event was
+// cancelled before this desk's press (its guests were told then).
+TEST_F(EventsStatusChangeTest, ACancellationTakenWhileTheWorkspaceMovedMailsOnceOnThePressAgain)
+{
+    struct Case
+    {
+        const char *name;
+        bool cancelledBefore;
+        qsizetype mails;
+    };
+    const Case cases[] = {{"a first cancellation", false, 1}, {"cancelled before, a new reason", true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject before{{QStringLiteral("status"), c.cancelledBefore ? QStringLiteral("cancelled")
+                                                                             : QStringLiteral("planning")},
+                                 {QStringLiteral("cancellation_reason"), QStringLiteral("Storm")},
+                                 {QStringLiteral("updated_at"), stamped(0)}};
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"), before);
+        addInvitedLegacy(eventId, 2, QStringLiteral("delivered"));
+        await(store->loadEvents(true), kStandInFinishes);
+        const QString procedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+        const QString mailFunction = QString::fromLatin1(EventsService::kSendCancellationFunction);
+        const qsizetype mailsBefore = standIn.functions().calls(mailFunction).size();
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            StandIn::rpcMatch(procedure),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask press(store->setEventStatus(eventId, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+        QJsonObject *row = events->event(uuidText(eventId));
+        row->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+        row->insert(QStringLiteral("cancellation_reason"), QStringLiteral("Venue flooded"));
+        row->insert(QStringLiteral("updated_at"), stamped(60));
+        events->publishEvents();
+        await(session->appState().resolveAccess(session->context(), false), kStandInFinishes);
+        held->respond(localbackend::HttpResponse::text(200, R"([{"success":true,"message":null}])", "application/json"));
+        ASSERT_TRUE(press.finish());
+        const qsizetype sent = standIn.rpcRequests(procedure).size();
+        EXPECT_EQ(standIn.functions().calls(mailFunction).size(), mailsBefore) << "nothing runs after an answer that did not land";
+
+        await(store->setEventStatus(eventId, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")),
+              kStandInFinishes);
+        EXPECT_EQ(standIn.rpcRequests(procedure).size(), sent) << "the cancellation is not sent twice";
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        EXPECT_TRUE(store->eventChangeWrite().outcome()->isApplied());
+        EXPECT_EQ(standIn.functions().calls(mailFunction).size() - mailsBefore, c.mails);
+        EXPECT_EQ(store->cancellationSendFeedback.has_value(), c.mails > 0);
+
+        // Cancelled again for a new reason: its guests were told.
+        await(store->setEventStatus(eventId, QStringLiteral("cancelled"), QStringLiteral("Venue flooded, for good")),
+              kStandInFinishes);
+        EXPECT_EQ(standIn.rpcRequests(procedure).size(), sent + 1);
+        EXPECT_EQ(standIn.functions().calls(mailFunction).size() - mailsBefore, c.mails) << "never mailed twice";
     }
 }
 
