@@ -1,20 +1,11 @@
 #pragma once
 
 #include "cache/images/RemoteImageStore.h"
+#include "events/EventsStateFields.h"
+#include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
-#include "events/records/EventContactSearch.h"
-#include "events/records/EventGuest.h"
 #include "events/records/EventParams.h"
-#include "events/records/EventRow.h"
-#include "events/records/GuestGroupRecords.h"
-#include "events/records/GuestListShare.h"
-#include "events/records/GuestRows.h"
-#include "events/records/LegacyEventGuest.h"
-#include "events/records/LegacyInvitations.h"
-#include "events/records/SaveTheDate.h"
-#include "events/records/SeatingRecords.h"
 #include "events/roster/ContactSearchPaging.h"
-#include "events/roster/GuestOrdering.h"
 #include "events/service/EventsService.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/TaskSlot.h"
@@ -51,12 +42,6 @@ namespace orvo {
 class CacheStore;
 class TovelImageCache;
 
-// Which part of the event list is shown.
-enum class EventsSegment { active, archived };
-QString eventsSegmentRawValue(EventsSegment segment);
-// "Active" or "Archived" exactly; anything else is none.
-std::optional<EventsSegment> eventsSegmentFromRaw(QStringView raw);
-
 // The one store of the events area: the event list with its check-in
 // summaries and Overview counters, the selected event with its roster,
 // save-the-date, seating, door and share state, the searches of the
@@ -70,54 +55,21 @@ std::optional<EventsSegment> eventsSegmentFromRaw(QStringView raw);
 // operator has moved on; the roster snapshot is written to the read cache
 // only while every part of it belongs to one event. A newer list load aborts
 // an older one.
-class EventsState final : public WorkspaceStore
+//
+// Split by job: the published fields and records (EventsStateFields.h), what
+// the writes remember between presses (EventsStateWriteMemory.h), and here
+// the operations and the bookkeeping of loads, tickets and lines.
+class EventsState final : public WorkspaceStore, public EventsStateFields, private EventsStateWriteMemory
 {
     Q_OBJECT
 
 public:
-    using GuestSortColumn = orvo::GuestSortColumn;
-    using GuestNameMode = orvo::GuestNameMode;
-
-    // Said on the guest list when the guest a notification names is on it no more.
-    static constexpr char kRevealedGuestGoneText[] = "This guest is no longer on the event's guest list.";
-    // An event opened by id (a notification, a link) that the workspace no longer has.
-    static constexpr char kOpenedEventGoneText[] = "This event no longer exists.";
-
-    // A request to show one guest of an event (or just its guest list).
-    struct GuestReveal
-    {
-        QUuid eventId;
-        std::optional<QUuid> memberId;
-        std::optional<QUuid> legacyGuestId;
-        bool operator==(const GuestReveal &) const = default;
-    };
-    // The seating canvas's zoom and pan, remembered per event.
-    struct CanvasViewState
-    {
-        double zoom = 1.0;
-        double panX = 0.0;
-        double panY = 0.0;
-    };
-
     using Clock = std::function<QDateTime()>;
     using ImageWarmUp = std::function<void(QList<RemoteImageSource>)>;
     // Drops an address (or none) from the image cache under a key.
     using ImageInvalidate = std::function<QCoro::Task<void>(std::optional<QString>, QString)>;
     using RealtimeLookup = std::function<RealtimeClient *()>;
     using ImageCacheLookup = std::function<TovelImageCache *()>;
-
-    static constexpr qint64 kRosterFreshSeconds = 300;
-    static constexpr qint64 kEventRowFreshSeconds = 300;
-    static constexpr qint64 kSignedAddressReuseSeconds = 2700;
-    static constexpr std::chrono::milliseconds kRealtimeDebounce{500};
-    static constexpr std::chrono::milliseconds kRevealHighlight{3000};
-    static constexpr qint64 kEventContactsPageSize = 50;
-    static constexpr char kCouldNotLoadText[] = "Could not load.";
-    // The tables whose changes reload the open event's roster, in binding order.
-    static constexpr std::array<const char *, 5> kRealtimeTables{"orvo_event_guests", "orvo_invitations",
-                                                                 "orvo_legacy_event_guests",
-                                                                 "orvo_legacy_event_invitations",
-                                                                 "orvo_seating_layouts"};
 
     // The application's store: the client of the application state it is
     // attached to (the process-wide one without it).
@@ -141,170 +93,18 @@ public:
     // Media addresses: https with a host only.
     static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
-    // --- event list ---
-    EventsSegment segment = EventsSegment::active;
-    std::optional<QUuid> selectedEventId;
-    QList<EventRow> events;
-    QHash<QUuid, CheckinSummary> checkinSummaries;
-    bool isLoading = false;
-    std::optional<QString> errorMessage;
-    // Said over the list when the event asked for by id was not found; the
-    // next event opened clears it.
-    std::optional<QString> openedEventGone;
     // The last status, archive, restore or delete of an event from the list
     // or the overview; the list shows one that failed.
     const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
-    QString searchQuery;
-    bool showCreateSheet = false;
 
-    // --- Overview counters ---
-    QHash<QUuid, OverviewRsvpCounts> overviewRsvpByEvent;
-    QSet<QUuid> overviewRsvpLoadingIDs;
-    QHash<QUuid, QString> overviewRsvpErrors;
-
-    // --- event detail ---
-    std::optional<EventRow> selectedEvent;
-    bool isLoadingDetail = false;
-    EventDetailTab detailTab = EventDetailTab::overview;
-    bool showEditSheet = false;
-    bool editStartsAtHero = false;
-
-    // --- member guests ---
-    QList<EventGuest> guests;
-    bool isLoadingGuests = false;
-    std::optional<QString> guestsError;
-    std::optional<QString> doorCheckInError;
-    // The last guest-list action that failed (add, remove, RSVP, VIP, group,
-    // confirmation e-mail). Kept apart from the load errors: a refused action
-    // never makes the roster or its totals read as unavailable.
-    std::optional<QString> guestActionError;
-    QString guestSearchQuery;
-    bool showAddGuestSheet = false;
-    bool showAddGroupSheet = false;
-    bool showSaveAsGroupSheet = false;
-    bool showAddContactSheet = false;
-    // The member guest whose detail sheet is open (set by the guest list).
-    std::optional<QUuid> selectedGuestId;
-    std::optional<GuestReveal> pendingGuestReveal;
-    bool pendingOverviewCreate = false;
-    std::optional<QUuid> revealedGuestId;
-    GuestSortColumn guestSortColumn = GuestSortColumn::name;
-    bool guestSortAscending = true;
-    GuestNameMode guestNameMode = GuestNameMode::first;
-
-    // --- legacy guests ---
-    QList<LegacyEventGuest> legacyGuests;
-    bool isLoadingLegacyGuests = false;
-    std::optional<QString> legacyGuestsError;
-    bool showAddLegacyGuestSheet = false;
-    // The legacy guest whose detail sheet is open (set by the guest list).
-    std::optional<QUuid> selectedLegacyGuestId;
-    // The failure of the last change to a legacy guest (companions, invitation
-    // address, Directory review, dietary answers): never a load failure, so
-    // the roster does not read as unavailable after a refused change.
-    std::optional<QString> legacyGuestActionError;
-    QList<LegacyContactSearchResult> addLegacySearchResults;
-    bool isSearchingLegacyContacts = false;
-
-    // --- guest-list shares ---
-    bool showGuestListShareSheet = false;
-    QList<GuestListShare> guestListShares;
-    bool isLoadingShares = false;
-    std::optional<QString> shareError;
-
-    // --- member invitations ---
-    QList<EventInvitation> invitations;
-    bool isLoadingInvitations = false;
-    std::optional<QString> invitationsError;
-
-    // --- legacy invitations and reminders ---
-    QList<LegacyEventInvitation> legacyInvitations;
-    bool isLoadingLegacyInvitations = false;
-    std::optional<QString> legacyInvitationsError;
+    // --- the busy flags and slots of the sends and changes (each kind its own) ---
     bool isSendingLegacyInvitations() const noexcept { return m_legacySend.busy(); }
-    std::optional<QString> legacySendFeedback;
-    std::optional<QString> reminderMessage;
-    bool reminderFailed = false;
-
-    // --- save-the-date ---
-    std::optional<StdEventState> stdState;
-    QList<StdGuestSignal> stdGuestSignals;
-    bool isUpdatingStdEnabled = false;
     bool isUpdatingWalletEnabled() const noexcept { return m_walletWrite.busy(); }
-    std::optional<QString> stdSendFeedback;
-    std::optional<QString> stdError;
-    std::optional<QString> stdMemberFeedback;
-
-    // --- seating ---
-    std::optional<SeatingLayout> seatingLayout;
-    QList<UnassignedGuest> unassignedGuests;
-    bool isLoadingSeating = false;
-    std::optional<QString> seatingError;
     // A seating change that did not take or ended unclear is still reading
     // the layout again: what the editor draws is not the backend's yet.
     bool isSeatingChangeEnding() const { return m_seatingChangesEnding > 0; }
-    bool showCreateElementSheet = false;
-    bool showAssignSeatSheet = false;
-    std::optional<SeatingSeat> selectedSeatForAssign;
-    std::optional<SeatingElement> selectedElementForAssign;
-    bool isSeatingFullscreen = false;
-    bool isSeatingPanelCollapsed = false;
-    // True while an element is being created; a second create waits for it.
-    bool isCreatingSeatingElement = false;
-    // The outcome of the last seat e-mail send ("Seat e-mails: 3 sent, 0 failed").
-    std::optional<QString> seatingMailFeedback;
-
-    // --- door mode ---
-    bool isDoorModeFullscreen = false;
-    std::optional<QString> doorLastCheckedInName;
-
-    // --- seating canvas ---
-    QHash<QUuid, CanvasViewState> canvasStateCache;
-
-    // --- add-guest search and groups ---
-    QList<DirectorySearchResult> addGuestSearchResults;
-    bool isSearchingGuests = false;
-    QList<GroupSummary> availableGroups;
-    bool isLoadingGroups = false;
-
-    // --- media addresses (https only) ---
-    std::optional<QUrl> heroMediaURL;
-    qint64 heroMediaRevision = 0;
-    std::optional<QUrl> stdHeroMediaURL;
-    std::optional<QUrl> tenantLogoURL;
-    std::optional<QUrl> tenantWordmarkURL;
-
-    // --- realtime ---
-    bool isRealtimeConnected = false;
-    std::optional<QUuid> subscribedEventId;
-
-    // The event list has been shown at least once.
-    bool hasLoaded = false;
-
-    // --- cancellation e-mails ---
-    bool isSendingCancellation = false;
-    std::optional<QString> cancellationSendFeedback;
-
-    // --- the sends and the save-the-date changes (each kind of write its own slot) ---
-    // What a send whose answer was lost says. Reminders are checked against
-    // their marks before a resend; no read tells about a notice, so the same
-    // notice is not sent again.
-    static constexpr char kRemindersUnclearText[] =
-        "The reminders may have gone out, but the answer did not arrive. Sending again checks first and mails nobody twice.";
-    // What the reminders say when the invitations they pick from could not be
-    // read again: nobody was mailed.
-    static constexpr char kRemindersUnreadText[] =
-        "The invitations could not be read again, so no reminder was sent. Please try again.";
-    static constexpr char kNewDateUnclearText[] =
-        "The new-date email may have been sent, but its answer did not arrive. It is not sent again from here.";
-    static constexpr char kCancellationUnclearText[] =
-        "The cancellation emails may have been sent, but the answer did not arrive. They are not sent again from here.";
-    // What a legacy send says when the invitations it picks from could not be
-    // read again: nothing was sent.
-    static constexpr char kLegacyInvitationsUnreadText[] =
-        "The invitations could not be loaded, so none were sent. Please try again.";
     bool isSendingReminders() const noexcept { return m_reminderWrite.busy() || m_reminderPicking; }
     bool isSendingStd() const noexcept { return m_stdSendWrite.busy(); }
     bool isActivatingStdMembers() const noexcept { return m_stdMembersWrite.busy(); }
@@ -319,11 +119,6 @@ public:
     // mails only them.
     qsizetype reminderRetryCount(QUuid eventId) const { return m_reminderRetry.value(eventId).size(); }
     QCoro::Task<void> retryFailedReminders(QUuid eventId);
-    // The last new-date e-mail's outcome, shown with its event apart from the
-    // reminders' result.
-    std::optional<QString> newDateMessage;
-    bool newDateFailed = false;
-    std::optional<QUuid> newDateEventId;
 
     // Announces a change made to the fields from outside.
     void publish() { emit changed(); }
@@ -394,14 +189,7 @@ public:
     // --- creation and editing ---
     // The new event's id, or none (errorMessage says why).
     QCoro::Task<std::optional<QUuid>> createEvent(CreateEventParams params);
-    // A create that says whether a failure may still have created the event
-    // (no answer, or a 5xx): then only a reload of the list can tell. The
-    // list is reloaded after a success; errorMessage holds a failure's text.
-    struct CreateOutcome
-    {
-        std::optional<QUuid> eventId;
-        bool unclear = false;
-    };
+    // The create with whether a failure may still have made the event.
     QCoro::Task<CreateOutcome> createEventReportingOutcome(CreateEventParams params);
     // The stored object's path, or none. The object is named by the bytes' own type.
     QCoro::Task<std::optional<QString>> uploadInvitationMedia(QUuid tenantId, QByteArray data);
@@ -464,13 +252,6 @@ public:
     QCoro::Task<bool> addGuest(QUuid eventId, QUuid memberId);
     QCoro::Task<void> removeGuest(QUuid eventId, QUuid guestId);
     QCoro::Task<void> loadGroups();
-    // Saving the guest list as a contact group: the group made, or the text
-    // to show the operator (nothing is shown elsewhere).
-    struct GroupSaveOutcome
-    {
-        std::optional<CreateGroupFromEventResult> saved;
-        std::optional<QString> errorText;
-    };
     // Saves the group, then reloads the groups offered here and asks the
     // Directory to reload its own.
     QCoro::Task<GroupSaveOutcome> saveGuestListAsGroup(QUuid eventId, QString name, std::optional<QString> description,
@@ -508,10 +289,6 @@ public:
     QCoro::Task<void> searchMembersForEvent(QUuid eventId, QString query);
     QCoro::Task<void> searchEventContacts(QUuid eventId, QString query, std::optional<QString> kind);
     QCoro::Task<void> loadMoreEventContacts(QUuid eventId);
-    QList<EventContactResult> eventContactResults;
-    bool isLoadingEventContacts = false;
-    bool isLoadingMoreEventContacts = false;
-    bool eventContactsHasMore = false;
     const QString &eventContactsQuery() const { return m_contactPaging.query(); }
     const std::optional<QString> &eventContactsKind() const { return m_contactPaging.kind(); }
 
@@ -552,45 +329,18 @@ public:
     QCoro::Task<bool> createSeatingElement(CreateElementParam params, double rotation);
 
     // --- guest, door and seating writes ---
-    // One slot per kind of write: its busy flag and the outcome its last run
-    // published for the event shown.
-    enum class RosterWrite {
-        addGuest, removeGuest, addGroup, vip, addLegacyGuest, removeLegacyGuest, confirmContact, inviteEmail,
-        legacyRsvp, memberRsvp, rsvpConfirmation, addCompanion, removeCompanion, dietary, saveAsGroup, checkIn,
-        createLayout, createElement, deleteElement, assignSeat, moveSeat, unassignSeat, seatingLock,
-        publishSeating, unpublishSeating, seatMail, elementTransform, elementCapacity, elementEndSeats, count
-    };
     const WriteSlot &rosterWrite(RosterWrite kind) const noexcept { return m_rosterWrites[std::size_t(kind)]; }
-    // A seating edit made on a layout someone else changed meanwhile.
-    static constexpr char kSeatingConflictText[] =
-        "Someone else changed this seating layout meanwhile. The latest layout is shown: make your change again.";
-    // The same when the latest layout could not be read.
-    static constexpr char kSeatingConflictUnreadText[] =
-        "Someone else changed this seating layout meanwhile, and the latest layout could not be read. Refresh the "
-        "layout before you make your change again.";
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);
     // A refusal because the layout changed meanwhile.
     static bool isSeatingConflict(const WriteOutcome &outcome);
+    // No later seating press has begun since `press`.
+    bool ownsSeatingLine(quint64 press) { return ownsLine(&EventsState::seatingError, press); }
     // One save of the seating editor (a move or turn, a capacity or end-seat
     // change) as a write of its kind: the layout read back settles a lost
     // answer (`holds`: the read layout has the change). A refusal because
     // the layout changed meanwhile reloads the layout and says so.
-    struct SeatingEditOutcome
-    {
-        WriteOutcome outcome = WriteOutcome::unclear();
-        // The counter's new value from the answer; none when the read found
-        // the change (a reload brings it) or the save was not made.
-        std::optional<qint64> version;
-        // The outcome was shown for the event it was made for.
-        bool landed = false;
-        // The seating press it ran as: what the caller writes on the line
-        // after it, it writes only while ownsSeatingLine(press).
-        quint64 press = 0;
-    };
-    // No later seating press has begun since `press`.
-    bool ownsSeatingLine(quint64 press) { return ownsLine(&EventsState::seatingError, press); }
     QCoro::Task<SeatingEditOutcome> saveSeatingEdit(RosterWrite kind, QUuid eventId, QString key, Call<qint64> call,
                                                     std::function<bool(const std::optional<SeatingLayout> &)> holds);
 
@@ -706,9 +456,6 @@ private:
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
-    // By key: the elements a new element's first attempt saw, which its
-    // retries after a lost answer look beside (a reload since may list it).
-    QHash<QString, QSet<QUuid>> m_seatingCreatesBefore;
     WriteSlot m_eventChange;
     WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.
@@ -723,12 +470,8 @@ private:
     WriteSlot m_stdSendWrite;
     WriteSlot m_stdMembersWrite;
     WriteSlot m_stdHeroWrite;
-    // Reminder e-mails answered as failed, by event.
-    QHash<QUuid, QList<QUuid>> m_reminderRetry;
     // A reminder run reads whom to mail before its first send.
     bool m_reminderPicking = false;
-    // Events whose cancellation mails may have gone out unanswered.
-    QSet<QUuid> m_unsettledCancellations;
     struct ReminderRun;
     // One run of the bulk reminders: the e-mails to `ids`, then (with
     // `pushes`) the members' reminder the backend picks.
@@ -749,19 +492,6 @@ private:
     bool m_realtimeFailureLogged = false;
 
     EventContactPaging m_contactPaging;
-    // Invitations this store has reminded by e-mail (sent, or possibly sent),
-    // never reminded again by a retry.
-    QSet<QUuid> m_remindedInvitations;
-    // Of those, the ones a send whose answer was lost may have mailed: held
-    // back until a read of the reminder marks settles them.
-    QSet<QUuid> m_remindersUnclear;
-    // Seat e-mails still to send after a send stopped part-way, by event.
-    struct SeatMailRetry
-    {
-        QList<QUuid> legacyGuestIds;
-        bool isUpdate = false;
-    };
-    QHash<QUuid, SeatMailRetry> m_seatMailRetry;
     // Why some seat e-mails of an answered send failed, and who may be sent
     // to again (none when the answer does not tell who failed).
     struct SeatMailFailure
@@ -778,24 +508,6 @@ private:
 
     // --- guest, door and seating writes ---
     std::array<WriteSlot, std::size_t(RosterWrite::count)> m_rosterWrites;
-    // The keys of the writes out now (guests, door, seating, shares, whole
-    // events): the same change pressed again is not sent again.
-    QSet<QString> m_writeKeysOut;
-    // A status change left unclear: the event's stamp as the operator saw it
-    // at its first press, which the press again checks against, so a change
-    // seen in between is never taken for the first press's.
-    QHash<QString, std::optional<QString>> m_statusSeenStamps;
-    // A status change the service took (a receipt) whose answer came after
-    // the workspace moved: it showed nothing and reloaded or mailed nothing.
-    // The next press of its key finds it made, and a cancellation's notices
-    // go with the change that next lands, unless it was cancelled before.
-    struct StatusReceipt
-    {
-        QString status;
-        std::optional<QString> reason;
-        bool wasCancelled = false;
-    };
-    QHash<QString, StatusReceipt> m_statusReceipts;
     // The latest press on each action line (several kinds of write share
     // one): an older write's outcome that lands after a newer press began
     // would read as that press's, so only the latest press writes the line.
@@ -833,12 +545,6 @@ private:
                                      std::function<void()> shownAtOnce = {});
     // Seating changes whose layout read after a refusal or an unclear end is out.
     int m_seatingChangesEnding = 0;
-    // How many companions of that name a guest had when its "+1" was first
-    // sent, by the write's key, until the write is settled.
-    QHash<QString, qsizetype> m_companionsBefore;
-    // The groups that held a save's name when it was first sent, by the
-    // write's key, until the save is settled.
-    QHash<QString, QSet<QUuid>> m_groupsNamedBefore;
 
     // Last: their tasks wind down while the fields above still exist.
     TaskSlot m_realtimeDebounce;

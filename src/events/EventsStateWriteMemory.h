@@ -1,0 +1,65 @@
+#pragma once
+
+// What the events store's writes remember between presses: the keys out now,
+// what a first attempt saw, and the sends left unclear or part-way, so a
+// press again is checked against the first one and never mails twice.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+struct EventsStateWriteMemory
+{
+    // By key: the elements a new element's first attempt saw, which its
+    // retries after a lost answer look beside (a reload since may list it).
+    QHash<QString, QSet<QUuid>> m_seatingCreatesBefore;
+    // Reminder e-mails answered as failed, by event.
+    QHash<QUuid, QList<QUuid>> m_reminderRetry;
+    // Events whose cancellation mails may have gone out unanswered.
+    QSet<QUuid> m_unsettledCancellations;
+    // Invitations this store has reminded by e-mail (sent, or possibly sent),
+    // never reminded again by a retry.
+    QSet<QUuid> m_remindedInvitations;
+    // Of those, the ones a send whose answer was lost may have mailed: held
+    // back until a read of the reminder marks settles them.
+    QSet<QUuid> m_remindersUnclear;
+    // Seat e-mails still to send after a send stopped part-way, by event.
+    struct SeatMailRetry
+    {
+        QList<QUuid> legacyGuestIds;
+        bool isUpdate = false;
+    };
+    QHash<QUuid, SeatMailRetry> m_seatMailRetry;
+    // The keys of the writes out now (guests, door, seating, shares, whole
+    // events): the same change pressed again is not sent again.
+    QSet<QString> m_writeKeysOut;
+    // A status change left unclear: the event's stamp as the operator saw it
+    // at its first press, which the press again checks against, so a change
+    // seen in between is never taken for the first press's.
+    QHash<QString, std::optional<QString>> m_statusSeenStamps;
+    // A status change the service took (a receipt) whose answer came after
+    // the workspace moved: it showed nothing and reloaded or mailed nothing.
+    // The next press of its key finds it made, and a cancellation's notices
+    // go with the change that next lands, unless it was cancelled before.
+    struct StatusReceipt
+    {
+        QString status;
+        std::optional<QString> reason;
+        bool wasCancelled = false;
+    };
+    QHash<QString, StatusReceipt> m_statusReceipts;
+    // How many companions of that name a guest had when its "+1" was first
+    // sent, by the write's key, until the write is settled.
+    QHash<QString, qsizetype> m_companionsBefore;
+    // The groups that held a save's name when it was first sent, by the
+    // write's key, until the save is settled.
+    QHash<QString, QSet<QUuid>> m_groupsNamedBefore;
+};
+
+} // namespace orvo
