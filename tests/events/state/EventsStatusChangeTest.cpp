@@ -1,5 +1,6 @@
-// An event's status change: what each press reads of its own outcome while
-// other events' changes share the slot.
+// An event's status change: each press reads its own outcome while other
+// events' changes share the slot, and a receipt that came after the workspace
+// moved is what a press again finds made.
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
