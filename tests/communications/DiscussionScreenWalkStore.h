@@ -322,13 +322,20 @@ private:
         return count;
     }
 
-    QCoro::Task<void> editOwn(WalkRandom &r)
+    // Picks one of the operator's own rows and presses its control; false
+    // when there is none or the control is not offered.
+    bool pressOwnRow(WalkRandom &r, ContextMessageFeed::Control control)
     {
         const QList<int> own = ownRows();
         if (own.isEmpty())
-            co_return;
+            return false;
         const int row = own.at(r.below(int(own.size())));
-        if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::edit))
+        return pressRowControl(*feed(), row, control);
+    }
+
+    QCoro::Task<void> editOwn(WalkRandom &r)
+    {
+        if (!pressOwnRow(r, ContextMessageFeed::Control::edit))
             co_return;
         QCoreApplication::processEvents();
         if (shown(feed()->editor()))
@@ -371,11 +378,7 @@ private:
 
     QCoro::Task<void> removeOwn(WalkRandom &r)
     {
-        const QList<int> own = ownRows();
-        if (own.isEmpty())
-            co_return;
-        const int row = own.at(r.below(int(own.size())));
-        if (!pressRowControl(*feed(), row, ContextMessageFeed::Control::remove))
+        if (!pressOwnRow(r, ContextMessageFeed::Control::remove))
             co_return;
         OrvoWindowConfirmation *question = m_view->removalConfirmation();
         if (!question->isPresented() || !question->sheet())

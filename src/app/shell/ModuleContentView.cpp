@@ -5,6 +5,7 @@
 #include "app/shell/ThemedPane.h"
 #include "appstate/AppState.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -110,13 +111,30 @@ void ModuleContentView::sync()
     const Shows next = decide(m_state, m_module);
     if (m_content && next == m_shows)
         return;
+    // A check that could not be made is no loss of access: the module's
+    // screen (its selection, what was typed, an open sheet) waits hidden
+    // behind the notice. Only a record that refuses the module ends it.
+    if (m_shows == Shows::module && m_content && next != Shows::unavailable) {
+        m_kept = m_content;
+        holdScreen(m_kept, true);
+    } else {
+        delete m_content;
+    }
+    m_content = nullptr;
+    if (next == Shows::unavailable)
+        delete m_kept.data();
     m_shows = next;
-    delete m_content;
     switch (m_shows) {
     case Shows::loading:
         m_content = new LaunchView(std::nullopt, this);
         break;
     case Shows::module:
+        if (m_kept) {
+            m_content = m_kept.data();
+            m_kept.clear();
+            holdScreen(m_content, false);
+            return;
+        }
         if (QWidget *own = m_modules ? m_modules->makeView(m_module, this) : nullptr)
             m_content = own;
         else if (m_module == TovelModule::assets)
@@ -154,6 +172,19 @@ void ModuleContentView::sync()
     }
     }
     this->layout()->addWidget(m_content);
+}
+
+void ModuleContentView::holdScreen(QWidget *screen, bool held)
+{
+    screen->setVisible(!held);
+    // A column the shell keeps hidden for another module gets its sheets
+    // back from the shell when it returns.
+    if (!held && !isVisibleTo(window()))
+        return;
+    for (SheetHost *sheet : screen->findChildren<SheetHost *>()) {
+        if (!held || !sheet->isHeldBack())
+            sheet->setHeldBack(held);
+    }
 }
 
 void ModuleContentView::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "backend/TovelModule.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace orvo {
@@ -25,6 +26,9 @@ public:
 
     TovelModule module() const noexcept { return m_module; }
     Shows shows() const noexcept { return m_shows; }
+    // The module's screen waits behind a failed access check, its sheets
+    // held back, until a check admits the module again.
+    bool holdsScreenBack() const noexcept { return !m_kept.isNull(); }
     // What the host shows for the state's availability.
     static Shows decide(const AppState &state, TovelModule module);
 
@@ -33,6 +37,7 @@ protected:
 
 private:
     void sync();
+    void holdScreen(QWidget *screen, bool held);
 
     AppState &m_state;
     TovelModule m_module;
@@ -40,6 +45,7 @@ private:
     const ModuleRegistry *m_modules = nullptr;
     Shows m_shows = Shows::loading;
     QWidget *m_content = nullptr;
+    QPointer<QWidget> m_kept;
 };
 
 // A planned module: symbol, title, the sentence and its planned sub-pages.

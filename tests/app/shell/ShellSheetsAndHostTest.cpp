@@ -2,6 +2,7 @@
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
@@ -16,6 +17,9 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 #include "app/shell/ShellTestSupport.h"
@@ -442,6 +446,56 @@ TEST_F(ShellSheetsTest, ModuleHostRetriesAFailedCheck)
     ASSERT_TRUE(waitUntil([&] { return host.shows() == ModuleContentView::Shows::module; }, kAuthFinishes));
     EXPECT_EQ(callsOf(kModules), before + 1);
     EXPECT_FALSE(s.moduleAvailabilityFailed());
+}
+
+// A re-read that fails while a module is on screen shows the notice with
+// "RETRY", but the module's screen waits behind it: what was typed, and a
+// sheet open over it, come back as they were once a retry admits it again.
+TEST_F(ShellSheetsTest, ModuleHostKeepsTheScreenThroughAFailedReread)
+{
+    const QJsonArray admitted{modulesRow({QStringLiteral("overview"), QStringLiteral("settings")})};
+    newState();
+    answer(kModules, admitted);
+    signInAndOpen();
+    AppState &s = state();
+    ASSERT_TRUE(s.moduleAvailability());
+
+    QWidget window;
+    window.resize(600, 400);
+    auto *host = new ModuleContentView(s, TovelModule::overview, sampleContext(), &window);
+    (new QVBoxLayout(&window))->addWidget(host);
+    window.show();
+    ASSERT_EQ(host->shows(), ModuleContentView::Shows::module);
+    QWidget *screen = host->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(screen, nullptr);
+    QPointer<QWidget> kept(screen);
+    QPointer<QLineEdit> field = new QLineEdit(screen);
+    field->setText(QStringLiteral("Half a note & more"));
+    // The screen's own: it goes with the screen.
+    QPointer<SheetHost> sheet =
+        new SheetHost(screen, nullptr, [](QDialog &dialog) -> QWidget * { return new QLineEdit(&dialog); }, [] {});
+    sheet->setRequested(true);
+    ASSERT_TRUE(waitUntil([&] { return sheet->isShown(); }, kAuthFinishes));
+
+    answer(kModules, QStringLiteral("not a record"));
+    s.loadModuleAvailability();
+    ASSERT_TRUE(waitUntil([&] { return host->shows() == ModuleContentView::Shows::checkFailed; }, kAuthFinishes));
+    const QStringList notice{QStringLiteral("Module access could not be checked."), QStringLiteral("RETRY")};
+    EXPECT_TRUE(waitUntil([&] { return visibleTexts(host) == notice; }, kAuthFinishes)) << visibleTexts(host).join(u'|').toStdString();
+    ASSERT_FALSE(kept.isNull()) << "the module's screen was torn down by one failed read";
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_FALSE(kept->isVisible());
+    EXPECT_FALSE(sheet->isShown()) << "the sheet stays over a module that is closed";
+    EXPECT_TRUE(sheet->isRequested());
+
+    answer(kModules, admitted);
+    host->findChild<QAbstractButton *>(QStringLiteral("retry"))->click();
+    ASSERT_TRUE(waitUntil([&] { return host->shows() == ModuleContentView::Shows::module; }, kAuthFinishes));
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Half a note & more"));
+    EXPECT_TRUE(waitUntil([&] { return sheet->isShown(); }, kAuthFinishes));
+    EXPECT_EQ(host->findChildren<QAbstractButton *>(QStringLiteral("retry")).size(), 0);
 }
 
 struct OpenerCase

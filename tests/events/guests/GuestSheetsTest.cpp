@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -156,63 +157,128 @@ TEST_F(GuestSheetsTest, ADoubleClickAddsOnlyTheHitUnderItsFirstClick)
     EXPECT_TRUE(waitUntil([&] { return standIn.callsOf(add).size() == 2; }));
 }
 
-// The hits are one stop of the keyboard, as long lists are: Tab passes them
-// once, the arrows move the current hit, Return adds it, and every hit reads
-// by its name.
-TEST_F(GuestSheetsTest, AddContactHitsAreOneStopMovedByTheArrows)
+// One of the three add sheets with three hits found: the people it finds (in
+// the order shown), how it is made and searched, and the names of the guests
+// it added so far.
+struct OneStopSheet
 {
-    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
-    openAndLoad(event);
-    for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels"})
-        addContact(QString::fromLatin1(name));
-    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
-    sheet->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && store->eventContactResults.size() == 3; }));
-    QCoreApplication::processEvents();
+    const char *name;
+    QStringList people;
+    std::function<std::unique_ptr<GuestSearchSheet>(QUuid event, const QStringList &people)> open;
+    std::function<bool(EventsState &)> found;
+    std::function<QStringList(EventsState &)> added;
+};
 
-    // Back from [ CLOSE ]: the hits, as one stop.
-    auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("closeSheet"));
-    ASSERT_TRUE(close);
-    close->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(close, Qt::Key_Backtab);
-    QWidget *list = QApplication::focusWidget();
-    ASSERT_TRUE(list);
-    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(list);
-    ASSERT_TRUE(reading);
-    EXPECT_EQ(reading->role(), QAccessible::List) << "Shift+Tab from [ CLOSE ] reaches " << list->metaObject()->className();
-    EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty()) << "the list is named";
-    const QList<QAbstractButton *> adds = sheet->addButtons();
-    EXPECT_TRUE(adds.size() == 3 && std::none_of(adds.cbegin(), adds.cend(), [](QAbstractButton *button) {
-                    return bool(button->focusPolicy() & Qt::TabFocus);
-                })) << "no hit's [ ADD ] is a stop of its own";
-    QStringList names;
-    for (int i = 0; i < reading->childCount(); ++i)
-        names.append(reading->child(i)->text(QAccessible::Name));
-    for (const char *name : {"Ana Souza", "Anita Berg", "Anouk Wels"})
-        EXPECT_TRUE(names.filter(QString::fromLatin1(name)).size() == 1) << name << " is read once among " << names.join(u'|').toStdString();
+// The hits are one stop of the keyboard, as long lists are: Tab passes them
+// once, the arrows move the current hit, Return or Space adds it, and every
+// hit reads by its name.
+TEST_F(GuestSheetsTest, AddSheetHitsAreOneStopMovedByTheArrows)
+{
+    const auto namesOf = [](const QList<LegacyEventGuest> &guests) {
+        QStringList names;
+        for (const LegacyEventGuest &guest : guests)
+            names.append(guest.displayName.value_or(QString()));
+        return names;
+    };
+    const auto memberNames = [](const QList<EventGuest> &guests) {
+        QStringList names;
+        for (const EventGuest &guest : guests)
+            names.append(guest.displayName());
+        return names;
+    };
+    const QList<OneStopSheet> sheets{
+        {"add contact",
+         {QStringLiteral("Ana Souza"), QStringLiteral("Anita Berg"), QStringLiteral("Anouk Wels")},
+         [&](QUuid event, const QStringList &people) -> std::unique_ptr<GuestSearchSheet> {
+             for (const QString &name : people)
+                 addContact(name);
+             return show(std::make_unique<AddContactSheet>(*store, event));
+         },
+         [](EventsState &s) { return !s.isLoadingEventContacts && s.eventContactResults.size() == 3; },
+         [&](EventsState &s) { return namesOf(s.legacyGuests); }},
+        {"add member",
+         {QStringLiteral("Bodil Ek"), QStringLiteral("Borja Paz"), QStringLiteral("Boris Lund")},
+         [&](QUuid event, const QStringList &people) -> std::unique_ptr<GuestSearchSheet> {
+             for (const QString &name : people)
+                 addMember(name);
+             auto sheet = show(std::make_unique<AddGuestSheet>(*store, event));
+             sheet->model()->setSearchDelay(std::chrono::milliseconds(10));
+             typeInto(sheet->searchField(), QStringLiteral("bo"));
+             return sheet;
+         },
+         [](EventsState &s) { return !s.isSearchingGuests && s.addGuestSearchResults.size() == 3; },
+         [&](EventsState &s) { return memberNames(s.guests); }},
+        {"add legacy contact",
+         {QStringLiteral("Cara Lind"), QStringLiteral("Carmen Ruiz"), QStringLiteral("Cato Brun")},
+         [&](QUuid event, const QStringList &people) -> std::unique_ptr<GuestSearchSheet> {
+             for (const QString &name : people)
+                 addContact(name);
+             auto sheet = show(std::make_unique<AddLegacyGuestSheet>(*store, event));
+             sheet->model()->setSearchDelay(std::chrono::milliseconds(10));
+             typeInto(sheet->searchField(), QStringLiteral("ca"));
+             return sheet;
+         },
+         [](EventsState &s) { return !s.isSearchingLegacyContacts && s.addLegacySearchResults.size() == 3; },
+         [&](EventsState &s) { return namesOf(s.legacyGuests); }},
+    };
+    for (const OneStopSheet &c : sheets) {
+        SCOPED_TRACE(c.name);
+        const QUuid event = addEvent(QStringLiteral("Spring Dinner ") + QLatin1String(c.name));
+        openAndLoad(event);
+        const QStringList &people = c.people;
+        std::unique_ptr<GuestSearchSheet> sheet = c.open(event, people);
+        sheet->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return c.found(*store); }));
+        QCoreApplication::processEvents();
 
-    // Down to the second hit, Return adds it; the focus stays on the list.
-    const char *add = "orvo_tovel_add_legacy_guest";
-    QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_TRUE(reading->text(QAccessible::Description).contains(QStringLiteral("Anita Berg")))
-        << "the list says its current hit: " << reading->text(QAccessible::Description).toStdString();
-    QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.size() == 1; }));
-    EXPECT_EQ(store->legacyGuests.first().displayName, QStringLiteral("Anita Berg"));
-    EXPECT_EQ(standIn.callsOf(add).size(), 1);
-    ASSERT_TRUE(waitUntil([&] {
-        const QStringList anita = sheet->hitTexts().filter(QStringLiteral("Anita Berg"));
-        return anita.size() == 1 && anita.first().contains(QStringLiteral("ADDED"));
-    }));
-    EXPECT_EQ(QApplication::focusWidget(), list) << "the hits built again keep the list's focus";
-    // ...and its current hit: the next one down is the third.
-    QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_TRUE(reading->text(QAccessible::Description).contains(QStringLiteral("Anouk Wels")))
-        << "after the add, Down reaches " << reading->text(QAccessible::Description).toStdString();
+        // Back from [ CLOSE ]: the hits, as one stop.
+        auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("closeSheet"));
+        ASSERT_TRUE(close);
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Backtab);
+        QWidget *list = QApplication::focusWidget();
+        ASSERT_TRUE(list);
+        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(list);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->role(), QAccessible::List) << "Shift+Tab from [ CLOSE ] reaches " << list->metaObject()->className();
+        EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty()) << "the list is named";
+        const QList<QAbstractButton *> adds = sheet->addButtons();
+        EXPECT_TRUE(adds.size() == 3 && std::none_of(adds.cbegin(), adds.cend(), [](QAbstractButton *button) {
+                        return bool(button->focusPolicy() & Qt::TabFocus);
+                    })) << "no hit's [ ADD ] is a stop of its own";
+        QStringList names;
+        for (int i = 0; i < reading->childCount(); ++i)
+            names.append(reading->child(i)->text(QAccessible::Name));
+        for (const QString &name : people)
+            EXPECT_TRUE(names.filter(name).size() == 1) << name.toStdString() << " is read once among " << names.join(u'|').toStdString();
 
-    // Tab leaves the list at once.
-    QTest::keyClick(list, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), close);
+        // Down to the second hit, Return adds it; the focus stays on the list.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(reading->text(QAccessible::Description).contains(people.at(1)))
+            << "the list says its current hit: " << reading->text(QAccessible::Description).toStdString();
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return c.added(*store) == QStringList{people.at(1)}; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const QStringList second = sheet->hitTexts().filter(people.at(1));
+            return second.size() == 1 && second.first().contains(QStringLiteral("ADDED"));
+        }));
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the hits built again keep the list's focus";
+        // ...and its current hit: the next one down is the third, which Space adds.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(reading->text(QAccessible::Description).contains(people.at(2)))
+            << "after the add, Down reaches " << reading->text(QAccessible::Description).toStdString();
+        // The hits made again are on screen before the next key, as the event loop has them.
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QAbstractButton *> left = sheet->addButtons();
+            return left.size() == 2 && std::all_of(left.cbegin(), left.cend(), [](QAbstractButton *b) { return b->isVisible(); });
+        }));
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_TRUE(waitUntil([&] { return c.added(*store).contains(people.at(2)); }));
+
+        // Tab leaves the list at once.
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), close);
+    }
 }
 
 TEST_F(GuestSheetsTest, AddContactPagesThroughLongResults)

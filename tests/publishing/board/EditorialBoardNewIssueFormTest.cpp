@@ -8,9 +8,15 @@
 #include "localbackend/Fault.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "publishing/forms/EditorialIssueForm.h"
+#include "support/ScreenRefresh.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -123,6 +129,54 @@ TEST_F(EditorialBoardNewIssueFormTest, AFailedTemplateReadKeepsCreateOffUntilARe
     EXPECT_TRUE(operations().isEmpty());
     read(form);
     EXPECT_TRUE(form.canCreate());
+}
+
+// The name half typed with a selection and the template menu open on Issue B:
+// a read that changes nothing, a colleague renaming Issue A and the
+// operator's own new Issue leave the menu open on the same item, its names
+// as the desk now holds them.
+TEST_F(EditorialBoardNewIssueFormTest, TheFormIsARowOfTheRefreshTable)
+{
+    boardLoaded();
+    std::unique_ptr<EditorialBoardNewIssueFormView> view;
+    const auto offers = [&](const QString &name) {
+        for (const QAction *action : view->sourcePicker()->menu()->actions())
+            if (action->text() == name)
+                return true;
+        return false;
+    };
+    runScreenRefreshRow({
+        "New Issue form",
+        [&]() -> QWidget * {
+            view = std::make_unique<EditorialBoardNewIssueFormView>(desk(), [] {});
+            view->show();
+            QApplication::setActiveWindow(view.get());
+            EXPECT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+            return view.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(view->nameField(), QStringLiteral("Autumn Winter"));
+            selectInLineEdit(*view->nameField(), 2, 4);
+            // "Start without a template", Issue A, Issue B.
+            QMenu *menu = openMenuOnItem(*view->sourcePicker()->menu(), *view->sourcePicker(), 2);
+            return ScreenWork{view->nameField(), menu, nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] {
+            data->issues.first().insert("name", "Issue A & Co");
+            data->issues.first().insert("revision", 2);
+            load(true);
+        },
+        [&] {
+            const qsizetype before = operations().size();
+            EditorialIssueForm form(desk(), std::nullopt);
+            form.setName(QStringLiteral("Spring"));
+            EXPECT_TRUE(await(form.save(), kStandInFinishes));
+            ASSERT_TRUE(settled(before));
+        },
+        [&](QWidget &) { return offers(QStringLiteral("Issue A && Co")); },
+        [&](QWidget &) { return offers(QStringLiteral("Spring")); },
+    });
 }
 
 TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhileCreating)

@@ -309,6 +309,7 @@ AddGuestSheet::AddGuestSheet(EventsState &state, QUuid eventId, QWidget *parent)
     , m_state(&state)
     , m_model(new AddMemberGuestModel(state, eventId, this))
 {
+    makeHitsOneStop(QStringLiteral("Members found"));
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddMemberGuestModel::setSearchText);
     connect(m_model, &AddMemberGuestModel::changed, this, &AddGuestSheet::sync);
     connect(&state, &WorkspaceStore::changed, this, &AddGuestSheet::sync);
@@ -358,6 +359,7 @@ AddLegacyGuestSheet::AddLegacyGuestSheet(EventsState &state, QUuid eventId, QWid
     , m_state(&state)
     , m_model(new AddLegacyGuestModel(state, eventId, this))
 {
+    makeHitsOneStop(QStringLiteral("Legacy contacts found"));
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddLegacyGuestModel::setSearchText);
     connect(m_model, &AddLegacyGuestModel::changed, this, &AddLegacyGuestSheet::sync);
     connect(&state, &WorkspaceStore::changed, this, &AddLegacyGuestSheet::sync);

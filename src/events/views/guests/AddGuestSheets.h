@@ -64,8 +64,8 @@ protected:
     // lands on another hit's [ ADD ] (the hits moved in between) adds nothing.
     void watchHitPress(QWidget *row, const QString &hitKey);
     // The hits as one stop of the keyboard, as long lists are: Tab passes
-    // them once; Up, Down, Home and End move the current hit, Return adds
-    // it, Alt+Down opens its address menu. Each hit reads by its texts, the
+    // them once; Up, Down, Home and End move the current hit, Return or
+    // Space adds it, Alt+Down opens its address menu. Each hit reads by its texts, the
     // list by `name`, with the current hit as its description.
     void makeHitsOneStop(const QString &name);
     bool eventFilter(QObject *watched, QEvent *event) override;

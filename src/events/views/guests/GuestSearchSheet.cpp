@@ -275,7 +275,8 @@ bool GuestSearchSheet::hitListKey(QKeyEvent *event)
         next = last;
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
         // As a click of its [ ADD ]: nothing where it is off or not offered.
         auto *add = m_rowsByKey.at(m_currentIndex).second->findChild<QAbstractButton *>(QStringLiteral("addHit"));
         if (add && add->isVisible() && add->isEnabled())
@@ -401,7 +402,7 @@ void GuestSearchSheet::restoreHitFocus()
         if (!target)
             continue;
         target->setFocus(wanted.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
-        m_area->ensureWidgetVisible(target);
+        m_area->ensureWidgetVisible(target, 0, 0);
         return;
     }
     m_search->setFocus(wanted.keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);

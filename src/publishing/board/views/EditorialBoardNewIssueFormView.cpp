@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QMenu>
+#include <QSet>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
@@ -225,17 +226,61 @@ void EditorialBoardNewIssueFormView::rebuildStructure()
 void EditorialBoardNewIssueFormView::sync()
 {
     m_source->setValue(m_form->sourceLabel());
-    m_source->menu()->clear();
-    m_source->addChoice(QStringLiteral("Start without a template"));
-    connect(m_source->menu()->actions().last(), &QAction::triggered, this, [this] { m_form->setSource(std::nullopt); });
-    for (const EditorialIssue &issue : m_form->offeredIssues()) {
-        QAction *item = m_source->addChoice(issue.name);
-        connect(item, &QAction::triggered, this, [this, id = issue.id] { m_form->setSource(id); });
-    }
+    syncTemplates();
     setWriteControlState(*m_create, m_form->canCreate(), m_desk.guardRefusal());
     const std::optional<QString> notice = m_desk.pending() ? std::nullopt : m_desk.notice();
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());
+}
+
+// The menu follows the offered Issues in place (names, additions, removals),
+// so a refresh leaves a menu the operator has open, and the item under the
+// keys, where they are.
+void EditorialBoardNewIssueFormView::syncTemplates()
+{
+    QMenu *menu = m_source->menu();
+    if (menu->actions().isEmpty()) {
+        QAction *none = m_source->addChoice(QStringLiteral("Start without a template"));
+        connect(none, &QAction::triggered, this, [this] { m_form->setSource(std::nullopt); });
+    }
+    // A desk between reads holds no Issues; that is no Issue gone.
+    if (!m_desk.workspace())
+        return;
+    // A reordered item leaves the menu for a moment, the one under the keys too.
+    QAction *active = menu->isVisible() ? menu->activeAction() : nullptr;
+    const QList<EditorialIssue> offered = m_form->offeredIssues();
+    QSet<QUuid> ids;
+    for (const EditorialIssue &issue : offered)
+        ids.insert(issue.id);
+    for (QAction *action : menu->actions().mid(1)) {
+        if (!ids.contains(action->data().toUuid()))
+            delete action;
+    }
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const EditorialIssue &issue = offered.at(i);
+        const QList<QAction *> actions = menu->actions();
+        QAction *before = i + 1 < actions.size() ? actions.at(i + 1) : nullptr;
+        if (before && before->data().toUuid() == issue.id) {
+            before->setText(plainActionText(issue.name));
+            continue;
+        }
+        QAction *item = nullptr;
+        for (QAction *action : actions.mid(1)) {
+            if (action->data().toUuid() == issue.id)
+                item = action;
+        }
+        if (item) {
+            menu->removeAction(item);
+            item->setText(plainActionText(issue.name));
+        } else {
+            item = new QAction(plainActionText(issue.name), menu);
+            item->setData(issue.id);
+            connect(item, &QAction::triggered, this, [this, id = issue.id] { m_form->setSource(id); });
+        }
+        menu->insertAction(before, item);
+    }
+    if (active && menu->actions().contains(active) && menu->activeAction() != active)
+        menu->setActiveAction(active);
 }
 
 } // namespace orvo

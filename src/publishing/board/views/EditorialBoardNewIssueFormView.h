@@ -48,6 +48,7 @@ protected:
 
 private:
     void sync();
+    void syncTemplates();
     void rebuildStructure();
     void create();
 
