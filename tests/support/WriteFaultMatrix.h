@@ -359,7 +359,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         // read to settle it and nothing sent again before the operator's retry.
         QNetworkAccessManager *network = row.network ? row.network() : context.network;
         waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
-        for (const QString &sent : sentAfterTheRefusal(context.standIn, row.request, row.checkRead, preparedAt)) {
+        for (const QString &sent : sentAfterTheRefusal(context.standIn, row.request, row.checkRead, preparedAt,
+                                                             row.checkReadRereadsAfterRefusal ? 1 : 0)) {
             ADD_FAILURE() << "a definite no, settled as if unclear: " << sent.toStdString()
                           << " reached the stand-in after the refusal";
         }
