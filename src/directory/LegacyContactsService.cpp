@@ -9,6 +9,8 @@
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 #include <chrono>
@@ -48,6 +50,20 @@ QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, Q
     const QByteArray body = co_await std::move(pending);
     if (!directory_rpc::boolean(body))
         throw DirectoryWriteRefusedError(procedure);
+}
+
+// The dietary save's stamps; its own "no" (false, success false, an error)
+// is a refusal, never an answer to check like a lost one.
+QList<LegacyContactDietaryStamp> dietaryStampsUnlessRefused(const QByteArray &body)
+{
+    const QJsonDocument answer = QJsonDocument::fromJson(body);
+    const QJsonObject object = answer.object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (body.trimmed() == "false"
+        || (answer.isObject()
+            && (object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull()))))
+        throw DirectoryWriteRefusedError(procedureName(LegacyContactsService::kSaveDietaryProcedure));
+    return directory_rpc::allRows<LegacyContactDietaryStamp>(body);
 }
 
 template <typename R>
@@ -400,7 +416,7 @@ QCoro::Task<QList<LegacyContactDietaryStamp>> LegacyContactsService::saveLegacyC
     if (expectedUpdatedAt)
         params.insert(QStringLiteral("p_expected_updated_at"), *expectedUpdatedAt);
     return legacyCallAndUnwrap(client(), procedureName(kSaveDietaryProcedure), params, std::move(token),
-                         &directory_rpc::allRows<LegacyContactDietaryStamp>);
+                         &dietaryStampsUnlessRefused);
 }
 
 QCoro::Task<std::optional<QString>> LegacyContactsService::avatarURL(QString stored, CancelToken token) const

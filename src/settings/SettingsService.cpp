@@ -207,6 +207,10 @@ QCoro::Task<QUuid> invite(BackendHttp http, QJsonObject params, CancelToken toke
     QCoro::Task<QJsonValue> calling =
         rpc(std::move(http), name(SettingsService::kInviteTeamMember), std::move(params), std::move(token));
     const QJsonValue answer = co_await std::move(calling);
+    // Its own "no" is a refusal, never an answer to check like a lost one.
+    if (const std::optional<WriteOutcome> refused =
+            refusalInAnswer(answer, QStringLiteral("The invitation was not created.")))
+        throw SettingsServiceError(refused->message());
     const std::optional<QUuid> id = answer.isString() ? parseUuidText(answer.toString()) : std::nullopt;
     if (!id)
         throw JsonError(QString(), QStringLiteral("expected the invitation's id"));

@@ -249,6 +249,8 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
              row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
              row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), QStringLiteral("new.person@orvo-tovel.test")); };
+             // A lost invitation is settled by reading the open invitations.
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              return row;
          }},
         {"TeamInviteResend",

@@ -189,6 +189,36 @@ inline bool readAnsweredBetween(const StandIn &standIn, const std::optional<loca
     return false;
 }
 
+// What reached the stand-in after the write's request was refused for good
+// (its first request since `after`), each as "<method> <path>": the write
+// sent again, or the row's `check`, the read that settles a lost answer,
+// past the `rereads` the store makes after any refusal. (Any other read may
+// be the screen's own: a reread of what the refusal left, a picture, a poll.)
+inline QStringList sentAfterTheRefusal(const StandIn &standIn, const localbackend::RequestMatch &write,
+                                       const std::optional<localbackend::RequestMatch> &check, quint64 after,
+                                       int rereads = 0)
+{
+    QStringList sent;
+    quint64 refused = 0;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (request.id <= after)
+            continue;
+        const QString line = request.method + u' ' + request.path;
+        if (write.matches(request)) {
+            if (refused)
+                sent.append(QStringLiteral("the write again: ") + line);
+            else
+                refused = request.id;
+        } else if (refused && check && check->matches(request)) {
+            if (rereads > 0)
+                --rereads;
+            else
+                sent.append(QStringLiteral("a check: ") + line);
+        }
+    }
+    return sent;
+}
+
 inline quint64 lastRequestId(const StandIn &standIn)
 {
     const QList<localbackend::HttpRequest> log = standIn.requests();

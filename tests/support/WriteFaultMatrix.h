@@ -3,9 +3,11 @@
 // The fault matrix: every store write runs under every fault of the
 // stand-in, and each run must hold the write rules. An area lists its writes
 // as WriteFaultRows in a value-parameterised test of its own (rows x faults,
-// one named case each; see the end of this file).
+// one named case each; WriteFaultCases.h shows how).
 
 #include "support/Census.h"
+#include "support/WriteFaultArm.h"
+#include "support/WriteFaultCases.h"
 #include "support/WriteFaultDetail.h"
 #include "support/WriteFaultKnown.h"
 #include "support/WriteFaultRows.h"
@@ -234,94 +236,14 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         return;
     }
 
-    switch (fault) {
-    case WriteFault::refusedWithCode:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(row.refusal.value_or(
-                                                  postgrestError(400, "22023", "Refused for the test."))));
-        break;
-    case WriteFault::saysNo:
-        // A row that names no "no" of its own gets the shared one: a record
-        // whose success is false.
-        context.standIn.addFault(row.request,
-                                 localbackend::Fault::respond(okBody(row.saysNoBody.value_or(R"({"success":false})"))));
-        break;
-    case WriteFault::errorWithoutSuccess:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(okBody(
-                                                  R"({"error":{"code":"refused","message":"Refused for the test."}})")));
-        break;
-    case WriteFault::serverErrorNotApplied:
-        context.standIn.addFault(row.request,
-                                 localbackend::Fault::respond(postgrestError(500, "XX000", "Failed for the test.")));
-        break;
-    case WriteFault::appliedThenDropped:
-        context.standIn.addFault(row.request, localbackend::Fault::applyThenDrop());
-        break;
-    case WriteFault::appliedThenTimedOut:
-        // Answered long after the client gave up; the test ends the wait.
-        context.standIn.addFault(row.request, localbackend::Fault::applyThenAnswerAfter(std::chrono::minutes(10)));
-        break;
-    case WriteFault::appliedThen504:
-        context.standIn.addFault(row.request, localbackend::Fault::applyThenRespond(
-                                                  postgrestError(504, "", "Gateway time-out.")));
-        break;
-    case WriteFault::gateRecovering:
-    case WriteFault::appliedThenReadFails:
-        context.standIn.addFault(row.request, localbackend::Fault::suspend());
-        break;
-    case WriteFault::guardReadOnly:
-    case WriteFault::guardPaused:
-        break;
-    case WriteFault::lostWhileAnotherChanges:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(postgrestError(504, "", "Gateway time-out.")));
-        break;
-    case WriteFault::retryPressedTwice:
-        context.standIn.addFault(row.request,
-                                 localbackend::Fault::respond(postgrestError(503, "", "Service unavailable.")));
-        break;
-    case WriteFault::appliedThenCheckFails:
-        context.standIn.addFault(row.request, localbackend::Fault::applyThenRespond(
-                                                  postgrestError(504, "", "Gateway time-out.")));
-        break;
-    case WriteFault::lostThenCheckFails:
-        context.standIn.addFault(row.request, localbackend::Fault::respond(postgrestError(504, "", "Gateway time-out.")));
-        break;
-    case WriteFault::pressedTwice:
-        break;
-    }
-    // Once the write's request is out, every read fails until the first
-    // attempt has ended: the check of its lost answer cannot tell.
+    write_fault_detail::armWriteFault(context.standIn, row, fault);
     QMetaObject::Connection checkFails;
-    if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails) {
-        auto once = std::make_shared<bool>(false);
-        checkFails = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
-                                      &context.standIn.backend(),
-                                      [match = row.request, &standIn = context.standIn, once](
-                                          const localbackend::HttpRequest &request) {
-                                          if (*once || !match.matches(request))
-                                              return;
-                                          *once = true;
-                                          localbackend::RequestMatch reads = localbackend::RequestMatch::any();
-                                          reads.where = isReadRequest;
-                                          standIn.addFault(reads, localbackend::Fault::respond(postgrestError(
-                                                                      500, "XX000", "Failed for the test."))
-                                                                      .persistent());
-                                      });
-    }
-    // The other operator's change lands as the write's request arrives.
+    if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails)
+        checkFails = failReadsOnceSent(context.standIn, row.request);
     QMetaObject::Connection another;
     auto anotherMade = std::make_shared<bool>(false);
-    if (fault == WriteFault::lostWhileAnotherChanges) {
-        auto once = anotherMade;
-        another = QObject::connect(&context.standIn.backend(), &localbackend::LocalBackend::requestReceived,
-                                   &context.standIn.backend(),
-                                   [match = row.request, change = row.anotherChange, once](
-                                       const localbackend::HttpRequest &request) {
-                                       if (*once || !match.matches(request))
-                                           return;
-                                       *once = true;
-                                       change();
-                                   });
-    }
+    if (fault == WriteFault::lostWhileAnotherChanges)
+        another = changeOnArrival(context.standIn, row.request, row.anotherChange, anotherMade);
 
     // However the case ends, the other operator's change is still there
     // once the operator's write has settled: the write sent only its own.
@@ -431,7 +353,19 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         }
     }
     const bool saidNo = fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess;
-    if (saidNo && !row.saysNoBody && made() == 0 && first.kind == Kind::success) {
+    const bool takenForYes = saidNo && !row.saysNoBody && made() == 0 && first.kind == Kind::success;
+    if ((fault == WriteFault::saysNo || fault == WriteFault::refusedWithCode) && !row.fallsBack && !takenForYes) {
+        // A definite no is certain: the change ends with its reason, with no
+        // read to settle it and nothing sent again before the operator's retry.
+        QNetworkAccessManager *network = row.network ? row.network() : context.network;
+        waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
+        for (const QString &sent : sentAfterTheRefusal(context.standIn, row.request, row.checkRead, preparedAt,
+                                                             row.checkReadRereadsAfterRefusal ? 1 : 0)) {
+            ADD_FAILURE() << "a definite no, settled as if unclear: " << sent.toStdString()
+                          << " reached the stand-in after the refusal";
+        }
+    }
+    if (takenForYes) {
         // Taken for a yes: right only for a write whose answer never says
         // anything (a procedure that returns nothing), which its own answer
         // now proves.
@@ -569,67 +503,5 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     else
         noStaleWord(firstFailure, "after the retry");
 }
-
-// A row of an area's table: its name (a GoogleTest name: letters and digits)
-// and how it is built over that area's fixture.
-template <typename Fixture>
-struct WriteFaultRowEntry
-{
-    const char *name;
-    std::function<WriteFaultRow(Fixture &)> make;
-    // How many requests the write sends after its first (its row's laterSteps).
-    std::size_t laterSteps = 0;
-};
-
-using WriteFaultCase = std::tuple<std::size_t, WriteFaultMode>;
-
-// The cases of a table: each row under each fault on each of its requests,
-// those of two hands at once on one record too.
-template <typename Fixture>
-auto writeFaultCases(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
-{
-    std::vector<WriteFault> faults(std::begin(kWriteFaults), std::end(kWriteFaults));
-    faults.insert(faults.end(), std::begin(kRaceWriteFaults), std::end(kRaceWriteFaults));
-    std::vector<WriteFaultCase> cases;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t step = 0; step <= rows[row].laterSteps; ++step) {
-            for (WriteFault fault : faults)
-                cases.emplace_back(row, WriteFaultMode(fault, step));
-        }
-    }
-    return ::testing::ValuesIn(cases);
-}
-
-// The same cases (races have joined every table's).
-template <typename Fixture>
-auto writeFaultCasesWithRaces(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
-{
-    return writeFaultCases(rows);
-}
-
-// "<Row>_<Fault>", "<Row>_<Fault>OnRequest<N>" for a later request.
-template <typename Fixture>
-auto writeFaultCaseName(const std::vector<WriteFaultRowEntry<Fixture>> &rows)
-{
-    return [&rows](const ::testing::TestParamInfo<WriteFaultCase> &info) {
-        return std::string(rows.at(std::get<0>(info.param)).name) + '_' + writeFaultModeName(std::get<1>(info.param));
-    };
-}
-
-// How an area's test reads (with its fixture F over a ready workspace):
-//
-//   class FWriteFaultTest : public F, public ::testing::WithParamInterface<WriteFaultCase>
-//   {
-//   public:
-//       // The area's table; its rows' lambdas reach the fixture's members.
-//       static const std::vector<WriteFaultRowEntry<FWriteFaultTest>> &rows();
-//   };
-//   TEST_P(FWriteFaultTest, HoldsTheWriteRules)
-//   {
-//       const auto &[row, fault] = GetParam();
-//       runWriteFaultRow(context(), rows().at(row).make(*this), fault);
-//   }
-//   INSTANTIATE_TEST_SUITE_P(Area, FWriteFaultTest, writeFaultCases(FWriteFaultTest::rows()),
-//                            writeFaultCaseName(FWriteFaultTest::rows()));
 
 } // namespace orvo::test

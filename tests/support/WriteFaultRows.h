@@ -277,6 +277,11 @@ struct WriteFaultRow
     // stand-in before the write's request goes out again (a 404 of this read
     // says the record is not there, and counts). Empty: any read.
     std::optional<localbackend::RequestMatch> checkRead = std::nullopt;
+    // The store reads `checkRead` once after every outcome that was not a
+    // receipt, a refusal too, to show what the backend holds now (a seating
+    // layout read again): says why. After a definite "no" that one read is
+    // no check; a second one is.
+    const char *checkReadRereadsAfterRefusal = nullptr;
     // The write upserts, under an id this desk made, a record that no read
     // shows until a later step of the same change makes its last part: there
     // is nothing to read back, so after an unclear end the same request goes

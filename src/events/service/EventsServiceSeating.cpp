@@ -7,13 +7,17 @@ namespace orvo {
 
 namespace events_service_seating_detail {
 
+// An edit's own "no" is a refusal, never an answer to check like a lost one.
+template <const auto &procedure>
 qint64 newLayoutVersion(const QByteArray &body)
 {
+    events_call::throwIfChangeRefused(body, procedure);
     return events_call::object<EventsService::CapacityResult>(body).layoutVersion;
 }
 
 qint64 newTransformVersion(const QByteArray &body)
 {
+    events_call::throwIfChangeRefused(body, EventsService::kUpdateElementTransformProcedure);
     return events_call::object<EventsService::TransformResult>(body).transformVersion;
 }
 
@@ -49,7 +53,8 @@ QCoro::Task<qint64> EventsService::updateElementCapacity(QUuid elementId, qint64
 {
     const UpdateElementCapacityParam params{elementId, layoutVersion, newCapacity};
     return events_call::unwrapped<qint64>(
-        callProcedure(kUpdateElementCapacityProcedure, params.toJson(), std::move(token)), &newLayoutVersion);
+        callProcedure(kUpdateElementCapacityProcedure, params.toJson(), std::move(token)),
+        &newLayoutVersion<kUpdateElementCapacityProcedure>);
 }
 
 QCoro::Task<qint64> EventsService::updateElementEndSeats(QUuid elementId, qint64 layoutVersion, qint64 endSeats,
@@ -57,7 +62,8 @@ QCoro::Task<qint64> EventsService::updateElementEndSeats(QUuid elementId, qint64
 {
     const UpdateElementEndSeatsParam params{elementId, layoutVersion, endSeats};
     return events_call::unwrapped<qint64>(
-        callProcedure(kUpdateElementEndSeatsProcedure, params.toJson(), std::move(token)), &newLayoutVersion);
+        callProcedure(kUpdateElementEndSeatsProcedure, params.toJson(), std::move(token)),
+        &newLayoutVersion<kUpdateElementEndSeatsProcedure>);
 }
 
 QCoro::Task<void> EventsService::unassignSeat(QUuid layoutId, QUuid seatId, CancelToken token) const

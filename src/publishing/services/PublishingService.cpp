@@ -10,6 +10,7 @@
 #include "publishing/services/PublishingCalls.h"
 #include "publishing/services/PublishingErrors.h"
 #include "publishing/records/StationeryRecords.h"
+#include "workspace/WriteOutcome.h"
 
 namespace orvo {
 
@@ -166,6 +167,10 @@ QCoro::Task<IssueCredentialResult> PublishingService::issueCredential(QUuid reci
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_verify_issue_credential"), issueParameters(recipientId, draft));
     const auto callAnswer = co_await std::move(call);
+    // Its own "no" (false, success false, an error) is a refusal: nothing to
+    // look for, as there would be after a lost answer.
+    if (refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError();
     const QList<IssueCredentialResult> rows = decodeAll<IssueCredentialResult>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The letter could not be issued."));

@@ -399,6 +399,8 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1 : 0;
              };
              row.anotherChange = [&t] { t.colleagueNotesFormContact(); };
+             // A lost save is settled by reading the contact's needs back.
+             row.checkRead = SheetT::rpc(LegacyContactsService::kReadDietaryProcedure);
              return row;
          }},
     };

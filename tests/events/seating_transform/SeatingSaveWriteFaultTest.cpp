@@ -38,6 +38,9 @@ protected:
         made.start = std::move(start);
         made.applied = std::move(applied);
         made.shown = [this] { return shownFromErrorText(store->seatingError); };
+        // A lost save is settled by reading the layout back.
+        made.checkRead = saveRpc(EventsService::kSeatingLayoutProcedure);
+        made.checkReadRereadsAfterRefusal = "a save not made reads the layout again to show what the backend holds";
         return made;
     }
     // Another desk's edit of an element as the save arrives: its fields

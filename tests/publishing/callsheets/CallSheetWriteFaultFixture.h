@@ -7,9 +7,12 @@
 #include "support/WriteFaultMatrix.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/documents/DocumentsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "publishing/callsheets/CallSheetState.h"
+
+#include <QDateTime>
 
 #include <memory>
 
@@ -111,7 +114,9 @@ protected:
     }
 
     // Another operator's save of a sheet, landing as the write arrives: a
-    // field of its own the writes under test leave alone, the revision moved on.
+    // field of its own the writes under test leave alone, stamped as the
+    // update procedure stamps a save (the revision and updated_at moved on,
+    // so a save made against the version read before is refused).
     void colleagueEditsSheet(const QUuid &id)
     {
         for (QJsonObject &row : documents->callSheets) {
@@ -119,6 +124,11 @@ protected:
                 continue;
             row.insert("general_notes", QStringLiteral("Colleague's notes"));
             row.insert("revision", row.value("revision").toInteger() + 1);
+            const QDateTime before = QDateTime::fromString(row.value("updated_at").toString(), Qt::ISODateWithMs);
+            QString stamp = localbackend::procedure_kit::now();
+            if (before.isValid() && QDateTime::fromString(stamp, Qt::ISODateWithMs) <= before)
+                stamp = before.addMSecs(1).toString(Qt::ISODateWithMs);
+            row.insert("updated_at", stamp);
         }
         documents->publish();
     }

@@ -51,6 +51,9 @@ protected:
             made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
         } else {
             made.makesRecordNobodyHolds = "a new letter";
+            // A lost issue is settled by reading the workspace's letters.
+            made.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"),
+                                                               QStringLiteral("/rest/v1/orvo_verify_credential_read"));
         }
         return made;
     }

@@ -213,6 +213,8 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.anotherChange = [&t] { colleague::invitesTheSameAddress(t.rest(), kPageTypedEmail); };
              row.readShowsOnlyAbsence = "the invitations list names no invitee's name or role";
              row.anotherChangeLost = [&t] { return colleague::lostInvitation(t.rest(), kPageTypedEmail); };
+             // A lost invitation is settled by reading the open invitations.
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              return row;
          }},
         {"InviteResend",

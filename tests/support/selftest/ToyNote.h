@@ -55,21 +55,29 @@ inline std::shared_ptr<ToyNotes> installToyNotes(StandIn &standIn)
     return notes;
 }
 
+// What the write does with the service's definite "no": ends there (as it
+// must), or, to show what the matrix catches, reads the note to settle it
+// or sends the save again.
+enum class ToyAfterNo { ends, checks, sendsAgain };
+
 // The console's side: one note's save, its outcome, and its retry.
 class ToyNoteWrite
 {
 public:
-    ToyNoteWrite(const BackendClient &client, QString id, QString text, bool checksFirst)
+    ToyNoteWrite(const BackendClient &client, QString id, QString text, bool checksFirst,
+                 ToyAfterNo afterNo = ToyAfterNo::ends)
         : m_client(client)
         , m_id(std::move(id))
         , m_text(std::move(text))
         , m_checksFirst(checksFirst)
+        , m_afterNo(afterNo)
     {
     }
 
     QCoro::Task<void> save()
     {
         QJsonObject params{{"p_id", m_id}, {"p_text", m_text}};
+        bool saidNo = false;
         try {
             QCoro::Task<QJsonValue> calling = m_client.rest().rpc(QString::fromLatin1(kToySave), params);
             const QJsonValue answer = co_await std::move(calling);
@@ -79,15 +87,30 @@ public:
             } else {
                 m_shown = ShownOutcome::failure(QString::fromUtf8(WriteOutcome::kNotSavedText));
                 m_unclear = false;
+                saidNo = true;
             }
         } catch (const PostgrestError &error) {
             settleFailure(error.status());
+            if (error.status() < 500)
+                saidNo = true;
         } catch (const HttpError &error) {
             settleFailure(error.status());
         } catch (...) {
             // Dropped, timed out, refused by the guard: it may have been made.
             m_unclear = true;
             m_shown = ShownOutcome::unclear(QString::fromUtf8(WriteOutcome::kUnclearText));
+        }
+        if (!saidNo || m_afterNo == ToyAfterNo::ends)
+            co_return;
+        try {
+            if (m_afterNo == ToyAfterNo::checks) {
+                QCoro::Task<QJsonValue> reading = m_client.rest().rpc(QString::fromLatin1(kToyRead), {{"p_id", m_id}});
+                co_await std::move(reading);
+            } else {
+                QCoro::Task<QJsonValue> again = m_client.rest().rpc(QString::fromLatin1(kToySave), params);
+                co_await std::move(again);
+            }
+        } catch (...) {
         }
     }
 
@@ -127,6 +150,7 @@ private:
     QString m_id;
     QString m_text;
     bool m_checksFirst;
+    ToyAfterNo m_afterNo;
     bool m_unclear = false;
     ShownOutcome m_shown;
 };

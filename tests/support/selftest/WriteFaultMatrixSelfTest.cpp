@@ -28,10 +28,10 @@ protected:
         return {standIn, states.state(), runs.manager().client().network(), &runs.keychain};
     }
 
-    WriteFaultRow row(bool checksFirst)
+    WriteFaultRow row(bool checksFirst, ToyAfterNo afterNo = ToyAfterNo::ends)
     {
         write = std::make_shared<ToyNoteWrite>(runs.manager().client(), QStringLiteral("n1"),
-                                               QStringLiteral("Rose & Thorn"), checksFirst);
+                                               QStringLiteral("Rose & Thorn"), checksFirst, afterNo);
         WriteFaultRow r;
         r.request = StandIn::rpcMatch(QString::fromLatin1(kToySave));
         r.prepare = [] {};
@@ -89,6 +89,24 @@ TEST_F(WriteFaultMatrixSelfTest, AnUnclearEndIsReadBackBeforeTheWriteGoesOutAgai
         EXPECT_TRUE(says(unchecked, "went out again by the retry with no read"))
             << "a retry that resends at once is caught: " << ::testing::PrintToString(unchecked);
         notes->byId = {};
+    }
+}
+
+// A definite no ends the change: a write that reads the note to settle it,
+// or sends it again, is caught, though it shows the refusal.
+TEST_F(WriteFaultMatrixSelfTest, ADefiniteNoIsNeitherCheckedNorSentAgain)
+{
+    for (const WriteFault fault : {WriteFault::saysNo, WriteFault::refusedWithCode}) {
+        SCOPED_TRACE(writeFaultName(fault));
+        EXPECT_EQ(reported(row(true), fault), std::vector<std::string>{}) << "a write that ends at the no holds";
+        notes->byId = {};
+        for (const ToyAfterNo afterNo : {ToyAfterNo::checks, ToyAfterNo::sendsAgain}) {
+            const std::vector<std::string> settled = reported(row(true, afterNo), fault);
+            EXPECT_TRUE(says(settled, afterNo == ToyAfterNo::checks ? "a definite no, settled as if unclear: a check"
+                                                                    : "a definite no, settled as if unclear: the write again"))
+                << ::testing::PrintToString(settled);
+            notes->byId = {};
+        }
     }
 }
 
