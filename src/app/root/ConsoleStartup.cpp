@@ -15,6 +15,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/Redaction.h"
+#include "platform/net/EarlyConnection.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "platform/settings/BuildSettings.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace orvo {
 
@@ -85,22 +87,33 @@ private:
     bool m_queued = false;
 };
 
-// Opens the TLS connection to the backend before a request needs it, with the
-// requests' own configuration so that the first of them takes it over.
-// Nothing is sent on it. Only for an https backend.
+// Opens the TLS connection to the backend before a request needs it, so that
+// the first of them takes it over. Only for an https backend.
 void openBackendConnectionEarly(AppState &state, BackendClient &client)
 {
     const QUrl &base = client.baseUrl();
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
     new SymbolThemeWhenIdle(state, client.network());
-    const std::optional<QSslConfiguration> &ssl = client.http().sslConfiguration();
-    const auto port = quint16(base.port(443));
-    if (ssl)
-        client.network()->connectToHostEncrypted(base.host(), port, *ssl);
-    else
-        client.network()->connectToHostEncrypted(base.host(), port);
+    openConnectionEarly(*client.network(), base, client.http().sslConfiguration());
 }
+
+// The early connection waits for the extra trust and for the state it
+// reports to; GUI thread only.
+struct EarlyConnection
+{
+    QPointer<AppState> state;
+    bool trusted = false;
+    bool opened = false;
+
+    void openIfReady()
+    {
+        if (opened || !trusted || !state)
+            return;
+        opened = true;
+        openBackendConnectionEarly(*state, SupabaseManager::shared().client());
+    }
+};
 
 } // namespace
 
@@ -145,37 +158,37 @@ ConsoleStart startConsole(const BuildSettings &settings)
         return ConsoleStartFailure{error.message(), false};
     }
 
-    startup_trace::mark("configured");
-    std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
-    startup_trace::mark("objects-built");
-    run->app().showMainWindow();
     // A console that was signed in when it last ran sets up its extra trust
-    // and opens its connection to the backend while the keychain is read, so
+    // and opens its connection to the backend before the keychain answers, so
     // the saved session's first request finds the handshake done; a fresh one
     // leaves both until a request needs them, so its sign-in screen carries
-    // none. After the first paint's own mark (begun while the window was
-    // drawn, its load competed with the paint's and gained nothing), on a
-    // worker: the trust (the TLS backend and OpenSSL's libraries, some 9 ms)
-    // loads while the GUI thread goes on with the keychain's answers, whose
-    // libraries are loaded by then.
-    AppState &state = run->app().state();
-    startup_trace::afterFirstPaint(&run->app().mainWindow(), [kept = QPointer<AppState>(&state)] {
-        if (!kept || !RootView::sessionWasKept())
-            return;
+    // none. The trust (the TLS backend and OpenSSL's libraries, some 10 ms)
+    // loads on a worker while the window is built (begun after the first
+    // paint, the handshake ended after the keychain had answered, and the
+    // first request waited for it); the connection opens from the GUI thread
+    // once the trust is in and the window is built.
+    const auto early = std::make_shared<EarlyConnection>();
+    if (RootView::sessionWasKept()) {
         // The application outlives the pool's tasks; the state may not.
-        QThreadPool::globalInstance()->start([kept] {
+        QThreadPool::globalInstance()->start([early] {
             const double started = startup_trace::now();
             TrustedCertificates::startPendingTrust();
             startup_trace::step("loader", "extra-trust", started);
             QMetaObject::invokeMethod(
                 qApp,
-                [kept] {
-                    if (kept)
-                        openBackendConnectionEarly(*kept, SupabaseManager::shared().client());
+                [early] {
+                    early->trusted = true;
+                    early->openIfReady();
                 },
                 Qt::QueuedConnection);
         });
-    });
+    }
+    startup_trace::mark("configured");
+    std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
+    startup_trace::mark("objects-built");
+    early->state = &run->app().state();
+    early->openIfReady();
+    run->app().showMainWindow();
     return run;
 }
 

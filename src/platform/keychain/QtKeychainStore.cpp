@@ -1,9 +1,15 @@
 #include "platform/keychain/QtKeychainStore.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
 
 #include <qt6keychain/keychain.h>
 
+#include <functional>
 #include <memory>
 
 namespace orvo {
@@ -29,12 +35,50 @@ std::unique_ptr<Job, DeleteLater> makeJob(const QString &service, const QString 
     return job;
 }
 
-// start() only queues the job, so the connection made by co_await is in
-// place before it can finish.
-QCoro::Task<void> runJob(QKeychain::Job *job)
+// Every job runs on one thread of the keychain's own, so the Secret
+// Service's answers are taken while the GUI thread builds or paints (they
+// waited for it before), and QtKeychain's one job queue, which lives in the
+// thread of its first job, always has that thread. Never stopped: a call may
+// wait for an unlock prompt as long as it takes, and the process's exit ends it.
+QObject &keychainThread()
 {
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    static QThread *const thread = [] {
+        auto *made = new QThread();
+        made->setObjectName(QStringLiteral("keychain"));
+        made->start();
+        return made;
+    }();
+    static QObject *const context = [] {
+        auto *object = new QObject();
+        object->moveToThread(thread);
+        return object;
+    }();
+    return *context;
+}
+
+// Runs a job made by `make` on the keychain's thread and answers what `finish`
+// makes of it there, once it has finished.
+template <typename Job>
+QFuture<KeychainResult> runOnKeychainThread(std::function<Job *()> make,
+                                            std::function<KeychainResult(const Job &)> finish)
+{
+    auto promise = std::make_shared<QPromise<KeychainResult>>();
+    promise->start();
+    QFuture<KeychainResult> answer = promise->future();
+    QMetaObject::invokeMethod(
+        &keychainThread(),
+        [make = std::move(make), finish = std::move(finish), promise] {
+            Job *job = make();
+            QObject::connect(job, &QKeychain::Job::finished, job, [job, finish, promise] {
+                promise->addResult(finish(*job));
+                promise->finish();
+                // Still inside its own signal.
+                job->deleteLater();
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
+    return answer;
 }
 
 QString describeError(QKeychain::Error error)
@@ -62,21 +106,35 @@ KeychainResult failureOf(const QKeychain::Job &job)
 
 QCoro::Task<KeychainResult> readItem(QString service, QString account)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(service, account);
-    co_await runJob(job.get());
-    if (job->error() != QKeychain::NoError)
-        co_return failureOf(*job);
-    co_return KeychainResult::success(job->binaryData());
+    QFuture<KeychainResult> answer = runOnKeychainThread<QKeychain::ReadPasswordJob>(
+        [service, account] { return makeJob<QKeychain::ReadPasswordJob>(service, account).release(); },
+        [](const QKeychain::ReadPasswordJob &job) {
+            if (job.error() != QKeychain::NoError)
+                return failureOf(job);
+            return KeychainResult::success(job.binaryData());
+        });
+    KeychainResult result = co_await std::move(answer);
+    co_return result;
+}
+
+KeychainResult doneOrFailure(const QKeychain::Job &job)
+{
+    if (job.error() != QKeychain::NoError)
+        return failureOf(job);
+    return KeychainResult::success();
 }
 
 QCoro::Task<KeychainResult> writeItem(QString service, QString account, QByteArray secret)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
-    job->setBinaryData(secret);
-    co_await runJob(job.get());
-    if (job->error() != QKeychain::NoError)
-        co_return failureOf(*job);
-    co_return KeychainResult::success();
+    QFuture<KeychainResult> answer = runOnKeychainThread<QKeychain::WritePasswordJob>(
+        [service, account, secret] {
+            auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
+            job->setBinaryData(secret);
+            return job.release();
+        },
+        [](const QKeychain::WritePasswordJob &job) { return doneOrFailure(job); });
+    KeychainResult result = co_await std::move(answer);
+    co_return result;
 }
 
 QCoro::Task<KeychainResult> removeItem(QString service, QString account)
@@ -85,11 +143,11 @@ QCoro::Task<KeychainResult> removeItem(QString service, QString account)
     if (!existing.isSuccess())
         co_return existing;
 
-    auto job = makeJob<QKeychain::DeletePasswordJob>(service, account);
-    co_await runJob(job.get());
-    if (job->error() != QKeychain::NoError)
-        co_return failureOf(*job);
-    co_return KeychainResult::success();
+    QFuture<KeychainResult> answer = runOnKeychainThread<QKeychain::DeletePasswordJob>(
+        [service, account] { return makeJob<QKeychain::DeletePasswordJob>(service, account).release(); },
+        [](const QKeychain::DeletePasswordJob &job) { return doneOrFailure(job); });
+    KeychainResult result = co_await std::move(answer);
+    co_return result;
 }
 
 } // namespace

@@ -6,7 +6,9 @@ namespace orvo {
 
 // The system keychain through QtKeychain (Secret Service on Linux). Never uses
 // QtKeychain's plain-text fallback. Calls in flight do not touch the store, so
-// it may be destroyed before they finish.
+// it may be destroyed before they finish. Every job runs on one thread of the
+// keychain's own (the Secret Service's answers are taken while the caller's
+// thread is busy); a call's answer comes back on the caller's thread.
 //
 // There is no time-out: an unlock prompt may legitimately wait for the
 // operator as long as it takes.
