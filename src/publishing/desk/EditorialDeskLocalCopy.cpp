@@ -86,6 +86,8 @@ bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore
     // Issue is another desk and starts empty.
     const bool sameIssue = m_committedFilter && m_committedFilter->issue == filter.issue && m_workspace;
     if (!sameIssue) {
+        if (m_workspace)
+            m_issuesBeforeOpening = m_workspace->issues;
         m_savedOnDisk = false;
         m_lastGood.reset();
         m_committedFilter.reset();
@@ -204,6 +206,7 @@ void EditorialDeskState::clearMirror(bool removeSaved)
     m_lastGood.reset();
     m_usingSavedCopy = false;
     m_mirrorNotice.reset();
+    m_issuesBeforeOpening.clear();
     emit changed();
 }
 
