@@ -557,7 +557,9 @@ TEST_F(EditorialBoardViewTest, AnotherFilterOfTheSameIssueKeepsTheBoardWhileItRe
     QCoreApplication::processEvents();
     ASSERT_TRUE(desk().workspace()) << "the Issues stay while the same Issue is read again";
     EXPECT_EQ(desk().workspace()->issues.size(), 2);
-    EXPECT_TRUE(desk().storyData());
+    EXPECT_EQ(desk().workspace()->entries.size(), 3) << "the shortlist stays";
+    ASSERT_TRUE(desk().storyData());
+    EXPECT_EQ(desk().storyData()->stories.size(), 5) << "the Stories stay";
     EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
     EXPECT_EQ(board().phase(), EditorialLoad::loaded);
     EXPECT_EQ(canvas().layout().cards.size(), cards) << "the board does not flash empty";
@@ -568,6 +570,7 @@ TEST_F(EditorialBoardViewTest, AnotherFilterOfTheSameIssueKeepsTheBoardWhileItRe
     ASSERT_TRUE(waitUntil([&] { return done; }, kStandInFinishes));
     EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
     EXPECT_FALSE(desk().usingSavedCopy());
+    EXPECT_EQ(desk().mirrorPhase(), CacheScopePhase::current) << "the new filter's copy is saved whole";
     EXPECT_EQ(canvas().focusedCard(), cardOf(kBoardStoryTide));
     EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
 }
