@@ -111,7 +111,9 @@ QString editorialIssueMenuTitle(const EditorialDeskState &desk)
 {
     if (issueMenuAllIssuesMode(desk))
         return QStringLiteral("All issues");
-    const std::optional<EditorialIssue> issue = desk.selectedIssueRecord();
+    std::optional<EditorialIssue> issue = desk.selectedIssueRecord();
+    if (!issue)
+        issue = desk.issueBeingOpened();
     if (!issue)
         return QStringLiteral("Choose Issue");
     return issue->archived ? issue->name + kIssueMenuArchivedMark : issue->name;

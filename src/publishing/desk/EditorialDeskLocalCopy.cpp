@@ -79,15 +79,25 @@ bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore
     m_mirrorPhase = CacheScopePhase::incomplete;
     if (m_committedFilter == filter && m_lastGood)
         return false;
-    m_savedOnDisk = false;
-    m_lastGood.reset();
-    m_committedFilter.reset();
-    m_workspace.reset();
-    m_storyData.reset();
-    board().clearForIssueChange();
-    m_phase = EditorialLoad::loading;
-    m_storyPhase = EditorialLoad::loading;
-    emit changed();
+    // Another filter of the Issue on screen (archived shown, every Issue's
+    // contributors) reads the same Issue again: what the desk holds stays, and
+    // stays named by its own filter, until the saved copy or the live read
+    // replaces it, so no screen flashes empty or loses its place. Another
+    // Issue is another desk and starts empty.
+    const bool sameIssue = m_committedFilter && m_committedFilter->issue == filter.issue && m_workspace;
+    if (!sameIssue) {
+        if (m_workspace)
+            m_issuesBeforeOpening = m_workspace->issues;
+        m_savedOnDisk = false;
+        m_lastGood.reset();
+        m_committedFilter.reset();
+        m_workspace.reset();
+        m_storyData.reset();
+        board().clearForIssueChange();
+        m_phase = EditorialLoad::loading;
+        m_storyPhase = EditorialLoad::loading;
+        emit changed();
+    }
     if (!store)
         return true;
     std::optional<LastGood> saved;
@@ -196,6 +206,7 @@ void EditorialDeskState::clearMirror(bool removeSaved)
     m_lastGood.reset();
     m_usingSavedCopy = false;
     m_mirrorNotice.reset();
+    m_issuesBeforeOpening.clear();
     emit changed();
 }
 

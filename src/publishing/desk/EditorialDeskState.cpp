@@ -381,6 +381,17 @@ std::optional<EditorialIssue> EditorialDeskState::selectedIssueRecord() const
     return std::nullopt;
 }
 
+std::optional<EditorialIssue> EditorialDeskState::issueBeingOpened() const
+{
+    if (m_workspace || !m_selectedIssue || m_phase != EditorialLoad::loading)
+        return std::nullopt;
+    for (const EditorialIssue &issue : m_issuesBeforeOpening) {
+        if (issue.id == *m_selectedIssue)
+            return issue;
+    }
+    return std::nullopt;
+}
+
 std::optional<EditorialEntry> EditorialDeskState::selectedEntryRecord() const
 {
     if (!m_workspace || !m_selectedEntry)

@@ -253,6 +253,9 @@ public:
     void openStory(QUuid id, std::optional<QString> group = std::nullopt, std::optional<QString> action = std::nullopt);
     void openListedStory(QUuid id);
     std::optional<EditorialIssue> selectedIssueRecord() const;
+    // The chosen Issue as the desk last listed it, while another Issue's desk
+    // opens empty: names it in the header, never a ground to write on.
+    std::optional<EditorialIssue> issueBeingOpened() const;
     std::optional<EditorialEntry> selectedEntryRecord() const;
     std::optional<EditorialStory> openedStoryRecord() const;
 
@@ -499,6 +502,7 @@ private:
     bool m_savedOnDisk = false;
     std::optional<EditorialMirrorFilter> m_committedFilter;
     std::optional<LastGood> m_lastGood;
+    QList<EditorialIssue> m_issuesBeforeOpening;
     bool m_usingSavedCopy = false;
     std::optional<qint64> m_committedRevision;
     std::optional<std::chrono::steady_clock::time_point> m_lastContentRead;

@@ -530,6 +530,51 @@ TEST_F(EditorialBoardViewTest, KeyboardFocusWalksTheCardsAndComesBackWhenTheStor
         EXPECT_FALSE(area->child(i)->state().focused) << i;
 }
 
+// Another filter of the same Issue ("Show archived" in the Issue menu, which an
+// Issue's archive or restore also turns on) opens another saved desk: while its
+// read is held at the stand-in the board, the Issues and the Stories stay as
+// they were, and the focused card and the scroll survive the answer.
+TEST_F(EditorialBoardViewTest, AnotherFilterOfTheSameIssueKeepsTheBoardWhileItReads)
+{
+    boardLoaded();
+    show(QSize(520, 320));
+    QApplication::setActiveWindow(page.get());
+    canvas().setFocus(Qt::TabFocusReason);
+    canvas().focusCard(cardOf(kBoardStoryTide));
+    QScrollArea &area = page->scrollArea();
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2 + 7);
+    const int scrolled = area.verticalScrollBar()->value();
+    const qsizetype cards = canvas().layout().cards.size();
+
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.includeArchived = true;
+    desk().setFilters(filters);
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kContributorsProcedure));
+    bool done = false;
+    QCoro::connect(desk().load(true, false, false), page.get(), [&] { done = true; });
+    ASSERT_TRUE(standIn.waitForSuspended());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(desk().workspace()) << "the Issues stay while the same Issue is read again";
+    EXPECT_EQ(desk().workspace()->issues.size(), 2);
+    EXPECT_EQ(desk().workspace()->entries.size(), 3) << "the shortlist stays";
+    ASSERT_TRUE(desk().storyData());
+    EXPECT_EQ(desk().storyData()->stories.size(), 5) << "the Stories stay";
+    EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+    EXPECT_EQ(board().phase(), EditorialLoad::loaded);
+    EXPECT_EQ(canvas().layout().cards.size(), cards) << "the board does not flash empty";
+    EXPECT_EQ(canvas().focusedCard(), cardOf(kBoardStoryTide));
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return done; }, kStandInFinishes));
+    EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+    EXPECT_FALSE(desk().usingSavedCopy());
+    EXPECT_EQ(desk().mirrorPhase(), CacheScopePhase::current) << "the new filter's copy is saved whole";
+    EXPECT_EQ(canvas().focusedCard(), cardOf(kBoardStoryTide));
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}
+
 // The board scrolled both ways off any card boundary, a card focused and a
 // Story dragged over an open slot: a read that changes nothing leaves it all,
 // and so do another Story's change and the operator's own placement.

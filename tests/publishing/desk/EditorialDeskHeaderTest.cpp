@@ -437,6 +437,36 @@ TEST_F(EditorialDeskHeaderTest, ShowArchivedAndIssueItemsReadTheDeskAgain)
     EXPECT_EQ(menu.title(), QStringLiteral("Issue C \u00B7 Archived"));
 }
 
+// Another Issue's desk starts empty, but the menu names the Issue chosen while
+// its read is held at the stand-in, never "Choose Issue"; "Show archived" keeps
+// the Issues listed meanwhile.
+TEST_F(EditorialDeskHeaderTest, TheIssueMenuKeepsItsIssuesWhileAnotherDeskOpens)
+{
+    loaded();
+    EditorialIssueMenu menu(desk(), *view);
+    menu.rebuildMenu();
+    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+    action(*menu.menu(), QStringLiteral("Print && Web"))->trigger();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(desk().workspace()) << "another Issue's desk is read afresh";
+    EXPECT_EQ(menu.title(), QStringLiteral("Print & Web"));
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return settled() && desk().workspace(); }, kStandInFinishes));
+    EXPECT_EQ(menu.title(), QStringLiteral("Print & Web"));
+
+    menu.rebuildMenu();
+    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+    action(*menu.menu(), QStringLiteral("Show archived"))->trigger();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_EQ(menu.title(), QStringLiteral("Print & Web"));
+    menu.rebuildMenu();
+    EXPECT_TRUE(action(*menu.menu(), QStringLiteral("Issue A")));
+    EXPECT_TRUE(action(*menu.menu(), QStringLiteral("Print && Web")));
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, kStandInFinishes));
+    EXPECT_EQ(desk().workspace()->issues.size(), 2);
+}
+
 TEST_F(EditorialDeskHeaderTest, PlanTabsShowTheChosenPage)
 {
     loaded();
