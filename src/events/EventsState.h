@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cache/images/RemoteImageStore.h"
+#include "events/EventsStateChangeSlots.h"
 #include "events/EventsStateFields.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
@@ -93,9 +94,11 @@ public:
     // Media addresses: https with a host only.
     static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
-    // The last status, archive, restore or delete of an event from the list
-    // or the overview; the list shows one that failed.
-    const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
+    // The status, archive, restore and delete of events from the list or the
+    // overview: busy while any is out; the list shows the latest to end when
+    // it failed. Each event's own slot holds its latest change's outcome.
+    const EventChangeSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
+    const WriteSlot &eventChangeWrite(const QUuid &eventId) const { return m_eventChanges.of(eventId); }
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
 
@@ -394,7 +397,7 @@ private:
     // Awaits a change that answers the saved event; a failure's text goes to
     // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
     QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
-    // Runs a change of a whole event in m_eventChange; a failure's text also
+    // Runs a change of a whole event in its event's slot; a failure's text also
     // goes to `errorMessage` while that event is the one shown. `confirm`
     // reads the event back and says whether the change is on it; `after`
     // follows an applied change. This run's outcome, whether or not it
@@ -456,7 +459,7 @@ private:
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
-    WriteSlot m_eventChange;
+    EventChangeSlots m_eventChanges;
     WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
