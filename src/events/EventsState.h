@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cache/images/RemoteImageStore.h"
-#include "events/EventsStateChangeSlots.h"
+#include "events/EventsStateEventSlots.h"
 #include "events/EventsStateFields.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
@@ -97,7 +97,7 @@ public:
     // The status, archive, restore and delete of events from the list or the
     // overview: busy while any is out; the list shows the latest to end when
     // it failed. Each event's own slot holds its latest change's outcome.
-    const EventChangeSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
+    const EventWriteSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
     const WriteSlot &eventChangeWrite(const QUuid &eventId) const { return m_eventChanges.of(eventId); }
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
@@ -114,7 +114,8 @@ public:
     bool isSavingStdHero() const noexcept { return m_stdHeroWrite.busy(); }
     const WriteSlot &reminderWrite() const noexcept { return m_reminderWrite; }
     const WriteSlot &newDateWrite() const noexcept { return m_newDateWrite; }
-    const WriteSlot &cancellationWrite() const noexcept { return m_cancellationWrite; }
+    // The cancellation notices: one slot per event, several events' notices out at once.
+    const EventWriteSlots &cancellationWrite() const noexcept { return m_cancellationWrites; }
     const WriteSlot &stdSendWrite() const noexcept { return m_stdSendWrite; }
     const WriteSlot &stdMembersWrite() const noexcept { return m_stdMembersWrite; }
     const WriteSlot &stdHeroWrite() const noexcept { return m_stdHeroWrite; }
@@ -459,7 +460,7 @@ private:
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
-    EventChangeSlots m_eventChanges;
+    EventWriteSlots m_eventChanges;
     WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
@@ -469,7 +470,7 @@ private:
     // --- the sends and the save-the-date changes ---
     WriteSlot m_reminderWrite;
     WriteSlot m_newDateWrite;
-    WriteSlot m_cancellationWrite;
+    EventWriteSlots m_cancellationWrites;
     WriteSlot m_stdSendWrite;
     WriteSlot m_stdMembersWrite;
     WriteSlot m_stdHeroWrite;

@@ -5,6 +5,7 @@
 
 #include "events/service/EventsService.h"
 #include "localbackend/HttpResponse.h"
+#include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
 #include "workspace/WriteOutcome.h"
 
@@ -137,6 +138,53 @@ TEST_F(EventsChangePerEventTest, AWalletRefusalOfTheEventLeftBehindStaysWithIt)
     EXPECT_FALSE(store->errorMessage) << "under another event: " << store->errorMessage.value_or(QString()).toStdString();
     ASSERT_TRUE(store->selectedEvent);
     EXPECT_EQ(store->selectedEvent->id, opened);
+}
+
+// Two events cancelled one after the other: the first one's notices are held
+// at the stand-in while the second's go out and are answered; the first
+// then fails or ends unclear, and the notices' line says so.
+TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
+{
+    struct Case
+    {
+        const char *name;
+        bool unclear;
+    };
+    const Case cases[] = {{"refused", false}, {"unclear", true}};
+    const QString mailPath = QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendCancellationFunction);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid first = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+        const QUuid second = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"));
+        addInvitedLegacy(first, 2, QStringLiteral("delivered"));
+        addInvitedLegacy(second, 2, QStringLiteral("delivered"));
+        await(store->loadEvents(true), kStandInFinishes);
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            localbackend::RequestMatch::prefix(mailPath),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask firstCancel(store->setEventStatus(first, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+        await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
+        EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+        EXPECT_TRUE(store->isSendingCancellation) << "the first event's notices are still out";
+
+        if (c.unclear)
+            held->respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
+        else
+            held->respond(localbackend::HttpResponse::text(200, R"({"success":false,"error":"Refused for the test."})",
+                                                           "application/json"));
+        ASSERT_TRUE(firstCancel.finish());
+        ASSERT_TRUE(store->cancellationSendFeedback);
+        if (c.unclear)
+            EXPECT_EQ(*store->cancellationSendFeedback, QString::fromUtf8(EventsState::kCancellationUnclearText));
+        else
+            EXPECT_TRUE(store->cancellationSendFeedback->startsWith(QStringLiteral("Cancellation emails failed: ")))
+                << store->cancellationSendFeedback->toStdString();
+        EXPECT_FALSE(store->isSendingCancellation);
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
-// The whole-event changes (status, archive, restore, delete): one write slot
-// per event, so a change is judged by its own event's latest press and a
-// change of another event pressed meanwhile never hides its refusal or
-// unclear end, nor lowers its busy flag. The list's line shows what the
-// latest change to end said, of whichever event.
+// A kind of write of many events (the whole-event changes, the cancellation
+// notices): one write slot per event, so a write is judged by its own
+// event's latest run, and a write of another event started meanwhile never
+// hides its refusal or unclear end, nor lowers its busy flag. The shared
+// line shows what the latest write to end said, of whichever event.
 
 #include "workspace/WriteOutcome.h"
 
@@ -16,10 +16,10 @@
 
 namespace orvo {
 
-class EventChangeSlots
+class EventWriteSlots
 {
 public:
-    // The event's slot, made at its first change and kept for the store's
+    // The event's slot, made at its first write and kept for the store's
     // life: a run still out holds on to it.
     WriteSlot &of(const QUuid &eventId)
     {
@@ -28,14 +28,14 @@ public:
             slot = std::make_unique<WriteSlot>();
         return *slot;
     }
-    // An idle slot for an event never changed here.
+    // An idle slot for an event never written here.
     const WriteSlot &of(const QUuid &eventId) const
     {
         static const WriteSlot idle;
         const auto it = m_slots.find(eventId);
         return it == m_slots.end() ? idle : *it->second;
     }
-    // Any event's change is out.
+    // Any event's write is out.
     bool busy() const
     {
         for (const auto &[id, slot] : m_slots) {
@@ -44,8 +44,8 @@ public:
         }
         return false;
     }
-    // The list's line: none from the start of each change, then what the
-    // latest change to end (or to be checked) published.
+    // The shared line: none from the start of each write, then what the
+    // latest write to end (or to be checked) published.
     const std::optional<WriteOutcome> &outcome() const noexcept { return m_line; }
 
     void started() { m_line.reset(); }
