@@ -406,10 +406,10 @@ private:
     QCoro::Task<std::optional<WriteResult<void>>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
                                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                                               std::function<QCoro::Task<void>()> after);
-    // Runs a change of the guest-list shares in m_shareWrite; `shareError`
-    // shows its failure.
+    // Runs a change of the guest-list shares in the slot of `record` (the
+    // share, or the event for a new one); `shareError` shows its failure.
     template <typename T>
-    QCoro::Task<WriteResult<T>> changeShare(Write<T> write);
+    QCoro::Task<WriteResult<T>> changeShare(QUuid record, Write<T> write);
     // The event is gone from view: an open detail of it closes.
     void dropSelectionOf(QUuid eventId);
     // The reads a change made stale, loaded one after another in this order;
@@ -465,7 +465,8 @@ private:
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
     WriteSlot m_walletWrite;
-    WriteSlot m_shareWrite;
+    // By share (the event for a new one): another share's change never hides a refusal.
+    EventWriteSlots m_shareWrites;
 
     // --- the sends and the save-the-date changes ---
     WriteSlot m_reminderWrite;

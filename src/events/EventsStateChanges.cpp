@@ -391,7 +391,7 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
         return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
-    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(eventId, std::move(write));
     const WriteResult<GuestListShare> result = co_await std::move(running);
     if (result.answer)
         co_return result.answer;
@@ -407,7 +407,7 @@ QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
-    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
     co_await std::move(running);
 }
 
@@ -420,13 +420,13 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
     // and the same mail is held back rather than sent twice.
     write.confirm = send_kit::noReadTells;
     write.key = QStringLiteral("share-mail:") + uuidText(shareId);
-    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }
 
 template <typename T>
-QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write)
+QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(QUuid record, Write<T> write)
 {
     write.shown = [self = QPointer<EventsState>(this)](const WriteOutcome &outcome) {
         if (self)
@@ -441,7 +441,7 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
     shareError.reset();
-    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrite, std::move(write));
+    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrites.of(record), std::move(write));
     WriteResult<T> result = co_await std::move(running);
     if (self && !key.isEmpty())
         self->m_writeKeysOut.remove(key);

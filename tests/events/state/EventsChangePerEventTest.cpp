@@ -187,5 +187,40 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
     }
 }
 
+// Two shares of the open event: the first one's revoke is held at the
+// stand-in while the second is revoked; the first is then refused, and the
+// sharing sheet's line says so (the share is still listed).
+TEST_F(EventsChangePerEventTest, AnotherSharesRevokeNeverHidesThisOnesRefusal)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(eventId);
+    QList<QUuid> shares;
+    for (const QString &name : {QStringLiteral("Ada & Co"), QStringLiteral("Bea Planning")}) {
+        CreateGuestListShareParam params;
+        params.pEventId = eventId;
+        params.pCollaboratorName = name;
+        const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        ASSERT_TRUE(made);
+        shares.append(made->id);
+    }
+    std::optional<localbackend::Responder> held;
+    const quint64 route = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+    RunningTask first(store->revokeGuestListShare(shares.at(0), eventId));
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+    standIn.backend().removeRoute(route);
+    await(store->revokeGuestListShare(shares.at(1), eventId), kStandInFinishes);
+    EXPECT_FALSE(store->shareError);
+    held->respond(localbackend::HttpResponse::text(400, R"({"code":"22023","message":"Refused for the test."})",
+                                                   "application/json"));
+    ASSERT_TRUE(first.finish());
+    EXPECT_TRUE(store->shareError) << "the first revoke's refusal is said nowhere";
+    const auto listed = std::any_of(store->guestListShares.cbegin(), store->guestListShares.cend(),
+                                    [&](const GuestListShare &share) { return share.id == shares.at(0); });
+    EXPECT_TRUE(listed);
+}
+
 } // namespace
 } // namespace orvo::test
