@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cache/images/RemoteImageStore.h"
+#include "events/EventsStateEventSlots.h"
 #include "events/EventsStateFields.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
@@ -93,9 +94,11 @@ public:
     // Media addresses: https with a host only.
     static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
-    // The last status, archive, restore or delete of an event from the list
-    // or the overview; the list shows one that failed.
-    const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
+    // The status, archive, restore and delete of events from the list or the
+    // overview: busy while any is out; the list shows the latest to end when
+    // it failed. Each event's own slot holds its latest change's outcome.
+    const EventWriteSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
+    const WriteSlot &eventChangeWrite(const QUuid &eventId) const { return m_eventChanges.of(eventId); }
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
 
@@ -111,7 +114,8 @@ public:
     bool isSavingStdHero() const noexcept { return m_stdHeroWrite.busy(); }
     const WriteSlot &reminderWrite() const noexcept { return m_reminderWrite; }
     const WriteSlot &newDateWrite() const noexcept { return m_newDateWrite; }
-    const WriteSlot &cancellationWrite() const noexcept { return m_cancellationWrite; }
+    // The cancellation notices: one slot per event, several events' notices out at once.
+    const EventWriteSlots &cancellationWrite() const noexcept { return m_cancellationWrites; }
     const WriteSlot &stdSendWrite() const noexcept { return m_stdSendWrite; }
     const WriteSlot &stdMembersWrite() const noexcept { return m_stdMembersWrite; }
     const WriteSlot &stdHeroWrite() const noexcept { return m_stdHeroWrite; }
@@ -394,7 +398,7 @@ private:
     // Awaits a change that answers the saved event; a failure's text goes to
     // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
     QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
-    // Runs a change of a whole event in m_eventChange; a failure's text also
+    // Runs a change of a whole event in its event's slot; a failure's text also
     // goes to `errorMessage` while that event is the one shown. `confirm`
     // reads the event back and says whether the change is on it; `after`
     // follows an applied change. This run's outcome, whether or not it
@@ -402,10 +406,10 @@ private:
     QCoro::Task<std::optional<WriteResult<void>>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
                                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                                               std::function<QCoro::Task<void>()> after);
-    // Runs a change of the guest-list shares in m_shareWrite; `shareError`
-    // shows its failure.
+    // Runs a change of the guest-list shares in the slot of `record` (the
+    // share, or the event for a new one); `shareError` shows its failure.
     template <typename T>
-    QCoro::Task<WriteResult<T>> changeShare(Write<T> write);
+    QCoro::Task<WriteResult<T>> changeShare(QUuid record, Write<T> write);
     // The event is gone from view: an open detail of it closes.
     void dropSelectionOf(QUuid eventId);
     // The reads a change made stale, loaded one after another in this order;
@@ -456,17 +460,18 @@ private:
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
-    WriteSlot m_eventChange;
+    EventWriteSlots m_eventChanges;
     WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
     WriteSlot m_walletWrite;
-    WriteSlot m_shareWrite;
+    // By share (the event for a new one): another share's change never hides a refusal.
+    EventWriteSlots m_shareWrites;
 
     // --- the sends and the save-the-date changes ---
     WriteSlot m_reminderWrite;
     WriteSlot m_newDateWrite;
-    WriteSlot m_cancellationWrite;
+    EventWriteSlots m_cancellationWrites;
     WriteSlot m_stdSendWrite;
     WriteSlot m_stdMembersWrite;
     WriteSlot m_stdHeroWrite;

@@ -143,19 +143,25 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
     const QString out = key;
-    // The open event's line is the latest change's pressed on it.
-    const quint64 press = beginLinePress(&EventsState::errorMessage);
+    // The open event's line is the latest change's pressed on it. A change
+    // of another event (pressed from the list) takes no line of the open
+    // one's: it writes the line only if its event is shown by the time it
+    // ends and nothing was pressed on the line since.
+    const quint64 press = shownEventId() == eventId ? beginLinePress(&EventsState::errorMessage)
+                                                    : linePress(&EventsState::errorMessage);
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
     write.key = std::move(key);
     write.after = [after = std::move(after)](std::optional<std::monostate>) { return after(); };
-    // The list shows the slot's outcome; an open event shows only its own.
+    // The list shows the latest to end; an open event shows only its own.
     write.shown = [this, eventId, press](const WriteOutcome &outcome) {
+        m_eventChanges.shown(outcome);
         if (!outcome.isApplied() && shownEventId() == eventId && ownsLine(&EventsState::errorMessage, press))
             errorMessage = outcome.message();
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_eventChange, std::move(write));
+    m_eventChanges.started();
+    QCoro::Task<WriteResult<void>> running = runWrite(m_eventChanges.of(eventId), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && !out.isEmpty())
         self->m_writeKeysOut.remove(out);
@@ -242,8 +248,8 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
                 co_await std::move(mails);
             }
         });
-    // This run's own outcome: the slot shows the latest change of any
-    // event, which may have begun or ended while this one was out.
+    // This run's own outcome: a later press on the same event owns the
+    // event's slot, and may have begun or ended while this one was out.
     const std::optional<WriteResult<void>> result = co_await std::move(change);
     if (!self || pressedWhileOut || !result)
         co_return;
@@ -286,7 +292,8 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
             return;
         if (self->selectedEvent && self->selectedEvent->id == eventId)
             self->selectedEvent->walletPassEnabled = before;
-        if (self->ownsLine(&EventsState::errorMessage, press))
+        // Only under its own event: another one opened meanwhile never says it.
+        if (self->shownEventId() == eventId && self->ownsLine(&EventsState::errorMessage, press))
             self->errorMessage = outcome.message();
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_walletWrite, std::move(write));
@@ -384,7 +391,7 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
         return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
-    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(eventId, std::move(write));
     const WriteResult<GuestListShare> result = co_await std::move(running);
     if (result.answer)
         co_return result.answer;
@@ -400,7 +407,7 @@ QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
-    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
     co_await std::move(running);
 }
 
@@ -413,13 +420,13 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
     // and the same mail is held back rather than sent twice.
     write.confirm = send_kit::noReadTells;
     write.key = QStringLiteral("share-mail:") + uuidText(shareId);
-    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }
 
 template <typename T>
-QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write)
+QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(QUuid record, Write<T> write)
 {
     write.shown = [self = QPointer<EventsState>(this)](const WriteOutcome &outcome) {
         if (self)
@@ -434,7 +441,7 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
     shareError.reset();
-    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrite, std::move(write));
+    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrites.of(record), std::move(write));
     WriteResult<T> result = co_await std::move(running);
     if (self && !key.isEmpty())
         self->m_writeKeysOut.remove(key);

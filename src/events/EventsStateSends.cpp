@@ -323,7 +323,11 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     // and the same notices are held back.
     write.confirm = send_kit::noReadTells;
     write.key = QStringLiteral("cancellation:") + uuidText(eventId);
+    // Each event's notices are judged in its own slot: another event's sent
+    // meanwhile never hide this one's failure.
     write.shown = [self](const WriteOutcome &outcome) {
+        if (self)
+            self->m_cancellationWrites.shown(outcome);
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + outcome.message());
@@ -342,7 +346,8 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
             self->cancellationSendFeedback = counted(sent, "cancellation email") + QStringLiteral(" sent");
         co_return;
     };
-    QCoro::Task<WriteResult<SendCancellationResult>> running = runWrite(m_cancellationWrite, std::move(write));
+    m_cancellationWrites.started();
+    QCoro::Task<WriteResult<SendCancellationResult>> running = runWrite(m_cancellationWrites.of(eventId), std::move(write));
     const WriteResult<SendCancellationResult> result = co_await std::move(running);
     if (!self)
         co_return;

@@ -1,5 +1,5 @@
 // An event's status change: each press reads its own outcome while other
-// events' changes share the slot, and a receipt that came after the workspace
+// events' changes share the list's line, and a receipt that came after the workspace
 // moved is what a press again finds made.
 #include "events/state/EventsStateTestSupport.h"
 
@@ -24,7 +24,7 @@ QString stamped(int seconds)
 // A status change whose answer is lost (made at the stand-in) while another
 // event's change goes out and lands inside its wait: the first one's check
 // cannot tell, so a press again checks against the first press's view and
-// sends nothing, whatever the other change left in the shared slot.
+// sends nothing, whatever the other change left on the list's line.
 TEST_F(EventsStatusChangeTest, AnotherEventsChangeLandingInsideTheWaitIsNotThisOnesOutcome)
 {
     struct Case

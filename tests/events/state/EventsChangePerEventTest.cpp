@@ -1,0 +1,226 @@
+// Whole-event changes of different events are judged each on its own: a
+// change of another event pressed while one is out never hides the first
+// one's refusal or unclear end, nor lowers its busy flag.
+#include "events/state/EventsStateTestSupport.h"
+
+#include "events/service/EventsService.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/RequestMatch.h"
+#include "localbackend/Responder.h"
+#include "workspace/WriteOutcome.h"
+
+#include <QTimeZone>
+
+namespace orvo::test {
+namespace {
+
+using EventsChangePerEventTest = EventsStateTest;
+
+QString stampedAt(int seconds)
+{
+    return QDateTime(QDate(2030, 1, 1), QTime(9, 0), QTimeZone::utc()).addSecs(seconds).toString(Qt::ISODateWithMs);
+}
+
+// The open event's cancellation is held at the stand-in while the operator
+// changes another event from the list (or the same event again); then the
+// cancellation is refused, or its answer is lost and its check cannot tell.
+TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
+{
+    enum class End { refused, unclear };
+    enum class Other { otherStatus, otherArchive, sameEventArchiveRefused };
+    struct Case
+    {
+        const char *name;
+        End end;
+        Other other;
+    };
+    const Case cases[] = {
+        {"refused, another event's status made", End::refused, Other::otherStatus},
+        {"unclear, another event's status made", End::unclear, Other::otherStatus},
+        {"refused, another event archived", End::refused, Other::otherArchive},
+        {"unclear, another event archived", End::unclear, Other::otherArchive},
+        {"refused, the same event's later archive refused", End::refused, Other::sameEventArchiveRefused},
+        {"unclear, the same event's later archive refused", End::unclear, Other::sameEventArchiveRefused},
+    };
+    const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    const QString archiveProcedure = QString::fromLatin1(EventsService::kArchiveEventProcedure);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject planning{{QStringLiteral("status"), QStringLiteral("planning")},
+                                   {QStringLiteral("updated_at"), stampedAt(0)}};
+        const QUuid opened = addEvent(QStringLiteral("Spring Preview & Co"), QStringLiteral("party"), planning);
+        const QUuid other = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"), planning);
+        await(store->loadEvents(true), kStandInFinishes);
+        openAndLoad(opened);
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            StandIn::rpcMatch(statusProcedure),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask cancelling(
+            store->setEventStatus(opened, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+
+        // The operator's other change, answered at once.
+        if (c.other == Other::sameEventArchiveRefused)
+            standIn.fail(archiveProcedure, QStringLiteral("P0001"), QStringLiteral("Archiving is not allowed."));
+        RunningTask otherPress(c.other == Other::otherStatus
+                                   ? store->setEventStatus(other, QStringLiteral("active"), std::nullopt)
+                                   : store->archiveEvent(c.other == Other::otherArchive ? other : opened));
+        ASSERT_TRUE(otherPress.finish());
+        // Another event's change leaves this one's flag up; a later press
+        // of the same event owns its slot's flag from its start.
+        if (c.other != Other::sameEventArchiveRefused) {
+            EXPECT_TRUE(store->eventChangeWrite().busy()) << "the cancellation is still out";
+            EXPECT_TRUE(store->eventChangeWrite(opened).busy());
+        }
+        const std::optional<QString> laterLine = store->errorMessage;
+        if (c.other == Other::sameEventArchiveRefused)
+            EXPECT_TRUE(laterLine.has_value());
+        else
+            EXPECT_FALSE(laterLine.has_value()) << laterLine.value_or(QString()).toStdString();
+
+        if (c.end == End::refused) {
+            held->respond(localbackend::HttpResponse::text(
+                400, R"({"code":"22023","message":"Refused for the test."})", "application/json"));
+        } else {
+            // A colleague's edit moved the row: the check cannot tell.
+            events->event(uuidText(opened))->insert(QStringLiteral("updated_at"), stampedAt(60));
+            events->publishEvents();
+            held->respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
+        }
+        ASSERT_TRUE(cancelling.finish());
+        EXPECT_FALSE(store->eventChangeWrite().busy()) << "nothing is out any more";
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        EXPECT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the list's line lost a failure";
+
+        if (c.other == Other::sameEventArchiveRefused) {
+            // The later press on the same event owns its slot and its line.
+            EXPECT_EQ(store->errorMessage, laterLine) << store->errorMessage.value_or(QString()).toStdString();
+            ASSERT_TRUE(store->eventChangeWrite(opened).outcome());
+            EXPECT_EQ(store->eventChangeWrite(opened).outcome()->code(), QStringLiteral("Archiving is not allowed."));
+            continue;
+        }
+        const WriteOutcome::Kind kind = c.end == End::refused ? WriteOutcome::Kind::refused : WriteOutcome::Kind::unclear;
+        EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), kind);
+        ASSERT_TRUE(store->eventChangeWrite(opened).outcome());
+        EXPECT_EQ(store->eventChangeWrite(opened).outcome()->kind(), kind);
+        ASSERT_TRUE(store->eventChangeWrite(other).outcome());
+        EXPECT_TRUE(store->eventChangeWrite(other).outcome()->isApplied());
+        EXPECT_FALSE(store->eventChangeWrite(other).busy());
+        ASSERT_TRUE(store->errorMessage) << "the open event's line says nothing of its failure";
+        EXPECT_EQ(*store->errorMessage, store->eventChangeWrite().outcome()->message());
+        EXPECT_EQ(store->selectedEventId, opened);
+    }
+}
+
+// The wallet switch of the event left behind: its refusal, ending once
+// another event is open, never shows under the event open now.
+TEST_F(EventsChangePerEventTest, AWalletRefusalOfTheEventLeftBehindStaysWithIt)
+{
+    const QUuid left = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+    const QUuid opened = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(left);
+    std::optional<localbackend::Responder> held;
+    const quint64 route = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+    RunningTask switching(store->setWalletEnabled(left, true));
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+    standIn.backend().removeRoute(route);
+    openAndLoad(opened);
+    ASSERT_FALSE(store->errorMessage);
+    held->respond(localbackend::HttpResponse::text(400, R"({"code":"22023","message":"Refused for the test."})",
+                                                   "application/json"));
+    ASSERT_TRUE(switching.finish());
+    EXPECT_FALSE(store->errorMessage) << "under another event: " << store->errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(store->selectedEvent);
+    EXPECT_EQ(store->selectedEvent->id, opened);
+}
+
+// Two events cancelled one after the other: the first one's notices are held
+// at the stand-in while the second's go out and are answered; the first
+// then fails or ends unclear, and the notices' line says so.
+TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
+{
+    struct Case
+    {
+        const char *name;
+        bool unclear;
+    };
+    const Case cases[] = {{"refused", false}, {"unclear", true}};
+    const QString mailPath = QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendCancellationFunction);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid first = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+        const QUuid second = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"));
+        addInvitedLegacy(first, 2, QStringLiteral("delivered"));
+        addInvitedLegacy(second, 2, QStringLiteral("delivered"));
+        await(store->loadEvents(true), kStandInFinishes);
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            localbackend::RequestMatch::prefix(mailPath),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask firstCancel(store->setEventStatus(first, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+        await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
+        EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+        EXPECT_TRUE(store->isSendingCancellation) << "the first event's notices are still out";
+
+        if (c.unclear)
+            held->respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
+        else
+            held->respond(localbackend::HttpResponse::text(200, R"({"success":false,"error":"Refused for the test."})",
+                                                           "application/json"));
+        ASSERT_TRUE(firstCancel.finish());
+        ASSERT_TRUE(store->cancellationSendFeedback);
+        if (c.unclear)
+            EXPECT_EQ(*store->cancellationSendFeedback, QString::fromUtf8(EventsState::kCancellationUnclearText));
+        else
+            EXPECT_TRUE(store->cancellationSendFeedback->startsWith(QStringLiteral("Cancellation emails failed: ")))
+                << store->cancellationSendFeedback->toStdString();
+        EXPECT_FALSE(store->isSendingCancellation);
+    }
+}
+
+// Two shares of the open event: the first one's revoke is held at the
+// stand-in while the second is revoked; the first is then refused, and the
+// sharing sheet's line says so (the share is still listed).
+TEST_F(EventsChangePerEventTest, AnotherSharesRevokeNeverHidesThisOnesRefusal)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(eventId);
+    QList<QUuid> shares;
+    for (const QString &name : {QStringLiteral("Ada & Co"), QStringLiteral("Bea Planning")}) {
+        CreateGuestListShareParam params;
+        params.pEventId = eventId;
+        params.pCollaboratorName = name;
+        const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        ASSERT_TRUE(made);
+        shares.append(made->id);
+    }
+    std::optional<localbackend::Responder> held;
+    const quint64 route = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+    RunningTask first(store->revokeGuestListShare(shares.at(0), eventId));
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+    standIn.backend().removeRoute(route);
+    await(store->revokeGuestListShare(shares.at(1), eventId), kStandInFinishes);
+    EXPECT_FALSE(store->shareError);
+    held->respond(localbackend::HttpResponse::text(400, R"({"code":"22023","message":"Refused for the test."})",
+                                                   "application/json"));
+    ASSERT_TRUE(first.finish());
+    EXPECT_TRUE(store->shareError) << "the first revoke's refusal is said nowhere";
+    const auto listed = std::any_of(store->guestListShares.cbegin(), store->guestListShares.cend(),
+                                    [&](const GuestListShare &share) { return share.id == shares.at(0); });
+    EXPECT_TRUE(listed);
+}
+
+} // namespace
+} // namespace orvo::test
