@@ -253,13 +253,18 @@ protected:
     }
 
     // Waits, as a step may, until a request to the procedure was sent after
-    // `before` of them and every answer landed (or one is held back); a
-    // request the console never sends (the session paused) is waited for
-    // only a moment.
+    // `before` of them and every answer landed (or one is held back). While
+    // the backend session is not active no data call goes out (the guard
+    // refuses them), so none is waited for; a request the console never
+    // sends otherwise is waited for only a moment.
     QCoro::Task<void> untilAnswered(QString procedure, qsizetype before)
     {
         QCoro::Task<void> sent = screen_walk::untilOrHeld(
-            standIn, [this, procedure, before] { return standIn.callsOf(procedure).size() > before; },
+            standIn,
+            [this, procedure, before] {
+                return standIn.callsOf(procedure).size() > before
+                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active;
+            },
             screen_walk::kScreenAppears);
         co_await std::move(sent);
         QCoro::Task<void> waiting = screen_walk::untilOrHeld(standIn, [this] { return networkIdle(); });
@@ -269,6 +274,10 @@ protected:
 
     // The sheet shown over the shell now, if any.
     SheetHost *shownSheet() const { return stage ? shownSheetUnder(stage->shell()) : nullptr; }
+
+    // A sheet asked for while the session gate is closed waits for the gate
+    // (it shows on the way back): a step need not wait for it to appear now.
+    bool sheetsHeldBack() { return appState().sessionGate() != TovelSessionGate::open; }
 
     std::unique_ptr<ShellSheetStage> stage;
 

@@ -10,6 +10,8 @@
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 
+#include "events/views/CollapsibleEventFrame.h"
+
 #include <QLineEdit>
 
 namespace orvo::test {
@@ -91,7 +93,8 @@ QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
         co_return;
     QAbstractButton *button = nullptr;
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
-    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr; }, kScreenAppears))
+    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetsHeldBack(); }, kScreenAppears)
+        || !addSheet())
         co_return;
     QLineEdit *search = shown<QLineEdit>(addSheet(), QStringLiteral("sheetSearch"));
     if (!search)
@@ -194,12 +197,22 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     if (!detail->statusPanelExpanded())
         detail->statusPanel()->header()->click();
     QAbstractButton *send = nullptr;
-    waitUntil([&] { return (send = sendButton()) != nullptr; }, kScreenAppears);
+    // The panel is built at once when expanded; a button just added shows
+    // once the event loop turns. None there: nobody is left to invite.
+    waitUntil([&] {
+        if ((send = sendButton()) != nullptr)
+            return true;
+        CollapsibleEventFrame *panel = detail->statusPanel();
+        return panel && panel->isExpanded() && !m_t.store->isLoadingDetail
+            && !detail->findChild<QAbstractButton *>(QStringLiteral("sendInvitations"));
+    }, kScreenAppears);
     if (!press(send))
         co_return;
     QAbstractButton *confirm = nullptr;
-    waitUntil([&] { return m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))); },
-              kScreenAppears);
+    waitUntil([&] {
+        return (m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))))
+            || m_t.sheetsHeldBack();
+    }, kScreenAppears);
     if (!press(confirm))
         co_return;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !m_t.store->isSendingLegacyInvitations() && m_t.networkIdle(); });
