@@ -69,7 +69,7 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
         co_return;
     QAbstractButton *button = nullptr;
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; }, kScreenAppears);
-    if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr || m_t.sheetsHeldBack(); }, kScreenAppears)
+    if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
         || !groupSheet())
         co_return;
     auto *sheet = qobject_cast<AddGroupSheet *>(groupSheet());
@@ -114,7 +114,7 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
         SheetHost *host = m_t.shownSheet();
         sheet = host && host->content() && host->content()->objectName() == QLatin1String("saveAsGroupSheet") ? host->content()
                                                                                                             : nullptr;
-        return sheet != nullptr || m_t.sheetsHeldBack();
+        return sheet != nullptr || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     auto *name = sheet ? shown<QLineEdit>(sheet, QStringLiteral("groupName")) : nullptr;
     if (!name)
@@ -156,7 +156,7 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
     OrvoRemovalSheet *sheet = nullptr;
     waitUntil([&] {
         return (m_t.shownSheet() && (sheet = qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content())))
-            || m_t.sheetsHeldBack();
+            || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     const int pressedAt = step();
     const WriteSlot &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest

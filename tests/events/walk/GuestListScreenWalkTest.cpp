@@ -10,8 +10,6 @@
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 
-#include "events/views/CollapsibleEventFrame.h"
-
 #include <QLineEdit>
 
 namespace orvo::test {
@@ -93,7 +91,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
         co_return;
     QAbstractButton *button = nullptr;
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
-    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetsHeldBack(); }, kScreenAppears)
+    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
         || !addSheet())
         co_return;
     QLineEdit *search = shown<QLineEdit>(addSheet(), QStringLiteral("sheetSearch"));
@@ -197,13 +195,13 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     if (!detail->statusPanelExpanded())
         detail->statusPanel()->header()->click();
     QAbstractButton *send = nullptr;
-    // The panel is built at once when expanded; a button just added shows
-    // once the event loop turns. None there: nobody is left to invite.
+    // The panel is built at once as it expands; a button just added shows
+    // once the event loop turns. None built: nobody is left to invite (or
+    // the panel stayed folded), and none comes while the detail is not read.
     waitUntil([&] {
         if ((send = sendButton()) != nullptr)
             return true;
-        CollapsibleEventFrame *panel = detail->statusPanel();
-        return panel && panel->isExpanded() && !m_t.store->isLoadingDetail
+        return detail->statusPanel() && !m_t.store->isLoadingDetail
             && !detail->findChild<QAbstractButton *>(QStringLiteral("sendInvitations"));
     }, kScreenAppears);
     if (!press(send))
@@ -211,7 +209,7 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     QAbstractButton *confirm = nullptr;
     waitUntil([&] {
         return (m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))))
-            || m_t.sheetsHeldBack();
+            || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     if (!press(confirm))
         co_return;
