@@ -234,7 +234,7 @@ protected:
             // The date cell: no word of an action there.
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
             screen_walk::runDeferredDeletions();
-            if (!waitUntil([&] { return detailShows(eventId) && !store->isLoadingDetail; }, screen_walk::kScreenAppears))
+            if (!untilShownOrQuiet([&] { return detailShows(eventId) && !store->isLoadingDetail; }))
                 return false;
         }
         EventDetailView *detail = module()->detailView();

@@ -68,7 +68,7 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
     QAbstractButton *button = nullptr;
-    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; }, kScreenAppears);
+    m_t.untilShownOrQuiet([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; });
     if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
         || !groupSheet())
         co_return;

@@ -160,7 +160,7 @@ QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
         co_return;
     if (module->area() == EventsModuleView::Area::detail)
         press(module->backButton());
-    waitUntil([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; }, kScreenAppears);
+    m_t.untilShownOrQuiet([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; });
     // The other events' rows: the walk's own event stays on the list.
     QList<EventRowButton *> rows;
     for (EventRowButton *row : m_t.module()->listView()->rows()) {
