@@ -318,8 +318,6 @@ protected:
 
 private:
     static constexpr std::chrono::milliseconds kQuietEnough{150};
-
-
     QPointer<EventsModuleView> m_module;
 };
 
