@@ -407,8 +407,14 @@ protected:
         }
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         runAction(QStringLiteral("stale:") + readName, read->run(random));
-        // A press that does not wait for its read: the read reaches the stand-in first.
-        waitUntil([&] { return m_context.standIn.suspendedRequests().size() > heldBefore; }, kWalkStaleReadArrives);
+        // A press that does not wait for its read: the read reaches the stand-in
+        // first (none goes out while the backend session is not active).
+        waitUntil(
+            [&] {
+                return m_context.standIn.suspendedRequests().size() > heldBefore
+                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active;
+            },
+            kWalkStaleReadArrives);
         // Only the read's own requests wait; the move's go through.
         for (quint64 id : holds)
             m_context.standIn.removeFault(id);

@@ -137,7 +137,7 @@ QCoro::Task<void> DoorScreenWalkStore::openDoor()
     QAbstractButton *button = nullptr;
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("doorMode"))) != nullptr; }, kScreenAppears);
     if (press(button))
-        waitUntil([&] { return list() && !list()->rows().isEmpty(); }, kScreenAppears);
+        m_t.untilShownOrQuiet([&] { return list() && !list()->rows().isEmpty(); });
     // The event's live channel joins, so another door's check-ins reach this one.
     waitUntil([&] { return m_t.store->isRealtimeConnected; }, kScreenAppears);
     co_return;
@@ -154,7 +154,7 @@ std::vector<WalkAction> DoorScreenWalkStore::operatorActions()
         {QStringLiteral("leave-and-back"),
          [this](WalkRandom &) -> QCoro::Task<void> {
              press(shown(door(), QStringLiteral("doorExit")));
-             waitUntil([&] { return !door(); }, kScreenAppears);
+             m_t.untilShownOrQuiet([&] { return !door(); });
              QCoro::Task<void> opening = openDoor();
              co_await std::move(opening);
          },

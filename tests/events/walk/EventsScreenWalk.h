@@ -23,11 +23,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -232,7 +234,7 @@ protected:
             // The date cell: no word of an action there.
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
             screen_walk::runDeferredDeletions();
-            if (!waitUntil([&] { return detailShows(eventId) && !store->isLoadingDetail; }, screen_walk::kScreenAppears))
+            if (!untilShownOrQuiet([&] { return detailShows(eventId) && !store->isLoadingDetail; }))
                 return false;
         }
         EventDetailView *detail = module()->detailView();
@@ -252,14 +254,42 @@ protected:
         return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
     }
 
+    // Waits until what a press shows is there, or until the console has been
+    // quiet a while without it (no answer out, none held): what such a press
+    // shows comes at once or with an answer. Not for what a timer brings
+    // (a search's pause).
+    bool untilShownOrQuiet(const std::function<bool()> &shownNow)
+    {
+        QElapsedTimer quiet;
+        const bool shownOrQuiet = waitUntil(
+            [&] {
+                if (shownNow())
+                    return true;
+                if (!networkIdle() || !standIn.suspendedRequests().isEmpty()) {
+                    quiet.invalidate();
+                    return false;
+                }
+                if (!quiet.isValid())
+                    quiet.start();
+                return quiet.elapsed() >= kQuietEnough.count();
+            },
+            screen_walk::kScreenAppears);
+        return shownOrQuiet && shownNow();
+    }
+
     // Waits, as a step may, until a request to the procedure was sent after
-    // `before` of them and every answer landed (or one is held back); a
-    // request the console never sends (the session paused) is waited for
-    // only a moment.
+    // `before` of them and every answer landed (or one is held back). While
+    // the backend session is not active no data call goes out (the guard
+    // refuses them), so none is waited for; a request the console never
+    // sends otherwise is waited for only a moment.
     QCoro::Task<void> untilAnswered(QString procedure, qsizetype before)
     {
         QCoro::Task<void> sent = screen_walk::untilOrHeld(
-            standIn, [this, procedure, before] { return standIn.callsOf(procedure).size() > before; },
+            standIn,
+            [this, procedure, before] {
+                return standIn.callsOf(procedure).size() > before
+                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active;
+            },
             screen_walk::kScreenAppears);
         co_await std::move(sent);
         QCoro::Task<void> waiting = screen_walk::untilOrHeld(standIn, [this] { return networkIdle(); });
@@ -270,9 +300,24 @@ protected:
     // The sheet shown over the shell now, if any.
     SheetHost *shownSheet() const { return stage ? shownSheetUnder(stage->shell()) : nullptr; }
 
+    // A sheet asked for now cannot be the one shown: it waits behind the
+    // closed session gate (it shows on the way back), or it opened over
+    // another sheet the walk left open, and no answer is out to close that
+    // one. A step need not wait for it to appear.
+    bool sheetCannotShowNow()
+    {
+        if (appState().sessionGate() != TovelSessionGate::open)
+            return true;
+        if (!stage || !networkIdle())
+            return false;
+        const QList<SheetHost *> sheets = stage->shell().findChildren<SheetHost *>();
+        return std::count_if(sheets.cbegin(), sheets.cend(), [](const SheetHost *sheet) { return sheet->isShown(); }) > 1;
+    }
+
     std::unique_ptr<ShellSheetStage> stage;
 
 private:
+    static constexpr std::chrono::milliseconds kQuietEnough{150};
     QPointer<EventsModuleView> m_module;
 };
 

@@ -40,7 +40,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openReviewGuest()
             co_return;
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
-        waitUntil([this] { return reviewSheet() != nullptr; }, kScreenAppears);
+        waitUntil([this] { return reviewSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears);
         co_return;
     }
 }

@@ -68,8 +68,9 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
     QAbstractButton *button = nullptr;
-    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; }, kScreenAppears);
-    if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr; }, kScreenAppears))
+    m_t.untilShownOrQuiet([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGroup"))) != nullptr; });
+    if (!press(button) || !waitUntil([&] { return groupSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
+        || !groupSheet())
         co_return;
     auto *sheet = qobject_cast<AddGroupSheet *>(groupSheet());
     if (!sheet || !waitUntil([&] { return groupSheet() == sheet && !sheet->groupRows().isEmpty(); }, kScreenAppears))
@@ -113,7 +114,7 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
         SheetHost *host = m_t.shownSheet();
         sheet = host && host->content() && host->content()->objectName() == QLatin1String("saveAsGroupSheet") ? host->content()
                                                                                                             : nullptr;
-        return sheet != nullptr;
+        return sheet != nullptr || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     auto *name = sheet ? shown<QLineEdit>(sheet, QStringLiteral("groupName")) : nullptr;
     if (!name)
@@ -153,8 +154,10 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
     OrvoRemovalSheet *sheet = nullptr;
-    waitUntil([&] { return m_t.shownSheet() && (sheet = qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content())); },
-              kScreenAppears);
+    waitUntil([&] {
+        return (m_t.shownSheet() && (sheet = qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content())))
+            || m_t.sheetCannotShowNow();
+    }, kScreenAppears);
     const int pressedAt = step();
     const WriteSlot &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest
                                                                                         : EventsState::RosterWrite::removeGuest);

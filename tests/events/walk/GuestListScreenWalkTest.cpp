@@ -91,7 +91,8 @@ QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
         co_return;
     QAbstractButton *button = nullptr;
     waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
-    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr; }, kScreenAppears))
+    if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
+        || !addSheet())
         co_return;
     QLineEdit *search = shown<QLineEdit>(addSheet(), QStringLiteral("sheetSearch"));
     if (!search)
@@ -159,7 +160,7 @@ QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
         co_return;
     if (module->area() == EventsModuleView::Area::detail)
         press(module->backButton());
-    waitUntil([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; }, kScreenAppears);
+    m_t.untilShownOrQuiet([&] { return m_t.module() && m_t.module()->area() == EventsModuleView::Area::list; });
     // The other events' rows: the walk's own event stays on the list.
     QList<EventRowButton *> rows;
     for (EventRowButton *row : m_t.module()->listView()->rows()) {
@@ -194,12 +195,22 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     if (!detail->statusPanelExpanded())
         detail->statusPanel()->header()->click();
     QAbstractButton *send = nullptr;
-    waitUntil([&] { return (send = sendButton()) != nullptr; }, kScreenAppears);
+    // The panel is built at once as it expands; a button just added shows
+    // once the event loop turns. None built: nobody is left to invite (or
+    // the panel stayed folded), and none comes while the detail is not read.
+    waitUntil([&] {
+        if ((send = sendButton()) != nullptr)
+            return true;
+        return detail->statusPanel() && !m_t.store->isLoadingDetail
+            && !detail->findChild<QAbstractButton *>(QStringLiteral("sendInvitations"));
+    }, kScreenAppears);
     if (!press(send))
         co_return;
     QAbstractButton *confirm = nullptr;
-    waitUntil([&] { return m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))); },
-              kScreenAppears);
+    waitUntil([&] {
+        return (m_t.shownSheet() && (confirm = shown(m_t.shownSheet()->content(), QStringLiteral("confirmAction"))))
+            || m_t.sheetCannotShowNow();
+    }, kScreenAppears);
     if (!press(confirm))
         co_return;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !m_t.store->isSendingLegacyInvitations() && m_t.networkIdle(); });
