@@ -315,11 +315,12 @@ QCoro::Task<void> EventSendsScreenWalkStore::stdHero(WalkRandom &random)
     pressed.column = QStringLiteral("std_hero_image_path");
     pressed.value = !removing;
     pressed.before = row ? row->value(pressed.column) : QJsonValue();
-    // Saved: the sheet closes; not: it stays and says why.
+    // Not saved: the sheet says why (kept while the session's gate hides
+    // it); saved: it closes.
     pressed.shownNow = [sheet] {
-        if (!sheet || !sheet->isVisible())
-            return ShownOutcome::success();
-        return sheetErrorShown(sheet->errorText());
+        if (sheet && !sheet->errorText().isEmpty())
+            return sheetErrorShown(sheet->errorText());
+        return !sheet || !sheet->isVisible() ? ShownOutcome::success() : ShownOutcome();
     };
     const QString button = removing ? QStringLiteral("stdHeroRemove") : QStringLiteral("stdHeroSave");
     QCoro::Task<void> pressing =

@@ -296,18 +296,16 @@ void EventSendsScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
                           == row->value(QStringLiteral("std_hero_image_path")).toString(),
                       QStringLiteral("the save-the-date's picture shown is not the stand-in's \"%1\"")
                           .arg(row->value(QStringLiteral("std_hero_image_path")).toString()));
+    // The list read again lists each spare as the stand-in holds it.
     for (const QUuid &id : m_scene.spares) {
         const QJsonObject *row = m_events->event(uuidText(id));
-        EventRowButton *listed = nullptr;
-        for (EventRowButton *r : m_t.module()->listView() ? m_t.module()->listView()->rows() : QList<EventRowButton *>()) {
-            if (r->event().id == id)
-                listed = r;
-        }
-        if (!row || !listed)
+        const auto listed = std::find_if(m_store.events.cbegin(), m_store.events.cend(),
+                                         [&](const EventRow &event) { return event.id == id; });
+        if (!row || listed == m_store.events.cend())
             continue;
-        checks.expect(WalkRule::settles, listed->event().status.value_or(QString()) == row->value(QStringLiteral("status")).toString(),
+        checks.expect(WalkRule::settles, listed->status.value_or(QString()) == row->value(QStringLiteral("status")).toString(),
                       QStringLiteral("a spare is listed \"%1\", the stand-in holds \"%2\"")
-                          .arg(listed->event().status.value_or(QString()), row->value(QStringLiteral("status")).toString()));
+                          .arg(listed->status.value_or(QString()), row->value(QStringLiteral("status")).toString()));
     }
 }
 
@@ -413,6 +411,19 @@ const EventSendsTrace kEventSendsTraces[] = {
     // (no notices due): the first one's "2 cancellation emails sent" still
     // showed, as if the second had mailed its guests.
     {"ACancellationWithoutNoticesShowsNoEarlierOnesSent", "seed 35: op:cancel; colleague:cancel; op:cancel"},
+    // The workspace turned read-only on the save-the-date band: DEACTIVATE
+    // SAVE-THE-DATE, EDIT STD and SEND SAVE-THE-DATE went off without a word.
+    {"TheSaveTheDateButtonsSayWhyTheyAreOff", "seed 1: op:std-members; session:readOnly"},
+    // The same with the save-the-date's members off.
+    {"TheActivateButtonSaysWhyItIsOff", "seed 1: op:std-hero; session:paused"},
+    // The picture being saved: EDIT STD was off without a word.
+    {"EditStdSaysWhyWhileThePictureSaves", "seed 1: net:Late@std-hero; op:std-hero; op:escape"},
+    // The session ended on an event under way: SEND REMINDER went off with
+    // only its description.
+    {"TheReminderButtonSaysWhyItIsOff", "seed 5: op:reschedule; op:reload; session:ended"},
+    // Escape while the members' switch was out: the sheet stayed, and
+    // nothing said why.
+    {"EscapeWhileTheMembersSwitchSaysWhyTheSheetStays", "seed 1: net:Late@std-activate; op:std-members; op:escape"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<EventSendsTrace>

@@ -5,6 +5,7 @@
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -24,6 +25,11 @@
 #include <QCoro/QCoroTask>
 
 namespace orvo {
+
+namespace {
+// Why the sheet's other changes wait while one runs.
+constexpr char kStdHeroSavingText[] = "The save-the-date's picture is being saved.";
+} // namespace
 
 namespace ec = events_colors;
 
@@ -118,18 +124,12 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     connect(m_model, &StdHeroEditorModel::changed, this, &EditStdHeroSheet::rebuild);
-    // While a save or removal runs the sheet cannot be closed from the keyboard.
-    if (parent)
-        parent->installEventFilter(this);
     rebuild();
 }
 
-bool EditStdHeroSheet::eventFilter(QObject *watched, QEvent *event)
+bool EditStdHeroSheet::refusesClose() const
 {
-    if (event->type() == QEvent::KeyPress && m_model->isSaving()
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        return true;
-    return QWidget::eventFilter(watched, event);
+    return m_model->isSaving();
 }
 
 QAbstractButton *EditStdHeroSheet::button(const QString &objectName) const
@@ -254,7 +254,7 @@ void EditStdHeroSheet::rebuild()
     if (m_model->hasCurrentImage()) {
         auto *remove = new StdHeroRemoveButton(QStringLiteral("[ REMOVE IMAGE ]"), body);
         remove->setObjectName(QStringLiteral("stdHeroRemove"));
-        remove->setEnabled(!saving);
+        setWriteControlState(*remove, true, saving ? std::optional(QString::fromUtf8(kStdHeroSavingText)) : std::nullopt);
         connect(remove, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->remove(), self, close), this, [] {});
         });
@@ -274,7 +274,8 @@ void EditStdHeroSheet::rebuild()
     } else {
         auto *save = new OrvoPrimaryButton(QStringLiteral("[ SAVE IMAGE ]"), body);
         save->setObjectName(QStringLiteral("stdHeroSave"));
-        save->setEnabled(m_model->hasPick());
+        setWriteControlState(*save, true,
+                             m_model->hasPick() ? std::nullopt : std::optional(QStringLiteral("Choose an image to save first.")));
         connect(save, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->save(), self, close), this, [] {});
         });
