@@ -421,6 +421,10 @@ const EventSendsTrace kEventSendsTraces[] = {
     // The session ended on an event under way: SEND REMINDER went off with
     // only its description.
     {"TheReminderButtonSaysWhyItIsOff", "seed 5: op:reschedule; op:reload; session:ended"},
+    // A picture picked, its save refused, the workspace turned read-only
+    // with the sheet open: SAVE IMAGE stayed on.
+    {"TheSavePictureButtonFollowsTheWorkspaceTurningReadOnly",
+     "seed 1: net:RefusedWithCode@std-hero; op:std-hero; session:readOnly"},
     // Escape while the members' switch was out: the sheet stayed, and
     // nothing said why.
     {"EscapeWhileTheMembersSwitchSaysWhyTheSheetStays", "seed 1: net:Late@std-activate; op:std-members; op:escape"},

@@ -10,6 +10,7 @@
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
 #include "events/preview/views/PreviewSpinner.h"
+#include "workspace/WorkspaceWrites.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/StdHeroEditorModel.h"
 
@@ -124,6 +125,9 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     connect(m_model, &StdHeroEditorModel::changed, this, &EditStdHeroSheet::rebuild);
+    // Its changes follow the workspace's writes while the sheet is open.
+    m_app = state.appState();
+    followWorkspaceWrites(m_app, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -244,6 +248,7 @@ void EditStdHeroSheet::rebuild()
     column->addStretch(1);
 
     const bool saving = m_model->isSaving();
+    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(m_app), m_app);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     QPointer<EditStdHeroSheet> self(this);
@@ -254,7 +259,9 @@ void EditStdHeroSheet::rebuild()
     if (m_model->hasCurrentImage()) {
         auto *remove = new StdHeroRemoveButton(QStringLiteral("[ REMOVE IMAGE ]"), body);
         remove->setObjectName(QStringLiteral("stdHeroRemove"));
-        setWriteControlState(*remove, true, saving ? std::optional(QString::fromUtf8(kStdHeroSavingText)) : std::nullopt);
+        setWriteControlState(*remove, true,
+                             blocked ? blocked
+                                     : saving ? std::optional(QString::fromUtf8(kStdHeroSavingText)) : std::nullopt);
         connect(remove, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->remove(), self, close), this, [] {});
         });
@@ -275,7 +282,9 @@ void EditStdHeroSheet::rebuild()
         auto *save = new OrvoPrimaryButton(QStringLiteral("[ SAVE IMAGE ]"), body);
         save->setObjectName(QStringLiteral("stdHeroSave"));
         setWriteControlState(*save, true,
-                             m_model->hasPick() ? std::nullopt : std::optional(QStringLiteral("Choose an image to save first.")));
+                             blocked              ? blocked
+                             : m_model->hasPick() ? std::nullopt
+                                                  : std::optional(QStringLiteral("Choose an image to save first.")));
         connect(save, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->save(), self, close), this, [] {});
         });

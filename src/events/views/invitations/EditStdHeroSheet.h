@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
+
 class EventsState;
 class StdHeroEditorModel;
 class TovelImageCache;
@@ -56,6 +58,7 @@ private:
     FilePicker m_picker;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_body;
+    const AppState *m_app = nullptr;
 };
 
 } // namespace orvo
