@@ -116,8 +116,13 @@ private:
     EditStdHeroSheet *heroSheet() const;
     // Opens the event on the tab, its status panel open (where the notices' outcomes show).
     bool openOn(const QUuid &eventId, EventDetailTab tab);
-    // Waits, as the operator does, until `done` or the limit.
-    bool appears(const std::function<bool()> &done) const { return waitUntil(done, screen_walk::kScreenAppears); }
+    // Waits, as the operator does, until `done` or the limit; a sheet is held
+    // back while the session's gate is closed, so then only a moment.
+    bool appears(const std::function<bool()> &done) const
+    {
+        const bool gateOpen = m_store.appState() && m_store.appState()->sessionGate() == TovelSessionGate::open;
+        return waitUntil(done, gateOpen ? screen_walk::kScreenAppears : std::chrono::milliseconds(100));
+    }
     // The save-the-date band shows the state read for it.
     bool stdShown() const;
     QCoro::Task<void> untilIdle(std::function<bool()> running);

@@ -80,7 +80,11 @@ EditStdHeroSheet *EventSendsScreenWalkStore::heroSheet() const
 
 bool EventSendsScreenWalkStore::openOn(const QUuid &eventId, EventDetailTab tab)
 {
-    if (m_t.shownSheet() || !m_t.openEvent(eventId, tab))
+    // Behind the sign-in nothing opens.
+    const TovelSessionGate gate = m_store.appState() ? m_store.appState()->sessionGate() : TovelSessionGate::open;
+    if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable)
+        return false;
+    if (m_t.shownSheet() || !m_t.module() || !m_t.module()->isVisible() || !m_t.openEvent(eventId, tab))
         return false;
     // The notices' outcomes show in the status panel: the operator opens it
     // once, and the detail keeps it open from event to event.
