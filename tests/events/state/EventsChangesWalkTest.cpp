@@ -1,12 +1,11 @@
 // The Events store's changes of whole events in the seeded walk (see
 // support/SeededWalk.h): an event's status and its wallet-pass switch, the
-// event archived and brought back, spare events cancelled with their notices
-// and deleted, the event moved with a new-date notice, its save-the-date's
-// members and picture (EventsSendsPressWalk.h), each pressed once or twice
-// and the list read again, under a colleague changing the same events on the
-// stand-in, every network fault on the writes and the list's read, the
-// session's moves.
-#include "events/state/EventsSendsPressWalk.h"
+// event archived and brought back, spare events deleted, each pressed once or
+// twice and the list read again, under a colleague changing the same events
+// on the stand-in, every network fault on the writes and the list's read, the
+// session's moves. The sends (a cancellation's and a new date's notices, the
+// save-the-date's members and picture) are pressed on screen in walk.event-sends.
+#include "events/state/EventsPressWalk.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -20,19 +19,18 @@ namespace {
 
 const QStringList kWalkStatuses{QStringLiteral("planning"), QStringLiteral("active"), QStringLiteral("completed")};
 
-class EventsChangesWalkStore final : public EventsSendsPressWalkStore
+class EventsChangesWalkStore final : public EventsPressWalkStore
 {
 public:
     struct Scene
     {
         QUuid eventId;
-        QList<QUuid> spares; // events the walk may cancel and delete
+        QList<QUuid> spares; // events the walk may delete
     };
 
     EventsChangesWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
-                           std::shared_ptr<localbackend::EventMailStandIn> mail, std::function<Scene()> make,
-                           std::function<void(QUuid)> load)
-        : EventsSendsPressWalkStore(standIn, store, std::move(events), std::move(mail))
+                           std::function<Scene()> make, std::function<void(QUuid)> load)
+        : EventsPressWalkStore(standIn, store, std::move(events))
         , m_make(std::move(make))
         , m_load(std::move(load))
     {
@@ -43,7 +41,6 @@ public:
     void open() override
     {
         m_scene = m_make();
-        sendsOn(m_scene.eventId, m_scene.spares);
         m_load(m_scene.eventId);
     }
 
@@ -64,8 +61,6 @@ public:
             {QStringLiteral("open-event"), [this](WalkRandom &) { return openEvent(); }, [onEvent] { return !onEvent(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEvents(true)); }, {}},
         };
-        for (WalkAction &action : sendActions())
-            actions.push_back(std::move(action));
         return actions;
     }
 
@@ -76,8 +71,6 @@ public:
             {QStringLiteral("wallet"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("wallet_pass_enabled")); }, {}},
             {QStringLiteral("archive"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("archived_at")); }, {}},
         };
-        for (WalkAction &action : sendColleagueActions())
-            actions.push_back(std::move(action));
         return actions;
     }
 
@@ -94,21 +87,9 @@ public:
             {QStringLiteral("delete"), rpc(S::kDeleteEventProcedure), true},
             {QStringLiteral("events"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")), false},
         };
-        for (WalkRequest &request : sendRequests())
-            requests.push_back(std::move(request));
         return requests;
     }
 
-    // The notices go as the cancel and the move are pressed, the
-    // save-the-date's changes as theirs are: each may end unclear.
-    std::vector<std::pair<QString, QString>> unclearSends() const override
-    {
-        return {{QStringLiteral("cancel"), QStringLiteral("cancel-mail")},
-                {QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")},
-                {QStringLiteral("std-members"), QStringLiteral("std-activate")},
-                {QStringLiteral("std-members"), QStringLiteral("std-deactivate")},
-                {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
-    }
     bool drawsUnappliedLoss() const override { return true; }
 
     std::vector<WalkControl> controls() override
@@ -132,18 +113,6 @@ public:
                  QCoro::Task<void> archiving = m_store.archiveEvent(m_scene.eventId);
                  co_await std::move(archiving);
              }},
-            {QStringLiteral("cancel event"), on, why,
-             [this]() -> QCoro::Task<void> {
-                 pressedOutside();
-                 QCoro::Task<void> cancelling = pressBlockedCancel();
-                 co_await std::move(cancelling);
-             }},
-            {QStringLiteral("activate save-the-date"), on, why,
-             [this]() -> QCoro::Task<void> {
-                 pressedOutside();
-                 QCoro::Task<void> activating = pressBlockedMembers();
-                 co_await std::move(activating);
-             }},
         };
     }
 
@@ -151,22 +120,19 @@ public:
     {
         (void)view;
         judgeEnded(checks);
-        judgeSends(checks);
     }
 
     QCoro::Task<void> settle() override
     {
         QCoro::Task<void> ended = firstPressesEnded();
         co_await std::move(ended);
-        QCoro::Task<void> sends = settleSends();
-        co_await std::move(sends);
         QCoro::Task<void> loading = m_store.loadEvents(true);
         co_await std::move(loading);
     }
 
     bool busy() const override
     {
-        return m_store.eventChangeWrite().busy() || m_store.isUpdatingWalletEnabled() || sendsBusy();
+        return m_store.eventChangeWrite().busy() || m_store.isUpdatingWalletEnabled();
     }
 
     void settled(const WalkView &view, WalkChecks &checks) override
@@ -194,7 +160,6 @@ public:
                           shown->walletPassEnabled.value_or(false) == row->value("wallet_pass_enabled").toBool(),
                           QStringLiteral("the event's wallet switch shown is not the stand-in's"));
         }
-        settledSends(checks);
     }
 
 private:
@@ -302,9 +267,6 @@ private:
 
     bool holds(const EventPress &press) const override
     {
-        bool handled = false;
-        if (const bool held = holdsSend(press, handled); handled)
-            return held;
         const QJsonObject *row = m_events->event(press.recordId);
         if (press.column.isEmpty())
             return !row;
@@ -337,37 +299,17 @@ protected:
     EventsChangesWalkStore walkStore()
     {
         return EventsChangesWalkStore(
-            standIn, *store, events, mail,
+            standIn, *store, events,
             [this] {
                 EventsChangesWalkStore::Scene scene;
-                // Under way (a move of it tells the guests), two legacy guests
-                // invited by e-mail, two members, its save-the-date's members off.
                 scene.eventId = addEvent(QStringLiteral("Launch & Party"), QStringLiteral("party"),
                                          QJsonObject{{QStringLiteral("status"), QStringLiteral("active")},
                                                      {QStringLiteral("timezone"), QStringLiteral("Europe/Paris")},
                                                      {QStringLiteral("wallet_pass_enabled"), false},
                                                      {QStringLiteral("updated_at"), QStringLiteral("2031-03-01T09:00:00.000Z")}});
-                addInvitedLegacy(scene.eventId, 2, QStringLiteral("sent"));
-                for (const char *name : {"Ana & Co", "Bo Ødegård"})
-                    addGuest(scene.eventId, QString::fromUtf8(name));
-                mail->stdStates.insert(uuidText(scene.eventId).toUpper(),
-                                       QJsonObject{{QStringLiteral("std_enabled"), true},
-                                                   {QStringLiteral("std_status"), QStringLiteral("draft")},
-                                                   {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
-                                                   {QStringLiteral("legacy_total"), 2},
-                                                   {QStringLiteral("legacy_sent"), 0},
-                                                   {QStringLiteral("legacy_saved"), 0},
-                                                   {QStringLiteral("legacy_dismissed"), 0},
-                                                   {QStringLiteral("member_total"), 2},
-                                                   {QStringLiteral("member_sent"), 0},
-                                                   {QStringLiteral("member_saved"), 0},
-                                                   {QStringLiteral("member_dismissed"), 0}});
-                // Each spare's invitations reached its guests: a cancellation tells them.
-                for (const char *title : {"Spare Breakfast", "Spare Screening", "Spare Dinner"}) {
+                for (const char *title : {"Spare Breakfast", "Spare Screening", "Spare Dinner"})
                     scene.spares.append(addEvent(QString::fromUtf8(title), QStringLiteral("dinner"),
                                                  QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}}));
-                    addInvitedLegacy(scene.spares.last(), 2, QStringLiteral("delivered"));
-                }
                 return scene;
             },
             [this](QUuid eventId) {
@@ -420,21 +362,6 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
      "op:status; held:status@set-status; op:delete; op:delete; op:reload; held:wallet@delete; "
      "op:unarchive; session:readOnly; op:archive; stale:reload@status-twice; session:back; "
      "stale:reload@archive; op:wallet"},
-    // The save-the-date's picture saved, another desk putting its own in
-    // before the answer, which was lost: the check read the other picture
-    // and said "not saved" though the save had been made.
-    {"AColleaguesPictureAfterALostSaveIsNoRefusal", "seed 1: held:std-hero@std-hero; net:AppliedThen504@std-hero; op:std-hero"},
-    // The save-the-date's members switched on (then off), another desk
-    // switching them back before the answer, which was lost: the check read
-    // the other desk's switch and said "not saved".
-    {"AColleaguesSwitchAfterALostActivationIsNoRefusal",
-     "seed 1: held:std-members@std-activate; net:AppliedThen504@std-activate; op:std-members"},
-    {"AColleaguesSwitchAfterALostDeactivationIsNoRefusal",
-     "seed 1: op:std-members; held:std-members@std-deactivate; net:AppliedThen504@std-deactivate; op:std-members"},
-    // An event cancelled, then another that a colleague had cancelled first
-    // (no notices due): the first one's "2 cancellation emails sent" still
-    // showed, as if the second had mailed its guests.
-    {"ACancellationWithoutNoticesShowsNoEarlierOnesSent", "seed 35: op:cancel; colleague:cancel; op:cancel"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

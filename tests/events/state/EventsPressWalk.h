@@ -18,6 +18,27 @@ namespace orvo::test {
 
 inline QString eventsRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
+// Awaits a press's task, counted in `running` while it is out. A walk that
+// broke ends without its settle, so a press still out then resumes on a
+// store that is gone: answers false (touch nothing of the store) when
+// `alive` says so; otherwise rethrows what the task threw.
+inline QCoro::Task<bool> awaitCountedPress(QCoro::Task<void> task, std::shared_ptr<bool> alive, int &running)
+{
+    ++running;
+    std::exception_ptr failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!*alive)
+        co_return false;
+    --running;
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return true;
+}
+
 // One change of the operator, judged once it ended.
 struct EventPress
 {
@@ -70,22 +91,11 @@ protected:
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
         const int generation = ++m_writeGeneration;
-        // A walk that broke ends without its settle: a press still out then
-        // resumes on a store that is gone.
-        const std::shared_ptr<bool> alive = m_pressesAlive;
-        ++m_running;
-        std::exception_ptr failure;
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!*alive)
+        QCoro::Task<bool> counted = awaitCountedPress(std::move(task), m_pressesAlive, m_running);
+        const bool walkLives = co_await std::move(counted);
+        if (!walkLives)
             co_return;
-        --m_running;
         press.ledgerTo = ledger().answered.size();
-        if (failure)
-            std::rethrow_exception(failure);
         if (m_running == 0 && generation == m_writeGeneration) {
             press.shown = press.shownNow();
             press.heldAtEnd = holds(press);

@@ -5,10 +5,12 @@
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
 #include "events/preview/views/PreviewSpinner.h"
+#include "workspace/WorkspaceWrites.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/StdHeroEditorModel.h"
 
@@ -24,6 +26,11 @@
 #include <QCoro/QCoroTask>
 
 namespace orvo {
+
+namespace {
+// Why the sheet's other changes wait while one runs.
+constexpr char kStdHeroSavingText[] = "The save-the-date's picture is being saved.";
+} // namespace
 
 namespace ec = events_colors;
 
@@ -118,18 +125,15 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     connect(m_model, &StdHeroEditorModel::changed, this, &EditStdHeroSheet::rebuild);
-    // While a save or removal runs the sheet cannot be closed from the keyboard.
-    if (parent)
-        parent->installEventFilter(this);
+    // Its changes follow the workspace's writes while the sheet is open.
+    m_app = state.appState();
+    followWorkspaceWrites(m_app, this, [this] { rebuild(); });
     rebuild();
 }
 
-bool EditStdHeroSheet::eventFilter(QObject *watched, QEvent *event)
+bool EditStdHeroSheet::refusesClose() const
 {
-    if (event->type() == QEvent::KeyPress && m_model->isSaving()
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        return true;
-    return QWidget::eventFilter(watched, event);
+    return m_model->isSaving();
 }
 
 QAbstractButton *EditStdHeroSheet::button(const QString &objectName) const
@@ -244,6 +248,7 @@ void EditStdHeroSheet::rebuild()
     column->addStretch(1);
 
     const bool saving = m_model->isSaving();
+    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(m_app), m_app);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     QPointer<EditStdHeroSheet> self(this);
@@ -254,7 +259,9 @@ void EditStdHeroSheet::rebuild()
     if (m_model->hasCurrentImage()) {
         auto *remove = new StdHeroRemoveButton(QStringLiteral("[ REMOVE IMAGE ]"), body);
         remove->setObjectName(QStringLiteral("stdHeroRemove"));
-        remove->setEnabled(!saving);
+        setWriteControlState(*remove, true,
+                             blocked ? blocked
+                                     : saving ? std::optional(QString::fromUtf8(kStdHeroSavingText)) : std::nullopt);
         connect(remove, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->remove(), self, close), this, [] {});
         });
@@ -274,7 +281,10 @@ void EditStdHeroSheet::rebuild()
     } else {
         auto *save = new OrvoPrimaryButton(QStringLiteral("[ SAVE IMAGE ]"), body);
         save->setObjectName(QStringLiteral("stdHeroSave"));
-        save->setEnabled(m_model->hasPick());
+        setWriteControlState(*save, true,
+                             blocked              ? blocked
+                             : m_model->hasPick() ? std::nullopt
+                                                  : std::optional(QStringLiteral("Choose an image to save first.")));
         connect(save, &QAbstractButton::clicked, this, [this, self, close] {
             QCoro::connect(stdHeroRunThenClose(m_model->save(), self, close), this, [] {});
         });

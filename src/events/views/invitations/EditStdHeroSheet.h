@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
+
 class EventsState;
 class StdHeroEditorModel;
 class TovelImageCache;
@@ -23,7 +25,7 @@ class TovelImageCache;
 // "[ REPLACE… ]" and "Discard selection", the error line, and "[ REMOVE IMAGE ]",
 // "[ CANCEL ]" and "[ SAVE IMAGE ]". It asks to close after a save or a
 // removal that worked and on cancel.
-class EditStdHeroSheet final : public QWidget, public SheetInput
+class EditStdHeroSheet final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ public:
     StdHeroEditorModel *model() const noexcept { return m_model; }
     // A picked picture not yet saved.
     bool holdsInput() const override;
+    // While a save or removal runs the sheet stays, whoever asks, and says why.
+    bool refusesClose() const override;
     // Tests choose files without the panel.
     void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
     QAbstractButton *button(const QString &objectName) const;
@@ -43,9 +47,6 @@ public:
 
 signals:
     void closeRequested();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -57,6 +58,7 @@ private:
     FilePicker m_picker;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_body;
+    const AppState *m_app = nullptr;
 };
 
 } // namespace orvo

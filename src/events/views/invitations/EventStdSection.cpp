@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
@@ -29,6 +30,15 @@ namespace orvo {
 namespace ec = events_colors;
 
 namespace std_section_view {
+
+// Why a control of the band is off: the workspace's block first, then its
+// own reason; none while it may act.
+std::optional<QString> stdOffFor(const std::optional<QString> &blocked, bool off, const char *why)
+{
+    if (blocked)
+        return blocked;
+    return off ? std::optional(QString::fromUtf8(why)) : std::nullopt;
+}
 
 DynamicColor blue()
 {
@@ -153,7 +163,7 @@ StdBlock stdBlock(QWidget *parent, const StdBlockHeading &heading, const std::ar
 
 // A confirmation of the section that follows its busy flag: while the call
 // runs its controls give way to a progress row.
-class StdConfirmationCard final : public QWidget
+class StdConfirmationCard final : public QWidget, public SheetLock
 {
 public:
     struct Texts
@@ -214,20 +224,11 @@ public:
                 confirm();
         });
         connect(&state, &WorkspaceStore::changed, this, &StdConfirmationCard::sync);
-        // While the call runs the dialog cannot be closed from the keyboard either.
-        if (parent)
-            parent->installEventFilter(this);
         sync();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && m_busy()
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QWidget::eventFilter(watched, event);
-    }
+    // While the call runs the sheet stays, whoever asks, and says why.
+    bool refusesClose() const override { return m_busy && m_busy(); }
 
 private:
     void sync()
@@ -390,7 +391,7 @@ QWidget *EventStdSection::buildDisabledCard(QWidget *parent)
     } else {
         auto *enable = new OrvoSecondaryButton(QStringLiteral("[ ENABLE SAVE-THE-DATE ]"), card);
         enable->setObjectName(QStringLiteral("stdEnable"));
-        enable->setEnabled(!readOnly());
+        setWriteControlState(*enable, true, writeRefusalIf(readOnly(), m_state->appState()));
         connect(enable, &QAbstractButton::clicked, this, [this] {
             if (m_state)
                 QCoro::connect(m_state->setStdEnabled(m_event.id, true), m_state.data(), [] {});
@@ -468,11 +469,15 @@ QWidget *EventStdSection::buildLegacyBlock(QWidget *parent)
         buttons->setSpacing(8);
         auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT STD ]"), block);
         edit->setObjectName(QStringLiteral("stdEdit"));
-        edit->setEnabled(!readOnly() && !m_state->isSavingStdHero());
+        const std::optional<QString> blocked = writeRefusalIf(readOnly(), m_state->appState());
+        setWriteControlState(*edit, true,
+                             stdOffFor(blocked, m_state->isSavingStdHero(), "The save-the-date's picture is being saved."));
         connect(edit, &QAbstractButton::clicked, this, [this] { m_heroSheet->setRequested(true); });
         auto *send = new OrvoPrimaryButton(std_section::sendButtonText(in), block);
         send->setObjectName(QStringLiteral("stdSend"));
-        send->setEnabled(!readOnly() && std_section::hasLegacyRecipients(in));
+        setWriteControlState(*send, true,
+                             stdOffFor(blocked, !std_section::hasLegacyRecipients(in),
+                                       "No legacy guest with an e-mail address is waiting for it."));
         connect(send, &QAbstractButton::clicked, this, [this] { m_sendSheet->setRequested(true); });
         buttons->addWidget(edit);
         buttons->addWidget(send);
@@ -498,7 +503,9 @@ QWidget *EventStdSection::buildLegacyBlock(QWidget *parent)
         disable->setFont(monoFont(9));
         setThemedInk(disable, ec::tertiary());
         // Not again while the switch runs: a second press would only repeat it.
-        disable->setEnabled(!readOnly() && !m_state->isUpdatingStdEnabled);
+        setWriteControlState(*disable, true,
+                             stdOffFor(writeRefusalIf(readOnly(), m_state->appState()), m_state->isUpdatingStdEnabled,
+                                       "The save-the-date is being switched."));
         connect(disable, &QAbstractButton::clicked, this, [this] {
             if (m_state)
                 QCoro::connect(m_state->setStdEnabled(m_event.id, false), m_state.data(), [] {});
@@ -530,13 +537,15 @@ QWidget *EventStdSection::buildMemberBlock(QWidget *parent)
         if (live) {
             auto *deactivate = new OrvoSecondaryButton(QStringLiteral("[ DEACTIVATE SAVE-THE-DATE ]"), block);
             deactivate->setObjectName(QStringLiteral("stdDeactivate"));
-            deactivate->setEnabled(!readOnly());
+            setWriteControlState(*deactivate, true, writeRefusalIf(readOnly(), m_state->appState()));
             connect(deactivate, &QAbstractButton::clicked, this, [this] { m_deactivateSheet->setRequested(true); });
             actions->addWidget(deactivate, 0, Qt::AlignRight);
         } else {
             auto *activate = new OrvoPrimaryButton(QStringLiteral("[ ACTIVATE SAVE-THE-DATE ]"), block);
             activate->setObjectName(QStringLiteral("stdActivate"));
-            activate->setEnabled(!readOnly() && std_section::memberCount(in) > 0);
+            setWriteControlState(*activate, true,
+                                 stdOffFor(writeRefusalIf(readOnly(), m_state->appState()), std_section::memberCount(in) == 0,
+                                           "No Orvo member is on the guest list yet."));
             connect(activate, &QAbstractButton::clicked, this, [this] { m_activateSheet->setRequested(true); });
             actions->addWidget(activate, 0, Qt::AlignRight);
         }

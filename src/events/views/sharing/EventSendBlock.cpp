@@ -2,10 +2,12 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -350,6 +352,11 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
     if (!event_sends::showsSendBlock(status, !state.legacyGuests.isEmpty(), counts))
         return nullptr;
     const bool live = status == QLatin1String("active");
+    // Why a send button is off, on the button itself (its own tooltip only
+    // describes it): the workspace's block first, then a send under way.
+    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(state.appState()), state.appState());
+    const std::optional<QString> offWhy =
+        blocked ? blocked : counts.busy ? std::optional(QStringLiteral("A send is under way.")) : std::nullopt;
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("sendBlock"));
     auto *column = new QVBoxLayout(block);
@@ -400,6 +407,8 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         send->setEnabled(!counts.busy && live);
         send->setToolTip(live ? QStringLiteral("Send the invitation to guests who haven't received it yet.")
                               : QStringLiteral("Activate the event before sending email invitations."));
+        if (live)
+            setWriteControlState(*send, true, offWhy);
         QObject::connect(send, &QAbstractButton::clicked, &sheets, &EventSendSheets::askSendInvitations);
         row->addWidget(send);
     }
@@ -409,6 +418,7 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         remind->setEnabled(!counts.busy);
         remind->setToolTip(QStringLiteral("Send a one-time reminder to guests who haven't responded yet (email for "
                                           "legacy guests, push for Orvo members)."));
+        setWriteControlState(*remind, true, offWhy);
         QObject::connect(remind, &QAbstractButton::clicked, &sheets, &EventSendSheets::askReminder);
         row->addWidget(remind);
     }

@@ -1,0 +1,398 @@
+#pragma once
+
+// The Events store's event writes in the seeded walk (see support/SeededWalk.h):
+// events made through the create form and changed through the edit form
+// (titles, days across a year end and a zone's change, venue, texts with
+// "&", markup, emoji and the limits), the seating plan (guests seated, moved
+// and unseated, tables added and resized) and the sends (invitations,
+// save-the-dates, reminders), each pressed once, twice and again after an
+// unclear end, under a colleague changing the same event, seating and guest
+// list on the stand-in, every network fault, the session's moves.
+//
+// The store (this header), its rules and settle (EventsEditorWalkRules.cpp),
+// the create and edit forms (EventsEditorWalkForms.cpp), the seating plan
+// (EventsEditorWalkSeating.cpp), the sends (EventsEditorWalkSends.cpp), the
+// fixture and the cases (EventsEditorWalkTest.cpp).
+#include "events/state/EventsStateTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "events/EventsStateSendKit.h"
+#include "events/forms/CreateEventForm.h"
+#include "events/forms/EditEventForm.h"
+#include "events/forms/EventFormRules.h"
+#include "events/seating/transform/SeatingElementEdits.h"
+#include "events/seating/transform/SeatingLayoutSaves.h"
+#include "events/service/EventsService.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/IsoDateTime.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QPointer>
+
+#include <memory>
+
+namespace orvo::test {
+
+inline const QString kEditorColleagueVenue = QStringLiteral("Colleague's Hall");
+
+inline QString editorRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+inline QString editorFunctionPath(const char *function) { return QStringLiteral("/functions/v1/") + QString::fromLatin1(function); }
+
+// A wall-clock reading in a zone, as typed; none in the zone's gap, where
+// the reading does not exist.
+struct EditorReading
+{
+    QDate day;
+    QTime time;
+    QString zone;
+    // Whether a stored instant reads so in the zone (either of the two
+    // instants of an hour the clock repeats).
+    bool readsAt(const QString &stored) const
+    {
+        const std::optional<QDateTime> instant = parseIsoDateTime(stored);
+        if (!instant)
+            return false;
+        const QDateTime there = instant->toTimeZone(QTimeZone(zone.toUtf8()));
+        return there.date() == day && there.time() == time;
+    }
+    QString text() const { return day.toString(Qt::ISODate) + u' ' + time.toString(QStringLiteral("HH:mm")) + u' ' + zone; }
+};
+
+inline std::optional<EditorReading> editorReadingIn(QDate day, QTime time, const QString &zone)
+{
+    const QDateTime reading(day, time, QTimeZone(zone.toUtf8()));
+    if (!reading.isValid() || reading.time() != time || reading.date() != day)
+        return std::nullopt;
+    return EditorReading{day, time, zone};
+}
+
+// One seating change of the operator, judged once it ended.
+struct EditorSeatPress
+{
+    QString what;
+    QString procedure;
+    QUuid seat;
+    QUuid guest;      // seated on `seat` after it (null: the seat is empty)
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+};
+
+inline EditorSeatPress editorSeatPress(QString what, QString procedure, QUuid seat, QUuid guest)
+{
+    EditorSeatPress press;
+    press.what = std::move(what);
+    press.procedure = std::move(procedure);
+    press.seat = seat;
+    press.guest = guest;
+    return press;
+}
+
+// One send of the operator: the mails of its function counted before it.
+struct EditorSendPress
+{
+    QString what;
+    QString function;
+    qsizetype mailsBefore = 0;
+    qsizetype mailsAfter = 0;
+    int step = 0;
+    ShownOutcome shown;
+    // Those the send is due to mail as it starts (by the mails' recipient
+    // ids); empty: not judged by them.
+    QStringList due;
+    // The recipients its mails are counted over (the invitations' send and
+    // the reminders share a function); empty: every recipient.
+    QStringList scope;
+};
+
+inline EditorSendPress editorSendPress(QString what, const char *function)
+{
+    EditorSendPress press;
+    press.what = std::move(what);
+    press.function = QString::fromLatin1(function);
+    return press;
+}
+
+class EventsEditorWalkStore final : public WalkStore
+{
+public:
+    struct Scene
+    {
+        QUuid eventId;
+        QUuid layoutId;
+        QUuid tableId;
+        QList<QUuid> seats;
+        // Invitations waiting to be e-mailed (their guests answered already,
+        // so no reminder is due them) and invitations e-mailed, due a reminder.
+        QList<QUuid> toInvite;
+        QList<QUuid> toRemind;
+    };
+    struct Hooks
+    {
+        std::function<Scene()> make;
+        std::function<void(QUuid)> load;
+        // A new guest with an invitation waiting to be e-mailed; answers it.
+        std::function<QUuid(QUuid)> addInvitee;
+    };
+
+    EventsEditorWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
+                          std::shared_ptr<localbackend::EventMailStandIn> mail, Hooks hooks)
+        : m_standIn(standIn)
+        , m_store(store)
+        , m_events(std::move(events))
+        , m_mail(std::move(mail))
+        , m_hooks(std::move(hooks))
+    {
+    }
+
+    ~EventsEditorWalkStore() override { *m_alive = false; }
+    EventsEditorWalkStore(const EventsEditorWalkStore &) = delete;
+    EventsEditorWalkStore &operator=(const EventsEditorWalkStore &) = delete;
+
+    QString name() const override { return QStringLiteral("event-editor"); }
+    bool drawsUnappliedLoss() const override { return true; }
+
+    void open() override
+    {
+        m_scene = m_hooks.make();
+        m_hooks.load(m_scene.eventId);
+    }
+
+    std::vector<WalkAction> operatorActions() override;
+
+    std::vector<WalkAction> colleagueActions() override;
+
+    std::vector<WalkRequest> requests() override;
+
+    std::vector<WalkControl> controls() override;
+
+    void held(const WalkView &view, WalkChecks &checks) override;
+
+    QCoro::Task<void> settle() override;
+
+    bool busy() const override;
+
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    // --- creates ---
+    struct CreatePress
+    {
+        std::unique_ptr<CreateEventForm> form;
+        int step = 0;
+        QString title;      // as sent (trimmed)
+        WalkFields fields;  // the columns typed and their values
+        std::optional<EditorReading> start;
+        QString zone;
+    };
+
+    CreatePress *pendingCreate() const;
+
+    QCoro::Task<void> create(WalkRandom &random);
+
+    QCoro::Task<void> createAgain();
+
+    static ShownOutcome createShown(const CreateEventForm &form);
+
+    // The operator's events of a press on the stand-in: those of its title
+    // the colleague did not make.
+    QStringList madeBy(const CreatePress &press) const;
+
+    void checkCreates(WalkChecks &checks) const;
+
+    // --- edits ---
+    struct EditPress
+    {
+        std::unique_ptr<EditEventForm> form;
+        bool saved = false;
+        int typedAt = 0;
+        WalkFields fields;
+        std::optional<EditorReading> start;
+        bool startTyped = false;
+    };
+    struct EditOut
+    {
+        WalkRecordBook::Press noted;
+        std::shared_ptr<EditPress> press;
+        int from = 0;
+    };
+    struct EditDates
+    {
+        int step = 0;
+        std::optional<EditorReading> start;
+    };
+
+    bool editSaving() const
+    {
+        return std::any_of(m_editsOut.cbegin(), m_editsOut.cend(), [](const EditOut &e) { return e.press->form->isSaving; });
+    }
+
+    QCoro::Task<void> edit(WalkRandom &random);
+
+    // Types a value into a field; one the field already shows is no change
+    // of the operator's.
+    static void typeInto(EditPress &press, QString &field, const QString &value, const QString &column);
+
+    QCoro::Task<void> editAgain();
+
+    QCoro::Task<void> saveEdit(std::shared_ptr<EditPress> press);
+
+    void landEdit(WalkRecordBook::Press noted, const EditPress &press, int from);
+
+    // Lands the saves that ended since; answers whether one is still out.
+    bool landEndedEdits();
+
+    static ShownOutcome editFailureShown(const QString &text);
+
+    static bool formStillHolds(const EditPress &press);
+
+    void checkDates(const EditDates &dates, WalkChecks &checks) const;
+
+    // --- seating ---
+    std::optional<QJsonObject> layout() const;
+    // Seat → guest, on the stand-in and as shown.
+    QMap<QUuid, QUuid> seatsHeld() const;
+    QMap<QUuid, QUuid> seatsShown() const;
+    QList<QUuid> shownSeats() const;
+    QList<QUuid> freeShownSeats() const;
+
+    QCoro::Task<void> seatWrite(EditorSeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task);
+    // A change that answers nothing: its slot's outcome tells.
+    static QCoro::Task<bool> slotApplied(QCoro::Task<void> task, EventsState *store, EventsState::RosterWrite kind);
+
+    QCoro::Task<void> assign(WalkRandom &random);
+
+    QCoro::Task<void> move(WalkRandom &random);
+
+    QCoro::Task<void> unassign(WalkRandom &random);
+
+    QCoro::Task<void> addTable(WalkRandom &random);
+    static QCoro::Task<void> asVoid(QCoro::Task<bool> task) { co_await std::move(task); }
+
+    QCoro::Task<void> capacity(WalkRandom &random);
+
+    void judgeSeat(const EditorSeatPress &press, WalkChecks &checks) const;
+
+    void checkSeatedOnce(WalkChecks &checks) const;
+
+    // --- sends ---
+    qsizetype mailsOf(const QString &function, const QStringList &scope) const;
+    static QStringList recipientsOf(const QList<QUuid> &ids);
+
+    // A send's button is off while its run (its reads after the receipt
+    // included) goes on: a press then finds only the last run's line.
+    bool sendBlockOff() const { return m_store.isSendingLegacyInvitations() || m_store.isSendingReminders(); }
+
+    QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
+                              std::function<ShownOutcome()> shown);
+
+    struct SendEnd
+    {
+        ShownOutcome shown;
+        qsizetype mails = 0;
+    };
+
+    static QCoro::Task<void> endedShowing(QCoro::Task<void> task, std::shared_ptr<std::optional<SendEnd>> ended,
+                                          std::function<ShownOutcome()> shown, std::function<qsizetype()> mails)
+    {
+        co_await std::move(task);
+        *ended = SendEnd{shown(), mails()};
+    }
+
+    ShownOutcome legacySendShown() const;
+    ShownOutcome stdShown() const;
+    ShownOutcome reminderShown() const;
+
+    QCoro::Task<void> sendInvitations(bool twice);
+    QCoro::Task<void> sendStd(bool twice);
+    QCoro::Task<void> sendReminders(bool twice);
+
+    QCoro::Task<void> retryReminders();
+
+    void judgeSend(const EditorSendPress &press, WalkChecks &checks) const;
+
+    // Once: an invitation is e-mailed once and reminded once; a guest gets
+    // one save-the-date.
+    void checkMailsOnce(WalkChecks &checks) const;
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueEdits(WalkRandom &random, QString column);
+
+    bool colleagueChangedEventSince(const QString &column, int since) const
+    {
+        return std::any_of(m_colleagueEventChanges.cbegin(), m_colleagueEventChanges.cend(),
+                           [&](const std::pair<QString, int> &c) { return c.first == column && c.second >= since; });
+    }
+
+    // Another operator makes an event of the same title and start as the
+    // operator's latest create, elsewhere.
+    QCoro::Task<void> colleagueCreatesAlike(WalkRandom &random);
+
+    // Another desk seats a guest who waits, or unseats one.
+    QCoro::Task<void> colleagueSeats(WalkRandom &random);
+
+    // Another desk reminds a guest who has not answered: the mail goes out
+    // and the invitation carries the mark.
+    QCoro::Task<void> colleagueReminds(WalkRandom &random);
+
+    QCoro::Task<void> colleagueAddsInvitee()
+    {
+        m_invitees.append(m_hooks.addInvitee(m_scene.eventId));
+        co_return;
+    }
+
+    // --- running ---
+    // The operator's way to the walk's event from wherever a create left
+    // them (a made event opens in its place).
+    void backToEvent()
+    {
+        if (m_store.shownEventId() != m_scene.eventId)
+            m_store.openEvent(m_scene.eventId, EventDetailTab::overview);
+    }
+
+    // A reload held back by a late answer may end after the walk: it stops
+    // once the walk is gone.
+    QCoro::Task<void> reloadAll();
+
+    // An answer lost after the walk brought the session back pauses it again,
+    // as the console does; the console's recovery brings it back.
+    QCoro::Task<void> sessionBack();
+
+    // The operator waits for what is still running to end.
+    QCoro::Task<void> untilIdle();
+
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
+    {
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
+    }
+
+    StandIn &m_standIn;
+    EventsState &m_store;
+    std::shared_ptr<localbackend::EventsStandIn> m_events;
+    std::shared_ptr<localbackend::EventMailStandIn> m_mail;
+    Hooks m_hooks;
+    Scene m_scene;
+    WalkRecordBook m_book;
+    std::vector<std::shared_ptr<CreatePress>> m_creates;
+    std::shared_ptr<EditPress> m_edit;
+    std::vector<EditDates> m_editDates;
+    std::vector<EditOut> m_editsOut;
+    std::vector<EditorSeatPress> m_seatPresses;
+    std::vector<EditorSendPress> m_sendPresses;
+    QSet<QString> m_colleagueEvents;
+    std::vector<std::pair<QString, int>> m_colleagueEventChanges;
+    QStringList m_tableLabels;
+    QList<QUuid> m_invitees;
+    int m_colleagueSeatedAt = -1;
+    int m_seatGeneration = 0;
+    QMap<QString, int> m_sendGeneration;
+    int m_sendsUnjudged = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orvo::test

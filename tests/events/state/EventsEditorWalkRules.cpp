@@ -1,0 +1,236 @@
+// The Events store's event writes in the seeded walk (EventsEditorWalk.h): its actions, what it holds to after every step, the settle and the way back.
+#include "events/state/EventsEditorWalk.h"
+
+namespace orvo::test {
+
+std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
+{
+    // The event's own screens act only while it is the one shown.
+    const auto onEvent = [this] { return m_store.shownEventId() == m_scene.eventId; };
+    // The edit sheet stays up while its save runs: one edit at a time.
+    const auto editable = [this, onEvent] {
+        return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId && !editSaving();
+    };
+    return {
+        {QStringLiteral("create"), [this](WalkRandom &r) { return create(r); }, {}},
+        {QStringLiteral("create-again"), [this](WalkRandom &) { return createAgain(); },
+         [this] { return pendingCreate() != nullptr && !pendingCreate()->form->isSaving; }},
+        {QStringLiteral("open-event"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); },
+         [onEvent] { return !onEvent(); }},
+        {QStringLiteral("edit"), [this](WalkRandom &r) { return edit(r); }, editable},
+        {QStringLiteral("edit-again"), [this](WalkRandom &) { return editAgain(); },
+         [this, onEvent] { return onEvent() && m_edit && !m_edit->saved && !m_edit->form->isSaving; }},
+        {QStringLiteral("assign"), [this](WalkRandom &r) { return assign(r); }, onEvent},
+        {QStringLiteral("move"), [this](WalkRandom &r) { return move(r); }, onEvent},
+        {QStringLiteral("unassign"), [this](WalkRandom &r) { return unassign(r); }, onEvent},
+        {QStringLiteral("add-table"), [this](WalkRandom &r) { return addTable(r); }, onEvent},
+        {QStringLiteral("capacity"), [this](WalkRandom &r) { return capacity(r); }, onEvent},
+        {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(false); }, onEvent},
+        {QStringLiteral("send-invitations-twice"), [this](WalkRandom &) { return sendInvitations(true); }, onEvent},
+        {QStringLiteral("send-std"), [this](WalkRandom &) { return sendStd(false); }, onEvent},
+        {QStringLiteral("send-std-twice"), [this](WalkRandom &) { return sendStd(true); }, onEvent},
+        {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
+        {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
+        {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
+         [this, onEvent] { return onEvent() && m_store.reminderRetryCount(m_scene.eventId) > 0; }},
+    };
+}
+
+std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("edit-title"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("title")); }, {}},
+        {QStringLiteral("edit-venue"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("venue_name")); }, {}},
+        {QStringLiteral("edit-description"),
+         [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("description_short")); }, {}},
+        {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreatesAlike(r); }, {}},
+        {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
+        {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
+        {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
+    };
+}
+
+std::vector<WalkRequest> EventsEditorWalkStore::requests()
+{
+    using S = EventsService;
+    const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+    const auto function = [](const char *name) {
+        return localbackend::RequestMatch::prefix(editorFunctionPath(name));
+    };
+    const QByteArray mailNo = R"({"success":false,"error":"Refused for the walk."})";
+    return {
+        {QStringLiteral("create-event"), rpc(S::kCreateEventProcedure), true},
+        {QStringLiteral("update-event"), rpc(S::kUpdateEventProcedure), true},
+        {QStringLiteral("assign-seat"), rpc(S::kAssignSeatProcedure), true},
+        {QStringLiteral("move-seat"), rpc(S::kMoveSeatProcedure), true},
+        {QStringLiteral("unassign-seat"), rpc(S::kUnassignSeatProcedure), true},
+        {QStringLiteral("create-element"), rpc(S::kCreateElementProcedure), true},
+        {QStringLiteral("element-capacity"), rpc(S::kUpdateElementCapacityProcedure), true},
+        {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
+        {QStringLiteral("invite-mail"), function(S::kSendEventInviteFunction), true, mailNo},
+        {QStringLiteral("issue-std"), rpc(S::kIssueStdProcedure), true},
+        {QStringLiteral("std-mail"), function(S::kSendEventStdFunction), true, mailNo},
+        {QStringLiteral("member-reminders"), rpc(S::kSendMemberRemindersProcedure), true},
+        {QStringLiteral("events"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")), false},
+        {QStringLiteral("seating"), rpc(S::kSeatingLayoutProcedure), false},
+        {QStringLiteral("legacy-invitations"), rpc(S::kLegacyInvitationStatusProcedure), false},
+    };
+}
+
+std::vector<WalkControl> EventsEditorWalkStore::controls()
+{
+    // While an earlier press is still out, a write it sends late could
+    // not be told from one the blocked press sent: pressed only when idle.
+    if (busy() || editSaving() || m_sendsUnjudged > 0
+        || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
+        return {};
+    const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
+    const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
+    return {
+        {QStringLiteral("send invitations"), on, why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> sending = m_store.createAndSendLegacyInvitations(m_scene.eventId);
+             co_await std::move(sending);
+         }},
+        {QStringLiteral("send save-the-date"), on, why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> sending = m_store.sendStd(m_scene.eventId);
+             co_await std::move(sending);
+         }},
+    };
+}
+
+void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    (void)view;
+    checkCreates(checks);
+    // A save still out may yet apply what was typed: the book waits for it.
+    if (!landEndedEdits())
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return m_events->event(id); }, checks);
+    for (const EditDates &dates : m_editDates)
+        checkDates(dates, checks);
+    m_editDates.clear();
+    for (const EditorSeatPress &press : m_seatPresses)
+        judgeSeat(press, checks);
+    m_seatPresses.clear();
+    for (const EditorSendPress &press : m_sendPresses)
+        judgeSend(press, checks);
+    m_sendPresses.clear();
+    checkMailsOnce(checks);
+    checkSeatedOnce(checks);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::settle()
+{
+    // The operator's way back: a create whose outcome is not known is
+    // checked again, then everything is read anew.
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+    QCoro::Task<void> back = sessionBack();
+    co_await std::move(back);
+    for (const std::shared_ptr<CreatePress> &press : std::vector(m_creates)) {
+        if (press->form->createdEventId() || press->form->isSaving || !press->form->awaitsOutcomeCheck())
+            continue;
+        QCoro::Task<void> again = press->form->create();
+        co_await std::move(again);
+    }
+    // A late answer of what ran until now may pause the session again
+    // while the event is read: then it is brought back and read once more.
+    for (int round = 0; round < 3; ++round) {
+        QCoro::Task<void> idle = untilIdle();
+        co_await std::move(idle);
+        QCoro::Task<void> again = sessionBack();
+        co_await std::move(again);
+        QCoro::Task<void> reload = reloadAll();
+        co_await std::move(reload);
+        AppState *app = m_store.appState();
+        if (!app || (app->sessionGate() == TovelSessionGate::open
+                     && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active))
+            break;
+    }
+}
+
+bool EventsEditorWalkStore::busy() const
+{
+    using W = EventsState::RosterWrite;
+    for (W kind : {W::createElement, W::assignSeat, W::moveSeat, W::unassignSeat, W::elementCapacity}) {
+        if (m_store.rosterWrite(kind).busy())
+            return true;
+    }
+    return m_store.isSendingLegacyInvitations() || m_store.isSendingStd() || m_store.isSendingReminders()
+        || SeatingLayoutSaves::of(m_store).isStructureEditRunning(m_scene.eventId);
+}
+
+void EventsEditorWalkStore::settled(const WalkView &view, WalkChecks &checks)
+{
+    (void)view;
+    for (const std::shared_ptr<CreatePress> &press : m_creates) {
+        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck(),
+                      QStringLiteral("the create of step %1 still awaits its check after the settle").arg(press->step));
+        checks.expect(WalkRule::settles, !press->form->isSaving,
+                      QStringLiteral("the create of step %1 is still saving after the settle").arg(press->step));
+    }
+    const QJsonObject *row = m_events->event(uuidText(m_scene.eventId));
+    if (!row || !m_store.selectedEvent) {
+        checks.fail(WalkRule::settles, QStringLiteral("the walk's event is not shown after the settle"));
+        return;
+    }
+    for (const auto &[column, shown] :
+         {std::pair{"title", std::optional<QString>(m_store.selectedEvent->title)},
+          std::pair{"venue_name", m_store.selectedEvent->venueName},
+          std::pair{"description_short", m_store.selectedEvent->descriptionShort}}) {
+        checks.expect(WalkRule::settles, shown.value_or(QString()) == row->value(QLatin1String(column)).toString(),
+                      QStringLiteral("the event's %1 shown is \"%2\", the stand-in's \"%3\"")
+                          .arg(QLatin1String(column), shown.value_or(QString()),
+                               row->value(QLatin1String(column)).toString()));
+    }
+    checks.expect(WalkRule::settles, seatsShown() == seatsHeld(),
+                  QStringLiteral("the seating shown is not the stand-in's after the settle"));
+    checks.expect(WalkRule::settles, !m_store.isSendingLegacyInvitations() && !m_store.isSendingStd()
+                      && !m_store.isSendingReminders(),
+                  QStringLiteral("a send is still running after the settle"));
+}
+
+QCoro::Task<void> EventsEditorWalkStore::reloadAll()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    backToEvent();
+    const QUuid eventId = m_scene.eventId;
+    QPointer<EventsState> store(&m_store);
+    QCoro::Task<void> event = store->refreshEvent(eventId, true);
+    co_await std::move(event);
+    if (!*alive || !store)
+        co_return;
+    QCoro::Task<void> detail = store->loadEventDetail(eventId, true);
+    co_await std::move(detail);
+    if (!*alive || !store)
+        co_return;
+    QCoro::Task<void> seating = store->loadSeatingLayout(eventId);
+    co_await std::move(seating);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::sessionBack()
+{
+    AppState *app = m_store.appState();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    if (!app || app->sessionGate() != TovelSessionGate::recovering)
+        co_return;
+    QCoro::Task<void> recovered = app->handleRecovered();
+    co_await std::move(recovered);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::untilIdle()
+{
+    for (int turn = 0; turn < 2000; ++turn) {
+        const bool running = std::any_of(m_creates.cbegin(), m_creates.cend(),
+                                         [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; })
+            || editSaving() || busy();
+        if (!running)
+            co_return;
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+}
+
+} // namespace orvo::test

@@ -1,0 +1,179 @@
+#pragma once
+
+// An event's sends in the seeded walk, pressed on screen in the console's
+// shell: an event cancelled from its overview's danger zone with a reason
+// typed into the sheet (its cancellation notices to the guests it invited),
+// the active event moved in its edit sheet with the new-date notice asked
+// for, the save-the-date's members switched on and off through its
+// confirmation sheets, its picture chosen and saved or removed in its sheet;
+// each pressed once or twice, Escape mid-send, the operator switching events
+// while an answer is out, beside a colleague who cancels, moves the event,
+// changes the picture or the members, and judged by what the screen says
+// and what the stand-in holds.
+
+#include "events/walk/EventNoticeWalk.h"
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/forms/EditEventForm.h"
+#include "events/views/forms/EventFormSheets.h"
+#include "events/views/invitations/EditStdHeroSheet.h"
+#include "events/views/invitations/EventStdSection.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace orvo::test {
+
+class EventSendsScreenWalkStore;
+
+class EventSendsScreenWalkTest : public EventsScreenWalkTest
+{
+protected:
+    friend class EventSendsScreenWalkStore;
+
+    struct Scene
+    {
+        QUuid stdEvent;   // in planning: its save-the-date band shows
+        QUuid movedEvent; // under way: a move of it tells the guests
+        QList<QUuid> spares; // under way, each with guests its invitations reached
+    };
+    Scene scene();
+};
+
+class EventSendsScreenWalkStore final : public EventNoticeWalkStore
+{
+public:
+    explicit EventSendsScreenWalkStore(EventSendsScreenWalkTest &t)
+        : EventNoticeWalkStore(t.standIn, *t.store, t.events, t.mail)
+        , m_t(t)
+    {
+    }
+
+    ~EventSendsScreenWalkStore() override { *m_walkAlive = false; }
+    EventSendsScreenWalkStore(const EventSendsScreenWalkStore &) = delete;
+    EventSendsScreenWalkStore &operator=(const EventSendsScreenWalkStore &) = delete;
+
+    QString name() const override { return QStringLiteral("event-sends"); }
+    QWidget *screen() override;
+    // Moving about the shell and the detail is no write: the sidebar's rows,
+    // the way back to the list, the list's filters, the tabs, a panel's
+    // fold, the sign-in's own button (the session's way back).
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("row:overview"), QStringLiteral("row:directory"), QStringLiteral("row:discovery"),
+                QStringLiteral("row:events"),   QStringLiteral("row:publishing"), QStringLiteral("row:samples"),
+                QStringLiteral("row:settings"), QStringLiteral("backToEvents"),  QStringLiteral("frameHeader"),
+                QStringLiteral("tab:Overview"), QStringLiteral("tab:Guestlist"), QStringLiteral("tab:Invitation"),
+                QStringLiteral("tab:Seating"),  QStringLiteral("send"),          QStringLiteral("Active"),
+                QStringLiteral("Archived")};
+    }
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override;
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("cancel"), QStringLiteral("cancel-mail")},
+                {QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")},
+                {QStringLiteral("std-members"), QStringLiteral("std-activate")},
+                {QStringLiteral("std-members"), QStringLiteral("std-deactivate")},
+                {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
+    }
+    bool drawsUnappliedLoss() const override { return true; }
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    bool busy() const override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+protected:
+    bool holds(const EventPress &press) const override;
+
+private:
+    // A move typed into the edit sheet, its notice asked for.
+    struct FormPress
+    {
+        std::shared_ptr<EditEventForm> form;
+        std::shared_ptr<bool> saved = std::make_shared<bool>(false);
+        QDate day;
+        QTime time;
+        QString zone;
+        int step = 0;
+    };
+    struct EscapeMidSend
+    {
+        int step = 0;
+        bool stayed = false;
+        bool said = false;
+    };
+
+    // --- the screen ---
+    EventDetailView *detail() const;
+    QWidget *overview() const;
+    EventStdSection *stdSection() const;
+    QWidget *sheetContent() const;
+    QWidget *editView() const;
+    EditStdHeroSheet *heroSheet() const;
+    // Opens the event on the tab, its status panel open (where the notices' outcomes show).
+    bool openOn(const QUuid &eventId, EventDetailTab tab);
+    // Waits, as the operator does, until `done` or the limit; a sheet is held
+    // back while the session's gate is closed, so then only a moment.
+    bool appears(const std::function<bool()> &done) const
+    {
+        const bool gateOpen = m_store.appState() && m_store.appState()->sessionGate() == TovelSessionGate::open;
+        return waitUntil(done, gateOpen ? screen_walk::kScreenAppears : std::chrono::milliseconds(100));
+    }
+    // The save-the-date band shows the state read for it.
+    bool stdShown() const;
+    QCoro::Task<void> untilIdle(std::function<bool()> running);
+
+    ShownOutcome cancelShown(const QUuid &eventId) const;
+    ShownOutcome cancellationShown(const QUuid &eventId) const;
+    ShownOutcome newDateShown() const;
+    ShownOutcome membersShown() const;
+    static ShownOutcome sheetErrorShown(const QString &text);
+
+    // --- the operator ---
+    QList<QUuid> cancellableShown() const;
+    QCoro::Task<void> cancel(WalkRandom &random);
+    QCoro::Task<void> confirmCancel(QPointer<QWidget> sheet);
+    QCoro::Task<void> reschedule(WalkRandom &random);
+    QCoro::Task<void> rescheduleAgain();
+    QCoro::Task<void> saveMoved(std::shared_ptr<FormPress> press);
+    QCoro::Task<void> pressSaveAndEmail(std::shared_ptr<FormPress> press);
+    QCoro::Task<void> stdMembers(WalkRandom &random);
+    QCoro::Task<void> confirmMembers(QPointer<QWidget> sheet);
+    QCoro::Task<void> stdHero(WalkRandom &random);
+    QCoro::Task<void> heroPressed(QPointer<EditStdHeroSheet> sheet, QString button);
+    QCoro::Task<void> escape(WalkRandom &random);
+    QCoro::Task<void> switchEvent(WalkRandom &random);
+    QString stdMemberStatus() const;
+    QString picture();
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueCancels(WalkRandom &random);
+    QCoro::Task<void> colleagueMoves(WalkRandom &random);
+    QCoro::Task<void> colleagueSetsHero(WalkRandom &random);
+    QCoro::Task<void> colleagueSwitchesMembers();
+    QString colleagueStamp() const;
+
+    bool sendsBusy() const
+    {
+        return m_store.isSendingCancellation || m_store.eventChangeWrite().busy() || m_store.newDateWrite().busy()
+            || m_store.isActivatingStdMembers() || m_store.isSavingStdHero() || (m_form && m_form->form->isSaving)
+            || noticesRunning() > 0 || running() > 0;
+    }
+
+    EventSendsScreenWalkTest &m_t;
+    EventSendsScreenWalkTest::Scene m_scene;
+    std::shared_ptr<FormPress> m_form;
+    int m_reschedules = 0;
+    QSet<QString> m_colleagueHeroes;
+    int m_pictures = 0;
+    QTemporaryDir m_files;
+    std::optional<EscapeMidSend> m_escapedMidSend;
+    // A press still waiting when the walk ends resumes on a store that is gone.
+    std::shared_ptr<bool> m_walkAlive = std::make_shared<bool>(true);
+};
+
+} // namespace orvo::test
