@@ -160,6 +160,77 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
 }
 
+// The status panel the detail names is the one it shows, beside the
+// save-the-date band's own fold, and the operator's fold stays through a
+// refresh of the event; between a change in the store and the redraw it
+// brings, the fold reported is the one on screen.
+TEST_F(EventsModuleViewTest, StatusPanelFoldAgreesWithWhatShowsThroughARefresh)
+{
+    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
+                               {QStringLiteral("status"), QStringLiteral("planning")}});
+    // The band then shows its own fold, folded.
+    QJsonObject stdState{{QStringLiteral("std_enabled"), true}, {QStringLiteral("std_status"), QStringLiteral("draft")}};
+    for (const char *count : {"legacy_total", "legacy_sent", "legacy_saved", "legacy_dismissed", "member_total",
+                              "member_sent", "member_saved", "member_dismissed"})
+        stdState.insert(QLatin1String(count), 0);
+    mail->stdStates.insert(uuidText(id).toUpper(), stdState);
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EventDetailView *detail = module.detailView();
+    ASSERT_NE(detail->stdSection(), nullptr) << "a planning event shows the save-the-date band";
+    ASSERT_TRUE(waitUntil([&] { return detail->stdSection()->findChild<CollapsibleEventFrame *>() != nullptr; },
+                          kStandInFinishes));
+    const auto title = [&] {
+        CollapsibleEventFrame *panel = detail->statusPanel();
+        auto *label = panel ? panel->findChild<QLabel *>(QStringLiteral("frameTitle")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const auto agrees = [&](bool expanded) {
+        EXPECT_EQ(title(), QStringLiteral("// EVENT STATUS"));
+        ASSERT_NE(detail->statusPanel(), nullptr);
+        EXPECT_EQ(detail->statusPanel()->isExpanded(), expanded);
+        EXPECT_EQ(detail->statusPanelExpanded(), expanded);
+    };
+    {
+        SCOPED_TRACE("opened");
+        agrees(true);
+    }
+
+    // Unfolded by default; the store moves the event on, the redraw comes later.
+    store->selectedEvent->status = QStringLiteral("active");
+    {
+        SCOPED_TRACE("before the redraw");
+        agrees(true);
+    }
+    store->selectedEvent->status = QStringLiteral("planning");
+
+    detail->statusPanel()->header()->click();
+    {
+        SCOPED_TRACE("folded by hand");
+        agrees(false);
+    }
+    await(store->refreshEvent(id, true), kStandInFinishes);
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("after a refresh");
+        agrees(false);
+    }
+    detail->statusPanel()->header()->click();
+    {
+        SCOPED_TRACE("unfolded by hand");
+        agrees(true);
+    }
+    await(store->refreshEvent(id, true), kStandInFinishes);
+    {
+        SCOPED_TRACE("after a second refresh");
+        agrees(true);
+    }
+}
+
 // A read-only workspace cannot start a new event nor change one.
 TEST_F(EventsModuleViewTest, ReadOnlyWorkspaceTurnsWritesOff)
 {

@@ -151,15 +151,26 @@ std::optional<EventRow> EventDetailView::shownEvent() const
 
 bool EventDetailView::statusPanelExpanded() const
 {
-    const std::optional<EventRow> event = shownEvent();
+    // The panel on screen answers: the store may have moved on before the
+    // redraw its change brings.
+    if (m_statusPanel)
+        return m_statusPanel->isExpanded();
+    return foldWanted();
+}
+
+bool EventDetailView::foldWanted() const
+{
     if (m_manualExpand)
         return *m_manualExpand;
+    const std::optional<EventRow> event = shownEvent();
     return event && event_texts::status(*event) == QLatin1String("planning");
 }
 
 CollapsibleEventFrame *EventDetailView::statusPanel() const
 {
-    return m_body->findChild<CollapsibleEventFrame *>();
+    // Kept by pointer: a lookup by type would also find the save-the-date
+    // band's fold, which outlives the redraws.
+    return m_statusPanel;
 }
 
 QString EventDetailView::textOf(const QString &objectName) const
@@ -265,6 +276,7 @@ void EventDetailView::rebuild()
         }
         delete item;
     }
+    m_statusPanel = nullptr;
     const std::optional<EventRow> event = shownEvent();
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
@@ -396,8 +408,8 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
         row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
         return body;
     };
-    return new CollapsibleEventFrame(
-        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), statusPanelExpanded(),
+    m_statusPanel = new CollapsibleEventFrame(
+        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), foldWanted(),
         summary, content,
         [self](bool expanded) {
             if (!self)
@@ -406,6 +418,7 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
             self->rebuild();
         },
         parent);
+    return m_statusPanel;
 }
 
 QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *parent)

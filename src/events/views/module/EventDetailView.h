@@ -69,6 +69,8 @@ private:
     QWidget *tabPlaceholder(QWidget *parent);
     QWidget *statusConfirmation(QDialog &dialog, bool activate);
     void runStatusChange(QDialog *dialog, QString status);
+    // The fold the next redraw gives the status panel.
+    bool foldWanted() const;
     // Read-only, or the session paused: nothing here may change now.
     bool readOnly() const;
 
@@ -81,6 +83,7 @@ private:
     std::optional<QUuid> m_stdKey;
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
+    QPointer<CollapsibleEventFrame> m_statusPanel;
     quint64 m_appearance = 0;
     bool m_stale = false;
     QWidget *m_body = nullptr;
