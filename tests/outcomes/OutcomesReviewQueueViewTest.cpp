@@ -116,6 +116,42 @@ TEST_F(OutcomesReviewQueueViewTest, DecisionsClearOnlyTheirOwnNoteAndAFailureKee
     EXPECT_TRUE(view->holdButton()->isEnabled());
 }
 
+// A decision out holds every candidate's buttons; its refusal, answered
+// after the operator moved on, says so on its own candidate, not on the one
+// now shown.
+TEST_F(OutcomesReviewQueueViewTest, ARefusalAnsweredAfterMovingOnShowsOnItsOwnCandidate)
+{
+    const EventRow event = eventWithGuests();
+    const QJsonObject first = reviewRow(event.id);
+    const QJsonObject second = reviewRow(event.id);
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->selectRow(rowOf(*view, first));
+    view->noteEditor()->setPlainText(QStringLiteral("first note"));
+    const QString review = QString::fromLatin1(OutcomesService::kReviewItemProcedure);
+    standIn.fail(review, QStringLiteral("42501"), QStringLiteral("not allowed"));
+    standIn.suspendNext(review);
+    view->holdButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    view->selectRow(rowOf(*view, second));
+    for (QAbstractButton *button : {view->approveButton(), view->holdButton(), view->rejectButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    view->approveButton()->click();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store->isReviewingItem(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(callsOf(OutcomesService::kReviewItemProcedure), 1) << "the second press was refused";
+    EXPECT_FALSE(view->decisionMessage()->isVisible()) << "the first's refusal is not the second's";
+    EXPECT_EQ(statusOf(second), QStringLiteral("pending"));
+
+    view->selectRow(rowOf(*view, first));
+    EXPECT_TRUE(view->decisionMessage()->isVisible());
+    EXPECT_FALSE(view->decisionMessage()->text().isEmpty());
+    EXPECT_EQ(view->noteEditor()->toPlainText(), QStringLiteral("first note"));
+    EXPECT_EQ(statusOf(first), QStringLiteral("pending"));
+}
+
 TEST_F(OutcomesReviewQueueViewTest, ApprovingClearsTheSelectionAndRejectionAsksFirst)
 {
     const EventRow event = eventWithGuests();

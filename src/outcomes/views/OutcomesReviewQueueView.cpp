@@ -229,7 +229,10 @@ void OutcomesReviewQueueView::selectRow(int row)
     if (!item)
         return;
     m_selected = *item;
-    m_message->hide();
+    // A refused decision's reason stays with its own candidate.
+    const auto refusal = m_refusals.constFind(item->id);
+    m_message->setText(refusal != m_refusals.cend() ? *refusal : QString());
+    m_message->setVisible(refusal != m_refusals.cend());
     showDetail();
     m_table->setSelectedId(uuidText(item->id));
 }
@@ -242,6 +245,7 @@ void OutcomesReviewQueueView::decide(const QString &action)
     const QString typed = m_note->toPlainText();
     const std::optional<QString> note = typed.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(typed);
     m_message->hide();
+    m_refusals.remove(item.id);
     QPointer<OutcomesState> state = m_state;
     QPointer<OutcomesReviewQueueView> self(this);
     m_decision.start([state, self, item, action, note](CancelToken) -> QCoro::Task<void> {
@@ -253,13 +257,18 @@ void OutcomesReviewQueueView::decide(const QString &action)
         if (!done) {
             // Not decided: the candidate and its note stay, with the reason.
             const std::optional<WriteOutcome> &outcome = state->writeOutcome(OutcomesWrite::reviewDecision);
-            self->m_message->setText(outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
-            self->m_message->show();
+            const QString reason = outcome ? outcome->message() : QString::fromLatin1(WriteOutcome::kNotSavedText);
+            self->m_refusals.insert(item.id, reason);
+            if (self->m_selected && self->m_selected->id == item.id) {
+                self->m_message->setText(reason);
+                self->m_message->show();
+            }
             self->sync();
             co_return;
         }
         // Only the decided candidate's note goes.
         self->m_notes.remove(item.id);
+        self->m_refusals.remove(item.id);
         if (self->m_selected && self->m_selected->id == item.id)
             self->m_selected.reset();
         self->m_table->setSelectedId(std::nullopt);

@@ -146,6 +146,8 @@ private:
     std::optional<ReviewQueueItem> m_confirmReject;
     // The note typed for each candidate, kept until its own decision is made.
     QHash<QUuid, QString> m_notes;
+    // The reason each candidate's last decision was refused, until it is decided.
+    QHash<QUuid, QString> m_refusals;
     bool m_showingDetail = false;
     TaskSlot m_load;
     TaskSlot m_filterLoad;

@@ -381,14 +381,16 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
         }
         co_return true;
     };
-    QCoro::Task<bool> writing =
-        writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
+    const auto here = [this, sheetId] { return selectedCallSheetId == sheetId; };
+    const auto elsewhere = [this, sheetId](const QString &text) { m_crewRefusals.insert(sheetId, text); };
+    QCoro::Task<bool> writing = writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError,
+                                             &CallSheetState::savingCrew, here, elsewhere);
     const bool removed = co_await std::move(writing);
     if (!self)
         co_return;
     if (!removed) {
         // The row may be gone: a later read of the crew tells.
-        if (m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
+        if (here() && m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
             m_unclearRemoval = UnclearRemoval{sheetId, rowId, crewError};
         co_return;
     }

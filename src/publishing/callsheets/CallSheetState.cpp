@@ -92,6 +92,7 @@ void CallSheetState::setTenant(QUuid tenantId)
         return;
     m_tenant = tenantId;
     m_hasLoaded = false;
+    m_crewRefusals.clear();
     sheets.clear();
     crew.clear();
     m_crewOf.reset();
@@ -147,6 +148,12 @@ void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
     sendError.reset();
     activateError.reset();
     crewError.reset();
+    if (selectedCallSheetId) {
+        if (const auto waiting = m_crewRefusals.constFind(*selectedCallSheetId); waiting != m_crewRefusals.cend()) {
+            crewError = *waiting;
+            m_crewRefusals.erase(waiting);
+        }
+    }
     m_unclearRemoval.reset();
     // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
     crew.clear();

@@ -237,8 +237,12 @@ private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
     // Runs a write; when it was not applied, its sentence goes to `message`,
     // `busy` comes down and the answer is false (also when the store went).
+    // A failure's text goes to `message` while `here` holds (always without
+    // one), else to `elsewhere`: the operator moved on to another record.
     QCoro::Task<bool> writeApplied(WriteSlot &slot, Write<void> write, std::shared_ptr<std::exception_ptr> failure,
-                                   std::optional<QString> CallSheetState::*message, bool CallSheetState::*busy);
+                                   std::optional<QString> CallSheetState::*message, bool CallSheetState::*busy,
+                                   std::function<bool()> here = {},
+                                   std::function<void(const QString &)> elsewhere = {});
     QCoro::Task<void> searchCrewContacts(QString query, CancelToken token);
     // Reads the contact's dietary record for the row waiting on `lookup`.
     QCoro::Task<void> readRowContactDietary(QUuid rowId, QUuid contactId, qint64 lookup);
@@ -298,6 +302,9 @@ private:
         std::optional<QString> said;
     };
     std::optional<UnclearRemoval> m_unclearRemoval;
+    // A crew change's refusal that ended while another sheet was shown, said
+    // when its own sheet is selected again.
+    QHash<QUuid, QString> m_crewRefusals;
     std::optional<QString> m_crewLinkedName;
     // The sheet the crew sheet was opened on: its save and its check go to
     // that sheet whatever is selected meanwhile.

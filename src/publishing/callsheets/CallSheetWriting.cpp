@@ -52,7 +52,8 @@ namespace orvo {
 QCoro::Task<bool> CallSheetState::writeApplied(WriteSlot &slot, Write<void> write,
                                                std::shared_ptr<std::exception_ptr> failure,
                                                std::optional<QString> CallSheetState::*message,
-                                               bool CallSheetState::*busy)
+                                               bool CallSheetState::*busy, std::function<bool()> here,
+                                               std::function<void(const QString &)> elsewhere)
 {
     QPointer<CallSheetState> self(this);
     QCoro::Task<WriteResult<void>> running = runWrite(slot, std::move(write));
@@ -62,7 +63,11 @@ QCoro::Task<bool> CallSheetState::writeApplied(WriteSlot &slot, Write<void> writ
     if (result.outcome.isApplied())
         co_return true;
     // What was typed and the open sheet stay for another try.
-    this->*message = callsheet_writes::failureText(*this, result.outcome, *failure);
+    std::optional<QString> text = callsheet_writes::failureText(*this, result.outcome, *failure);
+    if (!here || here())
+        this->*message = std::move(text);
+    else if (elsewhere && text)
+        elsewhere(*text);
     this->*busy = false;
     emit changed();
     co_return false;

@@ -448,6 +448,37 @@ TEST_F(CallSheetStateTest, AnAddToASlotTheSheetNoLongerEnablesIsRefused)
         EXPECT_NE(recipient.value("full_name").toString(), QStringLiteral("Bo & Co")) << "nobody was added";
 }
 
+// A removal refused after the operator moved to another sheet says so on its
+// own sheet, never on the one shown; a removal pressed meanwhile is refused
+// while the first is out.
+TEST_F(CallSheetStateTest, ACrewRemovalRefusedAfterMovingOnStaysWithItsSheet)
+{
+    const QUuid first = addSheet({{"status", "active"}});
+    const QUuid ana = addCrew(first, {{"full_name", "Ana"}});
+    const QUuid second = addSheet({{"status", "active"}});
+    const QUuid bo = addCrew(second, {{"full_name", "Bo"}});
+    reload();
+    store->select(first);
+    ASSERT_TRUE(run(store->loadCrew(first)));
+    const QString removal = QStringLiteral("orvo_verify_remove_call_sheet_recipient");
+    standIn.fail(removal, QStringLiteral("42501"), QStringLiteral("denied"));
+    standIn.suspendNext(removal);
+    QCoro::Task<void> removing = store->removeCrew(ana, tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    store->select(second);
+    ASSERT_TRUE(run(store->loadCrew(second)));
+    run(store->removeCrew(bo, tenant()));
+    standIn.releaseSuspended();
+    run(std::move(removing));
+    EXPECT_EQ(standIn.callsOf(removal).size(), 1) << "the press meanwhile was refused";
+    EXPECT_FALSE(store->crewError) << "the first sheet's refusal is not the second's";
+    EXPECT_FALSE(store->savingCrew);
+
+    store->select(first);
+    EXPECT_TRUE(store->crewError) << "the refusal waits on its own sheet";
+}
+
 // A removal whose answer was lost and could not be checked says so; once the
 // crew is read again without the row (a recovery's reload, say), the notice
 // goes: the read shows it made, and nothing is left to retry.

@@ -203,6 +203,35 @@ TEST_F(TeamViewTest, AFailedActionShowsOnThePageUntilTheFormOpens)
     EXPECT_TRUE(form(*shown)->errorText().isEmpty());
 }
 
+// The page's failure line reads the team actions' one slot: it holds only
+// while no second action can start before the first has ended.
+TEST_F(TeamViewTest, AnActionOutHoldsEveryRowsButtonsAndItsRefusalShows)
+{
+    auto shown = page();
+    standIn.fail(QStringLiteral("orvo_console_revoke_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
+    standIn.suspendNext(QStringLiteral("orvo_console_revoke_team_invite"));
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite))
+        ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
+        ->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    QWidget *expired = row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite));
+    ASSERT_NE(expired, nullptr);
+    for (const char *name : {kPendingInvite, kExpiredTeamInvite}) {
+        for (QAbstractButton *button : row(*shown, QStringLiteral("invite:") + QLatin1String(name))
+                                           ->findChildren<QAbstractButton *>())
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    }
+    for (QToolButton *remove : shown->findChildren<QToolButton *>(QStringLiteral("memberRemove")))
+        EXPECT_FALSE(remove->isEnabled());
+    expired->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))->click();
+    standIn.releaseSuspended();
+    settle();
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_delete_team_invite")).isEmpty());
+    ASSERT_TRUE(store().actionError());
+    EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
+    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite)), nullptr);
+}
+
 TEST_F(TeamViewTest, TheRemovalDialogNamesTheMemberAndRemovesOnlyOnRemove)
 {
     auto shown = page();
