@@ -44,20 +44,51 @@ QJsonArray deskStandInStoriesWithShoots(const RestService &rest, const Editorial
     return stories;
 }
 
-QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call)
+// Whether the caller's membership of the desk's workspace allows only
+// reading, as the workspace's access answers it: the demo keeps that in the
+// operator access table (no row: writable).
+bool deskStandInMembershipReadOnly(const RestService &rest, const EditorialDeskStandIn &s, const RpcCall &call)
 {
+    const QString caller = deskStandInCaller(call);
+    for (const QJsonValue &row : rest.tableRows(QStringLiteral("orvo_tovel_operator_access"))) {
+        if (sameId(row[QStringLiteral("tenant_id")].toString(), lowerUuid(s.tenant()))
+            && sameId(row[QStringLiteral("user_id")].toString(), caller))
+            return row[QStringLiteral("is_read_only")].toBool();
+    }
+    return false;
+}
+
+// The caller's rights on the desk: a read-only membership reads, whatever the
+// desk grants.
+struct DeskStandInRights
+{
+    bool canWrite = false;
+    bool canManage = false;
+};
+
+DeskStandInRights deskStandInRights(const RestService &rest, const EditorialDeskStandIn &s, const RpcCall &call)
+{
+    if (deskStandInMembershipReadOnly(rest, s, call))
+        return {};
+    return {s.canWrite, s.canManage};
+}
+
+QJsonObject deskStandInAccess(const RestService &rest, const EditorialDeskStandIn &s, const RpcCall &call)
+{
+    const DeskStandInRights rights = deskStandInRights(rest, s, call);
     return {{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
             {QStringLiteral("actor_id"), deskStandInCaller(call)},
             {QStringLiteral("actor_name"), s.actorName.isEmpty() ? QJsonValue() : QJsonValue(s.actorName)},
-            {QStringLiteral("level"), s.canManage ? QStringLiteral("manage") : s.canWrite ? QStringLiteral("write")
-                                                                                           : QStringLiteral("read")},
+            {QStringLiteral("level"), rights.canManage  ? QStringLiteral("manage")
+                                      : rights.canWrite ? QStringLiteral("write")
+                                                        : QStringLiteral("read")},
             {QStringLiteral("can_read"), s.canRead},
-            {QStringLiteral("can_write"), s.canWrite},
-            {QStringLiteral("can_manage"), s.canManage},
+            {QStringLiteral("can_write"), rights.canWrite},
+            {QStringLiteral("can_manage"), rights.canManage},
             {QStringLiteral("reason"), QJsonValue()},
             {QStringLiteral("access_revision"), s.accessRevision},
-            {QStringLiteral("directory_can_write"), s.canWrite && s.directoryCanWrite},
-            {QStringLiteral("directory_can_fill_discipline"), s.canWrite}};
+            {QStringLiteral("directory_can_write"), rights.canWrite && s.directoryCanWrite},
+            {QStringLiteral("directory_can_fill_discipline"), rights.canWrite}};
 }
 
 // The entry as the caller sees it: their own pick and everyone's interest.
@@ -94,7 +125,8 @@ std::optional<QString> deskStandInSelectedIssue(const EditorialDeskStandIn &s, c
     return std::nullopt;
 }
 
-RpcResult deskStandInWorkspace(const EditorialDeskStandIn &s, const RpcCall &call, bool allIssues)
+RpcResult deskStandInWorkspace(const RestService &rest, const EditorialDeskStandIn &s, const RpcCall &call,
+                               bool allIssues)
 {
     if (!s.canRead)
         return refused(QStringLiteral("the editorial desk"));
@@ -114,13 +146,13 @@ RpcResult deskStandInWorkspace(const EditorialDeskStandIn &s, const RpcCall &cal
             continue;
         entries.append(deskStandInEntry(s, entry, caller));
     }
-    return RpcResult::value(QJsonObject{{QStringLiteral("access"), deskStandInAccess(s, call)},
+    return RpcResult::value(QJsonObject{{QStringLiteral("access"), deskStandInAccess(rest, s, call)},
                                         {QStringLiteral("issues"), issues},
                                         {QStringLiteral("selected_issue_id"), selected ? QJsonValue(*selected) : QJsonValue()},
                                         {QStringLiteral("entries"), entries}});
 }
 
-RpcResult deskStandInMutate(EditorialDeskStandIn &s, const RpcCall &call)
+RpcResult deskStandInMutate(const RestService &rest, EditorialDeskStandIn &s, const RpcCall &call)
 {
     const QString operation = param(call, "p_operation_id").toLower();
     if (QUuid(operation).isNull())
@@ -133,7 +165,7 @@ RpcResult deskStandInMutate(EditorialDeskStandIn &s, const RpcCall &call)
             return conflict(QStringLiteral("22023"), QStringLiteral("operation_id_reused"));
         return RpcResult::value(*kept);
     }
-    if (!s.canWrite)
+    if (!deskStandInRights(rest, s, call).canWrite)
         return refused(QStringLiteral("editorial action ") + param(call, "p_action"));
     EditorialDeskStandInWrite write{s, call, param(call, "p_action"),
                                     call.params.value(QStringLiteral("p_payload")).toObject(),
@@ -256,18 +288,20 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                         {QStringLiteral("issue_label"), issue ? issue->value(QStringLiteral("name")) : QJsonValue()}});
     });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_desk_access"), {}, {},
-                 [](EditorialDeskStandIn &s, const RpcCall &call) {
-                     QJsonObject access = deskStandInAccess(s, call);
+                 [rest](EditorialDeskStandIn &s, const RpcCall &call) {
+                     QJsonObject access = deskStandInAccess(*rest, s, call);
                      access.insert(QStringLiteral("desk_revision"), s.deskRevision);
                      return RpcResult::value(access);
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_workspace"),
                  {QStringLiteral("p_issue_id"), QStringLiteral("p_include_archived")}, {},
-                 [](EditorialDeskStandIn &s, const RpcCall &call) { return deskStandInWorkspace(s, call, false); });
+                 [rest](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return deskStandInWorkspace(*rest, s, call, false);
+                 });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_contributors"),
                  {QStringLiteral("p_issue_id"), QStringLiteral("p_include_archived"), QStringLiteral("p_all_issues")},
-                 {QStringLiteral("p_include_representation")}, [](EditorialDeskStandIn &s, const RpcCall &call) {
-                     return deskStandInWorkspace(s, call, boolParam(call, "p_all_issues"));
+                 {QStringLiteral("p_include_representation")}, [rest](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return deskStandInWorkspace(*rest, s, call, boolParam(call, "p_all_issues"));
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_board"), {QStringLiteral("p_issue_id")}, {},
                  [](EditorialDeskStandIn &s, const RpcCall &call) {
@@ -302,7 +336,7 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                  {QStringLiteral("p_contact_id")}, deskStandInCandidates);
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_mutate_editorial"),
                  {QStringLiteral("p_operation_id"), QStringLiteral("p_action"), QStringLiteral("p_payload")}, {},
-                 deskStandInMutate);
+                 [rest](EditorialDeskStandIn &s, const RpcCall &call) { return deskStandInMutate(*rest, s, call); });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_operation"), {QStringLiteral("p_operation_id")},
                  {}, [](EditorialDeskStandIn &s, const RpcCall &call) {
                      const QString operation = param(call, "p_operation_id").toLower();

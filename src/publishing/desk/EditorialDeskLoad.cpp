@@ -232,13 +232,32 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
 
     context->scope = EditorialJournal::key(*access.tenantId, *access.actorId);
     if (m_access && *m_access != access) {
-        // Another operator's input is theirs to keep or lose, never this one's.
-        const bool otherActor = m_access->actorId != access.actorId;
-        clearMirror(true);
-        reset(otherActor);
-        QCoro::Task<void> again = load(false, false, false);
-        co_await std::move(again);
-        co_return;
+        const bool sameReader = m_access->actorId == access.actorId && m_access->tenantId == access.tenantId;
+        if (!sameReader) {
+            // Another operator's input is theirs to keep or lose, never this one's.
+            const bool otherActor = m_access->actorId != access.actorId;
+            clearMirror(true);
+            reset(otherActor);
+            QCoro::Task<void> again = load(false, false, false);
+            co_await std::move(again);
+            co_return;
+        }
+        // Changed rights of the same reader (a membership made read-only or
+        // writable): the desk stays on screen with its selection and input,
+        // takes the new rights and reads everything again. The saved copies
+        // belong to the rights they were read with.
+        if (CacheStore *store = storeFor(*access.tenantId)) {
+            try {
+                store->removeEditorialDesks(*access.tenantId, *access.actorId);
+            } catch (...) {
+                diagnostic(u"Editorial Desk", QStringLiteral("Could not remove saved issue"));
+            }
+        }
+        m_committedRevision.reset();
+        m_lastContentRead.reset();
+        m_lastGood.reset();
+        m_savedOnDisk = false;
+        publish(m_access, std::optional<EditorialAccess>(access));
     }
     m_scope = context->scope;
     if (!m_access)

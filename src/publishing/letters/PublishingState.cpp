@@ -113,10 +113,12 @@ void PublishingState::applyEditorialAccess(qint64 generation, std::optional<QUui
     const std::optional<EditorialAccess> &held = m_desk.access();
     if (held && *held != *access) {
         // Another operator, or the right to read gone, ends the typed input
-        // with it; changed rights of the same reader keep it.
+        // with it; changed rights of the same reader keep the desk as it is
+        // shown: its own next read takes them.
         const bool lost = held->actorId != access->actorId || held->tenantId != access->tenantId
                           || (held->canRead && !access->canRead);
-        m_desk.reset(lost, false);
+        if (lost)
+            m_desk.reset(true, false);
     }
     m_editorialAccess = std::move(access);
     if (!explicitPublishingDestination) {
