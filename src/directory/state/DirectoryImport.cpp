@@ -392,6 +392,11 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
         m_importPreviews = std::move(*checked);
         m_importError = QString::fromLatin1(kUnclearText);
         emit changed();
+    } else {
+        // Unchecked, the review would offer the rows just sent as new: there
+        // is no review to go back to; the file is checked when chosen again.
+        m_importPreviews.clear();
+        emit changed();
     }
     QCoro::Task<void> refreshing = refreshContacts(true);
     co_await std::move(refreshing);

@@ -623,6 +623,11 @@ const FoundImportTrace kFoundImportTraces[] = {
      "inside:delete-contact@book-page; op:import-run; op:import-big-file; op:import-file; colleague:add-contact; "
      "op:leave-and-back; session:back; op:leave-and-back; colleague:add-contact; keychain:failsOnce; op:leave-and-back; "
      "op:import-big-file; op:import-big-file; colleague:delete-contact; op:import-file; net:ServerErrorNotApplied@create"},
+    // The import's answer was lost and its rows could not be checked again:
+    // [ BACK ] led to a review offering the rows it had sent as new, ready
+    // to be ticked and sent a second time (seed 1240 of a longer walk).
+    {"AnUncheckedUnclearImportOffersNoRowAsNew",
+     "seed 1: op:import-file; net:AppliedThenDropped@bulk-import; net:ReadFails@import-check; op:import-run; op:back"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTraceTest, ::testing::ValuesIn(kFoundImportTraces),
