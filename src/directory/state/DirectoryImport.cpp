@@ -365,6 +365,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
 QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPreview> sent)
 {
     auto guard = LifetimeGuard(this);
+    const qint64 run = m_importRun;
     QSet<QUuid> sentIds;
     for (const ImportRowPreview &preview : std::as_const(sent)) {
         sentIds.insert(preview.id);
@@ -380,6 +381,13 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
     std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
     if (!guard)
         co_return;
+    // The wizard was reset or given another file meanwhile: what this
+    // check read is not about the rows shown now.
+    if (run != m_importRun) {
+        QCoro::Task<void> refreshing = refreshContacts(true);
+        co_await std::move(refreshing);
+        co_return;
+    }
     if (checked && checked->size() == m_importPreviews.size()) {
         for (qsizetype i = 0; i < checked->size(); ++i) {
             ImportRowPreview &fresh = (*checked)[i];
@@ -391,6 +399,11 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
         }
         m_importPreviews = std::move(*checked);
         m_importError = QString::fromLatin1(kUnclearText);
+        emit changed();
+    } else {
+        // Unchecked, the review would offer the rows just sent as new: there
+        // is no review to go back to; the file is checked when chosen again.
+        m_importPreviews.clear();
         emit changed();
     }
     QCoro::Task<void> refreshing = refreshContacts(true);

@@ -4,12 +4,15 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -128,6 +131,20 @@ QWidget *deleteConfirmationCard(const QString &windowTitle, ConfirmationCardText
     texts.confirmName = QStringLiteral("confirmDelete");
     QDialog *owner = &dialog;
     return confirmationCard(texts, &dialog, [owner] { owner->reject(); }, [owner] { owner->accept(); });
+}
+
+void confirmFollowsWrites(QWidget &card, const QString &confirmName, const AppState *state,
+                          std::function<std::optional<QString>()> refusal)
+{
+    QPointer<QAbstractButton> confirm = card.findChild<QAbstractButton *>(confirmName);
+    if (!confirm || !refusal)
+        return;
+    const auto follow = [confirm, refusal = std::move(refusal)] {
+        if (confirm)
+            setWriteControlState(*confirm, true, refusal());
+    };
+    follow();
+    followWorkspaceWrites(state, confirm, follow);
 }
 
 } // namespace orvo

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace orvo {
 
+class AppState;
+
 // What a confirmation of the Directory asks before an action that cannot be
 // taken back (a delete, an unlink, a disconnect).
 struct ConfirmationCardTexts
@@ -46,5 +48,11 @@ QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, s
 // The same card as the content of `dialog`, titled `windowTitle`: BACK rejects
 // it, the destructive button ("confirmDelete") accepts it.
 QWidget *deleteConfirmationCard(const QString &windowTitle, ConfirmationCardTexts texts, QDialog &dialog);
+
+// The card's confirming button (`confirmName`) follows the workspace's writes
+// for as long as the card is up: off, saying why, while `refusal` gives a
+// reason (asked again whenever `state`'s gate or context moves).
+void confirmFollowsWrites(QWidget &card, const QString &confirmName, const AppState *state,
+                          std::function<std::optional<QString>()> refusal);
 
 } // namespace orvo

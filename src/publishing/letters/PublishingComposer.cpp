@@ -148,7 +148,11 @@ void PublishingState::editDraft(const std::function<void(LORDraft &)> &edit)
 
 bool PublishingState::refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText)
 {
-    if (!context.isReadOnly)
+    // The workspace's access as it is at the press: the context a screen was
+    // built with may be older than a change to read-only.
+    const bool readOnly = workspaceContextReadOnly(appState(), context)
+                          || workspaceWriteRefusal(appState()) == WorkspaceWriteRefusal::readOnly;
+    if (!readOnly)
         return false;
     errorText = QString::fromUtf8(kReadOnlyText);
     emit changed();

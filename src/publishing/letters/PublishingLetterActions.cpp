@@ -272,6 +272,7 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     QPointer<PublishingState> self(this);
     m_delivery.activating = true;
     m_delivery.activateError.reset();
+    m_delivery.activationUnsettled = false;
     m_delivery.sentNotice.reset();
     emit changed();
     const auto box = std::make_shared<std::exception_ptr>();
@@ -304,6 +305,7 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
                                     .arg(result.outcome.code().value_or(QStringLiteral("no code"))));
         m_delivery.activateError =
             letterActionFailureText(result.outcome, *box, letter_error_texts::activationMessage);
+        m_delivery.activationUnsettled = result.outcome.isUnsettled();
     }
     m_delivery.activating = false;
     emit changed();

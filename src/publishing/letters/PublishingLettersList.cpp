@@ -66,6 +66,7 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
             if (!kept)
                 selectCredential(std::nullopt);
         }
+        settleUnclearActivation();
     } else if (!afterReceipt) {
         m_letters.error = letter_error_texts::descriptionOf(failure);
     }
@@ -137,12 +138,27 @@ void PublishingState::selectCredential(std::optional<QUuid> id)
     selectedCredentialDidChange(previous);
 }
 
+void PublishingState::settleUnclearActivation()
+{
+    if (!m_delivery.activationUnsettled || m_delivery.activating || !selectedCredentialId)
+        return;
+    for (const VerifyCredential &letter : std::as_const(m_letters.credentials)) {
+        if (letter.id != *selectedCredentialId || !letter.heldInOrvoId)
+            continue;
+        m_delivery.activationUnsettled = false;
+        m_delivery.activateError.reset();
+        m_delivery.sentNotice = QStringLiteral("Delivered into %1's Orvo ID.")
+                                    .arg(letter.bearerFullName.value_or(QStringLiteral("\u2014")));
+    }
+}
+
 void PublishingState::selectedCredentialDidChange(std::optional<QUuid> previous)
 {
     if (previous != selectedCredentialId) {
         m_delivery.sentNotice.reset();
         m_delivery.sendError.reset();
         m_delivery.activateError.reset();
+        m_delivery.activationUnsettled = false;
     }
     emit changed();
 }

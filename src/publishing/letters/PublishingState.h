@@ -108,6 +108,9 @@ struct PublishingDelivery
     std::optional<QString> sentNotice;
     bool activating = false;
     std::optional<QString> activateError;
+    // activateError tells of an activation whose end is unclear: a read of
+    // the letters that shows the selected letter held settles it.
+    bool activationUnsettled = false;
 };
 
 // The letterhead stationery and the document-defaults drafts.
@@ -342,7 +345,10 @@ public:
 
 private:
     bool sameTenant(const std::optional<QUuid> &tenant) const { return m_tenant == tenant; }
-    // A letter write refused before anything is sent: read-only workspace.
+    // An unclear activation of the selected letter, read held since: made.
+    void settleUnclearActivation();
+    // A letter write refused before anything is sent: read-only workspace
+    // (as the access is now, or as `context` says).
     bool refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText);
     void selectAfterWrite(const QUuid &id);
     // A letter's late answer may select it again only while the operator has

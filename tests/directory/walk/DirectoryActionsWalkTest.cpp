@@ -161,6 +161,10 @@ const FoundActionsTrace kFoundActionsTraces[] = {
      "op:resize; op:unlink; op:upload-photo; op:issue-invite; op:reload; op:revoke-invite; op:resend-invite; "
      "net:AppliedThenTimedOut@photo-delete; net:ReadFails@book-page; net:ErrorWithoutSuccess@withdraw; op:invite-contacts; "
      "session:readOnly"},
+    // An invite's delete confirmation up as the workspace turned read-only:
+    // its "[ DELETE INVITE ]" stayed on (seed 2096 of a longer walk).
+    {"TheInviteDeleteConfirmationFollowsTheAccess",
+     "seed 2096: op:issue-invite; session:recovering; op:link; session:back; op:delete-invite; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

@@ -623,6 +623,23 @@ const FoundImportTrace kFoundImportTraces[] = {
      "inside:delete-contact@book-page; op:import-run; op:import-big-file; op:import-file; colleague:add-contact; "
      "op:leave-and-back; session:back; op:leave-and-back; colleague:add-contact; keychain:failsOnce; op:leave-and-back; "
      "op:import-big-file; op:import-big-file; colleague:delete-contact; op:import-file; net:ServerErrorNotApplied@create"},
+    // The import's answer was lost and its rows could not be checked again:
+    // [ BACK ] led to a review offering the rows it had sent as new, ready
+    // to be ticked and sent a second time (seed 1240 of a longer walk).
+    {"AnUncheckedUnclearImportOffersNoRowAsNew",
+     "seed 1: op:import-file; net:AppliedThenDropped@bulk-import; net:ReadFails@import-check; op:import-run; op:back"},
+    // The wizard's close button closed it while the import ran (its check
+    // of an unclear answer held): the import ended unseen, and the next
+    // file's sentence was taken for its outcome (seed 3144 of a longer walk).
+    {"TheWizardStaysWhileTheImportRuns",
+     "seed 3144: net:ServerErrorNotApplied@bulk-import; colleague:delete-contact; "
+     "colleague:delete-contact; op:import-file; op:import-twice; held:add-contact@book-page; op:reload; "
+     "op:import-big-file; held:add-contact@import-members; net:ReadFails@import-check; op:leave-and-back; "
+     "net:AppliedThenDropped@bulk-import; op:leave-and-back; op:back; stale:reload@import-big-file; "
+     "op:back; held:delete-contact@create; held:add-contact@create; op:continue; op:import-file; "
+     "stale:reload@tick; net:Late@import-members; op:leave-and-back; op:leave-and-back; op:import-twice; "
+     "net:ReadFails@import-check; colleague:add-contact; op:close-wizard; colleague:delete-contact; "
+     "op:reload; op:reload; op:reload; op:leave-and-back; stale:reload@import-file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTraceTest, ::testing::ValuesIn(kFoundImportTraces),

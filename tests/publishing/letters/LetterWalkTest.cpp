@@ -99,6 +99,26 @@ const LetterWalkCase kLetterWalkCases[] = {
      "inside:edit-letter@delete; session:paused; op:archive-toggle; keychain:failsAfterReceipt/read; "
      "colleague:edit-letter; stale:reload@send-letter; net:Late@letters-read; op:new-letter; session:back; "
      "inside:edit-letter@revoke; op:amend-letter; op:withdraw; op:delete-issued"},
+    // A send pressed while the workspace was read-only (the press made with
+    // the context the screen was built with) stayed out behind a held read
+    // and mailed the letter once the workspace was writable again (seed 2049
+    // of a longer walk).
+    {"ASendPressedWhileReadOnlyMailsNothingLater",
+     "seed 2049: session:recovering; net:Late@letters-read; session:back; session:readOnly; session:back"},
+    // An activation applied whose check failed kept saying it may have been
+    // saved after the letters were read again showing the letter held (seed
+    // 1292 of a longer walk).
+    {"AnUnclearActivationIsSettledByTheLetterReadHeld",
+     "seed 1292: op:switch-letter; net:AppliedThenReadFails@send; op:build-pdf; op:reload; keychain:slow; "
+     "op:build-pdf; op:build-pdf; op:build-pdf; net:AppliedThenCheckFails@holding; op:upload-signature; "
+     "held:edit-letterhead@render; net:AppliedThenTimedOut@revoke; session:paused; "
+     "keychain:failsAfterReceipt/read; session:back; op:switch-letter; colleague:edit-letterhead; "
+     "net:release; op:archive-toggle; op:reload; op:activate-letter; op:upload-signature; "
+     "colleague:edit-letter; held:edit-letter@issue; keychain:failsAfterReceipt/write; op:amend-letter; "
+     "op:reload; session:back; colleague:edit-letter; net:LostThenCheckFails@delete; "
+     "colleague:edit-letterhead; colleague:edit-letterhead; op:withdraw; net:release; op:send-letter; "
+     "colleague:edit-letter; held:edit-letterhead@signature; net:AppliedThenReadFails@delete; "
+     "op:switch-letter; net:AppliedThenReadFails@issue"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

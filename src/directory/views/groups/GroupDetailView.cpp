@@ -3,6 +3,7 @@
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -277,6 +278,10 @@ QWidget *GroupDetailView::makeSheetContent(QDialog &dialog)
         const std::optional<GroupRow> found = group();
         QWidget *card = groupDeleteConfirmation(found ? found->name : QString(), dialog);
         connect(&dialog, &QDialog::accepted, this, &GroupDetailView::confirmDelete);
+        QPointer<DirectoryState> state = m_state;
+        confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [state] {
+            return state ? workspaceWriteRefusalSentence(state->appState()) : std::nullopt;
+        });
         return card;
     }
     case GroupSheet::Kind::addMember:

@@ -233,6 +233,11 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
                 return nullptr;
             QWidget *card = groupDeleteConfirmation(m_deleting->name, dialog);
             connect(&dialog, &QDialog::accepted, this, &GroupsView::confirmDelete);
+            QPointer<GroupsView> self(this);
+            confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [self] {
+                return self && self->m_state ? workspaceWriteRefusalSentence(self->m_state->appState(), self->m_context)
+                                             : std::nullopt;
+            });
             return card;
         },
         [this] {

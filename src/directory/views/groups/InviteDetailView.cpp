@@ -2,6 +2,7 @@
 
 #include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -103,6 +104,10 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
                 return nullptr;
             QWidget *card = inviteDeleteConfirmation(*m_invite, dialog);
             connect(&dialog, &QDialog::accepted, this, &InviteDetailView::confirmDelete);
+            QPointer<DirectoryState> state = m_state;
+            confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [state] {
+                return state ? workspaceWriteRefusalSentence(state->appState()) : std::nullopt;
+            });
             return card;
         },
         {});

@@ -160,6 +160,11 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
                 return nullptr;
             QWidget *card = inviteDeleteConfirmation(*m_deleting, dialog);
             connect(&dialog, &QDialog::accepted, this, &InvitesView::confirmDelete);
+            QPointer<InvitesView> self(this);
+            confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [self] {
+                return self && self->m_state ? workspaceWriteRefusalSentence(self->m_state->appState(), self->m_context)
+                                             : std::nullopt;
+            });
             return card;
         },
         [this] { m_deleting.reset(); });

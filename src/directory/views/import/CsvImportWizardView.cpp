@@ -14,9 +14,11 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,7 +89,17 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     close->setAutoRaise(true);
     close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), wc::grey()));
     close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, m_model, &CsvImportWizardModel::closeWizard);
+    // Closed as Escape closes it: never while the import runs, or its outcome
+    // goes unseen; the sheet then says why it stays, as it does for Escape.
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (!refusesClose()) {
+            m_model->closeWizard();
+        } else if (QWidget *sheet = window(); sheet && sheet != this) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet, &escape);
+        }
+    });
+    m_close = close;
     headerRow->addWidget(close);
     column->addWidget(header);
     column->addWidget(themedDivider(this));
@@ -313,6 +325,7 @@ void CsvImportWizardView::sync()
     m_indicator->setVisible(step != CSVImportStep::summary);
     m_pages->setCurrentIndex(int(step));
     m_back->setVisible(m_model->canGoBack());
+    m_close->setToolTip(refusesClose() ? closeRefusal() : QStringLiteral("Close"));
     switch (step) {
     case CSVImportStep::fileSelect:
     case CSVImportStep::execute:

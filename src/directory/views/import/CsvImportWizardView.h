@@ -64,6 +64,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     DeskButtonChrome *m_back = nullptr;
     DeskButtonChrome *m_forward = nullptr;
+    // The header's close: it says why it does not close while the import runs.
+    QWidget *m_close = nullptr;
     // File step.
     QLabel *m_parseError = nullptr;
     QLabel *m_templateNote = nullptr;

@@ -818,6 +818,13 @@ QWidget *LinkedContactDetailView::buildUnlinkConfirmation(QWidget *parent)
                          "archived.")},
          QStringLiteral("[ UNLINK ]"), QStringLiteral("confirmUnlink")},
         parent, [this] { m_unlinkSheet->setRequested(false); }, [this] { confirmUnlink(); });
+    // Its "[ UNLINK ]" follows the workspace's access while it is up.
+    QPointer<LinkedContactDetailView> self(this);
+    confirmFollowsWrites(*sheet, QStringLiteral("confirmUnlink"), m_state ? m_state->appState() : nullptr, [self] {
+        if (!self || !self->m_state)
+            return std::optional<QString>();
+        return writeRefusalIf(self->m_madeReadOnly || directoryWorkspaceReadOnly(*self->m_state), self->m_state->appState());
+    });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
     connect(escape, &QShortcut::activated, this, [this] { m_unlinkSheet->setRequested(false); });
     return sheet;
