@@ -499,9 +499,6 @@ const SamplesScreenCase kScreenCases[] = {
      "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
     {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
      "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
-    // Another operator resized the new unit once the create's write of it
-    // was made, its answer still held: the walk took their size for the
-    // create's own loss (the walk's fault: the receipt stands beside it).
     // A live pass failed while a new item's read of the rest of the stock
     // was out: the list marked stale stopped that read, and the item
     // recorded was nowhere in the inventory.
@@ -510,7 +507,14 @@ const SamplesScreenCase kScreenCases[] = {
      "op:move-earlier; op:import; op:rename-collection; op:resize; op:move-earlier; colleague:reply; net:release; "
      "op:move-earlier; stale:reload@click-loan; session:back; net:release; op:notice-retry; op:close-sheet; "
      "colleague:decline-line; stale:reload@leave-and-back; op:click-loan; colleague:resize-unit; op:image; op:create"},
+    // Another operator resized the new unit once the create's write of it
+    // was made, its answer still held: the walk took their size for the
+    // create's own loss (the walk's fault: the receipt stands beside it).
     {"AColleaguesSizeAfterTheCreateIsMadeIsTheirs", SamplesWalkFocus::all, "seed 199: held:reply@upsert_unit; op:create"},
+    // The same for a piece renamed by another operator once the desk's save
+    // after its new image was made.
+    {"AColleaguesNameAfterTheImageSaveIsMadeIsTheirs", SamplesWalkFocus::all,
+     "seed 1057: held:resize-unit@upsert_piece; op:image-in-edit"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
