@@ -515,6 +515,14 @@ const SamplesScreenCase kScreenCases[] = {
     // after its new image was made.
     {"AColleaguesNameAfterTheImageSaveIsMadeIsTheirs", SamplesWalkFocus::all,
      "seed 1057: held:resize-unit@upsert_piece; op:image-in-edit"},
+    // The collection's sheet opened again on the unit shown, its name typed
+    // and saved while the unit's read was still out: that older read, once
+    // answered, put the read name back over what was typed.
+    {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
+     "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
+     "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "
+     "colleague:resize-unit; op:move; stale:reload@search; net:GateRecovering@inspect_hold_revised; "
+     "net:ReadFails@read_loan; colleague:decline-line; op:rename-collection"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
