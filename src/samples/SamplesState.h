@@ -338,6 +338,9 @@ public:
     // under an unconfirmed write.
     QCoro::Task<bool> reloadSelectedDetail();
     void applyDetail(const SamplesUnitDetail &detail);
+    // The shown unit read again: the groups typed or being written keep theirs.
+    void mergeShownDetail(const SamplesUnitDetail &read);
+    bool editsOfShownUnit() const;
     void markDetailStale(const QUuid &unitId, const QString &code);
     void closeUnit();
     // Back to the shown detail; edits and the extra-unit draft go.

@@ -1521,9 +1521,16 @@ private:
         if (inside && inside->path.endsWith(QLatin1String(OutcomesService::kReviewItemProcedure))) {
             const QJsonObject sent = QJsonDocument::fromJson(inside->body).object();
             if (QJsonObject *item = m_outcomes.reviewItemWithId(sent.value(QStringLiteral("p_item_id")).toString())) {
+                // Once the decision is made (its answer held), the item holds what it sent.
+                const QJsonValue note = sent.value(QStringLiteral("p_note"));
+                const bool made = item->value(QStringLiteral("review_status")) == sent.value(QStringLiteral("p_action"))
+                    && (note.isNull() || note.isUndefined() || walkHoldsText(item->value(QStringLiteral("note")), note.toString()));
                 item->insert(QStringLiteral("review_status"), sent.value(QStringLiteral("p_action")));
                 item->insert(QStringLiteral("note"), QStringLiteral("A colleague's reason #%1").arg(++m_serial));
-                // Before the operator's decision is made: it excuses nothing they are shown.
+                // Before the operator's decision is made it excuses nothing they
+                // are shown; after it, their reason replaces the operator's by right.
+                if (made)
+                    ++m_colleagueChanges;
                 co_return;
             }
         }
@@ -1681,6 +1688,17 @@ TEST_F(OutcomesWalkTest, AnotherOperatorsDecisionWithAnotherNoteIsNoReceipt)
     OutcomesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: inside:review-item@review; net:ServerErrorNotApplied@review; op:review"));
+}
+
+// Another operator's reason written over the operator's once their decision
+// was made, its answer held: the walk took their reason for the decision's
+// loss (the walk's fault: a colleague's change after the receipt is theirs).
+TEST_F(OutcomesWalkTest, AColleaguesReasonAfterTheDecisionIsMadeIsTheirs)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1145: net:release; held:review-item@review; op:report-note; stale:reload@screen-add; "
+                                "inside:delete-evidence@capture-run; op:screen-scroll; op:create-job; op:review"));
 }
 
 // A status pressed again while the first press of it still read the jobs

@@ -150,9 +150,16 @@ QCoro::Task<bool> SamplesState::loadDetail(QUuid unitId, bool report)
             applyFailure(*failure, SamplesRetry::detail);
         co_return false;
     }
-    applyDetail(*answer);
-    m_detail = DetailLoad::loaded(*answer);
-    emit changed();
+    // The unit stayed on show while this read was out: what the operator
+    // typed meanwhile, or is saving, stays, as on any reload of the shown unit.
+    const std::optional<SamplesUnitDetail> &now = m_detail.value();
+    if (now && now->unitId == unitId && editsOfShownUnit()) {
+        mergeShownDetail(*answer);
+    } else {
+        applyDetail(*answer);
+        m_detail = DetailLoad::loaded(*answer);
+        emit changed();
+    }
     co_await readDetailImage(answer->pieceId, epoch);
     co_return self && m_detailEpoch == epoch;
 }
@@ -185,10 +192,29 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
         auto awaited = co_await loadDetail(unitId, false);
         co_return awaited;
     }
+    mergeShownDetail(*answer);
+    co_return true;
+}
+
+bool SamplesState::editsOfShownUnit() const
+{
+    const std::optional<SamplesUnitDetail> &shown = m_detail.value();
+    if (!shown)
+        return false;
+    return std::any_of(std::begin(kGroups), std::end(kGroups), [&](SamplesEditGroup group) {
+        return isDirty(group) || isOperationPending(samplesGroupKey(group, *shown));
+    });
+}
+
+void SamplesState::mergeShownDetail(const SamplesUnitDetail &read)
+{
+    const std::optional<SamplesUnitDetail> &current = m_detail.value();
+    if (!current)
+        return;
     // Typed input is kept: a group being edited or written keeps its values.
     SamplesUnitDetail shown = *current;
-    shown.custody = answer->custody;
-    shown.condition = answer->condition;
+    shown.custody = read.custody;
+    shown.condition = read.condition;
     for (const SamplesEditGroup group : kGroups) {
         const bool pending = isOperationPending(samplesGroupKey(group, shown));
         // Refused because the record moved on: the operator was told so and
@@ -198,31 +224,30 @@ QCoro::Task<bool> SamplesState::reloadSelectedDetail()
         // collection's exposure), instead of being refused again for the old
         // one or sending a colleague's field back as it was.
         if (isDirty(group) && !pending && m_movedOnGroups.contains(group)) {
-            m_fields.rebase(group, shown, *answer);
+            m_fields.rebase(group, shown, read);
             if (group == SamplesEditGroup::collection)
-                shown.exposed = answer->exposed;
+                shown.exposed = read.exposed;
         }
         if (isDirty(group) || pending)
             continue;
-        takeGroup(group, shown, *answer);
-        m_fields.fill(group, *answer);
+        takeGroup(group, shown, read);
+        m_fields.fill(group, read);
     }
     // The desk's own new image moved the piece under an edit being typed:
     // when nothing else of the piece changed, the edit goes on from the new
     // revision and sends the new image back, not the one it had read.
     const SamplesEditGroup piece = SamplesEditGroup::piece;
     if (m_ownImagePiece == shown.pieceId && isDirty(piece) && !isOperationPending(samplesGroupKey(piece, shown))
-        && answer->pieceName == shown.pieceName && answer->description == shown.description
-        && answer->internalNotes == shown.internalNotes && answer->roundTripInternalValue == shown.roundTripInternalValue
-        && answer->pieceRevision <= m_fields.pieceExpected + 1) {
-        shown.pieceRevision = answer->pieceRevision;
-        shown.roundTripImagePath = answer->roundTripImagePath;
-        m_fields.pieceExpected = answer->pieceRevision;
-        m_fields.roundTripImage = answer->roundTripImagePath;
+        && read.pieceName == shown.pieceName && read.description == shown.description
+        && read.internalNotes == shown.internalNotes && read.roundTripInternalValue == shown.roundTripInternalValue
+        && read.pieceRevision <= m_fields.pieceExpected + 1) {
+        shown.pieceRevision = read.pieceRevision;
+        shown.roundTripImagePath = read.roundTripImagePath;
+        m_fields.pieceExpected = read.pieceRevision;
+        m_fields.roundTripImage = read.roundTripImagePath;
     }
     m_detail = DetailLoad::loaded(std::move(shown));
     emit changed();
-    co_return true;
 }
 
 void SamplesState::markDetailStale(const QUuid &unitId, const QString &code)

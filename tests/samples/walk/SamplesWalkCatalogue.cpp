@@ -103,24 +103,29 @@ QCoro::Task<void> SamplesWalkStore::editUnit(WalkRandom &r, bool twice)
         std::cout << "      unit edit shows " << shownKindName(outcome.shown.kind) << ": "
                   << outcome.shown.text.toStdString() << (outcome.sentNothing ? " (sent nothing)" : "") << '\n';
     if (accepted) {
-        for (const auto &[field, text] : typed) {
-            Outcome::Field held = fieldOf(shown, field, text);
-            // A name or size another operator gave the record once the
-            // desk's write of it was made (its answer still on the way) is
-            // theirs: the receipt stands beside it.
-            const bool ofPiece = field == SamplesEditField::pieceName;
-            if (ofPiece || field == SamplesEditField::unitSize) {
-                const QString id = lowerUuidText(ofPiece ? shown.pieceId : shown.unitId);
-                const QString procedure = ofPiece ? QStringLiteral("orvo_sample_upsert_piece")
-                                                  : QStringLiteral("orvo_sample_update_unit_metadata");
-                held.held = [this, stored = held.held, ofPiece, id, procedure, from = outcome.ledgerFrom] {
-                    return stored() || colleagueChangedAfterMade(ofPiece, id, procedure, from);
-                };
-            }
-            outcome.fields.append(std::move(held));
-        }
+        for (const auto &[field, text] : typed)
+            outcome.fields.append(madeFieldOf(shown, field, text, outcome.ledgerFrom));
     }
     m_outcomes.push_back(std::move(outcome));
+}
+
+SamplesWalkStore::Outcome::Field SamplesWalkStore::madeFieldOf(const SamplesUnitDetail &shown, SamplesEditField field,
+                                                               const QString &text, std::size_t from)
+{
+    Outcome::Field held = fieldOf(shown, field, text);
+    // A name or size another operator gave the record once the desk's write
+    // of it was made (its answer still on the way) is theirs: the receipt
+    // stands beside it.
+    const bool ofPiece = field == SamplesEditField::pieceName;
+    if (ofPiece || field == SamplesEditField::unitSize) {
+        const QString id = lowerUuidText(ofPiece ? shown.pieceId : shown.unitId);
+        const QString procedure
+            = ofPiece ? QStringLiteral("orvo_sample_upsert_piece") : QStringLiteral("orvo_sample_update_unit_metadata");
+        held.held = [this, stored = held.held, ofPiece, id, procedure, from] {
+            return stored() || colleagueChangedAfterMade(ofPiece, id, procedure, from);
+        };
+    }
+    return held;
 }
 
 bool SamplesWalkStore::colleagueChangedAfterMade(bool piece, const QString &id, const QString &procedure,
@@ -297,9 +302,9 @@ QCoro::Task<void> SamplesWalkStore::imageInEdit(WalkRandom &r)
     outcome.sentNothing = !sentSince(outcome);
     outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId),
                                  samplesOperationKey(samples_key::unit, shown.unitId)});
-    outcome.fields.append(fieldOf(shown, SamplesEditField::pieceName, name));
+    outcome.fields.append(madeFieldOf(shown, SamplesEditField::pieceName, name, outcome.ledgerFrom));
     for (const auto &[field, text] : unitTyped)
-        outcome.fields.append(fieldOf(shown, field, text));
+        outcome.fields.append(madeFieldOf(shown, field, text, outcome.ledgerFrom));
     // Refused as changed elsewhere, while only the desk changed the piece.
     const QString piece = lowerUuidText(shown.pieceId);
     // (A unit left unsaved earlier may meet a change of theirs from any step.)

@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <iostream>
+#include <memory>
+
 namespace orvo::test {
 
 using namespace samples_walk;
@@ -25,6 +28,26 @@ QAction *moveEarlierOf(QMenu &menu)
             return action;
     }
     return nullptr;
+}
+
+struct MoveEnd
+{
+    bool open = false;
+    std::optional<SamplesNotice> notice;
+    bool draft = false;
+};
+
+// A write still open under its key is unclear, a receipt is saved, any other
+// notice is a no; without a notice a draft left staged says nothing.
+ShownOutcome shownAtEnd(const MoveEnd &end)
+{
+    if (!end.notice)
+        return end.draft ? ShownOutcome{} : ShownOutcome::success();
+    if (end.open)
+        return ShownOutcome::unclear(end.notice->title);
+    if (end.notice->code == u"recorded" || end.notice->title.startsWith(u"Recorded, then "))
+        return ShownOutcome::success();
+    return ShownOutcome::failure(end.notice->title + QLatin1Char(' ') + end.notice->detail);
 }
 
 } // namespace
@@ -61,15 +84,33 @@ QCoro::Task<void> SamplesWalkStore::moveEarlier(WalkRandom &r)
     Outcome outcome = begin(QStringLiteral("piece move"), {QStringLiteral("orvo_sample_move_piece")});
     outcome.records = {piece};
     outcome.mine = [piece](const QJsonObject &body) { return body.value(QStringLiteral("p_piece")).toString() == piece; };
+    const QString key = samplesOperationKey(samples_key::inventoryOrder, moved.collectionId);
+    // What the desk shows as its move ends, read then: a press held past its
+    // step (another read's answer held back) resumes steps later, when the
+    // desk's one notice may be another change's or read's.
+    const auto endOf = [key](const SamplesState &desk) {
+        return MoveEnd{desk.hasOperation(key), desk.notice(), desk.orderDraft().has_value()};
+    };
+    auto ended = std::make_shared<std::optional<MoveEnd>>();
     action->trigger();
+    QMetaObject::Connection watch;
+    if (m_desk.busy()) {
+        const SamplesState *desk = &m_desk;
+        watch = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [desk, ended, endOf] {
+            if (!*ended && !desk->busy())
+                *ended = endOf(*desk);
+        });
+    }
     QCoro::Task<bool> waiting = m_screens.until([this] { return !m_desk.busy(); });
     co_await std::move(waiting);
+    QObject::disconnect(watch);
     outcome.sentNothing = !sentSince(outcome);
     // A recorded move shows the new order and no notice.
-    const QString key = samplesOperationKey(samples_key::inventoryOrder, moved.collectionId);
-    outcome.shown = m_desk.notice()         ? noticeShown({key})
-                    : m_desk.orderDraft() ? ShownOutcome{}
-                                           : ShownOutcome::success();
+    outcome.shown = shownAtEnd(ended->value_or(endOf(m_desk)));
+    if (walkVerbose())
+        std::cout << "      piece move shows " << shownKindName(outcome.shown.kind) << ": "
+                  << outcome.shown.text.toStdString() << " at step " << step() << " of " << outcome.step
+                  << (m_desk.busy() ? " (busy)" : "") << '\n';
     // Held: the piece now sits before the one it was moved ahead of.
     outcome.fields.append({QStringLiteral("place"),
                            [this, piece, target] {

@@ -190,6 +190,9 @@ private:
     // --- presses of the catalogue's screens (SamplesWalkCatalogue.cpp) ---
     QCoro::Task<void> editUnit(WalkRandom &r, bool twice);
     Outcome::Field fieldOf(const SamplesUnitDetail &shown, SamplesEditField field, const QString &text);
+    // fieldOf, also held when another operator changed it once the desk's write was made.
+    Outcome::Field madeFieldOf(const SamplesUnitDetail &shown, SamplesEditField field, const QString &text,
+                               std::size_t from);
     // Whether another operator changed the record after the desk's write of
     // it (on `procedure`, from `from` on) was made: their value then stands
     // over the desk's receipt.

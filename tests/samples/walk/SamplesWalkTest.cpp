@@ -499,9 +499,6 @@ const SamplesScreenCase kScreenCases[] = {
      "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
     {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
      "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
-    // Another operator resized the new unit once the create's write of it
-    // was made, its answer still held: the walk took their size for the
-    // create's own loss (the walk's fault: the receipt stands beside it).
     // A live pass failed while a new item's read of the rest of the stock
     // was out: the list marked stale stopped that read, and the item
     // recorded was nowhere in the inventory.
@@ -510,7 +507,40 @@ const SamplesScreenCase kScreenCases[] = {
      "op:move-earlier; op:import; op:rename-collection; op:resize; op:move-earlier; colleague:reply; net:release; "
      "op:move-earlier; stale:reload@click-loan; session:back; net:release; op:notice-retry; op:close-sheet; "
      "colleague:decline-line; stale:reload@leave-and-back; op:click-loan; colleague:resize-unit; op:image; op:create"},
+    // Another operator resized the new unit once the create's write of it
+    // was made, its answer still held: the walk took their size for the
+    // create's own loss (the walk's fault: the receipt stands beside it).
     {"AColleaguesSizeAfterTheCreateIsMadeIsTheirs", SamplesWalkFocus::all, "seed 199: held:reply@upsert_unit; op:create"},
+    // The same for a piece renamed by another operator once the desk's save
+    // after its new image was made.
+    {"AColleaguesNameAfterTheImageSaveIsMadeIsTheirs", SamplesWalkFocus::all,
+     "seed 1057: held:resize-unit@upsert_piece; op:image-in-edit"},
+    // The collection's sheet opened again on the unit shown, its name typed
+    // and saved while the unit's read was still out: that older read, once
+    // answered, put the read name back over what was typed.
+    // Piece moves recorded while another read's answer was held back: the
+    // walk read the desk's notice once that answer came, steps later, and
+    // took a paused session's notice for the moves' outcome (the walk's
+    // fault: what the desk shows is read as the move ends).
+    {"AMoveIsJudgedByWhatTheDeskShowsAsItEnds", SamplesWalkFocus::all,
+     "seed 1004: op:move-twice-in-one-turn; net:ServerErrorNotApplied@record_loss_revised; "
+     "net:ServerErrorNotApplied@confirm_return_revised; net:ErrorWithoutSuccess@upsert_piece; "
+     "net:AppliedThenCheckFails@upsert_brand; op:access; op:reply; net:Late@read_loan; "
+     "net:AppliedThenReadFails@confirm_dispatch_revised; colleague:reply; colleague:expose; "
+     "op:image-in-edit; op:create; op:move-earlier; op:move-earlier; op:move-earlier; session:paused; "
+     "net:LostThenCheckFails@upsert_collection; colleague:image; "
+     "net:AppliedThenTimedOut@upsert_collection; net:ErrorWithoutSuccess@approve_revised; "
+     "net:AppliedThenReadFails@upsert_collection; op:edit-unit-twice; op:reload; colleague:expose; "
+     "net:Late@read_context; net:AppliedThenDropped@upsert_piece; "
+     "net:LostThenCheckFails@open_manifest_revised; op:add-unit; held:image@offer_alternative; op:search; "
+     "op:import; net:Late@read_requester; op:decide; net:RefusedWithCode@upsert_unit; "
+     "net:SaysNo@agency_receipt_revised; session:back; net:AppliedThen504@set_exposure; "
+     "session:recovering; net:release"},
+    {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
+     "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
+     "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "
+     "colleague:resize-unit; op:move; stale:reload@search; net:GateRecovering@inspect_hold_revised; "
+     "net:ReadFails@read_loan; colleague:decline-line; op:rename-collection"},
 };
 
 class SamplesScreensFoundTest : public SamplesWalkTest
