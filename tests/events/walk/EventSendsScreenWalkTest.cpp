@@ -418,6 +418,10 @@ const EventSendsTrace kEventSendsTraces[] = {
     {"TheActivateButtonSaysWhyItIsOff", "seed 1: op:std-hero; session:paused"},
     // The picture being saved: EDIT STD was off without a word.
     {"EditStdSaysWhyWhileThePictureSaves", "seed 1: net:Late@std-hero; op:std-hero; op:escape"},
+    // The session paused and back while the picture saves: the sheet shown
+    // still holds the save (no second SAVE IMAGE, Escape refused and why).
+    {"ThePictureSheetKeepsItsSaveOverAPause",
+     "seed 1: net:Late@std-hero; op:std-hero; session:paused; session:back; op:escape; op:std-hero"},
     // The session ended on an event under way: SEND REMINDER went off with
     // only its description.
     {"TheReminderButtonSaysWhyItIsOff", "seed 5: op:reschedule; op:reload; session:ended"},
