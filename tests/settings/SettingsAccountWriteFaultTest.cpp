@@ -470,6 +470,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return labelShown(t.organisationPartNow<QLabel>(QStringLiteral("artworkNotice-mark")));
              };
              row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
+             // A lost answer is settled by the workspace's row: the prepared mark's source file.
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
+             row.checkReadRereadsAfterRefusal = "the card reads the workspace's row again after every retry, as it is stored";
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              row.anotherChangeLost = [&t] {
                  return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
