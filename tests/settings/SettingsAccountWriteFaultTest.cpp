@@ -213,6 +213,7 @@ protected:
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(QLatin1String(OperatorPortraitStore::kWriteProcedure));
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_operator_portrait"));
         row.shown = [this] { return portraitShown(); };
         row.passesReadOnlyGuard = true;
         return row;
@@ -329,6 +330,7 @@ protected:
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
+        row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
         row.shown = [this, slot] {
             QCoreApplication::processEvents();
             QLabel *error = nullptr;
@@ -483,6 +485,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_email_sender"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = kTypedContact;
              row.prepare = [&t] { t.openContactForm(); };
              row.start = [&t] {
@@ -507,6 +510,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = kTypedDomain;
              row.prepare = [&t] { t.openDomainForm(); };
              row.start = [&t] {
@@ -533,6 +537,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = domainRemoval();
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
@@ -548,6 +553,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = domainAction("register");
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] {
                  t.unregisterDomain();
                  t.openPage();
@@ -569,6 +575,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
