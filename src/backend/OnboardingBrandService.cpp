@@ -190,7 +190,7 @@ QCoro::Task<void> analyseWith(BackendHttp http, OnboardingBrandService::Slot slo
 } // namespace
 
 BrandAssetError::BrandAssetError(const QString &text)
-    : std::runtime_error(text.toStdString())
+    : BackendError(text)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
+#include "platform/backend/BackendError.h"
 #include "platform/backend/BackendHttp.h"
 
 #include <QByteArray>
@@ -10,12 +11,13 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvo {
 
-// A brand-image step that failed with a text for the operator.
-class BrandAssetError : public std::runtime_error
+// A brand-image step the backend answered with a "no" (a refused record, a
+// slot skipped or not prepared), with a text for the operator: the backend's
+// own typed error, so a write's rules take it as definite, never as unclear.
+class BrandAssetError : public BackendError
 {
 public:
     explicit BrandAssetError(const QString &text);

@@ -213,6 +213,7 @@ protected:
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(QLatin1String(OperatorPortraitStore::kWriteProcedure));
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_operator_portrait"));
         row.shown = [this] { return portraitShown(); };
         row.passesReadOnlyGuard = true;
         return row;
@@ -329,6 +330,7 @@ protected:
     {
         WriteFaultRow row;
         row.request = StandIn::rpcMatch(procedure);
+        row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
         row.shown = [this, slot] {
             QCoreApplication::processEvents();
             QLabel *error = nullptr;
@@ -470,6 +472,9 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
                  return labelShown(t.organisationPartNow<QLabel>(QStringLiteral("artworkNotice-mark")));
              };
              row.saysNoBody = QByteArray(R"({"results":{"mark":{"skipped":true,"skip_reason":"no_image"}}})");
+             // A lost answer is settled by the workspace's row: the prepared mark's source file.
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
+             row.checkReadRereadsAfterRefusal = "the card reads the workspace's row again after every retry, as it is stored";
              row.anotherChange = [&t] { t.colleagueDeclaresInk("logo_wordmark"); };
              row.anotherChangeLost = [&t] {
                  return settings_colleague::lostTenantShown(t.standIn.rest(), t.store().profile(), {{"logo_wordmark_ink", "dark"}, {"logo_wordmark_ink_source", "declared"}});
@@ -480,6 +485,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_email_sender"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = kTypedContact;
              row.prepare = [&t] { t.openContactForm(); };
              row.start = [&t] {
@@ -504,6 +510,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = kTypedDomain;
              row.prepare = [&t] { t.openDomainForm(); };
              row.start = [&t] {
@@ -530,6 +537,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = domainRemoval();
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
@@ -545,6 +553,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = domainAction("register");
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] {
                  t.unregisterDomain();
                  t.openPage();
@@ -566,6 +575,7 @@ const std::vector<WriteFaultRowEntry<SettingsAccountWriteFaultTest>> &SettingsAc
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.openPage(); };
              row.start = [&t] { return t.removeDomain(); };
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };

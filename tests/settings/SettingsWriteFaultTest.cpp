@@ -66,6 +66,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_operator_name"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_resolve_access"));
              row.typedText = QStringLiteral("Ada & Co");
              row.prepare = [&t, text = row.typedText] { t.store().setEditedOperatorName(text); };
              row.start = [&t] { return t.discard(t.store().saveOperatorName()); };
@@ -88,6 +89,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_email_sender"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = QStringLiteral("press@orvo-tovel.test");
              row.prepare = [&t, text = row.typedText] {
                  t.run(t.store().loadProfile(true));
@@ -106,6 +108,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.typedText = QStringLiteral("news.orvo-tovel.test");
              row.prepare = [&t, text = row.typedText] {
                  t.run(t.store().loadProfile(true));
@@ -125,6 +128,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = function("orvo-resend-domain");
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeSendingDomain()); };
              row.applied = [&t] { return t.tenantRow().value("resend_domain_id").isNull() ? 1 : 0; };
@@ -139,6 +143,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_sender_domain"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeSendingDomain()); };
              row.applied = [&t] { return t.tenantRow().value("sender_domain").isNull() ? 1 : 0; };
@@ -152,6 +157,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_logo"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              auto old = std::make_shared<QString>();
              row.prepare = [&t, old] {
                  t.run(t.store().loadProfile(true));
@@ -169,6 +175,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              auto old = std::make_shared<QString>();
              row.prepare = [&t, old] {
                  t.run(t.store().loadProfile(true));
@@ -186,6 +193,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeWordmark(BrandSlot::wordmark)); };
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_url").isNull() ? 1 : 0; };
@@ -199,6 +207,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark_dark"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              auto old = std::make_shared<QString>();
              row.prepare = [&t, old] {
                  t.run(t.store().loadProfile(true));
@@ -218,6 +227,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_tovel_update_tenant_wordmark_dark"));
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_tenants"));
              row.prepare = [&t] { t.run(t.store().loadProfile(true)); };
              row.start = [&t] { return t.discard(t.store().removeWordmark(BrandSlot::wordmarkDark)); };
              row.applied = [&t] { return t.tenantRow().value("logo_wordmark_dark_url").isNull() ? 1 : 0; };
@@ -272,6 +282,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_team_invite"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              row.prepare = [&t] { t.run(t.store().loadTeam()); };
              row.start = [&t] { return t.discard(t.store().revokeTeamInvite(QString::fromLatin1(kPendingInvite))); };
              row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
@@ -285,6 +296,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_delete_team_invite"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              row.prepare = [&t] { t.run(t.store().loadTeam()); };
              row.start = [&t] { return t.discard(t.store().deleteTeamInvite(QString::fromLatin1(kPendingInvite))); };
              row.applied = [&t] {
@@ -300,6 +312,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_team_member"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_members"));
              row.prepare = [&t] { t.run(t.store().loadTeam()); };
              row.start = [&t] { return t.discard(t.store().removeTeamMember(QString::fromLatin1(kOperatorMember))); };
              row.applied = [&t] {
@@ -315,6 +328,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_varrow_device"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_varrow_devices"));
              row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
              row.start = [&t] { return t.discard(t.store().removeVarrowDevice(QString::fromLatin1(kDevice))); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_varrow_devices", "device_id", QString::fromLatin1(kDevice)); };
@@ -327,6 +341,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_varrow_device"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_varrow_devices"));
              row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
              row.start = [&t] { return t.discard(t.store().revokeVarrowDevice(QString::fromLatin1(kFrontDoor))); };
              row.applied = [&t] {
@@ -346,6 +361,7 @@ const std::vector<WriteFaultRowEntry<SettingsWriteFaultTest>> &SettingsWriteFaul
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_rename_varrow_device"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_varrow_devices"));
              row.prepare = [&t] { t.run(t.store().loadVarrowDevices()); };
              row.start = [&t] {
                  return t.discard(t.store().renameVarrowDevice(QString::fromLatin1(kDevice), QStringLiteral("Bar & tablet")));

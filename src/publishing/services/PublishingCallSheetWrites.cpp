@@ -9,6 +9,7 @@
 #include "publishing/records/WireText.h"
 #include "publishing/services/PublishingCalls.h"
 #include "publishing/services/PublishingErrors.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QCryptographicHash>
 
@@ -171,6 +172,10 @@ QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft 
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_create_call_sheet"),
                                              CallSheetWriteParams(copy, std::nullopt).toJson());
     const auto callAnswer = co_await std::move(call);
+    // Its own "no" (false, success false, an error) is a refusal: nothing to
+    // look for, as there would be after a lost answer.
+    if (refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError();
     const QList<CreateSheetRow> rows = decodeAll<CreateSheetRow>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The call sheet was not saved."));
@@ -206,6 +211,8 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     const QJsonObject params = CallSheetWriteParams(copy, id).toJson();
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"), params);
     const auto callAnswer = co_await std::move(call);
+    if (refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError();
     const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);
     CallSheetUpdateResult result{false, 0, {}};
     if (!rows.isEmpty())
@@ -327,6 +334,8 @@ QCoro::Task<RepresentationSheetReceipt> PublishingService::saveRepresentedCallSh
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_tovel_save_represented_call_sheet"), EditorialJSON::toJsonObject(params));
     const auto callAnswer = co_await std::move(call);
+    if (refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError();
     co_return wire::decodeObject<RepresentationSheetReceipt>(callAnswer);
 }
 

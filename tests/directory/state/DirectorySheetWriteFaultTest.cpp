@@ -213,6 +213,8 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.applied = [&t] { return t.invitesTo(QStringLiteral("lia@x.test")); };
              row.shown = [result] { return SheetT::batchShown(*result); };
              row.makesRecordNobodyHolds = "a new invite of the contact's address";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
+             row.checkReadRereadsAfterRefusal = "the invites are read again once the sheet's sends end, whatever they answered";
              return row;
          }},
         {"InviteMail",
@@ -242,6 +244,8 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                                                                                   : ShownOutcome::failure(*error);
              };
              row.anotherChange = [&t] { t.colleagueResendsInvite(t.inviteIdOf(QStringLiteral("ana@x.test"))); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
+             row.checkReadRereadsAfterRefusal = "the invites are read again once the sheet's sends end, whatever they answered";
              return row;
          }},
         {"AddContactFromGroupPicker",
@@ -259,6 +263,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.applied = [&t, person] { return t.inGroup(QStringLiteral("g1"), uuidText(*person->contactId)); };
              row.shown = [outcome] { return shownFromOutcome(*outcome); };
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"ImportContactPhoto",
@@ -283,6 +288,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 1 : 0; };
              row.shown = [&t] { return SheetT::photosShown(t.store->importSummary(), t.store->importError()); };
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"FormCreateContact",
@@ -292,6 +298,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Nia");
              row.applied = [&t] { return t.formContacts(); };
              row.makesRecordNobodyHolds = "a new contact typed into the form";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_list_legacy_contacts"));
              return row;
          }},
         {"FormCreateContactWithPhotoAndPreferences",
@@ -363,6 +370,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
              };
              row.anotherChange = [&t] { t.colleagueNotesFormContact(); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"FormRemovePhoto",
@@ -379,6 +387,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Lia");
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 0 : 1; };
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"FormDietaryOfNewContact",

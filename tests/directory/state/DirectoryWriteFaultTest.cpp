@@ -156,6 +156,8 @@ protected:
             [this, procedure, counted] { return counted ? handled(procedure) : once(procedure); });
         row.anotherChange = [this, invite] { colleagueResendsInvite(*invite); };
         m_listedInvite = invite;
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
+        row.checkReadRereadsAfterRefusal = "the invites are read again after every answer, so the list shows the invite as stored";
         return row;
     }
 
@@ -205,6 +207,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact, member] { return t.store->linkLegacyContact(*contact, *parseUuidText(member)); },
                  [&t] { return t.once(LegacyContactsService::kLinkProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"UnlinkLegacyContact",
@@ -222,6 +225,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact] { return t.store->unlinkLegacyContact(*contact); },
                  [&t] { return t.once(LegacyContactsService::kUnlinkProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"ConnectMember",
@@ -235,6 +239,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->connectMember(QStringLiteral("n1")); },
                  [&t] { return t.handled(DirectoryService::kRequestConnectionProcedure); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"RequestConnection",
@@ -249,6 +254,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->requestConnection(QStringLiteral("n1")); },
                  [&t] { return t.handled(DirectoryService::kRequestConnectionProcedure); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"WithdrawConnectionRequest",
@@ -265,6 +271,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->withdrawConnectionRequest(QStringLiteral("n1")); },
                  [&t] { return t.once(DirectoryService::kWithdrawConnectionProcedure); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("n1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"RequestDirectUpgrade",
@@ -272,6 +279,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              WriteFaultRow row = t.connectionRow(DirectoryService::kDirectUpgradeProcedure, QStringLiteral("confirmed"),
                                     [&t] { return t.store->requestDirectUpgrade(QStringLiteral("m1")); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"DowngradeToConfirmed",
@@ -279,6 +287,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              WriteFaultRow row = t.connectionRow(DirectoryService::kDowngradeProcedure, QStringLiteral("direct"),
                                     [&t] { return t.store->downgradeToConfirmed(QStringLiteral("m1")); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"DisconnectMember",
@@ -286,6 +295,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              WriteFaultRow row = t.connectionRow(DirectoryService::kDisconnectProcedure, QStringLiteral("confirmed"),
                                                  [&t] { return t.store->disconnectMember(QStringLiteral("m1")); });
              row.anotherChange = [&t] { t.colleagueStarsMember(QStringLiteral("m1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"MemberVip",
@@ -329,6 +339,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              // The operator looks at the record again and clicks only a star that is off.
              row.retry = [&t, contact] { return t.legacyVipRetried(*contact); };
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"UpdateLegacyContact",
@@ -361,6 +372,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.handled(LegacyContactsService::kCreateProcedure); });
              row.makesRecordNobodyHolds = "a new contact of the book";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_list_legacy_contacts"));
              return row;
          }},
         {"EnrichMember",
@@ -375,6 +387,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.handled(LegacyContactsService::kEnrichMemberProcedure); });
              row.makesRecordNobodyHolds = "the contact record of a member who has none yet";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_for_member"));
              return row;
          }},
         {"ArchiveLegacyContact",
@@ -389,6 +402,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact] { return t.store->setLegacyContactArchived(true, *contact); },
                  [&t] { return t.once(LegacyContactsService::kArchiveProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"RestoreLegacyContact",
@@ -405,6 +419,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact] { return t.store->setLegacyContactArchived(false, *contact); },
                  [&t] { return t.once(LegacyContactsService::kArchiveProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"DeleteLegacyContact",
@@ -419,6 +434,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact] { return t.store->deleteLegacyContact(*contact); },
                  [&t] { return t.once(LegacyContactsService::kDeleteProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"UploadLegacyPhoto",
@@ -436,6 +452,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
                  });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"RemoveLegacyPhoto",
@@ -458,6 +475,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                      return kept && !kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
                  });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"CsvBulkImport",
@@ -488,6 +506,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  return t.store->importError() ? ShownOutcome::unclear(*t.store->importError()) : ShownOutcome();
              };
              row.makesRecordNobodyHolds = "the new contacts of an imported file";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_check_import_duplicates"));
              return row;
          }},
         {"CreateGroup",
@@ -497,6 +516,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->createGroup(QStringLiteral("Press"), std::nullopt); },
                  [&t] { return t.handled(DirectoryService::kCreateGroupProcedure); });
              row.makesRecordNobodyHolds = "a new group";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"UpdateGroup",
@@ -523,6 +543,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->deleteGroup(QStringLiteral("g1")); },
                  [&t] { return t.once(DirectoryService::kDeleteGroupProcedure); });
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"AddMemberToGroup",
@@ -536,6 +557,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->addMemberToGroup(QStringLiteral("g1"), t.groupMemberId()); },
                  [&t] { return t.inGroup(QStringLiteral("g1"), t.groupMemberId()); });
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"AddLegacyContactToGroup",
@@ -550,6 +572,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t, contact] { return t.store->addLegacyContactToGroup(QStringLiteral("g1"), uuidText(*contact)); },
                  [&t, contact] { return t.inGroup(QStringLiteral("g1"), uuidText(*contact)); });
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"RemoveGroupMember",
@@ -565,6 +588,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->removeGroupMember(QStringLiteral("g1"), t.groupMemberId(), std::nullopt); },
                  [&t] { return t.once(DirectoryService::kRemoveGroupMemberProcedure); });
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"IssueInvite",
@@ -575,6 +599,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.handled(DirectoryService::kIssueInviteProcedure); });
              row.shown = [&t] { return t.inviteShown(); };
              row.makesRecordNobodyHolds = "a new invite";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
              return row;
          }},
         {"ResendInvite",
@@ -585,6 +610,8 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              row.shown = [&t] { return t.inviteShown(); };
              // A colleague's re-send is the same field, and no different from this one's: a revocation instead.
              row.anotherChange = [&t] { t.colleagueRevokesInvite(); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
+             row.checkReadRereadsAfterRefusal = "the invites are read again after every answer, so the list shows the invite as stored";
              return row;
          }},
         {"RevokeInvite",

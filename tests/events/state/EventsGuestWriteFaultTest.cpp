@@ -68,6 +68,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.anotherChange = [&t, eventId, guestId] {
                  t.colleagueChecksInMember([&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); });
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_guests"));
              return row;
          }},
         {"AddGroupToEvent",
@@ -107,6 +108,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
              row.anotherChange = [&t, eventId] { t.colleagueAddsGuest(eventId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_guests"));
              return row;
          }},
         {"SaveGuestListAsGroup",
@@ -177,6 +179,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.anotherChange = [&t, eventId, guestId] {
                  t.colleagueChecksInMember([&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); });
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_guests"));
              return row;
          }},
         {"LegacyVip",
@@ -196,6 +199,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("is_vip").toBool() ? 1 : 0; };
              row.shown = [&t] { return guestShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"AddLegacyGuest",
@@ -234,6 +238,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.applied = [&t, guestId] { return t.legacyRow(*guestId) ? 0 : 1; };
              row.shown = [&t] { return guestShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"ConfirmDirectoryContact",
@@ -253,6 +258,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return legacyShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"LegacyInviteEmail",
@@ -270,6 +276,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return legacyShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"LegacyRsvp",
@@ -396,6 +403,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  t.colleagueSets("the colleague's star on the guest", [&t, eventId, guestId] { return t.memberRow(*eventId, *guestId); },
                                  QStringLiteral("out_tenant_is_vip"), true);
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_guests"));
              return row;
          }},
         {"LegacyCheckIn",
@@ -412,6 +420,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("checked_in_at").isString() ? 1 : 0; };
              row.shown = [&t] { return doorShown(t, QStringLiteral("Lea Contact")); };
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
     };

@@ -164,6 +164,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  },
                  QJsonObject{{QStringLiteral("status"), QStringLiteral("draft")}});
              row.readShowsOnlyAbsence = "the event names no one who changed its status";
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
          }},
         {"PublishEventAsAColleagueDoes",
@@ -227,6 +228,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      : ShownOutcome();
              };
              row.anotherChange = [&t, event] { t.colleagueMovesEvent(*event); };
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
          }},
         {"SendLegacyInvitations",
@@ -281,6 +283,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      return true;
                  });
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_invitation_status"));
              return row;
          }},
         {"SaveEditedEvent",
@@ -354,6 +357,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                                             : (t.store->guestListShares.isEmpty() ? ShownOutcome() : ShownOutcome::success());
              };
              row.makesRecordNobodyHolds = "the new guest-list share";
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_list_guest_list_shares"));
              return row;
          }},
         {"RevokeGuestListShare",

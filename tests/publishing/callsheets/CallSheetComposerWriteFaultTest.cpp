@@ -86,6 +86,7 @@ protected:
         made.request = StandIn::rpcMatch(represented ? QStringLiteral("orvo_tovel_save_represented_call_sheet")
                                          : existing  ? QStringLiteral("orvo_verify_update_call_sheet")
                                                      : QStringLiteral("orvo_verify_create_call_sheet"));
+        made.checkRead = sheetsRead();
         made.prepare = [this, existing, represented] {
             prepare(represented ? liveId : draftId, [this, existing, represented] {
                 composer.reset();
@@ -133,6 +134,7 @@ protected:
         typesTeam = false;
         WriteFaultRow made;
         made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_update_call_sheet"));
+        made.checkRead = sheetsRead();
         made.prepare = [this] {
             prepare(draftId, [this] {
                 composer.reset();

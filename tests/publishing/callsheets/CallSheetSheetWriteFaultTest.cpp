@@ -57,6 +57,7 @@ protected:
         WriteFaultRow made;
         made.request = StandIn::rpcMatch(editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
                                                  : QStringLiteral("orvo_verify_add_call_sheet_recipient"));
+        made.checkRead = crewRead();
         made.prepare = [this, editing, typedInto] {
             prepare(liveId, [this, editing, typedInto] {
                 if (editing) {
@@ -110,6 +111,7 @@ protected:
     {
         WriteFaultRow made;
         made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
+        made.checkRead = crewRead();
         made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
         made.anotherChange = [this] {
             colleagueEditsCrew(crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
@@ -161,6 +163,7 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
          [](SheetT &t) {
              WriteFaultRow made;
              made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_cancel_call_sheet"));
+             made.checkRead = t.sheetsRead();
              made.prepare = [&t] {
                  t.prepare(t.liveId, [&t] {
                      t.store().cancelReason.clear();
@@ -202,6 +205,7 @@ const std::vector<WriteFaultRowEntry<SheetT>> &CallSheetSheetWriteFaultTest::row
          [](SheetT &t) {
              WriteFaultRow made;
              made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_remove_call_sheet_recipient"));
+             made.checkRead = t.crewRead();
              const auto press = [&t]() -> QCoro::Task<void> {
                  // The pane lists the photographer's filled slot first; removing asks first.
                  QAbstractButton *remove = t.pane().slotButton(0, QStringLiteral("[ REMOVE ]"));

@@ -184,6 +184,18 @@ protected:
         return count;
     }
 
+    // What the check of a call-sheet write whose answer was lost reads: the
+    // stored sheets, or for a crew write (and a send) the sheet's crew.
+    static localbackend::RequestMatch sheetsRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_verify_call_sheet_read"));
+    }
+    static localbackend::RequestMatch crewRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"),
+                                                 QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    }
+
     // A write on a held sheet that shows its failure in `error`.
     WriteFaultRow sheetWrite(const QString &procedure, const QUuid &sheet, std::function<void()> arrange,
                              std::function<QCoro::Task<void>()> start, std::function<int()> applied,
@@ -195,6 +207,7 @@ protected:
         made.start = std::move(start);
         made.applied = std::move(applied);
         made.shown = [error] { return shownFromErrorText(error()); };
+        made.checkRead = procedure.contains(QLatin1String("recipient")) ? crewRead() : sheetsRead();
         return made;
     }
 

@@ -53,6 +53,7 @@ protected:
         };
         made.typed = [this] { return store().draft.productionTitle; };
         made.typedText = kSheetFaultTitle;
+        made.checkRead = sheetsRead();
         made.anotherChangeLost = [this, represented] { return colleaguesSheetEditLost(represented ? liveId : draftId); };
         if (existing)
             made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
@@ -132,6 +133,9 @@ protected:
                        ? ShownOutcome::success()
                        : ShownOutcome{};
         };
+        made.checkRead = crewRead();
+        if (activating)
+            made.checkReadRereadsAfterRefusal = "the activation reads the sheets and their crew again once its deliveries end";
         made.anotherChange = [this] { colleagueEditsCrew(heldId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         made.anotherChangeLost = [this] { return colleaguesCrewEditLost(heldId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note")); };
         return made;
@@ -180,6 +184,8 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
          [](CsT &t) {
              WriteFaultRow made;
              made.request = StandIn::rpcMatch(QStringLiteral("orvo_verify_save_call_sheet_dietary"));
+             // A lost save of the sheet's dietary marks is settled by reading them back.
+             made.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_verify_list_call_sheet_dietary"));
              made.prepare = [&t] {
                  t.prepare(t.liveId, [&t] {
                      ASSERT_NO_THROW(await(t.store().beginEdit(*t.store().sheetWithId(t.liveId)), kStandInFinishes));
@@ -260,6 +266,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
+             made.checkRead = crewRead();
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));
@@ -278,6 +285,7 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
                  [&t] { return t.sheetSends(); },
                  [&t]() -> const std::optional<QString> & { return t.store().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-call-sheet"));
+             made.checkRead = crewRead();
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
              made.anotherChange = [&t] {
                  t.colleagueEditsCrew(t.crewId, QStringLiteral("personal_note"), QStringLiteral("Colleague's note"));

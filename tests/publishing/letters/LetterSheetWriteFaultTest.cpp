@@ -107,10 +107,9 @@ protected:
             made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
         } else {
             made.makesRecordNobodyHolds = "a new letter";
-            // A lost issue is settled by reading the workspace's letters.
-            made.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"),
-                                                               QStringLiteral("/rest/v1/orvo_verify_credential_read"));
         }
+        // A lost issue or amendment is settled by reading the workspace's letters.
+        made.checkRead = lettersRead();
         return made;
     }
 
@@ -151,6 +150,7 @@ protected:
         made.shown = [this] { return shownFromErrorText(store().letters().error); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
         made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
+        made.checkRead = lettersRead();
         if (kind == LetterFilingSheet::Kind::withdraw) {
             // The reason stays in the store, and in the field, until the next opening.
             made.typed = [this] { return store().filing().revokeReason; };

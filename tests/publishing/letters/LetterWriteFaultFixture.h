@@ -124,6 +124,14 @@ protected:
         return shown == title ? QString() : QStringLiteral("the colleague's signatory title, shown as ") + shown;
     }
 
+    // The workspace's letters: what the check of a letter write whose answer
+    // was lost reads.
+    static localbackend::RequestMatch lettersRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"),
+                                                 QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    }
+
     static LORDraft faultDraft()
     {
         LORDraft draft;

@@ -51,10 +51,9 @@ protected:
             made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
         } else {
             made.makesRecordNobodyHolds = "a new letter";
-            // A lost issue is settled by reading the workspace's letters.
-            made.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"),
-                                                               QStringLiteral("/rest/v1/orvo_verify_credential_read"));
         }
+        // A lost issue or amendment is settled by reading the workspace's letters.
+        made.checkRead = lettersRead();
         return made;
     }
 
@@ -71,6 +70,7 @@ protected:
         made.shown = [error] { return shownFromErrorText(error()); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
         made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
+        made.checkRead = lettersRead();
         return made;
     }
 
@@ -98,6 +98,7 @@ protected:
         made.network = [] { return publishing_calls::documentsNetwork(); };
         made.anotherChange = [this] { colleagueAmendsLetter(); };
         made.anotherChangeLost = [this] { return colleaguesAmendmentLost(); };
+        made.checkRead = lettersRead();
         return made;
     }
 
@@ -124,6 +125,13 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<PubT>> table{
         {"IssueLetter", [](PubT &t) { return t.composerRow(false); }},
+        // The issue's "no" as an answer with no letter in it: as definite as a refusal.
+        {"IssueLetterAnsweredEmpty",
+         [](PubT &t) {
+             WriteFaultRow made = t.composerRow(false);
+             made.saysNoBody = QByteArray("[]");
+             return made;
+         }},
         {"AmendLetter", [](PubT &t) { return t.composerRow(true); }},
         {"WithdrawLetter",
          [](PubT &t) {
@@ -178,6 +186,7 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  [&t]() -> const std::optional<QString> & { return t.store().delivery().sendError; });
              made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
              made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
+             made.checkReadRereadsAfterRefusal = "a refused send reads the letters again, so the list shows what it was refused for";
              made.anotherChange = [&t] { t.colleagueWithdrawsLetter(); };
              made.anotherChangeLost = [&t] { return t.colleaguesWithdrawalLost(); };
              made.shown = [&t] {

@@ -236,6 +236,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_team_invite"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              row.prepare = [&t] { t.openTeam(); };
              row.start = [&t] { return t.pressed(t.inviteButton("[ REVOKE ]")); };
              row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
@@ -249,6 +250,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_delete_team_invite"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              // Only an invitation that is no longer open offers delete.
              row.prepare = [&t] { t.openTeam(); };
              row.start = [&t] { return t.pressed(t.inviteButton("[ DELETE ]", kPageExpiredInvite)); };
@@ -263,6 +265,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_team_member"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_members"));
              row.prepare = [&t] { t.openTeam(); };
              row.start = [&t] { return t.removeMember(); };
              row.retryAgain = [&t] { return t.removalPressedAgain(t.team ? t.team->removalSheet() : nullptr); };
@@ -279,6 +282,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
          [](T &t) {
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_remove_varrow_device"));
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_varrow_devices"));
              row.prepare = [&t] { t.openDevices(); };
              row.start = [&t] { return t.removeDevice(); };
              row.retryAgain = [&t] { return t.removalPressedAgain(t.devices ? t.devices->removeSheet() : nullptr); };
