@@ -19,7 +19,8 @@ using publishing_writes::keepingFailure;
 
 // Resolves the bearer, then issues or amends; the saved letter's id.
 QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, PublishingService calls, LORSheetMode mode,
-                                      LORDraft draft, FailureBox box, std::shared_ptr<QString> stage)
+                                      LORDraft draft, FailureBox box, std::shared_ptr<QString> stage,
+                                      std::shared_ptr<std::optional<QUuid>> recipientSent)
 {
     if (!self)
         throw CancelledError();
@@ -29,6 +30,7 @@ QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, Publishing
     const bool amending = std::holds_alternative<LORSheetMode::Amend>(mode.mode);
     *stage = amending ? QStringLiteral("amending the letter") : QStringLiteral("issuing the letter");
     if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
+        *recipientSent = recipient;
         QCoro::Task<void> updating = keepingFailure(calls.updateCredential(amend->id, recipient, draft), box);
         co_await std::move(updating);
         co_return amend->id;
@@ -53,6 +55,26 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
         co_return true;
     }
     co_return false;
+}
+
+// Whether the letter now holds every field the amendment sent: the check
+// of an amendment whose answer was lost.
+QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUuid id, LORDraft draft,
+                                      std::shared_ptr<std::optional<QUuid>> recipientSent,
+                                      std::shared_ptr<std::optional<QUuid>> found)
+{
+    // No bearer resolved: the amendment itself was never sent.
+    if (!*recipientSent)
+        co_return false;
+    const QUuid recipient = **recipientSent;
+    QCoro::Task<bool> reading = publishing_writes::letterIsNow(
+        calls, tenant, id, [recipient, draft](const std::optional<VerifyCredential> &letter) {
+            return letter && PublishingService::letterHoldsUpdate(*letter, recipient, draft);
+        });
+    const bool made = co_await std::move(reading);
+    if (made)
+        *found = id;
+    co_return made;
 }
 
 } // namespace
@@ -233,8 +255,26 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             return keepingFailure(save(draft, mode), box);
         };
     } else {
-        write.call = [self, calls, mode, draft, box, stage](CancelToken) {
-            return composerSaveLetter(self, calls, mode, draft, box, stage);
+        auto recipientSent = std::make_shared<std::optional<QUuid>>();
+        const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode);
+        if (amend) {
+            // An amendment whose answer was lost is read back before it is
+            // sent again: made when the letter holds every field it sent (a
+            // colleague's other change is no receipt). Changed input is
+            // another amendment, under a new key.
+            if (!m_pendingAmend || m_pendingAmend->letterId != amend->id || m_pendingAmend->draft != draft) {
+                m_pendingAmend = PublishingPendingAmend{
+                    amend->id, draft, QStringLiteral("amend:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                    std::make_shared<std::optional<QUuid>>()};
+            }
+            recipientSent = m_pendingAmend->recipient;
+            write.key = m_pendingAmend->key;
+            write.confirm = [calls, tenant = context.tenantId, id = amend->id, draft, recipientSent, found](CancelToken) {
+                return composerFindAmended(calls, tenant, id, draft, recipientSent, found);
+            };
+        }
+        write.call = [self, calls, mode, draft, box, stage, recipientSent](CancelToken) {
+            return composerSaveLetter(self, calls, mode, draft, box, stage, recipientSent);
         };
     }
     if (issuing && !contextualSubmit) {
@@ -280,6 +320,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         co_return false;
     if (issuing && !result.outcome.isUnsettled())
         m_pendingIssue.reset();
+    if (!issuing && !contextualSubmit && !result.outcome.isUnsettled())
+        m_pendingAmend.reset();
     switch (result.outcome.kind()) {
     case WriteOutcome::Kind::applied:
         if (!result.landed && sheetMode && m_composer.draft == draft) {

@@ -144,6 +144,17 @@ struct PublishingPendingIssue
     QString key;
 };
 
+// An amendment whose answer may have been lost: the same draft of the same
+// letter goes again under its key, once the letter was read back.
+struct PublishingPendingAmend
+{
+    QUuid letterId;
+    LORDraft draft;
+    QString key;
+    // The bearer the attempt sent, once it was resolved.
+    std::shared_ptr<std::optional<QUuid>> recipient;
+};
+
 // The sample call sheet of the document settings, rendered with the footer
 // being edited.
 struct PublishingSetupPreview
@@ -381,6 +392,7 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    std::optional<PublishingPendingAmend> m_pendingAmend;
     // The composer that gave way to the letterhead sheet: its mode, its letter
     // as typed and the letter it opened on.
     struct HeldComposer

@@ -118,9 +118,49 @@ bool dietaryRecordShows(const CallSheetDietaryRecord &record, const CallSheetTea
            && record.note.value_or(QString()).trimmed() == row.dietaryNote.trimmed();
 }
 
-// One row's dietary save; a lost answer is settled on the sheet's records read back.
+// The sheet recipients whose dietary save lost its answer and could not be
+// checked, process-wide as the sync is: the store's service may be made
+// again before the retry.
+QSet<QUuid> &uncheckedDietarySaves()
+{
+    static QSet<QUuid> unchecked;
+    return unchecked;
+}
+
+// Whether the sheet's dietary records show the row's save made.
+bool dietaryRecordsShow(const QList<CallSheetDietaryRecord> &records, const QUuid &recipientId,
+                        const CallSheetTeamRow &row)
+{
+    for (const CallSheetDietaryRecord &record : records) {
+        if (parseUuidText(record.recipientId.value_or(QString())) == recipientId && dietaryRecordShows(record, row))
+            return true;
+    }
+    return false;
+}
+
+// One row's dietary save; a lost answer is settled on the sheet's records
+// read back. One whose check could not read is read back before it goes
+// again: made, it is not sent; unread, nothing is sent and it stays lost.
 QCoro::Task<void> saveDietaryChecked(PublishingService calls, QUuid sheetId, QUuid recipientId, CallSheetTeamRow row)
 {
+    QSet<QUuid> &unchecked = uncheckedDietarySaves();
+    if (unchecked.contains(recipientId)) {
+        std::exception_ptr readFailure;
+        QList<CallSheetDietaryRecord> records;
+        try {
+            QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
+            records = co_await std::move(reading);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        if (readFailure)
+            throw CallSheetCrewAnswerLost(readFailure);
+        unchecked.remove(recipientId);
+        if (dietaryRecordsShow(records, recipientId, row))
+            co_return;
+    }
     std::exception_ptr failure;
     try {
         QCoro::Task<void> saving = calls.saveCallSheetDietary(recipientId, row);
@@ -137,12 +177,11 @@ QCoro::Task<void> saveDietaryChecked(PublishingService calls, QUuid sheetId, QUu
         QCoro::Task<QList<CallSheetDietaryRecord>> reading = calls.listCallSheetDietary(sheetId);
         records = co_await std::move(reading);
     } catch (...) {
+        unchecked.insert(recipientId);
         std::rethrow_exception(failure);
     }
-    for (const CallSheetDietaryRecord &record : records) {
-        if (parseUuidText(record.recipientId.value_or(QString())) == recipientId && dietaryRecordShows(record, row))
-            co_return;
-    }
+    if (dietaryRecordsShow(records, recipientId, row))
+        co_return;
     std::rethrow_exception(failure);
 }
 

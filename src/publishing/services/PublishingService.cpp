@@ -148,6 +148,40 @@ QJsonObject PublishingService::updateParameters(const QUuid &id, const QUuid &re
     return wire::encode(params);
 }
 
+namespace {
+
+// An absent text and an empty one are one value: the service may keep either.
+bool sameLetterText(const std::optional<QString> &held, const std::optional<QString> &sent)
+{
+    return held.value_or(QString()) == sent.value_or(QString());
+}
+
+// A day is compared by its date: the service may give it back as a timestamp.
+bool sameLetterDay(const std::optional<QString> &held, const std::optional<QString> &sent)
+{
+    if (!held || !sent || held->isEmpty() || sent->isEmpty())
+        return sameLetterText(held, sent);
+    return QStringView(*held).left(10) == QStringView(*sent).left(10);
+}
+
+} // namespace
+
+bool PublishingService::letterHoldsUpdate(const VerifyCredential &letter, const QUuid &recipientId,
+                                          const LORDraft &draft)
+{
+    const CredentialParams sent = credentialParams(recipientId, draft);
+    return letter.recipientId == sent.recipientId && letter.projectTitle == sent.projectTitle
+           && letter.bodyText == sent.bodyText && letter.signatoryName == sent.signatoryName
+           && letter.addresseeMode == sent.addresseeMode && sameLetterText(letter.signatoryTitle, sent.signatoryTitle)
+           && sameLetterText(letter.issueLabel, sent.issueLabel) && sameLetterText(letter.seasonLabel, sent.seasonLabel)
+           && sameLetterText(letter.expectedRelease, sent.expectedRelease)
+           && sameLetterText(letter.pageExtent, sent.pageExtent)
+           && sameLetterText(letter.photographerName, sent.photographerName)
+           && sameLetterText(letter.talentName, sent.talentName) && sameLetterDay(letter.shootDate, sent.shootDate)
+           && sameLetterText(letter.shootLocation, sent.shootLocation)
+           && sameLetterText(letter.issuedPlace, sent.issuedPlace) && sameLetterDay(letter.validUntil, sent.validUntil);
+}
+
 QCoro::Task<QList<VerifyCredential>> PublishingService::loadCredentials(QUuid tenantId) const
 {
     const std::shared_ptr<const Connection> c = m_connection;

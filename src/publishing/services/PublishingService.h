@@ -152,6 +152,9 @@ public:
     QCoro::Task<QList<LegacyContact>> listLegacyContacts(QString query, qint64 limit) const;
     static QJsonObject issueParameters(const QUuid &recipientId, const LORDraft &draft);
     static QJsonObject updateParameters(const QUuid &id, const QUuid &recipientId, const LORDraft &draft);
+    // Whether the letter as the service holds it carries every field an
+    // amendment to `recipientId` with `draft` sends: the check of a lost one.
+    static bool letterHoldsUpdate(const VerifyCredential &letter, const QUuid &recipientId, const LORDraft &draft);
 
     // --- stationery and document services ---
     QCoro::Task<LORStationery> loadStationery(QUuid tenantId) const;
