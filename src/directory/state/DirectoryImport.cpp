@@ -100,6 +100,9 @@ constexpr char kUnclearUncheckedText[] =
 constexpr char kRowsUnclearText[] =
     "Some rows may have been saved although their answer was lost; they were left out. Check the contact list "
     "before importing them again.";
+constexpr char kUnsettledTickText[] =
+    "This row was sent by the import whose answer was lost, and the contact list now holds a contact of its "
+    "names, so it is not imported again.";
 constexpr char kIdsMismatchText[] =
     "The contacts were imported, but the answer did not say which contact came from which row, so their photos "
     "were not imported.";
@@ -145,6 +148,15 @@ void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
 {
     for (ImportRowPreview &preview : m_importPreviews) {
         if (preview.id == rowId && preview.include != include) {
+            // A row without an e-mail that a lost import sent is likely the
+            // contact of its names the book holds now: no check tells them apart,
+            // so it is never ticked to be sent a second time.
+            if (include && !hasEmail(preview.row) && m_importUnsettledRows.contains(unsettledRowKey(preview.row))
+                && bookHoldsNames(legacyContacts(), preview.row)) {
+                m_importError = QString::fromLatin1(kUnsettledTickText);
+                emit changed();
+                return;
+            }
             preview.include = include;
             emit changed();
         }

@@ -55,7 +55,9 @@ struct ImportPress
     std::map<QString, int> namedBefore;
     std::optional<ImportSummary> summary;
     std::optional<QString> error;
+    // The wizard closed under the press: it is judged by what it showed then.
     bool closedUnder = false;
+    bool closedRunning = false;
 };
 
 class DirectoryImportWalkStore final : public WalkStore
@@ -165,10 +167,13 @@ public:
         }
         m_presses.erase(std::remove_if(m_presses.begin(), m_presses.end(), [](const auto &p) { return p->ended; }),
                         m_presses.end());
-        // Once: nobody of a file is made twice.
+        // Once: nobody of a file is made twice, unless the operator ticked
+        // them again where the review showed them already in the book.
         for (const QString &name : std::as_const(m_importNames)) {
             const int made = contactsNamed(name);
-            checks.expect(WalkRule::once, made <= 1, QStringLiteral("%1 of the file was made %2 times").arg(name).arg(made));
+            const int chosen = m_chosenAgain.value(name);
+            checks.expect(WalkRule::once, made <= 1 + chosen,
+                          QStringLiteral("%1 of the file was made %2 times (%3 chosen again)").arg(name).arg(made).arg(chosen));
         }
         m_screens.checkSteady(checks);
         heldReview(checks);
@@ -275,12 +280,29 @@ private:
         if (!review || !review->listView()->isVisibleTo(shown) || review->rowModel()->rowCount() == 0)
             co_return;
         const int row = random.below(std::min(8, review->rowModel()->rowCount()));
+        QSet<QUuid> includedBefore;
+        for (const ImportRowPreview &preview : m_store.importPreviews()) {
+            if (preview.include)
+                includedBefore.insert(preview.id);
+        }
+        const QString shownBefore = review->rowModel()->index(row).data(Qt::AccessibleTextRole).toString();
         if (random.chance(70)) {
             QTest::mouseClick(review->listView()->viewport(), Qt::LeftButton, {}, review->tickRect(row).center());
         } else {
             review->listView()->setFocus();
             review->listView()->setCurrentIndex(review->rowModel()->index(row));
             QTest::keyClick(review->listView(), Qt::Key_Space);
+        }
+        // Only a row the review showed as already in the book, ticked here,
+        // is a duplicate the operator chose to import again.
+        for (const ImportRowPreview &preview : m_store.importPreviews()) {
+            if (!preview.include) {
+                m_chosenDuplicates.remove(preview.id);
+                continue;
+            }
+            if (!includedBefore.contains(preview.id) && preview.classification == ImportRowClassification::duplicateLegacy
+                && shownBefore.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
+                m_chosenDuplicates.insert(preview.id);
         }
         co_return;
     }
@@ -302,14 +324,27 @@ private:
             if (!preview.include)
                 continue;
             press->rowNames.append(preview.row.firstName);
+            if (preview.classification == ImportRowClassification::duplicateLegacy && m_chosenDuplicates.contains(preview.id))
+                ++m_chosenAgain[preview.row.firstName];
             press->namedBefore[preview.row.firstName] = contactsNamed(preview.row.firstName) + m_deletedByColleague.value(preview.row.firstName);
         }
         m_presses.push_back(press);
+        // A choice holds for the press it went with; a review after it is ticked anew.
+        m_chosenDuplicates.clear();
         forward->click();
         if (twice && forward)
             forward->click();
-        if (random.chance(20) && shown)
+        if (random.chance(20) && shown) {
+            const bool running = m_store.importExecuting();
+            const std::optional<ImportSummary> summary = m_store.importSummary();
+            const std::optional<QString> error = m_store.importError();
             press->closedUnder = m_screens.escape();
+            if (press->closedUnder) {
+                press->closedRunning = running;
+                press->summary = summary;
+                press->error = error;
+            }
+        }
         const std::shared_ptr<bool> alive = m_alive;
         QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, shown] {
             return !*alive || !shown || shown->model().step() != CSVImportStep::execute;
@@ -321,8 +356,10 @@ private:
         co_await std::move(running);
         if (!*alive)
             co_return;
-        press->summary = m_store.importSummary();
-        press->error = m_store.importError();
+        if (!press->closedUnder) {
+            press->summary = m_store.importSummary();
+            press->error = m_store.importError();
+        }
         press->ledgerTo = ledger().answered.size();
         press->ended = true;
     }
@@ -489,6 +526,11 @@ private:
     void judgeImport(const ImportPress &press, WalkChecks &checks)
     {
         const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
+        if (press.closedUnder && press.closedRunning) {
+            // It closed before it could show an outcome: the run ended unseen.
+            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" closed under it while it ran, its outcome unseen"));
+            return;
+        }
         const bool unclear = unclearText(press.error);
         std::vector<QJsonObject> sent;
         for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
@@ -545,6 +587,10 @@ private:
     // How many people of each first name a colleague deleted.
     QHash<QString, int> m_deletedByColleague;
     std::vector<std::shared_ptr<ImportPress>> m_presses;
+    // Rows shown as already in the book that the operator ticked (by row id),
+    // and how many times each first name was imported again so.
+    QSet<QUuid> m_chosenDuplicates;
+    QHash<QString, int> m_chosenAgain;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -640,6 +686,12 @@ const FoundImportTrace kFoundImportTraces[] = {
      "stale:reload@tick; net:Late@import-members; op:leave-and-back; op:leave-and-back; op:import-twice; "
      "net:ReadFails@import-check; colleague:add-contact; op:close-wizard; colleague:delete-contact; "
      "op:reload; op:reload; op:reload; op:leave-and-back; stale:reload@import-file"},
+    // An unclear import whose check found its rows made: [ BACK ] showed them
+    // as already in the book and unticked; the operator ticked one and
+    // imported it again on purpose, which the judge took for a row made twice.
+    {"ADuplicateTickedOnPurposeIsImportedAgain",
+     "seed 4022: net:AppliedThenDropped@bulk-import; op:import-file; op:leave-and-back; op:leave-and-back; "
+     "op:import-file; op:import-run; op:back; op:tick; op:import-twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTraceTest, ::testing::ValuesIn(kFoundImportTraces),
