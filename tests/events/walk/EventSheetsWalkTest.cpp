@@ -253,6 +253,12 @@ const EventSheetsTrace kEventSheetsTraces[] = {
     {"AColleaguesTitleShowsAfterAFailedListRead",
      "seed 87: op:open-create; net:ReadFails@events; op:reload; op:open-edit; session:back; op:create-twice; "
      "colleague:edit-title"},
+    // A create whose answer and check were lost, the operator typing on: the
+    // next check found the event made and closed the sheet as created, the
+    // values typed since never sent and gone.
+    {"ValuesTypedAfterALostCreateStayWhenItIsFound",
+     "seed 1130: op:open-create; net:ReadFails@events; net:release; net:AppliedThenCheckFails@create-event; "
+     "op:create-twice; session:back; stale:reload@type-create"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest
