@@ -48,7 +48,7 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
         QStringList made;
         for (const QJsonObject &row : m_t.events->events) {
             const QString id = row.value(QStringLiteral("id")).toString().toLower();
-            if (row.value(QStringLiteral("title")).toString() == press->title && !m_colleagueEvents.contains(id))
+            if (row.value(QStringLiteral("title")).toString() == press->sentTitle && !m_colleagueEvents.contains(id))
                 made.append(id);
         }
         checks.expect(WalkRule::once, made.size() <= 1, what + QStringLiteral(" made %1 events").arg(made.size()));
@@ -68,7 +68,11 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such event of its own"));
             continue;
         }
-        for (const auto &[column, typed] : press->fields)
+        // Typed on after the press: the sheet stays with it, unsaved.
+        if (press->fields != press->sent)
+            checks.expect(WalkRule::inputKept, createHeld(*press) || press->closedByOperator,
+                          what + QStringLiteral(" shown made, and its sheet is gone with what was typed since"));
+        for (const auto &[column, typed] : press->sent)
             checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(column), typed),
                           QStringLiteral("%1 shown made, and its %2 is \"%3\", not \"%4\"")
                               .arg(what, column, row->value(column).toVariant().toString(), typed));
