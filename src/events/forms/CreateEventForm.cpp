@@ -336,12 +336,28 @@ void CreateEventForm::fail(const QString &fallback)
     publish();
 }
 
+QJsonObject CreateEventForm::typedValues() const
+{
+    QJsonObject values = params().toJson();
+    values.insert(QStringLiteral("date_hold_mode"), saveTheDateMode);
+    values.insert(QStringLiteral("date_hold_hero"), stdHeroToken);
+    values.insert(QStringLiteral("media_kind"), static_cast<int>(invitationMedia.kind()));
+    values.insert(QStringLiteral("media"), ef::heroToken(invitationMedia.bytes()));
+    return values;
+}
+
 void CreateEventForm::succeed(QUuid eventId)
 {
     isSaving = false;
     m_unclear.reset();
     m_created = eventId;
     errorMessage.reset();
+    // Typed while the outcome was unknown (a lost answer's check may end much
+    // later): the event holds the press's values, not these. The form stays
+    // open with them instead of closing as if they were saved.
+    const bool typedSince = typedValues() != m_pressed.typed;
+    if (typedSince)
+        errorMessage = QString::fromLatin1(kCreatedChangesUnsavedText);
     // The new event opens unless the operator opened another one while the
     // create was out (a lost answer's check can end long after the press).
     // Opened as the operator opens one: the detail of the event shown under
@@ -351,7 +367,8 @@ void CreateEventForm::succeed(QUuid eventId)
         m_state->publish();
     }
     publish();
-    emit finished();
+    if (!typedSince)
+        emit finished();
 }
 
 QCoro::Task<void> CreateEventForm::create()
@@ -384,6 +401,7 @@ QCoro::Task<void> CreateEventForm::runCreate()
         co_return;
     }
     CreateEventParams request = params();
+    m_pressed = Pressed{typedValues(), saveTheDateMode, invitationMedia.bytes()};
     QSet<QUuid> known;
     for (const EventRow &event : m_state->events)
         known.insert(event.id);
@@ -500,7 +518,7 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     m_unclear.reset();
     // From here on nothing is undone: the event exists, and a failure of a
     // follow-up stays in the store for the event's own screens.
-    if (saveTheDateMode && m_state) {
+    if (m_pressed.dateHoldMode && m_state) {
         QCoro::Task<void> enabling = m_state->setStdEnabled(eventId, true);
         co_await std::move(enabling);
         if (!self || !m_state)
@@ -514,7 +532,7 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     }
     if (heroIsVideo && m_context && m_state) {
         QCoro::Task<std::optional<QString>> poster =
-            m_state->service().uploadHeroPoster(m_context->tenantId, eventId, invitationMedia.bytes());
+            m_state->service().uploadHeroPoster(m_context->tenantId, eventId, m_pressed.heroBytes);
         std::optional<QString> posterPath;
         try {
             posterPath = co_await std::move(poster);

@@ -69,6 +69,9 @@ public:
         "do not create it once more before.";
     static constexpr char kNotCreatedText[] =
         "The event was not created. You can create it again.";
+    static constexpr char kCreatedChangesUnsavedText[] =
+        "The event was created. The changes made since it was sent are not saved yet: "
+        "open the event to save them.";
 
     // The form opened now (the day after `now` at 19:00 in Paris).
     CreateEventForm(EventsState *state, std::optional<TenantContext> context, QDateTime now, QObject *parent = nullptr);
@@ -188,9 +191,20 @@ private:
         bool heroIsVideo = false;
     };
 
+    // What the press sent, as the form held it: the follow-ups of the made
+    // event use it, and values typed after it are not part of that event.
+    struct Pressed
+    {
+        QJsonObject typed;
+        bool dateHoldMode = false;
+        QByteArray heroBytes;
+    };
+
     QCoro::Task<void> runCreate();
     QCoro::Task<void> checkOutcome();
     QCoro::Task<void> afterCreate(QUuid eventId, std::optional<QString> dateHoldPath, bool heroIsVideo);
+    // The form's values as one object, media included, to tell a change since the press.
+    QJsonObject typedValues() const;
     void fail(const QString &fallback);
     void succeed(QUuid eventId);
     std::optional<QUuid> matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const;
@@ -199,6 +213,7 @@ private:
     std::optional<TenantContext> m_context;
     QDateTime m_opened;
     std::optional<UnclearCreate> m_unclear;
+    Pressed m_pressed;
     std::optional<QUuid> m_created;
     // The event open as the create was pressed.
     std::optional<QUuid> m_selectionAtPress;

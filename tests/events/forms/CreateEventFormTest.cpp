@@ -260,6 +260,55 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
         << "the colleague's and the one made";
 }
 
+// The check finds the event the first press made, but the operator typed
+// on while it was unknown: what they typed since was never sent, so the form
+// stays open with it and says so; untouched, it closes as created.
+TEST_F(CreateEventFormTest, AnUnclearCreateFoundKeepsWhatWasTypedSince)
+{
+    const struct
+    {
+        const char *name;
+        bool typeSince;
+    } cases[] = {{"nothing typed since", false}, {"a venue typed since", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = createForm();
+        QSignalSpy finished(form.get(), &CreateEventForm::finished);
+        form->title = QString::fromLatin1(c.typeSince ? "Press Preview" : "Print Launch");
+        form->setStartsAtDate(QDate(2031, 10, 3));
+        const quint64 drop = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_create_event")),
+                                              localbackend::Fault::drop().persistent());
+        QJsonObject sent;
+        const QJsonObject params = form->params().toJson();
+        for (auto it = params.begin(); it != params.end(); ++it)
+            sent.insert(it.key().mid(2), it.value());
+        const QUuid made = addEvent(form->title, QStringLiteral("reception"), sent);
+
+        await(form->create(), kStandInFinishes);
+        ASSERT_TRUE(form->awaitsOutcomeCheck());
+        if (c.typeSince)
+            form->venueName = QStringLiteral("Hall B");
+        standIn.removeFault(drop);
+        await(appState().activate(), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return form->createdEventId().has_value() && !form->isSaving; }, kStandInFinishes))
+            << form->errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(form->createdEventId(), made);
+        if (!c.typeSince) {
+            EXPECT_EQ(finished.count(), 1);
+            EXPECT_FALSE(form->errorMessage);
+            continue;
+        }
+        EXPECT_EQ(finished.count(), 0) << "the venue typed since was never sent";
+        EXPECT_EQ(form->venueName, QStringLiteral("Hall B"));
+        EXPECT_EQ(form->errorMessage, QString::fromLatin1(CreateEventForm::kCreatedChangesUnsavedText));
+        const qsizetype pressed = standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size();
+        await(form->create(), kStandInFinishes);
+        EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size(), pressed)
+            << "the event exists: no second create";
+        EXPECT_EQ(form->venueName, QStringLiteral("Hall B"));
+    }
+}
+
 // Nothing was made: after a clean read of the list the form says so and a
 // new create is allowed; a read that fails keeps the create locked.
 TEST_F(CreateEventFormTest, AnUnclearCreateAllowsAResendOnlyAfterACleanCheck)

@@ -55,8 +55,12 @@ private:
     {
         std::shared_ptr<CreateEventForm> form;
         int step = 0;
-        QString title; // as sent (trimmed)
+        QString title; // as typed (trimmed)
         WalkFields fields;
+        // What the last press that sent (not a check) sent: typing on after
+        // it is no part of the event it made.
+        QString sentTitle;
+        WalkFields sent;
         // The operator closed its sheet (cancel, or "Discard").
         bool closedByOperator = false;
     };

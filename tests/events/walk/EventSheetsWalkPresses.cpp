@@ -104,9 +104,14 @@ QCoro::Task<void> EventSheetsWalkStore::pressCreate(bool twice)
     if (!sheet || !pressed)
         co_return;
     QAbstractButton *button = shown(sheet, QStringLiteral("createEvent"));
+    const bool sends = !pressed->form->awaitsOutcomeCheck();
     if (!press(button))
         co_return;
     pressed->step = step();
+    if (sends) {
+        pressed->sentTitle = pressed->title;
+        pressed->sent = pressed->fields;
+    }
     if (std::find(m_creates.begin(), m_creates.end(), pressed) == m_creates.end())
         m_creates.push_back(pressed);
     if (twice)

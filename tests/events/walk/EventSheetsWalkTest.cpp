@@ -48,7 +48,7 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
         QStringList made;
         for (const QJsonObject &row : m_t.events->events) {
             const QString id = row.value(QStringLiteral("id")).toString().toLower();
-            if (row.value(QStringLiteral("title")).toString() == press->title && !m_colleagueEvents.contains(id))
+            if (row.value(QStringLiteral("title")).toString() == press->sentTitle && !m_colleagueEvents.contains(id))
                 made.append(id);
         }
         checks.expect(WalkRule::once, made.size() <= 1, what + QStringLiteral(" made %1 events").arg(made.size()));
@@ -68,7 +68,11 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such event of its own"));
             continue;
         }
-        for (const auto &[column, typed] : press->fields)
+        // Typed on after the press: the sheet stays with it, unsaved.
+        if (press->fields != press->sent)
+            checks.expect(WalkRule::inputKept, createHeld(*press) || press->closedByOperator,
+                          what + QStringLiteral(" shown made, and its sheet is gone with what was typed since"));
+        for (const auto &[column, typed] : press->sent)
             checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(column), typed),
                           QStringLiteral("%1 shown made, and its %2 is \"%3\", not \"%4\"")
                               .arg(what, column, row->value(column).toVariant().toString(), typed));
@@ -253,6 +257,12 @@ const EventSheetsTrace kEventSheetsTraces[] = {
     {"AColleaguesTitleShowsAfterAFailedListRead",
      "seed 87: op:open-create; net:ReadFails@events; op:reload; op:open-edit; session:back; op:create-twice; "
      "colleague:edit-title"},
+    // A create whose answer and check were lost, the operator typing on: the
+    // next check found the event made and closed the sheet as created, the
+    // values typed since never sent and gone.
+    {"ValuesTypedAfterALostCreateStayWhenItIsFound",
+     "seed 1130: op:open-create; net:ReadFails@events; net:release; net:AppliedThenCheckFails@create-event; "
+     "op:create-twice; session:back; stale:reload@type-create"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest
