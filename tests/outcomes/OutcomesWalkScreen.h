@@ -38,25 +38,6 @@
 
 namespace orvo::test {
 
-// Types into a multi-line field key by key; a line break is the Return key.
-inline void walkTypeIntoNote(QPlainTextEdit *field, const QString &text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString key = text.mid(i, length);
-        i += length - 1;
-        if (c == u'\n')
-            QTest::keyClick(field, Qt::Key_Return);
-        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, key, Qt::NoModifier);
-    }
-}
 
 // Lets what a change posted run in its order (new rows shown, then the
 // layouts), so what is read is what shows.
@@ -246,7 +227,7 @@ public:
         if (auto *chip = sheet->findChild<QAbstractButton *>(QStringLiteral("evidenceType-") + typing.type))
             chip->click();
         walkTypeInto(sheet->titleField(), typing.title);
-        walkTypeIntoNote(sheet->noteField(), typing.note);
+        walkTypeInto(sheet->noteField(), typing.note);
         if (sheet->urlField()->isVisible())
             walkTypeInto(sheet->urlField(), typing.url);
         if (!typing.filePath.isEmpty())

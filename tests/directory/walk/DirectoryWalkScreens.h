@@ -190,23 +190,8 @@ public:
     // Types into a text editor key by key (a line break is Return).
     static void typeIntoEditor(QPlainTextEdit *editor, const QString &text)
     {
-        if (!editor)
-            return;
-        editor->setFocus();
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Backspace);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString key = text.mid(i, length);
-            i += length - 1;
-            if (c == u'\n')
-                QTest::keyClick(editor, Qt::Key_Return);
-            else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-                QTest::keyClick(editor, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, key, Qt::NoModifier);
-        }
+        if (editor)
+            walkTypeInto(editor, text);
     }
 
     // What the Directory shows: its module (pages and inspector) and the

@@ -12,30 +12,6 @@ namespace orvo::test {
 
 using namespace screen_walk;
 
-namespace {
-
-// Types into a text box key by key, as a keyboard sends them.
-void typeIntoBox(QPlainTextEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString key = text.mid(i, length);
-        i += length - 1;
-        if (c == u'\n')
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-            QTest::keyClick(box, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, key, Qt::NoModifier);
-    }
-}
-
-} // namespace
-
 EventDetailView *EventSendsScreenWalkStore::detail() const
 {
     EventsModuleView *module = m_t.module();
@@ -146,7 +122,7 @@ QCoro::Task<void> EventSendsScreenWalkStore::cancel(WalkRandom &random)
     QPlainTextEdit *box = nullptr;
     if (!appears([&] { return (box = shown<QPlainTextEdit>(sheetContent(), QStringLiteral("cancellationReason"))) != nullptr; }))
         co_return;
-    typeIntoBox(box, walk_values::name(random, 500));
+    walkTypeInto(box, walk_values::name(random, 500));
     QPointer<QWidget> sheet = sheetContent();
     EventPress pressed;
     pressed.what = QStringLiteral("cancel");
