@@ -55,20 +55,22 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJs
     throwIfChangeRefused(body, name);
 }
 
-void throwIfChangeRefused(const QByteArray &body, EventsName name)
+bool saysChangeRefused(const QByteArray &body)
 {
     const QJsonDocument answer = QJsonDocument::fromJson(body);
-    bool refused = false;
     if (answer.isObject()) {
         const QJsonObject object = answer.object();
         const QJsonValue error = object.value(QStringLiteral("error"));
-        refused = object.value(QStringLiteral("success")) == QJsonValue(false)
+        return object.value(QStringLiteral("success")) == QJsonValue(false)
             || (!error.isUndefined() && !error.isNull());
-    } else {
-        // A bare boolean is no document: read as text.
-        refused = body.trimmed() == "false";
     }
-    if (refused)
+    // A bare boolean is no document: read as text.
+    return body.trimmed() == "false";
+}
+
+void throwIfChangeRefused(const QByteArray &body, EventsName name)
+{
+    if (saysChangeRefused(body))
         throw EventsChangeRefusedError(QString::fromLatin1(name.data()));
 }
 

@@ -79,6 +79,8 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJs
 // it did not apply the change: `false`, or an object whose success is false
 // or that names an error. Any other answer passes.
 void throwIfChangeRefused(const QByteArray &body, EventsName name);
+// Whether such an answer says no.
+bool saysChangeRefused(const QByteArray &body);
 
 // POST /functions/v1/<name> with the body as one JSON object; answers the
 // body of a 2xx reply. Throws FunctionsRelayError, FunctionsHttpError (for
@@ -154,6 +156,17 @@ template <typename R, typename Unwrap>
 QCoro::Task<R> unwrapped(QCoro::Task<QByteArray> call, Unwrap unwrap)
 {
     const QByteArray body = co_await std::move(call);
+    co_return unwrap(body);
+}
+
+// The same for a change procedure: an answer that says no (see
+// throwIfChangeRefused) is a refusal, not a body of the wrong shape, whatever
+// shape the procedure answers when it applies the change.
+template <typename R, typename Unwrap>
+QCoro::Task<R> changeUnwrapped(QCoro::Task<QByteArray> call, EventsName name, Unwrap unwrap)
+{
+    const QByteArray body = co_await std::move(call);
+    throwIfChangeRefused(body, name);
     co_return unwrap(body);
 }
 

@@ -112,8 +112,8 @@ QCoro::Task<QUuid> EventsService::createEvent(CreateEventParams params, CancelTo
 
 QCoro::Task<EventRow> EventsService::updateEvent(UpdateEventParams params, CancelToken token) const
 {
-    return events_call::unwrapped<EventRow>(callProcedure(kUpdateEventProcedure, params.toJson(), std::move(token)),
-                                            &savedEvent);
+    return events_call::changeUnwrapped<EventRow>(
+        callProcedure(kUpdateEventProcedure, params.toJson(), std::move(token)), kUpdateEventProcedure, &savedEvent);
 }
 
 QCoro::Task<void> EventsService::setEventStatus(QUuid eventId, QString status,

@@ -18,17 +18,28 @@ QString setRsvpMissing()
 // The procedure answered one boolean; false means it did not apply the change.
 void requireTrue(const QByteArray &body, const char *procedure)
 {
-    if (!events_call::boolean(body))
+    if (events_call::saysChangeRefused(body) || !events_call::boolean(body))
         throw EventsChangeRefusedError(QString::fromLatin1(procedure));
 }
 
 template <typename Result>
 Result storedRsvp(const QByteArray &body, const char *procedure)
 {
+    if (events_call::saysChangeRefused(body))
+        throw EventsChangeRefusedError(QString::fromLatin1(procedure));
     Result row = events_call::requiredFirstRow<Result>(body, setRsvpMissing());
     if (!row.success)
         throw EventsChangeRefusedError(QString::fromLatin1(procedure));
     return row;
+}
+
+// A companion change answers its row; a "no" may come as the one record
+// rather than a list of it, and is still the procedure's own refusal.
+TovelCompanionMutationResult companionAnswer(const QByteArray &body, const QString &missing)
+{
+    if (QJsonDocument::fromJson(body).isObject())
+        return events_call::object<TovelCompanionMutationResult>(body);
+    return events_call::requiredFirstRow<TovelCompanionMutationResult>(body, missing);
 }
 
 } // namespace events_service_guests_detail
@@ -52,9 +63,9 @@ QCoro::Task<QList<EventInvitation>> EventsService::fetchEventInvitations(QUuid e
 
 QCoro::Task<QUuid> EventsService::addGuest(QUuid eventId, QUuid memberId, CancelToken token) const
 {
-    return events_call::unwrapped<QUuid>(
+    return events_call::changeUnwrapped<QUuid>(
         callProcedure(kAddGuestProcedure, AddGuestParam{eventId, memberId}.toJson(), std::move(token)),
-        &events_call::uuid);
+        kAddGuestProcedure, &events_call::uuid);
 }
 
 QCoro::Task<void> EventsService::removeGuest(QUuid eventId, QUuid guestId, CancelToken token) const
@@ -67,8 +78,8 @@ QCoro::Task<QList<LegacyEventGuest>> EventsService::addLegacyGuest(QUuid eventId
                                                                    CancelToken token) const
 {
     const AddLegacyGuestParam params{eventId, legacyContactId, std::move(inviteEmail)};
-    return events_call::unwrapped<QList<LegacyEventGuest>>(
-        callProcedure(kAddLegacyGuestProcedure, params.toJson(), std::move(token)),
+    return events_call::changeUnwrapped<QList<LegacyEventGuest>>(
+        callProcedure(kAddLegacyGuestProcedure, params.toJson(), std::move(token)), kAddLegacyGuestProcedure,
         &events_call::rows<LegacyEventGuest>);
 }
 
@@ -160,8 +171,7 @@ QCoro::Task<TovelCompanionMutationResult> EventsService::addLegacyCompanion(QUui
     const AddLegacyCompanionParams params{legacyGuestId, std::move(name)};
     return events_call::unwrapped<TovelCompanionMutationResult>(
         callProcedure(kAddLegacyCompanionProcedure, params.toJson(), std::move(token)), [](const QByteArray &body) {
-            return events_call::requiredFirstRow<TovelCompanionMutationResult>(
-                body, QStringLiteral("No result from add companion"));
+            return companionAnswer(body, QStringLiteral("No result from add companion"));
         });
 }
 
@@ -173,8 +183,7 @@ QCoro::Task<TovelCompanionMutationResult> EventsService::removeLegacyCompanion(Q
     return events_call::unwrapped<TovelCompanionMutationResult>(
         callProcedure(kRemoveLegacyCompanionProcedure, params.toJson(), std::move(token)),
         [](const QByteArray &body) {
-            return events_call::requiredFirstRow<TovelCompanionMutationResult>(
-                body, QStringLiteral("No result from remove companion"));
+            return companionAnswer(body, QStringLiteral("No result from remove companion"));
         });
 }
 

@@ -81,8 +81,9 @@ QCoro::Task<CreateGroupFromEventResult> EventsService::createGroupFromEvent(QUui
                        {QStringLiteral("p_include_status"), includeStatus}};
     if (description)
         params.insert(QStringLiteral("p_description"), *description);
-    return events_call::unwrapped<CreateGroupFromEventResult>(
-        callProcedure(kCreateGroupFromEventProcedure, std::move(params), std::move(token)), &createdGroup);
+    return events_call::changeUnwrapped<CreateGroupFromEventResult>(
+        callProcedure(kCreateGroupFromEventProcedure, std::move(params), std::move(token)),
+        kCreateGroupFromEventProcedure, &createdGroup);
 }
 
 QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListShareParam params,

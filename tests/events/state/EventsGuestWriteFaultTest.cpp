@@ -52,6 +52,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.shown = [&t] { return guestShown(t); };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
              row.anotherChange = [&t, eventId] { t.colleagueAddsGuest(eventId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_guests"));
              return row;
          }},
         {"RemoveGuest",
@@ -155,6 +156,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                                                 {"description", "The press night's list"},
                                                 {"members", QJsonArray()}});
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_groups"));
              return row;
          }},
         {"MemberVip",
@@ -225,6 +227,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.shown = [&t] { return guestShown(t); };
              t.elsewhere(row, eventId, &EventsState::guestActionError);
              row.anotherChange = [&t, eventId] { t.colleagueAddsLegacyGuest(eventId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"RemoveLegacyGuest",
@@ -295,6 +298,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return guestShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"MemberRsvp",
@@ -319,6 +323,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.anotherChange = [&t, eventId, memberId] {
                  t.colleagueChecksInMember([&t, eventId, memberId] { return t.memberRowOf(*eventId, *memberId); });
              };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_event_invitations"));
              return row;
          }},
         {"AddCompanion",
@@ -338,6 +343,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.shown = [&t] { return legacyShown(t); };
              t.elsewhere(row, eventId, &EventsState::legacyGuestActionError);
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"RemoveCompanion",
@@ -361,6 +367,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              row.applied = [&t, guestId] { return t.legacyRow(*guestId)->value("companions").toArray().isEmpty() ? 1 : 0; };
              row.shown = [&t] { return legacyShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"LegacyDietary",
@@ -379,6 +386,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.shown = [&t] { return legacyShown(t); };
              row.anotherChange = [&t, guestId] { t.colleagueTakesLegacyRsvp(guestId); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
              return row;
          }},
         {"MemberCheckIn",

@@ -330,6 +330,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                  if (QJsonObject *kept = t.eventRow(edit->event))
                      kept->insert(QStringLiteral("title"), QStringLiteral("Renamed Elsewhere"));
              };
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
          }},
         {"CreateGuestListShare",
