@@ -95,10 +95,11 @@ QCoro::Task<void> SamplesWalkStore::editUnit(WalkRandom &r, bool twice)
     outcome.records = {lowerUuidText(shown.pieceId), lowerUuidText(shown.unitId)};
     // Its writes may be answered while its reads are still out at the step's checks.
     m_begun.push_back({outcome.step, outcome.records});
-    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), twice, closeDraw);
+    PressEnd end;
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), twice, closeDraw, &end);
     co_await std::move(saving);
     outcome.sentNothing = !sentSince(outcome);
-    outcome.shown = noticeShown(keys);
+    outcome.shown = noticeShown(keys, end);
     if (walkVerbose())
         std::cout << "      unit edit shows " << shownKindName(outcome.shown.kind) << ": "
                   << outcome.shown.text.toStdString() << (outcome.sentNothing ? " (sent nothing)" : "") << '\n';
@@ -222,10 +223,11 @@ QCoro::Task<void> SamplesWalkStore::rename(WalkRandom &r, bool brand)
                                         : QStringLiteral("orvo_sample_upsert_collection")});
     const QString key = brandSheet ? samplesOperationKey(samples_key::brand, shown.brandId)
                                    : samplesOperationKey(samples_key::collection, shown.collectionId);
-    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesCollectionSave"), sheet), twice, closeDraw);
+    PressEnd end;
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesCollectionSave"), sheet), twice, closeDraw, &end);
     co_await std::move(saving);
     outcome.sentNothing = !sentSince(outcome);
-    outcome.shown = noticeShown({key});
+    outcome.shown = noticeShown({key}, end);
     if (accepted)
         outcome.fields.append(fieldOf(shown, field, text));
     m_outcomes.push_back(std::move(outcome));
@@ -297,11 +299,13 @@ QCoro::Task<void> SamplesWalkStore::imageInEdit(WalkRandom &r)
         outcome.records.append(lowerUuidText(shown.unitId));
     }
     m_begun.push_back({outcome.step, outcome.records});
-    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), false, 100);
+    PressEnd end;
+    QCoro::Task<bool> saving = pressSend(m_screens.button(QStringLiteral("samplesItemSave"), sheet), false, 100, &end);
     co_await std::move(saving);
     outcome.sentNothing = !sentSince(outcome);
     outcome.shown = noticeShown({samplesOperationKey(samples_key::piece, shown.pieceId),
-                                 samplesOperationKey(samples_key::unit, shown.unitId)});
+                                 samplesOperationKey(samples_key::unit, shown.unitId)},
+                                end);
     outcome.fields.append(madeFieldOf(shown, SamplesEditField::pieceName, name, outcome.ledgerFrom));
     for (const auto &[field, text] : unitTyped)
         outcome.fields.append(madeFieldOf(shown, field, text, outcome.ledgerFrom));
@@ -356,12 +360,14 @@ QCoro::Task<void> SamplesWalkStore::pickOn(QByteArray bytes, bool twice)
     // and its reads still out, and the checks of that step see it.
     const int pickId = ++m_pickIds;
     m_picks.push_back({from, piece, sha, pickId});
-    QCoro::Task<bool> picking = pressSend(replace, twice, 100);
+    PressEnd end;
+    QCoro::Task<bool> picking = pressSend(replace, twice, 100, &end);
     const bool pressed = co_await std::move(picking);
     outcome.sentNothing = !pressed || !sentSince(outcome) || wasHeld;
     const bool held = m_desk.imageFreezes().contains(pieceId) && m_desk.imageFreezes().value(pieceId).bytes == bytes;
-    outcome.shown = held || m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
-                                                     : noticeShown({});
+    const std::optional<SamplesNotice> notice = noticeAt(end);
+    outcome.shown = held || operationAt(end, key) ? ShownOutcome::unclear(notice ? notice->title : QString())
+                                                  : noticeShown({}, end);
     // A refused file goes: the operator picks it again from the disk.
     const bool kept = held || outcome.shown.kind == ShownOutcome::Kind::failure;
     // Another operator's image of the piece since is theirs to have put there.
@@ -429,8 +435,9 @@ QCoro::Task<void> SamplesWalkStore::addUnitAgain()
     Outcome outcome = begin(QStringLiteral("added unit"), {QStringLiteral("orvo_sample_upsert_unit")});
     outcome.records = {unit};
     outcome.mine = [unit](const QJsonObject &body) { return body.value(QStringLiteral("p_id")).toString() == unit; };
+    PressEnd end;
     if (QAbstractButton *save = m_screens.button(QStringLiteral("samplesItemSaveUnit"))) {
-        QCoro::Task<bool> adding = pressSend(save, false, 100);
+        QCoro::Task<bool> adding = pressSend(save, false, 100, &end);
         co_await std::move(adding);
     } else {
         // The sheet is off screen (the session paused it): the settle's way back.
@@ -439,8 +446,9 @@ QCoro::Task<void> SamplesWalkStore::addUnitAgain()
     }
     outcome.sentNothing = !sentSince(outcome);
     const QString key = samplesOperationKey(samples_key::addUnit, draft.id);
-    outcome.shown = m_desk.hasOperation(key) ? ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString())
-                                             : noticeShown({});
+    const std::optional<SamplesNotice> notice = noticeAt(end);
+    outcome.shown = operationAt(end, key) ? ShownOutcome::unclear(notice ? notice->title : QString())
+                                          : noticeShown({}, end);
     const bool kept = m_desk.extraUnit() && *m_desk.extraUnit() == draft;
     const auto holds = [this, unit](const char *key, QJsonValue value) {
         return [this, unit, key, value] {
@@ -534,15 +542,17 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     outcome.records = {unit, pieceId};
     const QStringList ids{lowerUuidText(draft.brandId), lowerUuidText(draft.collectionId), pieceId, unit};
     outcome.mine = [ids](const QJsonObject &body) { return ids.contains(body.value(QStringLiteral("p_id")).toString()); };
-    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain"), sheet), twice, closeDraw);
+    PressEnd end;
+    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain"), sheet), twice, closeDraw, &end);
     co_await std::move(creating);
     outcome.sentNothing = !sentSince(outcome);
-    const bool recorded = !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded";
+    const std::optional<SamplesNotice> notice = noticeAt(end);
+    const bool recorded = !(end.ended ? end.creator : m_desk.creator().has_value()) && notice && notice->code == u"recorded";
     const QStringList keys{QStringLiteral("create-brand:") + uuidText(draft.brandId),
                            QStringLiteral("create-collection:") + uuidText(draft.collectionId),
                            QStringLiteral("create-piece:") + uuidText(draft.pieceId),
                            QStringLiteral("create-unit:") + uuidText(draft.unitId)};
-    outcome.shown = recorded ? ShownOutcome::success() : noticeShown(keys);
+    outcome.shown = recorded ? ShownOutcome::success() : noticeShown(keys, end);
     const auto pieceHolds = [this, pieceId](const char *key, QJsonValue value) {
         return [this, pieceId, key, value] { return server().pieces.value(pieceId).value(QLatin1String(key)) == value; };
     };

@@ -90,11 +90,12 @@ QCoro::Task<void> SamplesWalkStore::decide(WalkRandom &r)
                              QStringLiteral("orvo_sample_offer_alternative")});
     if (!m_screens.press(m_screens.button(QStringLiteral("reviewDecisions"), view)))
         co_return;
-    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("reviewSend"), view), twice, 100);
+    PressEnd end;
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("reviewSend"), view), twice, 100, &end);
     co_await std::move(sending);
     outcome.sentNothing = !sentSince(outcome);
     outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
-                                                           : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)});
+                                                           : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)}, end);
     outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
     m_outcomes.push_back(std::move(outcome));
     // The review stays open after a refusal: the operator closes it.
@@ -127,11 +128,12 @@ QCoro::Task<void> SamplesWalkStore::offer(QUuid requestId, QUuid lineId, WalkRan
     m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferCollect")), collect);
     m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferReturn")), giveBack);
     Outcome outcome = begin(QStringLiteral("offer line"), {QStringLiteral("orvo_sample_offer_alternative")});
-    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("samplesOfferConfirm"), sheet), twice, closeDraw);
+    PressEnd end;
+    QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("samplesOfferConfirm"), sheet), twice, closeDraw, &end);
     co_await std::move(sending);
     outcome.sentNothing = !sentSince(outcome);
     outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
-                                                           : noticeShown({QStringLiteral("offer:") + uuidText(lineId)});
+                                                           : noticeShown({QStringLiteral("offer:") + uuidText(lineId)}, end);
     outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
     m_outcomes.push_back(std::move(outcome));
 }

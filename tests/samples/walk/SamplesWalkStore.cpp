@@ -276,14 +276,19 @@ bool SamplesWalkStore::busy() const { return m_desk.busy(); }
 
 ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys) const
 {
+    return noticeShown(keys, PressEnd{});
+}
+
+ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys, const PressEnd &end) const
+{
     // The notice as the operator reads it: a write still open under a key is
     // unclear (its request is kept for the retry), a receipt is saved, any
     // other notice is a no.
+    const std::optional<SamplesNotice> notice = noticeAt(end);
     for (const QString &key : keys) {
-        if (m_desk.hasOperation(key))
-            return ShownOutcome::unclear(m_desk.notice() ? m_desk.notice()->title : QString());
+        if (operationAt(end, key))
+            return ShownOutcome::unclear(notice ? notice->title : QString());
     }
-    const std::optional<SamplesNotice> &notice = m_desk.notice();
     if (!notice)
         return {};
     // A receipt whose reload or image read failed after it is still a
@@ -291,6 +296,19 @@ ShownOutcome SamplesWalkStore::noticeShown(const QStringList &keys) const
     if (notice->code == u"recorded" || notice->title.startsWith(u"Recorded, then "))
         return ShownOutcome::success();
     return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
+}
+
+std::optional<SamplesNotice> SamplesWalkStore::noticeAt(const PressEnd &end) const
+{
+    return end.ended ? end.notice : m_desk.notice();
+}
+
+bool SamplesWalkStore::operationAt(const PressEnd &end, const QString &prefix) const
+{
+    if (!end.ended)
+        return m_desk.hasOperation(prefix);
+    return std::any_of(end.operations.cbegin(), end.operations.cend(),
+                       [&prefix](const QString &key) { return key.startsWith(prefix); });
 }
 
 QString SamplesWalkStore::drawText(WalkRandom &r, bool mayBeEmpty)
@@ -354,12 +372,34 @@ QCoro::Task<bool> SamplesWalkStore::showUnit(std::optional<QUuid> unitId, bool a
     co_return shown;
 }
 
-QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twice, int closeDraw)
+QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twice, int closeDraw, PressEnd *end)
 {
-    QPointer<QAbstractButton> held(button);
     QPointer<QWidget> sheet = m_screens.sheet();
-    if (!m_screens.press(button))
+    // The first moment the desk stops sending after the press is what the
+    // operator reads as its outcome; the settle below may outlast the step.
+    auto seen = std::make_shared<PressEnd>();
+    auto sawBusy = std::make_shared<bool>(false);
+    const SamplesState *desk = &m_desk;
+    const auto snap = [desk, seen] {
+        seen->ended = true;
+        seen->notice = desk->notice();
+        seen->operations = desk->operations().keys();
+        seen->creator = desk->creator().has_value();
+    };
+    const QMetaObject::Connection watch
+        = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [desk, seen, sawBusy, snap] {
+              if (desk->busy())
+                  *sawBusy = true;
+              else if (*sawBusy && !seen->ended)
+                  snap();
+          });
+    QPointer<QAbstractButton> held(button);
+    if (!m_screens.press(button)) {
+        QObject::disconnect(watch);
         co_return false;
+    }
+    if (m_desk.busy())
+        *sawBusy = true;
     // A double click's second press lands on the same place at once.
     if (twice && held && held->isVisible())
         held->click();
@@ -375,6 +415,9 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
     }
     QCoro::Task<void> settling = m_screens.settle();
     co_await std::move(settling);
+    QObject::disconnect(watch);
+    if (end)
+        *end = *seen;
     co_return true;
 }
 

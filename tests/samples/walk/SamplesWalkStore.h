@@ -247,7 +247,20 @@ private:
     QCoro::Task<void> closeSheet(WalkRandom &r);
 
     // --- the walk's shared steps (SamplesWalkStore.cpp) ---
+    // What the desk showed as a press's send ended: a press held past its
+    // step resumes steps later, when the one notice may be another change's.
+    struct PressEnd
+    {
+        bool ended = false;
+        std::optional<SamplesNotice> notice;
+        QStringList operations;
+        bool creator = false;
+    };
     ShownOutcome noticeShown(const QStringList &keys) const;
+    ShownOutcome noticeShown(const QStringList &keys, const PressEnd &end) const;
+    // The notice and the open operations as the press ended, or as now.
+    std::optional<SamplesNotice> noticeAt(const PressEnd &end) const;
+    bool operationAt(const PressEnd &end, const QString &prefix) const;
     QString drawText(WalkRandom &r, bool mayBeEmpty);
     std::optional<QUuid> drawUnit(WalkRandom &r) const;
     // The item sheet of that unit on screen: the sheet of another closed
@@ -258,7 +271,7 @@ private:
     // Presses a button once, or twice in a row as a double click lands;
     // then, sometimes, Escape or the window's close while it sends. Waits
     // for the desk to settle.
-    QCoro::Task<bool> pressSend(QAbstractButton *button, bool twice, int closeDraw);
+    QCoro::Task<bool> pressSend(QAbstractButton *button, bool twice, int closeDraw, PressEnd *end = nullptr);
     bool sentSince(const Outcome &outcome) const;
     Outcome begin(QString what, QStringList procedures);
     void startOnce(Outcome &outcome, const QString &record);
