@@ -49,7 +49,7 @@ QStringList GuestListScreenWalkStore::guestMemberIds() const
 std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
 {
     const auto sheetOpen = [this] { return addSheet() != nullptr; };
-    const auto noSheet = [this] { return !m_t.shownSheet(); };
+    const auto noSheet = [this] { return m_t.noSheetShown(); };
     return {
         {QStringLiteral("open-add"), [this](WalkRandom &r) { return openAdd(r); }, noSheet},
         {QStringLiteral("add"), [this](WalkRandom &r) { return add(r, false); }, sheetOpen},
@@ -259,7 +259,7 @@ std::vector<WalkControl> GuestListScreenWalkStore::controls()
     };
     add(QStringLiteral("[ ADD GUEST ]"), [this]() -> QWidget * {
         EventsModuleView *module = m_t.module();
-        return module && module->area() == EventsModuleView::Area::detail && !m_t.shownSheet()
+        return module && module->area() == EventsModuleView::Area::detail && m_t.noSheetShown()
             ? shown(module->detailView(), QStringLiteral("addGuest"))
             : nullptr;
     });
