@@ -60,8 +60,8 @@ QWidget *EventSendsScreenWalkStore::screen()
 
 std::vector<WalkAction> EventSendsScreenWalkStore::operatorActions()
 {
-    const auto noSheet = [this] { return !m_t.shownSheet(); };
-    const auto onList = [this] { return !m_t.shownSheet() && !cancellableShown().isEmpty(); };
+    const auto noSheet = [this] { return m_t.noSheetShown(); };
+    const auto onList = [this] { return m_t.noSheetShown() && !cancellableShown().isEmpty(); };
     return {
         {QStringLiteral("cancel"), [this](WalkRandom &r) { return cancel(r); }, onList},
         {QStringLiteral("reschedule"), [this](WalkRandom &r) { return reschedule(r); }, noSheet},

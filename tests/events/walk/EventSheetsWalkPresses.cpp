@@ -30,7 +30,7 @@ QWidget *EventSheetsWalkStore::editView() const
 
 std::vector<WalkAction> EventSheetsWalkStore::operatorActions()
 {
-    const auto noSheet = [this] { return !m_t.shownSheet(); };
+    const auto noSheet = [this] { return m_t.noSheetShown(); };
     const auto onList = [this, noSheet] { return noSheet() && m_t.module()->area() == EventsModuleView::Area::list; };
     const auto createOpen = [this] { return createView() && m_openCreate && !m_openCreate->form->isSaving; };
     const auto editOpen = [this] { return editView() && m_openEdit && !m_openEdit->form->isSaving; };

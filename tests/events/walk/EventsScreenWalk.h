@@ -28,6 +28,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <functional>
@@ -62,11 +64,37 @@ inline void runDeferredDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A press as the operator makes it: only on a control that is there, shown
-// and on. Answers whether it was pressed.
+// Whether a window-modal sheet stands over the widget's window: the
+// operator's click lands on the sheet then, though a widget-level click
+// would slip past it.
+inline bool behindASheet(const QWidget *widget)
+{
+    const QWidget *top = widget->window();
+    const QWindow *own = top ? top->windowHandle() : nullptr;
+    if (!own)
+        return false;
+    const auto descends = [](const QWindow *window, const QWindow *from) {
+        for (const QWindow *w = window; w; w = w->transientParent()) {
+            if (w == from)
+                return true;
+        }
+        return false;
+    };
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window == own || !window->isVisible() || window->modality() == Qt::NonModal
+            || descends(own, window))
+            continue;
+        if (window->modality() == Qt::ApplicationModal || descends(window->transientParent(), own))
+            return true;
+    }
+    return false;
+}
+
+// A press as the operator makes it: only on a control that is there, shown,
+// on and not behind a sheet. Answers whether it was pressed.
 inline bool press(QAbstractButton *button)
 {
-    if (!button || !button->isVisible() || !button->isEnabled())
+    if (!button || !button->isVisible() || !button->isEnabled() || behindASheet(button))
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     runDeferredDeletions();
@@ -76,7 +104,7 @@ inline bool press(QAbstractButton *button)
 // A click on a widget that is no button (a painted row, a card).
 inline bool click(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    if (!widget || !widget->isVisible() || !widget->isEnabled())
+    if (!widget || !widget->isVisible() || !widget->isEnabled() || behindASheet(widget))
         return false;
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
     runDeferredDeletions();
@@ -299,6 +327,15 @@ protected:
 
     // The sheet shown over the shell now, if any.
     SheetHost *shownSheet() const { return stage ? shownSheetUnder(stage->shell()) : nullptr; }
+
+    // No sheet at all is on screen (`shownSheet` is null with two up as well).
+    bool noSheetShown() const
+    {
+        if (!stage)
+            return true;
+        const auto sheets = stage->shell().findChildren<SheetHost *>();
+        return std::none_of(sheets.begin(), sheets.end(), [](SheetHost *sheet) { return sheet->isShown(); });
+    }
 
     // A sheet asked for now cannot be the one shown: it waits behind the
     // closed session gate (it shows on the way back), or it opened over

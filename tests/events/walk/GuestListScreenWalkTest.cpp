@@ -49,7 +49,7 @@ QStringList GuestListScreenWalkStore::guestMemberIds() const
 std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
 {
     const auto sheetOpen = [this] { return addSheet() != nullptr; };
-    const auto noSheet = [this] { return !m_t.shownSheet(); };
+    const auto noSheet = [this] { return m_t.noSheetShown(); };
     return {
         {QStringLiteral("open-add"), [this](WalkRandom &r) { return openAdd(r); }, noSheet},
         {QStringLiteral("add"), [this](WalkRandom &r) { return add(r, false); }, sheetOpen},
@@ -259,7 +259,7 @@ std::vector<WalkControl> GuestListScreenWalkStore::controls()
     };
     add(QStringLiteral("[ ADD GUEST ]"), [this]() -> QWidget * {
         EventsModuleView *module = m_t.module();
-        return module && module->area() == EventsModuleView::Area::detail && !m_t.shownSheet()
+        return module && module->area() == EventsModuleView::Area::detail && m_t.noSheetShown()
             ? shown(module->detailView(), QStringLiteral("addGuest"))
             : nullptr;
     });
@@ -364,9 +364,23 @@ QCoro::Task<void> GuestListScreenWalkStore::settle()
 {
     QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(idle);
-    press(shown(addSheet(), QStringLiteral("closeSheet")));
-    press(shown(groupSheet(), QStringLiteral("cancel")));
-    if (m_t.openEvent(m_eventId, EventDetailTab::guests)) {
+    // A sheet held behind a closed session shows on the way back, maybe
+    // while the tab is being opened: the operator leaves whatever sheet is
+    // up (its cancel, else Escape) and opens the tab again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        press(shown(addSheet(), QStringLiteral("closeSheet")));
+        press(shown(groupSheet(), QStringLiteral("cancel")));
+        for (SheetHost *host : m_t.stage->shell().findChildren<SheetHost *>()) {
+            if (!host->isShown())
+                continue;
+            if (!press(shown(host->content(), QStringLiteral("cancel"))) && host->dialog())
+                QTest::keyClick(host->dialog(), Qt::Key_Escape);
+        }
+        waitUntil([this] { return m_t.noSheetShown(); }, kScreenAppears);
+        opened = m_t.openEvent(m_eventId, EventDetailTab::guests);
+    }
+    if (opened) {
         QCoro::Task<void> reading = m_t.store->loadEventDetail(m_eventId, true);
         co_await std::move(reading);
     }
@@ -454,6 +468,11 @@ const GuestListScreenTrace kGuestListScreenTraces[] = {
      "inside:add-contact@add-legacy-guest; session:blip; op:add; keychain:slow; "
      "net:ReadFails@legacy-guests; op:close; op:send-invitations; op:send-invitations; op:action-word; "
      "op:open-add; held:add-contact@add-legacy-guest; colleague:add-contact; op:add-double-click"},
+    // The save-as-group sheet held behind a recovery came back while the
+    // settle opened the guests' tab: the tab's press landed on it, the list
+    // was never read again and the colleague's member never showed.
+    {"ASheetBackFromARecoveryIsLeftBeforeTheListIsRead",
+     "seed 8: op:send-invitations; op:save-as-group; colleague:add-member; session:recovering; op:action-word"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest

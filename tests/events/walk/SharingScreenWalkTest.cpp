@@ -140,7 +140,7 @@ QList<QJsonObject> SharingScreenWalkStore::sharesHeld() const
 std::vector<WalkAction> SharingScreenWalkStore::operatorActions()
 {
     const auto open = [this] { return sheet() != nullptr; };
-    const auto closed = [this] { return !m_t.shownSheet(); };
+    const auto closed = [this] { return m_t.noSheetShown(); };
     return {
         {QStringLiteral("open-event"), [this](WalkRandom &) { return openEvent(); }, closed},
         {QStringLiteral("open-share"), [this](WalkRandom &) { return openShare(); }, closed},
@@ -331,7 +331,7 @@ std::vector<WalkControl> SharingScreenWalkStore::controls()
     };
     add(QStringLiteral("[ SHARE LIST ]"), [this]() -> QWidget * {
         EventsModuleView *module = m_t.module();
-        return module && module->area() == EventsModuleView::Area::detail && !m_t.shownSheet()
+        return module && module->area() == EventsModuleView::Area::detail && m_t.noSheetShown()
             ? shown(module->detailView(), QStringLiteral("shareList"))
             : nullptr;
     });
@@ -385,7 +385,7 @@ QCoro::Task<void> SharingScreenWalkStore::settle()
     // Closed and opened again: its links read anew.
     if (SheetHost *shown = m_t.shownSheet(); shown && shown->dialog())
         QTest::keyClick(shown->dialog(), Qt::Key_Escape);
-    waitUntil([&] { return !m_t.shownSheet(); }, kScreenAppears);
+    waitUntil([&] { return m_t.noSheetShown(); }, kScreenAppears);
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
     QCoro::Task<void> opening = openShare();
     co_await std::move(opening);
