@@ -321,11 +321,17 @@ QCoro::Task<void> EventSendsScreenWalkStore::escape(WalkRandom &random)
     SheetHost *sheet = m_t.shownSheet();
     if (!sheet || !sheet->dialog())
         co_return;
-    const bool sending = m_store.isActivatingStdMembers() || m_store.isSavingStdHero() || (m_form && m_form->form->isSaving);
+    // What a sheet sends itself; the store's other sends (a cancellation's
+    // notices) keep no sheet open.
+    const auto sheetSends = [this] {
+        return m_store.isActivatingStdMembers() || m_store.isSavingStdHero() || (m_form && m_form->form->isSaving);
+    };
+    const bool sending = sheetSends();
     QTest::keyClick(sheet->dialog(), Qt::Key_Escape);
     const bool said = sheet->closeRefusedNotice() != nullptr;
     QCoreApplication::processEvents();
-    if (sending && sendsBusy()) {
+    // A send that ended meanwhile closed its own sheet: no Escape did.
+    if (sending && sheetSends()) {
         m_escapedMidSend = EscapeMidSend{step(), sheet->isShown(), said || sheet->closeRefusedNotice() != nullptr};
         co_return;
     }

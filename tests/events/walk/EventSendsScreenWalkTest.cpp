@@ -432,6 +432,11 @@ const EventSendsTrace kEventSendsTraces[] = {
     // Escape while the members' switch was out: the sheet stayed, and
     // nothing said why.
     {"EscapeWhileTheMembersSwitchSaysWhyTheSheetStays", "seed 1: net:Late@std-activate; op:std-members; op:escape"},
+    // The members' switch answered while Escape was pressed, a
+    // cancellation's notices still out: the sheet closed on its own
+    // answer, which was taken (under load) for Escape closing it mid-send.
+    {"AMembersSheetClosedByItsOwnAnswerIsNoEscapeMidSend",
+     "seed 3: op:cancel; stale:reload@std-members; stale:reload@escape; stale:reload@escape; net:release; op:escape"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<EventSendsTrace>
