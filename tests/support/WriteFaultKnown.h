@@ -47,11 +47,6 @@ inline constexpr char kNoOtherOperatorsChange[] =
     "the row gives no other operator's change of its record (anotherChange) and names no record only this "
     "desk holds (makesRecordNobodyHolds)";
 
-// Retries that send the write again at once after an unclear end (a 5xx, a
-// time-out, a dropped answer), with no read of what the lost answer did.
-inline constexpr char kSentAgainUnchecked[] =
-    "the retry sends the write again after an unclear end without first reading back what the lost answer did";
-
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults();
 
 // The running case's entry for the check, if any ("<Suite>" and
