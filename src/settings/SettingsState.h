@@ -238,9 +238,16 @@ public:
     // --- team and device actions ---
     bool actionInProgress() const { return slot(WriteKind::teamAction).busy() || slot(WriteKind::deviceAction).busy(); }
     const std::optional<QString> &actionError() const noexcept { return m_actionError; }
+    // The write whose landed refusal or unclear end the action error is (its
+    // slot holds that outcome); none for the console's own refusals.
+    const std::optional<WriteKind> &actionErrorWrite() const noexcept { return m_actionErrorWrite; }
     const std::optional<QString> &actionSuccess() const noexcept { return m_actionSuccess; }
     // The invite form's opening and cancel start it afresh.
-    void clearActionError() { publish(m_actionError, std::optional<QString>()); }
+    void clearActionError()
+    {
+        m_actionErrorWrite.reset();
+        publish(m_actionError, std::optional<QString>());
+    }
 
     // --- release and version gate ---
     const std::optional<TovelRelease> &latestRelease() const noexcept { return m_latestRelease; }
@@ -400,6 +407,13 @@ private:
     qint64 m_deviceRequest = 0;
 
     std::optional<QString> m_actionError;
+    std::optional<WriteKind> m_actionErrorWrite;
+    // Sets both, without announcing it.
+    void setActionError(std::optional<QString> text, std::optional<WriteKind> write = std::nullopt)
+    {
+        m_actionError = std::move(text);
+        m_actionErrorWrite = m_actionError ? write : std::nullopt;
+    }
     // The team action whose end stayed unclear, as the lists would show it done.
     std::function<bool()> m_unclearTeamActionDone;
     std::optional<QString> m_actionSuccess;

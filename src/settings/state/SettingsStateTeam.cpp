@@ -95,7 +95,7 @@ QCoro::Task<void> SettingsState::loadTeam()
         // its row (the line to retry from) is gone.
         if (m_unclearTeamActionDone && m_unclearTeamActionDone()) {
             m_unclearTeamActionDone = {};
-            m_actionError.reset();
+            setActionError(std::nullopt);
         }
         emit changed();
         if (cacheStill) {
@@ -153,17 +153,17 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
         co_return false;
     // Never sent: the form says what is wrong with the address.
     if (!inviteEmailLooksValid(email)) {
-        m_actionError = QString::fromLatin1(kInviteEmailInvalidText);
+        setActionError(QString::fromLatin1(kInviteEmailInvalidText));
         emit changed();
         co_return false;
     }
     if (!m_canManageSettings) {
-        m_actionError = managersOnlyText();
+        setActionError(managersOnlyText());
         emit changed();
         co_return false;
     }
     QPointer<SettingsState> self(this);
-    m_actionError.reset();
+    setActionError(std::nullopt);
     const QString role = m_inviteRole;
     QStringList modules;
     if (role != QLatin1String("admin")) {
@@ -216,7 +216,7 @@ QCoro::Task<bool> SettingsState::inviteTeamMember()
             m_invitesOpenBeforeUnclear.remove(email);
     }
     if (self && result.landed && !result.outcome.isApplied()) {
-        m_actionError = result.outcome.message();
+        setActionError(result.outcome.message(), WriteKind::invite);
         emit changed();
     }
     co_return result.outcome.isApplied();
@@ -250,13 +250,13 @@ QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
 {
     // The console's own refusal, as definite as the server's.
     if (!m_canManageSettings) {
-        m_actionError = managersOnlyText();
+        setActionError(managersOnlyText());
         emit changed();
         co_return false;
     }
     QPointer<SettingsState> self(this);
     if (clearsError)
-        m_actionError.reset();
+        setActionError(std::nullopt);
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
@@ -273,7 +273,7 @@ QCoro::Task<bool> SettingsState::listActionOnce(WriteKind kind, QString key,
     const WriteResult<void> result = co_await std::move(running);
     if (self && result.landed) {
         if (!result.outcome.isApplied())
-            m_actionError = result.outcome.message();
+            setActionError(result.outcome.message(), kind);
         m_unclearTeamActionDone = result.outcome.isUnsettled() ? shownDone : std::function<bool()>();
         emit changed();
     }

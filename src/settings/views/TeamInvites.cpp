@@ -68,9 +68,10 @@ QCoro::Task<void> settingsAction(QCoro::Task<bool> action)
 
 std::optional<QString> settingsActionFailure(const SettingsState &state, SettingsState::WriteKind kind)
 {
+    // Tied to its write, never by its text: two writes' refusals may read the same.
     const std::optional<QString> &error = state.actionError();
     const std::optional<WriteOutcome> &outcome = state.slot(kind).outcome();
-    if (!error || !outcome || outcome->isApplied() || outcome->message() != *error)
+    if (!error || state.actionErrorWrite() != kind || !outcome || outcome->isApplied())
         return std::nullopt;
     return error;
 }
@@ -436,7 +437,7 @@ void InviteForm::sync()
     if (error) {
         // The note reads the invitation's own refusal, never the text of another page's action.
         const std::optional<WriteOutcome> &outcome = state.slot(SettingsState::WriteKind::invite).outcome();
-        if (outcome && outcome->message() == *error)
+        if (outcome && state.actionErrorWrite() == SettingsState::WriteKind::invite)
             note = inviteFailureNote(*outcome);
     }
     m_note->parentWidget()->setVisible(note.has_value());

@@ -232,6 +232,49 @@ TEST_F(TeamViewTest, AnActionOutHoldsEveryRowsButtonsAndItsRefusalShows)
     EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite)), nullptr);
 }
 
+// The action error is shared by the Settings pages; each page shows it only
+// when its own write's refusal left it, even when another page's refusal
+// reads the same (the same code answers the same sentence).
+TEST_F(TeamViewTest, AFailureShowsOnlyOnThePageWhoseWriteLeftIt)
+{
+    using K = SettingsState::WriteKind;
+    auto shown = page();
+    const auto deleteInvite = [&] {
+        row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite))
+            ->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))
+            ->click();
+        settle();
+    };
+    const auto renameDevice = [&] { run(store().renameVarrowDevice(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Desk"))); };
+    standIn.fail(QStringLiteral("orvo_console_delete_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
+    standIn.fail(QStringLiteral("orvo_console_rename_varrow_device"), QStringLiteral("42501"), QStringLiteral("denied"));
+    const struct
+    {
+        const char *name;
+        std::function<void()> first;
+        std::function<void()> last;
+        K lastKind;
+    } orders[] = {
+        {"the team's failure, then a device's", deleteInvite, renameDevice, K::deviceAction},
+        {"a device's failure, then the team's", renameDevice, deleteInvite, K::teamAction},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        order.first();
+        order.last();
+        ASSERT_TRUE(store().actionError());
+        ASSERT_TRUE(store().slot(K::teamAction).outcome() && store().slot(K::deviceAction).outcome());
+        ASSERT_EQ(store().slot(K::teamAction).outcome()->message(), store().slot(K::deviceAction).outcome()->message())
+            << "both refusals read the same";
+        const bool teams = order.lastKind == K::teamAction;
+        EXPECT_EQ(settingsActionFailure(store(), K::teamAction).has_value(), teams);
+        EXPECT_EQ(settingsActionFailure(store(), K::deviceAction).has_value(), !teams);
+        auto *line = shown->findChild<QLabel *>(QStringLiteral("teamActionError"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->isVisible(), teams) << "the team page's line, reading \"" << line->text().toStdString() << '"';
+    }
+}
+
 TEST_F(TeamViewTest, TheRemovalDialogNamesTheMemberAndRemovesOnlyOnRemove)
 {
     auto shown = page();
