@@ -8,6 +8,7 @@
 #include "directory/views/contactform/LegacyContactFormView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/views/import/CsvImportWizardView.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
 #include "directory/views/members/MemberDetailView.h"
@@ -254,6 +255,31 @@ QWidget *directoryDisconnectConfirmation(ReadOnlyShell &console)
     return nullptr;
 }
 
+// A confirmation of a workspace contact's page (its invitation, its
+// delete), asked by the page's button named `button` on the first contact
+// whose page offers it.
+QWidget *directoryLegacyConfirmation(ReadOnlyShell &console, const QString &button)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    for (const LegacyContact &contact : store.legacyContacts()) {
+        if (contact.orvoMemberId || contact.archivedAt)
+            continue;
+        directoryReadOnlyRecord(console, {DirectorySelection::Kind::legacyContact, {}, uuidText(contact.id), {}, {}},
+                                "legacyContactDetail");
+        auto *page = console.shell().findChild<LegacyContactDetailView *>();
+        QAbstractButton *asks = page && page->body() ? page->body()->findChild<QAbstractButton *>(button) : nullptr;
+        if (!asks || !asks->isEnabled())
+            continue;
+        asks->click();
+        SheetHost *sheet = nullptr;
+        waitUntil([&] { return (sheet = shownSheetUnder(console.shell())) != nullptr; }, kStandInFinishes);
+        return sheet ? sheet->dialog() : nullptr;
+    }
+    return nullptr;
+}
+
 // The import wizard at its review of a small file.
 QWidget *directoryImportReview(ReadOnlyShell &console, const QString &path)
 {
@@ -430,6 +456,12 @@ TEST(DirectoryAccessFlipTest, EverySheetsWriteFollowsTheAccessWhileOpen)
         {"link sheet", directoryLinkSheetConfirming, named("linkContact"), true},
         {"enrich sheet", directoryEnrichSheetForm, named("save"), true},
         {"disconnect confirmation", directoryDisconnectConfirmation, named("confirmDisconnect"), false},
+        {"contact page, invitation's confirmation",
+         [](ReadOnlyShell &console) { return directoryLegacyConfirmation(console, QStringLiteral("inviteToOrvo")); },
+         named("confirmAction"), false},
+        {"contact page, delete's confirmation",
+         [](ReadOnlyShell &console) { return directoryLegacyConfirmation(console, QStringLiteral("deleteContact")); },
+         named("confirmAction"), false},
         {"contact form", directoryContactFormTyped,
          [](QWidget &screen) -> QAbstractButton * {
              auto *form = qobject_cast<LegacyContactFormView *>(&screen);

@@ -11,6 +11,8 @@
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "platform/json/UuidText.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -19,6 +21,7 @@
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,37 @@ TEST(DirectorySheetGateFlipTest, TypedInputSurvivesTheGateTheModuleSwitchAndTheW
              return shown();
          },
          typeIntoSheetLineEdit(QStringLiteral("groupQuery")), readSheetLineEdit(QStringLiteral("groupQuery"))},
+        // Nothing to type: the confirmation is what it asks.
+        {"contact page, delete's confirmation",
+         [&]() -> SheetHost * {
+             store.setSubarea(DirectorySubarea::contacts);
+             for (const LegacyContact &contact : store.legacyContacts()) {
+                 if (contact.orvoMemberId || contact.archivedAt)
+                     continue;
+                 select({DirectorySelection::Kind::legacyContact, {}, uuidText(contact.id), {}, {}});
+                 QAbstractButton *remove = nullptr;
+                 const bool ready = waitUntil(
+                     [&] {
+                         auto *page = shell.findChild<LegacyContactDetailView *>();
+                         remove = page && page->body() ? page->body()->findChild<QAbstractButton *>(
+                                                             QStringLiteral("deleteContact"))
+                                                       : nullptr;
+                         return remove && remove->isEnabled();
+                     },
+                     kStandInFinishes);
+                 if (!ready)
+                     return nullptr;
+                 remove->click();
+                 return shown();
+             }
+             return nullptr;
+         },
+         [](SheetHost &, const QString &) {},
+         [](SheetHost &sheet) {
+             auto *caption = sheet.content() ? sheet.content()->findChild<QLabel *>(QStringLiteral("caption")) : nullptr;
+             return caption ? caption->text() : QString();
+         },
+         false, QStringLiteral("DELETE CONTACT")},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage.stage(), row);

@@ -13,6 +13,7 @@
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
@@ -63,7 +64,16 @@ LegacyContactDetailView::LegacyContactDetailView(DirectoryState &state, QUuid co
             if (!m_model->confirmSheet())
                 return nullptr;
             dialog.setWindowTitle(QStringLiteral("Confirm"));
-            return legacyConfirmationSheet(*m_model, *m_model->confirmSheet(), &dialog);
+            QWidget *card = legacyConfirmationSheet(*m_model, *m_model->confirmSheet(), &dialog);
+            // Its confirming button follows the workspace's access while it is up.
+            QPointer<LegacyContactDetailView> self(this);
+            confirmFollowsWrites(*card, QStringLiteral("confirmAction"), m_state ? m_state->appState() : nullptr, [self] {
+                if (!self || !self->m_state)
+                    return std::optional<QString>();
+                return writeRefusalIf(self->m_madeReadOnly || directoryWorkspaceReadOnly(*self->m_state),
+                                      self->m_state->appState());
+            });
+            return card;
         },
         [this] { m_model->setConfirmSheet(std::nullopt); });
     m_archive = new OrvoWindowConfirmation(this, QStringLiteral("Archive contact?"), QString(), QStringLiteral("Archive"),
