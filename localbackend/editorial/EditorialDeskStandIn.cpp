@@ -322,8 +322,10 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                                                          {QStringLiteral("history"), deskStandInArray(s.history)}});
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_booking_options"),
-                 {QStringLiteral("p_candidate_id")}, {}, [](EditorialDeskStandIn &s, const RpcCall &call) {
-                     return editorialBookingOptionsAnswer(s, param(call, "p_candidate_id"));
+                 {QStringLiteral("p_candidate_id")}, {}, [rest](EditorialDeskStandIn &s, const RpcCall &call) {
+                     // The Directory right as the desk's access answers it.
+                     const bool directory = deskStandInRights(*rest, s, call).canWrite && s.directoryCanWrite;
+                     return editorialBookingOptionsAnswer(s, param(call, "p_candidate_id"), directory);
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_get_city_list"), {}, {},
                  [](EditorialDeskStandIn &s, const RpcCall &call) {

@@ -487,7 +487,7 @@ std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, cons
 
 namespace orvo::localbackend {
 
-RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId)
+RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId, bool directoryCanWrite)
 {
     if (!s.canRead)
         return refused(QStringLiteral("the editorial desk"));
@@ -509,7 +509,7 @@ RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &
         {QStringLiteral("identity"), identity},
         {QStringLiteral("routes"), editorialBookingRoutes(*candidate)},
         {QStringLiteral("reason"), QJsonValue()},
-        {QStringLiteral("directory_can_write"), s.directoryCanWrite},
+        {QStringLiteral("directory_can_write"), directoryCanWrite},
     });
 }
 

@@ -33,6 +33,8 @@ QJsonArray editorialBookingRoutes(const QJsonObject &candidate);
 // orvo_tovel_get_editorial_booking_options: the candidate's revisions, its
 // person and routes; "candidate_book" checks the route's fingerprint (PT409
 // "professional_route_changed") and "candidate_release" the booking revision.
-RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId);
+// `directoryCanWrite` is the caller's Directory right, as the desk's access
+// answers it.
+RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId, bool directoryCanWrite);
 
 } // namespace orvo::localbackend

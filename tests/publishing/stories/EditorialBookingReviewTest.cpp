@@ -3,6 +3,7 @@
 // release decisions.
 #include "publishing/stories/StoriesFixture.h"
 
+#include "localbackend/demo/DemoAreas.h"
 #include "publishing/stories/EditorialBookingReview.h"
 
 #include <QSignalSpy>
@@ -134,6 +135,36 @@ TEST_F(EditorialBookingReviewTest, OnlyTheLatestOptionsReadApplies)
     await(std::move(overtaken), kStandInFinishes);
     EXPECT_EQ(review->routeKey(), QStringLiteral("second"));
     EXPECT_EQ(review->phase(), EditorialLoad::loaded);
+}
+
+// The options say whether the person may be saved in the Directory as the
+// desk's access does: the desk's Directory grant, and no read-only
+// membership of the workspace.
+TEST_F(EditorialBookingReviewTest, TheDirectoryRightFollowsTheGrantAndTheMembership)
+{
+    loaded();
+    auto review = opened();
+    const QUuid operatorId = appState().auth().currentSession()->user.id;
+    const struct
+    {
+        const char *name;
+        bool grant;
+        bool readOnlyMembership;
+        bool directoryCanWrite;
+    } cases[] = {
+        {"granted", true, false, true},
+        {"the desk's grant withdrawn", false, false, false},
+        {"a read-only membership", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        data->directoryCanWrite = c.grant;
+        localbackend::demo::setOperatorReadOnly(standIn.rest(), localbackend::demo::tenantId(), operatorId,
+                                                c.readOnlyMembership);
+        await(review->loadOptions(), kStandInFinishes);
+        ASSERT_TRUE(review->options());
+        EXPECT_EQ(review->options()->directoryCanWrite, c.directoryCanWrite);
+    }
 }
 
 TEST_F(EditorialBookingReviewTest, FailedOrOvertakenReadShowsNoOptions)

@@ -3,6 +3,8 @@
 // outputs, and what the stand-in does with each.
 #include "publishing/stories/StorySheetFixture.h"
 
+#include "localbackend/demo/DemoAreas.h"
+
 #include <QCoreApplication>
 
 namespace orvo::test {
@@ -283,10 +285,33 @@ TEST_F(StorySheetWritesTest, TheStandInAnswersEveryActionOfTheSheet)
         EXPECT_EQ(desk().notice(), std::nullopt);
     }
 
-    data->canWrite = false; // the rights changed after the desk was read
-    run(shown.chooseStatus(StorySheetStatusChoice::Kind::pause, *shown.currentStory()));
-    EXPECT_NE(storyValue("stage").toString(), QStringLiteral("paused"));
-    EXPECT_TRUE(desk().notice().has_value()) << "a 42501 refusal is shown";
+    // The rights changed after the desk was read: the desk's own grant
+    // withdrawn, or the operator's membership of the workspace made read-only.
+    const QUuid operatorId = appState().auth().currentSession()->user.id;
+    const struct
+    {
+        const char *name;
+        std::function<void(bool)> withdraw;
+    } changes[] = {
+        {"the desk's grant", [this](bool withdrawn) { data->canWrite = !withdrawn; }},
+        {"a read-only membership",
+         [&](bool withdrawn) {
+             localbackend::demo::setOperatorReadOnly(standIn.rest(), localbackend::demo::tenantId(), operatorId, withdrawn);
+         }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        change.withdraw(true);
+        const qsizetype before = sent().size();
+        run(shown.chooseStatus(StorySheetStatusChoice::Kind::pause, *shown.currentStory()));
+        EXPECT_EQ(sent().size(), before + 1) << "the service, not the console, refuses";
+        EXPECT_NE(storyValue("stage").toString(), QStringLiteral("paused"));
+        EXPECT_TRUE(desk().notice().has_value()) << "a 42501 refusal is shown";
+        change.withdraw(false);
+        desk().showNotice(std::nullopt);
+        await(desk().refreshIfNeeded(false), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes)) << "the desk may write again";
+    }
 }
 
 TEST_F(StorySheetWritesTest, ArchivingAnActiveCommissionIsRefusedWithItsReason)
