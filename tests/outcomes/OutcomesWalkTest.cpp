@@ -865,7 +865,15 @@ private:
         }
         if (open.empty())
             co_return;
-        QCoro::Task<void> pressing = pressFile(r.pick(open));
+        const std::size_t index = r.pick(open);
+        // A file whose sheet is still open is pressed again on that sheet: the
+        // operator has no other way to it, and its save closes the sheet.
+        if (m_sheetPress && m_sheetPress->file == index && m_screen->addSheet()) {
+            QCoro::Task<void> pressing = screenPressAdd(false);
+            co_await std::move(pressing);
+            co_return;
+        }
+        QCoro::Task<void> pressing = pressFile(index);
         co_await std::move(pressing);
     }
 
@@ -1798,6 +1806,19 @@ TEST_F(OutcomesWalkTest, ARunEndingBehindAnotherPageIsReadOffItsCard)
                                 "net:ServerErrorNotApplied@evidence-add; op:screen-scroll; op:delete-evidence; "
                                 "op:delete-evidence; op:screen-add; op:create-job; net:GateRecovering@capture-run; "
                                 "op:screen-run-capture; op:screen-away-and-back; op:create-job; op:run-capture"));
+}
+
+// A file refused from its sheet, retried and saved while that sheet stayed
+// open, then pressed on the sheet again: the walk retried it outside the
+// sheet the operator retries it from, and the press after the save made a
+// second record of the one add.
+TEST_F(OutcomesWalkTest, AFileWhoseSheetIsOpenIsRetriedFromItsSheet)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2102: op:screen-resize; inside:add-evidence-alike@evidence-update; op:screen-add; "
+                                "net:RefusedWithCode@file-upload; op:run-capture; op:screen-resize; op:screen-add; "
+                                "stale:reload@retry-evidence-file; op:screen-add-again"));
 }
 
 } // namespace
