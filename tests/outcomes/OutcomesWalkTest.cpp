@@ -865,7 +865,15 @@ private:
         }
         if (open.empty())
             co_return;
-        QCoro::Task<void> pressing = pressFile(r.pick(open));
+        const std::size_t index = r.pick(open);
+        // A file whose sheet is still open is pressed again on that sheet: the
+        // operator has no other way to it, and its save closes the sheet.
+        if (m_sheetPress && m_sheetPress->file == index && m_screen->addSheet()) {
+            QCoro::Task<void> pressing = screenPressAdd(false);
+            co_await std::move(pressing);
+            co_return;
+        }
+        QCoro::Task<void> pressing = pressFile(index);
         co_await std::move(pressing);
     }
 
@@ -1160,6 +1168,8 @@ private:
         }
         QCoreApplication::processEvents();
         // What the card says: its dispatch panel, or the line above the cards.
+        // A step that went on while this run was out may have another page in
+        // front as it ends: the record keeps its word for the way back.
         walkLayOut();
         OutcomeRecordView *record = m_screen->record();
         const std::optional<WriteOutcome> &ended = m_store.captureRunOutcome(job.id);
@@ -1167,7 +1177,7 @@ private:
             outcome.shown = {}; // a later press's word is on the card now
         else if (cardSaysDispatched())
             outcome.shown = ShownOutcome::success();
-        else if (record && record->jobsMessage()->isVisible())
+        else if (record && record->jobsMessage()->isVisibleTo(record))
             outcome.shown = ended && !ended->isApplied() ? shownFromOutcome(ended) : shownFromErrorText(record->jobsMessage()->text());
         else
             outcome.shown = ended && !ended->isApplied() ? shownFromOutcome(ended) : ShownOutcome{};
@@ -1184,15 +1194,15 @@ private:
         m_screen->noteScroll();
     }
 
-    // The card's dispatch panel on screen says the run went (cards made
-    // again leave hidden ones until they go).
+    // The card's dispatch panel on the record says the run went (cards made
+    // again leave hidden ones until they go), whichever page is in front.
     bool cardSaysDispatched() const
     {
         OutcomeRecordView *record = m_screen->record();
         if (!record)
             return false;
         for (QWidget *panel : record->findChildren<QWidget *>(QStringLiteral("captureDispatchResult"))) {
-            if (panel->isVisible() && panel->property("dispatched").toBool())
+            if (panel->isVisibleTo(record) && panel->property("dispatched").toBool())
                 return true;
         }
         return false;
@@ -1773,6 +1783,42 @@ TEST_F(OutcomesWalkTest, AShorterPageForAWhileGivesTheRecordsScrollBack)
                                 "colleague:review-item; op:screen-scroll; op:run-capture-twice; op:edit-evidence; op:reload; "
                                 "net:release; net:release; session:back; op:screen-run-capture; op:run-capture-twice; net:release; "
                                 "op:screen-job-status; session:signInRequired"));
+}
+
+// A card's run made as the gate went to recovering ended while the next step
+// had the review queue in front: its dispatched panel, behind that page, was
+// read as nothing shown, and the next press (refused) was charged with the run.
+TEST_F(OutcomesWalkTest, ARunEndingBehindAnotherPageIsReadOffItsCard)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1012: session:paused; stale:reload@add-evidence; op:run-capture-twice; "
+                                "op:add-evidence-file; net:AppliedThen504@evidence-delete; op:create-job; "
+                                "op:delete-evidence; net:SaysNo@evidence-add; net:ServerErrorNotApplied@evidence-add; "
+                                "op:screen-resize; op:screen-away-and-back; op:review; op:delete-evidence; "
+                                "op:job-status; op:delete-evidence; session:paused; op:add-evidence-file; op:job-status; "
+                                "net:RefusedWithCode@report-note; op:edit-evidence; op:run-capture; "
+                                "op:add-evidence-file; op:edit-evidence; net:AppliedThen504@evidence-add; "
+                                "stale:reload@edit-evidence; net:GateRecovering@file-remove; session:back; "
+                                "op:run-capture; op:add-evidence-file; op:create-job; op:screen-away-and-back; "
+                                "op:add-evidence-file; colleague:add-evidence-alike; "
+                                "net:ServerErrorNotApplied@file-remove; op:run-capture; "
+                                "net:ServerErrorNotApplied@evidence-add; op:screen-scroll; op:delete-evidence; "
+                                "op:delete-evidence; op:screen-add; op:create-job; net:GateRecovering@capture-run; "
+                                "op:screen-run-capture; op:screen-away-and-back; op:create-job; op:run-capture"));
+}
+
+// A file refused from its sheet, retried and saved while that sheet stayed
+// open, then pressed on the sheet again: the walk retried it outside the
+// sheet the operator retries it from, and the press after the save made a
+// second record of the one add.
+TEST_F(OutcomesWalkTest, AFileWhoseSheetIsOpenIsRetriedFromItsSheet)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2102: op:screen-resize; inside:add-evidence-alike@evidence-update; op:screen-add; "
+                                "net:RefusedWithCode@file-upload; op:run-capture; op:screen-resize; op:screen-add; "
+                                "stale:reload@retry-evidence-file; op:screen-add-again"));
 }
 
 } // namespace
