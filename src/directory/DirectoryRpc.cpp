@@ -44,4 +44,16 @@ QString text(const QByteArray &body)
     return JsonNode(parseJson(body), QString()).toString();
 }
 
+bool saysNo(const QByteArray &body)
+{
+    if (body.trimmed() == "false")
+        return true;
+    const QJsonDocument answer = QJsonDocument::fromJson(body);
+    if (!answer.isObject())
+        return false;
+    const QJsonObject object = answer.object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    return object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull());
+}
+
 } // namespace orvo::directory_rpc

@@ -58,4 +58,8 @@ bool boolean(const QByteArray &body);
 // The answer as one JSON string.
 QString text(const QByteArray &body);
 
+// A procedure's own "no": false, a record whose success is false, or one
+// that carries an error. A write answered so was refused, not lost.
+bool saysNo(const QByteArray &body);
+
 } // namespace orvo::directory_rpc

@@ -71,6 +71,14 @@ QCoro::Task<void> callExpectingTrue(BackendHttp http, QString procedure, QJsonOb
         throw DirectoryWriteRefusedError(procedure);
 }
 
+// The mark as stored; no row, or the procedure's own "no", stored nothing.
+std::optional<TenantMemberMeta> memberMetaUnlessRefused(const QByteArray &body)
+{
+    if (directory_rpc::saysNo(body))
+        return std::nullopt;
+    return directory_rpc::firstRowOptional<TenantMemberMeta>(body);
+}
+
 void sortByDisplayName(QList<GroupMemberRow> &rows)
 {
     QCollator collator;
@@ -293,7 +301,7 @@ QCoro::Task<std::optional<TenantMemberMeta>> DirectoryService::upsertMemberMeta(
 {
     const QJsonObject params{{QStringLiteral("p_member_id"), memberId}, {QStringLiteral("p_is_vip"), isVip}};
     return callAndUnwrap(client(), name(kUpsertMemberMetaProcedure), params, std::move(token),
-                         &directory_rpc::firstRowOptional<TenantMemberMeta>);
+                         &memberMetaUnlessRefused);
 }
 
 QCoro::Task<ConnectionRequestResult> DirectoryService::requestConnection(QString memberId, std::optional<QString> note,

@@ -56,12 +56,7 @@ QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, Q
 // is a refusal, never an answer to check like a lost one.
 QList<LegacyContactDietaryStamp> dietaryStampsUnlessRefused(const QByteArray &body)
 {
-    const QJsonDocument answer = QJsonDocument::fromJson(body);
-    const QJsonObject object = answer.object();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    if (body.trimmed() == "false"
-        || (answer.isObject()
-            && (object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull()))))
+    if (directory_rpc::saysNo(body))
         throw DirectoryWriteRefusedError(procedureName(LegacyContactsService::kSaveDietaryProcedure));
     return directory_rpc::allRows<LegacyContactDietaryStamp>(body);
 }

@@ -31,6 +31,18 @@ using Presentation = ContextDiscussionPresentation;
 
 const QString kMutate = QStringLiteral("orvo_tovel_mutate_context");
 const QByteArray kSaysNo = R"({"success":false,"message":"Refused for the test."})";
+// What checks a lost answer: a discussion's operation is looked up by its
+// key; a mark of one of the bell's notifications by the list read again, a
+// change of them all by the count of those left.
+inline localbackend::RequestMatch operationCheck()
+{
+    return StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation"));
+}
+inline localbackend::RequestMatch notificationsCheck(const char *method = "GET")
+{
+    return localbackend::RequestMatch::exact(QString::fromLatin1(method),
+                                             QStringLiteral("/rest/v1/orvo_tovel_operational_notifications"));
+}
 
 inline QCoro::Task<void> ended(QCoro::Task<std::optional<QUuid>> task)
 {
@@ -131,6 +143,7 @@ protected:
         row.applied = std::move(applied);
         row.shown = [this] { return operationShown(); };
         row.saysNoBody = kSaysNo;
+        row.checkRead = operationCheck();
         return row;
     }
 
@@ -363,6 +376,9 @@ protected:
         row.applied = std::move(applied);
         row.shown = [this] { return inboxShown(); };
         row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
+        row.checkRead = notificationsCheck();
+        row.checkReadRereadsAfterRefusal = "the list is read again after a refused change, so the bell shows what the "
+                                           "server holds in place of the change taken back";
         return row;
     }
 

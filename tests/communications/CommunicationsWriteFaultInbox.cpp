@@ -8,6 +8,7 @@ WriteFaultRow CommunicationsWriteFaultTest::viewRow(ContextSubject subject, std:
 {
     WriteFaultRow row;
     row.request = StandIn::rpcMatch(procedure);
+    row.checkRead = operationCheck();
     row.prepare = [this, subject, ready, presentation] {
         view = std::make_unique<ContextDiscussionView>(
             ContextDiscussionView::Inputs{subject, actor(), tenant(), std::nullopt, std::nullopt, presentation},
@@ -121,6 +122,7 @@ WriteFaultRow CommunicationsWriteFaultTest::panelRow(const char *procedure, bool
         else
             colleagueDismissesNotification(anotherNotification(QUuid()));
     };
+    row.checkRead = notificationsCheck("HEAD");
     return row;
 }
 
@@ -128,6 +130,7 @@ WriteFaultRow CommunicationsWriteFaultTest::inboxPanelRow()
 {
     WriteFaultRow row;
     row.request = StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure));
+    row.checkRead = operationCheck();
     row.prepare = [this] {
         conversations = std::make_unique<ContextConversationsPanel>(
             makeInbox(),

@@ -195,6 +195,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              // A read mark says nothing where the operator looks; its slot holds the outcome.
              row.shown = [&t] { return shownFromOutcome(t.store->readMarkSlot().outcome()); };
              row.saysNoBody = kSaysNo;
+             row.checkRead = operationCheck();
              row.passesReadOnlyGuard = true; // attention is a mark of what was read
              // The operator stops following the thread on another console.
              row.anotherChange = [&t] { t.otherConsoleMarks(QStringLiteral("coast"), "following", false); };
@@ -233,6 +234,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              WriteFaultRow row = t.inboxRow("orvo_tovel_clear_operational_notifications", [&t] { t.inboxLoaded(); },
                                             [&t] { return t.inbox().clearAll(); },
                                             [&t] { return t.data->notifications.isEmpty() ? 1 : 0; });
+             row.checkRead = notificationsCheck("HEAD");
              row.anotherChange = [&t] { t.colleagueMarksNotification(t.anotherNotification(QUuid())); };
              return row;
          }},
@@ -246,6 +248,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
                                        ? 1
                                        : 0;
                                });
+             row.checkRead = notificationsCheck("HEAD");
              row.anotherChange = [&t] { t.colleagueDismissesNotification(t.anotherNotification(QUuid())); };
              return row;
          }},
@@ -278,6 +281,7 @@ const std::vector<WriteFaultRowEntry<CommunicationsWriteFaultTest>> &Communicati
              row.applied = [&t] { return t.markedThrough(); };
              row.shown = [&t] { return T::attentionShown(*t.attention); };
              row.saysNoBody = kSaysNo;
+             row.checkRead = operationCheck();
              row.passesReadOnlyGuard = true; // the inbox's marks are marks of what was read
              // A colleague writes in a followed conversation.
              row.anotherChange = [&t] { t.colleaguePosts(QStringLiteral("ateliers-2")); };

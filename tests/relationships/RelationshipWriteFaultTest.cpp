@@ -149,6 +149,11 @@ protected:
         made.retry = [this, start] { return retried(start); };
         made.applied = std::move(applied);
         made.shown = [this] { return relationshipShown(); };
+        // A lost answer is read back by its operation; the retry sends the
+        // same operation again, which the backend answers with its first
+        // receipt.
+        made.checkRead = StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kOperationProcedure));
+        made.resentUnderItsOwnId = "the backend applies an operation id once and answers a resend with its first receipt";
         return made;
     }
 

@@ -72,6 +72,7 @@ protected:
             record.insert(QStringLiteral("links"), links);
             directory->representations.insert(uuidText(contact).toLower(), record);
         };
+        made.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_person_representation"));
         return made;
     }
 

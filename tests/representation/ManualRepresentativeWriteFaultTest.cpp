@@ -72,6 +72,8 @@ protected:
         made.shown = [this] { return shownFromErrorText(lastFailure); };
         made.saysNoBody = QByteArray("false");
         made.anotherChange = [this] { colleagueAddsLink(); };
+        made.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_person_representation"));
+        made.resentUnderItsOwnId = kLinkResentUnderItsOperation;
         return made;
     }
 

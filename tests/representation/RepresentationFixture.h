@@ -10,6 +10,13 @@
 
 namespace orvo::test {
 
+// Why a link's lost answer is settled by the same request again: the link
+// goes under an operation id the backend applies once and answers again with
+// its first answer, and no read tells this desk's new link from an equal one.
+inline constexpr char kLinkResentUnderItsOperation[] =
+    "the backend applies an operation id once and answers a resend with its first answer; no read tells this "
+    "desk's new link from an equal one";
+
 // A callback's task that has nothing left to do.
 inline QCoro::Task<void> finishedTask()
 {

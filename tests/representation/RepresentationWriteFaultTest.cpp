@@ -92,6 +92,8 @@ protected:
             return replacing ? QStringLiteral("Nordics") : editing->links->scope;
         };
         row.typedText = QStringLiteral("Nordics");
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_person_representation"));
+        row.resentUnderItsOwnId = kLinkResentUnderItsOperation;
         return row;
     }
 };
@@ -122,6 +124,7 @@ const std::vector<ReprRow> &RepresentationWriteFaultTest::rows()
                  return shown.record() && shown.record()->links.isEmpty() ? ShownOutcome::success() : ShownOutcome();
              };
              row.anotherChange = [&t] { t.colleagueRescopesManager(); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_person_representation"));
              return row;
          }},
         {"LinkRepresentative", [](ReprT &t) {

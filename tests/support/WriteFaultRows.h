@@ -287,7 +287,9 @@ struct WriteFaultRow
     // is nothing to read back, so after an unclear end the same request goes
     // again and the upsert leaves one record. Says why; the matrix then asks
     // that every resend is that same request (its id and fields), not that a
-    // read reached the stand-in first.
+    // read reached the stand-in first. So too for a write under an operation
+    // id the backend applies once and answers again with its first answer,
+    // when no read tells this desk's record from an equal one.
     const char *resentUnderItsOwnId = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QJsonDocument>
+
 namespace orvo {
 
 namespace {
@@ -373,9 +375,12 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
 QCoro::Task<bool> LegacyContactFormModel::updateContact(LegacyUpdateParams params)
 {
     const LegacyContactsService contacts = m_service;
-    // The same fields sent again change nothing: a lost answer needs no check.
+    // A lost answer is read back before the fields go again: a resend made
+    // blind would put them over a colleague's change made since.
     Write<void> write;
     write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
+    write.confirm = directory_state_detail::legacyContactUpdated(contacts, params);
+    write.key = QStringLiteral("update:") + QString::fromUtf8(QJsonDocument(params.toJson()).toJson(QJsonDocument::Compact));
     QCoro::Task<WriteResult<void>> running = runWrite(m_updateWrite, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (result.outcome.isApplied())

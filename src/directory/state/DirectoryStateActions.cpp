@@ -468,7 +468,10 @@ QCoro::Task<bool> DirectoryState::updateLegacyContact(LegacyUpdateParams params)
     const std::optional<QUuid> id = parseUuidText(params.contactId);
     Write<void> write;
     write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
-    // The same fields sent again change nothing; sent once while they are out.
+    // A lost answer is read back before the fields go again: a resend made
+    // blind would put them over a colleague's change made since.
+    write.confirm = legacyContactUpdated(contacts, params);
+    // Sent once while they are out.
     write.key = actionKey("update-legacy", QString::fromUtf8(QJsonDocument(params.toJson()).toJson(QJsonDocument::Compact)));
     write.after = followedBy<std::monostate>(this, {
         [this] { return refreshContacts(true); },

@@ -4,6 +4,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/UuidText.h"
 #include "platform/sqlite/SqliteError.h"
 #include "workspace/WriteOutcome.h"
 
@@ -314,6 +315,35 @@ std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContact
     return [service = std::move(service), sent, before, found](CancelToken token) {
         return legacyCreateCheck(service, sent, before, found, std::move(token));
     };
+}
+
+bool legacyContactHoldsUpdate(const std::optional<LegacyContact> &contact, const LegacyUpdateParams &sent)
+{
+    if (!contact)
+        return false;
+    const QJsonObject held = contact->toJson();
+    const QJsonObject wrote = sent.toJson();
+    const auto none = [](const QJsonValue &value) {
+        return value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty());
+    };
+    for (auto it = wrote.begin(); it != wrote.end(); ++it) {
+        if (it.key() == QLatin1String("p_contact_id") || it.value().isNull() || it.value().isUndefined())
+            continue;
+        const QJsonValue kept = held.value(it.key().mid(2));
+        if (kept != it.value() && !(none(kept) && none(it.value())))
+            return false;
+    }
+    return true;
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactUpdated(LegacyContactsService service, LegacyUpdateParams sent)
+{
+    const std::optional<QUuid> id = parseUuidText(sent.contactId);
+    if (!id)
+        return {};
+    return legacyContactShows(std::move(service), *id, [sent](const std::optional<LegacyContact> &contact) {
+        return legacyContactHoldsUpdate(contact, sent);
+    });
 }
 
 std::function<QCoro::Task<bool>(CancelToken)> photoStored(LegacyContactsService contacts, QUuid contactId, QString path,

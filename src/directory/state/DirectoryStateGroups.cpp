@@ -62,7 +62,6 @@ EditorialIdentity memberIdentity(const MemberDetail &detail)
     return identity;
 }
 
-// Settles a lost answer of a group change by reading the groups back.
 // The update as the backend takes it (the name always goes with it): a name
 // the operator left as the sheet opened it is the one stored now, so
 // another operator's rename since is kept.
@@ -87,6 +86,26 @@ QCoro::Task<bool> groupListed(DirectoryService directory, QString groupId, bool 
     const QList<GroupRow> groups = co_await std::move(reading);
     const bool found = std::any_of(groups.cbegin(), groups.cend(), [&](const GroupRow &row) { return row.groupId == groupId; });
     co_return found == listed;
+}
+
+// Settles a lost update by reading the groups back: the group holds the
+// description sent and the name, unless the sheet left it as it opened
+// (the update then sends the one stored, the operator's change is not in it).
+QCoro::Task<bool> groupHoldsUpdate(DirectoryService directory, QString groupId, QString name,
+                                   std::optional<QString> description, std::optional<QString> openedName,
+                                   CancelToken token)
+{
+    QCoro::Task<QList<GroupRow>> reading = directory.fetchGroups(std::move(token));
+    const QList<GroupRow> groups = co_await std::move(reading);
+    for (const GroupRow &group : groups) {
+        if (group.groupId != groupId)
+            continue;
+        const bool nameHeld = (openedName && name == *openedName) || group.name.trimmed() == name.trimmed();
+        const bool descriptionHeld =
+            !description || group.description.value_or(QString()).trimmed() == description->trimmed();
+        co_return nameHeld && descriptionHeld;
+    }
+    co_return false;
 }
 
 // The person a member change is about, when the ids read as uuids.
@@ -228,7 +247,12 @@ QCoro::Task<bool> DirectoryState::updateGroup(QString groupId, QString name, std
     write.call = [directory, groupId, name, description, openedName](CancelToken token) {
         return groupUpdated(directory, groupId, name, description, openedName, std::move(token));
     };
-    // The same name and description sent again change nothing; sent once while they are out.
+    // A lost answer is read back before the update goes again: a resend made
+    // blind would put it over a colleague's rename made since.
+    write.confirm = [directory, groupId, name, description, openedName](CancelToken token) {
+        return groupHoldsUpdate(directory, groupId, name, description, openedName, std::move(token));
+    };
+    // Sent once while it is out.
     const QJsonArray sent{groupId, name, description ? QJsonValue(*description) : QJsonValue()};
     write.key = QStringLiteral("update-group:") + QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
     write.after = followedBy<std::monostate>(this, {[this] { return refreshGroups(true); }});

@@ -23,6 +23,13 @@ using LegacyContactTest = std::function<bool(const std::optional<LegacyContact> 
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactShows(LegacyContactsService service, QUuid contactId,
                                                                  LegacyContactTest holds);
 
+// Whether the contact holds every field the update sent, as it sent it (a
+// field sent as null is left as it was; an empty text reads as none).
+bool legacyContactHoldsUpdate(const std::optional<LegacyContact> &contact, const LegacyUpdateParams &sent);
+// Settles a lost update by reading the contact back.
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactUpdated(LegacyContactsService service,
+                                                                   LegacyUpdateParams sent);
+
 // Whether a contact that was not in `before` holds every field the create
 // sent; the one found is kept in `found` for what follows the write. A new
 // contact of the names holding anything else cannot be told from this one

@@ -382,6 +382,57 @@ TEST_F(ActionsTest, ALostAnswerIsSettledByReadingTheContactBack)
     revealPeriod.cancel();
 }
 
+// A lost update is settled by the contact holding every field it sent, as
+// sent: one field that matches (a colleague's equal change, half a save) is
+// no receipt, and a field sent as null is not compared.
+TEST_F(ActionsTest, ALostUpdateIsSettledByEveryFieldItSent)
+{
+    using localbackend::Fault;
+    const QString update = QString::fromLatin1(LegacyContactsService::kUpdateProcedure);
+    const struct
+    {
+        const char *held;
+        QString firstName;
+        QString city;
+        bool saved;
+    } cases[] = {
+        {"both fields as sent", QStringLiteral("Lea"), QStringLiteral("Oslo"), true},
+        {"the first name only", QStringLiteral("Lea"), QStringLiteral("Bergen"), false},
+        {"the city only", QStringLiteral("Lia"), QStringLiteral("Oslo"), false},
+        {"the city with a space after it", QStringLiteral("Lea"), QStringLiteral("Oslo "), false},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+        QJsonObject *kept = directory->legacyContact(uuidText(legacyId(contact)));
+        ASSERT_TRUE(kept);
+        kept->insert(QStringLiteral("country"), QStringLiteral("Norway"));
+        LegacyUpdateParams params;
+        params.contactId = uuidText(legacyId(contact));
+        params.firstName = QStringLiteral("Lea");
+        params.fields.city = QStringLiteral("Oslo");
+        // The answer is lost; what the contact holds by then is the case's.
+        const QMetaObject::Connection lost = QObject::connect(
+            &standIn.backend(), &localbackend::LocalBackend::requestReceived, store,
+            [&, kept](const localbackend::HttpRequest &request) {
+                if (!request.path.endsWith(u'/' + update))
+                    return;
+                kept->insert(QStringLiteral("first_name"), c.firstName);
+                kept->insert(QStringLiteral("city"), c.city);
+            });
+        standIn.addFault(StandIn::rpcMatch(update), Fault::status(503));
+        const qsizetype sent = standIn.rpcRequests(update).size();
+        EXPECT_EQ(await(store->updateLegacyContact(params), kStandInFinishes), c.saved) << c.held;
+        QObject::disconnect(lost);
+        EXPECT_EQ(standIn.rpcRequests(update).size(), sent + 1) << c.held << ": sent once";
+        if (c.saved)
+            EXPECT_FALSE(store->actionError()) << c.held;
+        else
+            EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kNotSavedText)) << c.held;
+        EXPECT_EQ(appState().sessionGate(), TovelSessionGate::open) << c.held << ": the check answered";
+        standIn.clearFaults();
+    }
+}
+
 // A lost upload is settled by the contact naming its path with the picture
 // sent: another operator's picture there, under the same path, is no receipt.
 TEST_F(ActionsTest, ALostPhotoUploadUnderAnotherPictureStaysUnclear)

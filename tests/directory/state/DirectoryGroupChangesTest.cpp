@@ -171,6 +171,58 @@ TEST_F(GroupChangesTest, AnAddWhoseAnswerWasLostCountsWhenThePersonIsInTheGroup)
     EXPECT_TRUE(picker.memberOf.contains(QStringLiteral("g1")));
 }
 
+// A lost rename is settled by the group read back: saved when it holds the
+// description sent and the name, unless the sheet left the name as it opened
+// (the update then sent the one stored, so a colleague's rename is no miss).
+TEST_F(GroupChangesTest, ALostRenameIsSettledByTheFieldsItChanged)
+{
+    const QString update = QString::fromLatin1(DirectoryService::kUpdateGroupProcedure);
+    const struct
+    {
+        const char *what;
+        QString name;                      // what the operator saved
+        std::optional<QString> openedName; // the name as the sheet opened
+        QString heldName;                  // what the group holds once the answer is lost
+        QString heldDescription;
+        bool saved;
+    } cases[] = {
+        {"both as sent", QStringLiteral("Uno"), std::nullopt, QStringLiteral("Uno"), QStringLiteral("New"), true},
+        {"the name only", QStringLiteral("Uno"), std::nullopt, QStringLiteral("Uno"), QStringLiteral("Old"), false},
+        {"the description only", QStringLiteral("Uno"), std::nullopt, QStringLiteral("One"), QStringLiteral("New"), false},
+        {"the name left as opened, renamed by a colleague", QStringLiteral("One"), QStringLiteral("One"),
+         QStringLiteral("Eins"), QStringLiteral("New"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->groups.clear();
+        addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+        directory->groups.last().insert(QStringLiteral("description"), QStringLiteral("Old"));
+        ++directory->version;
+        await(store->refreshGroups(true), kStandInFinishes);
+        const QMetaObject::Connection lost = QObject::connect(
+            &standIn.backend(), &localbackend::LocalBackend::requestReceived, store,
+            [&](const localbackend::HttpRequest &request) {
+                if (!request.path.endsWith(u'/' + update))
+                    return;
+                directory->groups.last().insert(QStringLiteral("name"), c.heldName);
+                directory->groups.last().insert(QStringLiteral("description"), c.heldDescription);
+                ++directory->version;
+            });
+        standIn.addFault(standIn.rpcMatch(update), localbackend::Fault::status(504));
+        const qsizetype sent = standIn.rpcRequests(update).size();
+        EXPECT_EQ(await(store->updateGroup(QStringLiteral("g1"), c.name, QStringLiteral("New"), c.openedName),
+                        kStandInFinishes),
+                  c.saved);
+        QObject::disconnect(lost);
+        EXPECT_EQ(standIn.rpcRequests(update).size(), sent + 1) << "sent once";
+        if (c.saved)
+            EXPECT_FALSE(store->actionError());
+        else
+            EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kNotSavedText));
+        standIn.clearFaults();
+    }
+}
+
 // A new group made while the workspace moved under it lands nowhere; the
 // list read since shows it. Pressed again, its check still compares with the
 // list from before the first press: it finds the group, and none is made twice.

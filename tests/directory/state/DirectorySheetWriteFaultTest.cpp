@@ -355,6 +355,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  return kept && kept->value(QStringLiteral("first_name")).toString() == QLatin1String("Lea") ? 1 : 0;
              };
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"FormPhotoOfNewContact",

@@ -317,6 +317,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              };
              row.retry = [&t] { return t.memberVipRetried(); };
              row.anotherChange = [&t] { t.colleagueAsksUpgrade(QStringLiteral("m1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_get_member_detail"));
              return row;
          }},
         {"LegacyContactVip",
@@ -359,6 +360,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  },
                  [&t] { return t.once(LegacyContactsService::kUpdateProcedure); });
              row.anotherChange = [&t, contact] { t.colleagueNotesLegacy(*contact); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact"));
              return row;
          }},
         {"CreateLegacyContact",
@@ -530,6 +532,7 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
                  [&t] { return t.store->updateGroup(QStringLiteral("g1"), QStringLiteral("Uno"), std::nullopt); },
                  [&t] { return t.once(DirectoryService::kUpdateGroupProcedure); });
              row.anotherChange = [&t] { t.colleagueAddsToGroup(QStringLiteral("g1")); };
+             row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
              return row;
          }},
         {"DeleteGroup",

@@ -99,6 +99,8 @@ protected:
     // console's change with it: only a reset not made leaves it to be kept.
     static WriteFaultRow elsewhereToo(WriteFaultRow row, OverviewWriteFaultTest &t, bool replacesLayout = false)
     {
+        // A lost save or reset is settled by the layout read back.
+        row.checkRead = StandIn::rpcMatch(QString::fromLatin1(OverviewLayoutService::kGetProcedure));
         auto madeBefore = std::make_shared<int>(0);
         row.anotherChange = [&t, madeBefore, applied = row.applied] {
             *madeBefore = applied();
