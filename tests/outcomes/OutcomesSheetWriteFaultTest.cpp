@@ -127,6 +127,9 @@ protected:
         row.typed = [this] { return parts() ? parts()->typed->text() : QString(); };
         row.typedText = text;
         row.saysNoBody = std::move(saysNo);
+        // The event's evidence, or its jobs, settle a lost answer.
+        row.checkRead = rpc(kind == OutcomesWrite::createJob ? OutcomesService::kListCaptureJobsProcedure
+                                                             : OutcomesService::kListEvidenceProcedure);
         return row;
     }
     // Presses a job card's button of that caption.
@@ -208,6 +211,11 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.request = localbackend::RequestMatch::prefix(
                  QStringLiteral("/storage/v1/object/") + QLatin1String(OutcomesService::kEvidenceBucket) + QLatin1Char('/'),
                  QStringLiteral("POST"));
+             // The add's check is the event's evidence (a retry reads it
+             // before it uploads to the same path again). Storage has no no
+             // of its own in a 200: one without a readable receipt is as
+             // unclear as a lost answer, and so is checked.
+             row.checkReadRereadsAfterRefusal = "a storage 200 without a readable receipt is checked like a lost answer";
              // Once stored, the record that names it is made too.
              const auto shown = row.shown;
              row.shown = [&t, shown] {
@@ -278,6 +286,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("A full house & late press");
              row.anotherChange = [&t] { t.colleagueMovesVenue(t.event.id); };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
          }},
         {"EvidenceRemoval",
@@ -307,6 +316,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->evidenceMessage(), t.store->evidenceItems().isEmpty());
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"JobActivate",
@@ -332,6 +342,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), active);
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"JobComplete",
@@ -357,6 +368,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), done);
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         // Judged on the card: its dispatch panel, else the line above the cards.
@@ -395,6 +407,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), false);
              };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              row.refusal = localbackend::HttpResponse::json(
                  400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
              return row;
@@ -426,6 +439,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Seen at the door & tagged");
              row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
         // The rejection goes only through its confirmation: [ REJECT ], then the sheet's own.
@@ -465,6 +479,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Not our guest & not our event");
              row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
     };

@@ -39,6 +39,12 @@ protected:
         return StandIn::rpcMatch(QString::fromLatin1(procedure));
     }
     static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
+    // The reads the writes' checks make: the events (a report note), the
+    // event's evidence, its capture jobs and its review queue.
+    static localbackend::RequestMatch eventsRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
+    }
 
     std::shared_ptr<EventRow> event = std::make_shared<EventRow>();
 };
@@ -72,6 +78,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.typedText = QStringLiteral("A full house & late press");
              row.anotherChange = [&t] { t.colleagueMovesVenue(t.event->id); };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = eventsRead();
              return row;
          }},
         {"EvidenceAdd",
@@ -94,6 +101,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceAdd); };
              row.makesRecordNobodyHolds = "a new evidence item of the event";
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"EvidenceUpdate",
@@ -121,6 +129,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         // An emptied note goes as a clear; the check must see it gone, not count a missing key as the same.
@@ -157,6 +166,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "source_url", QStringLiteral("https://example.com/colleague"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"EvidenceDelete",
@@ -181,6 +191,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"JobStatus",
@@ -205,6 +216,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
              row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"CreateJob",
@@ -224,6 +236,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t] { return t.shown(OutcomesWrite::createJob); };
              row.makesRecordNobodyHolds = "a new capture job of the event";
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"CaptureRun",
@@ -252,6 +265,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t, job] { return shownFromOutcome(t.store->captureRunOutcome(QUuid::fromString(*job))); };
              row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              row.refusal = localbackend::HttpResponse::json(
                  400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
              return row;
@@ -282,6 +296,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueHoldsItem(*item, QStringLiteral("Checking with the venue (colleague)"));
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
     };
