@@ -112,6 +112,9 @@ protected:
         };
         // Ends with the write: a paused session leaves the button off until it recovers.
         row.start = [this, kind] {
+            // A sheet its write closed has nothing left to press.
+            if (!parts())
+                return until([] { return true; });
             parts()->press->click();
             return until([this, kind] {
                 return !parts() || parts()->press->isEnabled()
@@ -160,7 +163,7 @@ protected:
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
-                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+                                 [&](const QJsonObject &row) { return text(row, "title") == title && !colleagues(row); }));
     }
     static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
     static localbackend::RequestMatch rpc(const char *procedure)
@@ -236,8 +239,9 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      t.openRecord();
                      t.record->createJobButton()->click();
                  },
-                 {}, QStringLiteral("#doors&press #spring"), [&t] { return int(t.outcomes->jobs.size()); }, noRow());
-             row.makesRecordNobodyHolds = "a new capture job of the event";
+                 {}, QStringLiteral("#doors&press #spring"), [&t] { return t.ownJobs(); }, noRow());
+             // Another operator sets up the same job meanwhile: no receipt of this one.
+             row.anotherChange = [&t] { t.colleagueCreatesTheSameJob(); };
              return row;
          }},
         {"EditEvidenceSheet",

@@ -30,7 +30,7 @@ protected:
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
-                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+                                 [&](const QJsonObject &row) { return text(row, "title") == title && !colleagues(row); }));
     }
     ShownOutcome shown(OutcomesWrite kind) const { return shownFromOutcome(store->writeOutcome(kind)); }
 
@@ -99,7 +99,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Thank-you card")); };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceAdd); };
-             row.makesRecordNobodyHolds = "a new evidence item of the event";
+             // Another operator logs the same card on the event meanwhile:
+             // theirs is no receipt of this add.
+             row.anotherChange = [&t] { t.colleagueAddsTheSameEvidence(); };
              row.saysNoBody = QByteArray("false");
              row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
@@ -232,9 +234,11 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(creating);
                  }(t.store, t.event->id);
              };
-             row.applied = [&t] { return int(t.outcomes->jobs.size()); };
+             row.applied = [&t] { return t.ownJobs(); };
              row.shown = [&t] { return t.shown(OutcomesWrite::createJob); };
-             row.makesRecordNobodyHolds = "a new capture job of the event";
+             // Another operator sets up the same job on the event meanwhile:
+             // theirs is no receipt of this creation.
+             row.anotherChange = [&t] { t.colleagueCreatesTheSameJob(); };
              row.saysNoBody = noRow();
              row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
