@@ -40,7 +40,7 @@ QCoro::Task<QList<CaptureJob>> eventJobs(OutcomesService service, QUuid eventId,
 }
 
 QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams params, QSet<QUuid> before,
-                             CancelToken token)
+                             std::optional<QUuid> author, CancelToken token)
 {
     QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, params.triggerId, std::move(token));
     const QList<CaptureJob> jobs = co_await std::move(reading);
@@ -56,11 +56,20 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
             || !job.parameters
             || job.parameters->value(QStringLiteral("stories_enabled")).toBool() != params.parameters.storiesEnabled)
             continue;
+        // The same job set up by another hand is theirs, no receipt of this
+        // creation; one whose author is unknown cannot tell.
+        if (author && job.createdBy && *job.createdBy != *author)
+            continue;
+        if (!author || !job.createdBy) {
+            otherStatus = true;
+            continue;
+        }
         if (job.status == (params.autoActivate ? QLatin1String("active") : QLatin1String("draft")))
             co_return true;
         otherStatus = true;
     }
-    // Such a job may be this one, its status moved since: never made twice.
+    // Such a job may be this one, its status moved since (or its author
+    // unknown): never made twice.
     if (otherStatus)
         throw WriteCheckCannotTell();
     co_return false;
@@ -291,7 +300,10 @@ QCoro::Task<bool> OutcomesState::createCaptureJob(QUuid eventId, QDateTime captu
     }
     Write<QJsonValue> write;
     write.call = [service, params](CancelToken token) { return service.createCaptureJob(params, std::move(token)); };
-    write.confirm = [service, params, before](CancelToken token) { return jobCreated(service, params, before, token); };
+    const std::optional<QUuid> author = appState() ? appState()->workspaceUserId() : std::nullopt;
+    write.confirm = [service, params, before, author](CancelToken token) {
+        return jobCreated(service, params, before, author, token);
+    };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (std::optional<WriteOutcome> said = judgeFirstRow(answer, QString::fromLatin1(kCreateJobFailed)))
             return said;

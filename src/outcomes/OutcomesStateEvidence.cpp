@@ -4,8 +4,10 @@
 
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/OutcomesStateDetail.h"
+#include "appstate/AppState.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
+#include "workspace/WriteOutcome.h"
 #include "workspace/WriteUnlessRefused.h"
 
 #include <QCryptographicHash>
@@ -63,7 +65,7 @@ QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<Cr
 }
 
 QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
-                                QSet<QUuid> before, CancelToken token)
+                                QSet<QUuid> before, std::optional<QUuid> author, CancelToken token)
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
@@ -74,6 +76,7 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
             && item.mimeType == params->mimeType && item.guestId == params->guestId
             && item.legacyGuestId == params->legacyGuestId;
     };
+    bool authorUnknown = false;
     for (const EvidenceItem &item : items) {
         // The path names this file choice alone, even if a list read since showed its record.
         if (params->storagePath) {
@@ -85,9 +88,17 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
                 throw std::runtime_error("the record at the file's path holds other values");
             co_return true;
         }
-        if (!before.contains(item.id) && holdsSent(item))
+        if (before.contains(item.id) || !holdsSent(item))
+            continue;
+        // The same item logged by another hand is theirs, no receipt of
+        // this add; one whose author is unknown cannot tell.
+        if (!author || !item.createdBy)
+            authorUnknown = true;
+        else if (*item.createdBy == *author)
             co_return true;
     }
+    if (authorUnknown)
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -210,7 +221,10 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     // first attempt: a list read since may show the very record it made.
     if (const auto kept = m_unsettledAdds.constFind(key); kept != m_unsettledAdds.cend())
         before = *kept;
-    write.confirm = [service, sent, before](CancelToken token) { return evidenceAdded(service, sent, before, token); };
+    const std::optional<QUuid> author = appState() ? appState()->workspaceUserId() : std::nullopt;
+    write.confirm = [service, sent, before, author](CancelToken token) {
+        return evidenceAdded(service, sent, before, author, token);
+    };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (const std::optional<WriteOutcome> said = refusalInAnswer(answer))
             return said;

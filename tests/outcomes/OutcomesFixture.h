@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -177,6 +178,58 @@ protected:
             const QJsonObject *item = outcomes->reviewItemWithId(id);
             return !item || text(*item, "note") == note;
         });
+    }
+    // Another operator's own record made as the operator's create arrives,
+    // holding every field that request sent (the log's last request): an
+    // evidence item, or a capture job, of the same event.
+    static inline const QString kColleagueUser = QStringLiteral("5e0b7c21-9d3a-4f68-a1c4-2b8e6d9f3a17");
+    static QJsonValue sentOrNull(const QJsonObject &sent, const char *key)
+    {
+        const QJsonValue value = sent.value(QLatin1String(key));
+        return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+    }
+    static bool colleagues(const QJsonObject &row) { return text(row, "created_by") == kColleagueUser; }
+    void colleagueAddsTheSameEvidence()
+    {
+        const QJsonObject sent = standIn.requests().last().jsonBody().toObject();
+        const QString id = localbackend::procedure_kit::newId();
+        QJsonObject item{{"id", id},
+                         {"event_id", text(sent, "p_event_id").toLower()},
+                         {"evidence_type", sent.value(QStringLiteral("p_evidence_type"))},
+                         {"guest_id", sentOrNull(sent, "p_guest_id")},
+                         {"legacy_guest_id", sentOrNull(sent, "p_legacy_guest_id")},
+                         {"created_by", kColleagueUser},
+                         {"created_at", "2026-06-01T09:00:00Z"},
+                         {"updated_at", "2026-06-01T09:00:00Z"}};
+        for (const char *key : {"title", "note", "source_url", "storage_path", "mime_type"})
+            item.insert(QLatin1String(key), sentOrNull(sent, (QByteArray("p_") + key).constData()));
+        outcomes->evidence.append(item);
+        colleagueKept("the colleague's own evidence item", [this, id] { return storedEvidence(id) != nullptr; });
+    }
+    void colleagueCreatesTheSameJob()
+    {
+        const QJsonObject sent = standIn.requests().last().jsonBody().toObject();
+        const QString id = localbackend::procedure_kit::newId();
+        outcomes->jobs.append(QJsonObject{
+            {"id", id},
+            {"trigger_type", sent.value(QStringLiteral("p_trigger_type"))},
+            {"trigger_id", text(sent, "p_trigger_id").toLower()},
+            {"status", sent.value(QStringLiteral("p_auto_activate")).toBool() ? "active" : "draft"},
+            {"capture_start_at", sent.value(QStringLiteral("p_capture_start_at"))},
+            {"capture_end_at", sent.value(QStringLiteral("p_capture_end_at"))},
+            {"recipient_scope_kind", sent.value(QStringLiteral("p_recipient_scope_kind"))},
+            {"recipient_count", 0},
+            {"parameters", sent.value(QStringLiteral("p_parameters"))},
+            {"capture_keywords", sent.value(QStringLiteral("p_capture_keywords"))},
+            {"created_by", kColleagueUser},
+            {"created_at", "2026-06-01T09:00:00Z"},
+            {"updated_at", "2026-06-01T09:00:00Z"}});
+        colleagueKept("the colleague's own capture job", [this, id] { return outcomes->jobWithId(id) != nullptr; });
+    }
+    int ownJobs() const
+    {
+        return int(std::count_if(outcomes->jobs.cbegin(), outcomes->jobs.cend(),
+                                 [](const QJsonObject &job) { return !colleagues(job); }));
     }
     QJsonObject *storedEvidence(const QString &id)
     {

@@ -112,6 +112,9 @@ protected:
         };
         // Ends with the write: a paused session leaves the button off until it recovers.
         row.start = [this, kind] {
+            // A sheet its write closed has nothing left to press.
+            if (!parts())
+                return until([] { return true; });
             parts()->press->click();
             return until([this, kind] {
                 return !parts() || parts()->press->isEnabled()
@@ -127,6 +130,9 @@ protected:
         row.typed = [this] { return parts() ? parts()->typed->text() : QString(); };
         row.typedText = text;
         row.saysNoBody = std::move(saysNo);
+        // The event's evidence, or its jobs, settle a lost answer.
+        row.checkRead = rpc(kind == OutcomesWrite::createJob ? OutcomesService::kListCaptureJobsProcedure
+                                                             : OutcomesService::kListEvidenceProcedure);
         return row;
     }
     // Presses a job card's button of that caption.
@@ -157,7 +163,7 @@ protected:
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
-                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+                                 [&](const QJsonObject &row) { return text(row, "title") == title && !colleagues(row); }));
     }
     static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
     static localbackend::RequestMatch rpc(const char *procedure)
@@ -208,6 +214,11 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.request = localbackend::RequestMatch::prefix(
                  QStringLiteral("/storage/v1/object/") + QLatin1String(OutcomesService::kEvidenceBucket) + QLatin1Char('/'),
                  QStringLiteral("POST"));
+             // The add's check is the event's evidence (a retry reads it
+             // before it uploads to the same path again). Storage has no no
+             // of its own in a 200: one without a readable receipt is as
+             // unclear as a lost answer, and so is checked.
+             row.checkReadRereadsAfterRefusal = "a storage 200 without a readable receipt is checked like a lost answer";
              // Once stored, the record that names it is made too.
              const auto shown = row.shown;
              row.shown = [&t, shown] {
@@ -228,8 +239,9 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      t.openRecord();
                      t.record->createJobButton()->click();
                  },
-                 {}, QStringLiteral("#doors&press #spring"), [&t] { return int(t.outcomes->jobs.size()); }, noRow());
-             row.makesRecordNobodyHolds = "a new capture job of the event";
+                 {}, QStringLiteral("#doors&press #spring"), [&t] { return t.ownJobs(); }, noRow());
+             // Another operator sets up the same job meanwhile: no receipt of this one.
+             row.anotherChange = [&t] { t.colleagueCreatesTheSameJob(); };
              return row;
          }},
         {"EditEvidenceSheet",
@@ -278,6 +290,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("A full house & late press");
              row.anotherChange = [&t] { t.colleagueMovesVenue(t.event.id); };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
          }},
         {"EvidenceRemoval",
@@ -307,6 +320,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->evidenceMessage(), t.store->evidenceItems().isEmpty());
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"JobActivate",
@@ -332,6 +346,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), active);
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"JobComplete",
@@ -357,6 +372,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), done);
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         // Judged on the card: its dispatch panel, else the line above the cards.
@@ -395,6 +411,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                  return t.labelShown(t.record->jobsMessage(), false);
              };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              row.refusal = localbackend::HttpResponse::json(
                  400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
              return row;
@@ -426,6 +443,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Seen at the door & tagged");
              row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
         // The rejection goes only through its confirmation: [ REJECT ], then the sheet's own.
@@ -465,6 +483,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.typedText = QStringLiteral("Not our guest & not our event");
              row.anotherChange = [&t, item] { t.colleagueHoldsItem(*item); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
     };

@@ -30,7 +30,7 @@ protected:
     int evidenceTitled(const QString &title) const
     {
         return int(std::count_if(outcomes->evidence.cbegin(), outcomes->evidence.cend(),
-                                 [&](const QJsonObject &row) { return text(row, "title") == title; }));
+                                 [&](const QJsonObject &row) { return text(row, "title") == title && !colleagues(row); }));
     }
     ShownOutcome shown(OutcomesWrite kind) const { return shownFromOutcome(store->writeOutcome(kind)); }
 
@@ -39,6 +39,12 @@ protected:
         return StandIn::rpcMatch(QString::fromLatin1(procedure));
     }
     static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
+    // The reads the writes' checks make: the events (a report note), the
+    // event's evidence, its capture jobs and its review queue.
+    static localbackend::RequestMatch eventsRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
+    }
 
     std::shared_ptr<EventRow> event = std::make_shared<EventRow>();
 };
@@ -72,6 +78,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.typedText = QStringLiteral("A full house & late press");
              row.anotherChange = [&t] { t.colleagueMovesVenue(t.event->id); };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = eventsRead();
              return row;
          }},
         {"EvidenceAdd",
@@ -92,8 +99,11 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              };
              row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Thank-you card")); };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceAdd); };
-             row.makesRecordNobodyHolds = "a new evidence item of the event";
+             // Another operator logs the same card on the event meanwhile:
+             // theirs is no receipt of this add.
+             row.anotherChange = [&t] { t.colleagueAddsTheSameEvidence(); };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"EvidenceUpdate",
@@ -121,6 +131,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         // An emptied note goes as a clear; the check must see it gone, not count a missing key as the same.
@@ -157,6 +168,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "source_url", QStringLiteral("https://example.com/colleague"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"EvidenceDelete",
@@ -181,6 +193,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"JobStatus",
@@ -205,6 +218,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
              row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"CreateJob",
@@ -220,10 +234,13 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(creating);
                  }(t.store, t.event->id);
              };
-             row.applied = [&t] { return int(t.outcomes->jobs.size()); };
+             row.applied = [&t] { return t.ownJobs(); };
              row.shown = [&t] { return t.shown(OutcomesWrite::createJob); };
-             row.makesRecordNobodyHolds = "a new capture job of the event";
+             // Another operator sets up the same job on the event meanwhile:
+             // theirs is no receipt of this creation.
+             row.anotherChange = [&t] { t.colleagueCreatesTheSameJob(); };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"CaptureRun",
@@ -252,6 +269,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              row.shown = [&t, job] { return shownFromOutcome(t.store->captureRunOutcome(QUuid::fromString(*job))); };
              row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"Refused for the test."})");
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              row.refusal = localbackend::HttpResponse::json(
                  400, QJsonObject{{QStringLiteral("error"), QStringLiteral("Refused for the test.")}});
              return row;
@@ -282,6 +300,7 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                  t.colleagueHoldsItem(*item, QStringLiteral("Checking with the venue (colleague)"));
              };
              row.saysNoBody = noRow();
+             row.checkRead = rpc(OutcomesService::kListReviewQueueProcedure);
              return row;
          }},
     };

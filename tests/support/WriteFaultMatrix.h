@@ -360,7 +360,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         QNetworkAccessManager *network = row.network ? row.network() : context.network;
         waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
         for (const QString &sent : sentAfterTheRefusal(context.standIn, row.request, row.checkRead, preparedAt,
-                                                             row.checkReadRereadsAfterRefusal ? 1 : 0)) {
+                                                             row.checkReadRereadsAfterRefusal ? row.checkReadRereadCount : 0)) {
             ADD_FAILURE() << "a definite no, settled as if unclear: " << sent.toStdString()
                           << " reached the stand-in after the refusal";
         }

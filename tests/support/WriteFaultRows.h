@@ -282,6 +282,9 @@ struct WriteFaultRow
     // layout read again): says why. After a definite "no" that one read is
     // no check; a second one is.
     const char *checkReadRereadsAfterRefusal = nullptr;
+    // How many reads of `checkRead` that reread makes (a list read again
+    // with each record's detail, then the open record): one unless said.
+    int checkReadRereadCount = 1;
     // The write upserts, under an id this desk made, a record that no read
     // shows until a later step of the same change makes its last part: there
     // is nothing to read back, so after an unclear end the same request goes

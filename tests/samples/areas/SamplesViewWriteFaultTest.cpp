@@ -3,6 +3,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesRecordReads.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "design/composer/TovelMessageComposer.h"
@@ -119,6 +120,8 @@ protected:
         };
         row.typed = [this] { return view->replyThread()->composer()->text(); };
         row.refusal = samplesRefusal("not_found");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_context"), "p_request",
+                                      [this] { return request.requestId; });
         auto theirs = std::make_shared<QUuid>();
         row.anotherChange = [this, theirs] { *theirs = other::reply(*other::desk(standIn.backend()), request.requestId); };
         row.anotherChangeLost = [this, theirs] {
@@ -157,6 +160,10 @@ protected:
             return ShownOutcome::failure(*view->decisionIssue());
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_request_progress"), "p_request",
+                                      [this] { return request.requestId; });
+        row.checkReadRereadsAfterRefusal = "a refused decision reads the requests again, each with its progress, then reopens the request";
+        row.checkReadRereadCount = 2;
         row.anotherChange = [this] {
             other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
                               QStringLiteral("declined"));
@@ -228,6 +235,10 @@ protected:
             return ShownOutcome::failure(said);
         };
         row.refusal = samplesRefusal("unit_unavailable");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_request_progress"), "p_request",
+                                      [this] { return request.requestId; });
+        row.checkReadRereadsAfterRefusal = "a refused decision reads the requests again, each with its progress, then reopens the request";
+        row.checkReadRereadCount = 2;
         row.anotherChange = [this] {
             other::decideLine(*other::desk(standIn.backend()), request.requestId, request.lines.first().lineId,
                               QStringLiteral("approved"));
@@ -255,6 +266,7 @@ protected:
             if (loan.units.isEmpty() || loan.units.first().phase != u"to_prepare")
                 continue;
             desk().selectLoan(loan.loanId);
+            movingLoan = loan.loanId;
             QCoreApplication::processEvents();
             for (const SamplesLoanUnit &unit : loan.units)
                 unitRow(*loans, unit.unitId)->click();
@@ -296,6 +308,8 @@ protected:
             return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_loan"), "p_loan", [this] { return movingLoan; });
+        row.checkReadRereadsAfterRefusal = "every movement's end reads the loans again, each loan with its detail";
         auto theirs = std::make_shared<std::pair<QUuid, QUuid>>();
         row.anotherChange = [this, theirs] {
             const std::optional<SamplesMovementDraft> &draft = desk().movement();
@@ -329,6 +343,7 @@ protected:
     std::unique_ptr<SamplesOfferSheet> offer;
     std::unique_ptr<SamplesLoansView> loans;
     SamplesRequestProgress request;
+    QUuid movingLoan;
 };
 
 const std::vector<WriteFaultRowEntry<SamplesViewWriteFaultTest>> &SamplesViewWriteFaultTest::rows()

@@ -118,6 +118,8 @@ protected:
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::piece)); };
         row.typed = fieldText(field);
         row.refusal = samplesRefusal("revision_conflict");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_unit"), "p_unit", [this] { return unit.unitId; });
+        row.checkReadRereadsAfterRefusal = "a refused save reads the unit again to show the record as it is now";
         // The name this desk types, and the description it leaves alone:
         // told the piece moved on, the operator may save their name over
         // the colleague's; the description stays the colleague's.
@@ -164,6 +166,8 @@ protected:
         row.typed = [this] { return desk().creator() ? fieldText(QStringLiteral("samplesCreate_Piecename"))() : QString(); };
         row.refusal = samplesRefusal("revision_conflict");
         row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
+        // The creation is read back by its unit in the stock.
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
         // Only the unit's step can be read back: its brand, collection and piece
         // show in no list until a unit of them exists.
         if (procedure != QLatin1String("orvo_sample_upsert_unit"))
@@ -188,6 +192,8 @@ protected:
         row.shown = [this] { return shown(keyOf(SamplesEditGroup::collection)); };
         row.typed = fieldText(QStringLiteral("samplesCollectionName"));
         row.refusal = samplesRefusal("revision_conflict");
+        row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_unit"), "p_unit", [this] { return unit.unitId; });
+        row.checkReadRereadsAfterRefusal = "a refused save reads the unit again to show the record as it is now";
         auto theirs = std::make_shared<bool>();
         row.anotherChange = [this, theirs] {
             *theirs = !server().collections.value(lowerUuidText(unit.collectionId)).value(QStringLiteral("lor_required")).toBool();
@@ -230,6 +236,8 @@ protected:
             return shown(QStringLiteral("exposure:"));
         };
         row.refusal = samplesRefusal("revision_conflict");
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
+        row.checkReadRereadsAfterRefusal = "a refused change reads the stock again to show the collections as they are now";
         auto theirs = std::make_shared<QUuid>();
         row.anotherChange = [this, theirs] {
             *theirs = desk().collections().first().collectionId;
@@ -325,6 +333,8 @@ protected:
             return outcome;
         };
         row.refusal = samplesRefusal("revision_conflict");
+        // The row's unit is looked for in the stock.
+        row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
         return row;
     }
 

@@ -25,6 +25,10 @@ WriteFaultRow SamplesWriteFaultTest::editRow(SamplesEditField field, const QStri
     row.shown = [this, field] { return shown(keyOf(samplesEditGroup(field))); };
     row.typed = [this, field] { return desk().editFields().text(field); };
     row.refusal = samplesRefusal("revision_conflict");
+    // A lost save is checked by the unit's revisions; a refused one reads
+    // the unit again to show the record as it is now.
+    row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_unit"), "p_unit", [this] { return unit.unitId; });
+    row.checkReadRereadsAfterRefusal = "a refused save reads the unit again to show the record as it is now";
     // Another operator edits the same record meanwhile: the field this desk
     // types and one it leaves alone. Told the record moved on, the operator
     // may save theirs over the first (their next save goes over the record
@@ -106,6 +110,8 @@ WriteFaultRow SamplesWriteFaultTest::createRow(const QString &procedure)
     row.refusal = samplesRefusal("revision_conflict");
     // A new brand and collection: no other desk lists any of the four until the unit is made.
     row.makesRecordNobodyHolds = "a brand, collection, piece and unit under the ids this desk made";
+    // The creation is read back by its unit in the stock.
+    row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
     // Only the unit's step can be read back: its brand, collection and piece
     // show in no list until a unit of them exists.
     if (procedure != QLatin1String("orvo_sample_upsert_unit"))
@@ -133,6 +139,9 @@ WriteFaultRow SamplesWriteFaultTest::exposureRow()
         return shown(QStringLiteral("exposure:"));
     };
     row.refusal = samplesRefusal("revision_conflict");
+    // The collection's revision on its stock row settles a lost change.
+    row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
+    row.checkReadRereadsAfterRefusal = "a refused change reads the stock again to show the collections as they are now";
     row.anotherChange = [this] {
         another_operator::edit(server().collections, plan.first().collectionId, "name", QStringLiteral("Another season"));
     };
@@ -158,6 +167,10 @@ WriteFaultRow SamplesWriteFaultTest::addedUnitRow()
     row.shown = [this] { return shown(QStringLiteral("add-unit:")); };
     row.typed = [this] { return desk().extraUnit() ? desk().extraUnit()->size : QString(); };
     row.refusal = samplesRefusal("revision_conflict");
+    // The new unit is looked for in the stock; a refused one reads the
+    // shown unit and the stock again.
+    row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
+    row.checkReadRereadsAfterRefusal = "a refused unit reads the stock again to show the piece's units as they are now";
     // The new unit is this desk's alone; the piece it joins is shared, and
     // another operator describes it meanwhile.
     row.anotherChange = [this] {
@@ -218,6 +231,9 @@ WriteFaultRow SamplesWriteFaultTest::imageRow()
         return shown(QStringLiteral("prepare-image:"));
     };
     row.refusal = samplesRefusal("file_too_large");
+    // The piece's image names the upload's file or it does not.
+    row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_catalogue_image"), "p_piece",
+                                  [this] { return unit.pieceId; });
     return row;
 }
 
@@ -257,6 +273,9 @@ WriteFaultRow SamplesWriteFaultTest::inventoryOrderRow()
         return shown(samplesOperationKey(samples_key::inventoryOrder, moved));
     };
     row.refusal = samplesRefusal("revision_conflict");
+    // The piece's order revision on its stock row settles a lost move.
+    row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
+    row.checkReadRereadsAfterRefusal = "a refused move reads the stock again to show the order as it is now";
     // Another operator moves the same piece meanwhile.
     auto theirs = std::make_shared<QUuid>();
     row.anotherChange = [this, theirs] {
@@ -295,6 +314,8 @@ WriteFaultRow SamplesWriteFaultTest::importRow()
     };
     row.refusal = samplesRefusal("revision_conflict");
     row.makesRecordNobodyHolds = "the file's new brand, collection, piece and unit under the ids this desk made";
+    // The row's unit is looked for in the stock.
+    row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_sample_list_stock_ordered"));
     return row;
 }
 

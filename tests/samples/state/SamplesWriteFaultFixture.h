@@ -7,6 +7,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesRecordReads.h"
 
 #include "localbackend/HttpResponse.h"
 #include "localbackend/demo/DemoConstants.h"
@@ -129,16 +130,16 @@ protected:
                      kStandInFinishes);
     }
 
-    // The piece's catalogue image as the stand-in holds it now.
-    std::optional<QUuid> imageOnServer(const QUuid &piece)
+    // The piece's catalogue image as the stand-in holds it now, read from
+    // its records: a read through the service would look like the desk's
+    // own check of the upload.
+    std::optional<QUuid> imageOnServer(const QUuid &piece) const
     {
-        try {
-            return decodeSamplesFileHead(
-                       read(QStringLiteral("orvo_sample_read_catalogue_image"), {{"p_piece", lowerUuidText(piece)}}))
-                .fileId;
-        } catch (const SamplesFailure &) {
+        const QString file = server().pieces.value(lowerUuidText(piece)).value(QStringLiteral("image_file")).toString();
+        const QJsonObject stored = server().files.value(file.toLower());
+        if (!stored.value(QStringLiteral("stored")).toBool())
             return std::nullopt;
-        }
+        return QUuid::fromString(stored.value(QStringLiteral("file_id")).toString());
     }
 
     // Which step the fault hits: a step before the last is done once the

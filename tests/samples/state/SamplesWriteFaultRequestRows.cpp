@@ -74,6 +74,10 @@ WriteFaultRow SamplesWriteFaultTest::decisionRow(const char *kind, const QString
         return shown(decided + QLatin1Char(':') + uuidText(line));
     };
     row.refusal = samplesRefusal("revision_conflict");
+    // A line still pending was not decided.
+    row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_request_progress"), "p_request", [this] { return request; });
+    row.checkReadRereadsAfterRefusal = "a refused decision reads the requests again, each with its progress, then reopens the request";
+    row.checkReadRereadCount = 2;
     // Another operator decides the same line otherwise meanwhile.
     const QString theirs = decided == u"approve" ? QStringLiteral("declined") : QStringLiteral("approved");
     row.anotherChange = [this, theirs] { another_operator::decideLine(server(), request, line, theirs); };
@@ -96,11 +100,13 @@ WriteFaultRow SamplesWriteFaultTest::replyRow()
         ASSERT_TRUE(await(desk().readRequest(request, true, true), kStandInFinishes));
     };
     row.start = [this, text = row.typedText] { return reply(text); };
+    // Counted in the thread's records: a read through the service would
+    // look like the desk's own check of the reply.
     row.applied = [this, text = row.typedText] {
-        const SamplesContext thread
-            = decodeSamplesContext(read(QStringLiteral("orvo_sample_read_context"), {{"p_request", lowerUuidText(request)}}));
-        return int(std::count_if(thread.messages.cbegin(), thread.messages.cend(),
-                                 [&](const SamplesContextMessage &m) { return m.body == text; }));
+        const QJsonArray messages = another_operator::array(server().requests.value(lowerUuidText(request)), "messages");
+        return int(std::count_if(messages.cbegin(), messages.cend(), [&](const QJsonValue &m) {
+            return m.toObject().value(QStringLiteral("body")).toString() == text;
+        }));
     };
     row.shown = [this, text = row.typedText] {
         const std::optional<SamplesNotice> &notice = desk().notice();
@@ -118,6 +124,8 @@ WriteFaultRow SamplesWriteFaultTest::replyRow()
         return ShownOutcome{};
     };
     row.refusal = samplesRefusal("not_found");
+    // The thread holds an operator's message with the body sent or not.
+    row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_context"), "p_request", [this] { return request; });
     auto theirs = std::make_shared<QUuid>();
     row.anotherChange = [this, theirs] { *theirs = another_operator::reply(server(), request); };
     row.anotherChangeLost = [this, theirs] { return another_operator::kept::lostReply(server(), request, *theirs); };
@@ -173,6 +181,9 @@ WriteFaultRow SamplesWriteFaultTest::movementRow(const QString &procedure, Movem
         return ShownOutcome::failure(notice->title + QLatin1Char(' ') + notice->detail);
     };
     row.refusal = samplesRefusal("revision_conflict");
+    // Every step moves the loan's revision: the loan read settles a lost one.
+    row.checkRead = samplesReadOf(QStringLiteral("orvo_sample_read_loan"), "p_loan", [this] { return moved; });
+    row.checkReadRereadsAfterRefusal = "every movement's end reads the loans again, each loan with its detail";
     // Another operator's desk takes the same step on the same loan
     // meanwhile, so the loan shows what this desk's step would have made.
     auto theirs = std::make_shared<std::function<QString()>>();
