@@ -43,6 +43,10 @@ QString LoginModel::unconfirmedText()
 
 bool LoginModel::isValidAddress(const QString &text)
 {
+    // Without an "@" nothing can match: the empty form drawn at start never
+    // compiles the pattern (its JIT and the regex library's pages).
+    if (!text.contains(u'@'))
+        return false;
     static const QRegularExpression pattern(QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"));
     return pattern.match(text).hasMatch();
 }

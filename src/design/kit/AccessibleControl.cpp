@@ -368,8 +368,12 @@ QString nameFromToolTip(const QString &toolTip)
     static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     // A tooltip kept plain by wrapping it as rich text reads as its text.
     QString name = Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
-    name.remove(keyHint);
-    return name.trimmed();
+    name = name.trimmed();
+    // Only a name ending in ")" can hold a hint: the others (most, polished at
+    // start) never compile the pattern.
+    if (name.endsWith(u')'))
+        name = name.remove(keyHint).trimmed();
+    return name;
 }
 
 QString nameFromCaption(const QString &caption)

@@ -222,7 +222,14 @@ QCoro::Task<AuthStateChange> AuthClient::initialSession()
     AuthStateChange change;
     change.event = AuthEvent::InitialSession;
     try {
-        change.session = co_await session();
+        // No saved session (every start that shows the sign-in form) is told
+        // without an exception: unwinding one reads the unwind tables in.
+        auto guard = LifetimeGuard(this);
+        co_await ensureLoaded();
+        if (!guard)
+            throw CancelledError();
+        if (m_session)
+            change.session = co_await session();
     } catch (const CancelledError &) {
         throw;
     } catch (...) {
