@@ -31,6 +31,7 @@
 #include "communications/views/NotificationsPanel.h"
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
+#include "support/WriteControls.h"
 #include "events/views/door/EventDoorModeView.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,51 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
         events.publish();
         EXPECT_EQ(shell.seatingOverlay(), nullptr);
         EXPECT_EQ(shell.doorModeOverlay(), nullptr);
+    }
+}
+
+// While the session keeps the shell's navigation off (a sign-in to confirm,
+// the saved sign-in unreadable), every sidebar row and banner link that is
+// off says why on itself; once the gate opens they work and say their own
+// names again.
+TEST_F(ShellChromeTest, NavigationTheSessionTurnsOffSaysWhy)
+{
+    TenantContext context = sampleContext();
+    context.upgradeWarning = true; // a version banner, with its links
+    AppState &s = readyState(context);
+    TovelShellView shell(s, context);
+    shell.resize(1100, 700);
+    shell.show();
+    QCoreApplication::processEvents();
+    const auto navigation = [&shell] {
+        QList<QAbstractButton *> controls;
+        for (QAbstractButton *button : shell.findChild<QWidget *>(QStringLiteral("sidebar"))->findChildren<QAbstractButton *>()) {
+            if (button->objectName().startsWith(QLatin1String("row:")))
+                controls.append(button);
+        }
+        controls.append(shell.findChild<QWidget *>(QStringLiteral("banners"))->findChildren<QAbstractButton *>());
+        return controls;
+    };
+    ASSERT_GE(navigation().size(), 3);
+    for (const TovelSessionGate gate : {TovelSessionGate::signInRequired, TovelSessionGate::storageUnavailable}) {
+        SCOPED_TRACE(gate == TovelSessionGate::signInRequired ? "sign-in required" : "storage unavailable");
+        s.setSessionGate(gate);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *control : navigation()) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " + control->text().toStdString());
+            EXPECT_FALSE(control->isEnabled());
+            EXPECT_TRUE(shownToolTip(*control).contains(QStringLiteral("Sign in again to continue.")))
+                << "tooltip: \"" << shownToolTip(*control).toStdString() << '"';
+            EXPECT_TRUE(control->accessibleDescription().contains(QStringLiteral("Sign in again to continue.")));
+        }
+        s.setSessionGate(TovelSessionGate::open);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *control : navigation()) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " + control->text().toStdString());
+            EXPECT_TRUE(control->isEnabled());
+            EXPECT_FALSE(shownToolTip(*control).contains(QStringLiteral("Sign in again")));
+            EXPECT_TRUE(control->accessibleDescription().isEmpty());
+        }
     }
 }
 
