@@ -319,6 +319,55 @@ TEST_F(ShellChromeTest, NavigationTheSessionTurnsOffSaysWhy)
     }
 }
 
+// The door check-in waits under the sign-in screen through a lost sign-in
+// (out of reach there) and is back, the same, once signed in again; its exit
+// takes it away whatever the gate, and signing in again then finds no door.
+TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
+{
+    AppState &s = readyState();
+    TovelShellView shell(s, sampleContext());
+    shell.resize(1100, 700);
+    shell.show();
+    EventsState &events = shell.eventsState();
+    EventRow event;
+    event.id = QUuid::createUuid();
+    event.title = QStringLiteral("Spring Preview");
+    events.selectedEvent = event;
+    events.isDoorModeFullscreen = true;
+    events.publish();
+    QPointer<QWidget> door = shell.doorModeOverlay();
+    ASSERT_NE(door, nullptr);
+    auto *signIn = shell.findChild<QWidget *>(QStringLiteral("signInAgain"));
+    ASSERT_NE(signIn, nullptr);
+    const auto exitButton = [&door] { return door ? door->findChild<QAbstractButton *>(QStringLiteral("doorExit")) : nullptr; };
+
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), door) << "the door waits under the sign-in screen";
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_EQ(signIn->geometry(), shell.rect()) << "the sign-in screen covers the door";
+    ASSERT_NE(exitButton(), nullptr);
+    EXPECT_FALSE(exitButton()->isEnabled()) << "the door is out of reach while signing in";
+    s.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), door) << "the same door, back once signed in";
+    ASSERT_NE(exitButton(), nullptr);
+    EXPECT_TRUE(exitButton()->isEnabled());
+
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    QCoreApplication::processEvents();
+    // The door's exit, as its model leaves it.
+    events.isDoorModeFullscreen = false;
+    events.publish();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.doorModeOverlay(), nullptr);
+    EXPECT_TRUE(!door || !door->isVisible());
+    s.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), nullptr) << "signed in again, no door";
+}
+
 // The leftmost column of a row image whose pixels differ from its background,
 // and the lightest such pixel.
 struct RowInk
