@@ -1,17 +1,23 @@
 // A sheet whose change is out keeps its host through whatever the operator
 // and the session can do meanwhile: the console recovering, a blip, the
 // module access read again, the workspace turned read-only and back, the
-// sign-in lost and given again, the window's close, and a module switch
+// sign-in lost and given again, the window's close (while signing in again
+// too: answered, the sheet leaves the sign-in screen free), and a module switch
 // made while the gate hid the sheet. The send's answer then lands in the
 // same sheet, with what was typed.
 #include "events/service/EventsService.h"
 #include "events/views/forms/EventFormSheets.h"
 #include "events/views/module/EventsModuleView.h"
 #include "backend/TovelRequestDisposition.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QJsonObject>
+#include <QList>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -45,8 +51,7 @@ TEST(ShellSendingSheet, KeepsItsHostThroughEveryMoveWhileItSends)
     ASSERT_NE(title, nullptr);
     const QString typed = QStringLiteral("Rose & Thorn supper");
     typeIntoLineEdit(*title, typed);
-    const quint64 held = console.standIn().suspendNext(QString::fromLatin1(EventsService::kCreateEventProcedure));
-    (void)held;
+    console.standIn().suspendNext(QString::fromLatin1(EventsService::kCreateEventProcedure));
     auto *create = sheet->content()->findChild<QAbstractButton *>(QStringLiteral("createEvent"));
     ASSERT_NE(create, nullptr);
     ASSERT_TRUE(create->isEnabled());
@@ -79,6 +84,16 @@ TEST(ShellSendingSheet, KeepsItsHostThroughEveryMoveWhileItSends)
              QWidget *window = c.shell().window();
              EXPECT_FALSE(window->close()) << "the window stays while the sheet sends";
          }},
+        {"the window's close while signing in again", [&sheet](ReadOnlyShell &c) {
+             await(c.app().handleTerminalLoss());
+             QCoreApplication::processEvents();
+             EXPECT_FALSE(c.shell().window()->close()) << "the window stays while the sheet sends";
+             ASSERT_TRUE(sheet && sheet->closeRefusedNotice()) << "the sheet shows to say why";
+             sheet->closeRefusedNotice()->sheet()->card()->confirmButton()->click();
+             EXPECT_TRUE(waitUntil([&] { return !sheet->isShown(); }, kStandInFinishes))
+                 << "answered, the sheet leaves the sign-in screen free";
+             await(c.app().completeSignIn());
+         }},
         {"a module switch behind the gate", [](ReadOnlyShell &c) {
              c.app().setSessionGate(TovelSessionGate::recovering);
              QCoreApplication::processEvents();
@@ -107,6 +122,9 @@ TEST(ShellSendingSheet, KeepsItsHostThroughEveryMoveWhileItSends)
     }
     console.standIn().releaseSuspended();
     EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->refusesClose(); }, kStandInFinishes));
+    const QList<QJsonObject> sent = console.standIn().callsOf(QString::fromLatin1(EventsService::kCreateEventProcedure));
+    ASSERT_EQ(sent.size(), 1) << "sent once, whatever came between";
+    EXPECT_EQ(sent.first().value(QStringLiteral("p_title")).toString(), typed);
 }
 
 } // namespace
