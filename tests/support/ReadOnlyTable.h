@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QLabel>
@@ -434,7 +435,17 @@ inline void turnWorkspaceAccess(ReadOnlyShell &console, bool readOnly)
     const std::optional<AuthSession> &signedIn = app.auth().currentSession();
     ASSERT_TRUE(ready && signedIn) << "an open workspace";
     localbackend::demo::setOperatorReadOnly(console.standIn().rest(), ready->tenantId, signedIn->user.id, readOnly);
-    await(app.checkStandingAccess(), kStandInFinishes);
+    // A pass may say nothing (its read failed, or a pass begun before the
+    // change answered after it): the console learns at a later pass, so
+    // the check runs again until it has, within the stand-in's bound.
+    const auto learnt = [&app, readOnly] {
+        const TenantContext *now = app.phase().readyContext();
+        return now && now->isReadOnly == readOnly;
+    };
+    const QDeadlineTimer bound(kStandInFinishes);
+    do {
+        await(app.checkStandingAccess(), kStandInFinishes);
+    } while (!learnt() && !bound.hasExpired());
     const TenantContext *now = app.phase().readyContext();
     ASSERT_TRUE(now && now->isReadOnly == readOnly) << "the standing check learnt the access";
     console.session().setContext(*now);

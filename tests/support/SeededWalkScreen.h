@@ -26,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include <QCoro/QCoroTask>
 
@@ -124,6 +126,41 @@ inline QString normalised(QString text)
 inline bool shownAndOn(const QWidget &widget)
 {
     return widget.isVisible() && widget.isEnabled();
+}
+
+// Whether a modal sheet stands over the widget's window, or the widget is in
+// a sheet another was opened over since: the operator's click lands on the
+// sheet on top then, though a click sent to the widget itself would slip
+// past it.
+inline bool behindASheet(const QWidget &widget)
+{
+    const QWidget *top = widget.window();
+    const QWindow *own = top ? top->windowHandle() : nullptr;
+    if (!own)
+        return false;
+    const auto descends = [](const QWindow *window, const QWindow *from) {
+        for (const QWindow *at = window; at; at = at->transientParent()) {
+            if (at == from)
+                return true;
+        }
+        return false;
+    };
+    for (const QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window == own || !window->isVisible() || window->modality() == Qt::NonModal || descends(own, window))
+            continue;
+        if (window->modality() == Qt::ApplicationModal || descends(window->transientParent(), own))
+            return true;
+    }
+    // A sheet itself, with another opened over the same window after it:
+    // the operator meets that one, which stands over this one.
+    const auto root = [](const QWindow *window) {
+        while (window->transientParent())
+            window = window->transientParent();
+        return window;
+    };
+    const QWindow *topSheet = QGuiApplication::modalWindow();
+    return own->modality() != Qt::NonModal && topSheet && topSheet != own && !descends(topSheet, own)
+           && root(topSheet) == root(own);
 }
 
 } // namespace walk_screen_detail
@@ -342,10 +379,11 @@ inline QCoro::Task<void> walkTypeSlowly(QPointer<QWidget> field, QString text)
 }
 
 // Presses the control as a click does; answers whether it was there to
-// press (shown and on: a click on a control that is off does nothing).
+// press (shown, on and not behind a sheet: a click on a control that is off,
+// or on the window under a sheet, does nothing).
 inline bool walkPress(QAbstractButton *button)
 {
-    if (!button || !walk_screen_detail::shownAndOn(*button))
+    if (!button || !walk_screen_detail::shownAndOn(*button) || walk_screen_detail::behindASheet(*button))
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
@@ -382,12 +420,12 @@ inline bool walkCloseWindow(QWidget &window)
     return closed;
 }
 
-// Another row of the list made current, as a click on it does; answers
-// whether it moved.
+// Another row of the list made current, as a click on it does (none while a
+// sheet stands over its window); answers whether it moved.
 inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
 {
     const QAbstractItemModel *model = list.model();
-    if (!model || model->rowCount(list.rootIndex()) < 2)
+    if (!model || model->rowCount(list.rootIndex()) < 2 || walk_screen_detail::behindASheet(list))
         return false;
     const int now = list.currentIndex().isValid() ? list.currentIndex().row() : -1;
     int row = random.below(model->rowCount(list.rootIndex()) - 1);

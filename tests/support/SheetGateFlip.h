@@ -13,11 +13,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QHash>
+#include <QList>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -100,19 +103,72 @@ struct SheetGateFlipStage
 // shell: selecting another module does not hide it there.
 inline constexpr char kViewOutsideTheShell[] = "the view is built outside the shell, so no module switch hides it";
 
-// The one sheet under `owner` that is on screen now (an area's view keeps its
-// sheets as children); null unless exactly one is.
+namespace sheet_gate_detail {
+
+// A sheet opened from a shown sheet's content hangs off that sheet's dialog,
+// a window of its own outside the owner: it is looked for there too.
+inline void collectShownSheets(const QObject &owner, QList<SheetHost *> &into)
+{
+    for (SheetHost *sheet : owner.findChildren<SheetHost *>()) {
+        if (!sheet->isShown() || into.contains(sheet))
+            continue;
+        into.append(sheet);
+        collectShownSheets(*sheet->dialog(), into);
+    }
+}
+
+// Whether `widget` is `from` or lies within it, across windows (a dialog
+// belongs to the window it was opened over).
+inline bool descendsFrom(const QWidget *widget, const QWidget *from)
+{
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        if (at == from)
+            return true;
+    }
+    return false;
+}
+
+// How many shown sheets' dialogs the sheet's dialog is opened over.
+inline int sheetDepth(const SheetHost &sheet, const QList<SheetHost *> &shown)
+{
+    int depth = 0;
+    for (const SheetHost *other : shown) {
+        if (other != &sheet && descendsFrom(sheet.dialog(), other->dialog()))
+            ++depth;
+    }
+    return depth;
+}
+
+} // namespace sheet_gate_detail
+
+// Every sheet on screen over `owner`'s views now (an area's view keeps its
+// sheets as children), those opened from a shown sheet's content with them;
+// the one on top, the one the operator meets, last. Of two opened over the
+// same window the top is the modal window shown last.
+inline QList<SheetHost *> shownSheetsUnder(const QObject &owner)
+{
+    QList<SheetHost *> shown;
+    sheet_gate_detail::collectShownSheets(owner, shown);
+    const QWidget *modal = QApplication::activeModalWidget();
+    const auto onTop = [&](const SheetHost *sheet) {
+        return modal && sheet_gate_detail::descendsFrom(modal, sheet->dialog());
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&](const SheetHost *a, const SheetHost *b) {
+        const int depthA = sheet_gate_detail::sheetDepth(*a, shown);
+        const int depthB = sheet_gate_detail::sheetDepth(*b, shown);
+        if (depthA != depthB)
+            return depthA < depthB;
+        return !onTop(a) && onTop(b);
+    });
+    return shown;
+}
+
+// The sheet shown over `owner`'s views now, the top one when several are up;
+// null when none is.
 inline SheetHost *shownSheetUnder(const QObject &owner)
 {
-    SheetHost *shown = nullptr;
-    for (SheetHost *sheet : owner.findChildren<SheetHost *>()) {
-        if (!sheet->isShown())
-            continue;
-        if (shown)
-            return nullptr;
-        shown = sheet;
-    }
-    return shown;
+    const QList<SheetHost *> shown = shownSheetsUnder(owner);
+    return shown.isEmpty() ? nullptr : shown.last();
 }
 
 namespace sheet_gate_detail {

@@ -61,14 +61,14 @@ public:
         , m_isModule(!row.destination.subpage)
         , m_current(row.current)
         , m_selectedLook(row.selectedLook)
+        , m_disabled(row.disabled)
+        , m_reason(row.reason)
     {
         setObjectName(m_isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
                                  : QStringLiteral("row:") + rawValue(row.destination.module) + QLatin1Char('/')
                                        + *row.destination.subpage);
         setText(plainActionText(row.label));
-        // A row that is off says why where the operator points at it.
-        setToolTip(row.disabled && !row.reason.isEmpty() ? row.reason : row.label);
-        setAccessibleDescription(row.disabled ? row.reason : QString());
+        setBlockReason(QString());
         setAutoRaise(true);
         // Tab goes down the rows; the ring runs inside the row, which fills the column.
         setFocusPolicy(Qt::TabFocus);
@@ -83,6 +83,16 @@ public:
         setFont(withTracking(monoFont(11, m_current ? FontWeight::Bold : FontWeight::Regular), 0.3));
         setEnabled(!row.disabled);
         repaintOnThemeChange(this);
+    }
+
+    // A row that is off says why where the operator points at it: the
+    // session's block when it keeps every row off (`block`), else the row's
+    // own reason.
+    void setBlockReason(const QString &block)
+    {
+        const QString reason = !block.isEmpty() ? block : m_disabled ? m_reason : QString();
+        setToolTip(reason.isEmpty() ? m_label : reason);
+        setAccessibleDescription(reason);
     }
 
     // Where the label starts, from the row's leading edge.
@@ -130,6 +140,8 @@ private:
     bool m_isModule;
     bool m_current;
     bool m_selectedLook;
+    bool m_disabled;
+    QString m_reason;
 };
 
 } // namespace
@@ -189,6 +201,20 @@ QList<SidebarRow> sidebarRows(const AppState &state, const SidebarStores &stores
     for (const TovelModule module : utilityModules())
         addModule(module, true);
     return rows;
+}
+
+QString sessionBlockReason(TovelSessionGate gate)
+{
+    switch (gate) {
+    case TovelSessionGate::signInRequired:
+        return QStringLiteral("Sign in again to continue.");
+    case TovelSessionGate::storageUnavailable:
+        return QStringLiteral("The saved sign-in could not be read. Sign in again to continue.");
+    case TovelSessionGate::open:
+    case TovelSessionGate::recovering:
+        break;
+    }
+    return {};
 }
 
 ConnectionStatus sidebarStatus(const AppState &state, ConnectionStatus monitored)
@@ -294,6 +320,12 @@ void SidebarView::rebuild()
     if (rows != m_rows)
         rebuildRows(rows);
     m_rows = rows;
+    // The shell keeps the rows off while the session is blocked; each says so.
+    const QString block = sessionBlockReason(m_state.sessionGate());
+    for (QWidget *column : {m_main, m_utilities}) {
+        for (SidebarRowButton *button : column->findChildren<SidebarRowButton *>(Qt::FindDirectChildrenOnly))
+            button->setBlockReason(block);
+    }
     const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
     m_status->setStatus(status);
     m_operator->setFullText(m_context.operatorName.toUpper());

@@ -3,6 +3,7 @@
 #include "appstate/ConnectionMonitor.h"
 #include "appstate/TenantContext.h"
 #include "backend/TovelModule.h"
+#include "backend/TovelSessionGate.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,6 +54,9 @@ TovelDestination sidebarCurrent(const AppState &state, const SidebarStores &stor
 QList<SidebarRow> sidebarRows(const AppState &state, const SidebarStores &stores);
 // The connection state the footer shows: offline while the gate is recovering.
 ConnectionStatus sidebarStatus(const AppState &state, ConnectionStatus monitored);
+// Why the session keeps the shell's navigation off now (a sign-in to
+// confirm, the saved sign-in unreadable); empty while it may be used.
+QString sessionBlockReason(TovelSessionGate gate);
 // What a click on a row does: checks, selects the module and hands a sub-page to its store.
 void sidebarGo(AppState &state, const SidebarStores &stores, const TovelDestination &destination);
 

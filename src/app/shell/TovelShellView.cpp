@@ -42,6 +42,7 @@
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QAbstractButton>
 #include <QKeySequence>
 #include <QDesktopServices>
 #include <QDialog>
@@ -433,6 +434,12 @@ void TovelShellView::syncChrome()
     const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
     m_frame->setEnabled(takesInput);
     m_banners->setEnabled(takesInput);
+    // The banners' links are off with the frame; each says why (the sidebar's rows say it themselves).
+    const QString block = sessionBlockReason(gate);
+    for (QAbstractButton *link : m_banners->findChildren<QAbstractButton *>()) {
+        link->setToolTip(block);
+        link->setAccessibleDescription(block);
+    }
     const bool live = !context().isReadOnly;
     auto *chip = qobject_cast<TopBarWordmarkChip *>(m_brandChip->label());
     if (!chip || chip->isLive() != live)

@@ -112,9 +112,11 @@ void SheetHost::sayCloseRefused()
     const auto *lock = dynamic_cast<const SheetLock *>(m_content.data());
     if (!m_dialog || !lock)
         return;
-    if (!m_refused)
+    if (!m_refused) {
         m_refused = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Not closed yet"), QString(),
                                                QStringLiteral("OK"), QString());
+        hideAgainOnceAnswered(m_refused);
+    }
     m_refused->setMessage(lock->closeRefusal());
     m_refused->setPresented(true);
 }
@@ -126,6 +128,7 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
         m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"),
                                                QStringLiteral("What you typed in this sheet has not been saved."),
                                                QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
+        hideAgainOnceAnswered(m_discard);
         connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
             // The operator let the input go: the sheet ends as if they closed
             // it, and the window's close goes on.
@@ -138,6 +141,17 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
         });
     }
     m_discard->setPresented(true);
+}
+
+void SheetHost::hideAgainOnceAnswered(OrvoWindowConfirmation *asked)
+{
+    // The window's close shows a sheet the gate or its module holds back, so
+    // the operator can answer; answered, it goes back to what they say (later:
+    // a discard ends the sheet first).
+    connect(asked, &OrvoWindowConfirmation::presentedChanged, this, [this](bool presented) {
+        if (!presented)
+            QMetaObject::invokeMethod(this, &SheetHost::sync, Qt::QueuedConnection);
+    });
 }
 
 void SheetHost::setRequested(bool requested)

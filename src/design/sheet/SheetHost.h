@@ -138,6 +138,9 @@ private:
     void askToDiscard(bool thenCloseWindow);
     // Says why a locked sheet stays.
     void sayCloseRefused();
+    // Once the operator answered a question the window's close asked, the
+    // sheet follows its gate and hold again.
+    void hideAgainOnceAnswered(OrvoWindowConfirmation *asked);
     // The application's Quit, heard by the dialog too: a sheet would keep
     // its window's shortcuts from firing.
     void lendQuit(QDialog *dialog);

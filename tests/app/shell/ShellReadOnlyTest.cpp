@@ -1,6 +1,8 @@
 #include "communications/ContextSignalBus.h"
 #include "communications/DiscussionReadOnlyChecks.h"
 #include "communications/views/ContextConversationsPanel.h"
+#include "backend/TenantService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "support/ReadOnlyTable.h"
 
@@ -100,6 +102,22 @@ const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
 TEST_P(ShellReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
 {
     runReadOnlyCase(rows(), GetParam());
+}
+
+// The access turned at the stand-in is learnt though a pass of the standing
+// check says nothing (its read refused, as under load a pass can miss the
+// change): the table's turn checks again until the console has learnt it.
+TEST(ShellAccessTurn, IsLearntThoughAPassSaysNothing)
+{
+    ReadOnlyShell console(WriteBlock::sessionPaused, TovelModule::overview, ReadOnlyShell::ReadOnlyBy::membership);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "made read-only" : "made writable");
+        ASSERT_TRUE(console.drainRequests()) << "no pass of the check is out";
+        console.standIn().addFault(StandIn::rpcMatch(QString::fromLatin1(TenantService::kResolveAccessProcedure)),
+                                   localbackend::Fault::status(400, R"({"code":"P0001","message":"busy"})"));
+        turnWorkspaceAccess(console, readOnly);
+        EXPECT_EQ(workspaceWritesRefused(&console.app()), readOnly);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, ShellReadOnlyTest, readOnlyCases(ShellReadOnlyTest::rows()),

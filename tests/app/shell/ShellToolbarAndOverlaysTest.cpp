@@ -31,6 +31,7 @@
 #include "communications/views/NotificationsPanel.h"
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
+#include "support/WriteControls.h"
 #include "events/views/door/EventDoorModeView.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,100 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
         EXPECT_EQ(shell.seatingOverlay(), nullptr);
         EXPECT_EQ(shell.doorModeOverlay(), nullptr);
     }
+}
+
+// While the session keeps the shell's navigation off (a sign-in to confirm,
+// the saved sign-in unreadable), every sidebar row and banner link that is
+// off says why on itself; once the gate opens they work and say their own
+// names again.
+TEST_F(ShellChromeTest, NavigationTheSessionTurnsOffSaysWhy)
+{
+    TenantContext context = sampleContext();
+    context.upgradeWarning = true; // a version banner, with its links
+    AppState &s = readyState(context);
+    TovelShellView shell(s, context);
+    shell.resize(1100, 700);
+    shell.show();
+    QCoreApplication::processEvents();
+    const auto navigation = [&shell] {
+        QList<QAbstractButton *> controls;
+        for (QAbstractButton *button : shell.findChild<QWidget *>(QStringLiteral("sidebar"))->findChildren<QAbstractButton *>()) {
+            if (button->objectName().startsWith(QLatin1String("row:")))
+                controls.append(button);
+        }
+        controls.append(shell.findChild<QWidget *>(QStringLiteral("banners"))->findChildren<QAbstractButton *>());
+        return controls;
+    };
+    ASSERT_GE(navigation().size(), 3);
+    for (const TovelSessionGate gate : {TovelSessionGate::signInRequired, TovelSessionGate::storageUnavailable}) {
+        SCOPED_TRACE(gate == TovelSessionGate::signInRequired ? "sign-in required" : "storage unavailable");
+        s.setSessionGate(gate);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *control : navigation()) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " + control->text().toStdString());
+            EXPECT_FALSE(control->isEnabled());
+            EXPECT_TRUE(shownToolTip(*control).contains(QStringLiteral("Sign in again to continue.")))
+                << "tooltip: \"" << shownToolTip(*control).toStdString() << '"';
+            EXPECT_TRUE(control->accessibleDescription().contains(QStringLiteral("Sign in again to continue.")));
+        }
+        s.setSessionGate(TovelSessionGate::open);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *control : navigation()) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " + control->text().toStdString());
+            EXPECT_TRUE(control->isEnabled());
+            EXPECT_FALSE(shownToolTip(*control).contains(QStringLiteral("Sign in again")));
+            EXPECT_TRUE(control->accessibleDescription().isEmpty());
+        }
+    }
+}
+
+// The door check-in waits under the sign-in screen through a lost sign-in
+// (out of reach there) and is back, the same, once signed in again; its exit
+// takes it away whatever the gate, and signing in again then finds no door.
+TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
+{
+    AppState &s = readyState();
+    TovelShellView shell(s, sampleContext());
+    shell.resize(1100, 700);
+    shell.show();
+    EventsState &events = shell.eventsState();
+    EventRow event;
+    event.id = QUuid::createUuid();
+    event.title = QStringLiteral("Spring Preview");
+    events.selectedEvent = event;
+    events.isDoorModeFullscreen = true;
+    events.publish();
+    QPointer<QWidget> door = shell.doorModeOverlay();
+    ASSERT_NE(door, nullptr);
+    auto *signIn = shell.findChild<QWidget *>(QStringLiteral("signInAgain"));
+    ASSERT_NE(signIn, nullptr);
+    const auto exitButton = [&door] { return door ? door->findChild<QAbstractButton *>(QStringLiteral("doorExit")) : nullptr; };
+
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), door) << "the door waits under the sign-in screen";
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_EQ(signIn->geometry(), shell.rect()) << "the sign-in screen covers the door";
+    ASSERT_NE(exitButton(), nullptr);
+    EXPECT_FALSE(exitButton()->isEnabled()) << "the door is out of reach while signing in";
+    s.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), door) << "the same door, back once signed in";
+    ASSERT_NE(exitButton(), nullptr);
+    EXPECT_TRUE(exitButton()->isEnabled());
+
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    QCoreApplication::processEvents();
+    // The door's exit, as its model leaves it.
+    events.isDoorModeFullscreen = false;
+    events.publish();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.doorModeOverlay(), nullptr);
+    EXPECT_TRUE(!door || !door->isVisible());
+    s.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.doorModeOverlay(), nullptr) << "signed in again, no door";
 }
 
 // The leftmost column of a row image whose pixels differ from its background,

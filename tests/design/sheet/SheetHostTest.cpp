@@ -391,6 +391,49 @@ TEST(SheetHostTest, ALockedSheetRefusesEveryClose)
     EXPECT_EQ(dismissed, 1);
 }
 
+// The window's close shows a sheet the closed gate hides, so its question can
+// be answered; once answered ("Keep editing", or the locked sheet's "Not
+// closed yet"), the sheet goes back into hiding while the gate stays closed
+// (the window behind it, a sign-in screen, must stay reachable) and the same
+// sheet, with what was typed, is back when the gate opens.
+TEST(SheetHostTest, AnAnsweredCloseLeavesTheClosedGatesSheetHidden)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "a sheet that sends" : "a sheet holding typed input");
+        QWidget window;
+        window.show();
+        SheetHostTestGate gate;
+        SheetHostTestLockedForm *form = nullptr;
+        SheetHost sheet(&window, &gate, [&](QDialog &dialog) { return form = new SheetHostTestLockedForm(&dialog); },
+                        [] {});
+        sheet.setRequested(true);
+        ASSERT_NE(form, nullptr);
+        form->locked = locked;
+        form->setFocus();
+        QTest::keyClicks(form, QStringLiteral("Ada"));
+        QDialog *dialog = sheet.dialog();
+        gate.setSessionGate(SheetHostTestGateState::closed);
+        ASSERT_FALSE(sheet.isShown());
+
+        EXPECT_FALSE(window.close());
+        ASSERT_TRUE(sheet.isShown()) << "shown to ask";
+        OrvoWindowConfirmation *asked = locked ? sheet.closeRefusedNotice() : sheet.discardQuestion();
+        ASSERT_NE(asked, nullptr);
+        OrvoConfirmationCard *card = asked->sheet()->card();
+        (locked ? card->confirmButton() : card->cancelButton())->click();
+        EXPECT_TRUE(test::waitUntil([&] { return !sheet.isShown(); }, std::chrono::seconds(5)))
+            << "the gate is still closed";
+        EXPECT_TRUE(sheet.isRequested());
+        EXPECT_TRUE(window.isVisible());
+
+        gate.setSessionGate(SheetHostTestGateState::open);
+        EXPECT_TRUE(sheet.isShown());
+        EXPECT_EQ(sheet.dialog(), dialog) << "the same sheet";
+        EXPECT_EQ(form->text(), QStringLiteral("Ada"));
+        form->locked = false;
+    }
+}
+
 } // namespace
 } // namespace orvo
 

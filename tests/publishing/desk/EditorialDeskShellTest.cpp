@@ -965,8 +965,11 @@ TEST_F(DeskShellTest, AStoryAddedOnAnOpenSlotTakesThatSlot)
     QTest::keyClicks(form->titleField(), QStringLiteral("Cover portrait"));
     ASSERT_TRUE(waitUntil([&] { return form->createButton()->isEnabled(); }));
     form->createButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !shownSheetUnder(stage->shell()); }, kStandInFinishes))
-        << desk().notice().value_or(QString()).toStdString();
+    // The form goes; the new Story's sheet may open over the desk in its place.
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        return !shown || !qobject_cast<EditorialNewStoryFormView *>(shown->content());
+    }, kStandInFinishes)) << desk().notice().value_or(QString()).toStdString();
 
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<EditorialBoardLayout::Card> cover = coverCard();

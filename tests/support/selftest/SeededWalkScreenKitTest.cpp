@@ -1,11 +1,18 @@
 // The screen kit's typing and finding, on a form of its own: what is typed
 // arrives whole whatever its characters, fields are reached in Tab order and
-// named as the operator names them, and the main action is found by role.
+// named as the operator names them, the main action is found by role, and
+// a press reaches only what the operator could click.
 #include "support/SeededWalkScreen.h"
 
 #include "design/controls/DeskButtonChrome.h"
 
+#include <QDialog>
 #include <QFormLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +20,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -63,6 +72,93 @@ TEST(SeededWalkScreenKit, TypesEveryKindOfTextWholeIntoEveryField)
     ASSERT_EQ(typed.size(), 3);
     EXPECT_EQ(typed.at(0).first, QStringLiteral("Title"));
     EXPECT_EQ(title->text(), QString(typed.at(0).second).replace(u'\n', u' '));
+}
+
+// Two sheets up over one window, side by side (both opened from the window's
+// views) or one opened from the other's content: the lookup answers the one
+// on top, and a press on what lies behind it (a row, a button of the window
+// or of the sheet under it) is refused, as the operator's click is.
+TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new QListWidget(&window);
+    list->addItems({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")});
+    list->setCurrentRow(0);
+    column->addWidget(list);
+    auto *behind = new QPushButton(QStringLiteral("SAVE"), &window);
+    int behindPressed = 0;
+    QObject::connect(behind, &QPushButton::clicked, [&behindPressed] { ++behindPressed; });
+    column->addWidget(behind);
+    auto *hostA = new QWidget(&window);
+    auto *hostB = new QWidget(&window);
+    column->addWidget(hostA);
+    column->addWidget(hostB);
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QPointer<QPushButton> inA;
+    int pressedInA = 0;
+    auto *sheetA = new SheetHost(hostA, nullptr, [&](QDialog &dialog) -> QWidget * {
+        auto *content = new QWidget(&dialog);
+        auto *layout = new QVBoxLayout(content);
+        inA = new QPushButton(QStringLiteral("ADD"), content);
+        QObject::connect(inA.data(), &QPushButton::clicked, [&pressedInA] { ++pressedInA; });
+        layout->addWidget(inA);
+        return content;
+    }, {});
+    const auto plainSheet = [](QWidget *host) {
+        return new SheetHost(host, nullptr, [](QDialog &dialog) -> QWidget * {
+            auto *content = new QWidget(&dialog);
+            (new QVBoxLayout(content))->addWidget(new QPushButton(QStringLiteral("CANCEL"), content));
+            return content;
+        }, {});
+    };
+
+    EXPECT_EQ(shownSheetUnder(window), nullptr);
+    EXPECT_TRUE(walkPress(behind)) << "nothing is up: the window takes the press";
+    EXPECT_EQ(behindPressed, 1);
+
+    sheetA->setRequested(true);
+    ASSERT_TRUE(waitUntil([&] { return sheetA->isShown() && inA; }));
+    EXPECT_EQ(shownSheetUnder(window), sheetA);
+    EXPECT_FALSE(walkPress(behind)) << "a button behind the sheet";
+    WalkRandom random(3, 1);
+    EXPECT_FALSE(walkSwitchRow(*list, random)) << "a row behind the sheet";
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(walkPress(inA)) << "the sheet's own button";
+    EXPECT_EQ(pressedInA, 1);
+
+    struct Second
+    {
+        const char *how;
+        std::function<QWidget *()> host;
+    };
+    for (const Second &second : {Second{"beside it", [&] { return hostB; }},
+                                 Second{"from its content", [&] { return sheetA->content(); }}}) {
+        SCOPED_TRACE(second.how);
+        QPointer<SheetHost> sheetB = plainSheet(second.host());
+        sheetB->setRequested(true);
+        ASSERT_TRUE(waitUntil([&] { return sheetB && sheetB->isShown(); }));
+        ASSERT_TRUE(sheetA->isShown());
+        EXPECT_EQ(shownSheetUnder(window), sheetB) << "the one opened over the other is the one shown";
+        EXPECT_FALSE(walkPress(inA)) << "the sheet under the top one";
+        EXPECT_FALSE(walkPress(behind));
+        EXPECT_FALSE(walkSwitchRow(*list, random));
+        EXPECT_TRUE(walkPress(walkButton(*sheetB->content(), QStringLiteral("cancel"))));
+        sheetB->setRequested(false);
+        ASSERT_TRUE(waitUntil([&] { return !sheetB || !sheetB->isShown(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete sheetB.data();
+        EXPECT_EQ(shownSheetUnder(window), sheetA);
+    }
+    EXPECT_EQ(pressedInA, 1);
+    EXPECT_EQ(behindPressed, 1);
+    EXPECT_EQ(list->currentRow(), 0);
+    sheetA->setRequested(false);
+    ASSERT_TRUE(waitUntil([&] { return !sheetA->isShown(); }));
+    EXPECT_TRUE(walkSwitchRow(*list, random)) << "the sheet gone, the rows take the click again";
 }
 
 } // namespace
