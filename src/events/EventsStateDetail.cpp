@@ -376,7 +376,7 @@ void EventsState::applyPendingGuestReveal(QUuid eventId)
         clearRevealedGuestLater(*target);
     } else if ((reveal.memberId || reveal.legacyGuestId) && !guestsError && !legacyGuestsError) {
         // The lists read and the guest named is on neither: said, not another highlighted.
-        guestActionError = QString::fromLatin1(kRevealedGuestGoneText);
+        noteOnGuestLine(&EventsState::guestActionError, QString::fromLatin1(kRevealedGuestGoneText));
     }
     emit changed();
 }

@@ -49,7 +49,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openReviewGuest()
 QCoro::Task<void> GuestListScreenWalkStore::addToDirectory()
 {
     LegacyGuestDetailSheet *sheet = reviewSheet();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::confirmContact);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::confirmContact);
     const bool busyBefore = slot.busy();
     ReviewPress made;
     made.step = step();

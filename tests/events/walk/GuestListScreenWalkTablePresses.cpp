@@ -81,7 +81,7 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
     // Who the group adds is pressed for by this press.
     for (const QString &name : m_t.groupNames)
         m_pressed.insert(name);
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::addGroup);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::addGroup);
     const bool busyBefore = slot.busy();
     if (!press(sheet->addButton()) || !slot.busy() || busyBefore)
         co_return;
@@ -123,7 +123,7 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
     walkTypeInto(name, walk_values::name(r) + QStringLiteral(" %1").arg(step()));
     // What the one-line field holds of it (a line break does not go in).
     const QString typed = name->text();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
     const bool busyBefore = slot.busy();
     const int pressedAt = step();
     if (!press(shown(sheet, QStringLiteral("saveGroup"))) || !slot.busy() || busyBefore)
@@ -159,7 +159,7 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
             || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     const int pressedAt = step();
-    const WriteSlot &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest
+    const EventWriteSlots &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest
                                                                                         : EventsState::RosterWrite::removeGuest);
     const bool busyBefore = slot.busy();
     if (!sheet || !press(sheet->removeButton()) || !slot.busy() || busyBefore)
@@ -192,7 +192,7 @@ QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
                                                                         : EventsService::kSetMemberVipProcedure);
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
     const bool busyBefore = slot.busy();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
