@@ -248,11 +248,14 @@ private:
 };
 
 // Runs a store operation, then closes its confirmation whatever the outcome.
-QCoro::Task<void> stdRunThenClose(QCoro::Task<void> operation, QPointer<SheetHost> sheet)
+QCoro::Task<void> stdRunThenClose(QCoro::Task<void> operation, QPointer<SheetHost> sheet,
+                                  QPointer<EventStdSection> band)
 {
     co_await std::move(operation);
     if (sheet)
         sheet->setRequested(false);
+    if (band)
+        emit band->sheetEnded();
 }
 
 } // namespace std_section_view
@@ -272,22 +275,29 @@ EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 0, 24, 16);
     m_column->setSpacing(0);
+    const auto ended = [self = QPointer<EventStdSection>(this)] {
+        if (self)
+            emit self->sheetEnded();
+    };
     m_heroSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state)
                 return nullptr;
             auto *sheet = new EditStdHeroSheet(*m_state, m_event, m_images, &dialog);
-            connect(sheet, &EditStdHeroSheet::closeRequested, this, [this] { m_heroSheet->setRequested(false); });
+            connect(sheet, &EditStdHeroSheet::closeRequested, this, [this] {
+                m_heroSheet->setRequested(false);
+                emit sheetEnded();
+            });
             return sheet;
         },
-        {});
+        ended);
     m_sendSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::send); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::send); }, ended);
     m_activateSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::activate); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::activate); }, ended);
     m_deactivateSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, ended);
     connect(&state, &WorkspaceStore::changed, this, &EventStdSection::sync);
     followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     rebuild();
@@ -297,6 +307,15 @@ EventStdSection::~EventStdSection()
 {
     if (m_state)
         disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+bool EventStdSection::hasOpenSheet() const
+{
+    for (const SheetHost *sheet : {m_heroSheet, m_sendSheet, m_activateSheet, m_deactivateSheet}) {
+        if (sheet && (sheet->isRequested() || sheet->isShown()))
+            return true;
+    }
+    return false;
 }
 
 std_section::Inputs EventStdSection::inputs() const
@@ -601,14 +620,16 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
     QPointer<SheetHost> weakSheet(sheet);
     return new StdConfirmationCard(
         *m_state, texts, busy, allowed,
-        [weakSheet] {
+        [self, weakSheet] {
             if (weakSheet)
                 weakSheet->setRequested(false);
+            if (self)
+                emit self->sheetEnded();
         },
-        [state, weakSheet, operation] {
+        [state, weakSheet, operation, self] {
             if (!state)
                 return;
-            QCoro::connect(stdRunThenClose(operation(), weakSheet), state.data(), [] {});
+            QCoro::connect(stdRunThenClose(operation(), weakSheet, self), state.data(), [] {});
         },
         &dialog);
 }

@@ -162,6 +162,8 @@ bool EventDetailView::foldWanted() const
 {
     if (m_manualExpand)
         return *m_manualExpand;
+    if (m_foldShown)
+        return *m_foldShown;
     const std::optional<EventRow> event = shownEvent();
     return event && event_texts::status(*event) == QLatin1String("planning");
 }
@@ -259,6 +261,13 @@ void EventDetailView::sync()
 void EventDetailView::rebuild()
 {
     m_stale = false;
+    const std::optional<EventRow> event = shownEvent();
+    // The fold on screen stays through a redraw of the same event, whatever
+    // a colleague changed in it (its status decides only a first fold).
+    if (m_statusPanel && event && m_statusPanelEventId == event->id)
+        m_foldShown = m_statusPanel->isExpanded();
+    else if (!event || m_statusPanelEventId != event->id)
+        m_foldShown.reset();
     while (QLayoutItem *item = m_column->takeAt(0)) {
         QWidget *widget = item->widget();
         if (widget && (widget == m_tabContent || widget == m_stdSection)) {
@@ -277,15 +286,23 @@ void EventDetailView::rebuild()
         delete item;
     }
     m_statusPanel = nullptr;
-    const std::optional<EventRow> event = shownEvent();
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
     if (tabKey != m_tabKey)
         eventsDropScreen(m_tabContent);
     m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
-    const std::optional<QUuid> stdKey =
+    std::optional<QUuid> stdKey =
         event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
+    // A band with one of its sheets open stays for its event until the
+    // sheet is closed: a colleague activating the event never takes the
+    // operator's sheet (and what is typed or sending in it) away.
+    const auto *band = qobject_cast<EventStdSection *>(m_stdSection.data());
+    if (!stdKey && event && m_stdKey == event->id && band && band->hasOpenSheet()) {
+        stdKey = m_stdKey;
+        connect(band, &EventStdSection::sheetEnded, this, &EventDetailView::sync,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     if (stdKey != m_stdKey)
         eventsDropScreen(m_stdSection);
     m_stdKey = stdKey;
@@ -408,6 +425,7 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
         row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
         return body;
     };
+    m_statusPanelEventId = event.id;
     m_statusPanel = new CollapsibleEventFrame(
         QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), foldWanted(),
         summary, content,
