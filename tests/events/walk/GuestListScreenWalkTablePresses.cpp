@@ -76,7 +76,8 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
     if (!sheet || !waitUntil([&] { return groupSheet() == sheet && !sheet->groupRows().isEmpty(); }, kScreenAppears))
         co_return;
     QAbstractButton *row = sheet->groupRows().first();
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    if (!click(row))
+        co_return;
     QCoreApplication::processEvents();
     // Who the group adds is pressed for by this press.
     for (const QString &name : m_t.groupNames)
@@ -151,7 +152,8 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
     const QPoint at = table->cellRect(*index, GuestColumns::remove).center().toPoint();
     if (!viewport->rect().contains(at))
         co_return;
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (!click(viewport, at))
+        co_return;
     QCoreApplication::processEvents();
     OrvoRemovalSheet *sheet = nullptr;
     waitUntil([&] {
@@ -194,7 +196,8 @@ QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
     press.ledgerFrom = ledger().answered.size();
     const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
     const bool busyBefore = slot.busy();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (!click(viewport, at))
+        co_return;
     QCoreApplication::processEvents();
     if (!slot.busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)
