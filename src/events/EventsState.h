@@ -274,7 +274,9 @@ public:
     QCoro::Task<std::pair<bool, std::optional<QString>>> setLegacyGuestRsvp(QUuid legacyGuestId, QUuid eventId,
                                                                            QString status);
     QCoro::Task<void> setMemberRsvp(QUuid eventId, QUuid memberId, QString status);
-    QCoro::Task<bool> sendRsvpConfirmation(QString inviteToken);
+    // None once sent; else the failure's own text (the guest line may hold
+    // other guests' words too).
+    QCoro::Task<std::optional<QString>> sendRsvpConfirmation(QString inviteToken);
     QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
     QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
     // Stores the dietary object of a legacy guest (no companion) or of one

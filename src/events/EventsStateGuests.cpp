@@ -393,7 +393,7 @@ QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QStr
     co_await std::move(running);
 }
 
-QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
+QCoro::Task<std::optional<QString>> EventsState::sendRsvpConfirmation(QString inviteToken)
 {
     // A mail: nothing to read back, so a lost answer stays unclear.
     const EventsService calls = service();
@@ -402,7 +402,9 @@ QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
     QCoro::Task<WriteResult<void>> running = runRosterWrite(
         RosterWrite::rsvpConfirmation, shownEventId().value_or(QUuid()), &EventsState::guestActionError, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
-    co_return result.outcome.isApplied();
+    if (result.outcome.isApplied())
+        co_return std::nullopt;
+    co_return result.outcome.message();
 }
 
 QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name)
