@@ -300,7 +300,7 @@ void EventsState::clearEventDetail()
     guestSearchQuery.clear();
     selectedGuestId.reset();
     selectedLegacyGuestId.reset();
-    legacyGuestActionError.reset();
+    clearGuestLine(&EventsState::legacyGuestActionError);
     revealedGuestId.reset();
     detailTab = EventDetailTab::overview;
     heroMediaURL.reset();
@@ -314,7 +314,7 @@ void EventsState::clearEventDetail()
     isLoadingEventContacts = false;
     isLoadingMoreEventContacts = false;
     eventContactsHasMore = false;
-    guestActionError.reset();
+    clearGuestLine(&EventsState::guestActionError);
     legacySendFeedback.reset();
     // Another event's links and send failure never show under this one.
     legacyInvitationsError.reset();

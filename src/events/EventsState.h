@@ -274,7 +274,9 @@ public:
     QCoro::Task<std::pair<bool, std::optional<QString>>> setLegacyGuestRsvp(QUuid legacyGuestId, QUuid eventId,
                                                                            QString status);
     QCoro::Task<void> setMemberRsvp(QUuid eventId, QUuid memberId, QString status);
-    QCoro::Task<bool> sendRsvpConfirmation(QString inviteToken);
+    // None once sent; else the failure's own text (the guest line may hold
+    // other guests' words too).
+    QCoro::Task<std::optional<QString>> sendRsvpConfirmation(QString inviteToken);
     QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
     QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
     // Stores the dietary object of a legacy guest (no companion) or of one
@@ -333,7 +335,13 @@ public:
     QCoro::Task<bool> createSeatingElement(CreateElementParam params, double rotation);
 
     // --- guest, door and seating writes ---
-    const WriteSlot &rosterWrite(RosterWrite kind) const noexcept { return m_rosterWrites[std::size_t(kind)]; }
+    // Each kind's writes, a slot per record (the guest, contact or group;
+    // the event for the door and the seating), so another guest's write
+    // never hides one's outcome: busy while any is out, and the outcome the
+    // latest to end published; `of(record)` is the record's own.
+    const EventWriteSlots &rosterWrite(RosterWrite kind) const noexcept { return m_rosterWrites[std::size_t(kind)]; }
+    // Clears the guest list's action line (the operator dismissed it).
+    void dismissGuestActionError();
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);
@@ -512,7 +520,35 @@ private:
                                      QString label);
 
     // --- guest, door and seating writes ---
-    std::array<WriteSlot, std::size_t(RosterWrite::count)> m_rosterWrites;
+    std::array<EventWriteSlots, std::size_t(RosterWrite::count)> m_rosterWrites;
+    // What each guest's latest write said on a guest line (guestActionError,
+    // legacyGuestActionError), in the order pressed: a press of another
+    // guest never hides one's refusal, which is told naming that guest. A
+    // word without a record (a note, a confirmation e-mail) goes with the
+    // next press on its line.
+    struct GuestLineWord
+    {
+        std::optional<QString> EventsState::*line = nullptr;
+        QUuid record;
+        QString name;
+        quint64 press = 0;
+        std::optional<QString> text;
+    };
+    std::vector<GuestLineWord> m_guestLineWords;
+    static bool isGuestLine(std::optional<QString> EventsState::*line);
+    // The name the operator sees for a guest, contact or group; empty when
+    // none is listed.
+    QString guestLineName(const QUuid &record) const;
+    void beginGuestLinePress(std::optional<QString> EventsState::*line, const QUuid &record, quint64 press);
+    // The word of `press`, while it is still the record's latest there.
+    void sayOnGuestLine(std::optional<QString> EventsState::*line, const QUuid &record, quint64 press,
+                        std::optional<QString> text);
+    // Replaces the text the record's word says now, if it says one.
+    void rewordOnGuestLine(std::optional<QString> EventsState::*line, const QUuid &record, const QString &text);
+    // A word of the store's own on the line, gone with the next press.
+    void noteOnGuestLine(std::optional<QString> EventsState::*line, const QString &text);
+    void clearGuestLine(std::optional<QString> EventsState::*line);
+    void composeGuestLine(std::optional<QString> EventsState::*line);
     // The latest press on each action line (several kinds of write share
     // one): an older write's outcome that lands after a newer press began
     // would read as that press's, so only the latest press writes the line.
@@ -530,10 +566,11 @@ private:
     // no later press on the same line has begun), then the write's own
     // `shown` runs. `press`: the press the caller began on `error` (none:
     // one begins here).
+    // `record`: whose write it is (none: the event's).
     template <typename T>
     QCoro::Task<WriteResult<T>> runRosterWrite(RosterWrite kind, QUuid eventId,
                                                std::optional<QString> EventsState::*error, Write<T> write,
-                                               quint64 press = 0);
+                                               quint64 press = 0, QUuid record = {});
     // runRosterWrite for the seating: its failure in `seatingError`; a
     // refusal or an unclear end reads the layout again with the line kept,
     // and a refusal because the layout changed meanwhile says so once read,

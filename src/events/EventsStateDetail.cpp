@@ -63,13 +63,24 @@ void EventsState::restoreRosterFromCache(QUuid eventId)
     std::optional<EventRosterSnapshot> snapshot = cachedEventRoster(*store, eventId);
     if (!snapshot)
         return;
-    guests = std::move(snapshot->guests);
-    legacyGuests = std::move(snapshot->legacyGuests);
-    invitations = std::move(snapshot->invitations);
-    legacyInvitations = std::move(snapshot->legacyInvitations);
-    stdState = std::move(snapshot->stdState);
-    stdGuestSignals = std::move(snapshot->stdGuestSignals);
-    m_partOwner.fill(eventId);
+    // Only the parts not read for this event yet: one read live is as new as
+    // the copy (which is written from it) and holds what the copy leaves off
+    // the disk, the door's tokens.
+    const auto restore = [&](RosterPart part, auto &field, auto &cached) {
+        if (m_partOwner[part] == eventId)
+            return;
+        field = std::move(cached);
+        m_partOwner[part] = eventId;
+    };
+    restore(guestsPart, guests, snapshot->guests);
+    restore(legacyGuestsPart, legacyGuests, snapshot->legacyGuests);
+    restore(invitationsPart, invitations, snapshot->invitations);
+    restore(legacyInvitationsPart, legacyInvitations, snapshot->legacyInvitations);
+    if (m_partOwner[saveTheDatePart] != eventId) {
+        stdState = std::move(snapshot->stdState);
+        stdGuestSignals = std::move(snapshot->stdGuestSignals);
+        m_partOwner[saveTheDatePart] = eventId;
+    }
     emit changed();
 }
 
@@ -376,7 +387,7 @@ void EventsState::applyPendingGuestReveal(QUuid eventId)
         clearRevealedGuestLater(*target);
     } else if ((reveal.memberId || reveal.legacyGuestId) && !guestsError && !legacyGuestsError) {
         // The lists read and the guest named is on neither: said, not another highlighted.
-        guestActionError = QString::fromLatin1(kRevealedGuestGoneText);
+        noteOnGuestLine(&EventsState::guestActionError, QString::fromLatin1(kRevealedGuestGoneText));
     }
     emit changed();
 }

@@ -89,7 +89,8 @@ QCoro::Task<std::optional<QString>> EventsState::saveLegacyGuestDietary(QUuid ev
         return self ? self->loadLegacyGuests(eventId) : guestDetailNothingToDo();
     };
     QCoro::Task<WriteResult<bool>> running =
-        runRosterWrite(RosterWrite::dietary, eventId, &EventsState::legacyGuestActionError, std::move(write));
+        runRosterWrite(RosterWrite::dietary, eventId, &EventsState::legacyGuestActionError, std::move(write), 0,
+                       legacyGuestId);
     const WriteResult<bool> result = co_await std::move(running);
     // Once the backend took it, nothing is to be said, even when the reload fails.
     if (result.outcome.isApplied())

@@ -2,7 +2,8 @@
 // RSVP answers, invitation addresses, the Directory review and companions.
 // Each runs through runRosterWrite: one call, a read of the event's roster
 // that settles a lost answer, then the reloads of the parts it touched. A
-// failure shows in the guest list's (or the legacy guest's) action error.
+// failure shows in the guest list's (or the legacy guest's) action error,
+// in the word of the guest it was for (EventsStateGuestLines.cpp).
 #include "events/EventsState.h"
 #include "events/EventsStateRosterWrite.h"
 
@@ -106,7 +107,7 @@ QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
                     : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<QUuid>> running =
-        runRosterWrite(RosterWrite::addGuest, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::addGuest, eventId, &EventsState::guestActionError, std::move(write), 0, memberId);
     const WriteResult<QUuid> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }
@@ -120,12 +121,18 @@ QCoro::Task<void> EventsState::removeGuest(QUuid eventId, QUuid guestId)
         return std::none_of(rows.cbegin(), rows.cend(), [&](const EventGuest &row) { return row.outId == guestId; });
     });
     write.key = guestWriteKey("removeGuest", eventId, guestId);
+    // The guest's word is the member's, as their other writes'.
+    QUuid record = guestId;
+    for (const EventGuest &guest : std::as_const(guests)) {
+        if (guest.outId == guestId && guest.outMemberId)
+            record = *guest.outMemberId;
+    }
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
         return self ? self->reloadStale(eventId, {.guests = true, .saveTheDate = true, .eventList = true})
                     : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running =
-        runRosterWrite(RosterWrite::removeGuest, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::removeGuest, eventId, &EventsState::guestActionError, std::move(write), 0, record);
     co_await std::move(running);
 }
 
@@ -151,11 +158,12 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
         return groupAddGrewRoster(calls, eventId, before, *sent, std::move(token));
     };
     write.key = guestWriteKey("addGroup", eventId, groupId);
-    write.shown = [this](const WriteOutcome &outcome) {
+    write.shown = [this, groupId](const WriteOutcome &outcome) {
         // Show the roster as it is before the operator tries again.
         if (outcome.kind() == WriteOutcome::Kind::unclear)
-            guestActionError = QStringLiteral("The server did not confirm the group. The guest list was "
-                                              "reloaded: check it before adding the group again.");
+            rewordOnGuestLine(&EventsState::guestActionError, groupId,
+                              QStringLiteral("The server did not confirm the group. The guest list was "
+                                             "reloaded: check it before adding the group again."));
     };
     write.after = [self, eventId](std::optional<std::optional<AddGroupResult>>) {
         return self ? self->reloadStale(eventId, {.guests = true, .legacyGuests = true, .saveTheDate = true,
@@ -163,7 +171,7 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
                     : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<std::optional<AddGroupResult>>> running =
-        runRosterWrite(RosterWrite::addGroup, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::addGroup, eventId, &EventsState::guestActionError, std::move(write), 0, groupId);
     const WriteResult<std::optional<AddGroupResult>> result = co_await std::move(running);
     if (result.outcome.kind() == WriteOutcome::Kind::unclear && self && result.landed) {
         QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .legacyGuests = true});
@@ -176,12 +184,12 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
 
 QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
 {
-    guestActionError.reset();
     const bool mark = !row.isVip;
     const bool ownRoster = shownEventId() == eventId;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     Write<void> write;
+    QUuid record = row.id;
     if (row.channel == GuestChannel::legacy) {
         std::optional<QUuid> contactId;
         if (ownRoster) {
@@ -220,6 +228,7 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
         if (!memberId)
             co_return;
         const QUuid member = *memberId;
+        record = member;
         write.call = [calls, member, mark](CancelToken token) { return calls.setMemberVip(member, mark, std::move(token)); };
         write.confirm = memberGuestsHold(calls, eventId, [member, mark](const QList<EventGuest> &rows) {
             return std::any_of(rows.cbegin(), rows.cend(), [&](const EventGuest &guest) {
@@ -232,7 +241,7 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
         };
     }
     QCoro::Task<WriteResult<void>> running =
-        runRosterWrite(RosterWrite::vip, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::vip, eventId, &EventsState::guestActionError, std::move(write), 0, record);
     co_await std::move(running);
 }
 
@@ -261,7 +270,8 @@ QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContact
         return self->reloadStale(eventId, {.legacyGuests = true, .saveTheDate = true});
     };
     QCoro::Task<WriteResult<QList<LegacyEventGuest>>> running =
-        runRosterWrite(RosterWrite::addLegacyGuest, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::addLegacyGuest, eventId, &EventsState::guestActionError, std::move(write), 0,
+                       legacyContactId);
     const WriteResult<QList<LegacyEventGuest>> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }
@@ -281,7 +291,8 @@ QCoro::Task<void> EventsState::removeLegacyGuest(QUuid eventId, QUuid legacyGues
         return self ? self->reloadStale(eventId, {.legacyGuests = true, .saveTheDate = true}) : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running =
-        runRosterWrite(RosterWrite::removeLegacyGuest, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::removeLegacyGuest, eventId, &EventsState::guestActionError, std::move(write), 0,
+                       legacyGuestId);
     co_await std::move(running);
 }
 
@@ -304,8 +315,14 @@ QCoro::Task<bool> EventsState::confirmDirectoryContact(QUuid legacyContactId, QU
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<bool>) {
         return self ? self->loadLegacyGuests(eventId) : guestsNothingToDo();
     };
-    QCoro::Task<WriteResult<bool>> running =
-        runRosterWrite(RosterWrite::confirmContact, eventId, &EventsState::legacyGuestActionError, std::move(write));
+    // The guest's word is the legacy guest's, as their other writes'.
+    QUuid record = legacyContactId;
+    for (const LegacyEventGuest &guest : std::as_const(legacyGuests)) {
+        if (guest.legacyContactId == legacyContactId)
+            record = guest.id;
+    }
+    QCoro::Task<WriteResult<bool>> running = runRosterWrite(
+        RosterWrite::confirmContact, eventId, &EventsState::legacyGuestActionError, std::move(write), 0, record);
     const WriteResult<bool> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }
@@ -326,7 +343,8 @@ QCoro::Task<void> EventsState::setLegacyGuestInviteEmail(QUuid legacyGuestId, QU
         return self ? self->loadLegacyGuests(eventId) : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running =
-        runRosterWrite(RosterWrite::inviteEmail, eventId, &EventsState::legacyGuestActionError, std::move(write));
+        runRosterWrite(RosterWrite::inviteEmail, eventId, &EventsState::legacyGuestActionError, std::move(write), 0,
+                       legacyGuestId);
     co_await std::move(running);
 }
 
@@ -347,7 +365,8 @@ QCoro::Task<std::pair<bool, std::optional<QString>>> EventsState::setLegacyGuest
         return self ? self->loadLegacyGuests(eventId) : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<SetLegacyGuestRsvpResult>> running =
-        runRosterWrite(RosterWrite::legacyRsvp, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::legacyRsvp, eventId, &EventsState::guestActionError, std::move(write), 0,
+                       legacyGuestId);
     const WriteResult<SetLegacyGuestRsvpResult> result = co_await std::move(running);
     if (!result.answer)
         co_return std::pair<bool, std::optional<QString>>{false, std::nullopt};
@@ -370,11 +389,11 @@ QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QStr
         return self ? self->reloadStale(eventId, {.guests = true, .invitations = true}) : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<SetMemberRsvpResult>> running =
-        runRosterWrite(RosterWrite::memberRsvp, eventId, &EventsState::guestActionError, std::move(write));
+        runRosterWrite(RosterWrite::memberRsvp, eventId, &EventsState::guestActionError, std::move(write), 0, memberId);
     co_await std::move(running);
 }
 
-QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
+QCoro::Task<std::optional<QString>> EventsState::sendRsvpConfirmation(QString inviteToken)
 {
     // A mail: nothing to read back, so a lost answer stays unclear.
     const EventsService calls = service();
@@ -383,7 +402,9 @@ QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
     QCoro::Task<WriteResult<void>> running = runRosterWrite(
         RosterWrite::rsvpConfirmation, shownEventId().value_or(QUuid()), &EventsState::guestActionError, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
-    co_return result.outcome.isApplied();
+    if (result.outcome.isApplied())
+        co_return std::nullopt;
+    co_return result.outcome.message();
 }
 
 QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name)
@@ -413,7 +434,8 @@ QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, 
     };
     auto self = QPointer<EventsState>(this);
     QCoro::Task<WriteResult<TovelCompanionMutationResult>> running =
-        runRosterWrite(RosterWrite::addCompanion, eventId, &EventsState::legacyGuestActionError, std::move(write));
+        runRosterWrite(RosterWrite::addCompanion, eventId, &EventsState::legacyGuestActionError, std::move(write), 0,
+                       legacyGuestId);
     const WriteResult<TovelCompanionMutationResult> result = co_await std::move(running);
     if (self && !result.outcome.isUnsettled())
         m_companionsBefore.remove(key);
@@ -445,7 +467,8 @@ QCoro::Task<bool> EventsState::removeCompanion(QUuid eventId, QUuid legacyGuestI
         return self ? self->loadLegacyGuests(eventId) : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<TovelCompanionMutationResult>> running =
-        runRosterWrite(RosterWrite::removeCompanion, eventId, &EventsState::legacyGuestActionError, std::move(write));
+        runRosterWrite(RosterWrite::removeCompanion, eventId, &EventsState::legacyGuestActionError, std::move(write), 0,
+                       legacyGuestId);
     const WriteResult<TovelCompanionMutationResult> result = co_await std::move(running);
     co_return result.outcome.isApplied();
 }

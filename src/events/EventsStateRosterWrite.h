@@ -18,7 +18,7 @@ QCoro::Task<void> rosterReloadThenSeating(QPointer<EventsState> store, QUuid eve
 template <typename T>
 QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite kind, QUuid eventId,
                                                                      std::optional<QString> EventsState::*error,
-                                                                     Write<T> write, quint64 press)
+                                                                     Write<T> write, quint64 press, QUuid record)
 {
     // The same change pressed again while it is out sends nothing: the first
     // press's outcome shows.
@@ -30,10 +30,20 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
         write.ticket = [this, asked] { return applies(asked); };
     if (error && !press)
         press = beginLinePress(error);
+    // A guest line keeps each guest's word; the others, the latest press's.
+    const bool guestLine = error && isGuestLine(error);
+    if (guestLine)
+        beginGuestLinePress(error, record, press);
+    EventWriteSlots &kindSlots = m_rosterWrites[std::size_t(kind)];
     // Called only while the store lives.
-    write.shown = [this, error, press, own = std::move(write.shown)](const WriteOutcome &outcome) {
-        if (error && linePress(error) == press)
-            this->*error = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
+    write.shown = [this, error, press, record, guestLine, &kindSlots,
+                   own = std::move(write.shown)](const WriteOutcome &outcome) {
+        kindSlots.shown(outcome);
+        const std::optional<QString> said = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
+        if (guestLine)
+            sayOnGuestLine(error, record, press, said);
+        else if (error && linePress(error) == press)
+            this->*error = said;
         if (own)
             own(outcome);
     };
@@ -50,12 +60,13 @@ QCoro::Task<EventsState::WriteResult<T>> EventsState::runRosterWrite(RosterWrite
             return rosterReloadThenSeating(QPointer<EventsState>(this), eventId, std::move(first));
         };
     }
-    if (error && ownsLine(error, press))
+    if (error && !guestLine && ownsLine(error, press))
         this->*error = std::nullopt;
     QPointer<EventsState> self(this);
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);
-    QCoro::Task<WriteResult<T>> running = runWrite(m_rosterWrites[std::size_t(kind)], std::move(write));
+    kindSlots.started();
+    QCoro::Task<WriteResult<T>> running = runWrite(kindSlots.of(record.isNull() ? eventId : record), std::move(write));
     WriteResult<T> result = co_await std::move(running);
     if (self && !key.isEmpty())
         self->m_writeKeysOut.remove(key);

@@ -141,6 +141,14 @@ void GuestAddSheetModel::scheduleSearch(bool immediate)
         m_debounce.schedule(std::move(search));
 }
 
+void GuestAddSheetModel::showOtherRefusals()
+{
+    // The press took only its own guest's word off the line: another
+    // guest's refusal still says whose it was.
+    if (m_state && m_state->guestActionError)
+        m_messages.showFailure(m_state->guestActionError);
+}
+
 void GuestAddSheetModel::reportAdd(bool added, bool hasNoEmail, const QString &successText)
 {
     if (!added) {
@@ -278,6 +286,7 @@ void AddContactModel::add(const EventContactResult &hit)
     m_messages.clearFailure();
     emit changed();
     QCoro::connect(addContactRun(m_state, this, hit, m_eventId, inviteEmail(hit)), this, [] {});
+    showOtherRefusals();
 }
 
 void AddContactModel::addFinished(const QString &rowId, bool added, bool hasNoEmail)
@@ -317,6 +326,7 @@ void AddMemberGuestModel::add(const DirectorySearchResult &hit)
     m_messages.clearFailure();
     emit changed();
     QCoro::connect(addMemberRun(m_state, this, hit.memberId, m_eventId), this, [] {});
+    showOtherRefusals();
 }
 
 void AddMemberGuestModel::addFinished(const QUuid &memberId, bool added)
@@ -383,6 +393,7 @@ void AddLegacyGuestModel::add(const LegacyContactSearchResult &hit)
     m_messages.clearFailure();
     emit changed();
     QCoro::connect(addLegacyRun(m_state, this, hit.id, m_eventId, inviteEmail(hit), hasNoEmail), this, [] {});
+    showOtherRefusals();
 }
 
 void AddLegacyGuestModel::addFinished(const QUuid &contactId, bool added, bool hasNoEmail)

@@ -71,6 +71,8 @@ protected:
     // A successful add shows the success line, or the warning for a contact
     // without an address; a failed one tells the store's reason.
     void reportAdd(bool added, bool hasNoEmail, const QString &successText);
+    // Just after an add is pressed: the other guests' refusals still told.
+    void showOtherRefusals();
 
     QPointer<EventsState> m_state;
     QUuid m_eventId;

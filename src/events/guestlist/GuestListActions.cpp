@@ -42,10 +42,10 @@ QCoro::Task<void> guestListConfirmation(QPointer<EventsState> state, QPointer<Gu
 {
     if (!state)
         co_return;
-    QCoro::Task<bool> call = state->sendRsvpConfirmation(token);
-    const bool sent = co_await std::move(call);
-    if (!sent && actions)
-        actions->confirmationFailed(name);
+    QCoro::Task<std::optional<QString>> call = state->sendRsvpConfirmation(token);
+    const std::optional<QString> failure = co_await std::move(call);
+    if (failure && actions)
+        actions->confirmationFailed(name, *failure);
 }
 
 QCoro::Task<void> guestListVip(QPointer<EventsState> state, UnifiedGuestRow row, QUuid eventId)
@@ -166,11 +166,10 @@ void GuestListActions::sendConfirmationEmail()
         QCoro::connect(guestListConfirmation(m_state, this, prompt.name, prompt.token), m_state.data(), [] {});
 }
 
-void GuestListActions::confirmationFailed(const QString &name)
+void GuestListActions::confirmationFailed(const QString &name, const QString &reason)
 {
-    const std::optional<QString> reason = m_state ? m_state->guestActionError : std::nullopt;
     m_info = QStringLiteral("Couldn't send the confirmation email to ") + name + QStringLiteral(". ")
-        + reason.value_or(QStringLiteral("Please try again."));
+        + (reason.isEmpty() ? QStringLiteral("Please try again.") : reason);
     emit changed();
 }
 

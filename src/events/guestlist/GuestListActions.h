@@ -62,7 +62,7 @@ public:
     // Called when a legacy RSVP change returned.
     void legacyRsvpAnswered(const UnifiedGuestRow &row, const QString &status, bool acceptedTransition,
                             const std::optional<QString> &token);
-    void confirmationFailed(const QString &name);
+    void confirmationFailed(const QString &name, const QString &reason);
 
 signals:
     void changed();

@@ -175,6 +175,8 @@ public:
     QCoro::Task<void> setMemberVip(QUuid memberId, bool isVip, CancelToken token = CancelToken()) const;
     QCoro::Task<void> setLegacyContactVip(QUuid legacyContactId, bool isVip, CancelToken token = CancelToken()) const;
     // The boolean answered: false is an outcome the caller shows, not a failure.
+    // A record that says no is false too, or EventsChangeRefusedError with
+    // its reason when it gives one.
     QCoro::Task<bool> confirmDirectoryContact(QUuid legacyContactId, CancelToken token = CancelToken()) const;
 
     // --- RSVP, confirmation mail, dietary answers ---

@@ -38,4 +38,10 @@ EventsChangeRefusedError::EventsChangeRefusedError(QString procedure)
 {
 }
 
+EventsChangeRefusedError::EventsChangeRefusedError(QString procedure, QString reason)
+    : BackendError(std::move(reason))
+    , m_procedure(std::move(procedure))
+{
+}
+
 } // namespace orvo

@@ -62,6 +62,8 @@ class EventsChangeRefusedError : public BackendError
 {
 public:
     explicit EventsChangeRefusedError(QString procedure);
+    // The answer's own reason, shown as the refusal's text.
+    EventsChangeRefusedError(QString procedure, QString reason);
     const QString &procedure() const noexcept { return m_procedure; }
 
 private:

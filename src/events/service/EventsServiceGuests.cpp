@@ -4,6 +4,9 @@
 #include "events/service/EventsServiceRecords.h"
 #include "platform/json/UuidText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace orvo {
 
 namespace events_service_guests_detail {
@@ -20,6 +23,21 @@ void requireTrue(const QByteArray &body, const char *procedure)
 {
     if (events_call::saysChangeRefused(body) || !events_call::boolean(body))
         throw EventsChangeRefusedError(QString::fromLatin1(procedure));
+}
+
+// A contact taken in: one boolean, or a record that says no. A "no" with
+// a reason of its own is refused with that reason; one without says false
+// (the caller has its own sentence). Never left unread.
+bool confirmedOrRefused(const QByteArray &body)
+{
+    if (events_call::saysChangeRefused(body)) {
+        const QJsonValue message = QJsonDocument::fromJson(body).object().value(QStringLiteral("message"));
+        if (message.isString() && !message.toString().trimmed().isEmpty())
+            throw EventsChangeRefusedError(QString::fromLatin1(EventsService::kConfirmDirectoryContactProcedure),
+                                           message.toString());
+        return false;
+    }
+    return events_call::boolean(body);
 }
 
 template <typename Result>
@@ -109,7 +127,7 @@ QCoro::Task<bool> EventsService::confirmDirectoryContact(QUuid legacyContactId, 
     return events_call::unwrapped<bool>(callProcedure(kConfirmDirectoryContactProcedure,
                                                       ConfirmDirectoryContactParams{legacyContactId}.toJson(),
                                                       std::move(token)),
-                                        &events_call::boolean);
+                                        &confirmedOrRefused);
 }
 
 QCoro::Task<SetMemberRsvpResult> EventsService::setMemberRsvp(QUuid eventId, QUuid memberId, QString status,

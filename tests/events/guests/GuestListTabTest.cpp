@@ -142,8 +142,21 @@ TEST_F(GuestListTabTest, AcceptedLegacyRsvpOffersTheConfirmationEmail)
 {
     const QUuid event = addEvent(QStringLiteral("Press Day"));
     addLegacy(event, QStringLiteral("Bo Diaz"));
+    addLegacy(event, QStringLiteral("Cy Ray"));
     auto view = openTab(event);
-    const GuestTableLine line = view->table()->model()->lines().first();
+    const auto lineOf = [&](const QString &name) {
+        for (const GuestTableLine &held : view->table()->model()->lines()) {
+            if (held.row.displayName == name)
+                return held;
+        }
+        return GuestTableLine{};
+    };
+    const GuestTableLine line = lineOf(QStringLiteral("Bo Diaz"));
+    // Another guest's refusal stands on the guest list's line meanwhile.
+    standIn.fail(QStringLiteral("orvo_tovel_set_legacy_contact_vip"), QStringLiteral("P0001"),
+                 QStringLiteral("Not allowed."));
+    view->actions()->toggleVip(lineOf(QStringLiteral("Cy Ray")).row);
+    ASSERT_TRUE(waitUntil([&] { return store->guestActionError.has_value(); }));
     std::unique_ptr<QMenu> menu(view->rsvpMenu(line, view.get()));
     QStringList items;
     for (QAction *action : menu->actions())
@@ -168,6 +181,8 @@ TEST_F(GuestListTabTest, AcceptedLegacyRsvpOffersTheConfirmationEmail)
     ASSERT_TRUE(waitUntil([&] { return view->actions()->rsvpInfoMessage().has_value(); }));
     EXPECT_TRUE(view->actions()->rsvpInfoMessage()->startsWith(
         QStringLiteral("Couldn't send the confirmation email to Bo Diaz. ")));
+    EXPECT_FALSE(view->actions()->rsvpInfoMessage()->contains(QStringLiteral("Cy Ray")))
+        << "the note tells this e-mail's reason only: " << view->actions()->rsvpInfoMessage()->toStdString();
     ASSERT_TRUE(waitUntil([&] { return view->infoSheet()->isShown(); }));
     view->actions()->dismissInfo();
 

@@ -11,6 +11,8 @@
 #include "events/views/guests/AddGuestSheets.h"
 #include "events/views/guests/GroupSheets.h"
 #include "events/views/guests/GuestSheetsPresenter.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 
 #include <QAbstractButton>
@@ -323,6 +325,41 @@ TEST_F(GuestSheetsTest, AddMemberSheetAddsOneAtATime)
         auto shot = show(std::make_unique<AddGuestSheet>(*store, event));
         EXPECT_TRUE(saveGuestListScreenshot(*shot, QStringLiteral("add-member-") + mode));
     }
+}
+
+// One hit refused, the next added: the refusal stays in the sheet, naming
+// the guest it was for, whether or not the next add was pressed before it
+// ended.
+TEST_F(GuestSheetsTest, AnAddRefusedStaysToldWhenTheNextHitIsAdded)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    const QUuid nina(addMember(QStringLiteral("Nina Hart")).value(QStringLiteral("member_id")).toString());
+    addMember(QStringLiteral("Noah Lane"));
+    auto sheet = show(std::make_unique<AddGuestSheet>(*store, event));
+    sheet->model()->setSearchDelay(std::chrono::milliseconds(10));
+    typeInto(sheet->searchField(), QStringLiteral("n"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isSearchingGuests && store->addGuestSearchResults.size() == 2; }));
+    const QList<DirectorySearchResult> hits = store->addGuestSearchResults;
+    const auto hitOf = [&](bool forNina) {
+        return *std::find_if(hits.cbegin(), hits.cend(),
+                             [&](const DirectorySearchResult &hit) { return (hit.memberId == nina) == forNina; });
+    };
+    localbackend::RequestMatch onlyNina = StandIn::rpcMatch(QStringLiteral("orvo_console_add_guest"));
+    onlyNina.where = [id = uuidText(nina).toUtf8()](const localbackend::HttpRequest &request) {
+        return request.body.contains(id);
+    };
+    standIn.addFault(onlyNina, localbackend::Fault::status(
+                                   400, R"({"code":"P0001","message":"Not allowed.","details":null,"hint":null})"));
+    sheet->model()->add(hitOf(true));
+    ASSERT_TRUE(waitUntil([&] { return sheet->model()->messages().failure().has_value(); }));
+    sheet->model()->add(hitOf(false));
+    ASSERT_TRUE(waitUntil([&] { return store->guests.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !store->rosterWrite(EventsState::RosterWrite::addGuest).busy(); }));
+    QCoreApplication::processEvents();
+    const QString failure = sheet->model()->messages().failure().value_or(QString());
+    EXPECT_TRUE(failure.contains(QStringLiteral("Nina Hart"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("Noah Lane"))) << failure.toStdString();
 }
 
 TEST_F(GuestSheetsTest, AddLegacySheetWarnsAboutAContactWithoutAddress)

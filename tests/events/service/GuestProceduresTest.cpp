@@ -150,6 +150,43 @@ TEST_F(GuestProceduresTest, VipMarksAndDirectoryConfirmation)
     EXPECT_TRUE(runExpecting<JsonError>(service().setMemberVip(ana, true)));
 }
 
+// Taking a contact into the Directory: an answer that says no, as a bare
+// boolean or as a record, is a refusal (with the record's reason when it
+// gives one), never an answer left unread.
+TEST_F(GuestProceduresTest, AContactTakenInAnsweredNoIsARefusal)
+{
+    const QUuid contact = addContact(QStringLiteral("Ines Vauclair"), QStringLiteral("ines@example.test"), kEventsTenant,
+                                     QStringLiteral("pending_review"));
+    struct Case
+    {
+        const char *name;
+        QJsonValue answer;
+        std::optional<bool> taken; // none: refused with `reason`
+        QString reason;
+    };
+    const Case cases[] = {
+        {"true", true, true, {}},
+        {"false", false, false, {}},
+        {"success false without a reason", QJsonObject{{"success", false}}, false, {}},
+        {"success false with its reason",
+         QJsonObject{{"success", false}, {"message", "Only a contact under review can be taken in."}}, std::nullopt,
+         QStringLiteral("Only a contact under review can be taken in.")},
+        {"an error named", QJsonObject{{"error", "contact_not_pending"}}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.answer(procedureName(EventsService::kConfirmDirectoryContactProcedure), c.answer);
+        if (c.taken) {
+            EXPECT_EQ(run(service().confirmDirectoryContact(contact)), *c.taken);
+        } else {
+            const std::optional<EventsChangeRefusedError> refused =
+                runExpecting<EventsChangeRefusedError>(service().confirmDirectoryContact(contact));
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_EQ(refused->description(), c.reason);
+        }
+    }
+}
+
 TEST_F(GuestProceduresTest, MemberRsvp)
 {
     const QUuid ana = addMember(QStringLiteral("Ana Sol"), QStringLiteral("ana@example.test"));

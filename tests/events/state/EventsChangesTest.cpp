@@ -420,7 +420,9 @@ TEST_F(EventsRosterWritesTest, AnRsvpAnsweredAsNotDoneIsTold)
         await(store->setLegacyGuestRsvp(legacyGuestId, eventId, QStringLiteral("accepted")), kStandInFinishes);
     EXPECT_FALSE(accepted);
     EXPECT_FALSE(token);
-    EXPECT_EQ(store->guestActionError, QString::fromUtf8(WriteOutcome::kNotSavedText));
+    // The member's refusal stays, naming her, under the contact's pressed since.
+    const QString notSaved = QString::fromUtf8(WriteOutcome::kNotSavedText);
+    EXPECT_EQ(store->guestActionError, QStringLiteral("Mia Member: ") + notSaved + u'\n' + notSaved);
 }
 
 // A guest change of one event whose refusal comes after the operator opened

@@ -38,6 +38,27 @@ TEST_F(EventsDetailTest, FreshCachedRosterSkipsTheRosterLoadsUnlessForced)
     EXPECT_EQ(callCount(EventsService::kEventGuestsProcedure), calls + 1);
 }
 
+// A refresh of the open event never puts the cached copy over the roster
+// read live: the copy on disk holds no door tokens, which the door needs.
+TEST_F(EventsDetailTest, ARefreshKeepsTheLiveRosterOverItsCachedCopy)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addGuest(eventId, QStringLiteral("Ada One"));
+    addLegacyGuest(eventId, QStringLiteral("Lea Contact"));
+    openAndLoad(eventId);
+    ASSERT_EQ(store->guests.size(), 1);
+    ASSERT_EQ(store->legacyGuests.size(), 1);
+    ASSERT_TRUE(store->guests.first().outQrToken && store->legacyGuests.first().qrToken);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "forced" : "not forced");
+        await(store->refreshEvent(eventId, force), kStandInFinishes);
+        ASSERT_EQ(store->guests.size(), 1);
+        ASSERT_EQ(store->legacyGuests.size(), 1);
+        EXPECT_TRUE(store->guests.first().outQrToken) << "the member's door token stays";
+        EXPECT_TRUE(store->legacyGuests.first().qrToken) << "the contact's door token stays";
+    }
+}
+
 TEST_F(EventsDetailTest, FailedGuestLoadKeepsTheRosterAndClearsOnSuccess)
 {
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));

@@ -269,6 +269,25 @@ private:
         return false;
     }
 
+    // What the line says of the latest press: the words other guests' presses
+    // left there name their guest ("Lea Contact: …") and are theirs.
+    std::optional<QString> latestPressWord(const std::optional<QString> &line) const
+    {
+        if (!line)
+            return std::nullopt;
+        QStringList names;
+        for (const EventGuest &guest : m_store.guests)
+            names.append(guest.displayName() + QStringLiteral(": "));
+        for (const LegacyEventGuest &guest : m_store.legacyGuests)
+            names.append(guest.fullName() + QStringLiteral(": "));
+        QStringList own;
+        for (const QString &part : line->split(u'\n')) {
+            if (std::none_of(names.cbegin(), names.cend(), [&](const QString &name) { return part.startsWith(name); }))
+                own.append(part);
+        }
+        return own.isEmpty() ? std::nullopt : std::optional<QString>(own.join(u'\n'));
+    }
+
     // --- running one write and taking what it showed ---
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
@@ -300,8 +319,9 @@ private:
                 // showed, and a press that answers nothing showed nothing.
                 outcome.shown = outcome.answered->value_or(ShownOutcome());
             } else {
-                outcome.shown = shownFromErrorText(m_store.*line);
-                if (!outcome.unclearText.isEmpty() && m_store.*line == outcome.unclearText)
+                const std::optional<QString> said = latestPressWord(m_store.*line);
+                outcome.shown = shownFromErrorText(said);
+                if (!outcome.unclearText.isEmpty() && said == outcome.unclearText)
                     outcome.shown = ShownOutcome::unclear(outcome.unclearText);
             }
             m_ended.push_back(outcome);

@@ -4,6 +4,7 @@
 #include "design/sheet/SheetHost.h"
 #include "events/preview/InvitationPreviewTexts.h"
 #include "events/service/EventsService.h"
+#include "events/views/invitations/EventStdSection.h"
 #include "events/views/module/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/module/EventsModuleView.h"
@@ -135,9 +136,7 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     ASSERT_TRUE(waitUntil([&] { return !detail->activateSheet()->isShown(); }, kStandInFinishes));
     ASSERT_TRUE(waitUntil([&] { return store->selectedEvent && store->selectedEvent->status == QStringLiteral("active"); },
                           kStandInFinishes));
-    EXPECT_FALSE(detail->statusPanelExpanded()) << "a live event's panel starts folded";
-    detail->statusPanel()->header()->click();
-    ASSERT_TRUE(detail->statusPanelExpanded());
+    ASSERT_TRUE(detail->statusPanelExpanded()) << "the panel pressed in stays open through the change";
     EXPECT_EQ(detail->textOf(QStringLiteral("revertToPlanning")), QStringLiteral("[ REVERT TO PLANNING ]"));
     EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).isEmpty());
 
@@ -229,6 +228,59 @@ TEST_F(EventsModuleViewTest, StatusPanelFoldAgreesWithWhatShowsThroughARefresh)
         SCOPED_TRACE("after a second refresh");
         agrees(true);
     }
+}
+
+// A colleague activates the event the operator has open: the status panel
+// keeps the fold it shows, and the save-the-date band, which an active
+// event no longer shows, stays while its sheet is open, going once that
+// sheet is closed.
+TEST_F(EventsModuleViewTest, AColleaguesActivationKeepsWhatTheOperatorHasOpen)
+{
+    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
+                               {QStringLiteral("status"), QStringLiteral("planning")}});
+    QJsonObject stdState{{QStringLiteral("std_enabled"), true}, {QStringLiteral("std_status"), QStringLiteral("draft")}};
+    for (const char *count : {"legacy_total", "legacy_sent", "legacy_saved", "legacy_dismissed", "member_total",
+                              "member_sent", "member_saved", "member_dismissed"})
+        stdState.insert(QLatin1String(count), 0);
+    mail->stdStates.insert(uuidText(id).toUpper(), stdState);
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EventDetailView *detail = module.detailView();
+    ASSERT_NE(detail->stdSection(), nullptr);
+    ASSERT_TRUE(detail->statusPanelExpanded()) << "a planning event opens its status panel";
+    QPointer<EventStdSection> band = dynamic_cast<EventStdSection *>(detail->stdSection());
+    ASSERT_TRUE(band);
+    band->heroSheet()->setRequested(true);
+    ASSERT_TRUE(waitUntil([&] { return band && band->heroSheet()->isShown(); }, kStandInFinishes));
+
+    for (QJsonObject &row : events->events) {
+        if (QUuid(row.value(QStringLiteral("id")).toString()) == id)
+            row.insert(QStringLiteral("status"), QStringLiteral("active"));
+    }
+    events->publishEvents();
+    await(store->refreshEvent(id, true), kStandInFinishes);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->selectedEvent->status, QStringLiteral("active"));
+    EXPECT_TRUE(detail->statusPanelExpanded()) << "the panel the operator sees open stays open";
+    ASSERT_NE(detail->statusPanel(), nullptr);
+    EXPECT_TRUE(detail->statusPanel()->isExpanded());
+    ASSERT_TRUE(band) << "the band with an open sheet stays";
+    EXPECT_EQ(detail->stdSection(), static_cast<QWidget *>(band.data()));
+    EXPECT_TRUE(band->heroSheet()->isShown());
+
+    band->heroSheet()->setRequested(false);
+    ASSERT_TRUE(waitUntil([&] { return !band || !band->heroSheet()->isShown(); }, kStandInFinishes));
+    store->publish();
+    EXPECT_TRUE(waitUntil([&] { return detail->stdSection() == nullptr; }, kStandInFinishes))
+        << "an active event shows no band once nothing is open in it";
+
+    module.backButton()->click();
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EXPECT_FALSE(module.detailView()->statusPanelExpanded()) << "a live event's panel starts folded";
 }
 
 // A read-only workspace cannot start a new event nor change one.

@@ -174,7 +174,8 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     Press press{step(), roster->rows().at(index).id, roster->rows().at(index).checkedInAt.has_value()};
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
         + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
-    QTest::mouseClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
+    if (!click(roster->viewport(), button->center()))
+        co_return;
     if (twice)
         QTest::mouseDClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
@@ -244,7 +245,7 @@ std::vector<WalkControl> DoorScreenWalkStore::controls()
     check.reason = [kept] { return kept ? kept->buttonToolTip(0) : QStringLiteral("(gone)"); };
     check.press = [kept]() -> QCoro::Task<void> {
         if (kept && kept->buttonRect(0))
-            QTest::mouseClick(kept->viewport(), Qt::LeftButton, Qt::NoModifier, kept->buttonRect(0)->center());
+            click(kept->viewport(), kept->buttonRect(0)->center());
         co_return;
     };
     return {check};

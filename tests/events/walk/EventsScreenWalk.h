@@ -155,8 +155,7 @@ inline WalkControl control(QString name, std::function<QWidget *()> find, bool r
     };
     made.press = [find]() -> QCoro::Task<void> {
         QWidget *widget = find();
-        if (widget && widget->isVisible())
-            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        screen_walk::click(widget);
         co_return;
     };
     made.readOnlyAllows = readOnlyAllows;
@@ -259,9 +258,9 @@ protected:
             EventRowButton *row = rowOf(eventId);
             if (!row)
                 return false;
-            // The date cell: no word of an action there.
-            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
-            screen_walk::runDeferredDeletions();
+            // The date cell: no word of an action there. Not under a sheet.
+            if (!screen_walk::click(row, QPoint(40, row->height() / 2)))
+                return false;
             if (!untilShownOrQuiet([&] { return detailShows(eventId) && !store->isLoadingDetail; }))
                 return false;
         }

@@ -38,7 +38,8 @@ QCoro::Task<void> GuestListScreenWalkStore::openReviewGuest()
         const QPoint at = table->cellRect(i, GuestColumns::name).center().toPoint();
         if (!viewport->rect().contains(at))
             co_return;
-        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        if (!click(viewport, at))
+            co_return;
         QCoreApplication::processEvents();
         waitUntil([this] { return reviewSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears);
         co_return;
@@ -49,7 +50,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openReviewGuest()
 QCoro::Task<void> GuestListScreenWalkStore::addToDirectory()
 {
     LegacyGuestDetailSheet *sheet = reviewSheet();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::confirmContact);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::confirmContact);
     const bool busyBefore = slot.busy();
     ReviewPress made;
     made.step = step();

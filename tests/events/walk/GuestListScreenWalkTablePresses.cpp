@@ -76,12 +76,13 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
     if (!sheet || !waitUntil([&] { return groupSheet() == sheet && !sheet->groupRows().isEmpty(); }, kScreenAppears))
         co_return;
     QAbstractButton *row = sheet->groupRows().first();
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    if (!click(row))
+        co_return;
     QCoreApplication::processEvents();
     // Who the group adds is pressed for by this press.
     for (const QString &name : m_t.groupNames)
         m_pressed.insert(name);
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::addGroup);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::addGroup);
     const bool busyBefore = slot.busy();
     if (!press(sheet->addButton()) || !slot.busy() || busyBefore)
         co_return;
@@ -123,7 +124,7 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
     walkTypeInto(name, walk_values::name(r) + QStringLiteral(" %1").arg(step()));
     // What the one-line field holds of it (a line break does not go in).
     const QString typed = name->text();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
     const bool busyBefore = slot.busy();
     const int pressedAt = step();
     if (!press(shown(sheet, QStringLiteral("saveGroup"))) || !slot.busy() || busyBefore)
@@ -151,7 +152,8 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
     const QPoint at = table->cellRect(*index, GuestColumns::remove).center().toPoint();
     if (!viewport->rect().contains(at))
         co_return;
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (!click(viewport, at))
+        co_return;
     QCoreApplication::processEvents();
     OrvoRemovalSheet *sheet = nullptr;
     waitUntil([&] {
@@ -159,7 +161,7 @@ QCoro::Task<void> GuestListScreenWalkStore::removeGuest(WalkRandom &r)
             || m_t.sheetCannotShowNow();
     }, kScreenAppears);
     const int pressedAt = step();
-    const WriteSlot &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest
+    const EventWriteSlots &slot = m_t.store->rosterWrite(row.channel == GuestChannel::legacy ? EventsState::RosterWrite::removeLegacyGuest
                                                                                         : EventsState::RosterWrite::removeGuest);
     const bool busyBefore = slot.busy();
     if (!sheet || !press(sheet->removeButton()) || !slot.busy() || busyBefore)
@@ -192,9 +194,10 @@ QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
                                                                         : EventsService::kSetMemberVipProcedure);
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
-    const WriteSlot &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
+    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::vip);
     const bool busyBefore = slot.busy();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (!click(viewport, at))
+        co_return;
     QCoreApplication::processEvents();
     if (!slot.busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)

@@ -170,8 +170,8 @@ QCoro::Task<void> GuestListScreenWalkStore::pressActionWord(WalkRandom &r)
     if (rows.isEmpty())
         co_return;
     EventRowButton *row = rows.at(r.below(int(rows.size())));
-    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() - 40, row->height() / 2));
-    runDeferredDeletions();
+    if (!click(row, QPoint(row->width() - 40, row->height() / 2)))
+        co_return;
     QCoreApplication::processEvents();
     if (m_t.module() && m_t.module()->area() != EventsModuleView::Area::list)
         m_actionOpened = step();

@@ -87,7 +87,8 @@ bool SeatingScreenWalkStore::clickSeat(const QString &seatId)
     const std::optional<QPoint> at = seatOnScreen(seatId);
     if (!at)
         return false;
-    QTest::mouseClick(editor()->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, *at);
+    if (!click(editor()->canvas()->viewport(), *at))
+        return false;
     QCoreApplication::processEvents();
     return true;
 }

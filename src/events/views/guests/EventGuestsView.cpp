@@ -437,8 +437,7 @@ QWidget *EventGuestsView::buildBanner()
         if (m_bannerIsLoadFailure) {
             m_actions->reloadRoster();
         } else if (m_state) {
-            m_state->guestActionError.reset();
-            m_state->publish();
+            m_state->dismissGuestActionError();
         }
     });
     m_banner->hide();

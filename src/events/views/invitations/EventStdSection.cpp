@@ -12,6 +12,7 @@
 #include "events/views/CollapsibleEventFrame.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/EditStdHeroSheet.h"
+#include "events/views/invitations/StdSectionKit.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
@@ -29,234 +30,6 @@ namespace orvo {
 
 namespace ec = events_colors;
 
-namespace std_section_view {
-
-// Why a control of the band is off: the workspace's block first, then its
-// own reason; none while it may act.
-std::optional<QString> stdOffFor(const std::optional<QString> &blocked, bool off, const char *why)
-{
-    if (blocked)
-        return blocked;
-    return off ? std::optional(QString::fromUtf8(why)) : std::nullopt;
-}
-
-DynamicColor blue()
-{
-    return ec::accentBlue();
-}
-
-QLabel *stdText(const QString &text, qreal size, bool bold, DynamicColor color, QWidget *parent,
-                const QString &name = {}, bool tracked = true)
-{
-    QFont font = monoFont(size, bold ? FontWeight::Bold : FontWeight::Regular);
-    if (tracked)
-        font = withTracking(font, 0.2);
-    return themedLabel(text, font, std::move(color), parent, name);
-}
-
-QWidget *stdDotLine(DynamicColor dot, const QString &text, QWidget *parent, const QString &name)
-{
-    auto *line = new QWidget(parent);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
-    row->addWidget(stdText(text, 11, false, ec::ink(), line, name), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return line;
-}
-
-QWidget *stdProgressRow(const QString &caption, QWidget *parent, const QString &name)
-{
-    auto *host = new QWidget(parent);
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new PreviewSpinner(host));
-    row->addWidget(stdText(caption, 9, false, ec::secondary(), host, name));
-    return host;
-}
-
-// "// SIGNALS" over three counters.
-QWidget *stdSignals(qint64 issued, qint64 saved, qint64 dismissed, QWidget *parent, const QString &prefix)
-{
-    auto *host = new QWidget(parent);
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(stdText(QStringLiteral("// SIGNALS"), 10, true, ec::secondary(), host));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto counter = [&](qint64 value, const QString &label, DynamicColor color) {
-        auto *cell = new QHBoxLayout;
-        cell->setSpacing(4);
-        cell->addWidget(stdText(QString::number(value), 11, true, std::move(color), host,
-                                prefix + label.toLower(), false));
-        cell->addWidget(stdText(label, 9, false, ec::tertiary(), host));
-        row->addLayout(cell);
-    };
-    counter(issued, QStringLiteral("ISSUED"), blue());
-    counter(saved, QStringLiteral("SAVED"), ec::green());
-    counter(dismissed, QStringLiteral("DISMISSED"), ec::mutedGrey());
-    row->addStretch(1);
-    column->addLayout(row);
-    return host;
-}
-
-// A heading: the symbol and the channel's caption.
-QWidget *stdHeading(const QString &symbol, const QString &caption, QWidget *parent)
-{
-    auto *host = new QWidget(parent);
-    auto *row = new QHBoxLayout(host);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto *icon = new QLabel(host);
-    setTintedSymbol(icon, symbol, 11, blue());
-    row->addWidget(icon);
-    row->addWidget(stdText(caption, 10, true, blue(), host));
-    row->addStretch(1);
-    return host;
-}
-
-// A channel's block: its heading column (symbol and caption, the status
-// line, an optional time line), its counters while lit, and an action column
-// the caller fills.
-struct StdBlock
-{
-    QWidget *block;
-    QVBoxLayout *actions;
-};
-
-struct StdBlockHeading
-{
-    QString symbol;
-    QString caption;
-    bool lit;
-    QString status;
-    QString statusName;
-    std::optional<QString> timeLine;
-    QString counterPrefix;
-};
-
-StdBlock stdBlock(QWidget *parent, const StdBlockHeading &heading, const std::array<qint64, 3> &counters)
-{
-    auto *block = new QWidget(parent);
-    auto *row = new QHBoxLayout(block);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(32);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(stdHeading(heading.symbol, heading.caption, block));
-    column->addWidget(stdDotLine(heading.lit ? blue() : ec::mutedGrey(), heading.status, block, heading.statusName));
-    if (heading.timeLine)
-        column->addWidget(stdText(*heading.timeLine, 9, false, ec::tertiary(), block, QStringLiteral("stdSentAt")));
-    column->addStretch(1);
-    row->addLayout(column);
-    if (heading.lit)
-        row->addWidget(stdSignals(counters[0], counters[1], counters[2], block, heading.counterPrefix), 0, Qt::AlignTop);
-    row->addStretch(1);
-    auto *actions = new QVBoxLayout;
-    actions->setSpacing(8);
-    row->addLayout(actions);
-    return {block, actions};
-}
-
-// A confirmation of the section that follows its busy flag: while the call
-// runs its controls give way to a progress row.
-class StdConfirmationCard final : public QWidget, public SheetLock
-{
-public:
-    struct Texts
-    {
-        QString title;
-        DynamicColor titleColor;
-        QString body;
-        QString busyCaption;
-        QString primary;
-        int width = 420;
-    };
-
-    StdConfirmationCard(EventsState &state, Texts texts, std::function<bool()> busy, std::function<bool()> allowed,
-                        std::function<void()> back, std::function<void()> confirm, QWidget *parent)
-        : QWidget(parent)
-        , m_state(&state)
-        , m_busy(std::move(busy))
-        , m_allowed(std::move(allowed))
-    {
-        setObjectName(QStringLiteral("stdConfirmation"));
-        setThemedBackground(this, ec::background());
-        setFixedWidth(texts.width);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(32, 32, 32, 32);
-        column->setSpacing(24);
-        auto *title = stdText(texts.title, 12, true, texts.titleColor, this, QStringLiteral("confirmTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        auto *body = themedLabel(texts.body, interFont(12), ec::secondary(), this, QStringLiteral("confirmBody"));
-        body->setAlignment(Qt::AlignCenter);
-        body->setWordWrap(true);
-        column->addWidget(body);
-        m_progress = new QWidget(this);
-        auto *progressRow = new QHBoxLayout(m_progress);
-        progressRow->setContentsMargins(0, 0, 0, 0);
-        progressRow->setSpacing(8);
-        progressRow->addStretch(1);
-        progressRow->addWidget(new PreviewSpinner(m_progress));
-        progressRow->addWidget(stdText(texts.busyCaption, 10, true, ec::secondary(), m_progress));
-        progressRow->addStretch(1);
-        column->addWidget(m_progress);
-        m_controls = new QWidget(this);
-        auto *buttons = new QHBoxLayout(m_controls);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        auto *backButton = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), m_controls);
-        backButton->setObjectName(QStringLiteral("confirmBack"));
-        backButton->setShortcut(QKeySequence(Qt::Key_Escape));
-        m_primary = new OrvoPrimaryButton(texts.primary, m_controls);
-        m_primary->setObjectName(QStringLiteral("confirmAction"));
-        m_primary->setShortcut(QKeySequence(Qt::Key_Return));
-        buttons->addWidget(backButton);
-        buttons->addStretch(1);
-        buttons->addWidget(m_primary);
-        column->addWidget(m_controls);
-        connect(backButton, &QAbstractButton::clicked, this, [back = std::move(back)] { back(); });
-        connect(m_primary, &QAbstractButton::clicked, this, [this, confirm = std::move(confirm)] {
-            if (m_primary->isEnabled() && !m_busy())
-                confirm();
-        });
-        connect(&state, &WorkspaceStore::changed, this, &StdConfirmationCard::sync);
-        sync();
-    }
-
-    // While the call runs the sheet stays, whoever asks, and says why.
-    bool refusesClose() const override { return m_busy && m_busy(); }
-
-private:
-    void sync()
-    {
-        const bool busy = m_busy();
-        m_progress->setVisible(busy);
-        m_controls->setVisible(!busy);
-        m_primary->setEnabled(m_allowed());
-    }
-
-    QPointer<EventsState> m_state;
-    std::function<bool()> m_busy;
-    std::function<bool()> m_allowed;
-    QWidget *m_progress = nullptr;
-    QWidget *m_controls = nullptr;
-    OrvoPrimaryButton *m_primary = nullptr;
-};
-
-// Runs a store operation, then closes its confirmation whatever the outcome.
-QCoro::Task<void> stdRunThenClose(QCoro::Task<void> operation, QPointer<SheetHost> sheet)
-{
-    co_await std::move(operation);
-    if (sheet)
-        sheet->setRequested(false);
-}
-
-} // namespace std_section_view
-
 using namespace std_section_view;
 
 EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext> context, TovelImageCache *images,
@@ -272,22 +45,29 @@ EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 0, 24, 16);
     m_column->setSpacing(0);
+    const auto ended = [self = QPointer<EventStdSection>(this)] {
+        if (self)
+            emit self->sheetEnded();
+    };
     m_heroSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state)
                 return nullptr;
             auto *sheet = new EditStdHeroSheet(*m_state, m_event, m_images, &dialog);
-            connect(sheet, &EditStdHeroSheet::closeRequested, this, [this] { m_heroSheet->setRequested(false); });
+            connect(sheet, &EditStdHeroSheet::closeRequested, this, [this] {
+                m_heroSheet->setRequested(false);
+                emit sheetEnded();
+            });
             return sheet;
         },
-        {});
+        ended);
     m_sendSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::send); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::send); }, ended);
     m_activateSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::activate); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::activate); }, ended);
     m_deactivateSheet = new SheetHost(
-        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, {});
+        this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, ended);
     connect(&state, &WorkspaceStore::changed, this, &EventStdSection::sync);
     followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     rebuild();
@@ -297,6 +77,15 @@ EventStdSection::~EventStdSection()
 {
     if (m_state)
         disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+bool EventStdSection::hasOpenSheet() const
+{
+    for (const SheetHost *sheet : {m_heroSheet, m_sendSheet, m_activateSheet, m_deactivateSheet}) {
+        if (sheet && (sheet->isRequested() || sheet->isShown()))
+            return true;
+    }
+    return false;
 }
 
 std_section::Inputs EventStdSection::inputs() const
@@ -558,59 +347,6 @@ QWidget *EventStdSection::buildMemberBlock(QWidget *parent)
     }
     actions->addStretch(1);
     return block;
-}
-
-QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
-{
-    if (!m_state)
-        return nullptr;
-    const std_section::Inputs in = inputs();
-    QPointer<EventStdSection> self(this);
-    QPointer<EventsState> state(m_state);
-    const QUuid eventId = m_event.id;
-    StdConfirmationCard::Texts texts;
-    std::function<bool()> busy;
-    std::function<bool()> allowed = [] { return true; };
-    SheetHost *sheet = nullptr;
-    std::function<QCoro::Task<void>()> operation;
-    switch (kind) {
-    case Confirm::send:
-        texts = {std_section::sendTitle(in), blue(), std_section::sendBody(in), QStringLiteral("SENDING..."),
-                 std_section::sendButtonText(in), 420};
-        busy = [state] { return state && state->isSendingStd(); };
-        allowed = [self] { return self && std_section::pendingRecipientCount(self->inputs()) > 0; };
-        sheet = m_sendSheet;
-        operation = [state, eventId] { return state->sendStd(eventId); };
-        break;
-    case Confirm::activate:
-        texts = {QStringLiteral("ACTIVATE SAVE-THE-DATE"), blue(), std_section::activateBody(in),
-                 QStringLiteral("ACTIVATING..."), QStringLiteral("[ ACTIVATE SAVE-THE-DATE ]"), 440};
-        busy = [state] { return state && state->isActivatingStdMembers(); };
-        allowed = [self] { return self && std_section::memberCount(self->inputs()) > 0; };
-        sheet = m_activateSheet;
-        operation = [state, eventId] { return state->activateStdMembers(eventId); };
-        break;
-    case Confirm::deactivate:
-        texts = {QStringLiteral("DEACTIVATE SAVE-THE-DATE"), ec::amber(), std_section::deactivateBody(),
-                 QStringLiteral("DEACTIVATING..."), QStringLiteral("[ DEACTIVATE ]"), 440};
-        busy = [state] { return state && state->isActivatingStdMembers(); };
-        sheet = m_deactivateSheet;
-        operation = [state, eventId] { return state->deactivateStdMembers(eventId); };
-        break;
-    }
-    QPointer<SheetHost> weakSheet(sheet);
-    return new StdConfirmationCard(
-        *m_state, texts, busy, allowed,
-        [weakSheet] {
-            if (weakSheet)
-                weakSheet->setRequested(false);
-        },
-        [state, weakSheet, operation] {
-            if (!state)
-                return;
-            QCoro::connect(stdRunThenClose(operation(), weakSheet), state.data(), [] {});
-        },
-        &dialog);
 }
 
 } // namespace orvo

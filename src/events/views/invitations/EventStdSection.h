@@ -44,6 +44,15 @@ public:
     SheetHost *sendSheet() const { return m_sendSheet; }
     SheetHost *activateSheet() const { return m_activateSheet; }
     SheetHost *deactivateSheet() const { return m_deactivateSheet; }
+    // One of its sheets is asked for or on screen: the band is the
+    // operator's while it is.
+    bool hasOpenSheet() const;
+
+signals:
+    // One of its sheets was closed.
+    void sheetEnded();
+
+public:
 
     // The texts and buttons shown now, by object name (for checks).
     QString textOf(const QString &objectName) const;

@@ -39,24 +39,6 @@ namespace ec = events_colors;
 
 namespace {
 
-QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
-                       const QString &name)
-{
-    auto *line = new QWidget(parent);
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
-    row->addWidget(themedLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return line;
-}
-
-QLabel *eventsCaption(const QString &text, QWidget *parent)
-{
-    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
-}
-
 // Takes a kept screen out of the tree at once and deletes it later, since a
 // click inside it may be running.
 void eventsDropScreen(QPointer<QWidget> &screen)
@@ -80,19 +62,6 @@ QCoro::Task<void> eventsLoadThenSubscribe(QPointer<EventsState> state, QPointer<
     if (!state || !view || !stillWanted())
         co_return;
     state->subscribeRealtime(eventId);
-}
-
-QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDialog> dialog, QUuid eventId,
-                                     QString status)
-{
-    if (state) {
-        QCoro::Task<void> change = state->setEventStatus(eventId, status, std::nullopt);
-        co_await std::move(change);
-    }
-    // The confirmation stays until the change has returned, then closes
-    // whatever the outcome; a failure shows in the detail's error line.
-    if (dialog)
-        dialog->accept();
 }
 
 } // namespace
@@ -162,6 +131,8 @@ bool EventDetailView::foldWanted() const
 {
     if (m_manualExpand)
         return *m_manualExpand;
+    if (m_foldShown)
+        return *m_foldShown;
     const std::optional<EventRow> event = shownEvent();
     return event && event_texts::status(*event) == QLatin1String("planning");
 }
@@ -189,7 +160,6 @@ QAbstractButton *EventDetailView::button(const QString &objectName) const
 {
     return m_body->findChild<QAbstractButton *>(objectName);
 }
-
 
 void EventDetailView::showEvent(QShowEvent *event)
 {
@@ -259,6 +229,13 @@ void EventDetailView::sync()
 void EventDetailView::rebuild()
 {
     m_stale = false;
+    const std::optional<EventRow> event = shownEvent();
+    // The fold on screen stays through a redraw of the same event, whatever
+    // a colleague changed in it (its status decides only a first fold).
+    if (m_statusPanel && event && m_statusPanelEventId == event->id)
+        m_foldShown = m_statusPanel->isExpanded();
+    else if (!event || m_statusPanelEventId != event->id)
+        m_foldShown.reset();
     while (QLayoutItem *item = m_column->takeAt(0)) {
         QWidget *widget = item->widget();
         if (widget && (widget == m_tabContent || widget == m_stdSection)) {
@@ -277,15 +254,23 @@ void EventDetailView::rebuild()
         delete item;
     }
     m_statusPanel = nullptr;
-    const std::optional<EventRow> event = shownEvent();
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
     if (tabKey != m_tabKey)
         eventsDropScreen(m_tabContent);
     m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
-    const std::optional<QUuid> stdKey =
+    std::optional<QUuid> stdKey =
         event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
+    // A band with one of its sheets open stays for its event until the
+    // sheet is closed: a colleague activating the event never takes the
+    // operator's sheet (and what is typed or sending in it) away.
+    const auto *band = qobject_cast<EventStdSection *>(m_stdSection.data());
+    if (!stdKey && event && m_stdKey == event->id && band && band->hasOpenSheet()) {
+        stdKey = m_stdKey;
+        connect(band, &EventStdSection::sheetEnded, this, &EventDetailView::sync,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     if (stdKey != m_stdKey)
         eventsDropScreen(m_stdSection);
     m_stdKey = stdKey;
@@ -372,150 +357,6 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     return header;
 }
 
-QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *parent)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString line = event_texts::statusLine(event, now);
-    const DynamicColor dot = event_texts::statusDot(event, now);
-    QPointer<EventDetailView> self(this);
-    auto summary = [line, dot](QWidget *host) {
-        return eventsDotLine(dot, line, withTracking(monoFont(10), 0.2), ec::secondary(), host,
-                             QStringLiteral("statusSummary"));
-    };
-    auto content = [this, event, line, dot](QWidget *host) -> QWidget * {
-        auto *body = new QWidget(host);
-        auto *row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *columns = new QHBoxLayout;
-        columns->setSpacing(32);
-        auto addColumn = [&](const QString &caption, QWidget *value) {
-            auto *box = new QVBoxLayout;
-            box->setSpacing(4);
-            box->addWidget(eventsCaption(caption, body));
-            box->addWidget(value);
-            // Top-aligned however tall the action column beside them grows.
-            box->addStretch(1);
-            columns->addLayout(box);
-        };
-        addColumn(QStringLiteral("// STATUS"), eventsDotLine(dot, line, withTracking(monoFont(11), 0.2), ec::ink(),
-                                                             body, QStringLiteral("statusLine")));
-        addColumn(QStringLiteral("// REMINDER"),
-                  eventsDotLine(event_texts::reminderDot(event), event_texts::reminderLabel(event),
-                                withTracking(monoFont(11), 0.2), ec::ink(), body, QStringLiteral("reminderLine")));
-        columns->addWidget(buildWalletColumn(event, body), 0, Qt::AlignTop);
-        row->addLayout(columns);
-        row->addStretch(1);
-        row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
-        return body;
-    };
-    m_statusPanel = new CollapsibleEventFrame(
-        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), foldWanted(),
-        summary, content,
-        [self](bool expanded) {
-            if (!self)
-                return;
-            self->m_manualExpand = expanded;
-            self->rebuild();
-        },
-        parent);
-    return m_statusPanel;
-}
-
-QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *parent)
-{
-    auto *column = new QWidget(parent);
-    column->setObjectName(QStringLiteral("actionColumn"));
-    auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
-    auto *statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
-    statusRow->addStretch(1);
-    const QString status = event_texts::status(event);
-    if (status == QLatin1String("planning")) {
-        auto *activate = new OrvoPrimaryButton(QStringLiteral("[ ACTIVATE EVENT ]"), column);
-        activate->setObjectName(QStringLiteral("activateEvent"));
-        connect(activate, &QAbstractButton::clicked, this, [this] { m_activateSheet->setRequested(true); });
-        statusRow->addWidget(activate);
-    } else if (status == QLatin1String("active")) {
-        auto *revert = new OrvoSecondaryButton(QStringLiteral("[ REVERT TO PLANNING ]"), column);
-        revert->setObjectName(QStringLiteral("revertToPlanning"));
-        connect(revert, &QAbstractButton::clicked, this, [this] { m_revertSheet->setRequested(true); });
-        statusRow->addWidget(revert);
-    } else if (status == QLatin1String("cancelled")) {
-        if (m_state->isSendingCancellation) {
-            auto *busy = new QProgressBar(column);
-            busy->setRange(0, 0);
-            busy->setFixedSize(40, 6);
-            busy->setTextVisible(false);
-            statusRow->addWidget(busy);
-            statusRow->addWidget(themedLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
-                                             withTracking(monoFont(9), 0.2), ec::secondary(), column,
-                                             QStringLiteral("cancellationFeedback")));
-        } else if (m_state->cancellationSendFeedback) {
-            const QString text = *m_state->cancellationSendFeedback;
-            statusRow->addWidget(themedLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
-                                             column, QStringLiteral("cancellationFeedback")));
-        }
-    }
-    stack->addLayout(statusRow);
-    // The new-date e-mail's outcome has a place of its own, apart from the
-    // reminders' result, under its own event only.
-    if (m_state->newDateMessage && m_state->newDateEventId == event.id) {
-        auto *newDateRow = new QHBoxLayout;
-        newDateRow->addStretch(1);
-        newDateRow->addWidget(themedLabel(*m_state->newDateMessage, withTracking(monoFont(9), 0.2),
-                                          m_state->newDateFailed ? ec::alertRed() : ec::green(), column,
-                                          QStringLiteral("newDateFeedback")));
-        stack->addLayout(newDateRow);
-    }
-    if (QWidget *sends = eventSendBlock(*m_state, event, *m_sendSheets, column))
-        stack->addWidget(sends);
-    stack->addStretch(1);
-    if (readOnly()) {
-        column->setEnabled(false);
-        column->setToolTip(writeRefusalIf(true, m_state->appState()).value_or(QString()));
-    }
-    return column;
-}
-
-QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *parent)
-{
-    const bool enabled = event.walletPassEnabled.value_or(true);
-    auto *column = new QWidget(parent);
-    auto *stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
-    stack->addWidget(eventsCaption(QStringLiteral("// WALLET PASS"), column));
-    auto *toggle = new EventsPlainButton(column);
-    toggle->setObjectName(QStringLiteral("walletToggle"));
-    toggle->setText(enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
-    if (m_state->isUpdatingWalletEnabled()) {
-        auto *busy = new QProgressBar(toggle);
-        busy->setRange(0, 0);
-        busy->setFixedSize(16, 6);
-        busy->setTextVisible(false);
-        toggle->row()->addWidget(busy);
-    } else {
-        toggle->row()->addWidget(new EventsDot(enabled ? ec::green() : ec::mutedGrey(), toggle));
-    }
-    toggle->row()->addWidget(themedLabel(toggle->text(), withTracking(monoFont(11), 0.2), ec::ink(), toggle,
-                                         QStringLiteral("walletValue")));
-    auto *swap = new QLabel(toggle);
-    swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
-    toggle->row()->addWidget(swap);
-    toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
-                               : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
-    setWriteControlState(*toggle, !m_state->isUpdatingWalletEnabled(), writeRefusalIf(readOnly(), m_state->appState()));
-    connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {
-        if (m_state)
-            QCoro::connect(m_state->setWalletEnabled(id, !enabled), m_state.data(), [] {});
-    });
-    eventsLabelsKeepTheirInk(toggle);
-    stack->addWidget(toggle);
-    return column;
-}
-
 QWidget *EventDetailView::buildTabBar(QWidget *parent)
 {
     auto *bar = new QWidget(parent);
@@ -594,68 +435,6 @@ QWidget *EventDetailView::tabPlaceholder(QWidget *parent)
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return content;
-}
-
-QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
-{
-    const std::optional<EventRow> event = shownEvent();
-    if (!event || !m_state)
-        return nullptr;
-    EventConfirmation confirm;
-    if (activate) {
-        confirm.title = QStringLiteral("ACTIVATE EVENT");
-        confirm.titleColor = ec::green();
-        confirm.question = QStringLiteral("You are about to activate “") + event->title + QStringLiteral("”.");
-        confirm.explanation = QStringLiteral("Invitations will immediately become visible to all invited Orvo members, "
-                                             "and email invitations to legacy guests can be sent.");
-        confirm.confirmText = QStringLiteral("[ ACTIVATE EVENT ]");
-    } else {
-        confirm.title = QStringLiteral("REVERT TO PLANNING");
-        confirm.titleColor = ec::ink();
-        confirm.question = QStringLiteral("Revert “") + event->title + QStringLiteral("” to planning mode?");
-        confirm.explanation = QStringLiteral(
-            "This will immediately remove all invitations from Orvo member inboxes. Guest list data and RSVPs are "
-            "preserved — you can re-activate the event at any time to re-issue invitations.");
-        confirm.confirmText = QStringLiteral("[ CONFIRM REVERT ]");
-    }
-    QPointer<QDialog> sheet(&dialog);
-    const QString status = activate ? QStringLiteral("active") : QStringLiteral("planning");
-    QWidget *content = eventConfirmation(
-        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
-        [this, sheet, status] { runStatusChange(sheet, status); });
-    if (activate) {
-        // The audience: member guests and legacy guests of the event.
-        auto *box = new QWidget(content);
-        box->setObjectName(QStringLiteral("audienceBox"));
-        setThemedPlate(box, {ec::surface(), ec::hairline(), 4});
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(16, 16, 16, 16);
-        row->setSpacing(32);
-        row->addStretch(1);
-        auto addCount = [&](qsizetype count, const QString &label, const QString &name) {
-            auto *cell = new QVBoxLayout;
-            cell->setSpacing(2);
-            cell->addWidget(themedLabel(QString::number(count), monoFont(15, FontWeight::Bold), ec::ink(), box, name),
-                            0, Qt::AlignHCenter);
-            cell->addWidget(themedLabel(label, withTracking(monoFont(9), 0.3), ec::tertiary(), box), 0,
-                            Qt::AlignHCenter);
-            row->addLayout(cell);
-        };
-        addCount(m_state->guests.size(), QStringLiteral("Orvo MEMBERS"), QStringLiteral("memberCount"));
-        addCount(m_state->legacyGuests.size(), QStringLiteral("LEGACY GUESTS"), QStringLiteral("legacyCount"));
-        row->addStretch(1);
-        static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, box);
-    }
-    return content;
-}
-
-void EventDetailView::runStatusChange(QDialog *dialog, QString status)
-{
-    const std::optional<EventRow> event = shownEvent();
-    if (!event || !m_state)
-        return;
-    QCoro::connect(eventsStatusChange(m_state, QPointer<QDialog>(dialog), event->id, std::move(status)),
-                   m_state.data(), [] {});
 }
 
 } // namespace orvo

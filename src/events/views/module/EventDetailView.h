@@ -84,6 +84,9 @@ private:
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     QPointer<CollapsibleEventFrame> m_statusPanel;
+    // The event the panel was drawn for, and the fold it showed then.
+    std::optional<QUuid> m_statusPanelEventId;
+    std::optional<bool> m_foldShown;
     quint64 m_appearance = 0;
     bool m_stale = false;
     QWidget *m_body = nullptr;
