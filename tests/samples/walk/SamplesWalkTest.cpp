@@ -515,9 +515,6 @@ const SamplesScreenCase kScreenCases[] = {
     // after its new image was made.
     {"AColleaguesNameAfterTheImageSaveIsMadeIsTheirs", SamplesWalkFocus::all,
      "seed 1057: held:resize-unit@upsert_piece; op:image-in-edit"},
-    // The collection's sheet opened again on the unit shown, its name typed
-    // and saved while the unit's read was still out: that older read, once
-    // answered, put the read name back over what was typed.
     // Piece moves recorded while another read's answer was held back: the
     // walk read the desk's notice once that answer came, steps later, and
     // took a paused session's notice for the moves' outcome (the walk's
@@ -536,6 +533,9 @@ const SamplesScreenCase kScreenCases[] = {
      "op:import; net:Late@read_requester; op:decide; net:RefusedWithCode@upsert_unit; "
      "net:SaysNo@agency_receipt_revised; session:back; net:AppliedThen504@set_exposure; "
      "session:recovering; net:release"},
+    // The collection's sheet opened again on the unit shown, its name typed
+    // and saved while the unit's read was still out: that older read, once
+    // answered, put the read name back over what was typed.
     {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
      "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
      "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "
