@@ -2,6 +2,7 @@
 // walk found as the trace that showed it (the store in
 // DiscussionScreenWalkStore.h).
 #include "DiscussionScreenWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -54,13 +55,7 @@ TEST_P(DiscussionScreenWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(DiscussionScreen, DiscussionScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct DiscussionScreenCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const DiscussionScreenCase kDiscussionScreenCases[] = {
+const NamedWalkTrace kDiscussionScreenCases[] = {
     // An edit kept while a colleague's notes pushed its message out of the
     // window read: no row showed the editor, nothing ended the edit, and
     // every other control said to finish it first.
@@ -94,10 +89,7 @@ TEST_P(DiscussionScreenWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(DiscussionScreen, DiscussionScreenWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kDiscussionScreenCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kDiscussionScreenCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kDiscussionScreenCases), namedWalkTraceIndexName(kDiscussionScreenCases));
 
 } // namespace
 } // namespace orvo::test

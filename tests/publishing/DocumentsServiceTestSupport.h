@@ -6,6 +6,7 @@
 #include "publishing/services/PublishingService.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <QUuid>
 
@@ -31,6 +32,18 @@ protected:
         documents = std::make_shared<localbackend::DocumentsStandIn>(tenant());
         localbackend::DocumentsStandIn::install(*backend, documents);
         service = std::make_unique<PublishingService>(connection(standIn.baseUrl()));
+    }
+
+    void TearDown() override
+    {
+        // A reply this test left out on the renderer's manager would keep one
+        // of its few connections to the stand-in for good: later tests'
+        // renders would queue behind it until their waits ran out.
+        for (QNetworkReply *reply : publishing_calls::documentsNetwork()->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning())
+                reply->abort();
+        }
+        BackendClientTest::TearDown();
     }
 
     static QCoro::Task<QString> fixedToken(QString token)

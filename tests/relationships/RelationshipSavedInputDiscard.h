@@ -33,9 +33,11 @@ inline void offerRelationshipDiscard(SavedInputRow &row, std::function<TovelRela
                                      std::function<QWidget *()> screen)
 {
     row.offersDiscard = [store, screen] {
-        // The screen builds again on the turn after the store changed.
-        return waitUntil([&] { return store().recoveryBlocked() && relationshipDiscardingFeedback(screen()); },
-                         std::chrono::seconds(2));
+        // The screen builds again on the turn after the store changed; a
+        // store that holds nothing unread (after a discard) is asked no longer.
+        waitUntil([&] { return !store().recoveryBlocked() || relationshipDiscardingFeedback(screen()); },
+                  std::chrono::seconds(2));
+        return store().recoveryBlocked() && relationshipDiscardingFeedback(screen());
     };
     row.askDiscard = [screen] {
         TovelRelationshipFeedback *feedback = relationshipDiscardingFeedback(screen());

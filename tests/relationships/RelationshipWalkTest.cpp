@@ -8,6 +8,7 @@
 // moves and the keychain's (the store journals its pending change there).
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "platform/backend/BackendClient.h"
@@ -430,14 +431,8 @@ TEST_P(RelationshipWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct RelationshipFoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
 class RelationshipWalkTraceTest : public RelationshipWalkFixture,
-                                  public ::testing::WithParamInterface<RelationshipFoundTrace>
+                                  public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -447,7 +442,7 @@ TEST_P(RelationshipWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const RelationshipFoundTrace kRelationshipFoundTraces[] = {
+const NamedWalkTrace kRelationshipFoundTraces[] = {
     // Quiet next-step marks queued behind an edit a colleague overtook: each
     // preserved mark takes its own check and keep, and the settle's way
     // through ran out of rounds with one still waiting.
@@ -464,9 +459,7 @@ const RelationshipFoundTrace kRelationshipFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),
-                         [](const ::testing::TestParamInfo<RelationshipFoundTrace> &traced) {
-                             return std::string(traced.param.name);
-                         });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

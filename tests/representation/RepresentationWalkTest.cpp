@@ -5,6 +5,7 @@
 // fault on the writes and the reads, the session's moves.
 #include "representation/RepresentationFixture.h"
 
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -306,13 +307,7 @@ TEST_P(RepresentationWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class RepresentationWalkTraceTest : public RepresentationWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class RepresentationWalkTraceTest : public RepresentationWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -322,7 +317,7 @@ TEST_P(RepresentationWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // The colleague's rescope, drawn while a link was there, ran inside the
     // read after the link had gone and rescoped a link past the end (a crash).
     {"AColleagueRescopesNoLinkThatIsGone",
@@ -344,7 +339,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -1,6 +1,7 @@
 // The directory-actions walk as tests: its seeds and the traces of the faults
 // it found (the walk itself: DirectoryActionsWalk.h).
 #include "directory/walk/DirectoryActionsWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -41,14 +42,8 @@ TEST_P(DirectoryActionsWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTest, ::testing::ValuesIn(walkSeeds(16)));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundActionsTrace
-{
-    const char *name;
-    const char *trace;
-};
-
 class DirectoryActionsWalkTraceTest : public DirectoryActionsWalkFixture,
-                                      public ::testing::WithParamInterface<FoundActionsTrace>
+                                      public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -58,7 +53,7 @@ TEST_P(DirectoryActionsWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundActionsTrace kFoundActionsTraces[] = {
+const NamedWalkTrace kFoundActionsTraces[] = {
     // The photo's removal deleted the picture before the contact let go of
     // it: refused, the contact named a picture that was gone.
     {"ARefusedPhotoRemovalKeepsThePicture",
@@ -168,9 +163,7 @@ const FoundActionsTrace kFoundActionsTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),
-                         [](const ::testing::TestParamInfo<FoundActionsTrace> &traced) {
-                             return std::string(traced.param.name);
-                         });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -6,6 +6,7 @@
 // reads; under a colleague editing the same contacts, every network fault on
 // the writes and the reads, the session's moves.
 #include "directory/walk/DirectoryContactWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -56,13 +57,7 @@ TEST_P(DirectoryContactWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTest, ::testing::ValuesIn(walkSeeds(24)));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class DirectoryContactWalkTraceTest : public DirectoryWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class DirectoryContactWalkTraceTest : public DirectoryWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -72,7 +67,7 @@ TEST_P(DirectoryContactWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // A colleague changed fields of a contact the operator then edited from
     // the book as read before: the save wrote every field back over theirs.
     {"ColleaguesFieldsKept",
@@ -180,7 +175,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

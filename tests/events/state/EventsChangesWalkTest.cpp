@@ -6,6 +6,7 @@
 // session's moves. The sends (a cancellation's and a new date's notices, the
 // save-the-date's members and picture) are pressed on screen in walk.event-sends.
 #include "events/state/EventsPressWalk.h"
+#include "support/NamedWalkTrace.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -332,13 +333,7 @@ TEST_P(EventsChangesWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct ChangesFoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class EventsChangesWalkTraceTest : public EventsChangesWalkFixture, public ::testing::WithParamInterface<ChangesFoundTrace>
+class EventsChangesWalkTraceTest : public EventsChangesWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -348,7 +343,7 @@ TEST_P(EventsChangesWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const ChangesFoundTrace kChangesFoundTraces[] = {
+const NamedWalkTrace kChangesFoundTraces[] = {
     // The wallet switch turned on, a colleague turning it off before the
     // answer, which was lost: the check read "off" and said "not saved"
     // though the switch had been turned on.
@@ -365,7 +360,7 @@ const ChangesFoundTrace kChangesFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChanges, EventsChangesWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
-                         [](const ::testing::TestParamInfo<ChangesFoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -1,6 +1,7 @@
 // The Events store's event writes in the seeded walk (EventsEditorWalk.h):
 // the fixture, its scene, the seeds and the traces of what the walk found.
 #include "events/state/EventsEditorWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -130,13 +131,7 @@ TEST_P(EventsEditorWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct EditorTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class EventsEditorWalkTraceTest : public EventsEditorWalkFixture, public ::testing::WithParamInterface<EditorTrace>
+class EventsEditorWalkTraceTest : public EventsEditorWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -146,7 +141,7 @@ TEST_P(EventsEditorWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const EditorTrace kEditorTraces[] = {
+const NamedWalkTrace kEditorTraces[] = {
     // The save's answer was lost after it was made: it said the save failed
     // (the form offered to save again) instead of checking the event.
     {"ALostSaveIsChecked",
@@ -269,7 +264,7 @@ const EditorTrace kEditorTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
-                         [](const ::testing::TestParamInfo<EditorTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

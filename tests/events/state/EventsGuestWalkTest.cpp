@@ -6,6 +6,7 @@
 // the writes and the reads, the session's moves.
 #include "events/state/EventsStateTestSupport.h"
 
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsService.h"
@@ -688,13 +689,7 @@ TEST_P(EventsGuestWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class EventsGuestWalkTraceTest : public EventsGuestWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class EventsGuestWalkTraceTest : public EventsGuestWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -704,7 +699,7 @@ TEST_P(EventsGuestWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // A colleague declined the guest; the door checked her in from the list
     // as shown: recorded, and said it could not be confirmed (the read back
     // did not list her, which was taken for "not recorded").
@@ -810,7 +805,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -5,6 +5,7 @@
 // publishing and reworking the same layout on the stand-in, every network
 // fault on the writes and the layout's read, the session's moves.
 #include "events/state/EventsPressWalk.h"
+#include "support/NamedWalkTrace.h"
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -333,14 +334,8 @@ TEST_P(EventsSeatingPlanWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(EventsSeatingPlan, EventsSeatingPlanWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct SeatingPlanFoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
 class EventsSeatingPlanWalkTraceTest : public EventsSeatingPlanWalkFixture,
-                                       public ::testing::WithParamInterface<SeatingPlanFoundTrace>
+                                       public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -350,7 +345,7 @@ TEST_P(EventsSeatingPlanWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const SeatingPlanFoundTrace kSeatingPlanFoundTraces[] = {
+const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // An unpublish made, a colleague publishing again before its answer,
     // which was lost: the check read "published" and said "not saved".
     {"AMarkTakenBackAfterALostAnswerIsNoRefusal",
@@ -358,9 +353,7 @@ const SeatingPlanFoundTrace kSeatingPlanFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsSeatingPlan, EventsSeatingPlanWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
-                         [](const ::testing::TestParamInfo<SeatingPlanFoundTrace> &traced) {
-                             return std::string(traced.param.name);
-                         });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

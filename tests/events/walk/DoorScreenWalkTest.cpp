@@ -6,6 +6,7 @@
 // every time the door shows is the event's, and the count is what the
 // stand-in holds.
 #include "events/walk/EventsScreenWalk.h"
+#include "support/NamedWalkTrace.h"
 
 #include "events/service/EventsService.h"
 #include "events/views/door/DoorRosterList.h"
@@ -365,13 +366,7 @@ TEST_P(DoorScreenWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct DoorScreenTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const DoorScreenTrace kDoorScreenTraces[] = {
+const NamedWalkTrace kDoorScreenTraces[] = {
     // A check-in made at the event's place read in this computer's time.
     {"CheckInTimesAreTheEventsZone", "seed 2: op:refresh"},
 };
@@ -387,10 +382,7 @@ TEST_P(DoorScreenWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTraceTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kDoorScreenTraces))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kDoorScreenTraces[info.param].name);
-                         });
+                         namedWalkTraceIndices(kDoorScreenTraces), namedWalkTraceIndexName(kDoorScreenTraces));
 
 } // namespace
 } // namespace orvo::test

@@ -2,6 +2,7 @@
 // what the screen and the stand-in must say after every step, the
 // colleague's moves, the settle, and the traces of what the walk found.
 #include "events/walk/EventSendsScreenWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 
@@ -389,13 +390,7 @@ TEST_P(EventSendsScreenWalkSeedTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(EventSendsScreen, EventSendsScreenWalkSeedTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct EventSendsTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const EventSendsTrace kEventSendsTraces[] = {
+const NamedWalkTrace kEventSendsTraces[] = {
     // The save-the-date's picture saved, another desk putting its own in
     // before the answer, which was lost: the check read the other picture
     // and said "not saved" though the save had been made.
@@ -439,7 +434,7 @@ const EventSendsTrace kEventSendsTraces[] = {
      "seed 3: op:cancel; stale:reload@std-members; stale:reload@escape; stale:reload@escape; net:release; op:escape"},
 };
 
-class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<EventSendsTrace>
+class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -450,6 +445,6 @@ TEST_P(EventSendsScreenWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EventSendsScreen, EventSendsScreenWalkTraceTest, ::testing::ValuesIn(kEventSendsTraces),
-                         [](const ::testing::TestParamInfo<EventSendsTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace orvo::test

@@ -6,6 +6,7 @@
 // event and makes one alike, every network fault and the session's moves
 // (the workspace made read-only while a sheet is open among them).
 #include "events/walk/EventSheetsWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 
@@ -224,13 +225,7 @@ TEST_P(EventSheetsWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(EventSheets, EventSheetsWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct EventSheetsTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const EventSheetsTrace kEventSheetsTraces[] = {
+const NamedWalkTrace kEventSheetsTraces[] = {
     // The workspace turned read-only under an open create sheet: CREATE
     // EVENT stayed on, without a word, as the sheet was built.
     {"TheCreateButtonFollowsTheWorkspaceTurningReadOnly", "seed 155: op:open-create; session:readOnly"},
@@ -276,9 +271,6 @@ TEST_P(EventSheetsWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EventSheets, EventSheetsWalkTraceTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kEventSheetsTraces))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kEventSheetsTraces[info.param].name);
-                         });
+                         namedWalkTraceIndices(kEventSheetsTraces), namedWalkTraceIndexName(kEventSheetsTraces));
 
 } // namespace orvo::test

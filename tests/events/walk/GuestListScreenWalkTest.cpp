@@ -9,6 +9,7 @@
 // while a colleague adds the same contacts and members, every network fault
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
+#include "support/NamedWalkTrace.h"
 
 #include <QLineEdit>
 
@@ -421,13 +422,7 @@ TEST_P(GuestListScreenWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct GuestListScreenTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const GuestListScreenTrace kGuestListScreenTraces[] = {
+const NamedWalkTrace kGuestListScreenTraces[] = {
     // The workspace turned read-only with a collaborator's guest open: her
     // [ ADD TO DIRECTORY ] stayed on, saying nothing.
     {"AddToDirectoryFollowsTheWorkspaceTurningReadOnly",
@@ -486,9 +481,6 @@ TEST_P(GuestListScreenWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTraceTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kGuestListScreenTraces))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kGuestListScreenTraces[info.param].name);
-                         });
+                         namedWalkTraceIndices(kGuestListScreenTraces), namedWalkTraceIndexName(kGuestListScreenTraces));
 
 } // namespace orvo::test

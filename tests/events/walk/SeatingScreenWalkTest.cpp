@@ -7,6 +7,7 @@
 // swaps the guest of the seat the operator named, every network fault and
 // the session's moves.
 #include "events/walk/SeatingScreenWalk.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 
@@ -178,13 +179,7 @@ TEST_P(SeatingScreenWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct SeatingScreenTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const SeatingScreenTrace kSeatingScreenTraces[] = {
+const NamedWalkTrace kSeatingScreenTraces[] = {
     // Nothing selected: the table's quarter turn was off with nothing on it
     // saying why (so were its capacity, end seats and delete).
     {"TheTableToolsSayWhyTheyAreOff", "seed 1: op:reload"},
@@ -266,9 +261,6 @@ TEST_P(SeatingScreenWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(SeatingScreen, SeatingScreenWalkTraceTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSeatingScreenTraces))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kSeatingScreenTraces[info.param].name);
-                         });
+                         namedWalkTraceIndices(kSeatingScreenTraces), namedWalkTraceIndexName(kSeatingScreenTraces));
 
 } // namespace orvo::test

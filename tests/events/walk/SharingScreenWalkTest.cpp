@@ -6,6 +6,7 @@
 // anew, also while the workspace is read-only); while a colleague revokes and
 // makes links, every network fault and the session's moves.
 #include "events/walk/EventsScreenWalk.h"
+#include "support/NamedWalkTrace.h"
 
 #include "events/service/EventsService.h"
 #include "events/views/sharing/CollabLinks.h"
@@ -424,13 +425,7 @@ TEST_P(SharingScreenWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct SharingScreenTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-const SharingScreenTrace kSharingScreenTraces[] = {
+const NamedWalkTrace kSharingScreenTraces[] = {
     // The sheet took the workspace's read-only flag as the detail was built:
     // turned read-only while open, CREATE LINK stayed on.
     {"CreateLinkFollowsTheWorkspaceTurningReadOnly", "seed 88: op:open-share; op:create-twice; op:type-link; session:readOnly"},
@@ -451,10 +446,7 @@ TEST_P(SharingScreenWalkTraceTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTraceTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kSharingScreenTraces))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kSharingScreenTraces[info.param].name);
-                         });
+                         namedWalkTraceIndices(kSharingScreenTraces), namedWalkTraceIndexName(kSharingScreenTraces));
 
 } // namespace
 } // namespace orvo::test

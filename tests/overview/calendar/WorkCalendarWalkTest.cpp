@@ -9,6 +9,7 @@
 // the settle it shows what the stand-in holds.
 #include "overview/OverviewFixture.h"
 
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "appstate/AppStateTestAccess.h"
 #include "localbackend/LocalBackend.h"
@@ -482,13 +483,7 @@ TEST_P(WorkCalendarWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(WorkCalendar, WorkCalendarWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct WorkCalendarWalkCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const WorkCalendarWalkCase kWorkCalendarWalkCases[] = {
+const NamedWalkTrace kWorkCalendarWalkCases[] = {
     // A lost answer paused the session: the window said "Calendar
     // unavailable" and came back with a new agenda, nothing selected, at the top.
     {"ARecoveryKeepsTheAgendaItsSelectionAndScroll", "seed 12: op:scroll; op:scroll; session:paused"},
@@ -507,10 +502,7 @@ TEST_P(WorkCalendarWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkCalendar, WorkCalendarWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kWorkCalendarWalkCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kWorkCalendarWalkCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kWorkCalendarWalkCases), namedWalkTraceIndexName(kWorkCalendarWalkCases));
 
 } // namespace
 } // namespace orvo::test

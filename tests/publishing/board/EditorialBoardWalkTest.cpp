@@ -8,6 +8,7 @@
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
 #include "publishing/board/EditorialBoardStructureForm.h"
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -479,13 +480,7 @@ TEST_P(BoardWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct BoardFoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class BoardWalkTraceTest : public BoardWalkFixture, public ::testing::WithParamInterface<BoardFoundTrace>
+class BoardWalkTraceTest : public BoardWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -495,7 +490,7 @@ TEST_P(BoardWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const BoardFoundTrace kBoardFoundTraces[] = {
+const NamedWalkTrace kBoardFoundTraces[] = {
     // A Story taken out was refused as stale and the press was judged only
     // once the sign-in had been lost: the desk, unbound, showed nothing, and
     // that was taken for a change shown saved.
@@ -506,7 +501,7 @@ const BoardFoundTrace kBoardFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTraceTest, ::testing::ValuesIn(kBoardFoundTraces),
-                         [](const ::testing::TestParamInfo<BoardFoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

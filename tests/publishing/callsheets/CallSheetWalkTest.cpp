@@ -7,6 +7,7 @@
 // again with its own button), under a colleague editing the same sheets and
 // crew, every network fault, the session's moves and the keychain's.
 #include "publishing/callsheets/CallSheetWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 #include "platform/json/UuidText.h"
 
@@ -55,13 +56,7 @@ TEST_P(CallSheetWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each as the trace that showed it.
-struct CallSheetWalkCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const CallSheetWalkCase kCallSheetWalkCases[] = {
+const NamedWalkTrace kCallSheetWalkCases[] = {
     // A crew edit made at the stand-in, its answer lost, a colleague changing
     // the row's phone (a field the update sent) meanwhile: the check cannot
     // tell, and says so, instead of "not saved".
@@ -262,10 +257,7 @@ TEST_P(CallSheetWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kCallSheetWalkCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kCallSheetWalkCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kCallSheetWalkCases), namedWalkTraceIndexName(kCallSheetWalkCases));
 
 } // namespace
 } // namespace orvo::test

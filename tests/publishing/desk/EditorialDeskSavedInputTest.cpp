@@ -177,8 +177,10 @@ protected:
              }},
         };
         row.offersDiscard = [&t] {
-            return waitUntil([&] { return !t.desk().unreadableInput().isEmpty() && t.discardButton(); },
-                             std::chrono::seconds(2));
+            // The bar follows what the desk holds unread: a desk that holds
+            // nothing unread (after a discard) is asked no longer.
+            waitUntil([&] { return t.desk().unreadableInput().isEmpty() || t.discardButton(); }, std::chrono::seconds(2));
+            return !t.desk().unreadableInput().isEmpty() && t.discardButton();
         };
         row.askDiscard = [&t] {
             QAbstractButton *discard = t.discardButton();

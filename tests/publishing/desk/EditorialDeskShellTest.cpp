@@ -33,6 +33,8 @@
 #include "publishing/screens/desk/EditorialDeskHeader.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/desk/EditorialDeskLifecycle.h"
+#include "platform/async/SleepFor.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
@@ -675,6 +677,12 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     SheetGateFlipStage flip = stage->stage();
     flip.signInAgain = true;
     for (SheetGateFlipRow row : rows) {
+        // After each gate move the desk shows its sheet and fields again on
+        // its next periodic read; at the desk's 5 s apart those passes were
+        // most of this case's time.
+        view().lifecycle().setSleep([](std::chrono::milliseconds, CancelToken token) {
+            return sleepFor(std::chrono::milliseconds(250), std::move(token));
+        });
         runSheetGateFlipRow(flip, row);
         view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();

@@ -4,6 +4,7 @@
 // and the letterhead, every network fault, the session's moves and the
 // keychain's.
 #include "publishing/letters/LetterWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -33,13 +34,7 @@ TEST_P(LetterWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct LetterWalkCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const LetterWalkCase kLetterWalkCases[] = {
+const NamedWalkTrace kLetterWalkCases[] = {
     // An issue whose answer was lost, found made by a later press's check
     // (which sends nothing): that press's letter is the lost issue's.
     {"APressThatFindsALostIssueNamesItsLetter",
@@ -132,10 +127,7 @@ TEST_P(LetterWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kLetterWalkCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kLetterWalkCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kLetterWalkCases), namedWalkTraceIndexName(kLetterWalkCases));
 
 } // namespace
 } // namespace orvo::test

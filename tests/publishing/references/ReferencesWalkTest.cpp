@@ -7,6 +7,7 @@
 // collection journals its kept change there).
 #include "MoodboardFixture.h"
 
+#include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "editorial/EditorialJournal.h"
 #include "publishing/references/EditorialAssetJournal.h"
@@ -516,13 +517,7 @@ TEST_P(ReferencesWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class ReferencesWalkTraceTest : public ReferencesWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class ReferencesWalkTraceTest : public ReferencesWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -532,7 +527,7 @@ TEST_P(ReferencesWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // The file was attached, then the keychain refused to erase the kept
     // copy: the attachment was called a failure ("could not be protected").
     {"AttachedThoughTheKeptCopyStays",
@@ -563,7 +558,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -1,6 +1,7 @@
 // The shoots walk's seeds, and each fault it found as the trace that showed
 // it (the store and its fixture in ShootWalkStore.h).
 #include "ShootWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test::shoot_walk {
 
@@ -13,13 +14,7 @@ TEST_P(ShootWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(Shoots, ShootWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct ShootWalkCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const ShootWalkCase kShootWalkCases[] = {
+const NamedWalkTrace kShootWalkCases[] = {
     // The editor's create answered lost and its own look-up failing too;
     // once the session is back, CHECK finds it made: the editor closes as
     // saved, so its button cannot make the shoot a second time.
@@ -88,9 +83,6 @@ TEST_P(ShootWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shoots, ShootWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kShootWalkCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kShootWalkCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kShootWalkCases), namedWalkTraceIndexName(kShootWalkCases));
 
 } // namespace orvo::test::shoot_walk

@@ -10,6 +10,7 @@
 // reads, the session's moves and the keychain's (the desk journals its pending
 // change and the held booking review there).
 #include "publishing/stories/StoryWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -43,13 +44,7 @@ TEST_P(StoryWalkTest, HoldsTheSevenRules)
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class StoryWalkTraceTest : public StoryWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class StoryWalkTraceTest : public StoryWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -59,7 +54,7 @@ TEST_P(StoryWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // A new Story made while its answer was lost; the retry went out
     // without asking, met a refusal and ended the change as not saved, so
     // the form stayed and made the Story a second time.
@@ -101,7 +96,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

@@ -183,10 +183,13 @@ const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumen
                   }},
              };
              row.offersDiscard = [&t] {
-                 // The section rebuilds on the turn after the store changed.
-                 return waitUntil([&] { return t.store->journalBlocked()
-                                               && buttonCaptioned(*t.section, QStringLiteral("[ DISCARD ]")); },
-                                  std::chrono::seconds(2));
+                 // The section rebuilds on the turn after the store changed; a
+                 // store that holds nothing unread (after a discard) is asked no longer.
+                 const auto offered = [&t] {
+                     return t.store->journalBlocked() && buttonCaptioned(*t.section, QStringLiteral("[ DISCARD ]"));
+                 };
+                 waitUntil([&] { return !t.store->journalBlocked() || offered(); }, std::chrono::seconds(2));
+                 return offered();
              };
              row.askDiscard = [&t] {
                  OrvoCompactButton *discard = buttonCaptioned(*t.section, QStringLiteral("[ DISCARD ]"));

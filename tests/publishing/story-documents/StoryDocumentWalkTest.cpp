@@ -10,6 +10,7 @@
 // reads, the session's moves and the keychain's (the editor is protected
 // there).
 #include "StoryDocumentWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -26,13 +27,7 @@ TEST_P(StoryDocumentWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // What the walk found, each as the trace that showed it.
-struct StoryDocumentWalkCase
-{
-    const char *name;
-    const char *trace;
-};
-
-const StoryDocumentWalkCase kStoryDocumentWalkCases[] = {
+const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // A sheet's save left unclear, typed on while it was pending; the check
     // found it not made under a changed context, and taking the current
     // context put the sheet back as it was first sent: what was typed since
@@ -98,10 +93,7 @@ TEST_P(StoryDocumentWalkCaseTest, Holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkCaseTest,
-                         ::testing::Range(std::uint64_t(0), std::uint64_t(std::size(kStoryDocumentWalkCases))),
-                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
-                             return std::string(kStoryDocumentWalkCases[info.param].name);
-                         });
+                         namedWalkTraceIndices(kStoryDocumentWalkCases), namedWalkTraceIndexName(kStoryDocumentWalkCases));
 
 } // namespace
 } // namespace orvo::test

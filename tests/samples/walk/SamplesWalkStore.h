@@ -67,6 +67,8 @@ QString sha256(const QByteArray &bytes);
 QString csvCell(const QString &text);
 // Whether a text is a day of the calendar written YYYY-MM-DD.
 bool isCalendarDay(const QString &text);
+// The item sheet's field of that kind.
+QLineEdit *itemField(const QWidget &sheet, SamplesEditField field);
 
 } // namespace samples_walk
 

@@ -515,9 +515,6 @@ const SamplesScreenCase kScreenCases[] = {
     // after its new image was made.
     {"AColleaguesNameAfterTheImageSaveIsMadeIsTheirs", SamplesWalkFocus::all,
      "seed 1057: held:resize-unit@upsert_piece; op:image-in-edit"},
-    // The collection's sheet opened again on the unit shown, its name typed
-    // and saved while the unit's read was still out: that older read, once
-    // answered, put the read name back over what was typed.
     // Piece moves recorded while another read's answer was held back: the
     // walk read the desk's notice once that answer came, steps later, and
     // took a paused session's notice for the moves' outcome (the walk's
@@ -536,6 +533,23 @@ const SamplesScreenCase kScreenCases[] = {
      "op:import; net:Late@read_requester; op:decide; net:RefusedWithCode@upsert_unit; "
      "net:SaysNo@agency_receipt_revised; session:back; net:AppliedThen504@set_exposure; "
      "session:recovering; net:release"},
+    // The same for a collection's rename, an image saved while the piece's
+    // name was typed and a new item: each was made, and the walk read a
+    // notice that came steps later ("The session expired") as its outcome.
+    {"ARenameIsJudgedByWhatTheDeskShowsAsItEnds", SamplesWalkFocus::all,
+     "seed 1220: stale:reload@access; colleague:dispatch; stale:reload@move; op:image; colleague:decline-line; "
+     "op:edit-unit; op:close-sheet; net:GateRecovering@upsert_collection; session:blip; op:reply; op:rename-brand; "
+     "op:add-unit; op:reload; op:rename-collection; colleague:rename-piece; colleague:resize-unit; op:leave-and-back; "
+     "op:edit-unit"},
+    {"AnImageSaveIsJudgedByWhatTheDeskShowsAsItEnds", SamplesWalkFocus::all,
+     "seed 1241: net:GateRecovering@upload_image; op:image-in-edit; op:leave-and-back; op:resize; op:image-in-edit"},
+    {"ANewItemIsJudgedByWhatTheDeskShowsAsItEnds", SamplesWalkFocus::all,
+     "seed 1304: net:Late@read_unit; held:expose@upsert_collection; held:decline-line@upsert_piece; op:edit-unit; "
+     "op:access; op:close-sheet; op:access; op:edit-unit; session:blip; op:add-unit; op:create; session:recovering; "
+     "op:reply"},
+    // The collection's sheet opened again on the unit shown, its name typed
+    // and saved while the unit's read was still out: that older read, once
+    // answered, put the read name back over what was typed.
     {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
      "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
      "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "

@@ -1,6 +1,7 @@
 // The Directory's groups in the seeded walk (GroupWalkStore.h): the seeds,
 // and the faults the walk found, each replayed from its trace.
 #include "directory/views/groups/GroupWalkStore.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -33,13 +34,7 @@ TEST_P(GroupWalkTest, HoldsTheSixRules)
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTest, ::testing::ValuesIn(walkSeeds()));
 
 // Faults the walk found, each replayed from its trace.
-struct FoundTrace
-{
-    const char *name;
-    const char *trace;
-};
-
-class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamInterface<FoundTrace>
+class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamInterface<NamedWalkTrace>
 {
 };
 
@@ -49,7 +44,7 @@ TEST_P(GroupWalkTraceTest, Holds)
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const FoundTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundTraces[] = {
     // Not a fault of the store: a member's addition held by a read that
     // failed after it, and the same member taken out of the group before
     // the addition ended; the walk judged the addition by what the removal left.
@@ -168,7 +163,7 @@ const FoundTrace kFoundTraces[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
-                         [](const ::testing::TestParamInfo<FoundTrace> &traced) { return std::string(traced.param.name); });
+                         namedWalkTraceName);
 
 } // namespace
 } // namespace orvo::test

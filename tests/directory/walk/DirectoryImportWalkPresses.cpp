@@ -1,0 +1,181 @@
+// The import walk's presses on the wizard: opened from the Contacts page, a
+// file chosen and mapped, rows ticked, the import pressed, back and closed.
+#include "directory/walk/DirectoryImportWalk.h"
+
+namespace orvo::test::directory_import_walk {
+
+// The wizard shown, opened from the Contacts page's [ IMPORT ] when no sheet is up.
+CsvImportWizardView *DirectoryImportWalkStore::openWizard()
+{
+    if (CsvImportWizardView *shown = wizard())
+        return shown;
+    if (m_screens.shownSheet())
+        return nullptr;
+    m_screens.showPage(0);
+    DirectoryModule *frame = m_screens.module();
+    if (!frame || !frame->importButton() || !frame->importButton()->isVisibleTo(frame) || !frame->importButton()->isEnabled())
+        return nullptr;
+    frame->importButton()->click();
+    return wizard();
+}
+
+// [ IMPORT ], then the file as the panel hands it to the wizard, then
+// [ CONTINUE ] once it is mapped: the review classifies.
+QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool big)
+{
+    CsvImportWizardView *shown = openWizard();
+    if (!shown)
+        co_return;
+    // The file step is the only one that takes a file: back to it first.
+    while (shown->model().step() == CSVImportStep::preview || shown->model().step() == CSVImportStep::mapping)
+        shown->model().goBack();
+    if (shown->model().step() != CSVImportStep::fileSelect)
+        co_return;
+    if (big)
+        ++m_bigFiles;
+    ++m_serial;
+    m_file = writeImportFile(random, big, m_folder.filePath(QStringLiteral("people-%1.csv").arg(m_serial)), m_serial, kBigFile);
+    for (const FilePerson &person : std::as_const(m_file.people)) {
+        if (!person.strayQuote && !big)
+            m_importNames.append(person.first);
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<CsvImportWizardView> held(shown);
+    QCoro::Task<void> reading = shown->model().readCsvFile(m_file.path);
+    co_await std::move(reading);
+    if (!*alive || !held || held->model().step() != CSVImportStep::mapping)
+        co_return;
+    QCoro::Task<void> continuing = pressContinue();
+    co_await std::move(continuing);
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::pressContinue()
+{
+    CsvImportWizardView *shown = wizard();
+    if (!shown || shown->model().step() != CSVImportStep::mapping)
+        co_return;
+    auto *forward = shown->findChild<QAbstractButton *>(QStringLiteral("forward"));
+    if (!forward || !forward->isEnabled())
+        co_return;
+    forward->click();
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.importClassifying(); });
+    co_await std::move(waiting);
+}
+
+// A row's box clicked on the review (the rows on screen), or Space on it.
+QCoro::Task<void> DirectoryImportWalkStore::tick(WalkRandom &random)
+{
+    CsvImportWizardView *shown = wizard();
+    CsvImportReviewPage *review = shown ? shown->reviewPage() : nullptr;
+    if (!review || !review->listView()->isVisibleTo(shown) || review->rowModel()->rowCount() == 0)
+        co_return;
+    const int row = random.below(std::min(8, review->rowModel()->rowCount()));
+    QSet<QUuid> includedBefore;
+    for (const ImportRowPreview &preview : m_store.importPreviews()) {
+        if (preview.include)
+            includedBefore.insert(preview.id);
+    }
+    const QString shownBefore = review->rowModel()->index(row).data(Qt::AccessibleTextRole).toString();
+    if (random.chance(70)) {
+        QTest::mouseClick(review->listView()->viewport(), Qt::LeftButton, {}, review->tickRect(row).center());
+    } else {
+        review->listView()->setFocus();
+        review->listView()->setCurrentIndex(review->rowModel()->index(row));
+        QTest::keyClick(review->listView(), Qt::Key_Space);
+    }
+    // Only a row the review showed as already in the book, ticked here,
+    // is a duplicate the operator chose to import again.
+    for (const ImportRowPreview &preview : m_store.importPreviews()) {
+        if (!preview.include) {
+            m_chosenDuplicates.remove(preview.id);
+            continue;
+        }
+        if (!includedBefore.contains(preview.id) && preview.classification == ImportRowClassification::duplicateLegacy
+            && shownBefore.contains(QStringLiteral("duplicate"), Qt::CaseInsensitive))
+            m_chosenDuplicates.insert(preview.id);
+    }
+    co_return;
+}
+
+// The review's [ IMPORT n CONTACTS ]; now and then the wizard closed while it runs.
+QCoro::Task<void> DirectoryImportWalkStore::pressImport(WalkRandom &random, bool twice)
+{
+    QPointer<CsvImportWizardView> shown = wizard();
+    if (!shown || shown->model().step() != CSVImportStep::preview)
+        co_return;
+    auto *forward = shown->findChild<QAbstractButton *>(QStringLiteral("forward"));
+    if (!forward || !forward->isEnabled())
+        co_return;
+    auto press = std::make_shared<ImportPress>();
+    press->what = QStringLiteral("the import of %1").arg(QFileInfo(m_file.path).fileName());
+    press->step = step();
+    press->ledgerFrom = ledger().answered.size();
+    for (const ImportRowPreview &preview : m_store.importPreviews()) {
+        if (!preview.include)
+            continue;
+        press->rowNames.append(preview.row.firstName);
+        if (preview.classification == ImportRowClassification::duplicateLegacy && m_chosenDuplicates.contains(preview.id))
+            ++m_chosenAgain[preview.row.firstName];
+        press->namedBefore[preview.row.firstName] = contactsNamed(preview.row.firstName) + m_deletedByColleague.value(preview.row.firstName);
+    }
+    m_presses.push_back(press);
+    // A choice holds for the press it went with; a review after it is ticked anew.
+    m_chosenDuplicates.clear();
+    forward->click();
+    if (twice && forward)
+        forward->click();
+    if (random.chance(20) && shown) {
+        const bool running = m_store.importExecuting();
+        const std::optional<ImportSummary> summary = m_store.importSummary();
+        const std::optional<QString> error = m_store.importError();
+        press->closedUnder = m_screens.escape();
+        if (press->closedUnder) {
+            press->closedRunning = running;
+            press->summary = summary;
+            press->error = error;
+        }
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, shown] {
+        return !*alive || !shown || shown->model().step() != CSVImportStep::execute;
+    });
+    co_await std::move(waiting);
+    if (!*alive)
+        co_return;
+    QCoro::Task<void> running = DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.importExecuting(); });
+    co_await std::move(running);
+    if (!*alive)
+        co_return;
+    if (!press->closedUnder) {
+        press->summary = m_store.importSummary();
+        press->error = m_store.importError();
+    }
+    press->ledgerTo = ledger().answered.size();
+    press->ended = true;
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::pressBack()
+{
+    if (CsvImportWizardView *shown = wizard()) {
+        if (auto *back = shown->findChild<QAbstractButton *>(QStringLiteral("back")); back && back->isVisibleTo(shown))
+            back->click();
+    }
+    co_return;
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::closeWizard(WalkRandom &random)
+{
+    CsvImportWizardView *shown = wizard();
+    if (!shown)
+        co_return;
+    if (random.chance(50)) {
+        m_screens.escape();
+    } else if (auto *close = shown->findChild<QAbstractButton *>(QStringLiteral("close"))) {
+        close->click();
+    }
+    DirectoryWalkScreens::look();
+    co_return;
+}
+
+} // namespace orvo::test::directory_import_walk
