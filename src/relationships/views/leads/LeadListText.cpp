@@ -1,36 +1,41 @@
 #include "relationships/views/leads/LeadListText.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvo {
 
 namespace {
 
 // A font's Latin-1 advances, none where the font lacks the glyph; kept per
-// font for the process (a list paints in a handful of fonts).
+// font for the process (a list paints in a handful of fonts, compared as
+// fonts: their key is a text made on each call).
 using LeadListAdvances = std::array<std::optional<qreal>, 256>;
 
 const LeadListAdvances &leadListAdvances(const QFont &font)
 {
-    static QHash<QString, LeadListAdvances> held;
-    const QString key = font.key();
-    if (const auto found = held.constFind(key); found != held.cend())
-        return *found;
-    if (held.size() >= 64)
+    static std::vector<std::pair<QFont, std::unique_ptr<LeadListAdvances>>> held;
+    for (const auto &[known, advances] : held) {
+        if (known == font)
+            return *advances;
+    }
+    if (held.size() >= 16)
         held.clear();
     const QFontMetricsF metrics(font);
-    LeadListAdvances advances;
+    auto advances = std::make_unique<LeadListAdvances>();
     for (int code = 0; code < 256; ++code) {
         const QChar c(code);
         if (c.isPrint() && metrics.inFont(c))
-            advances[size_t(code)] = metrics.horizontalAdvance(c);
+            (*advances)[size_t(code)] = metrics.horizontalAdvance(c);
     }
-    return *held.insert(key, advances);
+    held.emplace_back(font, std::move(advances));
+    return *held.back().second;
 }
 
 } // namespace
