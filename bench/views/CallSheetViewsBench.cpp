@@ -78,19 +78,18 @@ ListBench &listBench()
 void BM_CallSheetListSegmentSwitch(benchmark::State &bench)
 {
     ListBench &b = listBench();
-    double worst = 0;
+    view_bench::FrameTimes frames;
     int turn = 0;
     for (auto _ : bench) {
         const CallSheetsSegment next = turn++ % 2 ? CallSheetsSegment::current : CallSheetsSegment::past;
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         b.state.segment = next;
         emit b.state.changed();
         b.list->rows()->viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
         bench.counters["rows"] = double(b.list->model()->rowCount());
     }
-    bench.counters["worst_ms"] = worst;
+    frames.report(bench);
 }
 BENCHMARK(BM_CallSheetListSegmentSwitch)->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -100,19 +99,18 @@ void BM_CallSheetListArrowStep(benchmark::State &bench)
     b.state.segment = CallSheetsSegment::current;
     emit b.state.changed();
     b.state.select(b.state.filteredSheets().first().id);
-    double worst = 0;
+    view_bench::FrameTimes frames;
     int steps = 0;
     for (auto _ : bench) {
         // Down the list, and back to the top at its end.
         if (++steps % 200 == 0)
             b.state.select(b.state.filteredSheets().first().id);
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         b.list->moveSelection(1);
         b.list->rows()->viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
     }
-    bench.counters["worst_ms"] = worst;
+    frames.report(bench);
 }
 BENCHMARK(BM_CallSheetListArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -217,20 +215,19 @@ void BM_CallSheetDeliveryPaneLayout(benchmark::State &bench)
     pane.resize(760, 800);
     pane.show();
     QApplication::processEvents();
-    double worst = 0;
+    view_bench::FrameTimes frames;
     int turn = 0;
     for (auto _ : bench) {
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         // The master copy and one member's own copy, in turn.
         pane.setSheet(sheet, turn++ % 2 ? std::optional<CallSheetRecipientRead>(crew.at(7)) : std::nullopt);
         pane.layout()->activate();
         pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
-        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        bench.SetIterationTime(frames.elapsedMs() / 1e3);
+        frames.stop();
         QApplication::processEvents();
     }
-    bench.counters["worst_ms"] = worst;
+    frames.report(bench);
 }
 BENCHMARK(BM_CallSheetDeliveryPaneLayout)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 

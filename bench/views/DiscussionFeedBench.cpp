@@ -109,20 +109,19 @@ void BM_DiscussionFeedAppend(benchmark::State &state)
     QScrollBar *bar = b.feed->verticalScrollBar();
     bar->setValue(bar->maximum());
     QApplication::processEvents();
-    double worst = 0;
+    orvo::view_bench::FrameTimes frames;
     int next = int(b.content.rows.size());
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         b.content.rows.append(benchRow(next++));
         b.feed->setContent(b.content, benchAnchor(b.content));
         QApplication::processEvents(); // the placement that keeps the end in view
         b.feed->viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
         if (bar->value() != bar->maximum())
             state.SkipWithError("the feed left its end");
     }
-    state.counters["worst_ms"] = worst;
+    frames.report(state);
 }
 BENCHMARK(BM_DiscussionFeedAppend)->Unit(benchmark::kMillisecond)->Iterations(50);
 

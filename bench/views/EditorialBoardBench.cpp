@@ -136,16 +136,20 @@ struct BoardBenchPage
 void BM_EditorialBoardFirstPaint(benchmark::State &state)
 {
     BoardBenchPage bench;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         bench.page = std::make_unique<EditorialPersistentBoard>(
             bench.desk, bench.board(), [] { return TovelSessionGate::open; }, nullptr, [](EditorialBoardEditor) {});
         bench.page->resize(1280, 800);
         bench.paint();
+        frames.stop();
         state.PauseTiming();
         bench.page.reset();
         state.ResumeTiming();
     }
     state.counters["cards"] = static_cast<double>(bench.board().visibleSlots().size() + bench.board().unassignedStories().size());
+    frames.report(state);
 }
 BENCHMARK(BM_EditorialBoardFirstPaint)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,12 +67,16 @@ void BM_ProductionFirstPaint(benchmark::State &state)
     ProductionRowRules rules;
     rules.selectedIssue = kProductionBenchIssue;
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         ProductionCanvas canvas;
         canvas.setTable(state.range(0) == 1);
         productionBenchPaint(canvas, rules, frame);
         benchmark::DoNotOptimize(frame.constBits());
+        frames.stop();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_ProductionFirstPaint)->Arg(0)->Arg(1)->ArgNames({"rows"})->Unit(benchmark::kMillisecond);
 
@@ -81,11 +87,15 @@ void BM_ProductionSortChange(benchmark::State &state)
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
     ProductionCanvas canvas;
     productionBenchPaint(canvas, rules, frame);
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         rules.select(rules.sort == ProductionSort::stage ? ProductionSort::owner : ProductionSort::stage);
         productionBenchPaint(canvas, rules, frame);
         benchmark::DoNotOptimize(frame.constBits());
+        frames.stop();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_ProductionSortChange)->Unit(benchmark::kMillisecond);
 

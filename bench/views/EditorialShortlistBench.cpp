@@ -69,19 +69,18 @@ ShortlistBench &shortlistBench()
 void BM_ShortlistFirstPaint(benchmark::State &state)
 {
     ShortlistBench &b = shortlistBench();
-    double worst = 0;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         EditorialShortlistPage page(b.desk, b.view);
         setOperatorPortraitSource(&page, &b.portraits);
         page.resize(1280, 800);
         page.show();
         page.repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
         state.counters["rows"] = double(page.table()->model()->rowCount());
     }
-    state.counters["worst_ms"] = worst;
+    frames.report(state);
 }
 BENCHMARK(BM_ShortlistFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 

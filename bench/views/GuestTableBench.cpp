@@ -141,17 +141,16 @@ void BM_GuestTableFirstPaint(benchmark::State &state)
 {
     GuestTableBench &b = guestBench();
     bool flip = false;
-    double worst = 0;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
         flip = !flip;
-        QElapsedTimer timer;
-        timer.start();
+        frames.start();
         b.apply(flip ? b.rosterB : b.rosterA);
         b.viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        frames.stop();
     }
     state.counters["lines"] = double(b.tab->table()->model()->rowCount());
-    state.counters["worst_ms"] = worst;
+    frames.report(state);
 }
 BENCHMARK(BM_GuestTableFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -73,20 +75,28 @@ void BM_SeatingEmptyRepaint(benchmark::State &state)
 {
     SeatingBenchCanvas bench;
     bench.canvas.setContent({});
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         QPixmap frame = bench.canvas.viewport()->grab();
         benchmark::DoNotOptimize(frame);
+        frames.stop();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_SeatingEmptyRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_SeatingFullRepaint(benchmark::State &state)
 {
     SeatingBenchCanvas bench;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         QPixmap frame = bench.canvas.viewport()->grab();
         benchmark::DoNotOptimize(frame);
+        frames.stop();
     }
+    frames.report(state);
     state.counters["zoom"] = bench.fitZoom;
 }
 BENCHMARK(BM_SeatingFullRepaint)->Unit(benchmark::kMillisecond);
@@ -95,13 +105,17 @@ void BM_SeatingZoomStep(benchmark::State &state)
 {
     SeatingBenchCanvas bench;
     bool in = true;
+    orvo::view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         const double zoom = bench.canvas.zoom();
         bench.canvas.setZoom(in ? seating::zoomedIn(zoom) : seating::zoomedOut(zoom));
         in = !in;
         QPixmap frame = bench.canvas.viewport()->grab();
         benchmark::DoNotOptimize(frame);
+        frames.stop();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_SeatingZoomStep)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QPainter>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -122,14 +124,20 @@ void BM_ShootPanelFirstScreenPainted(benchmark::State &state)
         return;
     }
     QImage target(QSize(720, 900), QImage::Format_ARGB32_Premultiplied);
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
-        SharedShootPanel panel(*world.state, EditorialStory{});
-        const int height = panel.heightForWidth(720);
-        panel.resize(720, height > 0 ? height : 4000);
-        panel.ensurePolished();
-        QPainter painter(&target);
-        panel.render(&painter, QPoint(), QRegion(0, 0, 720, 900));
+        frames.start();
+        {
+            SharedShootPanel panel(*world.state, EditorialStory{});
+            const int height = panel.heightForWidth(720);
+            panel.resize(720, height > 0 ? height : 4000);
+            panel.ensurePolished();
+            QPainter painter(&target);
+            panel.render(&painter, QPoint(), QRegion(0, 0, 720, 900));
+        }
+        frames.stop();
     }
+    frames.report(state);
     state.counters["height"] = SharedShootPanel(*world.state, EditorialStory{}).heightForWidth(720);
 }
 BENCHMARK(BM_ShootPanelFirstScreenPainted)->Unit(benchmark::kMillisecond);

@@ -90,8 +90,16 @@ QString sortKey(const QString &stage)
 {
     static const QStringList order =
         leadStagesList({"idea", "preparing", "approached", "discussion", "proposal", "confirmed", "on_hold", "closed"});
+    // Made once: a sort by stage asks for every listed lead's key.
+    static const QStringList keys = [] {
+        QStringList made;
+        for (qsizetype at = 0; at < order.size(); ++at)
+            made.append(QString::asprintf("%02d", int(at)));
+        return made;
+    }();
+    static const QString unknown = QStringLiteral("99");
     const qsizetype at = order.indexOf(stage);
-    return QString::asprintf("%02d", at < 0 ? 99 : int(at));
+    return at < 0 ? unknown : keys.at(at);
 }
 
 const QStringList &tiers()

@@ -8,6 +8,7 @@
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/views/leads/LeadListText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -88,8 +89,7 @@ void leadListText(QPainter &painter, const QRectF &rect, const QString &text, co
 {
     painter.setFont(font);
     painter.setPen(color.current());
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+    drawLeadListLine(painter, rect, text, alignment);
 }
 
 const QIcon &leadListOwnerPlaceholder()
