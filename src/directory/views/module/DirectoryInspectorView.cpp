@@ -144,8 +144,10 @@ bool DirectoryDetailColumn::sheetHoldsRecord()
         // Its request ends as its dialog finishes or goes; the column then
         // follows the selection.
         if (QDialog *dialog = sheet->dialog()) {
-            connect(dialog, &QDialog::finished, this, &DirectoryDetailColumn::sync, Qt::QueuedConnection);
-            connect(dialog, &QObject::destroyed, this, &DirectoryDetailColumn::sync, Qt::QueuedConnection);
+            connect(dialog, &QDialog::finished, this, &DirectoryDetailColumn::sync,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            connect(dialog, &QObject::destroyed, this, &DirectoryDetailColumn::sync,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         }
         return true;
     }
