@@ -23,6 +23,7 @@
 #include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
@@ -56,6 +57,13 @@ constexpr char kDirectMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a43";
 constexpr char kNetworkMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a44";
 inline const std::vector<QString> kWalkMembers{QString::fromLatin1(kFirstMember), QString::fromLatin1(kSecondMember),
                                         QString::fromLatin1(kDirectMember), QString::fromLatin1(kNetworkMember)};
+
+// Whether the operator can press the control now: shown, on and not under a
+// sheet (walkPress refuses the others). A press is counted only once it can land.
+inline bool pressable(const QAbstractButton *button)
+{
+    return button && walk_screen_detail::shownAndOn(*button) && !walk_screen_detail::behindASheet(*button);
+}
 
 inline QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 

@@ -11,7 +11,7 @@ void DirectoryActionsWalkStore::clickSegment(QWidget *owner, const char *name, i
 {
     auto *control = owner ? owner->findChild<OrvoSegmentedControl *>(QString::fromLatin1(name)) : nullptr;
     if (control && index < control->count())
-        control->segment(index)->click();
+        walkPress(control->segment(index));
 }
 
 IssueInviteSheet *DirectoryActionsWalkStore::issueSheet(bool open)
@@ -22,10 +22,8 @@ IssueInviteSheet *DirectoryActionsWalkStore::issueSheet(bool open)
         return nullptr;
     m_screens.showPage(2);
     DirectoryModule *frame = m_screens.module();
-    if (!frame || !frame->issueInviteButton() || !frame->issueInviteButton()->isVisibleTo(frame)
-        || !frame->issueInviteButton()->isEnabled())
+    if (!frame || !walkPress(frame->issueInviteButton()))
         return nullptr;
-    frame->issueInviteButton()->click();
     return m_screens.shown<IssueInviteSheet>();
 }
 
@@ -51,7 +49,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool
 {
     QPointer<IssueInviteSheet> sheet = issueSheet(false);
     if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
-        || !sheet->sendButton()->isEnabled())
+        || !pressable(sheet->sendButton()))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const QString email = sheet->emailField()->text();
@@ -59,9 +57,9 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool
     press->email = email.trimmed();
     press->fullName = sheet->nameField()->text().trimmed();
     target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
-    sheet->sendButton()->click();
+    walkPress(sheet->sendButton());
     if (twice && sheet)
-        sheet->sendButton()->click();
+        walkPress(sheet->sendButton());
     if (random.chance(20) && sheet && sheet->isSending())
         press->closedUnder = m_screens.escape();
     QCoro::Task<void> waiting = DirectoryWalkScreens::until(
@@ -99,7 +97,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::inviteOnSheet(WalkRandom &random)
     for (const QString &name : std::as_const(names)) {
         for (QAbstractButton *row : sheet->candidateRows()) {
             if (row->accessibleName() == name) {
-                row->click();
+                walkPress(row);
                 break;
             }
         }
@@ -114,7 +112,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressBatch(WalkRandom &random)
 {
     QPointer<IssueInviteSheet> sheet = issueSheet(false);
     if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::legacy || sheet->isSending()
-        || !sheet->batchSendButton()->isEnabled())
+        || !pressable(sheet->batchSendButton()))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     QList<LegacyContact> chosen;
@@ -128,7 +126,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressBatch(WalkRandom &random)
         press->invited.append({contact.displayName, email});
         m_lastPress.insert(QStringLiteral("issue:") + email.trimmed().toLower(), press->serial);
     }
-    sheet->batchSendButton()->click();
+    walkPress(sheet->batchSendButton());
     if (random.chance(30) && sheet && sheet->isSending())
         press->closedUnder = m_screens.escape();
     QCoro::Task<void> waiting = DirectoryWalkScreens::until(
@@ -157,7 +155,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::closeIssueSheet(WalkRandom &random)
         const QString name = sheet->batchResult() ? QStringLiteral("done") : QStringLiteral("cancel");
         for (QAbstractButton *button : sheet->findChildren<QAbstractButton *>(name)) {
             if (button->isVisibleTo(sheet)) {
-                button->click();
+                walkPress(button);
                 break;
             }
         }
@@ -177,7 +175,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     const QList<InviteRowView *> rows = page->rows();
     InviteRowView *row = rows.at(random.below(int(rows.size())));
     const MemberInvite invite = row->invite();
-    row->click();
+    if (!walkPress(row))
+        co_return;
     const bool revoke = kind == ActionPress::Kind::revoke;
     const bool remove = kind == ActionPress::Kind::removeInvite;
     const QString item = remove ? QStringLiteral("Delete Invite")
@@ -213,12 +212,10 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         co_await std::move(asking);
         if (!*alive)
             co_return;
-        QAbstractButton *confirm = deleteInviteButton();
-        if (!confirm) {
+        if (!walkPress(deleteInviteButton())) {
             closePress(*press);
             co_return;
         }
-        confirm->click();
     }
     QPointer<InvitesView> held(page);
     const QString id = invite.inviteId;

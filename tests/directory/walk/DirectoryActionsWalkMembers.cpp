@@ -109,26 +109,24 @@ QCoro::Task<void> DirectoryActionsWalkStore::memberAction(ActionPress::Kind kind
 {
     QPointer<MemberDetailView> page = shownMemberPage();
     QAbstractButton *button = page ? memberButton(*page, kind) : nullptr;
-    if (!button || !button->isEnabled())
+    if (!pressable(button))
         co_return;
     const QString member = page->memberId();
     auto press = beginMember(kind, member, how);
     m_lastMemberPress = std::make_pair(kind, member);
     const std::shared_ptr<bool> alive = m_alive;
     QPointer<QAbstractButton> held(button);
-    held->click();
+    walkPress(held);
     if (kind == ActionPress::Kind::disconnect) {
-        QAbstractButton *confirm = confirmDisconnectButton();
-        if (!confirm) {
+        QPointer<QAbstractButton> confirming(confirmDisconnectButton());
+        if (!walkPress(confirming)) {
             closePress(*press);
             co_return;
         }
-        QPointer<QAbstractButton> confirming(confirm);
-        confirming->click();
         if (twice && confirming)
-            confirming->click();
+            walkPress(confirming);
     } else if (twice && held) {
-        held->click();
+        walkPress(held);
     }
     QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, page, this] {
         return !*alive

@@ -24,7 +24,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::linkOnSheet(WalkRandom &random)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     m_screens.type(sheet->searchField(), memberEmail(member.memberId), QStringLiteral("link sheet's e-mail"), step());
-    sheet->searchButton()->click();
+    walkPress(sheet->searchButton());
     QCoro::Task<void> searching = DirectoryWalkScreens::until(
         [alive, sheet] { return !*alive || !sheet || sheet->results() != LinkContactSheet::Results::loading; });
     co_await std::move(searching);
@@ -32,7 +32,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::linkOnSheet(WalkRandom &random)
         co_return;
     for (QAbstractButton *row : sheet->findChildren<QAbstractButton *>(QStringLiteral("matchRow"))) {
         if (row->isVisibleTo(sheet)) {
-            row->click();
+            walkPress(row);
             break;
         }
     }
@@ -46,7 +46,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::linkOnSheet(WalkRandom &random)
 QCoro::Task<void> DirectoryActionsWalkStore::pressLink(WalkRandom &random)
 {
     QPointer<LinkContactSheet> sheet = m_screens.shown<LinkContactSheet>();
-    if (!sheet || !sheet->linkButton()->isVisibleTo(sheet) || !sheet->linkButton()->isEnabled() || !sheet->selectedMatchId())
+    if (!sheet || !pressable(sheet->linkButton()) || !sheet->selectedMatchId())
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const LegacyContact contact = sheet->legacyContact();
@@ -56,7 +56,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressLink(WalkRandom &random)
     target(*press, QStringLiteral("link:") + uuidText(contact.id));
     press->memberBefore = linkedMember(contact.id);
     m_touched.insert(uuidText(contact.id).toLower());
-    sheet->linkButton()->click();
+    walkPress(sheet->linkButton());
     if (random.chance(20) && sheet && sheet->linking())
         press->closedUnder = m_screens.escape();
     QCoro::Task<void> waiting = DirectoryWalkScreens::until(
@@ -86,11 +86,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::enrichOnSheet(WalkRandom &random)
     if (m_screens.shownSheet())
         co_return;
     MemberDetailView *page = shownMemberPage();
-    if (!page || !page->createTenantRecordButton() || !page->createTenantRecordButton()->isEnabled())
+    if (!page || !pressable(page->createTenantRecordButton()))
         co_return;
     m_enrichMember = page->memberId().toLower();
     m_enrichTyped.clear();
-    page->createTenantRecordButton()->click();
+    walkPress(page->createTenantRecordButton());
     QPointer<EnrichMemberSheet> sheet = m_screens.shown<EnrichMemberSheet>();
     if (!sheet)
         co_return;
@@ -120,7 +120,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::enrichOnSheet(WalkRandom &random)
 QCoro::Task<void> DirectoryActionsWalkStore::pressEnrich(WalkRandom &random)
 {
     QPointer<EnrichMemberSheet> sheet = m_screens.shown<EnrichMemberSheet>();
-    if (!sheet || sheet->saving() || !sheet->saveButton()->isVisibleTo(sheet) || !sheet->saveButton()->isEnabled())
+    if (!sheet || sheet->saving() || !pressable(sheet->saveButton()))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const QString member = sheet->memberId().toLower();
@@ -130,9 +130,9 @@ QCoro::Task<void> DirectoryActionsWalkStore::pressEnrich(WalkRandom &random)
         press->fields = m_enrichTyped;
     press->linkedBefore = contactsLinkedTo(member);
     target(*press, QStringLiteral("enrich:") + member);
-    sheet->saveButton()->click();
+    walkPress(sheet->saveButton());
     if (random.chance(20) && sheet)
-        sheet->saveButton()->click();
+        walkPress(sheet->saveButton());
     if (random.chance(20) && sheet && sheet->saving())
         press->closedUnder = m_screens.escape();
     QCoro::Task<void> waiting = DirectoryWalkScreens::until(

@@ -131,7 +131,7 @@ void GroupFormSheet::sync()
 
 void GroupFormSheet::save()
 {
-    if (!m_state || !m_save->isEnabled())
+    if (!m_state || m_saving || !m_save->isEnabled())
         return;
     // Neither field is trimmed: the name is sent as typed.
     const QString name = m_name->text();
@@ -145,10 +145,14 @@ void GroupFormSheet::save()
     }
     QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description, m_editing->name)
                                           : m_state->createGroup(name, description);
+    m_saving = true;
     sync();
     QPointer<GroupFormSheet> self(this);
     QCoro::connect(std::move(running), m_state.data(), [self](bool ok) {
-        if (ok && self)
+        if (!self)
+            return;
+        self->m_saving = false;
+        if (ok)
             emit self->saved();
     });
 }

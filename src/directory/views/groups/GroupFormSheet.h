@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/records/GroupRecords.h"
 
 #include <QPointer>
@@ -19,7 +20,8 @@ class DirectoryState;
 // The sheet that creates a contact group, or renames and re-describes one
 // (`editing` holds the group). It saves through the store, closes itself on
 // success and keeps what was typed, with the store's error line, on failure.
-class GroupFormSheet final : public QWidget
+// While its save is out it refuses to close.
+class GroupFormSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -31,6 +33,8 @@ public:
     QAbstractButton *saveButton() const { return m_save; }
     QLabel *errorLine() const { return m_error; }
     void save();
+    bool isSaving() const noexcept { return m_saving; }
+    bool refusesClose() const override { return m_saving; }
 
 signals:
     // The store saved the group; the host closes the sheet.
@@ -46,6 +50,7 @@ private:
 
     QPointer<DirectoryState> m_state;
     std::optional<GroupRow> m_editing;
+    bool m_saving = false;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_description = nullptr;
     QAbstractButton *m_save = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/records/GroupRecords.h"
 #include "directory/records/LegacyContact.h"
 #include "directory/records/MemberRecords.h"
@@ -50,7 +51,8 @@ QList<GroupCandidate> groupCandidates(const QList<DirectoryMember> &members, con
 
 // The sheet that adds one person to a group: members and legacy contacts
 // searched on the server, those already in the group left out; one click adds.
-class AddGroupMemberSheet final : public QWidget
+// While the add is out it refuses to close.
+class AddGroupMemberSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -66,6 +68,7 @@ public:
     QLabel *emptyLine() const { return m_emptyLine; }
     QLabel *failureLine() const { return m_failure; }
     void add(const GroupCandidate &candidate);
+    bool refusesClose() const override { return m_adding; }
 
 signals:
     void finished();

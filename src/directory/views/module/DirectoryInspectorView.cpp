@@ -3,11 +3,13 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/module/DirectoryRecordPages.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -97,7 +99,15 @@ void DirectoryDetailColumn::sync()
     update();
     const std::optional<DirectorySelection> &selection = m_state->selection();
     // Re-publishing the same selection keeps the record view and its state.
-    if (m_built && selection == m_shown)
+    if (m_built && selection == m_shown) {
+        m_heldBy = nullptr;
+        return;
+    }
+    // The store moved the selection (a reload, a colleague's change, a page
+    // read) while one of this record's sheets sends: rebuilding would drop
+    // the sheet, its input and its answer. The selection is followed once
+    // that sheet has closed.
+    if (sheetHoldsRecord())
         return;
     m_built = true;
     m_shown = selection;
@@ -118,6 +128,30 @@ void DirectoryDetailColumn::sync()
     }
     m_stack->addWidget(m_record);
     m_stack->setCurrentWidget(m_record);
+}
+
+bool DirectoryDetailColumn::sheetHoldsRecord()
+{
+    if (!m_record)
+        return false;
+    if (m_heldBy && m_heldBy->isRequested())
+        return true;
+    m_heldBy = nullptr;
+    for (SheetHost *sheet : m_record->findChildren<SheetHost *>()) {
+        if (!sheet->isRequested() || !sheet->refusesClose())
+            continue;
+        m_heldBy = sheet;
+        // Its request ends as its dialog finishes or goes; the column then
+        // follows the selection.
+        if (QDialog *dialog = sheet->dialog()) {
+            connect(dialog, &QDialog::finished, this, &DirectoryDetailColumn::sync,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            connect(dialog, &QObject::destroyed, this, &DirectoryDetailColumn::sync,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        }
+        return true;
+    }
+    return false;
 }
 
 DirectoryInspectorView::DirectoryInspectorView(DirectoryState &state, std::function<TovelImageCache *()> images,

@@ -16,6 +16,7 @@ namespace orvo {
 
 class DirectoryState;
 enum class DirectorySubarea;
+class SheetHost;
 class TovelImageCache;
 
 // The badge of a selected contact on the Contacts page: text and whether it is live.
@@ -31,7 +32,10 @@ QString directoryRecordCaption(DirectorySubarea subarea);
 
 // The record view for the selection: the record of the current selection,
 // rebuilt whenever the selection changes (also to another of the same
-// kind), or the placeholder when nothing is selected.
+// kind), or the placeholder when nothing is selected. A record whose sheet
+// is sending when the selection moves stays, with that sheet, until the
+// sheet closes (what was typed and what the send came to stay in view).
+// A selection that comes back to the record shown keeps it as it is.
 class DirectoryDetailColumn final : public QWidget
 {
     Q_OBJECT
@@ -48,9 +52,13 @@ protected:
 
 private:
     void sync();
+    // Whether a sheet of the record shown keeps it: one sending now, or
+    // the one that was sending when the selection moved, until it closes.
+    bool sheetHoldsRecord();
 
     QPointer<DirectoryState> m_state;
     std::function<TovelImageCache *()> m_images;
+    QPointer<SheetHost> m_heldBy;
     std::optional<DirectorySelection> m_shown;
     bool m_built = false;
     QWidget *m_placeholder = nullptr;

@@ -2,11 +2,14 @@
 
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/module/DirectoryInspectorView.h"
 #include "support/ScreenRefresh.h"
+#include "support/SheetGateFlip.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -133,6 +136,94 @@ TEST_F(GroupDetailTest, DeleteAsksFirstAndEditOpensFilled)
     shownDialog(page->sheetHost())->accept();
     ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value(); }, kStandInFinishes));
     EXPECT_EQ(callCount("orvo_console_delete_group"), 1);
+}
+
+DirectorySelection groupSelection(const QString &groupId)
+{
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::group;
+    selection.groupId = groupId;
+    return selection;
+}
+
+// The store moves the selection while the record's rename is out (the page
+// left, another record chosen by a read, the same record published again):
+// the sheet and its record stay until the answer is shown and the sheet is
+// closed; only then does the column follow the selection.
+TEST_F(GroupDetailTest, ASendingSheetOutlivesTheSelectionMovingUnderIt)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> move;
+        bool refused;
+        // The record the selection names once the sheet closed (none: the placeholder).
+        std::optional<QString> followed;
+    };
+    const Row rows[] = {
+        {"cleared", [&] { store->setSelection(std::nullopt); }, false, std::nullopt},
+        {"cleared, then the same again",
+         [&] {
+             store->setSelection(std::nullopt);
+             store->setSelection(groupSelection(QStringLiteral("g1")));
+         },
+         false, QStringLiteral("g1")},
+        // Last: the refusal stays the procedure's answer.
+        {"another group", [&] { store->setSelection(groupSelection(QStringLiteral("g2"))); }, true, QStringLiteral("g2")},
+    };
+    loadGroups();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        store->setSelection(groupSelection(QStringLiteral("g1")));
+        DirectoryDetailColumn column(*store, {});
+        column.resize(420, 560);
+        column.show();
+        QPointer<GroupDetailView> page = qobject_cast<GroupDetailView *>(column.recordView());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->groupFound(); }, kStandInFinishes));
+        page->editButton()->click();
+        QPointer<GroupFormSheet> form = qobject_cast<GroupFormSheet *>(page->sheetHost()->content());
+        ASSERT_NE(form, nullptr);
+        typeIntoLineEdit(*form->nameField(), QStringLiteral("Art Fair & Friends"));
+        if (row.refused)
+            standIn.fail(QStringLiteral("orvo_console_update_group"), QStringLiteral("23505"), QStringLiteral("taken"));
+        standIn.suspendNext(QStringLiteral("orvo_console_update_group"));
+        form->saveButton()->click();
+        ASSERT_TRUE(standIn.waitForSuspended());
+
+        row.move();
+        QCoreApplication::processEvents();
+        flushClosedSheets();
+        ASSERT_TRUE(page) << "the record whose sheet sends stays";
+        EXPECT_EQ(column.recordView(), page.data());
+        ASSERT_TRUE(form && page->sheetHost()->isShown()) << "and so does the sheet";
+        EXPECT_TRUE(page->sheetHost()->refusesClose()) << "which refuses to close while it sends";
+        EXPECT_EQ(form->nameField()->text(), QStringLiteral("Art Fair & Friends"));
+
+        standIn.releaseSuspended();
+        if (row.refused) {
+            ASSERT_TRUE(waitUntil([&] { return form && !form->errorLine()->isHidden(); }, kStandInFinishes))
+                << "the refusal is shown in the sheet";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(column.recordView(), page.data()) << "the answer stays up until the operator closes it";
+            EXPECT_EQ(form->nameField()->text(), QStringLiteral("Art Fair & Friends"));
+            page->sheetHost()->dialog()->reject();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !page || !page->sheetHost()->isRequested(); }, kStandInFinishes));
+        flushClosedSheets();
+        if (!row.followed) {
+            EXPECT_TRUE(waitUntil([&] { return column.showsPlaceholder(); }, kStandInFinishes));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto *shown = qobject_cast<GroupDetailView *>(column.recordView());
+                return shown && shown->groupId() == *row.followed;
+            },
+            kStandInFinishes));
+        if (*row.followed == QStringLiteral("g1"))
+            EXPECT_EQ(column.recordView(), page.data()) << "the same record is not built again";
+    }
 }
 
 // A row of the refresh table: a group's page scrolled down its members with
