@@ -290,6 +290,11 @@ void TovelShellView::buildNormal()
     auto *signIn = chromeButton(QStringLiteral("[ SIGN IN ]"), QStringLiteral("storageSignIn"), m_storagePanel);
     connect(signIn, &QPushButton::clicked, this, [this] { m_state.runDetached(m_state.signOut()); });
     panel->addWidget(signIn, 0, Qt::AlignHCenter);
+    // Signing out erases the protected input; a keychain that answers again
+    // lifts the panel without it. One re-validation at a time: a second press joins.
+    auto *retry = chromeButton(QStringLiteral("[ RETRY ]"), QStringLiteral("storageRetry"), m_storagePanel);
+    connect(retry, &QPushButton::clicked, this, [this] { m_state.runDetached(m_state.activate()); });
+    panel->addWidget(retry, 0, Qt::AlignHCenter);
     panel->addStretch(1);
 
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
