@@ -400,6 +400,15 @@ TEST_F(RootViewTest, UnreadableSavedSignInKeepsTheShownShellUnderItsPanel)
     ASSERT_FALSE(field.isNull());
     EXPECT_EQ(field->text(), typed);
 
+    // The panel's other way on signs out, to the sign-in screen.
+    await(s.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true), kAuthFinishes);
+    QCoreApplication::processEvents();
+    auto *signIn = panel->findChild<QAbstractButton *>(QStringLiteral("storageSignIn"));
+    ASSERT_NE(signIn, nullptr);
+    signIn->click();
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginView *>(root->currentScreen()) != nullptr; }, kAuthFinishes));
+    EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
+
     // No workspace on screen yet: the error screen names the failure.
     AppState &fresh = newState();
     fresh.startedBootstrap = true;
