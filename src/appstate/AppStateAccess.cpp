@@ -83,7 +83,11 @@ QCoro::Task<void> AppState::applyRestoreOutcome(SessionRestoreOutcome outcome, b
     case SessionRestoreOutcome::storageFailure:
         setBackendSession(TovelBackendSessionState::none);
         setSessionGate(TovelSessionGate::storageUnavailable);
-        setPhase(AppPhase::error(m_auth.storageFailure().value_or(storageFailureText())));
+        // A workspace on screen stays under the shell's storage panel: an
+        // unreadable keychain is no loss of access, and the error screen would
+        // take every sheet down with what was typed in it.
+        if (!shellShowing)
+            setPhase(AppPhase::error(m_auth.storageFailure().value_or(storageFailureText())));
         break;
     }
 }

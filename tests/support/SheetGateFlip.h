@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/AppState.h"
+#include "backend/SessionRestoreOutcome.h"
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelSessionGate.h"
 #include "design/confirm/OrvoConfirmationCard.h"
@@ -337,7 +338,8 @@ inline void answerDiscardQuestion(SheetHost &sheet, bool discard)
 // with the backend session paused, the stores' recovery reset the session
 // runs on it, a turn of the event loop for what was in flight, and the gate
 // opened again as the probe's first answer opens it); takes it to sign-in
-// required and back; leaves the module and comes back; and expects after each
+// required and back, and to the saved sign-in unreadable and read again by a
+// retry; leaves the module and comes back; and expects after each
 // the same sheet shown with the text in it and its request standing. Then
 // closes the window: a sheet holding typed input keeps it open behind "Discard this
 // input?" ("Keep editing" keeps the text, "Discard" ends the sheet and the
@@ -439,6 +441,27 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
         EXPECT_TRUE(waitUntil([&] { return sheet && row.read(*sheet) == row.text; }, std::chrono::seconds(20)))
             << "what was typed survives signing in again, reads " << (sheet ? row.read(*sheet) : QString()).toStdString();
         expectAllKept("signing in again");
+
+        // The saved sign-in found unreadable while the workspace shows (the
+        // same closed-gate resets): the storage panel covers it, the sheet
+        // waits hidden, and a retry that reads the sign-in again brings it
+        // back with what was typed.
+        await(stage.app.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true));
+        ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::storageUnavailable);
+        EXPECT_TRUE(stage.app.phase().isReady()) << "the workspace stays on screen";
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet, nullptr) << "the unreadable sign-in took the sheet down";
+        EXPECT_FALSE(sheet->isShown()) << "nothing is shown over the storage panel";
+        EXPECT_TRUE(sheet->isRequested()) << "the unreadable sign-in ended the sheet";
+        await(stage.app.retryConnection());
+        ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::open);
+        ASSERT_NE(sheet, nullptr) << "reading the sign-in again took the sheet down";
+        ASSERT_TRUE(waitUntil([&] { return sheet && sheet->isShown(); }, std::chrono::seconds(20)))
+            << "the sheet is back once the sign-in is read again";
+        EXPECT_TRUE(waitUntil([&] { return sheet && row.read(*sheet) == row.text; }, std::chrono::seconds(20)))
+            << "what was typed survives the unreadable sign-in, reads "
+            << (sheet ? row.read(*sheet) : QString()).toStdString();
+        expectAllKept("the saved sign-in read again");
     }
 
     // The module's resets run after the switch has been published.
@@ -519,7 +542,7 @@ struct ScreenGateFlipRow
 };
 
 // Opens the row's screen and types; flips the gate to recovering and back,
-// to sign-in required and back, takes the recovery path a lost answer takes,
+// to sign-in required and back, to storage unavailable and back, takes the recovery path a lost answer takes,
 // and leaves the module and comes back (the stage's leaving says whether the
 // input holds the shell there); after each the screen reads what was typed.
 inline void runScreenGateFlipRow(const SheetGateFlipStage &stage, const ScreenGateFlipRow &row)
@@ -534,11 +557,16 @@ inline void runScreenGateFlipRow(const SheetGateFlipStage &stage, const ScreenGa
         ASSERT_NE(screen, nullptr) << after << " took the screen down";
         EXPECT_EQ(row.read(*screen), row.text) << "what was typed survives " << after;
     };
-    for (const TovelSessionGate gate : {TovelSessionGate::recovering, TovelSessionGate::signInRequired}) {
+    const std::pair<TovelSessionGate, const char *> gates[] = {
+        {TovelSessionGate::recovering, "the gate"},
+        {TovelSessionGate::signInRequired, "a sign-in asked for"},
+        {TovelSessionGate::storageUnavailable, "an unreadable sign-in"},
+    };
+    for (const auto &[gate, after] : gates) {
         stage.app.setSessionGate(gate);
         QCoreApplication::processEvents();
         stage.app.setSessionGate(TovelSessionGate::open);
-        kept(gate == TovelSessionGate::recovering ? "the gate" : "a sign-in asked for");
+        kept(after);
     }
     await(stage.app.handle(TovelRequestDisposition::retryWhenConnected()));
     ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::recovering);

@@ -9,6 +9,7 @@
 #include "app/shell/SessionSheet.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
+#include "app/shell/StoragePanel.h"
 #include "app/shell/ThemedPane.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/session/WorkspaceSession.h"
@@ -277,20 +278,7 @@ void TovelShellView::buildNormal()
     // Over everything: the sign-in screen or the storage-unavailable panel.
     m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
     m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
-    m_storagePanel = new ThemedPane(palette::entry(palette::Name::canvas), this);
-    m_storagePanel->setObjectName(QStringLiteral("storageUnavailable"));
-    auto *panel = new QVBoxLayout(m_storagePanel);
-    panel->setSpacing(24);
-    panel->addStretch(1);
-    QLabel *panelText = plainLabel(QStringLiteral("The saved sign-in could not be read. Sign in again to continue."),
-                                   monoFont(12), m_storagePanel, QStringLiteral("storageText"));
-    panelText->setWordWrap(true);
-    panelText->setMaximumWidth(420);
-    panel->addWidget(panelText, 0, Qt::AlignHCenter);
-    auto *signIn = chromeButton(QStringLiteral("[ SIGN IN ]"), QStringLiteral("storageSignIn"), m_storagePanel);
-    connect(signIn, &QPushButton::clicked, this, [this] { m_state.runDetached(m_state.signOut()); });
-    panel->addWidget(signIn, 0, Qt::AlignHCenter);
-    panel->addStretch(1);
+    m_storagePanel = makeStoragePanel(m_state, this);
 
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
         auto *holder = new QWidget(&dialog);
@@ -429,8 +417,11 @@ void TovelShellView::syncChrome()
     const TovelSessionGate gate = m_state.sessionGate();
     m_banners->show(shellBanners(context(), gate, clientVersion(), clientBuild()));
     m_signInOverlay->setVisible(gate == TovelSessionGate::signInRequired);
-    m_storagePanel->setVisible(gate == TovelSessionGate::storageUnavailable);
-    m_toolbar->setVisible(gate != TovelSessionGate::signInRequired);
+    const bool storagePanel = gate == TovelSessionGate::storageUnavailable;
+    const bool panelWasShown = m_storagePanel->isVisible();
+    m_storagePanel->setVisible(storagePanel);
+    // Under either cover the toolbar is out of reach, so Tab stays on the cover.
+    m_toolbar->setVisible(gate != TovelSessionGate::signInRequired && !storagePanel);
     const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
     m_frame->setEnabled(takesInput);
     m_banners->setEnabled(takesInput);
@@ -454,6 +445,11 @@ void TovelShellView::syncChrome()
     m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
     m_signInOverlay->raise();
     m_storagePanel->raise();
+    // The focus leaves what the panel covers for its first button.
+    if (storagePanel && !panelWasShown && isVisible()) {
+        if (auto *first = m_storagePanel->findChild<QAbstractButton *>(QStringLiteral("storageSignIn")))
+            first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TovelShellView::syncWorkspaceColumn()

@@ -7,12 +7,15 @@
 #include "app/launch/UpgradeRequiredView.h"
 #include "app/root/RootView.h"
 #include "app/root/RootTestSupport.h"
+#include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
 #include "appstate/ClientVersion.h"
+#include "backend/SessionRestoreOutcome.h"
 #include "design/theme/Palette.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/ScreenshotGuard.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -336,6 +339,85 @@ TEST_F(RootViewTest, SignInFormIsDrawnBeforeTheSavedSessionIsRead)
         EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/auth/v1/otp")).isEmpty());
         EXPECT_FALSE(RootView::sessionWasKept());
     }
+}
+
+// The saved sign-in found unreadable while the workspace is on screen is no
+// loss of access: the shell stays (its sheet hidden with what was typed)
+// under the storage panel; a retry that reads it again lifts the panel and the
+// sheet is back. Before the workspace opened it stays the error screen.
+TEST_F(RootViewTest, UnreadableSavedSignInKeepsTheShownShellUnderItsPanel)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    ASSERT_TRUE(s.phase().isReady());
+    s.startedBootstrap = true; // opened here, not by a start-up
+    QWidget window;
+    auto *root = new RootView(s, &window);
+    window.resize(1100, 700);
+    window.show();
+    QPointer<TovelShellView> shell = root->shell();
+    ASSERT_NE(shell, nullptr);
+    QPointer<QLineEdit> field;
+    QPointer<SessionSheet> sheet = new SessionSheet(s, shell, [&field](QDialog &dialog) -> QWidget * {
+        field = new QLineEdit(&dialog);
+        return field;
+    });
+    sheet->setParent(shell);
+    sheet->setRequested(true);
+    ASSERT_TRUE(sheet->isShown());
+    ASSERT_NE(field, nullptr);
+    const QString typed = QStringLiteral("Rose & Thorn <b>supper</b>");
+    QTest::keyClicks(field, typed);
+
+    keychain.setUnavailable();
+    await(s.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true), kAuthFinishes);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(shell.isNull()) << "the shell went with the unreadable sign-in";
+    EXPECT_EQ(root->currentScreen(), shell.data());
+    EXPECT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::storageUnavailable);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_FALSE(sheet->isShown()) << "nothing is shown over the panel";
+    EXPECT_TRUE(sheet->isRequested());
+    auto *panel = shell->findChild<QWidget *>(QStringLiteral("storageUnavailable"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(visibleTexts(panel), (QStringList{QStringLiteral("The saved sign-in could not be read. Sign in again to continue."),
+                                                QStringLiteral("[ SIGN IN ]"), QStringLiteral("[ RETRY ]")}));
+
+    auto *retry = panel->findChild<QAbstractButton *>(QStringLiteral("storageRetry"));
+    ASSERT_NE(retry, nullptr);
+    keychain.setAvailable();
+    retry->click();
+    EXPECT_TRUE(waitUntil([&] { return s.sessionGate() == TovelSessionGate::open; }, kAuthFinishes));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shell.isNull());
+    EXPECT_EQ(root->currentScreen(), shell.data());
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isShown());
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), typed);
+
+    // The panel's other way on signs out, to the sign-in screen.
+    await(s.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true), kAuthFinishes);
+    QCoreApplication::processEvents();
+    auto *signIn = panel->findChild<QAbstractButton *>(QStringLiteral("storageSignIn"));
+    ASSERT_NE(signIn, nullptr);
+    signIn->click();
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginView *>(root->currentScreen()) != nullptr; }, kAuthFinishes));
+    EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
+
+    // No workspace on screen yet: the error screen names the failure.
+    AppState &fresh = newState();
+    fresh.startedBootstrap = true;
+    RootView start(fresh);
+    start.show();
+    await(fresh.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, false), kAuthFinishes);
+    EXPECT_EQ(fresh.phase().kind, Kind::error);
+    EXPECT_EQ(fresh.sessionGate(), TovelSessionGate::storageUnavailable);
+    EXPECT_NE(qobject_cast<ErrorView *>(start.currentScreen()), nullptr);
 }
 
 TEST_F(RootViewTest, OpenUrlHandsSignInLinksToTheState)

@@ -1,6 +1,7 @@
 #include "app/launch/LoginView.h"
 #include "app/shell/ToolbarEntries.h"
 #include "appstate/AppStateTestAccess.h"
+#include "backend/SessionRestoreOutcome.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/NotificationsPanel.h"
@@ -222,6 +223,26 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
              return row;
          }},
         {"Samples", [](KeyboardConsole &console) { return moduleRow(console, TovelModule::samples); }},
+        {"StorageUnavailable",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             // The saved sign-in unreadable over the workspace: the panel's two ways on.
+             row.open = [&console]() -> QWidget * {
+                 TovelShellView &shell = console.shell(TovelModule::overview);
+                 AppState &app = console.states().state();
+                 // Active first: the activation's re-validation would read the sign-in again.
+                 QWidget *window = shell.window();
+                 window->activateWindow();
+                 QApplication::setActiveWindow(window);
+                 if (!waitUntil([&] { return QApplication::activeWindow() == window && !app.hasActivation(); }))
+                     return nullptr;
+                 await(app.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true));
+                 QCoreApplication::processEvents();
+                 return window;
+             };
+             row.labels = {QStringLiteral("[ SIGN IN ]"), QStringLiteral("[ RETRY ]")};
+             return row;
+         }},
     };
     return table;
 }

@@ -1,13 +1,14 @@
 // A sheet whose change is out keeps its host through whatever the operator
 // and the session can do meanwhile: the console recovering, a blip, the
 // module access read again, the workspace turned read-only and back, the
-// sign-in lost and given again, the window's close (while signing in again
-// too: answered, the sheet leaves the sign-in screen free), and a module switch
-// made while the gate hid the sheet. The send's answer then lands in the
-// same sheet, with what was typed.
+// sign-in lost and given again, the saved sign-in unreadable and read again,
+// the window's close (while signing in again too: answered, the sheet leaves
+// the sign-in screen free), and a module switch made while the gate hid the
+// sheet. The send's answer then lands in the same sheet, with what was typed.
 #include "events/service/EventsService.h"
 #include "events/views/forms/EventFormSheets.h"
 #include "events/views/module/EventsModuleView.h"
+#include "backend/SessionRestoreOutcome.h"
 #include "backend/TovelRequestDisposition.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
@@ -79,6 +80,13 @@ TEST(ShellSendingSheet, KeepsItsHostThroughEveryMoveWhileItSends)
              await(c.app().handleTerminalLoss());
              QCoreApplication::processEvents();
              await(c.app().completeSignIn());
+         }},
+        {"the saved sign-in unreadable and read again", [](ReadOnlyShell &c) {
+             await(c.app().applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true));
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(c.app().phase().isReady()) << "the workspace stays on screen";
+             EXPECT_EQ(c.app().sessionGate(), TovelSessionGate::storageUnavailable);
+             await(c.app().retryConnection());
          }},
         {"the window's close", [](ReadOnlyShell &c) {
              QWidget *window = c.shell().window();
