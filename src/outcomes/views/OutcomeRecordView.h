@@ -81,7 +81,8 @@ public:
     QLabel *reportFigures() const { return m_reportFigures; }
     QWidget *jobsSection() const { return m_jobs; }
     QWidget *evidenceSection() const { return m_evidence; }
-    // Where a refused or unclear job change and evidence removal say so.
+    // Where a refused or unclear capture run and evidence removal say so (a
+    // status change's refusal is on its job's card, "captureJobStatusMessage").
     QLabel *jobsMessage() const { return m_jobsMessage; }
     QLabel *evidenceMessage() const { return m_evidenceMessage; }
     // The captions of the sections, top to bottom.
@@ -149,6 +150,17 @@ private:
     int m_ownScroll = 0;
     int m_shownMaximum = 0;
     bool m_keepingScroll = false;
+    // This record's last status press: its refusal sits on that job's card
+    // until the job's status is no longer the one pressed from, a run starts
+    // or another status is pressed.
+    struct StatusPress
+    {
+        QUuid jobId;
+        QString fromStatus;
+    };
+    std::optional<StatusPress> m_statusPress;
+    bool m_sawRunning = false;
+    QString m_shownStatusRefusal;
     // What the job and evidence sections were last built from.
     QList<CaptureJob> m_shownJobs;
     QList<EvidenceItem> m_shownEvidence;
