@@ -1,5 +1,6 @@
 #include "outcomes/views/OutcomeRecordView.h"
 
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
