@@ -336,6 +336,10 @@ TEST_F(OutcomesScreenRefreshTest, ASendingSheetOutlivesTheSummaryChangingUnderIt
         sheet->saveButton()->click();
         ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
 
+        const auto jobReads = [&] {
+            return standIn.callsOf(QString::fromLatin1(OutcomesService::kListCaptureJobsProcedure)).size();
+        };
+        const qsizetype jobsRead = jobReads();
         view->selectRow(rowOf(*view, c.otherEvent ? other.id : event.id));
         ASSERT_TRUE(waitUntil([&] { return store->summary() && !store->isLoadingSummary(); }, kStandInFinishes));
         ASSERT_TRUE(waitUntil([&] { return view->record() && view->record()->summary().event.id == store->summary()->event.id; },
@@ -346,6 +350,8 @@ TEST_F(OutcomesScreenRefreshTest, ASendingSheetOutlivesTheSummaryChangingUnderIt
         EXPECT_TRUE(record->sheetHost()->isShown());
         EXPECT_TRUE(sheet->refusesClose());
         EXPECT_EQ(sheet->noteField()->toPlainText(), typed);
+        EXPECT_TRUE(waitUntil([&] { return jobReads() > jobsRead; }, kStandInFinishes))
+            << "the record shown reads its event's jobs again";
 
         standIn.releaseSuspended();
         ASSERT_TRUE(waitUntil([&] { return outcomes->evidence.size() > stored; }, kStandInFinishes));

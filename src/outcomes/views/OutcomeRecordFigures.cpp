@@ -31,6 +31,9 @@ void OutcomeRecordView::setSummary(EventOutcomeSummary summary)
         const QSignalBlocker quiet(m_note);
         m_note->setPlainText(m_summary.event.reportNote.value_or(QString()));
     }
+    // The event read again reads its jobs again, as a record made for it would.
+    if (m_loadsStarted)
+        loadJobs();
     sync();
 }
 

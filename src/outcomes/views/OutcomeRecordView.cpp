@@ -325,8 +325,14 @@ void OutcomeRecordView::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     if (m_loadsStarted || !m_state)
         return;
-    // The jobs and their handle quality are read once per record.
     m_loadsStarted = true;
+    loadJobs();
+}
+
+// The jobs and their handle quality: read as the record first shows, and
+// again with each newer summary of its event.
+void OutcomeRecordView::loadJobs()
+{
     QPointer<OutcomesState> state = m_state;
     const QUuid eventId = m_summary.event.id;
     m_loads.start([state, eventId](CancelToken) -> QCoro::Task<void> {

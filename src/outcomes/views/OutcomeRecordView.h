@@ -100,6 +100,7 @@ private:
     // The header and the summary panels from `m_summary`, in place of the
     // ones shown; their captions.
     QStringList buildFigures();
+    void loadJobs();
     void syncJobs();
     void syncEvidence();
     void syncReport();
