@@ -103,7 +103,7 @@ TEST_F(OutcomeRecordViewTest, JobCardsOfferTheirStatusActionsAndReload)
     EXPECT_TRUE(button(record, QStringLiteral("[ COMPLETE ]")));
     EXPECT_EQ(callsOf(OutcomesService::kCaptureJobStatusProcedure), 1);
 
-    // A refusal says why above the cards and leaves the job as it was.
+    // A refusal says why on its card and leaves the job as it was.
     standIn.fail(QString::fromLatin1(OutcomesService::kCaptureJobStatusProcedure), QStringLiteral("42501"),
                  QStringLiteral("not allowed"));
     button(record, QStringLiteral("[ COMPLETE ]"))->click();
@@ -120,6 +120,68 @@ TEST_F(OutcomeRecordViewTest, JobCardsOfferTheirStatusActionsAndReload)
 
 // "[ CREATE CAPTURE JOB ]" only while the event has no job; "[ SEED TEST ]"
 // only with its setting on, seeding under the first job and reading the jobs again.
+// A refused status change says so with its job, and only until that job or
+// a newer action of the record has moved on: it never reads as the outcome
+// of a run pressed after it.
+TEST_F(OutcomeRecordViewTest, AStatusRefusalSitsWithItsJobUntilItIsOvertaken)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(OutcomeRecordView &, const QString &job)> after;
+    };
+    const std::vector<Case> cases{
+        {"a run pressed after it",
+         [&](OutcomeRecordView &record, const QString &) {
+             button(&record, QStringLiteral("[ RUN CAPTURE NOW ]"))->click();
+             ASSERT_TRUE(waitUntil([&] { return !store->isRunningCapture() && !store->isLoadingJobs(); },
+                                   kStandInFinishes));
+         }},
+        {"the job completed by a colleague",
+         [&](OutcomeRecordView &, const QString &job) {
+             for (QJsonObject &stored : outcomes->jobs)
+                 if (localbackend::procedure_kit::sameId(stored.value("id").toString(), job))
+                     stored.insert(QStringLiteral("status"), QStringLiteral("completed"));
+             await(store->loadCaptureJobs(event.id), kStandInFinishes);
+         }},
+    };
+    int skip = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        event = eventWithGuests(skip++);
+        const QString job = jobRow(event.id, QStringLiteral("active")).value("id").toString();
+        await(store->selectEvent(event), kStandInFinishes);
+        ASSERT_TRUE(store->summary());
+        auto *layout = new QVBoxLayout(&window);
+        auto *record = new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window);
+        layout->addWidget(record);
+        window.resize(900, 900);
+        window.show();
+        ASSERT_TRUE(settled());
+        standIn.fail(QString::fromLatin1(OutcomesService::kCaptureJobStatusProcedure), QStringLiteral("42501"),
+                     QStringLiteral("not allowed"));
+        button(record, QStringLiteral("[ COMPLETE ]"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !store->writeBusy(OutcomesWrite::jobStatus); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        const std::optional<WriteOutcome> outcome = store->writeOutcome(OutcomesWrite::jobStatus);
+        ASSERT_TRUE(outcome && !outcome->isApplied());
+        const auto shownWith = [&](const QString &text) {
+            QStringList where;
+            for (QLabel *label : record->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == text)
+                    where.append(label->objectName());
+            return where;
+        };
+        EXPECT_EQ(shownWith(outcome->message()), QStringList{QStringLiteral("captureJobStatusMessage")})
+            << "on the card of its job, not above every card";
+
+        c.after(*record, job);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownWith(outcome->message()), QStringList()) << "the refusal is over once overtaken";
+    }
+}
+
 TEST_F(OutcomeRecordViewTest, TheJobHeaderOffersCreateWithoutAJobAndSeedWithItsSetting)
 {
     QWidget window;

@@ -5,8 +5,10 @@
 
 #include "design/table/PaintedTable.h"
 #include "outcomes/OutcomesModule.h"
+#include "outcomes/OutcomesService.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesModuleView.h"
@@ -296,4 +298,68 @@ TEST_F(OutcomesScreenRefreshTest, TheLedgerKeepsWhereItWasScrolledThroughItsRead
 }
 
 } // namespace
+
+// A sheet of the record whose send is out when the summary changes under it
+// (the same event read again, another event picked): the sheet, what was
+// typed in it and its answer outlive the change, and the record of the same
+// event is the one on screen, not a new one.
+TEST_F(OutcomesScreenRefreshTest, ASendingSheetOutlivesTheSummaryChangingUnderIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool otherEvent;
+    };
+    for (const Case &c : {Case{"the same event read again", false}, Case{"another event picked", true}}) {
+        SCOPED_TRACE(c.name);
+        const EventRow event = eventWithGuests();
+        const EventRow other = eventWithGuests(1);
+        QWidget screen;
+        auto *layout = new QVBoxLayout(&screen);
+        auto *view = static_cast<OutcomesModuleView *>(outcomesModule(*store, TenantContext{}).makeView(&screen));
+        layout->addWidget(view);
+        screen.resize(1000, 700);
+        screen.show();
+        ASSERT_TRUE(waitUntil([&] { return store->hasLoaded() && !store->isLoadingEvents(); }, kStandInFinishes));
+        view->selectRow(rowOf(*view, event.id));
+        ASSERT_TRUE(waitUntil([&] { return view->record() && view->record()->isVisible(); }, kStandInFinishes));
+        QPointer<OutcomeRecordView> record = view->record();
+        record->addEvidenceButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes));
+        QPointer<OutcomesAddEvidenceSheet> sheet = qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
+        ASSERT_TRUE(sheet);
+        sheet->setEvidenceType(QStringLiteral("note"));
+        const QString typed = QStringLiteral("Doors & queue at 7 (%1)").arg(QLatin1String(c.name));
+        sheet->noteField()->setPlainText(typed);
+        const qsizetype stored = outcomes->evidence.size();
+        standIn.suspendNext(QString::fromLatin1(OutcomesService::kCreateEvidenceProcedure));
+        sheet->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+
+        const auto jobReads = [&] {
+            return standIn.callsOf(QString::fromLatin1(OutcomesService::kListCaptureJobsProcedure)).size();
+        };
+        const qsizetype jobsRead = jobReads();
+        view->selectRow(rowOf(*view, c.otherEvent ? other.id : event.id));
+        ASSERT_TRUE(waitUntil([&] { return store->summary() && !store->isLoadingSummary(); }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return view->record() && view->record()->summary().event.id == store->summary()->event.id; },
+                              kStandInFinishes));
+        if (!c.otherEvent)
+            EXPECT_EQ(view->record(), record.data()) << "the same record, updated in place";
+        ASSERT_TRUE(record && sheet) << "the sending sheet went with its record";
+        EXPECT_TRUE(record->sheetHost()->isShown());
+        EXPECT_TRUE(sheet->refusesClose());
+        EXPECT_EQ(sheet->noteField()->toPlainText(), typed);
+        EXPECT_TRUE(waitUntil([&] { return jobReads() > jobsRead; }, kStandInFinishes))
+            << "the record shown reads its event's jobs again";
+
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return outcomes->evidence.size() > stored; }, kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }, kStandInFinishes))
+            << "the sheet heard its answer and closed";
+        EXPECT_EQ(outcomes->evidence.constLast().value("note").toString(), typed);
+        store->clearSelection();
+    }
+}
+
 } // namespace orvo::test

@@ -63,6 +63,15 @@ protected:
             return shownFromErrorText(label->text());
         return succeeded ? ShownOutcome::success() : ShownOutcome{};
     }
+    // A status change says so on its job's card (one of the cards shown, not
+    // one made before the last reload and not yet deleted).
+    ShownOutcome statusShown(bool succeeded) const
+    {
+        for (QLabel *label : record->findChildren<QLabel *>(QStringLiteral("captureJobStatusMessage")))
+            if (label->isVisibleTo(record) && !label->text().isEmpty())
+                return shownFromErrorText(label->text());
+        return succeeded ? ShownOutcome::success() : ShownOutcome{};
+    }
     OutcomesAddEvidenceSheet *addSheet() const
     {
         return qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
@@ -343,7 +352,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.shown = [&t] {
                  const bool active = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
-                 return t.labelShown(t.record->jobsMessage(), active);
+                 return t.statusShown(active);
              };
              row.saysNoBody = noRow();
              row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
@@ -369,7 +378,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.shown = [&t] {
                  const bool done = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("completed");
-                 return t.labelShown(t.record->jobsMessage(), done);
+                 return t.statusShown(done);
              };
              row.saysNoBody = noRow();
              row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);

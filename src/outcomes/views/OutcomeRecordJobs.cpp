@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 using namespace outcome_record;
@@ -56,18 +58,33 @@ void OutcomeRecordView::syncJobs()
     m_seedTest->setVisible(s.seedTestEnabled());
     const int state = (busy ? 1 : 0) | (s.isRunningCapture() ? 2 : 0)
         | (s.lastTriggerResult() ? 4 : 0) | (s.handleQualityByEvent().contains(eventId) ? 8 : 0) | (s.writeBusy(OutcomesWrite::jobStatus) ? 16 : 0);
-    // A status change or a run that did not go through says so above the cards.
+    // A status press is overtaken by a run begun after it and by its job
+    // moving on (another status, or gone from a settled list).
+    const bool running = s.isRunningCapture();
+    if (running && !m_sawRunning)
+        m_statusPress.reset();
+    m_sawRunning = running;
+    if (m_statusPress && ours && !s.isLoadingJobs() && !s.writeBusy(OutcomesWrite::jobStatus)) {
+        const auto pressed = std::find_if(jobs.cbegin(), jobs.cend(),
+                                          [&](const CaptureJob &job) { return job.id == m_statusPress->jobId; });
+        if (pressed == jobs.cend() || pressed->status != m_statusPress->fromStatus)
+            m_statusPress.reset();
+    }
     const std::optional<WriteOutcome> &status = s.writeOutcome(OutcomesWrite::jobStatus);
-    if (status && !status->isApplied())
-        showOutcome(m_jobsMessage, status);
-    else if (s.lastTriggerResultJobId() && !s.lastTriggerResult())
+    // While a press is out, the word of the one before it is no longer shown.
+    const QString statusRefusal = m_statusPress && !s.writeBusy(OutcomesWrite::jobStatus) && status && !status->isApplied()
+        ? status->message()
+        : QString();
+    // A run that did not go through says so above the cards.
+    if (s.lastTriggerResultJobId() && !s.lastTriggerResult())
         showOutcome(m_jobsMessage, s.captureRunOutcome(*s.lastTriggerResultJobId()));
     else
         showOutcome(m_jobsMessage, std::nullopt);
-    if (jobs == m_shownJobs && state == m_shownJobsState)
+    if (jobs == m_shownJobs && state == m_shownJobsState && statusRefusal == m_shownStatusRefusal)
         return;
     m_shownJobs = jobs;
     m_shownJobsState = state;
+    m_shownStatusRefusal = statusRefusal;
     m_jobButtons.clear();
     while (QLayoutItem *item = m_jobsBody->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -216,9 +233,12 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         button->setObjectName(QStringLiteral("captureJobStatus"));
         button->setProperty("ownEnabled", button->isEnabled());
         m_jobButtons.append(button);
-        connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus] {
-            if (state && !state->writeBusy(OutcomesWrite::jobStatus))
-                runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
+        const QString fromStatus = job.status;
+        connect(button, &QAbstractButton::clicked, this, [this, state, jobId, eventId, nextStatus, fromStatus] {
+            if (!state || state->writeBusy(OutcomesWrite::jobStatus))
+                return;
+            m_statusPress = StatusPress{jobId, fromStatus};
+            runDetached(*state, state->updateJobStatus(jobId, QLatin1String(nextStatus), eventId), m_jobWrite);
         });
         actions->addWidget(button);
     };
@@ -254,6 +274,13 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
     }
     actions->addStretch(1);
     box->addLayout(actions);
+    if (m_statusPress && m_statusPress->jobId == job.id && !m_shownStatusRefusal.isEmpty()) {
+        QLabel *refusal = failureLine(card);
+        refusal->setObjectName(QStringLiteral("captureJobStatusMessage"));
+        refusal->setText(m_shownStatusRefusal);
+        refusal->show();
+        box->addWidget(refusal);
+    }
     return card;
 }
 

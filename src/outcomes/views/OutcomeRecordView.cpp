@@ -61,8 +61,16 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     setWidget(page);
     keepOperatorsScroll();
 
-    const EventOutcomeSummary &s = m_summary;
-    bool first = true;
+    // The header and the three summary panels, made again in place from each summary.
+    m_figuresPlace = new QWidget(page);
+    auto *figuresLayout = new QVBoxLayout(m_figuresPlace);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->setSpacing(0);
+    m_column->addWidget(m_figuresPlace);
+    m_captions = buildFigures();
+
+    QVBoxLayout *box = nullptr;
+    bool first = false;
     const auto section = [&](const QString &title, QVBoxLayout **body) {
         if (!first) {
             m_column->addSpacing(26);
@@ -76,88 +84,6 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
         m_column->addWidget(widget);
         return widget;
     };
-
-    // Header.
-    QVBoxLayout *box = nullptr;
-    QWidget *header = section(QString(), &box);
-    QHBoxLayout *top = row(4);
-    top->addWidget(text(QStringLiteral("// EVENT_OUTCOME_RECORD"), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted),
-                        header));
-    top->addStretch(1);
-    auto *dot = new QLabel(header);
-    dot->setFixedSize(5, 5);
-    setThemedPlate(dot, {tone(Name::accent).atOpacity(0.6), std::nullopt, 2.5});
-    top->addWidget(dot);
-    top->addWidget(text(QStringLiteral("Updated ") + outcomeLoadAgeText(s.loadedAt, QDateTime::currentDateTimeUtc()),
-                        outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), header));
-    box->addLayout(top);
-    QLabel *title = text(s.event.title, outcomesTracked(interFont(22, FontWeight::Black), -0.5), tone(Name::textPrimary), header);
-    title->setObjectName(QStringLiteral("outcomeRecordTitle"));
-    title->setWordWrap(true);
-    box->addWidget(title);
-    QHBoxLayout *facts = row(24);
-    for (const OutcomeFact &fact : outcomeEventFacts(s.event))
-        facts->addWidget(labelOver(fact.label, outcomesTracked(monoFont(8), 0.3), tint(OutcomeTint::quaternary), fact.value,
-                                   outcomesTracked(monoFont(11, FontWeight::Bold), 0.2), tone(Name::textSecondary), 1, header));
-    facts->addStretch(1);
-    box->addLayout(facts);
-
-    const auto tiles = [](QWidget *owner, const QList<QWidget *> &items) {
-        QHBoxLayout *layout = row(32);
-        for (QWidget *item : items)
-            layout->addWidget(item);
-        layout->addStretch(1);
-        Q_UNUSED(owner);
-        return layout;
-    };
-    const auto rate = [](QWidget *owner, const char *label, qint64 percent, DynamicColor color) {
-        QHBoxLayout *layout = row(4);
-        layout->addWidget(text(QLatin1String(label), outcomesTracked(monoFont(9), 0.3), tone(Name::textMuted), owner));
-        QLabel *value = text(QString::number(percent) + QLatin1Char('%'), monoFont(11, FontWeight::Bold), color, owner);
-        value->setObjectName(QString::fromLatin1(label).toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
-        layout->addWidget(value);
-        layout->addStretch(1);
-        return layout;
-    };
-    const DynamicColor primary = tone(Name::textPrimary);
-
-    QWidget *invitations = section(QStringLiteral("INVITATION SUMMARY"), &box);
-    box->addWidget(caption(QStringLiteral("INVITATION SUMMARY"), invitations));
-    box->addLayout(tiles(invitations, {tile(QStringLiteral("TOTAL INVITED"), s.totalInvited, primary, invitations),
-                                       tile(QStringLiteral("ORVO APP INVITATIONS DELIVERED"), s.orvoInvited, primary,
-                                            invitations),
-                                       tile(QStringLiteral("LEGACY EMAIL INVITATIONS"), s.legacyEmailInvitesSent,
-                                            primary, invitations)}));
-    box->addLayout(tiles(invitations,
-                         {tile(QStringLiteral("RSVP ACCEPTED"), s.rsvpAccepted, tone(Name::accent), invitations),
-                          tile(QStringLiteral("RSVP DECLINED"), s.rsvpDeclined, tone(Name::danger), invitations),
-                          tile(QStringLiteral("RSVP PENDING"), s.rsvpPending, tone(Name::warning), invitations)}));
-    if (const std::optional<qint64> percent = outcomePercent(s.rsvpAccepted + s.rsvpDeclined, s.totalInvited))
-        box->addLayout(rate(invitations, "RESPONSE RATE", *percent, tone(Name::textSecondary)));
-
-    QWidget *attendance = section(QStringLiteral("VERIFIED ATTENDANCE"), &box);
-    box->addWidget(caption(QStringLiteral("VERIFIED ATTENDANCE"), attendance));
-    QList<QWidget *> attended{tile(QStringLiteral("TOTAL ATTENDED"), s.totalCheckedIn, tone(Name::accent), attendance),
-                              tile(QStringLiteral("ORVO MEMBERS"), s.orvoCheckedIn, primary, attendance),
-                              tile(QStringLiteral("LEGACY GUESTS"), s.legacyCheckedIn, primary, attendance)};
-    if (s.companionCount >= 1)
-        attended.append(tile(QStringLiteral("COMPANIONS"), s.companionCount, primary, attendance));
-    box->addLayout(tiles(attendance, attended));
-    if (const std::optional<qint64> percent = outcomePercent(s.totalCheckedIn, s.totalInvited))
-        box->addLayout(rate(attendance, "ATTENDANCE RATE", *percent,
-                            outcomeAttendanceStrong(s.totalCheckedIn, s.totalInvited) ? tone(Name::accent)
-                                                                                       : tone(Name::textSecondary)));
-
-    QWidget *composition = section(QStringLiteral("GUEST COMPOSITION"), &box);
-    box->addWidget(caption(QStringLiteral("GUEST COMPOSITION"), composition));
-    QList<QWidget *> guests{tile(QStringLiteral("ORVO MEMBERS"), s.orvoInvited, primary, composition),
-                            tile(QStringLiteral("LEGACY CONTACTS"), s.legacyInvited, primary, composition)};
-    if (s.vipCount >= 1)
-        guests.append(tile(QStringLiteral("VIP"), s.vipCount, tone(Name::warning), composition));
-    box->addLayout(tiles(composition, guests));
-    if (s.companionCount >= 1)
-        box->addWidget(text(outcomeCompanionText(s.companionCount), outcomesTracked(monoFont(10), 0.2), tone(Name::textMuted),
-                            composition));
 
     // Captured outcomes.
     m_jobs = section(QStringLiteral("CAPTURED OUTCOMES"), &box);
@@ -248,7 +174,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     m_note->setTabChangesFocus(true);
     // The draft kept for this event wins over the stored note: a reload keeps what was typed.
     const std::optional<QString> kept = m_draft.read ? m_draft.read() : std::nullopt;
-    m_note->setPlainText(kept.value_or(s.event.reportNote.value_or(QString())));
+    m_note->setPlainText(kept.value_or(m_summary.event.reportNote.value_or(QString())));
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         if (m_draft.write)
             m_draft.write(m_note->toPlainText());
@@ -335,6 +261,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
             // The preview asked for is over once it closes.
             if (wasReport && m_state)
                 m_state->setShowReport(false);
+            emit sheetClosed();
         });
 
     connect(&state, &OutcomesState::changed, this, &OutcomeRecordView::sync);
@@ -398,8 +325,14 @@ void OutcomeRecordView::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     if (m_loadsStarted || !m_state)
         return;
-    // The jobs and their handle quality are read once per record.
     m_loadsStarted = true;
+    loadJobs();
+}
+
+// The jobs and their handle quality: read as the record first shows, and
+// again with each newer summary of its event.
+void OutcomeRecordView::loadJobs()
+{
     QPointer<OutcomesState> state = m_state;
     const QUuid eventId = m_summary.event.id;
     m_loads.start([state, eventId](CancelToken) -> QCoro::Task<void> {
@@ -427,6 +360,7 @@ void OutcomeRecordView::closeSheet()
     m_sheetHost->setRequested(false);
     if (report && m_state)
         m_state->setShowReport(false);
+    emit sheetClosed();
 }
 
 void OutcomeRecordView::removeConfirmed()

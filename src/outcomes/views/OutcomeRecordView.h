@@ -26,8 +26,9 @@ class TovelImageCache;
 // The outcome record of one event: the header and three summary panels, the
 // captured outcomes with one card per capture job, the evidence list, the
 // operator summary and the client report entry, in one scrolling column.
-// Made anew for each loaded summary; everything else it shows comes from the
-// store, and every action is a store operation.
+// A newer summary of the same event updates it in place (`setSummary`), so
+// an open sheet, its typing and its answer stay; everything else it shows
+// comes from the store, and every action is a store operation.
 //
 // One sheet at a time, behind the session gate: an evidence item's edit
 // sheet or its removal confirmation. The note draft lives with the caller (per event), so a reload
@@ -48,6 +49,9 @@ public:
     ~OutcomeRecordView() override;
 
     const EventOutcomeSummary &summary() const { return m_summary; }
+    // A newer read of the same event's summary: the header and the summary
+    // panels are made again; the sheet, the note as typed and the scroll stay.
+    void setSummary(EventOutcomeSummary summary);
     // Where the client report downloads its capture thumbnails; none shows placeholders.
     void setImageCache(TovelImageCache *images);
     // The one sheet of the record: the add evidence sheet, an item's edit
@@ -77,17 +81,26 @@ public:
     QLabel *reportFigures() const { return m_reportFigures; }
     QWidget *jobsSection() const { return m_jobs; }
     QWidget *evidenceSection() const { return m_evidence; }
-    // Where a refused or unclear job change and evidence removal say so.
+    // Where a refused or unclear capture run and evidence removal say so (a
+    // status change's refusal is on its job's card, "captureJobStatusMessage").
     QLabel *jobsMessage() const { return m_jobsMessage; }
     QLabel *evidenceMessage() const { return m_evidenceMessage; }
     // The captions of the sections, top to bottom.
     QStringList sectionCaptions() const;
+
+signals:
+    // The sheet went (closed by the operator, by its own end or replaced).
+    void sheetClosed();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void sync();
+    // The header and the summary panels from `m_summary`, in place of the
+    // ones shown; their captions.
+    QStringList buildFigures();
+    void loadJobs();
     void syncJobs();
     void syncEvidence();
     void syncReport();
@@ -104,6 +117,8 @@ private:
     std::optional<QString> m_tenantName;
     NoteDraft m_draft;
     QVBoxLayout *m_column = nullptr;
+    QWidget *m_figuresPlace = nullptr;
+    QWidget *m_figures = nullptr;
     QWidget *m_jobs = nullptr;
     QVBoxLayout *m_jobsBody = nullptr;
     QLabel *m_jobsMessage = nullptr;
@@ -136,6 +151,17 @@ private:
     int m_ownScroll = 0;
     int m_shownMaximum = 0;
     bool m_keepingScroll = false;
+    // This record's last status press: its refusal sits on that job's card
+    // until the job's status is no longer the one pressed from, a run starts
+    // or another status is pressed.
+    struct StatusPress
+    {
+        QUuid jobId;
+        QString fromStatus;
+    };
+    std::optional<StatusPress> m_statusPress;
+    bool m_sawRunning = false;
+    QString m_shownStatusRefusal;
     // What the job and evidence sections were last built from.
     QList<CaptureJob> m_shownJobs;
     QList<EvidenceItem> m_shownEvidence;

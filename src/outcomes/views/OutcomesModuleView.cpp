@@ -2,6 +2,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomesState.h"
@@ -159,7 +160,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     QLabel *select = themedLabel(QStringLiteral("Select an event to view outcomes"), interFont(13),
                                  ink(palette::Name::textMuted), m_detailStack);
     m_detailStack->addWidget(centredStack(m_detailStack, {chart, select}, 24));
-    // The record is made anew for every loaded summary.
+    // The record of the selected event, made once per event.
     m_recordPlace = new QWidget(m_detailStack);
     m_recordPlace->setObjectName(QStringLiteral("outcomeRecordPlace"));
     auto *placeLayout = new QVBoxLayout(m_recordPlace);
@@ -289,7 +290,13 @@ void OutcomesModuleView::sync()
         m_listContent = ListContent::empty;
     m_listStack->setCurrentIndex(int(m_listContent));
 
-    if (s.isLoadingSummary())
+    // The record on screen stays through a read of its own event again; a
+    // newer summary of it updates it in place.
+    const bool recordReloading =
+        s.isLoadingSummary() && m_record && s.selectedEventId() == m_record->summary().event.id;
+    if (recordReloading)
+        m_detailContent = DetailContent::record;
+    else if (s.isLoadingSummary())
         m_detailContent = DetailContent::loading;
     else if (!s.summary())
         m_detailContent = DetailContent::noSelection;
@@ -297,26 +304,43 @@ void OutcomesModuleView::sync()
         m_detailContent = DetailContent::record;
     m_detailStack->setCurrentIndex(int(m_detailContent));
     const std::optional<EventOutcomeSummary> &summary = s.isLoadingSummary() ? std::nullopt : s.summary();
-    if (summary != m_recordSummary) {
-        m_recordSummary = summary;
-        if (m_record) {
-            m_record->hide();
-            m_record->deleteLater();
-            m_record = nullptr;
-        }
-        if (summary) {
-            const QUuid eventId = summary->event.id;
-            OutcomeRecordView::NoteDraft draft;
-            draft.read = [this, eventId]() -> std::optional<QString> {
-                const auto kept = m_noteDrafts.constFind(eventId);
-                return kept == m_noteDrafts.constEnd() ? std::nullopt : std::optional<QString>(*kept);
-            };
-            draft.write = [this, eventId](const QString &text) { m_noteDrafts.insert(eventId, text); };
-            m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
-            m_record->setImageCache(m_images);
-            m_recordPlace->layout()->addWidget(m_record);
-        }
+    if (recordReloading || summary == m_recordSummary)
+        return;
+    m_recordSummary = summary;
+    if (summary && m_record && m_record->summary().event.id == summary->event.id) {
+        m_record->setSummary(*summary);
+        return;
     }
+    retireRecord();
+    if (summary) {
+        const QUuid eventId = summary->event.id;
+        OutcomeRecordView::NoteDraft draft;
+        draft.read = [this, eventId]() -> std::optional<QString> {
+            const auto kept = m_noteDrafts.constFind(eventId);
+            return kept == m_noteDrafts.constEnd() ? std::nullopt : std::optional<QString>(*kept);
+        };
+        draft.write = [this, eventId](const QString &text) { m_noteDrafts.insert(eventId, text); };
+        m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
+        m_record->setImageCache(m_images);
+        m_recordPlace->layout()->addWidget(m_record);
+    }
+}
+
+void OutcomesModuleView::retireRecord()
+{
+    if (!m_record)
+        return;
+    OutcomeRecordView *old = m_record;
+    m_record = nullptr;
+    old->hide();
+    m_recordPlace->layout()->removeWidget(old);
+    // A sheet whose send is out keeps its record (off screen) until that
+    // sheet has gone: its typing and its answer are the operator's.
+    if (old->sheetHost()->isRequested() && old->sheetHost()->refusesClose()) {
+        connect(old, &OutcomeRecordView::sheetClosed, old, &QObject::deleteLater);
+        return;
+    }
+    old->deleteLater();
 }
 
 } // namespace orvo

@@ -76,6 +76,8 @@ private:
     void sync();
     void sizeSplitOnce();
     void enterEventOutcomes();
+    // The record leaves the screen for another event's (or none).
+    void retireRecord();
 
     QPointer<OutcomesState> m_state;
     TenantContext m_context;
