@@ -5,6 +5,7 @@
 // presses use: shared by the record's parts, included by them only.
 
 #include "appstate/AppState.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
