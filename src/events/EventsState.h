@@ -342,6 +342,9 @@ public:
     const EventWriteSlots &rosterWrite(RosterWrite kind) const noexcept { return m_rosterWrites[std::size_t(kind)]; }
     // Clears the guest list's action line (the operator dismissed it).
     void dismissGuestActionError();
+    // What the record's latest press says on a guest line, without the name:
+    // the line may hold other guests' words, which a guest's sheet never shows.
+    std::optional<QString> guestLineWord(std::optional<QString> EventsState::*line, const QUuid &record) const;
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);

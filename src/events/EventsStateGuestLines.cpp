@@ -97,6 +97,15 @@ void EventsState::dismissGuestActionError()
     emit changed();
 }
 
+std::optional<QString> EventsState::guestLineWord(std::optional<QString> EventsState::*line, const QUuid &record) const
+{
+    for (const GuestLineWord &word : m_guestLineWords) {
+        if (word.line == line && !record.isNull() && word.record == record)
+            return word.text;
+    }
+    return std::nullopt;
+}
+
 void EventsState::composeGuestLine(std::optional<QString> EventsState::*line)
 {
     const quint64 latest = linePress(line);

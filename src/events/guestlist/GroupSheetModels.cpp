@@ -18,7 +18,7 @@ QCoro::Task<void> addGroupRun(QPointer<EventsState> state, QPointer<AddGroupMode
     QCoro::Task<std::optional<std::pair<qint64, qint64>>> call = state->addGroupToEvent(eventId, groupId);
     const std::optional<std::pair<qint64, qint64>> counts = co_await std::move(call);
     if (model)
-        model->addFinished(counts);
+        model->addFinished(groupId, counts);
 }
 
 QCoro::Task<void> saveGroupRun(QPointer<EventsState> state, QPointer<SaveAsGroupModel> model, QUuid eventId,
@@ -105,13 +105,15 @@ void AddGroupModel::add()
     QCoro::connect(addGroupRun(m_state, this, m_eventId, *m_selected), this, [] {});
 }
 
-void AddGroupModel::addFinished(const std::optional<std::pair<qint64, qint64>> &counts)
+void AddGroupModel::addFinished(const QUuid &groupId, const std::optional<std::pair<qint64, qint64>> &counts)
 {
     m_adding = false;
     if (!counts) {
         // Refused, or no clear answer: the sheet stays with the choice kept.
-        m_failure = m_state && m_state->guestActionError ? m_state->guestActionError
-                                                          : std::optional(QStringLiteral("The group was not added."));
+        // The guest line may hold guests' words too: only the group's is told.
+        const std::optional<QString> word =
+            m_state ? m_state->guestLineWord(&EventsState::guestActionError, groupId) : std::nullopt;
+        m_failure = word ? word : std::optional(QStringLiteral("The group was not added."));
         emit changed();
         return;
     }

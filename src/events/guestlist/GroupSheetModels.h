@@ -43,7 +43,7 @@ public:
     void appear();
     void toggle(const QUuid &groupId);
     void add();
-    void addFinished(const std::optional<std::pair<qint64, qint64>> &counts);
+    void addFinished(const QUuid &groupId, const std::optional<std::pair<qint64, qint64>> &counts);
     void setResultPause(std::chrono::milliseconds pause) { m_pause = pause; }
 
 signals:

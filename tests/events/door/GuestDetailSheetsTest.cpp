@@ -254,6 +254,67 @@ TEST_F(GuestDetailSheetsTest, LegacyDietaryEditsMergeAndSurviveAFailure)
     EXPECT_FALSE(model.editingCompanionId());
 }
 
+// Another guest's refusal stands on the legacy guests' line, named: a
+// guest's sheet tells only what its own presses came to, whatever ends.
+TEST_F(GuestDetailSheetsTest, LegacySheetTellsOnlyItsOwnGuestsWord)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"), QJsonObject{{QStringLiteral("companions_max"), 1}});
+    const auto withCompanion = [](const QString &name, QJsonObject extra) {
+        extra.insert(QStringLiteral("companions"),
+                     QJsonArray{QJsonObject{{"id", uuidText(QUuid::createUuid())}, {"name", name}}});
+        return extra;
+    };
+    const QUuid dora = addLegacyGuest(eventId, QStringLiteral("Dora Host"), withCompanion(QStringLiteral("Paul Host"), {}));
+    const QUuid eve = addLegacyGuest(
+        eventId, QStringLiteral("Eve Lark"),
+        withCompanion(QStringLiteral("Sam Lark"),
+                      {{QStringLiteral("emails"), QJsonArray{QJsonObject{{"label", "Work"}, {"email", "eve@work.test"}},
+                                                             QJsonObject{{"label", "Home"}, {"email", "eve@home.test"}}}}}));
+    openAndLoad(eventId);
+    const QString overAllowance = QStringLiteral("This guest already brings as many companions as allowed.");
+    await(store->addCompanion(eventId, dora, QStringLiteral("Marie Host")), kStandInFinishes);
+    ASSERT_EQ(store->legacyGuestActionError, overAllowance);
+
+    LegacyGuestDetailSheet sheet(*store, *legacyGuest(eve), *store->selectedEvent, [] {});
+    sheet.show();
+    LegacyGuestDetailModel &model = sheet.model();
+    const QUuid sam = model.currentGuest().decodedCompanions().first().id;
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> press;
+        std::optional<QString> word;
+    };
+    const Case cases[] = {
+        {"an address chosen", [&] { return model.chooseInviteEmail(QStringLiteral("eve@home.test")); }, std::nullopt},
+        {"a companion over the allowance",
+         [&] {
+             model.openAddCompanion();
+             model.setNewCompanionName(QStringLiteral("Kim Lark"));
+             return model.addCompanion();
+         },
+         overAllowance},
+        {"a companion's removal refused",
+         [&] {
+             standIn.fail(QString::fromLatin1(EventsService::kRemoveLegacyCompanionProcedure), QStringLiteral("P0001"),
+                          QStringLiteral("Not allowed."));
+             return model.removeCompanion(sam);
+         },
+         QString::fromLatin1(WriteOutcome::kNotSavedText)},
+        {"the Directory review refused", [&] { return model.addToDirectory(); },
+         QStringLiteral("The contact could not be added to your Directory.")},
+    };
+    for (const Case &c : cases) {
+        await(c.press(), kStandInFinishes);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.sheetError(), c.word) << c.name << ": " << model.sheetError().value_or(QString()).toStdString();
+        if (c.word)
+            EXPECT_EQ(shownText(sheet, QStringLiteral("guestSheetError")), *c.word) << c.name;
+        EXPECT_TRUE(store->legacyGuestActionError.value_or(QString()).contains(QStringLiteral("Dora Host: ") + overAllowance))
+            << c.name << ": the guest list still names the other guest's refusal";
+    }
+}
+
 // The invitation address, the Directory review and the presentation by the
 // store's choice of guest.
 TEST_F(GuestDetailSheetsTest, LegacyAddressReviewAndPresentation)

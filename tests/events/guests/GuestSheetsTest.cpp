@@ -431,6 +431,59 @@ TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 1; }));
 }
 
+// A guest's refusal stands on the guest list's line, named: the group sheet
+// tells only what its own add came to, refused or left unclear.
+TEST_F(GuestSheetsTest, AddGroupTellsOnlyTheGroupsOwnWord)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    const QUuid bo(addLegacy(event, QStringLiteral("Bo Diaz")).value(QStringLiteral("id")).toString());
+    openAndLoad(event);
+    standIn.demoDirectory()->groups.clear();
+    standIn.demoDirectory()->groupMembers.clear();
+    const QJsonObject nina = addMember(QStringLiteral("Nina Hart"));
+    events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                 {"tenant_id", uuidText(events->tenant())},
+                                 {"name", "Press"},
+                                 {"members", QJsonArray{QJsonObject{{"member_id", nina.value("member_id")}}}}});
+    standIn.fail(QString::fromLatin1(EventsService::kRemoveLegacyGuestProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("The guest is checked in."));
+    await(store->removeLegacyGuest(event, bo), kStandInFinishes);
+    const QString notSaved = QString::fromLatin1(WriteOutcome::kNotSavedText);
+    ASSERT_EQ(store->guestActionError, notSaved);
+
+    const QString addGroup = QString::fromLatin1(EventsService::kAddGroupToEventProcedure);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> answer;
+        QString word;
+    };
+    const Case cases[] = {
+        {"refused",
+         [&] { standIn.fail(addGroup, QStringLiteral("P0001"), QStringLiteral("The group is archived.")); },
+         notSaved},
+        // An answer without its row while the roster grew (a colleague's guest): unclear.
+        {"unclear",
+         [&] {
+             standIn.answer(addGroup, QJsonArray());
+             addLegacy(event, QStringLiteral("Cy Ray"));
+         },
+         QStringLiteral("The server did not confirm the group. The guest list was reloaded: check it before adding "
+                        "the group again.")},
+    };
+    for (const Case &c : cases) {
+        auto sheet = show(std::make_unique<AddGroupSheet>(*store, event));
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoadingGroups && sheet->groupRows().size() == 1; })) << c.name;
+        sheet->groupRows().first()->click();
+        c.answer();
+        sheet->addButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->model()->isAdding(); })) << c.name;
+        EXPECT_EQ(sheet->failureText(), c.word) << c.name;
+        EXPECT_TRUE(store->guestActionError.value_or(QString()).contains(QStringLiteral("Bo Diaz: ") + notSaved))
+            << c.name << ": the guest list still names the guest's refusal";
+    }
+}
+
 // A group's name on its row shows as typed: an "&" is no shortcut.
 TEST_F(GuestSheetsTest, AGroupRowShowsItsNameAsTyped)
 {

@@ -70,6 +70,13 @@ void LegacyGuestDetailModel::setError(std::optional<QString> error)
     m_error = std::move(error);
 }
 
+std::optional<QString> LegacyGuestDetailModel::ownWord() const
+{
+    // The line holds other guests' words too, each named: this sheet's guest
+    // is the only one it tells of.
+    return m_state ? m_state->guestLineWord(&EventsState::legacyGuestActionError, m_guest.id) : std::nullopt;
+}
+
 QCoro::Task<void> LegacyGuestDetailModel::chooseInviteEmail(QString address)
 {
     QPointer<LegacyGuestDetailModel> self(this);
@@ -87,7 +94,7 @@ QCoro::Task<void> LegacyGuestDetailModel::chooseInviteEmail(QString address)
     co_await std::move(call);
     if (!self || !state)
         co_return;
-    setError(state->legacyGuestActionError);
+    setError(ownWord());
     emit changed();
 }
 
@@ -106,7 +113,7 @@ QCoro::Task<void> LegacyGuestDetailModel::addToDirectory()
         co_return;
     m_confirmingDirectory = false;
     if (!confirmed && state)
-        setError(state->legacyGuestActionError);
+        setError(ownWord());
     emit changed();
 }
 
@@ -218,7 +225,7 @@ QCoro::Task<void> LegacyGuestDetailModel::addCompanion()
         m_newCompanionName.clear();
         m_addingCompanion = false;
     } else if (state) {
-        setError(state->legacyGuestActionError.value_or(QStringLiteral("Could not add companion.")));
+        setError(ownWord().value_or(QStringLiteral("Could not add companion.")));
     }
     emit changed();
 }
@@ -265,7 +272,7 @@ QCoro::Task<void> LegacyGuestDetailModel::removeCompanion(QUuid companionId)
     m_removingCompanion = false;
     m_pendingRemoval.reset();
     if (!removed && state)
-        setError(state->legacyGuestActionError.value_or(QStringLiteral("Could not remove companion.")));
+        setError(ownWord().value_or(QStringLiteral("Could not remove companion.")));
     emit changed();
 }
 

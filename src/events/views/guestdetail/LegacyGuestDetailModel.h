@@ -87,6 +87,8 @@ signals:
 
 private:
     void setError(std::optional<QString> error);
+    // What this guest's latest press says on the legacy guests' line.
+    std::optional<QString> ownWord() const;
 
     QPointer<EventsState> m_state;
     LegacyEventGuest m_guest;

@@ -1,0 +1,168 @@
+#pragma once
+
+// The Events store's guests in the seeded walk (see support/SeededWalk.h):
+// RSVPs of contacts and members, invite addresses, companions, dietary
+// answers, the door's check-in and the VIP mark, each with values drawn for
+// what it sends, the same press twice and the roster's reloads, under a
+// colleague changing the same guests on the stand-in, every network fault on
+// the writes and the reads, the session's moves.
+//
+// The store (this header), what it offers the walk and the rules it judges by
+// (EventsGuestWalkRules.cpp), the presses (EventsGuestWalkPresses.cpp), the
+// fixture, the seeds and the traces (EventsGuestWalkTest.cpp).
+#include "events/state/EventsStateTestSupport.h"
+
+#include "support/SeededWalk.h"
+#include "events/roster/DoorCheckIn.h"
+#include "events/service/EventsService.h"
+#include "platform/async/SleepFor.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvo::test {
+
+inline QString guestWalkRpcPath(const char *procedure)
+{
+    return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure);
+}
+
+// The answers of the writes that say no in their body, as the fault matrix gives them.
+inline const QByteArray kWalkRsvpNo = R"({"success":false,"status":"pending"})";
+inline const QByteArray kWalkCompanionNo = R"({"out_success":false,"out_message":"No."})";
+
+inline const QStringList kDietaryKeys{QStringLiteral("vegan"), QStringLiteral("vegetarian"),
+                                      QStringLiteral("gluten_free"), QStringLiteral("halal")};
+
+// What one write of the operator showed once it ended, to be judged.
+struct GuestOutcome
+{
+    QString what;
+    QString procedure;        // its request's path
+    QString guestField;       // the body's field naming the guest
+    QString guest;            // upper-case id
+    QString column;           // the stand-in's column the write sets ("" when it is judged apart)
+    QJsonValue value;         // what it sets there
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    int step = 0;
+    ShownOutcome shown;
+    QJsonObject dietaryBefore; // a dietary save: the answers on the stand-in before it
+    QStringList dietaryTouched;
+    // A write whose answer says yes or no in its body: whether the stand-in
+    // holds its change (else the ledger's receipt tells).
+    std::function<bool()> holds;
+    // The write's own sentence for an outcome it could not settle (the
+    // door's "may have been recorded"), beside the common ones.
+    QString unclearText;
+    // What the press itself answered once it ended, for a write whose
+    // answer says (the dietary save's failure text); empty: none.
+    std::shared_ptr<std::optional<ShownOutcome>> answered = std::make_shared<std::optional<ShownOutcome>>();
+};
+
+inline GuestOutcome guestOutcome(QString what, QString procedure, QString guestField, QString guest, QString column, QJsonValue value)
+{
+    GuestOutcome outcome;
+    outcome.what = std::move(what);
+    outcome.procedure = std::move(procedure);
+    outcome.guestField = std::move(guestField);
+    outcome.guest = std::move(guest);
+    outcome.column = std::move(column);
+    outcome.value = std::move(value);
+    return outcome;
+}
+
+class EventsGuestWalkStore final : public WalkStore
+{
+public:
+    struct Roster
+    {
+        QUuid eventId;
+        QList<QUuid> legacyGuests;
+        QUuid memberGuest;
+        QUuid memberId;
+    };
+
+    EventsGuestWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
+                         std::function<Roster()> make, std::function<void(QUuid)> load);
+
+    QString name() const override { return QStringLiteral("events"); }
+
+    void open() override;
+    std::vector<WalkAction> operatorActions() override;
+    std::vector<WalkAction> colleagueActions() override;
+    std::vector<WalkRequest> requests() override;
+    std::vector<WalkControl> controls() override;
+    void held(const WalkView &view, WalkChecks &checks) override;
+    QCoro::Task<void> settle() override;
+    void settled(const WalkView &view, WalkChecks &checks) override;
+
+private:
+    // --- the stand-in ---
+    QJsonObject standInRow(const QUuid &legacyGuest) const;
+    int companionsNamed(const QUuid &legacyGuest, const QString &name) const;
+    const LegacyEventGuest *shownGuest(const QUuid &id) const;
+    bool anyCompanionShown() const;
+    std::optional<QString> latestPressWord(const std::optional<QString> &line) const;
+
+    // --- running one write and taking what it showed ---
+    QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
+    {
+        return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
+    }
+    QCoro::Task<void> writing(GuestOutcome outcome, QCoro::Task<void> task, std::optional<QString> EventsState::*line);
+    static QCoro::Task<void> answering(QCoro::Task<std::optional<QString>> task,
+                                       std::shared_ptr<std::optional<ShownOutcome>> into);
+    static QCoro::Task<void> ended(QCoro::Task<std::pair<bool, std::optional<QString>>> task) { co_await std::move(task); }
+    static QCoro::Task<void> ended(QCoro::Task<bool> task) { co_await std::move(task); }
+    static QCoro::Task<void> ended(QCoro::Task<std::optional<QString>> task) { co_await std::move(task); }
+
+    QUuid drawnGuest(WalkRandom &random) { return m_roster.legacyGuests.at(random.below(int(m_roster.legacyGuests.size()))); }
+
+    // --- the operator (EventsGuestWalkPresses.cpp) ---
+    QCoro::Task<void> rsvp(WalkRandom &random);
+    QCoro::Task<void> memberRsvp(WalkRandom &random);
+    QCoro::Task<void> inviteEmail(WalkRandom &random);
+    QCoro::Task<void> addCompanion(WalkRandom &random, bool twice);
+    QCoro::Task<void> removeCompanion(WalkRandom &random);
+    QCoro::Task<void> dietary(WalkRandom &random);
+    QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
+    QCoro::Task<void> vip(WalkRandom &random);
+
+    // --- the colleague: straight into the stand-in ---
+    QCoro::Task<void> colleagueSets(WalkRandom &random, QString column);
+    bool colleagueChanged(const QString &guest, const QString &column, int since) const;
+
+    // --- the rules ---
+    bool applied(const GuestOutcome &outcome) const;
+    void judge(const GuestOutcome &outcome, WalkChecks &checks);
+
+    struct ColleagueChange
+    {
+        QString guest;
+        QString column;
+        int step = 0;
+    };
+
+    StandIn &m_standIn;
+    EventsState &m_store;
+    std::shared_ptr<localbackend::EventsStandIn> m_events;
+    std::function<Roster()> m_make;
+    std::function<void(QUuid)> m_load;
+    Roster m_roster;
+    QStringList m_companionNames;
+    std::vector<GuestOutcome> m_ended;
+    std::vector<ColleagueChange> m_colleague;
+    std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
+    int m_running = 0;
+    int m_writeGeneration = 0;
+    int m_sessionEnds = 0;
+    QObject m_listener;
+};
+
+} // namespace orvo::test

@@ -1,0 +1,281 @@
+// The guests walk's store (EventsGuestWalk.h): what it offers the walk, its
+// reads of the stand-in, and the rules it judges the presses by.
+#include "events/state/EventsGuestWalk.h"
+
+namespace orvo::test {
+
+EventsGuestWalkStore::EventsGuestWalkStore(StandIn &standIn, EventsState &store,
+                                           std::shared_ptr<localbackend::EventsStandIn> events, std::function<Roster()> make,
+                                           std::function<void(QUuid)> load)
+    : m_standIn(standIn)
+    , m_store(store)
+    , m_events(std::move(events))
+    , m_make(std::move(make))
+    , m_load(std::move(load))
+{
+    // The server ending the session takes the operator to the sign-in:
+    // the workspace's lines are emptied as its areas erase.
+    QObject::connect(m_store.appState(), &AppState::sessionGateChanged, &m_listener, [this] {
+        if (m_store.appState()->sessionGate() == TovelSessionGate::signInRequired)
+            ++m_sessionEnds;
+    });
+}
+
+void EventsGuestWalkStore::open()
+{
+    m_roster = m_make();
+    m_load(m_roster.eventId);
+}
+
+std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
+{
+    return {
+        {QStringLiteral("rsvp"), [this](WalkRandom &r) { return rsvp(r); }, {}},
+        {QStringLiteral("member-rsvp"), [this](WalkRandom &r) { return memberRsvp(r); }, {}},
+        {QStringLiteral("invite-email"), [this](WalkRandom &r) { return inviteEmail(r); }, {}},
+        {QStringLiteral("add-companion"), [this](WalkRandom &r) { return addCompanion(r, false); }, {}},
+        {QStringLiteral("add-companion-twice"), [this](WalkRandom &r) { return addCompanion(r, true); }, {}},
+        {QStringLiteral("remove-companion"), [this](WalkRandom &r) { return removeCompanion(r); },
+         [this] { return anyCompanionShown(); }},
+        {QStringLiteral("dietary"), [this](WalkRandom &r) { return dietary(r); }, {}},
+        {QStringLiteral("check-in"), [this](WalkRandom &r) { return checkIn(r, false); }, {}},
+        {QStringLiteral("check-in-twice"), [this](WalkRandom &r) { return checkIn(r, true); }, {}},
+        {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, {}},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEventDetail(m_roster.eventId, true)); }, {}},
+    };
+}
+
+std::vector<WalkAction> EventsGuestWalkStore::colleagueActions()
+{
+    return {
+        {QStringLiteral("rsvp"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("rsvp_status")); }, {}},
+        {QStringLiteral("check-in"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("is_checked_in")); }, {}},
+        {QStringLiteral("dietary"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("dietary_preferences")); }, {}},
+        {QStringLiteral("companion"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("companions")); }, {}},
+    };
+}
+
+std::vector<WalkRequest> EventsGuestWalkStore::requests()
+{
+    using S = EventsService;
+    const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
+    return {
+        {QStringLiteral("legacy-rsvp"), rpc(S::kSetLegacyGuestRsvpProcedure), true, kWalkRsvpNo},
+        {QStringLiteral("member-rsvp"), rpc(S::kSetMemberRsvpProcedure), true, kWalkRsvpNo},
+        {QStringLiteral("invite-email"), rpc(S::kSetLegacyGuestInviteEmailProcedure), true},
+        {QStringLiteral("add-companion"), rpc(S::kAddLegacyCompanionProcedure), true, kWalkCompanionNo},
+        {QStringLiteral("remove-companion"), rpc(S::kRemoveLegacyCompanionProcedure), true, kWalkCompanionNo},
+        {QStringLiteral("dietary"), rpc(S::kSetLegacyGuestDietaryProcedure), true},
+        {QStringLiteral("legacy-check-in"), rpc(S::kLegacyGuestCheckInProcedure), true},
+        {QStringLiteral("member-check-in"), rpc(S::kGuestCheckInProcedure), true},
+        {QStringLiteral("legacy-vip"), rpc(S::kSetLegacyContactVipProcedure), true, QByteArray("false")},
+        {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+        {QStringLiteral("guests"), rpc(S::kEventGuestsProcedure), false},
+    };
+}
+
+std::vector<WalkControl> EventsGuestWalkStore::controls()
+{
+    // The guest list and the door follow the workspace's refusal (the views'
+    // rule): off with its sentence, and a press sends nothing. While an
+    // operator's roster write is still out, a press of its kind waits
+    // behind it and would go once the session is back: pressed only when
+    // idle, as the editor's are.
+    if (m_running > 0)
+        return {};
+    const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
+    const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
+    const QUuid guest = m_roster.legacyGuests.value(0);
+    return {
+        {QStringLiteral("rsvp"), on, why,
+         [this, guest]() -> QCoro::Task<void> {
+             ++m_writeGeneration; // its line is the writes' line: what ends meanwhile is not judged
+             QCoro::Task<std::pair<bool, std::optional<QString>>> setting =
+                 m_store.setLegacyGuestRsvp(guest, m_roster.eventId, QStringLiteral("accepted"));
+             co_await std::move(setting);
+         }},
+        {QStringLiteral("add companion"), on, why,
+         [this, guest]() -> QCoro::Task<void> {
+             ++m_writeGeneration;
+             QCoro::Task<bool> adding = m_store.addCompanion(m_roster.eventId, guest, QStringLiteral("Blocked Plus"));
+             co_await std::move(adding);
+         }},
+    };
+}
+
+void EventsGuestWalkStore::held(const WalkView &view, WalkChecks &checks)
+{
+    (void)view;
+    for (GuestOutcome &outcome : m_ended)
+        judge(outcome, checks);
+    m_ended.clear();
+    // Once: a companion the operator named is there at most once.
+    for (const QString &name : m_companionNames) {
+        int count = 0;
+        for (const QUuid &guest : m_roster.legacyGuests)
+            count += companionsNamed(guest, name);
+        checks.expect(WalkRule::once, count <= 1, QStringLiteral("the companion \"%1\" was added %2 times").arg(name).arg(count));
+    }
+}
+
+QCoro::Task<void> EventsGuestWalkStore::settle()
+{
+    // A first press of a double press runs beside the step that made it:
+    // its read after the receipt would land after the settle's own.
+    while (std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; })) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+    m_firstPresses.clear();
+    QCoro::Task<void> loading = m_store.loadEventDetail(m_roster.eventId, true);
+    co_await std::move(loading);
+}
+
+void EventsGuestWalkStore::settled(const WalkView &view, WalkChecks &checks)
+{
+    (void)view;
+    for (const QUuid &id : m_roster.legacyGuests) {
+        const QJsonObject row = standInRow(id);
+        const auto shown = std::find_if(m_store.legacyGuests.cbegin(), m_store.legacyGuests.cend(),
+                                        [&](const LegacyEventGuest &g) { return g.id == id; });
+        if (shown == m_store.legacyGuests.cend()) {
+            checks.fail(WalkRule::settles, QStringLiteral("a guest is not on the roster after the settle"));
+            continue;
+        }
+        const QString name = shown->fullName();
+        checks.expect(WalkRule::settles, shown->rsvpStatus.value_or(QString()) == row.value("rsvp_status").toString(),
+                      name + QStringLiteral(": the roster's RSVP is not the stand-in's"));
+        checks.expect(WalkRule::settles, shown->inviteEmail.value_or(QString()) == row.value("invite_email").toString(),
+                      name + QStringLiteral(": the roster's invite address is not the stand-in's"));
+        checks.expect(WalkRule::settles, shown->isCheckedIn == row.value("is_checked_in").toBool(),
+                      name + QStringLiteral(": the roster's check-in is not the stand-in's"));
+        checks.expect(WalkRule::settles, shown->isVip.value_or(false) == row.value("is_vip").toBool(),
+                      name + QStringLiteral(": the roster's VIP mark is not the stand-in's"));
+        checks.expect(WalkRule::settles,
+                      shown->decodedCompanions().size() == row.value("companions").toArray().size(),
+                      name + QStringLiteral(": the roster's companions are not the stand-in's"));
+        const QJsonObject dietaryShown =
+            shown->dietaryPreferences ? shown->dietaryPreferences->toJson().toObject() : QJsonObject();
+        checks.expect(WalkRule::settles, dietaryShown == row.value("dietary_preferences").toObject(),
+                      name + QStringLiteral(": the roster's dietary answers are not the stand-in's"));
+    }
+}
+
+QJsonObject EventsGuestWalkStore::standInRow(const QUuid &legacyGuest) const
+{
+    const localbackend::EventsStandIn::LegacyGuestAt at = m_events->legacyGuest(uuidText(legacyGuest));
+    return at.row ? *at.row : QJsonObject();
+}
+
+int EventsGuestWalkStore::companionsNamed(const QUuid &legacyGuest, const QString &name) const
+{
+    int count = 0;
+    for (const QJsonValue &c : standInRow(legacyGuest).value("companions").toArray())
+        count += c.toObject().value("name").toString() == name.trimmed() ? 1 : 0;
+    return count;
+}
+
+const LegacyEventGuest *EventsGuestWalkStore::shownGuest(const QUuid &id) const
+{
+    for (const LegacyEventGuest &guest : m_store.legacyGuests) {
+        if (guest.id == id)
+            return &guest;
+    }
+    return nullptr;
+}
+
+bool EventsGuestWalkStore::anyCompanionShown() const
+{
+    for (const LegacyEventGuest &guest : m_store.legacyGuests) {
+        if (!guest.decodedCompanions().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// What the line says of the latest press: the words other guests' presses
+// left there name their guest ("Lea Contact: …") and are theirs.
+std::optional<QString> EventsGuestWalkStore::latestPressWord(const std::optional<QString> &line) const
+{
+    if (!line)
+        return std::nullopt;
+    QStringList names;
+    for (const EventGuest &guest : m_store.guests)
+        names.append(guest.displayName() + QStringLiteral(": "));
+    for (const LegacyEventGuest &guest : m_store.legacyGuests)
+        names.append(guest.fullName() + QStringLiteral(": "));
+    QStringList own;
+    for (const QString &part : line->split(u'\n')) {
+        if (std::none_of(names.cbegin(), names.cend(), [&](const QString &name) { return part.startsWith(name); }))
+            own.append(part);
+    }
+    return own.isEmpty() ? std::nullopt : std::optional<QString>(own.join(u'\n'));
+}
+
+bool EventsGuestWalkStore::colleagueChanged(const QString &guest, const QString &column, int since) const
+{
+    return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
+        return c.guest.compare(guest, Qt::CaseInsensitive) == 0 && c.column == column && c.step >= since;
+    });
+}
+
+// What the write applied on the stand-in between its start and its end.
+bool EventsGuestWalkStore::applied(const GuestOutcome &outcome) const
+{
+    for (std::size_t i = outcome.ledgerFrom; i < outcome.ledgerTo && i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path != outcome.procedure || a.status < 200 || a.status >= 300)
+            continue;
+        if (outcome.guestField.isEmpty()
+            || a.body.value(outcome.guestField).toString().compare(outcome.guest, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void EventsGuestWalkStore::judge(const GuestOutcome &outcome, WalkChecks &checks)
+{
+    const QString shown = QString::fromLatin1(shownKindName(outcome.shown.kind)) + QStringLiteral(": ") + outcome.shown.text;
+    if (outcome.shown.kind == ShownOutcome::Kind::failure) {
+        // A failure the stand-in answered with a success would be a receipt shown as a failure.
+        checks.expect(WalkRule::shownIsTrue, outcome.holds ? !outcome.holds() : !applied(outcome),
+                      outcome.what + QStringLiteral(" was applied, and shown ") + shown);
+    }
+    if (outcome.shown.kind != ShownOutcome::Kind::success || outcome.column.isEmpty())
+        return;
+    const QJsonObject row = standInRow(QUuid(outcome.guest));
+    if (outcome.column == QLatin1String("dietary_preferences")) {
+        const QJsonObject held = row.value(outcome.column).toObject();
+        const QJsonObject sent = outcome.value.toObject();
+        for (const QString &key : outcome.dietaryTouched) {
+            if (colleagueChanged(outcome.guest, outcome.column + u'.' + key, outcome.step))
+                continue;
+            checks.expect(WalkRule::shownIsTrue, held.value(key) == sent.value(key),
+                          outcome.what + QStringLiteral(" shown saved, and the stand-in's ") + key + QStringLiteral(" is not it"));
+        }
+        // Nothing lost: an answer the colleague gave before the press, that
+        // the operator did not touch, stays. One given after it is not
+        // compared with the answers before: the save may have landed
+        // first, and then the colleague's answer is rightly the one held.
+        for (const ColleagueChange &c : m_colleague) {
+            if (c.guest.compare(outcome.guest, Qt::CaseInsensitive) != 0 || !c.column.startsWith(outcome.column + u'.')
+                || c.step > outcome.step)
+                continue;
+            const QString key = c.column.mid(outcome.column.size() + 1);
+            if (outcome.dietaryTouched.contains(key))
+                continue;
+            checks.expect(WalkRule::nothingLost, held.value(key) == outcome.dietaryBefore.value(key),
+                          outcome.what + QStringLiteral(" shown saved, and the colleague's ") + key
+                              + QStringLiteral(" answer was overwritten"));
+        }
+        return;
+    }
+    if (colleagueChanged(outcome.guest, outcome.column, outcome.step))
+        return;
+    checks.expect(WalkRule::shownIsTrue, row.value(outcome.column) == outcome.value
+                      || (outcome.value.isNull() && !row.value(outcome.column).isString()),
+                  outcome.what + QStringLiteral(" shown saved, and the stand-in's ") + outcome.column + QStringLiteral(" is \"")
+                      + row.value(outcome.column).toVariant().toString() + u'"');
+}
+
+} // namespace orvo::test
