@@ -35,6 +35,9 @@ struct MoveEnd
     bool open = false;
     std::optional<SamplesNotice> notice;
     bool draft = false;
+    // Whether the stand-in held the piece in its new place then: a later
+    // move of the operator's may put the order back by right.
+    bool placed = false;
 };
 
 // A write still open under its key is unclear, a receipt is saved, any other
@@ -85,11 +88,18 @@ QCoro::Task<void> SamplesWalkStore::moveEarlier(WalkRandom &r)
     outcome.records = {piece};
     outcome.mine = [piece](const QJsonObject &body) { return body.value(QStringLiteral("p_piece")).toString() == piece; };
     const QString key = samplesOperationKey(samples_key::inventoryOrder, moved.collectionId);
-    // What the desk shows as its move ends, read then: a press held past its
-    // step (another read's answer held back) resumes steps later, when the
-    // desk's one notice may be another change's or read's.
-    const auto endOf = [key](const SamplesState &desk) {
-        return MoveEnd{desk.hasOperation(key), desk.notice(), desk.orderDraft().has_value()};
+    // Held: the piece sits before the one it was moved ahead of.
+    const auto placed = [this, piece, target] {
+        const QJsonObject p = server().pieces.value(piece);
+        const QJsonObject t = server().pieces.value(target);
+        return p.value(QStringLiteral("order_index")).toDouble() < t.value(QStringLiteral("order_index")).toDouble();
+    };
+    // What the desk shows and the stand-in holds as its move ends, read
+    // then: a press held past its step (another read's answer held back)
+    // resumes steps later, when the desk's one notice may be another
+    // change's or read's, and a later move may have put the order back.
+    const auto endOf = [key, placed](const SamplesState &desk) {
+        return MoveEnd{desk.hasOperation(key), desk.notice(), desk.orderDraft().has_value(), placed()};
     };
     auto ended = std::make_shared<std::optional<MoveEnd>>();
     action->trigger();
@@ -106,20 +116,13 @@ QCoro::Task<void> SamplesWalkStore::moveEarlier(WalkRandom &r)
     QObject::disconnect(watch);
     outcome.sentNothing = !sentSince(outcome);
     // A recorded move shows the new order and no notice.
-    outcome.shown = shownAtEnd(ended->value_or(endOf(m_desk)));
+    const MoveEnd end = ended->value_or(endOf(m_desk));
+    outcome.shown = shownAtEnd(end);
     if (walkVerbose())
         std::cout << "      piece move shows " << shownKindName(outcome.shown.kind) << ": "
                   << outcome.shown.text.toStdString() << " at step " << step() << " of " << outcome.step
-                  << (m_desk.busy() ? " (busy)" : "") << '\n';
-    // Held: the piece now sits before the one it was moved ahead of.
-    outcome.fields.append({QStringLiteral("place"),
-                           [this, piece, target] {
-                               const QJsonObject p = server().pieces.value(piece);
-                               const QJsonObject t = server().pieces.value(target);
-                               return p.value(QStringLiteral("order_index")).toDouble()
-                                   < t.value(QStringLiteral("order_index")).toDouble();
-                           },
-                           true});
+                  << (m_desk.busy() ? " (busy)" : "") << (end.placed ? "" : " (not in its place)") << '\n';
+    outcome.fields.append({QStringLiteral("place"), [placedAtEnd = end.placed] { return placedAtEnd; }, true});
     m_outcomes.push_back(std::move(outcome));
 }
 

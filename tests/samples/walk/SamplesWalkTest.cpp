@@ -533,6 +533,13 @@ const SamplesScreenCase kScreenCases[] = {
      "op:import; net:Late@read_requester; op:decide; net:RefusedWithCode@upsert_unit; "
      "net:SaysNo@agency_receipt_revised; session:back; net:AppliedThen504@set_exposure; "
      "session:recovering; net:release"},
+    // Two moves held past their steps by a loan's read held back, the second
+    // putting back the order the first had recorded: the walk read the
+    // first's place once both had ended, and took the operator's own later
+    // move for the first's receipt not holding (the walk's fault: a move's
+    // place is read as it ends).
+    {"AMoveIsJudgedByThePlaceItLeftNotByALaterMove", SamplesWalkFocus::all,
+     "seed 5: net:Late@read_loan; op:open-loan-elsewhere; op:move-earlier; op:move-earlier; net:release"},
     // The same for a collection's rename, an image saved while the piece's
     // name was typed and a new item: each was made, and the walk read a
     // notice that came steps later ("The session expired") as its outcome.
