@@ -294,8 +294,9 @@ public:
     bool refuseWhileGuarded();
     // The request guard's own sentence for the refusal now in force.
     std::optional<QString> guardRefusalNotice() const;
-    // The guard's inputs changed (read-only flag, session): controls look again.
-    void guardChanged() { emit changed(); }
+    // The guard's inputs changed (read-only flag, session): controls look
+    // again, and a gate that opened again announces gateReopened() once.
+    void guardChanged();
     QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
     // "[ RETRY ]": sends the pending operation again, same id; one whose
     // last answer was lost is checked first and sent only when the server
@@ -347,6 +348,13 @@ public:
     // "Cancel review": drops the held booking review and its journal copy;
     // nothing without a journal scope.
     void cancelBookingReview();
+
+signals:
+    // The reads or the writes were refused and may go again (the session
+    // recovered or signed in again, the workspace became writable): what
+    // the desk shows is read again at once rather than on its next pass.
+    // Moves of one turn of the event loop announce it once.
+    void gateReopened();
 
 private:
     struct LoadContext;
@@ -529,6 +537,10 @@ private:
     bool m_picksJournalBehind = false;
     // The guard's refusal of a pick, while it may still be over the list.
     std::optional<QString> m_pickRefusal;
+    // What guardChanged last saw: the desk could read, could write.
+    bool m_readsWereOpen = true;
+    bool m_writesWereOpen = true;
+    bool m_reopenQueued = false;
 
     WriteSlot m_writeSlot;
     WriteSlot m_pickSlot;
