@@ -454,10 +454,16 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     if (live.leads.access.tenantId != tenant || live.leads.access.actorId != *access.actorId
         || !live.leads.access.canRead || !live.leads.access.editorialCanRead)
         throw changedDuring();
-    if (relationshipStore && (relationshipStore != relationships() || relationshipStore->readNumber() != relationshipRead
-                              || relationshipStore->writing()))
-        co_return;
-    commitLiveRead(live, deskRevision, store, reopened);
+    // The relationship store read or wrote on its own meanwhile: its leads
+    // are newer than these and stay; the rest of the desk is shown now,
+    // rather than left loading until the next read.
+    const bool leadsOvertaken = relationshipStore
+                                && (relationshipStore != relationships()
+                                    || relationshipStore->readNumber() != relationshipRead
+                                    || relationshipStore->writing());
+    if (leadsOvertaken && relationships() && relationships()->data())
+        live.leads = *relationships()->data();
+    commitLiveRead(live, deskRevision, store, reopened, !leadsOvertaken);
 }
 
 QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> context)

@@ -396,11 +396,13 @@ private:
     void handleReadFailure(const LoadContext &context, std::exception_ptr error);
 
     // The local mirror (EditorialDeskLocalCopy.cpp).
-    void applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy);
+    // Without adoptLeads the relationship store keeps its own (newer) leads.
+    void applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy, bool adoptLeads = true);
     // The first step of a content read; answers whether the mirror was reopened.
     bool openSavedDesk(const EditorialAccess &access, CacheStore *store);
+    // leadsCurrent false: the relationship store read on its own since, and keeps its leads.
     void commitLiveRead(const EditorialDeskSnapshot &live, std::optional<qint64> deskRevision, CacheStore *store,
-                        bool reopened);
+                        bool reopened, bool leadsCurrent);
     void clearMirror(bool removeSaved);
     void denyAccess();
     void restartSavedCopyTimer();

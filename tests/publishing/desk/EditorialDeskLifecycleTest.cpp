@@ -9,6 +9,7 @@
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "relationships/TovelRelationshipState.h"
 
 #include <QCoreApplication>
 
@@ -143,6 +144,37 @@ TEST_F(DeskLifecycleTest, AnOutageBacksOffAndLogsItsChangesNotItsAttempts)
     const qsizetype recovered = accessReads();
     pass(5s);
     EXPECT_EQ(accessReads(), recovered + 1) << "back to the period once the desk reads again";
+}
+
+// The workspace's relationship store reads on its own while the desk reads
+// (another screen, a sign-in): the desk still shows what it read at once, and
+// the leads stay the store's, whose read is the newer.
+TEST_F(DeskLifecycleTest, ARelationshipReadDuringTheDesksReadStillShowsTheDesk)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && sleeps.sleeping() == 1; }, kStandInFinishes));
+    TovelRelationshipState *relationships = desk().relationships();
+    ASSERT_NE(relationships, nullptr);
+
+    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+    QCoro::connect(desk().selectIssue(QUuid(kDeskIssueB)), &desk(), [] {});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const qint64 storeRead = relationships->readNumber();
+    EXPECT_TRUE(await(relationships->refresh(), kStandInFinishes));
+    ASSERT_GT(relationships->readNumber(), storeRead);
+    const std::optional<TovelRelationshipWorkspace> leads = relationships->data();
+    standIn.releaseSuspended();
+
+    EXPECT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                          kStandInFinishes))
+        << "the desk is shown without waiting for the next pass";
+    EXPECT_EQ(desk().selectedIssue(), QUuid(kDeskIssueB));
+    ASSERT_TRUE(desk().workspace().has_value());
+    EXPECT_EQ(desk().workspace()->selectedIssueId, QUuid(kDeskIssueB));
+    EXPECT_EQ(relationships->data(), leads) << "the store's newer read stays";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
 }
 
 TEST_F(DeskLifecycleTest, ATenantSwitchWhileSleepingEndsTheOldLoopBeforeItReadsAgain)
