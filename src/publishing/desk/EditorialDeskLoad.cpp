@@ -454,15 +454,13 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     if (live.leads.access.tenantId != tenant || live.leads.access.actorId != *access.actorId
         || !live.leads.access.canRead || !live.leads.access.editorialCanRead)
         throw changedDuring();
-    // The relationship store read or wrote on its own meanwhile: its leads
-    // are newer than these and stay; the rest of the desk is shown now,
-    // rather than left loading until the next read.
-    const bool leadsOvertaken = relationshipStore
-                                && (relationshipStore != relationships()
-                                    || relationshipStore->readNumber() != relationshipRead
-                                    || relationshipStore->writing());
-    if (leadsOvertaken && relationships() && relationships()->data())
-        live.leads = *relationships()->data();
+    // The relationship store read or wrote on its own meanwhile: its newer
+    // leads stay, and the rest is shown now, not left loading until the next read.
+    TovelRelationshipState *leadsNow = relationships();
+    const bool leadsOvertaken = relationshipStore && (relationshipStore != leadsNow || relationshipStore->writing()
+                                                      || relationshipStore->readNumber() != relationshipRead);
+    if (leadsOvertaken && leadsNow && leadsNow->data())
+        live.leads = *leadsNow->data();
     commitLiveRead(live, deskRevision, store, reopened, !leadsOvertaken);
 }
 
