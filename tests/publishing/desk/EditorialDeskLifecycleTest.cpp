@@ -69,8 +69,8 @@ TEST_F(DeskLifecycleTest, TwelveSecondsOfWritingSkipTheirPassesAndTheFirstPassAf
 
 // A lost answer sends the session to recovering: the passes read nothing
 // (the guard would refuse them, which is no loss of access) and the desk
-// keeps its access, selection and content; once the gate opens the next pass
-// reads again.
+// keeps its access, selection and content; once the gate opens it reads
+// again at once, and the passes go on.
 TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWas)
 {
     EditorialDeskLifecycle loop(desk());
@@ -97,8 +97,10 @@ TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWa
 
     await(appState().handleRecovered(), kStandInFinishes);
     ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    EXPECT_TRUE(waitUntil([&] { return accessReads() > whileRecovering; }, kStandInFinishes))
+        << "the open gate reads at once";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
     pass(5s);
-    EXPECT_GT(accessReads(), whileRecovering) << "the passes read again once the gate is open";
     EXPECT_EQ(loop.periodicRefreshes(), 1);
     EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
     EXPECT_EQ(desk().access(), access);
