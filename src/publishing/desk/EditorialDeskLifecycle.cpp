@@ -17,6 +17,7 @@ EditorialDeskLifecycle::EditorialDeskLifecycle(EditorialDeskState &desk, QObject
     , m_desk(desk)
     , m_sleep([](std::chrono::milliseconds duration, CancelToken token) { return sleepFor(duration, token); })
 {
+    connect(&m_desk, &EditorialDeskState::gateReopened, this, &EditorialDeskLifecycle::gateReopened);
 }
 
 EditorialDeskLifecycle::~EditorialDeskLifecycle()
@@ -47,6 +48,17 @@ void EditorialDeskLifecycle::hide()
 void EditorialDeskLifecycle::activated()
 {
     QCoro::connect(m_desk.refreshIfNeeded(true), &m_desk, [] {});
+}
+
+void EditorialDeskLifecycle::gateReopened()
+{
+    // A write's own read after its receipt follows it; a desk off screen
+    // reads when it comes back. A read begun before the gate moved is
+    // overtaken by this one, so its answer is dropped.
+    if (!m_running || m_desk.writing())
+        return;
+    ++m_gateReads;
+    QCoro::connect(m_desk.refreshIfNeeded(false), &m_desk, [] {});
 }
 
 bool EditorialDeskLifecycle::keyboardRefresh(bool sheetOpen)

@@ -20,7 +20,8 @@ class EditorialDeskState;
 // store writes or its reads are paused (the session gate closed), and backing
 // off while its reads fail (each wait twice the last, up to a minute, until a
 // read succeeds); a refresh
-// when the application becomes active and the keyboard's full re-read. A
+// when the application becomes active, one when the gate opens again and the
+// keyboard's full re-read. A
 // change of tenant cancels the running task (its sleep ends at once, so the
 // old tenant is never read again) and starts one for the new tenant. GUI
 // thread.
@@ -51,6 +52,9 @@ public:
     // refresh on coming on screen not counted).
     int periodicRefreshes() const noexcept { return m_periodicRefreshes; }
 
+    // How many reads the gate's return started (see gateReopened).
+    int gateReads() const noexcept { return m_gateReads; }
+
     // The application became active: a refresh that a current desk may skip.
     void activated();
     // Ctrl+R: a full re-read that keeps the content on screen, unless a desk
@@ -59,6 +63,9 @@ public:
 
 private:
     QCoro::Task<void> run(TenantContext context, CancelToken token);
+    // The session or the workspace lets the desk read or write again: the
+    // desk is read at once (its access first), not on the next pass.
+    void gateReopened();
 
     EditorialDeskState &m_desk;
     Sleep m_sleep;
@@ -66,6 +73,7 @@ private:
     CancelToken m_token;
     bool m_running = false;
     int m_periodicRefreshes = 0;
+    int m_gateReads = 0;
 };
 
 } // namespace orvo

@@ -454,10 +454,14 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     if (live.leads.access.tenantId != tenant || live.leads.access.actorId != *access.actorId
         || !live.leads.access.canRead || !live.leads.access.editorialCanRead)
         throw changedDuring();
-    if (relationshipStore && (relationshipStore != relationships() || relationshipStore->readNumber() != relationshipRead
-                              || relationshipStore->writing()))
-        co_return;
-    commitLiveRead(live, deskRevision, store, reopened);
+    // The relationship store read or wrote on its own meanwhile: its newer
+    // leads stay, and the rest is shown now, not left loading until the next read.
+    TovelRelationshipState *leadsNow = relationships();
+    const bool leadsOvertaken = relationshipStore && (relationshipStore != leadsNow || relationshipStore->writing()
+                                                      || relationshipStore->readNumber() != relationshipRead);
+    if (leadsOvertaken && leadsNow && leadsNow->data())
+        live.leads = *leadsNow->data();
+    commitLiveRead(live, deskRevision, store, reopened, !leadsOvertaken);
 }
 
 QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> context)

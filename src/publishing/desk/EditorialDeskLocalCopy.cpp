@@ -48,7 +48,7 @@ CacheStore *EditorialDeskState::storeFor(const QUuid &tenant) const
     return localStore ? localStore(tenant) : nullptr;
 }
 
-void EditorialDeskState::applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy)
+void EditorialDeskState::applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy, bool adoptLeads)
 {
     // Each part announces its own change: a live read that found what the
     // desk holds announces nothing.
@@ -58,7 +58,7 @@ void EditorialDeskState::applySnapshot(const EditorialDeskSnapshot &snapshot, bo
     publish(m_selectedIssue, snapshot.workspace.selectedIssueId);
     publish(m_storyData, std::optional<EditorialStoryWorkspace>(snapshot.stories));
     board().applyCachedSnapshot(snapshot.board);
-    if (TovelRelationshipState *store = relationships(); store && !store->writing())
+    if (TovelRelationshipState *store = relationships(); adoptLeads && store && !store->writing())
         store->adoptWorkspace(snapshot.leads, savedCopy);
     publish(m_storyPhase, EditorialLoad::loaded);
     setPhase(EditorialLoad::loaded);
@@ -121,7 +121,7 @@ bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore
 }
 
 void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::optional<qint64> deskRevision,
-                                        CacheStore *store, bool reopened)
+                                        CacheStore *store, bool reopened, bool leadsCurrent)
 {
     const auto namesMember = [](const auto &list) {
         return std::any_of(list.begin(), list.end(), [](const auto &item) { return localCopyNamesMember(item.identity); });
@@ -135,7 +135,7 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
         m_readFailure.reset();
     }
     restartSavedCopyTimer();
-    applySnapshot(live, false);
+    applySnapshot(live, false, leadsCurrent);
 
     const EditorialDeskCopy copy(live.toJson());
     // Equal copies have equal text: the writer sorts the keys.

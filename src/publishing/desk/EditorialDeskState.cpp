@@ -14,6 +14,7 @@
 #include "relationships/TovelRelationshipState.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace orvo {
 
@@ -301,6 +302,26 @@ bool EditorialDeskState::readsPaused() const
 {
     const AppState *state = appState();
     return state && state->sessionGate() != TovelSessionGate::open;
+}
+
+void EditorialDeskState::guardChanged()
+{
+    const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;
+    const bool readsOpen = !readsPaused() && guard != WriteGuard::paused;
+    const bool writesOpen = !guard;
+    const bool reopened = (readsOpen && !m_readsWereOpen) || (writesOpen && !m_writesWereOpen);
+    m_readsWereOpen = readsOpen;
+    m_writesWereOpen = writesOpen;
+    emit changed();
+    if (!reopened || m_reopenQueued)
+        return;
+    // The gate's signals of one move (the gate, the phase, the session)
+    // arrive one after another: one announcement for them all.
+    m_reopenQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reopenQueued = false;
+        emit gateReopened();
+    });
 }
 
 QCoro::Task<void> EditorialDeskState::refreshIfNeeded(bool onlyWhenStale)

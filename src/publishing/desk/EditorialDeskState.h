@@ -294,8 +294,9 @@ public:
     bool refuseWhileGuarded();
     // The request guard's own sentence for the refusal now in force.
     std::optional<QString> guardRefusalNotice() const;
-    // The guard's inputs changed (read-only flag, session): controls look again.
-    void guardChanged() { emit changed(); }
+    // The guard's inputs changed (read-only flag, session): controls look
+    // again, and a gate that opened again announces gateReopened() once.
+    void guardChanged();
     QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
     // "[ RETRY ]": sends the pending operation again, same id; one whose
     // last answer was lost is checked first and sent only when the server
@@ -348,6 +349,13 @@ public:
     // nothing without a journal scope.
     void cancelBookingReview();
 
+signals:
+    // The reads or the writes were refused and may go again (the session
+    // recovered or signed in again, the workspace became writable): what
+    // the desk shows is read again at once rather than on its next pass.
+    // Moves of one turn of the event loop announce it once.
+    void gateReopened();
+
 private:
     struct LoadContext;
     struct LastGood
@@ -388,11 +396,13 @@ private:
     void handleReadFailure(const LoadContext &context, std::exception_ptr error);
 
     // The local mirror (EditorialDeskLocalCopy.cpp).
-    void applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy);
+    // Without adoptLeads the relationship store keeps its own (newer) leads.
+    void applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy, bool adoptLeads = true);
     // The first step of a content read; answers whether the mirror was reopened.
     bool openSavedDesk(const EditorialAccess &access, CacheStore *store);
+    // leadsCurrent false: the relationship store read on its own since, and keeps its leads.
     void commitLiveRead(const EditorialDeskSnapshot &live, std::optional<qint64> deskRevision, CacheStore *store,
-                        bool reopened);
+                        bool reopened, bool leadsCurrent);
     void clearMirror(bool removeSaved);
     void denyAccess();
     void restartSavedCopyTimer();
@@ -529,6 +539,10 @@ private:
     bool m_picksJournalBehind = false;
     // The guard's refusal of a pick, while it may still be over the list.
     std::optional<QString> m_pickRefusal;
+    // What guardChanged last saw: the desk could read, could write.
+    bool m_readsWereOpen = true;
+    bool m_writesWereOpen = true;
+    bool m_reopenQueued = false;
 
     WriteSlot m_writeSlot;
     WriteSlot m_pickSlot;

@@ -87,14 +87,20 @@ void PublishingState::loadEditorialAccess()
     runCall<EditorialAccess>(
         m_accessLoad, [service](CancelToken token) { return service.fetch(std::move(token)); },
         [self, generation, tenant](EditorialAccess access) {
-            if (self)
-                self->applyEditorialAccess(generation, tenant, std::move(access));
+            if (!self)
+                return;
+            self->m_accessFailureLogged = false;
+            self->applyEditorialAccess(generation, tenant, std::move(access));
         },
         [self, generation, tenant](const TovelRequestDisposition &) {
-            // The desk shows its own unavailable state; nothing else to say here.
-            diagnostic(u"Editorial Desk", QStringLiteral("desk access could not be read"));
-            if (self)
-                self->applyEditorialAccess(generation, tenant, std::nullopt);
+            if (!self)
+                return;
+            // The desk shows its own unavailable state; the log says once
+            // that the reads fail, not at every try, until one goes through.
+            if (!self->m_accessFailureLogged)
+                diagnostic(u"Editorial Desk", QStringLiteral("desk access could not be read"));
+            self->m_accessFailureLogged = true;
+            self->applyEditorialAccess(generation, tenant, std::nullopt);
         });
 }
 

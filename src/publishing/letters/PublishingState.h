@@ -383,6 +383,8 @@ private:
     PublishingDocumentKind m_documentKind = PublishingDocumentKind::letters;
     std::optional<EditorialAccess> m_editorialAccess;
     qint64 m_accessGeneration = 0;
+    // A failed access read was logged; the next success ends the run.
+    bool m_accessFailureLogged = false;
     std::optional<QUuid> m_tenant;
     std::optional<OpenedLead> m_openedLead;
     PublishingLetters m_letters;

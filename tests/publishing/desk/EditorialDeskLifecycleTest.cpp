@@ -9,6 +9,7 @@
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "relationships/TovelRelationshipState.h"
 
 #include <QCoreApplication>
 
@@ -68,8 +69,8 @@ TEST_F(DeskLifecycleTest, TwelveSecondsOfWritingSkipTheirPassesAndTheFirstPassAf
 
 // A lost answer sends the session to recovering: the passes read nothing
 // (the guard would refuse them, which is no loss of access) and the desk
-// keeps its access, selection and content; once the gate opens the next pass
-// reads again.
+// keeps its access, selection and content; once the gate opens it reads
+// again at once, and the passes go on.
 TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWas)
 {
     EditorialDeskLifecycle loop(desk());
@@ -96,8 +97,10 @@ TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWa
 
     await(appState().handleRecovered(), kStandInFinishes);
     ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    EXPECT_TRUE(waitUntil([&] { return accessReads() > whileRecovering; }, kStandInFinishes))
+        << "the open gate reads at once";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
     pass(5s);
-    EXPECT_GT(accessReads(), whileRecovering) << "the passes read again once the gate is open";
     EXPECT_EQ(loop.periodicRefreshes(), 1);
     EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
     EXPECT_EQ(desk().access(), access);
@@ -143,6 +146,37 @@ TEST_F(DeskLifecycleTest, AnOutageBacksOffAndLogsItsChangesNotItsAttempts)
     const qsizetype recovered = accessReads();
     pass(5s);
     EXPECT_EQ(accessReads(), recovered + 1) << "back to the period once the desk reads again";
+}
+
+// The workspace's relationship store reads on its own while the desk reads
+// (another screen, a sign-in): the desk still shows what it read at once, and
+// the leads stay the store's, whose read is the newer.
+TEST_F(DeskLifecycleTest, ARelationshipReadDuringTheDesksReadStillShowsTheDesk)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && sleeps.sleeping() == 1; }, kStandInFinishes));
+    TovelRelationshipState *relationships = desk().relationships();
+    ASSERT_NE(relationships, nullptr);
+
+    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+    QCoro::connect(desk().selectIssue(QUuid(kDeskIssueB)), &desk(), [] {});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const qint64 storeRead = relationships->readNumber();
+    EXPECT_TRUE(await(relationships->refresh(), kStandInFinishes));
+    ASSERT_GT(relationships->readNumber(), storeRead);
+    const std::optional<TovelRelationshipWorkspace> leads = relationships->data();
+    standIn.releaseSuspended();
+
+    EXPECT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                          kStandInFinishes))
+        << "the desk is shown without waiting for the next pass";
+    EXPECT_EQ(desk().selectedIssue(), QUuid(kDeskIssueB));
+    ASSERT_TRUE(desk().workspace().has_value());
+    EXPECT_EQ(desk().workspace()->selectedIssueId, QUuid(kDeskIssueB));
+    EXPECT_EQ(relationships->data(), leads) << "the store's newer read stays";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
 }
 
 TEST_F(DeskLifecycleTest, ATenantSwitchWhileSleepingEndsTheOldLoopBeforeItReadsAgain)
