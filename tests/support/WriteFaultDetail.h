@@ -106,14 +106,15 @@ inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, b
     return ended;
 }
 
-// The case's own replies still running on `networks` (each once), as
-// "<path>" lines.
-inline QStringList ownRepliesRunning(const std::vector<QNetworkAccessManager *> &networks, const RepliesBefore &before)
+// The case's own replies still running on `networks` (each once, one
+// deleted meanwhile skipped), as "<path>" lines.
+inline QStringList ownRepliesRunning(const std::vector<QPointer<QNetworkAccessManager>> &networks,
+                                     const RepliesBefore &before)
 {
     QStringList running;
     std::set<QNetworkAccessManager *> seen;
-    for (QNetworkAccessManager *network : networks) {
-        if (!network || !seen.insert(network).second)
+    for (const QPointer<QNetworkAccessManager> &network : networks) {
+        if (!network || !seen.insert(network.data()).second)
             continue;
         for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
             if (reply->isRunning() && !before.holds(reply))
@@ -125,8 +126,8 @@ inline QStringList ownRepliesRunning(const std::vector<QNetworkAccessManager *> 
 
 // Waits for the case's own replies to end; what is still running once
 // `within` has passed (empty: all ended).
-inline QStringList ownRepliesEnd(const std::vector<QNetworkAccessManager *> &networks, const RepliesBefore &before,
-                                 std::chrono::milliseconds within)
+inline QStringList ownRepliesEnd(const std::vector<QPointer<QNetworkAccessManager>> &networks,
+                                 const RepliesBefore &before, std::chrono::milliseconds within)
 {
     waitUntil([&] { return ownRepliesRunning(networks, before).isEmpty(); }, within);
     return ownRepliesRunning(networks, before);

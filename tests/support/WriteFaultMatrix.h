@@ -109,16 +109,19 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     // What the case's requests go out on, and what was running there
     // before it began (a row's own manager is known once it is prepared).
+    // (Preparing may replace the store the context's manager belongs to,
+    // and a row's store may make its manager anew: asked at each use.)
+    const QPointer<QNetworkAccessManager> contextNetwork(context.network);
     RepliesBefore repliesBefore;
-    repliesBefore.note(context.network);
+    repliesBefore.note(contextNetwork);
     row.prepare();
-    QNetworkAccessManager *rowNetwork = row.network ? row.network() : context.network;
-    if (rowNetwork != context.network)
-        repliesBefore.note(rowNetwork);
+    const auto rowNetwork = [&] { return row.network ? row.network() : contextNetwork.data(); };
+    if (rowNetwork() != contextNetwork)
+        repliesBefore.note(rowNetwork());
     // The case's own requests end before it is judged; one that does not
     // end fails the case (judging then would read a write still out).
     const auto ownRequestsEnd = [&](const char *when) {
-        const QStringList running = ownRepliesEnd({context.network, rowNetwork}, repliesBefore, context.requestsEnd);
+        const QStringList running = ownRepliesEnd({contextNetwork, rowNetwork()}, repliesBefore, context.requestsEnd);
         if (!running.isEmpty()) {
             [&] {
                 FAIL() << "the case's own requests did not end " << when << " within " << context.requestsEnd.count()
@@ -306,7 +309,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     bool lookedElsewhere = false;
     if (fault == WriteFault::appliedThenTimedOut) {
         ASSERT_TRUE(waitUntil([&] { return made() >= 1; }, kStandInFinishes)) << "the write reached the stand-in";
-        ASSERT_GE(timeOutReplies(rowNetwork, row.request.path, row.request.isPrefix, &repliesBefore), 1)
+        ASSERT_GE(timeOutReplies(rowNetwork(), row.request.path, row.request.isPrefix, &repliesBefore), 1)
             << "the console waits for the answer";
     } else if (fault == WriteFault::gateRecovering) {
         ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
