@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -53,16 +55,50 @@ inline localbackend::HttpResponse okBody(const QByteArray &body)
     return response;
 }
 
+// The replies already running on a case's network managers as it starts: an
+// earlier test's (a process-wide manager keeps them, as the documents
+// renderer's does) are not the case's to wait for or to end.
+class RepliesBefore
+{
+public:
+    void note(QNetworkAccessManager *network)
+    {
+        if (!network)
+            return;
+        for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning())
+                m_running.emplace_back(reply);
+        }
+    }
+
+    bool holds(const QNetworkReply *reply) const
+    {
+        // A reply deleted since is null here, so one made later at its
+        // address is not taken for it.
+        for (const QPointer<QNetworkReply> &before : m_running) {
+            if (before.data() == reply)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QNetworkReply>> m_running;
+};
+
 // Ends the console's replies to the write's path as its transfer time-out
-// does (Qt aborts the reply when the timer fires).
-inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, bool prefix)
+// does (Qt aborts the reply when the timer fires); those running before the
+// case began are left alone.
+inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, bool prefix,
+                          const RepliesBefore *before = nullptr)
 {
     int ended = 0;
     if (!network)
         return ended;
     for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
         const QString sent = reply->url().path();
-        if (reply->isRunning() && (prefix ? localbackend::pathHasPrefix(sent, path) : sent == path)) {
+        if (reply->isRunning() && !(before && before->holds(reply))
+            && (prefix ? localbackend::pathHasPrefix(sent, path) : sent == path)) {
             reply->abort();
             ++ended;
         }
@@ -70,15 +106,31 @@ inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, b
     return ended;
 }
 
-// The console's replies still running.
-inline int runningReplies(QNetworkAccessManager *network)
+// The case's own replies still running on `networks` (each once, one
+// deleted meanwhile skipped), as "<path>" lines.
+inline QStringList ownRepliesRunning(const std::vector<QPointer<QNetworkAccessManager>> &networks,
+                                     const RepliesBefore &before)
 {
-    int running = 0;
-    if (!network)
-        return running;
-    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
-        running += reply->isRunning() ? 1 : 0;
+    QStringList running;
+    std::set<QNetworkAccessManager *> seen;
+    for (const QPointer<QNetworkAccessManager> &network : networks) {
+        if (!network || !seen.insert(network.data()).second)
+            continue;
+        for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning() && !before.holds(reply))
+                running.append(reply->url().path());
+        }
+    }
     return running;
+}
+
+// Waits for the case's own replies to end; what is still running once
+// `within` has passed (empty: all ended).
+inline QStringList ownRepliesEnd(const std::vector<QPointer<QNetworkAccessManager>> &networks,
+                                 const RepliesBefore &before, std::chrono::milliseconds within)
+{
+    waitUntil([&] { return ownRepliesRunning(networks, before).isEmpty(); }, within);
+    return ownRepliesRunning(networks, before);
 }
 
 // A read: a GET, a procedure the guard lets through a read-only workspace, or

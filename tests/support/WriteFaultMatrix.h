@@ -107,7 +107,29 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         FAIL() << "another operator may change what this write changes: the row gives their change "
                   "(anotherChange), or names the record only this desk holds (makesRecordNobodyHolds)";
     }
+    // What the case's requests go out on, and what was running there
+    // before it began (a row's own manager is known once it is prepared).
+    // (Preparing may replace the store the context's manager belongs to,
+    // and a row's store may make its manager anew: asked at each use.)
+    const QPointer<QNetworkAccessManager> contextNetwork(context.network);
+    RepliesBefore repliesBefore;
+    repliesBefore.note(contextNetwork);
     row.prepare();
+    const auto rowNetwork = [&] { return row.network ? row.network() : contextNetwork.data(); };
+    if (rowNetwork() != contextNetwork)
+        repliesBefore.note(rowNetwork());
+    // The case's own requests end before it is judged; one that does not
+    // end fails the case (judging then would read a write still out).
+    const auto ownRequestsEnd = [&](const char *when) {
+        const QStringList running = ownRepliesEnd({contextNetwork, rowNetwork()}, repliesBefore, context.requestsEnd);
+        if (!running.isEmpty()) {
+            [&] {
+                FAIL() << "the case's own requests did not end " << when << " within " << context.requestsEnd.count()
+                       << " ms: " << running.join(u", ").toStdString();
+            }();
+        }
+        return running.isEmpty();
+    };
     const int before = row.applied();
     const quint64 preparedAt = lastRequestId(context.standIn);
     const auto made = [&] { return row.applied() - before; };
@@ -287,8 +309,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     bool lookedElsewhere = false;
     if (fault == WriteFault::appliedThenTimedOut) {
         ASSERT_TRUE(waitUntil([&] { return made() >= 1; }, kStandInFinishes)) << "the write reached the stand-in";
-        QNetworkAccessManager *network = row.network ? row.network() : context.network;
-        ASSERT_GE(timeOutReplies(network, row.request.path, row.request.isPrefix), 1) << "the console waits for the answer";
+        ASSERT_GE(timeOutReplies(rowNetwork(), row.request.path, row.request.isPrefix, &repliesBefore), 1)
+            << "the console waits for the answer";
     } else if (fault == WriteFault::gateRecovering) {
         ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
         context.app.setSessionGate(TovelSessionGate::recovering);
@@ -310,16 +332,18 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
         // The refreshes a view starts on its own after the receipt fail too.
         waitUntil([] { return false; }, std::chrono::milliseconds(300));
     }
+    bool ownRequestsEnded = true;
     if (fault == WriteFault::appliedThenCheckFails || fault == WriteFault::lostThenCheckFails) {
         // The reads still out when the attempt ended fail too, and what they
         // tell the session lands before the operator retries.
-        QNetworkAccessManager *network = row.network ? row.network() : context.network;
-        waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
+        ownRequestsEnded = ownRequestsEnd("once the attempt had ended");
     }
     context.standIn.clearFaults();
     QObject::disconnect(another);
     QObject::disconnect(checkFails);
     guard.lift();
+    if (!ownRequestsEnded)
+        return;
 
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
@@ -357,8 +381,8 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     if ((fault == WriteFault::saysNo || fault == WriteFault::refusedWithCode) && !row.fallsBack && !takenForYes) {
         // A definite no is certain: the change ends with its reason, with no
         // read to settle it and nothing sent again before the operator's retry.
-        QNetworkAccessManager *network = row.network ? row.network() : context.network;
-        waitUntil([network] { return runningReplies(network) == 0; }, kStandInFinishes);
+        if (!ownRequestsEnd("after the refusal"))
+            return;
         for (const QString &sent : sentAfterTheRefusal(context.standIn, row.request, row.checkRead, preparedAt,
                                                              row.checkReadRereadsAfterRefusal ? row.checkReadRereadCount : 0)) {
             ADD_FAILURE() << "a definite no, settled as if unclear: " << sent.toStdString()

@@ -3,6 +3,7 @@
 // The fault matrix's vocabulary: the faults, what the operator is shown, and
 // a store write as a row (WriteFaultMatrix.h is the one include).
 
+#include "support/StandIn.h"
 #include "appstate/AppState.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
@@ -15,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -335,6 +337,9 @@ struct WriteFaultMatrixContext
     // The keychain the console protects input in: a write the guard refused
     // leaves nothing journalled there. Null: not checked.
     const InMemoryKeychainStore *keychain = nullptr;
+    // How long the case's own requests may take to end where the case waits
+    // for them; one still running then fails the case.
+    std::chrono::milliseconds requestsEnd = kStandInFinishes;
 };
 
 } // namespace orvo::test

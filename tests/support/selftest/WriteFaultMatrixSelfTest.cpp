@@ -8,11 +8,22 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace orvo::test {
 namespace {
+
+// A list of the notes, its answer held at the stand-in: a request still out.
+QCoro::Task<void> listNotes(const BackendClient &client)
+{
+    try {
+        QCoro::Task<QJsonValue> listing = client.rest().rpc(QString::fromLatin1(kToyList), QJsonObject{});
+        co_await std::move(listing);
+    } catch (...) {
+    }
+}
 
 class WriteFaultMatrixSelfTest : public DemoWorkspaceTest
 {
@@ -25,7 +36,9 @@ protected:
 
     WriteFaultMatrixContext context()
     {
-        return {standIn, states.state(), runs.manager().client().network(), &runs.keychain};
+        WriteFaultMatrixContext c{standIn, states.state(), runs.manager().client().network(), &runs.keychain};
+        c.requestsEnd = requestsEnd;
+        return c;
     }
 
     WriteFaultRow row(bool checksFirst, ToyAfterNo afterNo = ToyAfterNo::ends)
@@ -72,8 +85,25 @@ protected:
         return false;
     }
 
+    // Starts a list whose answer the stand-in holds until releaseHeld().
+    void holdAList()
+    {
+        standIn.suspendNext(QString::fromLatin1(kToyList));
+        held = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(listNotes(runs.manager().client()), held);
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the list reached the stand-in";
+    }
+
+    void releaseHeld()
+    {
+        standIn.releaseSuspended();
+        EXPECT_TRUE(waitUntil([h = held] { return h->done; }, kStandInFinishes)) << "the held list ends";
+    }
+
     std::shared_ptr<ToyNotes> notes;
     std::shared_ptr<ToyNoteWrite> write;
+    std::shared_ptr<detail::AwaitState<void>> held;
+    std::chrono::milliseconds requestsEnd = kStandInFinishes;
 };
 
 // After an unclear end the write goes out again only once a read of what the
@@ -151,6 +181,40 @@ TEST_F(WriteFaultMatrixSelfTest, AnotherOperatorsChangeIsStillThereOnceTheWriteS
     beside.anotherChange = [n = notes] { n->byId.insert(QStringLiteral("n2"), QStringLiteral("Colleague's")); };
     beside.anotherChangeLost = colleagueWrote(QStringLiteral("n2"));
     EXPECT_EQ(reported(beside, WriteFault::lostWhileAnotherChanges), std::vector<std::string>{});
+}
+
+// Where the matrix waits for what a write left out (after a definite no,
+// after a check that could not read), it waits for the case's own requests:
+// one an earlier test left running on the same manager holds nothing up,
+// and one of the case's that never ends fails the case rather than letting
+// it judge a write still out.
+TEST_F(WriteFaultMatrixSelfTest, ACaseWaitsForItsOwnRequestsAndFailsWhenOneNeverEnds)
+{
+    requestsEnd = std::chrono::milliseconds(2000);
+    const struct
+    {
+        WriteFault fault;
+        const char *when;
+    } waits[] = {{WriteFault::saysNo, "did not end after the refusal"},
+                 {WriteFault::refusedWithCode, "did not end after the refusal"},
+                 {WriteFault::lostThenCheckFails, "did not end once the attempt had ended"},
+                 {WriteFault::appliedThenCheckFails, "did not end once the attempt had ended"}};
+    for (const auto &wait : waits) {
+        SCOPED_TRACE(writeFaultName(wait.fault));
+        holdAList();
+        EXPECT_EQ(reported(row(true), wait.fault), std::vector<std::string>{})
+            << "a request running before the case began is not the case's";
+        releaseHeld();
+        notes->byId = {};
+
+        WriteFaultRow own = row(true);
+        own.prepare = [this] { holdAList(); };
+        const std::vector<std::string> failures = reported(own, wait.fault);
+        EXPECT_TRUE(says(failures, wait.when)) << ::testing::PrintToString(failures);
+        EXPECT_TRUE(says(failures, kToyList)) << "the request still out is named";
+        releaseHeld();
+        notes->byId = {};
+    }
 }
 
 } // namespace
