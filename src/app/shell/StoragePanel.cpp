@@ -8,6 +8,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -23,9 +24,14 @@ QWidget *makeStoragePanel(AppState &state, QWidget *parent)
                                  monoFont(12), palette::entry(palette::Name::textSecondary), pane);
     text->setObjectName(QStringLiteral("storageText"));
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setMaximumWidth(420);
-    panel->addWidget(text, 0, Qt::AlignHCenter);
+    text->setWrapWidth(420);
+    // Centred by stretches, not by alignment: an aligned item is asked its
+    // height at the column's whole width, one line, and the second was cut off.
+    auto *textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text);
+    textRow->addStretch(1);
+    panel->addLayout(textRow);
     auto *signIn = new OrvoPrimaryButton(QStringLiteral("[ SIGN IN ]"), pane);
     signIn->setObjectName(QStringLiteral("storageSignIn"));
     QObject::connect(signIn, &QAbstractButton::clicked, pane, [&state] { state.runDetached(state.signOut()); });

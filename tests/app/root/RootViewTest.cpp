@@ -385,6 +385,18 @@ TEST_F(RootViewTest, UnreadableSavedSignInKeepsTheShownShellUnderItsPanel)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(visibleTexts(panel), (QStringList{QStringLiteral("The saved sign-in could not be read. Sign in again to continue."),
                                                 QStringLiteral("[ SIGN IN ]"), QStringLiteral("[ RETRY ]")}));
+    // The panel over the kept shell, in both looks, for people to look at.
+    root->resize(window.size());
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        ScopedAppearance look(appearance);
+        QCoreApplication::processEvents();
+        const QString file = QStringLiteral("storage-unavailable-over-shell-%1.png")
+                                 .arg(appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        auto *text = panel->findChild<QLabel *>(QStringLiteral("storageText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every wrapped line of the text shows";
+        EXPECT_TRUE(orvo::test::saveScreenshot(grabImage(&window), QDir(rootScreenshotDir()).filePath(file)));
+    }
 
     auto *retry = panel->findChild<QAbstractButton *>(QStringLiteral("storageRetry"));
     ASSERT_NE(retry, nullptr);
