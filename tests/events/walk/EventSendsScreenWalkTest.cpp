@@ -284,9 +284,19 @@ void EventSendsScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     // What the screen shows is what the stand-in holds: the members' switch,
     // the picture, each spare's status.
     const bool live = stdMemberStatus() == QLatin1String("activated");
-    EventStdSection *section = stdSection();
-    const bool shownLive = section && shown(section, QStringLiteral("stdDeactivate"));
-    const bool shownOff = section && shown(section, QStringLiteral("stdActivate"));
+    // The band is built again on each change the store publishes (a late
+    // picture address, the workspace's logo), and a new build shows once
+    // the event loop turns: it is read as it stands, never mid-build.
+    bool shownLive = false;
+    bool shownOff = false;
+    waitUntil(
+        [&] {
+            EventStdSection *section = stdSection();
+            shownLive = section && shown(section, QStringLiteral("stdDeactivate"));
+            shownOff = section && shown(section, QStringLiteral("stdActivate"));
+            return shownLive || shownOff;
+        },
+        kScreenAppears);
     checks.expect(WalkRule::settles, live ? shownLive : shownOff,
                   QStringLiteral("the save-the-date's members show %1, the stand-in's are %2")
                       .arg(shownLive ? QStringLiteral("on") : shownOff ? QStringLiteral("off") : QStringLiteral("nothing"),
