@@ -81,9 +81,18 @@ TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty
     open();
     show();
     const SamplesRequestProgress progress = openPending();
-    // Nothing else runs: a pass the feed's opening asked for has ended.
-    ASSERT_TRUE(waitUntil([&] { return desk->context().isCurrent() && !desk->liveRefreshRunning(); }, kStandInFinishes));
+    // Nothing else runs: the feed has joined and the catch-up its joining asks
+    // for has ended. Under load the join answers after the request opened, and
+    // a pass that ended on a moved desk queues its successor: either would
+    // start its gathering just before the typing.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return desk->context().isCurrent() && desk->liveConnected() && !desk->liveRefreshPending()
+                && !desk->liveRefreshRunning();
+        },
+        kStandInFinishes));
     QCoreApplication::processEvents();
+    const int passes = desk->livePasses();
     SamplesFulfilmentReplies *thread = view->replyThread();
     ASSERT_TRUE(thread);
     const QString typed = QStringLiteral("Half a reply, typed & not sent");
@@ -109,10 +118,10 @@ TEST_F(SamplesRequestsViewTest, AReplyBeingTypedIsWorkTheDeskHoldsUntilItIsEmpty
     QCoreApplication::processEvents();
     EXPECT_EQ(view->replyThread()->composer()->text(), typed) << "the composer keeps what was typed";
     // A live change waits for it.
-    const int passes = desk->livePasses();
     desk->requestLiveRefresh();
     EXPECT_TRUE(desk->liveRefreshPending());
     EXPECT_FALSE(desk->liveRefreshRunning()) << "the live pass waits";
+    EXPECT_EQ(desk->livePasses(), passes) << "no pass ran while the reply was typed";
 
     // Emptied, the reply is no work any more and the waiting pass runs.
     thread->composer()->field()->selectAll();
