@@ -376,12 +376,13 @@ QCoro::Task<void> EventsState::remindDecideLaterMembers(QUuid eventId)
     write.key = QStringLiteral("remind-later:") + uuidText(eventId);
     write.ticket = [self, asked] { return self && self->applies(asked); };
     write.shown = [self](const WriteOutcome &outcome) { noteReminderFailure(self, outcome); };
-    write.after = [self, eventId, members](std::optional<qint64> reminded) -> QCoro::Task<void> {
+    write.after = [self, eventId, members, asked](std::optional<qint64> reminded) -> QCoro::Task<void> {
         if (!self)
             co_return;
         QCoro::Task<void> reload = self->loadInvitations(eventId);
         co_await std::move(reload);
-        if (!self)
+        // The result sheet opens over the event shown: not over another one opened meanwhile.
+        if (!self || !self->applies(asked))
             co_return;
         self->reminderMessage = QStringLiteral("Reminder sent to ") + counted(reminded.value_or(members.size()), "member")
             + QStringLiteral(" who viewed the invitation without deciding.");
@@ -451,13 +452,13 @@ QCoro::Task<void> EventsState::sendGuestReminder(UnifiedGuestRow row, QUuid even
         write.key = QStringLiteral("guest-reminder:") + uuidText(invitationId);
         write.ticket = [self, asked] { return self && self->applies(asked); };
         write.shown = [self](const WriteOutcome &outcome) { noteReminderFailure(self, outcome); };
-        write.after = [self, eventId, invitationId, name](std::optional<SendEventInviteResult>) -> QCoro::Task<void> {
+        write.after = [self, eventId, invitationId, name, asked](std::optional<SendEventInviteResult>) -> QCoro::Task<void> {
             if (!self)
                 co_return;
             self->m_remindedInvitations.insert(invitationId);
             QCoro::Task<void> reload = self->loadLegacyInvitations(eventId);
             co_await std::move(reload);
-            if (self)
+            if (self && self->applies(asked))
                 self->reminderMessage = QStringLiteral("Reminder sent to ") + name + QStringLiteral(" by email.");
         };
         QCoro::Task<WriteResult<SendEventInviteResult>> running = runWrite(m_reminderWrite, std::move(write));
@@ -498,12 +499,12 @@ QCoro::Task<void> EventsState::sendGuestReminder(UnifiedGuestRow row, QUuid even
     write.key = QStringLiteral("member-reminder:") + uuidText(eventId) + QLatin1Char(':') + uuidText(*memberId);
     write.ticket = [self, asked] { return self && self->applies(asked); };
     write.shown = [self](const WriteOutcome &outcome) { noteReminderFailure(self, outcome); };
-    write.after = [self, eventId, name](std::optional<qint64>) -> QCoro::Task<void> {
+    write.after = [self, eventId, name, asked](std::optional<qint64>) -> QCoro::Task<void> {
         if (!self)
             co_return;
         QCoro::Task<void> reload = self->loadInvitations(eventId);
         co_await std::move(reload);
-        if (self)
+        if (self && self->applies(asked))
             self->reminderMessage = QStringLiteral("Reminder sent to ") + name + QStringLiteral(" by push notification.");
     };
     QCoro::Task<WriteResult<qint64>> running = runWrite(m_reminderWrite, std::move(write));

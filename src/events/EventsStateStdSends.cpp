@@ -211,12 +211,15 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
             return WriteOutcome::refused(QStringLiteral("Save-the-Date activation returned no result."));
         return std::nullopt;
     };
-    write.after = [self, eventId](std::optional<std::optional<ActivateStdMembersResult>> answer) -> QCoro::Task<void> {
+    // Taken at the press: the line is this event's only while it is shown.
+    const EventTicket asked = ticket(eventId);
+    write.after = [self, eventId, asked](std::optional<std::optional<ActivateStdMembersResult>> answer) -> QCoro::Task<void> {
         if (!self)
             co_return;
         QCoro::Task<void> reload = self->loadSaveTheDate(eventId, true);
         co_await std::move(reload);
-        if (!self)
+        // Another event opened meanwhile: its line (and its state's count) is not this one's.
+        if (!self || !self->applies(asked))
             co_return;
         // A check that found it live has no answer: the reloaded state counts.
         const qint64 members = answer && *answer ? (*answer)->memberTotal

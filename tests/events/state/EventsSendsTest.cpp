@@ -303,6 +303,82 @@ TEST_F(EventsSendsTest, ASaveTheDateActivationAnsweredNoIsARefusal)
     EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/rest/v1/rpc/") + activation).size(), activationsBefore + 1);
 }
 
+// A receipt's line is written after the reload that follows it. When the
+// operator opens another event while that reload is out, the line belongs
+// to no one on screen: the press's event is no longer shown, so nothing is
+// said over the other event (its save-the-date line, the reminders' result).
+TEST_F(EventsSendsTest, AReceiptWhoseReloadEndsOnAnotherEventSaysNothingThere)
+{
+    struct Row
+    {
+        const char *name;
+        // Seeds the pressed event's guests before it is opened.
+        std::function<void(const QUuid &)> seed;
+        // The press, made once the event is open and loaded.
+        std::function<QCoro::Task<void>(const QUuid &)> press;
+        // The procedure the reload after the receipt calls first.
+        const char *reload;
+    };
+    const auto memberGuest = [this](const QUuid &eventId) {
+        const QJsonObject guest = addGuest(eventId, QStringLiteral("Ana Costa"));
+        mail->memberGuests.append({{QStringLiteral("member_id"), guest.value(QStringLiteral("out_member_id")).toString()},
+                                     {QStringLiteral("event_id"), uuidText(eventId)},
+                                     {QStringLiteral("rsvp_status"), QStringLiteral("pending")}});
+    };
+    const std::vector<Row> rows = {
+        {"the save-the-date's members switched on",
+         [this](const QUuid &eventId) { addInvitedLegacy(eventId, 1); },
+         [this](const QUuid &eventId) { return store->activateStdMembers(eventId); },
+         EventsService::kStdStateProcedure},
+        {"a legacy guest's e-mail reminder",
+         [this](const QUuid &eventId) { addInvitedLegacy(eventId, 1); },
+         [this](const QUuid &eventId) {
+             UnifiedGuestRow row;
+             row.id = store->legacyInvitations.value(0).legacyGuestId;
+             row.channel = GuestChannel::legacy;
+             row.displayName = QStringLiteral("Guest 0");
+             return store->sendGuestReminder(row, eventId);
+         },
+         EventsService::kLegacyInvitationStatusProcedure},
+        {"a member's push reminder", memberGuest,
+         [this](const QUuid &eventId) {
+             UnifiedGuestRow row;
+             row.id = store->guests.value(0).outId;
+             row.channel = GuestChannel::orvo;
+             row.displayName = QStringLiteral("Ana Costa");
+             return store->sendGuestReminder(row, eventId);
+         },
+         EventsService::kEventInvitationsProcedure},
+        {"the members who put off deciding reminded",
+         [this, memberGuest](const QUuid &eventId) {
+             memberGuest(eventId);
+             events->invitations[localbackend::EventsStandIn::key(uuidText(eventId))].first().insert(
+                 QStringLiteral("decide_later_at"), QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate));
+         },
+         [this](const QUuid &eventId) { return store->remindDecideLaterMembers(eventId); },
+         EventsService::kEventInvitationsProcedure},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QUuid pressed = addEvent(QStringLiteral("Pressed"));
+        row.seed(pressed);
+        const QUuid other = addEvent(QStringLiteral("Opened meanwhile"));
+        openAndLoad(pressed);
+        const quint64 held =
+            standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(row.reload)), localbackend::Fault::holdAnswer());
+        RunningTask running(row.press(pressed));
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the receipt's reload reached the stand-in";
+        openAndLoad(other);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.removeFault(held);
+        EXPECT_EQ(store->shownEventId(), other);
+        EXPECT_FALSE(store->stdMemberFeedback) << store->stdMemberFeedback->toStdString();
+        EXPECT_FALSE(store->stdError) << store->stdError->toStdString();
+        EXPECT_FALSE(store->reminderMessage) << store->reminderMessage->toStdString();
+    }
+}
+
 TEST_F(EventsSendsTest, NewDateEmailOutcomes)
 {
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
