@@ -2,11 +2,14 @@
 // guests, a third of the legacy guests with a companion), shown offscreen at
 // 1280 by 800. One keystroke: the search text changes, the roster is
 // narrowed and sorted, and the list paints the rows in view. The queries
-// cycle through a word typed letter by letter and cleared again.
+// cycle through a word typed letter by letter and cleared again. Each
+// keystroke is a frame: its median and worst, on the wall clock and in the
+// thread's CPU time (view_bench::FrameTimes).
 
 #include "events/EventsState.h"
 #include "events/views/door/DoorModeModel.h"
 #include "events/views/door/DoorRosterList.h"
+#include "../views/ScrollBench.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -84,15 +87,19 @@ void BM_DoorFilterKeystroke(benchmark::State &bench)
                               QStringLiteral("ann"), QStringLiteral("an"), QStringLiteral("a"), QString()};
     qsizetype step = 0;
     qint64 shown = 0;
+    view_bench::FrameTimes frames;
     for (auto _ : bench) {
+        frames.start();
         model.setSearch(queries[step++ % queries.size()]);
         QPainter painter(&frame);
         list.render(&painter);
         painter.end();
+        frames.stop();
         shown += list.rows().size();
     }
     bench.counters["roster"] = double(model.roster().size());
     bench.counters["rows_per_keystroke"] = double(shown) / double(std::max<qint64>(1, bench.iterations()));
+    frames.report(bench);
 }
 BENCHMARK(BM_DoorFilterKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -108,13 +115,18 @@ void BM_DoorKeystrokeAfterReload(benchmark::State &bench)
     QImage frame(list.size(), QImage::Format_ARGB32_Premultiplied);
     const QStringList queries{QStringLiteral("o"), QStringLiteral("ol"), QStringLiteral("ols"), QString()};
     qsizetype step = 0;
+    view_bench::FrameTimes frames;
     for (auto _ : bench) {
+        frames.start();
         state.publish();
         model.setSearch(queries[step++ % queries.size()]);
         list.setRows(model.visibleAttendees(), model.togglingIds());
         QPainter painter(&frame);
         list.render(&painter);
+        painter.end();
+        frames.stop();
     }
+    frames.report(bench);
 }
 BENCHMARK(BM_DoorKeystrokeAfterReload)->Unit(benchmark::kMillisecond);
 
