@@ -125,6 +125,14 @@ private:
     }
     // The save-the-date band shows the state read for it.
     bool stdShown() const;
+    // What the save-the-date band shows that the store does not hold, named
+    // (empty: it shows the store's state, or no band is due on screen).
+    QString bandDiffers() const;
+    // Waits, within the screen's bound, until the band shows what the store
+    // holds: it is built again on each change and shows once the event loop
+    // turns, so a read at once may meet the old build or none. When it never
+    // does, what it shows is kept for the step's check (a screen fault).
+    void untilBandSettled() const;
     QCoro::Task<void> untilIdle(std::function<bool()> running);
 
     ShownOutcome cancelShown(const QUuid &eventId) const;
@@ -172,6 +180,8 @@ private:
     int m_pictures = 0;
     QTemporaryDir m_files;
     std::optional<EscapeMidSend> m_escapedMidSend;
+    // The band seen not showing what the store holds, within the bound.
+    mutable std::optional<QString> m_bandUnsettled;
     // A press still waiting when the walk ends resumes on a store that is gone.
     std::shared_ptr<bool> m_walkAlive = std::make_shared<bool>(true);
 };

@@ -87,6 +87,62 @@ bool EventSendsScreenWalkStore::stdShown() const
     });
 }
 
+QString EventSendsScreenWalkStore::bandDiffers() const
+{
+    EventDetailView *view = detail();
+    if (!view || !m_t.module()->isVisible() || !m_t.detailShows(m_scene.stdEvent) || !view->stdSection())
+        return {};
+    EventStdSection *section = stdSection();
+    if (!section)
+        return QStringLiteral("the save-the-date band is not on screen");
+    const auto said = [](const QString &what, const QString &shownText, const std::optional<QString> &held) {
+        return QStringLiteral("the save-the-date band shows %1 \"%2\", the store holds \"%3\"")
+            .arg(what, shownText, held.value_or(QString()));
+    };
+    const auto errorDiffers = [&] {
+        const QString error = labelText(section, QStringLiteral("stdError"));
+        return error != m_store.stdError.value_or(QString()) ? said(QStringLiteral("the error"), error, m_store.stdError)
+                                                             : QString();
+    };
+    // Without its state read, or switched off, the band is a card with its
+    // error and no member switch; folded, it shows only its summary.
+    if (!m_store.stdState || !m_store.stdState->stdEnabled)
+        return errorDiffers();
+    auto *frame = section->findChild<CollapsibleEventFrame *>();
+    if (!frame || !frame->isVisible())
+        return QStringLiteral("the save-the-date band shows no status frame, the store holds the save-the-date on");
+    if (!frame->isExpanded())
+        return {};
+    if (const QString differs = errorDiffers(); !differs.isEmpty())
+        return differs;
+    if (const QString feedback = labelText(section, QStringLiteral("stdMemberFeedback"));
+        feedback != m_store.stdMemberFeedback.value_or(QString()))
+        return said(QStringLiteral("the members' line"), feedback, m_store.stdMemberFeedback);
+    const bool cancelled = m_store.selectedEvent && m_store.selectedEvent->status == QStringLiteral("cancelled");
+    const bool live = m_store.stdState->stdMemberStatus == QLatin1String("activated");
+    const QString due = m_store.isActivatingStdMembers() ? QStringLiteral("stdActivating")
+        : cancelled                                      ? QString()
+        : live                                           ? QStringLiteral("stdDeactivate")
+                                                         : QStringLiteral("stdActivate");
+    QStringList switches;
+    for (const char *name : {"stdActivating", "stdDeactivate", "stdActivate"}) {
+        if (shown<QWidget>(section, QString::fromLatin1(name)))
+            switches.append(QString::fromLatin1(name));
+    }
+    if (switches != (due.isEmpty() ? QStringList() : QStringList{due}))
+        return QStringLiteral("the save-the-date band shows the members' switch as [%1], the store holds it as [%2]")
+            .arg(switches.join(QStringLiteral(", ")), due);
+    return {};
+}
+
+void EventSendsScreenWalkStore::untilBandSettled() const
+{
+    if (waitUntil([this] { return bandDiffers().isEmpty(); }, kScreenAppears))
+        return;
+    if (const QString differs = bandDiffers(); !differs.isEmpty() && !m_bandUnsettled)
+        m_bandUnsettled = differs + QStringLiteral(" (step %1)").arg(step());
+}
+
 QCoro::Task<void> EventSendsScreenWalkStore::untilIdle(std::function<bool()> running)
 {
     const std::shared_ptr<bool> alive = m_walkAlive;

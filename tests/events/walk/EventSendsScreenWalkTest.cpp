@@ -115,6 +115,8 @@ std::vector<WalkRequest> EventSendsScreenWalkStore::requests()
 std::vector<WalkControl> EventSendsScreenWalkStore::controls()
 {
     std::vector<WalkControl> out;
+    // The band's controls as it stands once built for what the store holds.
+    untilBandSettled();
     // What the operator can press now: a control out of sight is not offered.
     const auto add = [&out](const QString &name, std::function<QWidget *()> find) {
         if (QWidget *widget = find(); widget && widget->isVisible())
@@ -185,6 +187,7 @@ ShownOutcome EventSendsScreenWalkStore::newDateShown() const
 
 ShownOutcome EventSendsScreenWalkStore::membersShown() const
 {
+    untilBandSettled();
     EventStdSection *section = stdSection();
     if (!section || !m_t.detailShows(m_scene.stdEvent))
         return {};
@@ -232,6 +235,10 @@ void EventSendsScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
         }
     }
     expectOffSaysWhy(controls(), view, checks);
+    if (m_bandUnsettled) {
+        checks.fail(WalkRule::shownIsTrue, *m_bandUnsettled);
+        m_bandUnsettled.reset();
+    }
     if (m_escapedMidSend) {
         checks.expect(WalkRule::inputKept, m_escapedMidSend->stayed,
                       QStringLiteral("Escape of step %1 closed a sheet while it sent").arg(m_escapedMidSend->step));
