@@ -280,12 +280,31 @@ QJsonObject &stdStateOf(EventMailStandIn &mail, const QString &eventId)
     return mail.stdStates[key];
 }
 
+// The event's member guests, as the service counts its guest table: those
+// given to the mail side and those on the events area's list (added from
+// the console since), each member once.
 qint64 membersOf(const EventMailStandIn &mail, const QString &eventId)
 {
-    qint64 count = 0;
-    for (const QJsonObject &member : mail.memberGuests)
-        count += sameId(member.value(QStringLiteral("event_id")).toString(), eventId) ? 1 : 0;
-    return count;
+    QSet<QString> members;
+    qint64 unnamed = 0;
+    const auto count = [&](const QJsonValue &memberId) {
+        const QString id = upperId(memberId);
+        if (id.isEmpty())
+            ++unnamed;
+        else
+            members.insert(id);
+    };
+    for (const QJsonObject &member : mail.memberGuests) {
+        if (sameId(member.value(QStringLiteral("event_id")).toString(), eventId))
+            count(member.value(QStringLiteral("member_id")));
+    }
+    if (const std::shared_ptr<EventsStandIn> events = mail.linkedEvents()) {
+        for (const QJsonObject &guest : events->guests.value(EventsStandIn::key(eventId))) {
+            if (const QString id = upperId(guest.value(QStringLiteral("out_member_id"))); !id.isEmpty())
+                members.insert(id);
+        }
+    }
+    return qint64(members.size()) + unnamed;
 }
 
 void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventMailStandIn> &mail)

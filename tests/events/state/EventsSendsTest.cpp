@@ -303,6 +303,19 @@ TEST_F(EventsSendsTest, ASaveTheDateActivationAnsweredNoIsARefusal)
     EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/rest/v1/rpc/") + activation).size(), activationsBefore + 1);
 }
 
+// The activation counts the members on the event's guest list, also those
+// added from the console since the event was seeded.
+TEST_F(EventsSendsTest, TheActivationCountsTheMembersOnTheGuestList)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Members Evening"));
+    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode")})
+        addGuest(eventId, name);
+    openAndLoad(eventId);
+    await(store->activateStdMembers(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->stdError);
+    EXPECT_EQ(store->stdMemberFeedback, QStringLiteral("Save-the-Date activated for 2 members"));
+}
+
 // A receipt's line is written after the reload that follows it. When the
 // operator opens another event while that reload is out, the line belongs
 // to no one on screen: the press's event is no longer shown, so nothing is
