@@ -77,7 +77,8 @@ public:
     QList<QJsonObject> legacyGuests;
     // LegacyEventInvitation rows with "event_id".
     QList<QJsonObject> legacyInvitations;
-    // Member guests: "member_id", "event_id", "rsvp_status".
+    // Member guests: "member_id", "event_id", "rsvp_status". The
+    // save-the-date's member count adds the linked events area's guest list.
     QList<QJsonObject> memberGuests;
     // StdEventState rows by upper-case event id.
     QHash<QString, QJsonObject> stdStates;

@@ -57,7 +57,7 @@ protected:
     {
         const QJsonObject guest = addGuest(eventId, name);
         mail->memberGuests.append(QJsonObject{{QStringLiteral("event_id"), uuidText(eventId)},
-                                              {QStringLiteral("member_id"), guest.value(QStringLiteral("member_id"))},
+                                              {QStringLiteral("member_id"), guest.value(QStringLiteral("out_member_id"))},
                                               {QStringLiteral("rsvp_status"), QStringLiteral("pending")}});
     }
 
