@@ -1,6 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
 #include "design/kit/WriteControl.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "workspace/WorkspaceWrites.h"
@@ -32,6 +33,11 @@ namespace orvo {
 namespace kc = kit_colors;
 
 namespace {
+
+// The invite's actions in its note.
+const QString kResendAction = QStringLiteral("resend");
+const QString kRevokeAction = QStringLiteral("revoke");
+const QString kDeleteAction = QStringLiteral("delete");
 
 DynamicColor inviteDetailRed()
 {
@@ -94,8 +100,9 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
     m_feedbackTimer.setSingleShot(true);
     m_feedbackTimer.setInterval(std::chrono::seconds(2));
     connect(&m_feedbackTimer, &QTimer::timeout, this, [this] {
-        m_resendFeedback.reset();
-        rebuild();
+        if (m_state)
+            DirectoryRecordFeedback::of(*m_state).dropConfirmation(DirectoryRecordFeedback::inviteKey(m_inviteId),
+                                                                   m_timedConfirmation);
     });
     m_deleteSheet = new SheetHost(
         this, state.appState(),
@@ -113,6 +120,10 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
         {});
 
     connect(&state, &DirectoryState::changed, this, &InviteDetailView::sync);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this, [this] {
+        if (note() != m_shownNote)
+            rebuild();
+    });
     followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     sync();
 }
@@ -135,13 +146,9 @@ void InviteDetailView::setInviteId(QString inviteId)
     if (inviteId == m_inviteId)
         return;
     m_inviteId = std::move(inviteId);
-    // Tasks of the previous invite still finish, but no longer touch this one.
-    ++m_generation;
-    m_resending = false;
-    m_revoking = false;
-    m_resendFeedback.reset();
-    m_failure.reset();
+    // Tasks of the previous invite still finish, on that invite.
     m_feedbackTimer.stop();
+    m_timedConfirmation = 0;
     m_built = false;
     sync();
 }
@@ -179,8 +186,26 @@ void InviteDetailView::rebuild()
     }
     m_resend = m_revoke = m_delete = nullptr;
     m_feedback = m_resendProgress = m_revokeProgress = m_failureLine = nullptr;
+    m_shownNote = note();
     if (!m_invite)
         return;
+    const bool resending = m_shownNote.running.contains(kResendAction);
+    const bool revoking = m_shownNote.running.contains(kRevokeAction);
+    const bool deleting = m_shownNote.running.contains(kDeleteAction);
+    // A resend says how it went beside its button; a revoke or delete under the actions.
+    const bool fromResend = m_shownNote.from == kResendAction;
+    const std::optional<QString> resendFeedback = !fromResend ? std::nullopt
+        : m_shownNote.confirmation                          ? m_shownNote.confirmation
+                                                            : m_shownNote.failure;
+    const std::optional<QString> failure = fromResend ? std::nullopt : m_shownNote.failure;
+    if (m_shownNote.confirmation && m_state) {
+        // A confirmation stays for a while, on whichever page shows it first.
+        const quint64 ticket = DirectoryRecordFeedback::of(*m_state).latest(DirectoryRecordFeedback::inviteKey(m_inviteId));
+        if (ticket != m_timedConfirmation || !m_feedbackTimer.isActive()) {
+            m_timedConfirmation = ticket;
+            m_feedbackTimer.start();
+        }
+    }
     const MemberInvite &invite = *m_invite;
     // A read-only workspace offers no change; the shell's banner says why.
     const bool readOnly = directoryWorkspaceReadOnly(*m_state);
@@ -217,8 +242,8 @@ void InviteDetailView::rebuild()
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(8);
-    if (m_resendFeedback) {
-        const bool failed = m_resendFeedback->contains(QStringLiteral("Failed"));
+    if (resendFeedback) {
+        const bool failed = !m_shownNote.confirmation;
         const DynamicColor color = failed ? inviteDetailRed() : kc::green();
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);
@@ -229,14 +254,14 @@ void InviteDetailView::rebuild()
             tintedSymbolIcon(failed ? QStringLiteral("xmark.circle.fill") : QStringLiteral("checkmark.circle.fill"), color)
                 .pixmap(11, 11));
         row->addWidget(mark);
-        m_feedback = themedLabel(*m_resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
+        m_feedback = themedLabel(*resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
                                  m_content, QStringLiteral("resendFeedback"));
         row->addWidget(m_feedback);
         row->addStretch(1);
         actions->addLayout(row);
     }
     if (inviteCanResend(invite)) {
-        if (m_resending) {
+        if (resending) {
             m_resendProgress = inviteProgressRow(QStringLiteral("RESENDING INVITATION..."), m_content);
             actions->addWidget(m_resendProgress);
         } else {
@@ -248,22 +273,22 @@ void InviteDetailView::rebuild()
             m_resend = resend;
             actions->addWidget(resend);
         }
-        if (m_revoking) {
+        if (revoking) {
             m_revokeProgress = inviteProgressRow(QStringLiteral("REVOKING..."), m_content);
             actions->addWidget(m_revokeProgress);
         } else {
             auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
             revoke->setObjectName(QStringLiteral("revoke"));
             revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
-            setWriteControlState(*revoke, !m_resending, writeRefusalIf(readOnly, m_state->appState()));
+            setWriteControlState(*revoke, !resending, writeRefusalIf(readOnly, m_state->appState()));
             connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
             m_revoke = revoke;
             actions->addWidget(revoke);
         }
     }
-    if (m_failure) {
+    if (failure) {
         // A revoke or delete that failed says so here, where it was asked for.
-        m_failureLine = themedLabel(*m_failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
+        m_failureLine = themedLabel(*failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
                                     QStringLiteral("actionFailure"));
         m_failureLine->setWordWrap(true);
         actions->addWidget(m_failureLine);
@@ -271,7 +296,7 @@ void InviteDetailView::rebuild()
     auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
     remove->setObjectName(QStringLiteral("deleteInvite"));
     remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
-    setWriteControlState(*remove, !m_resending && !m_revoking && !m_deleting, writeRefusalIf(readOnly, m_state->appState()));
+    setWriteControlState(*remove, !resending && !revoking && !deleting, writeRefusalIf(readOnly, m_state->appState()));
     connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
     m_delete = remove;
     actions->addWidget(remove);
@@ -280,69 +305,57 @@ void InviteDetailView::rebuild()
     m_column->addWidget(m_content);
 }
 
+DirectoryRecordNote InviteDetailView::note() const
+{
+    if (!m_state)
+        return {};
+    return DirectoryRecordFeedback::of(*m_state).note(DirectoryRecordFeedback::inviteKey(m_inviteId));
+}
+
+void InviteDetailView::startInviteAction(QString action, QCoro::Task<bool> task)
+{
+    QPointer<DirectoryState> store = m_state;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::inviteKey(m_inviteId);
+    const quint64 ticket = feedback->begin(key, action);
+    // The store holds the task: its answer lands on the invite whatever became of this page.
+    QCoro::connect(std::move(task), store.data(), [store, feedback, key, action, ticket](bool ok) {
+        if (!store || !feedback)
+            return;
+        if (action == kResendAction) {
+            if (ok)
+                feedback->end(key, action, ticket, std::nullopt, QStringLiteral("Invitation resent"));
+            else
+                feedback->end(key, action, ticket, QStringLiteral("Failed to resend"));
+            return;
+        }
+        std::optional<QString> failure;
+        if (!ok)
+            failure = store->actionError() ? *store->actionError() : QStringLiteral("The invite could not be changed.");
+        feedback->end(key, action, ticket, std::move(failure));
+    });
+}
+
 void InviteDetailView::resend()
 {
-    if (!m_state || !m_invite || m_resending)
+    if (!m_state || !m_invite || running(kResendAction))
         return;
-    m_resending = true;
-    m_resendFeedback.reset();
     m_feedbackTimer.stop();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    const qint64 generation = m_generation;
-    QCoro::connect(m_state->resendInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
-        if (!self || self->m_generation != generation)
-            return;
-        self->m_resending = false;
-        self->m_resendFeedback = ok ? QStringLiteral("Invitation resent") : QStringLiteral("Failed to resend");
-        if (ok)
-            self->m_feedbackTimer.start();
-        self->rebuild();
-    });
+    startInviteAction(kResendAction, m_state->resendInvite(m_inviteId));
 }
 
 void InviteDetailView::revoke()
 {
-    if (!m_state || !m_invite || m_revoking || m_resending)
+    if (!m_state || !m_invite || running(kRevokeAction) || running(kResendAction))
         return;
-    m_revoking = true;
-    m_failure.reset();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    const qint64 generation = m_generation;
-    QCoro::connect(m_state->revokeInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
-        if (!self || self->m_generation != generation)
-            return;
-        self->m_revoking = false;
-        self->noteFailure(ok);
-        self->rebuild();
-    });
+    startInviteAction(kRevokeAction, m_state->revokeInvite(m_inviteId));
 }
 
 void InviteDetailView::confirmDelete()
 {
-    if (!m_state || m_deleting)
+    if (!m_state || running(kDeleteAction))
         return;
-    m_deleting = true;
-    m_failure.reset();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    QCoro::connect(m_state->deleteInvite(m_inviteId), m_state.data(), [self](bool ok) {
-        if (!self)
-            return;
-        self->m_deleting = false;
-        self->noteFailure(ok);
-        self->rebuild();
-    });
-}
-
-void InviteDetailView::noteFailure(bool ok)
-{
-    if (ok)
-        m_failure.reset();
-    else
-        m_failure = m_state && m_state->actionError() ? *m_state->actionError()
-                                                      : QStringLiteral("The invite could not be changed.");
+    startInviteAction(kDeleteAction, m_state->deleteInvite(m_inviteId));
 }
 
 void InviteDetailView::paintEvent(QPaintEvent *)

@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace orvo::test {
 namespace {
 
@@ -383,6 +386,69 @@ TEST_F(InvitesViewsTest, TheDetailShowsFactsAndResendFeedback)
     dialog->accept();
     ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value() && !page.inviteFound(); }, kStandInFinishes))
         << "the selection goes and the reloaded list no longer holds the invite";
+}
+
+// What a resend, revoke or delete came to belongs to the invite: the page
+// built again while the answer is out shows the write running, then its
+// outcome; another invite's page shows neither.
+TEST_F(InvitesViewsTest, AnAnswerLandsOnTheDetailBuiltAgainMeanwhile)
+{
+    struct Row
+    {
+        const char *name;
+        const char *procedure;
+        bool refused;
+        std::function<void(InviteDetailView &)> press;
+        // The page built again says the write runs.
+        std::function<bool(InviteDetailView &)> running;
+        // What it shows once the answer is in.
+        std::function<QLabel *(InviteDetailView &)> line;
+        QString text; // empty: any text
+    };
+    const Row rows[] = {
+        {"a resend", "orvo_console_resend_member_invite", false, [](InviteDetailView &page) { page.resend(); },
+         [](InviteDetailView &page) { return page.resendProgress() != nullptr; },
+         [](InviteDetailView &page) { return page.feedbackLine(); }, QStringLiteral("Invitation resent")},
+        {"a refused resend", "orvo_console_resend_member_invite", true, [](InviteDetailView &page) { page.resend(); },
+         [](InviteDetailView &page) { return page.resendProgress() != nullptr; },
+         [](InviteDetailView &page) { return page.feedbackLine(); }, QStringLiteral("Failed to resend")},
+        {"a refused revoke", "orvo_console_revoke_member_invite", true, [](InviteDetailView &page) { page.revoke(); },
+         [](InviteDetailView &page) { return page.revokeButton() == nullptr && !page.deleteButton()->isEnabled(); },
+         [](InviteDetailView &page) { return page.failureLine(); }, QString()},
+    };
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    addInvite(QStringLiteral("i2"), QStringLiteral("bo@x.test"), QStringLiteral("Bo Lind"));
+    loadInvites();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.refused)
+            standIn.fail(QString::fromLatin1(row.procedure), QStringLiteral("P0001"), QStringLiteral("change_refused"));
+        auto first = std::make_unique<InviteDetailView>(*store, QStringLiteral("i1"));
+        first->show();
+        ASSERT_TRUE(first->inviteFound());
+        standIn.suspendNext(QString::fromLatin1(row.procedure));
+        row.press(*first);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        first.reset();
+
+        InviteDetailView again(*store, QStringLiteral("i1"));
+        again.setFeedbackHold(std::chrono::seconds(30));
+        again.show();
+        EXPECT_TRUE(row.running(again)) << "the write still out shows on the page built again";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return row.line(again) != nullptr; }, kStandInFinishes))
+            << "the outcome shows on the page built meanwhile";
+        if (row.text.isEmpty())
+            EXPECT_FALSE(row.line(again)->text().isEmpty());
+        else
+            EXPECT_EQ(row.line(again)->text(), row.text);
+
+        InviteDetailView other(*store, QStringLiteral("i2"));
+        other.show();
+        EXPECT_EQ(other.feedbackLine(), nullptr) << "never on another invite";
+        EXPECT_EQ(other.failureLine(), nullptr);
+        localbackend::DirectoryStandIn::install(standIn.backend(), directory);
+    }
 }
 
 TEST_F(InvitesViewsTest, TheIssueSheetSendsOneInvite)
