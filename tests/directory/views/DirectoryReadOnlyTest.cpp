@@ -283,6 +283,57 @@ QWidget *directoryLegacyConfirmation(ReadOnlyShell &console, const QString &butt
     return nullptr;
 }
 
+// A sheet of a record page (a group's, an invite's, a linked contact's),
+// asked by the page's button named `button`, for the first record of the
+// subarea `pick` names.
+QWidget *directoryRecordSheet(ReadOnlyShell &console, DirectorySubarea subarea,
+                              const std::function<std::optional<DirectorySelection>(DirectoryState &)> &pick,
+                              const char *pageName, const char *button)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    store.setSubarea(subarea);
+    std::optional<DirectorySelection> selection;
+    if (!waitUntil([&] { return (selection = pick(store)).has_value(); }, kStandInFinishes))
+        return nullptr;
+    QWidget *frame = directoryReadOnlyRecord(console, *selection, pageName);
+    QWidget *page = frame ? frame->findChild<QWidget *>(QString::fromLatin1(pageName)) : nullptr;
+    QAbstractButton *asks = page ? page->findChild<QAbstractButton *>(QString::fromLatin1(button)) : nullptr;
+    if (!asks || !asks->isEnabled())
+        return nullptr;
+    asks->click();
+    SheetHost *sheet = nullptr;
+    waitUntil([&] { return (sheet = shownSheetUnder(console.shell())) != nullptr; }, kStandInFinishes);
+    return sheet ? sheet->dialog() : nullptr;
+}
+
+std::optional<DirectorySelection> directoryFirstGroup(DirectoryState &store)
+{
+    if (store.groups().isEmpty())
+        return std::nullopt;
+    return DirectorySelection{DirectorySelection::Kind::group, {}, {}, store.groups().first().groupId, {}};
+}
+
+std::optional<DirectorySelection> directoryFirstInvite(DirectoryState &store)
+{
+    if (store.invites().isEmpty())
+        return std::nullopt;
+    return DirectorySelection{DirectorySelection::Kind::invite, {}, {}, {}, store.invites().first().inviteId};
+}
+
+std::optional<DirectorySelection> directoryFirstLinked(DirectoryState &store)
+{
+    const std::optional<LegacyContact> linked = directoryReadOnlyLegacy(store, true);
+    if (!linked)
+        return std::nullopt;
+    for (const DirectoryMember &member : store.connections()) {
+        if (QUuid::fromString(member.memberId) == *linked->orvoMemberId)
+            return DirectorySelection{DirectorySelection::Kind::linkedContact, member.memberId, uuidText(linked->id), {}, {}};
+    }
+    return std::nullopt;
+}
+
 // The import wizard at its review of a small file.
 QWidget *directoryImportReview(ReadOnlyShell &console, const QString &path)
 {
@@ -465,6 +516,28 @@ TEST(DirectoryAccessFlipTest, EverySheetsWriteFollowsTheAccessWhileOpen)
         {"contact page, delete's confirmation",
          [](ReadOnlyShell &console) { return directoryLegacyConfirmation(console, QStringLiteral("deleteContact")); },
          named("confirmAction"), false},
+        {"group page, edit form",
+         [](ReadOnlyShell &console) {
+             return directoryRecordSheet(console, DirectorySubarea::groups, directoryFirstGroup, "groupDetail", "editGroup");
+         },
+         named("save"), false},
+        {"group page, delete's confirmation",
+         [](ReadOnlyShell &console) {
+             return directoryRecordSheet(console, DirectorySubarea::groups, directoryFirstGroup, "groupDetail", "deleteGroup");
+         },
+         named("confirmDelete"), false},
+        {"invite page, delete's confirmation",
+         [](ReadOnlyShell &console) {
+             return directoryRecordSheet(console, DirectorySubarea::invites, directoryFirstInvite, "inviteDetail",
+                                         "deleteInvite");
+         },
+         named("confirmDelete"), false},
+        {"linked contact page, unlink's confirmation",
+         [](ReadOnlyShell &console) {
+             return directoryRecordSheet(console, DirectorySubarea::contacts, directoryFirstLinked, "linkedContactDetail",
+                                         "unlink");
+         },
+         named("confirmUnlink"), false},
         {"contact form", directoryContactFormTyped,
          [](QWidget &screen) -> QAbstractButton * {
              auto *form = qobject_cast<LegacyContactFormView *>(&screen);
