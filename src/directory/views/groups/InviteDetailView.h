@@ -3,12 +3,15 @@
 #include "directory/records/GroupRecords.h"
 #include "directory/views/DirectoryRecordFeedback.h"
 
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -59,6 +62,10 @@ protected:
 private:
     void sync();
     void rebuild();
+    void buildContent();
+    void syncHeader();
+    void syncFacts();
+    void syncActions();
     std::optional<MemberInvite> findInvite() const;
     // The invite's resend, revoke and delete: their running states and
     // outcome kept by the invite (DirectoryRecordFeedback), so a page built
@@ -81,6 +88,19 @@ private:
     QWidget *m_page = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_headerBox = nullptr;
+    QWidget *m_factsBox = nullptr;
+    QString m_headerShown;
+    QList<std::pair<QString, QString>> m_factsShown;
+    QWidget *m_feedbackRow = nullptr;
+    QLabel *m_feedbackMark = nullptr;
+    QLabel *m_feedbackText = nullptr;
+    QLabel *m_failureText = nullptr;
+    QLabel *m_resendProgressRow = nullptr;
+    QLabel *m_revokeProgressRow = nullptr;
+    QAbstractButton *m_resendButton = nullptr;
+    QAbstractButton *m_revokeButton = nullptr;
+    // The parts on show (null while hidden), as the accessors answer them.
     QLabel *m_feedback = nullptr;
     QLabel *m_failureLine = nullptr;
     QLabel *m_resendProgress = nullptr;

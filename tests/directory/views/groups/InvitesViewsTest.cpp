@@ -388,6 +388,54 @@ TEST_F(InvitesViewsTest, TheDetailShowsFactsAndResendFeedback)
         << "the selection goes and the reloaded list no longer holds the invite";
 }
 
+// A row of the refresh table: an invite's page scrolled down with its delete
+// button focused, through a read that changes nothing, another invite's new
+// name and the operator's own resend of this one (from the list's menu: the
+// page's own press turns its delete off while it runs).
+TEST_F(InvitesViewsTest, TheDetailIsARowOfTheRefreshTable)
+{
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"),
+              {{QStringLiteral("delivered_at"), QStringLiteral("2026-01-02T00:00:00Z")}});
+    addInvite(QStringLiteral("i2"), QStringLiteral("bo@x.test"), QStringLiteral("Bo Lind"));
+    loadInvites();
+    std::unique_ptr<InviteDetailView> page;
+    const auto named = [&](const QString &id) {
+        for (const MemberInvite &invite : store->invites())
+            if (invite.inviteId == id)
+                return invite.fullName.value_or(QString());
+        return QString();
+    };
+    runScreenRefreshRow({
+        "Invite page",
+        [&]() -> QWidget * {
+            page = std::make_unique<InviteDetailView>(*store, QStringLiteral("i1"));
+            page->setFeedbackHold(std::chrono::seconds(30));
+            page->resize(420, 260);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            auto *scroll = page->findChild<QScrollArea *>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+            page->deleteButton()->setFocus(Qt::TabFocusReason);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 3);
+            return ScreenWork{nullptr, nullptr, scroll, {}};
+        },
+        [&] { loadInvites(); },
+        [&] {
+            for (QJsonObject &invite : directory->invites)
+                if (invite.value(QStringLiteral("invite_id")) == QLatin1String("i2"))
+                    invite.insert(QStringLiteral("full_name"), QStringLiteral("Bo Lind & Press"));
+            loadInvites();
+        },
+        [&] { EXPECT_TRUE(await(store->resendInvite(QStringLiteral("i1")), kStandInFinishes)); },
+        [&](QWidget &) { return named(QStringLiteral("i2")) == QLatin1String("Bo Lind & Press"); },
+        [&](QWidget &) { return page->factLabels().contains(QStringLiteral("LAST RESENT")); },
+    });
+}
+
 // What a resend, revoke or delete came to belongs to the invite: the page
 // built again while the answer is out shows the write running, then its
 // outcome; another invite's page shows neither.
