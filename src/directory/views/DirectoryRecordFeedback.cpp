@@ -47,12 +47,13 @@ QString DirectoryRecordFeedback::inviteKey(const QString &inviteId)
 
 QString DirectoryRecordFeedback::scope() const
 {
-    // The operator and workspace only: a recovery raises the generation and
-    // keeps what the records said.
-    const std::optional<DirectoryAccess> access = m_store ? m_store->currentAccess() : std::nullopt;
-    if (!access || !access->actor || !access->tenant)
+    // The operator and workspace the store's content belongs to: a session
+    // that recovers keeps them (and a new generation of the same access
+    // keeps what the records said), while the gate is shut meanwhile.
+    const std::optional<DirectoryAccess> &owner = m_store ? m_store->owner() : std::nullopt;
+    if (!owner || !owner->actor || !owner->tenant)
         return {};
-    return uuidText(*access->actor) + u'/' + uuidText(*access->tenant);
+    return uuidText(*owner->actor) + u'/' + uuidText(*owner->tenant);
 }
 
 bool DirectoryRecordFeedback::followScope()

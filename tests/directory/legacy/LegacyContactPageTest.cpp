@@ -1,6 +1,7 @@
 #include "LegacyPageTestSupport.h"
 
 #include "appstate/AppStateTestAccess.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/views/DetailRow.h"
@@ -443,6 +444,44 @@ TEST_F(LegacyContactPageTest, AnAnswerLandsOnThePageBuiltAgainMeanwhile)
         EXPECT_FALSE(child<QWidget>(body(), QString::fromLatin1(row.line)));
         localbackend::DirectoryStandIn::install(standIn.backend(), directory);
     }
+}
+
+// The session recovers while the answer is out and the page is built again
+// meanwhile: the same operator and workspace come back, and the answer still
+// lands on the contact; once the session ends, it is gone.
+TEST_F(LegacyContactPageTest, AnAnswerLandsThroughARecoveryMeanwhile)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+    addInvite(QStringLiteral("ines@studio.example"));
+    refreshBook();
+    open(id);
+    for (QJsonObject &row : directory->invites)
+        row.insert(QStringLiteral("revoked_at"), QStringLiteral("2026-03-05T10:00:00Z"));
+    standIn.suspendNext(QStringLiteral("orvo_console_resend_member_invite"));
+    button(QStringLiteral("resendInvite"))->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    store->bindToCurrentAccess();
+    view.reset();
+    view = std::make_unique<LegacyContactDetailView>(*store, id, false, nullptr, false);
+    view->show();
+    EXPECT_TRUE(model().inviteWorking()) << "the page built while the session recovers says the resend runs";
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+    store->bindToCurrentAccess();
+    ASSERT_TRUE(waitUntil([this] { return model().loadFinished(); }, kStandInFinishes));
+    EXPECT_TRUE(model().inviteWorking());
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([this] { return model().inviteError().has_value(); }, kStandInFinishes));
+    EXPECT_EQ(*model().inviteError(), QStringLiteral("This invitation was revoked."));
+
+    // The session ends: the store belongs to nobody, and the answer goes with it.
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    store->bindToCurrentAccess();
+    EXPECT_FALSE(model().inviteError()) << "no next operator meets it";
 }
 
 TEST_F(LegacyContactPageTest, ArchivingGoesThroughTheAlert)
