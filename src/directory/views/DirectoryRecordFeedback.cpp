@@ -1,5 +1,6 @@
 #include "directory/views/DirectoryRecordFeedback.h"
 
+#include "appstate/AppState.h"
 #include "directory/DirectoryState.h"
 #include "platform/json/UuidText.h"
 
@@ -47,21 +48,34 @@ QString DirectoryRecordFeedback::inviteKey(const QString &inviteId)
 
 QString DirectoryRecordFeedback::scope() const
 {
-    // The operator and workspace the store's content belongs to: a session
-    // that recovers keeps them (and a new generation of the same access
-    // keeps what the records said), while the gate is shut meanwhile.
-    const std::optional<DirectoryAccess> &owner = m_store ? m_store->owner() : std::nullopt;
-    if (!owner || !owner->actor || !owner->tenant)
+    // The operator and workspace the store's content belongs to, else those
+    // it reads under now; a new generation of the same access keeps what the
+    // records said.
+    if (!m_store)
         return {};
-    return uuidText(*owner->actor) + u'/' + uuidText(*owner->tenant);
+    std::optional<DirectoryAccess> access = m_store->owner();
+    if (!access || !access->actor || !access->tenant)
+        access = m_store->currentAccess();
+    if (!access || !access->actor || !access->tenant)
+        return {};
+    return uuidText(*access->actor) + u'/' + uuidText(*access->tenant);
+}
+
+bool DirectoryRecordFeedback::recovering() const
+{
+    const AppState *app = m_store ? m_store->appState() : nullptr;
+    return app && app->sessionGate() == TovelSessionGate::recovering;
 }
 
 bool DirectoryRecordFeedback::followScope()
 {
     const QString now = scope();
-    // No access (signed out, or between workspaces) forgets as well: the
-    // next operator never meets the last one's answers.
     if (now == m_scope)
+        return false;
+    // A session that recovers has no access meanwhile: the same operator and
+    // workspace come back, so what the records said stays. No access
+    // otherwise (signed out), or another one, forgets every note.
+    if (now.isEmpty() && recovering())
         return false;
     m_scope = now;
     if (m_entries.isEmpty())
@@ -72,7 +86,8 @@ bool DirectoryRecordFeedback::followScope()
 
 DirectoryRecordNote DirectoryRecordFeedback::note(const QString &key) const
 {
-    if (scope() != m_scope)
+    const QString now = scope();
+    if (now != m_scope && !(now.isEmpty() && recovering()))
         return {};
     return m_entries.value(key).note;
 }

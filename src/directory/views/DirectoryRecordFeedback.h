@@ -76,6 +76,7 @@ private:
     // Forgets every note once the store's operator or workspace changed.
     bool followScope();
     QString scope() const;
+    bool recovering() const;
 
     QPointer<DirectoryState> m_store;
     QString m_scope;

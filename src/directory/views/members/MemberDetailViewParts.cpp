@@ -154,8 +154,18 @@ QCoro::Task<void> toggleVip(QPointer<DirectoryState> store, QString memberId, bo
 {
     if (!store)
         co_return;
-    QCoro::Task<void> saving = store->setMemberVIP(std::move(memberId), currentMark);
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::memberKey(memberId);
+    const QString action = QStringLiteral("vip");
+    // A press while the mark is out is left to the first (the store ignores it too).
+    const bool first = !feedback->isRunning(key, action);
+    const quint64 ticket = first ? feedback->begin(key, action) : 0;
+    QCoro::Task<void> saving = store->setMemberVIP(memberId, currentMark);
     co_await std::move(saving);
+    if (!first || !store || !feedback)
+        co_return;
+    // The store's text of the mark's write: none when it was stored.
+    feedback->end(key, action, ticket, store->actionError());
 }
 
 void startMemberAction(DirectoryState &store, const QString &memberId, const QString &action, QCoro::Task<bool> task,

@@ -269,6 +269,22 @@ TEST_F(MemberDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
     EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
 }
 
+// A refused VIP mark says why on its member's page, not on another's.
+TEST_F(MemberDetailViewTest, ARefusedMarkSaysWhyOnItsMembersPage)
+{
+    addDirectMember(QStringLiteral("m-ana"));
+    addMemberDetail(QStringLiteral("n3"), QStringLiteral("Other"), std::nullopt);
+    standIn.fail(QStringLiteral("orvo_console_upsert_member_meta"), QStringLiteral("P0001"), QStringLiteral("mark_refused"));
+    MemberDetailView &page = open(QStringLiteral("m-ana"));
+    auto *header = page.findChild<DirectoryRecordHeader *>();
+    ASSERT_NE(header, nullptr);
+    header->vipButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes)) << "the refusal is said";
+    EXPECT_FALSE(page.errorLine()->text().isEmpty());
+    MemberDetailView &other = open(QStringLiteral("n3"));
+    EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
+}
+
 TEST_F(MemberDetailViewTest, CooldownPanelOnlyWhileTheCooldownRuns)
 {
     struct Case
