@@ -150,16 +150,29 @@ QCoro::Task<void> linkedToggleVip(QPointer<DirectoryState> store, bool tenantVip
 {
     if (!store)
         co_return;
+    // The mark's refusal is the person's, said on their pages (DirectoryRecordFeedback).
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::memberKey(memberId);
+    const QString action = QStringLiteral("vip");
+    if (feedback->isRunning(key, action))
+        co_return;
+    const quint64 ticket = feedback->begin(key, action);
+    std::optional<QString> failure;
     if (tenantVip) {
         QCoro::Task<void> clearing = store->setLegacyContactVIP(contactId, true);
         co_await std::move(clearing);
+        if (store)
+            failure = store->actionError();
     }
-    if (!memberVip && shown)
-        co_return;
-    if (!store)
-        co_return;
-    QCoro::Task<void> flipping = store->setMemberVIP(std::move(memberId), memberVip);
-    co_await std::move(flipping);
+    if (store && (memberVip || !shown)) {
+        QCoro::Task<void> flipping = store->setMemberVIP(memberId, memberVip);
+        co_await std::move(flipping);
+        // The first refusal is the one said.
+        if (store && !failure)
+            failure = store->actionError();
+    }
+    if (store && feedback)
+        feedback->end(key, action, ticket, std::move(failure));
 }
 
 } // namespace
