@@ -136,7 +136,7 @@ TEST_F(LinkedContactDetailViewTest, UnlinkAsksFirstThenSelectsTheWorkspaceRecord
     EXPECT_FALSE(store->actionInProgress());
 }
 
-// A refused unlink or downgrade belongs to the person: the page built again
+// A refused unlink, downgrade or VIP mark belongs to the person: the page built again
 // while the answer is out shows it once it lands; another member's page
 // never does.
 TEST_F(LinkedContactDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
@@ -155,6 +155,8 @@ TEST_F(LinkedContactDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
          }},
         {"a downgrade", "orvo_console_downgrade_to_confirmed",
          [this] { view->findChild<QAbstractButton *>(QStringLiteral("downgrade"))->click(); }},
+        {"a VIP mark", "orvo_console_upsert_member_meta",
+         [this] { view->findChild<DirectoryRecordHeader *>()->vipButton()->click(); }},
     };
     const QString otherId = uuidText(QUuid::createUuid()).toLower();
     addMemberDetail(otherId, QStringLiteral("Bo Park"), std::nullopt);
