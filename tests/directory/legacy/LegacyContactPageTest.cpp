@@ -18,38 +18,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+
 namespace orvo::test {
 namespace {
 
 using Content = LegacyContactPageModel::Content;
 
-class LegacyContactPageTest : public LegacyPageTest
-{
-protected:
-    void TearDown() override
-    {
-        view.reset();
-        LegacyPageTest::TearDown();
-    }
-
-    LegacyContactDetailView &open(const QUuid &id, bool badge = false)
-    {
-        view = std::make_unique<LegacyContactDetailView>(*store, id, badge, nullptr, false);
-        view->resize(480, 1500);
-        view->show();
-        EXPECT_TRUE(waitUntil([this] { return view->model()->loadFinished(); }, kStandInFinishes));
-        return *view;
-    }
-
-    LegacyContactPageModel &model() { return *view->model(); }
-    QWidget *body() { return view->body(); }
-    QStringList texts() { return labelTexts(*view->body()); }
-    QAbstractButton *button(const QString &name) { return child(view->body(), name); }
-    QWidget *sheetContent() { return view->confirmSheet()->isShown() ? view->confirmSheet()->content() : nullptr; }
-    QAbstractButton *sheetButton(const QString &name) { return child(sheetContent(), name); }
-
-    std::unique_ptr<LegacyContactDetailView> view;
-};
 
 TEST_F(LegacyContactPageTest, ShowsLoadingThenTheRecordOrNotFound)
 {

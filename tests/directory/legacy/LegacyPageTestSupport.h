@@ -3,9 +3,15 @@
 #include "../state/DirectoryStateTestSupport.h"
 #include "../views/DirectoryViewsTestSupport.h"
 
+#include "design/sheet/SheetHost.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/legacy/LegacyContactPageModel.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+
+#include <memory>
 
 namespace orvo::test {
 
@@ -69,6 +75,35 @@ protected:
     {
         return root ? root->findChild<T *>(name) : nullptr;
     }
+};
+
+// A legacy contact's page over the workspace's Directory, shown offscreen.
+class LegacyContactPageTest : public LegacyPageTest
+{
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        LegacyPageTest::TearDown();
+    }
+
+    LegacyContactDetailView &open(const QUuid &id, bool badge = false)
+    {
+        view = std::make_unique<LegacyContactDetailView>(*store, id, badge, nullptr, false);
+        view->resize(480, 1500);
+        view->show();
+        EXPECT_TRUE(waitUntil([this] { return view->model()->loadFinished(); }, kStandInFinishes));
+        return *view;
+    }
+
+    LegacyContactPageModel &model() { return *view->model(); }
+    QWidget *body() { return view->body(); }
+    QStringList texts() { return labelTexts(*view->body()); }
+    QAbstractButton *button(const QString &name) { return child(view->body(), name); }
+    QWidget *sheetContent() { return view->confirmSheet()->isShown() ? view->confirmSheet()->content() : nullptr; }
+    QAbstractButton *sheetButton(const QString &name) { return child(sheetContent(), name); }
+
+    std::unique_ptr<LegacyContactDetailView> view;
 };
 
 } // namespace orvo::test

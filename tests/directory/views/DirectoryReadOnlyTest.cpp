@@ -1,4 +1,4 @@
-#include "DirectoryViewsTestSupport.h"
+#include "DirectoryReadOnlyScreens.h"
 
 #include "directory/DirectoryState.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
@@ -25,17 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace orvo::test {
-namespace {
-
-
-
-// The Directory's screens, each opened on the Directory in the console's
-// shell with the demo Directory loaded, its record pages in the inspector.
-class DirectoryReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
-{
-public:
-    static const std::vector<ReadOnlyRowEntry> &rows();
-};
 
 DirectoryModule *directoryReadOnlyFrame(ReadOnlyShell &console)
 {
@@ -280,6 +269,57 @@ QWidget *directoryLegacyConfirmation(ReadOnlyShell &console, const QString &butt
     return nullptr;
 }
 
+// A sheet of a record page (a group's, an invite's, a linked contact's),
+// asked by the page's button named `button`, for the first record of the
+// subarea `pick` names.
+QWidget *directoryRecordSheet(ReadOnlyShell &console, DirectorySubarea subarea,
+                              const std::function<std::optional<DirectorySelection>(DirectoryState &)> &pick,
+                              const char *pageName, const char *button)
+{
+    if (!directoryReadOnlyFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    store.setSubarea(subarea);
+    std::optional<DirectorySelection> selection;
+    if (!waitUntil([&] { return (selection = pick(store)).has_value(); }, kStandInFinishes))
+        return nullptr;
+    QWidget *frame = directoryReadOnlyRecord(console, *selection, pageName);
+    QWidget *page = frame ? frame->findChild<QWidget *>(QString::fromLatin1(pageName)) : nullptr;
+    QAbstractButton *asks = page ? page->findChild<QAbstractButton *>(QString::fromLatin1(button)) : nullptr;
+    if (!asks || !asks->isEnabled())
+        return nullptr;
+    asks->click();
+    SheetHost *sheet = nullptr;
+    waitUntil([&] { return (sheet = shownSheetUnder(console.shell())) != nullptr; }, kStandInFinishes);
+    return sheet ? sheet->dialog() : nullptr;
+}
+
+std::optional<DirectorySelection> directoryFirstGroup(DirectoryState &store)
+{
+    if (store.groups().isEmpty())
+        return std::nullopt;
+    return DirectorySelection{DirectorySelection::Kind::group, {}, {}, store.groups().first().groupId, {}};
+}
+
+std::optional<DirectorySelection> directoryFirstInvite(DirectoryState &store)
+{
+    if (store.invites().isEmpty())
+        return std::nullopt;
+    return DirectorySelection{DirectorySelection::Kind::invite, {}, {}, {}, store.invites().first().inviteId};
+}
+
+std::optional<DirectorySelection> directoryFirstLinked(DirectoryState &store)
+{
+    const std::optional<LegacyContact> linked = directoryReadOnlyLegacy(store, true);
+    if (!linked)
+        return std::nullopt;
+    for (const DirectoryMember &member : store.connections()) {
+        if (QUuid::fromString(member.memberId) == *linked->orvoMemberId)
+            return DirectorySelection{DirectorySelection::Kind::linkedContact, member.memberId, uuidText(linked->id), {}, {}};
+    }
+    return std::nullopt;
+}
+
 // The import wizard at its review of a small file.
 QWidget *directoryImportReview(ReadOnlyShell &console, const QString &path)
 {
@@ -416,76 +456,7 @@ TEST_P(DirectoryReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
     runReadOnlyCase(rows(), GetParam());
 }
 
-// The frame's create button follows the workspace's access as it changes,
-// whether the workspace was opened writable or read-only.
-TEST(DirectoryAccessFlipTest, TheCreateButtonFollowsTheAccess)
-{
-    expectControlFollowsAccess(
-        TovelModule::directory, [](ReadOnlyShell &console) -> QWidget * { return directoryReadOnlyFrame(console); },
-        QStringLiteral("createContact"));
-}
-
-// A sheet open over a writable workspace follows its access while it stays
-// open: its write refused with the reason once read-only, working again once
-// writable; the link and enrich sheets, which open over a read-only
-// workspace too, the other way as well.
-TEST(DirectoryAccessFlipTest, EverySheetsWriteFollowsTheAccessWhileOpen)
-{
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("people.csv"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("First Name,Last Name,Email\nFlo,Flip,flo.flip@example.test\n");
-    }
-    const auto named = [](const char *name) {
-        return [name](QWidget &screen) { return screen.findChild<QAbstractButton *>(QString::fromLatin1(name)); };
-    };
-    const struct
-    {
-        const char *name;
-        std::function<QWidget *(ReadOnlyShell &)> open;
-        std::function<QAbstractButton *(QWidget &)> control;
-        bool opensReadOnly;
-    } sheets[] = {
-        {"invite sheet", [](ReadOnlyShell &console) { return directoryInviteSheetFilled(console, false); }, named("send"), false},
-        {"batch invite sheet", [](ReadOnlyShell &console) { return directoryInviteSheetFilled(console, true); },
-         named("sendBatch"), false},
-        {"import wizard", [&file](ReadOnlyShell &console) { return directoryImportReview(console, file); }, named("forward"),
-         false},
-        {"link sheet", directoryLinkSheetConfirming, named("linkContact"), true},
-        {"enrich sheet", directoryEnrichSheetForm, named("save"), true},
-        {"disconnect confirmation", directoryDisconnectConfirmation, named("confirmDisconnect"), false},
-        {"contact page, invitation's confirmation",
-         [](ReadOnlyShell &console) { return directoryLegacyConfirmation(console, QStringLiteral("inviteToOrvo")); },
-         named("confirmAction"), false},
-        {"contact page, delete's confirmation",
-         [](ReadOnlyShell &console) { return directoryLegacyConfirmation(console, QStringLiteral("deleteContact")); },
-         named("confirmAction"), false},
-        {"contact form", directoryContactFormTyped,
-         [](QWidget &screen) -> QAbstractButton * {
-             auto *form = qobject_cast<LegacyContactFormView *>(&screen);
-             return form ? form->saveButton() : nullptr;
-         },
-         false},
-    };
-    for (const auto &sheet : sheets) {
-        SCOPED_TRACE(sheet.name);
-        for (const bool madeReadOnly : {false, true}) {
-            if (madeReadOnly && !sheet.opensReadOnly)
-                continue;
-            SCOPED_TRACE(madeReadOnly ? "opened read-only" : "opened writable");
-            ReadOnlyShell console(madeReadOnly ? WriteBlock::readOnlyWorkspace : WriteBlock::sessionPaused,
-                                  TovelModule::directory, ReadOnlyShell::ReadOnlyBy::membership);
-            QPointer<QWidget> screen = sheet.open(console);
-            ASSERT_NE(screen, nullptr);
-            expectFollowsAccess(console, [&] { return screen ? sheet.control(*screen) : nullptr; }, madeReadOnly);
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryReadOnlyTest, readOnlyCases(DirectoryReadOnlyTest::rows()),
                          readOnlyCaseName(DirectoryReadOnlyTest::rows()));
 
-} // namespace
 } // namespace orvo::test

@@ -7,10 +7,15 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "directory/views/DirectoryRecordHeader.h"
+#include "directory/views/groups/GroupDetailView.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/DirectoryService.h"
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
+#include "platform/json/UuidText.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -23,6 +28,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -205,6 +213,135 @@ TEST(DirectorySheetEscapeTest, ASendingInviteSheetStaysAndShowsWhatItsSendDid)
             notice->sheet()->card()->confirmButton()->click();
         sheet->setRequested(false);
         QCoreApplication::processEvents();
+    }
+}
+
+// The sheets a record page opens, each pressed to send with its answer held:
+// Escape leaves the sheet up and says why, and once the answer is in the
+// sheet closes as before.
+TEST(DirectorySheetEscapeTest, ARecordPagesSheetStillSendingStaysAndSaysWhy)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    DirectoryState &store = session.directoryState();
+    ShellSheetStage stage(session, TovelModule::directory);
+    ASSERT_NE(stage.moduleView<DirectoryModule>(), nullptr);
+    TovelShellView &shell = stage.shell();
+    ASSERT_TRUE(waitUntil([&] { return !store.groups().isEmpty() && !store.legacyContacts().isEmpty(); },
+                          kStandInFinishes));
+    const auto select = [&](DirectorySelection selection) {
+        store.setSelection(selection);
+        store.setInspectorPresented(true);
+    };
+    // The group page of the first group, once its group is found.
+    const auto groupPage = [&]() -> GroupDetailView * {
+        store.setSubarea(DirectorySubarea::groups);
+        select({DirectorySelection::Kind::group, {}, {}, store.groups().first().groupId, {}});
+        GroupDetailView *page = nullptr;
+        waitUntil([&] { return (page = shell.findChild<GroupDetailView *>()) && page->groupFound(); }, kStandInFinishes);
+        return page;
+    };
+    struct Row
+    {
+        const char *name;
+        const char *procedure;
+        // Opens the sheet and answers it, shown.
+        std::function<SheetHost *()> open;
+        // Presses what sends.
+        std::function<void(SheetHost &)> send;
+    };
+    const Row rows[] = {
+        {"group page, edit form", DirectoryService::kUpdateGroupProcedure,
+         [&]() -> SheetHost * {
+             GroupDetailView *page = groupPage();
+             if (!page)
+                 return nullptr;
+             page->editButton()->click();
+             return shownSheetUnder(shell);
+         },
+         [](SheetHost &sheet) {
+             auto *form = sheet.dialog()->findChild<GroupFormSheet *>();
+             ASSERT_NE(form, nullptr);
+             typeIntoLineEdit(*sheetLineEdit(sheet, QStringLiteral("groupDescription")), QStringLiteral("Held & sent"));
+             form->saveButton()->click();
+         }},
+        {"group page, add members", DirectoryService::kAddGroupMemberProcedure,
+         [&]() -> SheetHost * {
+             GroupDetailView *page = groupPage();
+             if (!page)
+                 return nullptr;
+             page->addButton()->click();
+             return shownSheetUnder(shell);
+         },
+         [](SheetHost &sheet) {
+             auto *add = sheet.dialog()->findChild<AddGroupMemberSheet *>();
+             ASSERT_NE(add, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return !add->candidateRows().isEmpty(); }, kStandInFinishes));
+             add->candidateRows().first()->click();
+         }},
+        {"contact page, add to group", DirectoryService::kAddGroupMemberProcedure,
+         [&]() -> SheetHost * {
+             store.setSubarea(DirectorySubarea::contacts);
+             for (const LegacyContact &contact : store.legacyContacts()) {
+                 if (contact.archivedAt)
+                     continue;
+                 select({DirectorySelection::Kind::legacyContact, {}, uuidText(contact.id), {}, {}});
+                 QAbstractButton *group = nullptr;
+                 waitUntil(
+                     [&] {
+                         auto *actions = shell.findChild<DirectoryRecordActions *>();
+                         group = actions ? actions->groupButton() : nullptr;
+                         return group && group->isEnabled();
+                     },
+                     kStandInFinishes);
+                 if (!group)
+                     return nullptr;
+                 group->click();
+                 return shownSheetUnder(shell);
+             }
+             return nullptr;
+         },
+         [&](SheetHost &sheet) {
+             auto *picker = sheet.dialog()->findChild<DirectoryContactGroupPicker *>();
+             ASSERT_NE(picker, nullptr);
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     const QList<QAbstractButton *> rows = picker->groupRows();
+                     return std::any_of(rows.begin(), rows.end(), [](QAbstractButton *row) { return row->isEnabled(); });
+                 },
+                 kStandInFinishes));
+             for (QAbstractButton *row : picker->groupRows()) {
+                 if (row->isEnabled()) {
+                     row->click();
+                     return;
+                 }
+             }
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QPointer<SheetHost> sheet = row.open();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->dialog());
+        standIn.suspendNext(QString::fromLatin1(row.procedure));
+        row.send(*sheet);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        pressEscapeIn(*sheet);
+        ASSERT_TRUE(sheet && sheet->isShown()) << "a sheet still sending stays open";
+        EXPECT_TRUE(sheet->refusesClose());
+        EXPECT_NE(sheet->closeRefusedNotice(), nullptr) << "and says why";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->refusesClose(); }, kStandInFinishes));
+        if (sheet && sheet->closeRefusedNotice() && sheet->closeRefusedNotice()->sheet())
+            sheet->closeRefusedNotice()->sheet()->card()->confirmButton()->click();
+        if (sheet)
+            sheet->setRequested(false);
+        QCoreApplication::processEvents();
+        store.setSelection(std::nullopt);
     }
 }
 

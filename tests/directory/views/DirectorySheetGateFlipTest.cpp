@@ -146,6 +146,22 @@ TEST(DirectorySheetGateFlipTest, TypedInputSurvivesTheGateTheModuleSwitchAndTheW
              return shown();
          },
          addMemberSearch.first, addMemberSearch.second},
+        {"group detail, edit",
+         [&]() -> SheetHost * {
+             store.setSubarea(DirectorySubarea::groups);
+             select({DirectorySelection::Kind::group, {}, {}, groupId, {}});
+             GroupDetailView *detail = nullptr;
+             if (!waitUntil(
+                     [&] {
+                         detail = shell.findChild<GroupDetailView *>();
+                         return detail && detail->groupFound() && detail->editButton()->isEnabled();
+                     },
+                     kStandInFinishes))
+                 return nullptr;
+             detail->editButton()->click();
+             return shown();
+         },
+         typeIntoSheetLineEdit(QStringLiteral("groupDescription")), readSheetLineEdit(QStringLiteral("groupDescription"))},
         {"archived contacts, search",
          [&]() -> SheetHost * {
              store.setSubarea(DirectorySubarea::contacts);

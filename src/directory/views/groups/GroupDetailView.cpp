@@ -2,6 +2,7 @@
 
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "workspace/WorkspaceWrites.h"
@@ -38,6 +39,10 @@ namespace orvo {
 namespace kc = kit_colors;
 
 namespace {
+
+// The group's actions in its note; a removal is named by the member it removes.
+const QString kDeleteAction = QStringLiteral("delete");
+const QString kRemoveAction = QStringLiteral("remove:");
 
 QToolButton *groupDetailSymbolButton(const QString &symbol, DynamicColor color, const QString &help,
                                      const QString &name, QWidget *parent)
@@ -238,6 +243,7 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
         [this] { m_sheet.reset(); });
 
     connect(&state, &DirectoryState::changed, this, &GroupDetailView::sync);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this, &GroupDetailView::sync);
     followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
@@ -346,12 +352,13 @@ void GroupDetailView::sync()
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
     m_count->setText(groupContactCount(found->memberCount));
-    m_actionFailure->setText(m_failure.value_or(QString()));
-    m_actionFailure->setVisible(m_failure.has_value());
+    const std::optional<QString> failed = failure();
+    m_actionFailure->setText(failed.value_or(QString()));
+    m_actionFailure->setVisible(failed.has_value());
     // A read-only workspace offers no change; each control says why.
     const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state->appState());
     setWriteControlState(*m_edit, true, refusal);
-    setWriteControlState(*m_delete, !m_deleteRunning, refusal);
+    setWriteControlState(*m_delete, !actionRunning(kDeleteAction), refusal);
     setWriteControlState(*m_add, true, refusal);
     syncMembers();
 }
@@ -367,7 +374,7 @@ void GroupDetailView::syncMembers()
     if (m_rowsBuilt && rows == m_rowsShown && error == m_rowsError && loading == m_rowsLoading) {
         for (QWidget *row : memberRows()) {
             if (auto *remove = row->findChild<QToolButton *>(QStringLiteral("removeMember")))
-                setWriteControlState(*remove, !m_removesRunning.contains(row->property("memberIdentity").toString()),
+                setWriteControlState(*remove, !actionRunning(kRemoveAction + row->property("memberIdentity").toString()),
                                      workspaceWriteRefusalSentence(m_state->appState()));
         }
         return;
@@ -475,7 +482,7 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     QToolButton *remove = groupDetailSymbolButton(QStringLiteral("minus.circle"), groupDetailRed(0.6),
                                                   QStringLiteral("Remove from group"), QStringLiteral("removeMember"), box);
     remove->setAccessibleName(QStringLiteral("Remove ") + member.displayName + QStringLiteral(" from group"));
-    setWriteControlState(*remove, !m_removesRunning.contains(identity), workspaceWriteRefusalSentence(m_state->appState()));
+    setWriteControlState(*remove, !actionRunning(kRemoveAction + identity), workspaceWriteRefusalSentence(m_state->appState()));
     connect(remove, &QToolButton::clicked, this, [this, member] { removeMember(member); });
     row->addWidget(remove);
     outer->addLayout(row);
@@ -484,11 +491,33 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     return box;
 }
 
-void GroupDetailView::showFailure(bool ok, const QString &fallback)
+bool GroupDetailView::actionRunning(const QString &action) const
 {
-    if (ok)
-        return;
-    m_failure = m_state && m_state->actionError() ? *m_state->actionError() : fallback;
+    return m_state && DirectoryRecordFeedback::of(*m_state).isRunning(DirectoryRecordFeedback::groupKey(m_groupId), action);
+}
+
+std::optional<QString> GroupDetailView::failure() const
+{
+    if (!m_state)
+        return std::nullopt;
+    return DirectoryRecordFeedback::of(*m_state).note(DirectoryRecordFeedback::groupKey(m_groupId)).failure;
+}
+
+void GroupDetailView::startGroupAction(QString action, QCoro::Task<bool> task, QString fallback)
+{
+    QPointer<DirectoryState> store = m_state;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::groupKey(m_groupId);
+    const quint64 ticket = feedback->begin(key, action);
+    // The store holds the task: its answer lands on the group whatever became of this page.
+    QCoro::connect(std::move(task), store.data(), [store, feedback, key, action, ticket, fallback](bool ok) {
+        if (!store || !feedback)
+            return;
+        std::optional<QString> failed;
+        if (!ok)
+            failed = store->actionError() ? *store->actionError() : fallback;
+        feedback->end(key, action, ticket, std::move(failed));
+    });
 }
 
 void GroupDetailView::removeMember(const GroupMemberRow &member)
@@ -496,41 +525,21 @@ void GroupDetailView::removeMember(const GroupMemberRow &member)
     if (!m_state)
         return;
     const QString identity = member.legacyContactId.value_or(member.memberId.value_or(QString()));
-    // A second click while the first removal runs does nothing.
-    if (m_removesRunning.contains(identity))
+    // A second click while the first removal runs does nothing, on this page or one built since.
+    if (actionRunning(kRemoveAction + identity))
         return;
-    m_removesRunning.insert(identity);
-    m_failure.reset();
     const bool legacy = member.memberType == QStringLiteral("legacy");
     QCoro::Task<bool> running =
         legacy ? m_state->removeGroupMember(m_groupId, std::nullopt, member.legacyContactId)
                : m_state->removeGroupMember(m_groupId, member.memberId, std::nullopt);
-    QPointer<GroupDetailView> self(this);
-    QCoro::connect(std::move(running), m_state.data(), [self, identity](bool ok) {
-        if (!self)
-            return;
-        self->m_removesRunning.remove(identity);
-        self->showFailure(ok, QStringLiteral("The member could not be removed."));
-        self->sync();
-    });
-    sync();
+    startGroupAction(kRemoveAction + identity, std::move(running), QStringLiteral("The member could not be removed."));
 }
 
 void GroupDetailView::confirmDelete()
 {
-    if (!m_state || m_deleteRunning)
+    if (!m_state || actionRunning(kDeleteAction))
         return;
-    m_deleteRunning = true;
-    m_failure.reset();
-    QPointer<GroupDetailView> self(this);
-    QCoro::connect(m_state->deleteGroup(m_groupId), m_state.data(), [self](bool ok) {
-        if (!self)
-            return;
-        self->m_deleteRunning = false;
-        self->showFailure(ok, QStringLiteral("The group could not be deleted."));
-        self->sync();
-    });
-    sync();
+    startGroupAction(kDeleteAction, m_state->deleteGroup(m_groupId), QStringLiteral("The group could not be deleted."));
 }
 
 void GroupDetailView::paintEvent(QPaintEvent *)

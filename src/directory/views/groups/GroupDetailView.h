@@ -74,7 +74,12 @@ private:
     std::optional<GroupRow> group() const;
     QWidget *makeMemberRow(const GroupMemberRow &member, bool last);
     QWidget *makeSheetContent(QDialog &dialog);
-    void showFailure(bool ok, const QString &fallback);
+    // The group's removals and deletion, their running states and failure
+    // kept by the group (DirectoryRecordFeedback): a page built again while
+    // one runs shows it, and its answer.
+    void startGroupAction(QString action, QCoro::Task<bool> task, QString fallback);
+    bool actionRunning(const QString &action) const;
+    std::optional<QString> failure() const;
 
     QPointer<DirectoryState> m_state;
     QString m_groupId;
@@ -82,9 +87,6 @@ private:
     std::optional<GroupSheet> m_sheet;
     bool m_found = false;
     bool m_membersRequested = false;
-    bool m_deleteRunning = false;
-    QSet<QString> m_removesRunning;
-    std::optional<QString> m_failure;
     QList<GroupMemberRow> m_rowsShown;
     std::optional<QString> m_rowsError;
     bool m_rowsLoading = false;

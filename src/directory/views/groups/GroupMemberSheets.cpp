@@ -713,9 +713,10 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
             added = chosen && picker->m_memberships.contains(*chosen);
         }
         if (added) {
-            emit picker->closeRequested();
+            // No longer sending, so the sheet may close.
             picker->m_busy = false;
             picker->sync();
+            emit picker->closeRequested();
             co_return;
         }
         picker->m_problem_text =

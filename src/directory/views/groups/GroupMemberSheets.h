@@ -120,7 +120,8 @@ qsizetype visibleCharacterCount(const QString &text);
 
 // The "Add to group" panel of a person record: the groups with the person's
 // memberships, a search that can also name a new group, one click adds.
-class DirectoryContactGroupPicker final : public QWidget
+// While the add is out it refuses to close, so its answer is seen.
+class DirectoryContactGroupPicker final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -133,6 +134,7 @@ public:
     QAbstractButton *createButton() const { return m_create; }
     QLabel *problemLine() const { return m_problem; }
     bool isBusy() const noexcept { return m_busy; }
+    bool refusesClose() const override { return m_busy; }
     bool choicesLoaded() const noexcept { return m_choices.has_value(); }
     void loadChoices();
     void attach(std::optional<QString> groupId);

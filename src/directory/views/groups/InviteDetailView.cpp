@@ -1,6 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
 #include "design/kit/WriteControl.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "workspace/WorkspaceWrites.h"
@@ -32,6 +33,11 @@ namespace orvo {
 namespace kc = kit_colors;
 
 namespace {
+
+// The invite's actions in its note.
+const QString kResendAction = QStringLiteral("resend");
+const QString kRevokeAction = QStringLiteral("revoke");
+const QString kDeleteAction = QStringLiteral("delete");
 
 DynamicColor inviteDetailRed()
 {
@@ -94,8 +100,9 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
     m_feedbackTimer.setSingleShot(true);
     m_feedbackTimer.setInterval(std::chrono::seconds(2));
     connect(&m_feedbackTimer, &QTimer::timeout, this, [this] {
-        m_resendFeedback.reset();
-        rebuild();
+        if (m_state)
+            DirectoryRecordFeedback::of(*m_state).dropConfirmation(DirectoryRecordFeedback::inviteKey(m_inviteId),
+                                                                   m_timedConfirmation);
     });
     m_deleteSheet = new SheetHost(
         this, state.appState(),
@@ -113,6 +120,10 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
         {});
 
     connect(&state, &DirectoryState::changed, this, &InviteDetailView::sync);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this, [this] {
+        if (note() != m_shownNote)
+            rebuild();
+    });
     followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     sync();
 }
@@ -135,13 +146,9 @@ void InviteDetailView::setInviteId(QString inviteId)
     if (inviteId == m_inviteId)
         return;
     m_inviteId = std::move(inviteId);
-    // Tasks of the previous invite still finish, but no longer touch this one.
-    ++m_generation;
-    m_resending = false;
-    m_revoking = false;
-    m_resendFeedback.reset();
-    m_failure.reset();
+    // Tasks of the previous invite still finish, on that invite.
     m_feedbackTimer.stop();
+    m_timedConfirmation = 0;
     m_built = false;
     sync();
 }
@@ -170,108 +177,70 @@ void InviteDetailView::rebuild()
 {
     m_notFound->setVisible(!m_invite);
     m_page->setVisible(m_invite.has_value());
-    if (m_content) {
-        // Out of sight at once; deleted later, since the click that got here may come from inside it.
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
-    m_resend = m_revoke = m_delete = nullptr;
-    m_feedback = m_resendProgress = m_revokeProgress = m_failureLine = nullptr;
+    m_shownNote = note();
     if (!m_invite)
         return;
-    const MemberInvite &invite = *m_invite;
-    // A read-only workspace offers no change; the shell's banner says why.
-    const bool readOnly = directoryWorkspaceReadOnly(*m_state);
+    // Built once; its parts follow the invite and its note in place, so the
+    // operator's focus and scroll stay through a read or a resend.
+    if (!m_content)
+        buildContent();
+    syncHeader();
+    syncFacts();
+    syncActions();
+}
+
+void InviteDetailView::buildContent()
+{
     m_content = new QWidget(m_page);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
-
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    if (invite.fullName)
-        header->addWidget(themedLabel(invite.fullName->toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.5),
-                                      kc::textPrimary(), m_content, QStringLiteral("inviteName")));
-    header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_content), 0, Qt::AlignLeft);
-    header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_content), 0, Qt::AlignLeft);
-    column->addLayout(header);
+    m_headerBox = new QWidget(m_content);
+    column->addWidget(m_headerBox);
     column->addWidget(themedDivider(m_content));
-
-    auto *facts = new QVBoxLayout;
-    facts->setSpacing(8);
-    facts->addWidget(detailRow(QStringLiteral("Issued"), formattedInviteDate(invite.createdAt), false, m_content));
-    facts->addWidget(detailRow(QStringLiteral("Expires"), formattedInviteDate(invite.expiresAt), false, m_content));
-    const auto optionalFact = [&](const QString &label, const std::optional<QString> &value, bool date = true) {
-        if (value)
-            facts->addWidget(detailRow(label, date ? formattedInviteDate(*value) : *value, false, m_content));
-    };
-    optionalFact(QStringLiteral("Delivered"), invite.deliveredAt);
-    optionalFact(QStringLiteral("Claimed"), invite.claimedAt);
-    optionalFact(QStringLiteral("Claimed by"), invite.claimedMemberName, false);
-    optionalFact(QStringLiteral("Last resent"), invite.resentAt);
-    optionalFact(QStringLiteral("Revoked"), invite.revokedAt);
-    column->addLayout(facts);
+    m_factsBox = new QWidget(m_content);
+    column->addWidget(m_factsBox);
     column->addWidget(themedDivider(m_content));
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(8);
-    if (m_resendFeedback) {
-        const bool failed = m_resendFeedback->contains(QStringLiteral("Failed"));
-        const DynamicColor color = failed ? inviteDetailRed() : kc::green();
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(4);
-        row->addStretch(1);
-        auto *mark = new QLabel(m_content);
-        mark->setPixmap(
-            tintedSymbolIcon(failed ? QStringLiteral("xmark.circle.fill") : QStringLiteral("checkmark.circle.fill"), color)
-                .pixmap(11, 11));
-        row->addWidget(mark);
-        m_feedback = themedLabel(*m_resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
-                                 m_content, QStringLiteral("resendFeedback"));
-        row->addWidget(m_feedback);
-        row->addStretch(1);
-        actions->addLayout(row);
-    }
-    if (inviteCanResend(invite)) {
-        if (m_resending) {
-            m_resendProgress = inviteProgressRow(QStringLiteral("RESENDING INVITATION..."), m_content);
-            actions->addWidget(m_resendProgress);
-        } else {
-            auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
-            resend->setObjectName(QStringLiteral("resend"));
-            resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
-            setWriteControlState(*resend, true, writeRefusalIf(readOnly, m_state->appState()));
-            connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
-            m_resend = resend;
-            actions->addWidget(resend);
-        }
-        if (m_revoking) {
-            m_revokeProgress = inviteProgressRow(QStringLiteral("REVOKING..."), m_content);
-            actions->addWidget(m_revokeProgress);
-        } else {
-            auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
-            revoke->setObjectName(QStringLiteral("revoke"));
-            revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
-            setWriteControlState(*revoke, !m_resending, writeRefusalIf(readOnly, m_state->appState()));
-            connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
-            m_revoke = revoke;
-            actions->addWidget(revoke);
-        }
-    }
-    if (m_failure) {
-        // A revoke or delete that failed says so here, where it was asked for.
-        m_failureLine = themedLabel(*m_failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
-                                    QStringLiteral("actionFailure"));
-        m_failureLine->setWordWrap(true);
-        actions->addWidget(m_failureLine);
-    }
+    m_feedbackRow = new QWidget(m_content);
+    auto *row = new QHBoxLayout(m_feedbackRow);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(4);
+    row->addStretch(1);
+    m_feedbackMark = new QLabel(m_feedbackRow);
+    row->addWidget(m_feedbackMark);
+    m_feedbackText = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), kc::green(), m_feedbackRow,
+                                 QStringLiteral("resendFeedback"));
+    row->addWidget(m_feedbackText);
+    row->addStretch(1);
+    actions->addWidget(m_feedbackRow);
+
+    m_resendProgressRow = inviteProgressRow(QStringLiteral("RESENDING INVITATION..."), m_content);
+    actions->addWidget(m_resendProgressRow);
+    auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
+    resend->setObjectName(QStringLiteral("resend"));
+    resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
+    connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
+    m_resendButton = resend;
+    actions->addWidget(resend);
+    m_revokeProgressRow = inviteProgressRow(QStringLiteral("REVOKING..."), m_content);
+    actions->addWidget(m_revokeProgressRow);
+    auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
+    revoke->setObjectName(QStringLiteral("revoke"));
+    revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
+    connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
+    m_revokeButton = revoke;
+    actions->addWidget(revoke);
+    // A revoke or delete that failed says so here, where it was asked for.
+    m_failureText = themedLabel(QString(), withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
+                                QStringLiteral("actionFailure"));
+    m_failureText->setWordWrap(true);
+    actions->addWidget(m_failureText);
     auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
     remove->setObjectName(QStringLiteral("deleteInvite"));
     remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
-    setWriteControlState(*remove, !m_resending && !m_revoking && !m_deleting, writeRefusalIf(readOnly, m_state->appState()));
     connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
     m_delete = remove;
     actions->addWidget(remove);
@@ -280,69 +249,156 @@ void InviteDetailView::rebuild()
     m_column->addWidget(m_content);
 }
 
+void InviteDetailView::syncHeader()
+{
+    const MemberInvite &invite = *m_invite;
+    const QString shown = invite.fullName.value_or(QString()) + u'\n' + invite.email + u'\n' + inviteDisplayStatus(invite)
+        + u'\n' + QString::number(int(invite.fullName.has_value()));
+    if (shown == m_headerShown)
+        return;
+    m_headerShown = shown;
+    // The header's few widgets are made again; the rest of the page stays.
+    qDeleteAll(m_headerBox->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete m_headerBox->layout();
+    auto *header = new QVBoxLayout(m_headerBox);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    if (invite.fullName)
+        header->addWidget(themedLabel(invite.fullName->toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.5),
+                                      kc::textPrimary(), m_headerBox, QStringLiteral("inviteName")));
+    header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_headerBox), 0, Qt::AlignLeft);
+    header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_headerBox), 0, Qt::AlignLeft);
+}
+
+void InviteDetailView::syncFacts()
+{
+    const MemberInvite &invite = *m_invite;
+    QList<std::pair<QString, QString>> facts{{QStringLiteral("Issued"), formattedInviteDate(invite.createdAt)},
+                                             {QStringLiteral("Expires"), formattedInviteDate(invite.expiresAt)}};
+    const auto optionalFact = [&](const QString &label, const std::optional<QString> &value, bool date = true) {
+        if (value)
+            facts.append({label, date ? formattedInviteDate(*value) : *value});
+    };
+    optionalFact(QStringLiteral("Delivered"), invite.deliveredAt);
+    optionalFact(QStringLiteral("Claimed"), invite.claimedAt);
+    optionalFact(QStringLiteral("Claimed by"), invite.claimedMemberName, false);
+    optionalFact(QStringLiteral("Last resent"), invite.resentAt);
+    optionalFact(QStringLiteral("Revoked"), invite.revokedAt);
+    if (m_factsBox->layout() && facts == m_factsShown)
+        return;
+    m_factsShown = facts;
+    qDeleteAll(m_factsBox->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete m_factsBox->layout();
+    auto *column = new QVBoxLayout(m_factsBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const auto &[label, value] : facts)
+        column->addWidget(detailRow(label, value, false, m_factsBox));
+}
+
+void InviteDetailView::syncActions()
+{
+    const MemberInvite &invite = *m_invite;
+    const bool resending = m_shownNote.running.contains(kResendAction);
+    const bool revoking = m_shownNote.running.contains(kRevokeAction);
+    const bool deleting = m_shownNote.running.contains(kDeleteAction);
+    // A resend says how it went beside its button; a revoke or delete under the actions.
+    const bool fromResend = m_shownNote.from == kResendAction;
+    const std::optional<QString> resendFeedback = !fromResend ? std::nullopt
+        : m_shownNote.confirmation                          ? m_shownNote.confirmation
+                                                            : m_shownNote.failure;
+    const std::optional<QString> failure = fromResend ? std::nullopt : m_shownNote.failure;
+    if (m_shownNote.confirmation && m_state) {
+        // A confirmation stays for a while, on whichever page shows it first.
+        const quint64 ticket = DirectoryRecordFeedback::of(*m_state).latest(DirectoryRecordFeedback::inviteKey(m_inviteId));
+        if (ticket != m_timedConfirmation || !m_feedbackTimer.isActive()) {
+            m_timedConfirmation = ticket;
+            m_feedbackTimer.start();
+        }
+    }
+    // A read-only workspace offers no change; each control says why.
+    const bool readOnly = directoryWorkspaceReadOnly(*m_state);
+    const std::optional<QString> refusal = writeRefusalIf(readOnly, m_state->appState());
+
+    m_feedbackRow->setVisible(resendFeedback.has_value());
+    m_feedback = resendFeedback ? m_feedbackText : nullptr;
+    if (resendFeedback) {
+        const bool failed = !m_shownNote.confirmation;
+        const DynamicColor color = failed ? inviteDetailRed() : kc::green();
+        m_feedbackMark->setPixmap(
+            tintedSymbolIcon(failed ? QStringLiteral("xmark.circle.fill") : QStringLiteral("checkmark.circle.fill"), color)
+                .pixmap(11, 11));
+        m_feedbackText->setText(*resendFeedback);
+        setThemedLabelColor(m_feedbackText, color);
+    }
+    const bool canResend = inviteCanResend(invite);
+    m_resendProgressRow->setVisible(canResend && resending);
+    m_resendButton->setVisible(canResend && !resending);
+    setWriteControlState(*m_resendButton, true, refusal);
+    m_revokeProgressRow->setVisible(canResend && revoking);
+    m_revokeButton->setVisible(canResend && !revoking);
+    setWriteControlState(*m_revokeButton, !resending, refusal);
+    m_resend = m_resendButton->isHidden() ? nullptr : m_resendButton;
+    m_revoke = m_revokeButton->isHidden() ? nullptr : m_revokeButton;
+    m_resendProgress = m_resendProgressRow->isHidden() ? nullptr : m_resendProgressRow;
+    m_revokeProgress = m_revokeProgressRow->isHidden() ? nullptr : m_revokeProgressRow;
+    m_failureText->setText(failure.value_or(QString()));
+    m_failureText->setVisible(failure.has_value());
+    m_failureLine = failure ? m_failureText : nullptr;
+    setWriteControlState(*m_delete, !resending && !revoking && !deleting, refusal);
+}
+
+DirectoryRecordNote InviteDetailView::note() const
+{
+    if (!m_state)
+        return {};
+    return DirectoryRecordFeedback::of(*m_state).note(DirectoryRecordFeedback::inviteKey(m_inviteId));
+}
+
+void InviteDetailView::startInviteAction(QString action, QCoro::Task<bool> task)
+{
+    QPointer<DirectoryState> store = m_state;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::inviteKey(m_inviteId);
+    const quint64 ticket = feedback->begin(key, action);
+    // The store holds the task: its answer lands on the invite whatever became of this page.
+    QCoro::connect(std::move(task), store.data(), [store, feedback, key, action, ticket](bool ok) {
+        if (!store || !feedback)
+            return;
+        if (action == kResendAction) {
+            if (ok)
+                feedback->end(key, action, ticket, std::nullopt, QStringLiteral("Invitation resent"));
+            else
+                feedback->end(key, action, ticket, QStringLiteral("Failed to resend"));
+            return;
+        }
+        std::optional<QString> failure;
+        if (!ok)
+            failure = store->actionError() ? *store->actionError() : QStringLiteral("The invite could not be changed.");
+        feedback->end(key, action, ticket, std::move(failure));
+    });
+}
+
 void InviteDetailView::resend()
 {
-    if (!m_state || !m_invite || m_resending)
+    if (!m_state || !m_invite || running(kResendAction))
         return;
-    m_resending = true;
-    m_resendFeedback.reset();
     m_feedbackTimer.stop();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    const qint64 generation = m_generation;
-    QCoro::connect(m_state->resendInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
-        if (!self || self->m_generation != generation)
-            return;
-        self->m_resending = false;
-        self->m_resendFeedback = ok ? QStringLiteral("Invitation resent") : QStringLiteral("Failed to resend");
-        if (ok)
-            self->m_feedbackTimer.start();
-        self->rebuild();
-    });
+    startInviteAction(kResendAction, m_state->resendInvite(m_inviteId));
 }
 
 void InviteDetailView::revoke()
 {
-    if (!m_state || !m_invite || m_revoking || m_resending)
+    if (!m_state || !m_invite || running(kRevokeAction) || running(kResendAction))
         return;
-    m_revoking = true;
-    m_failure.reset();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    const qint64 generation = m_generation;
-    QCoro::connect(m_state->revokeInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
-        if (!self || self->m_generation != generation)
-            return;
-        self->m_revoking = false;
-        self->noteFailure(ok);
-        self->rebuild();
-    });
+    startInviteAction(kRevokeAction, m_state->revokeInvite(m_inviteId));
 }
 
 void InviteDetailView::confirmDelete()
 {
-    if (!m_state || m_deleting)
+    if (!m_state || running(kDeleteAction))
         return;
-    m_deleting = true;
-    m_failure.reset();
-    rebuild();
-    QPointer<InviteDetailView> self(this);
-    QCoro::connect(m_state->deleteInvite(m_inviteId), m_state.data(), [self](bool ok) {
-        if (!self)
-            return;
-        self->m_deleting = false;
-        self->noteFailure(ok);
-        self->rebuild();
-    });
-}
-
-void InviteDetailView::noteFailure(bool ok)
-{
-    if (ok)
-        m_failure.reset();
-    else
-        m_failure = m_state && m_state->actionError() ? *m_state->actionError()
-                                                      : QStringLiteral("The invite could not be changed.");
+    startInviteAction(kDeleteAction, m_state->deleteInvite(m_inviteId));
 }
 
 void InviteDetailView::paintEvent(QPaintEvent *)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "directory/records/GroupRecords.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 
+#include <QList>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -33,8 +37,7 @@ public:
     InviteDetailView(DirectoryState &state, QString inviteId, QWidget *parent = nullptr);
     ~InviteDetailView() override;
 
-    // Shows another invite in place; the running flags and the outcome line
-    // start afresh.
+    // Shows another invite in place, with what that invite's own actions came to.
     void setInviteId(QString inviteId);
     bool inviteFound() const noexcept { return m_invite.has_value(); }
     // How long "Invitation resent" stays.
@@ -59,25 +62,45 @@ protected:
 private:
     void sync();
     void rebuild();
+    void buildContent();
+    void syncHeader();
+    void syncFacts();
+    void syncActions();
     std::optional<MemberInvite> findInvite() const;
-    void noteFailure(bool ok);
+    // The invite's resend, revoke and delete: their running states and
+    // outcome kept by the invite (DirectoryRecordFeedback), so a page built
+    // again while one runs shows it, and its answer.
+    void startInviteAction(QString action, QCoro::Task<bool> task);
+    DirectoryRecordNote note() const;
+    bool running(const QString &action) const { return note().running.contains(action); }
 
     QPointer<DirectoryState> m_state;
     QString m_inviteId;
     std::optional<MemberInvite> m_invite;
     bool m_built = false;
-    bool m_resending = false;
-    bool m_revoking = false;
-    bool m_deleting = false;
-    std::optional<QString> m_resendFeedback;
-    std::optional<QString> m_failure;
-    qint64 m_generation = 0;
+    // The note the content was built from, and the action whose
+    // confirmation the timer lets go.
+    DirectoryRecordNote m_shownNote;
+    quint64 m_timedConfirmation = 0;
     QTimer m_feedbackTimer;
 
     QWidget *m_notFound = nullptr;
     QWidget *m_page = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_headerBox = nullptr;
+    QWidget *m_factsBox = nullptr;
+    QString m_headerShown;
+    QList<std::pair<QString, QString>> m_factsShown;
+    QWidget *m_feedbackRow = nullptr;
+    QLabel *m_feedbackMark = nullptr;
+    QLabel *m_feedbackText = nullptr;
+    QLabel *m_failureText = nullptr;
+    QLabel *m_resendProgressRow = nullptr;
+    QLabel *m_revokeProgressRow = nullptr;
+    QAbstractButton *m_resendButton = nullptr;
+    QAbstractButton *m_revokeButton = nullptr;
+    // The parts on show (null while hidden), as the accessors answer them.
     QLabel *m_feedback = nullptr;
     QLabel *m_failureLine = nullptr;
     QLabel *m_resendProgress = nullptr;

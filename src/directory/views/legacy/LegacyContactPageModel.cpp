@@ -2,6 +2,7 @@
 
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/json/UuidText.h"
@@ -27,6 +28,17 @@ std::optional<QString> legacyInviteFullName(const LegacyContact &contact)
     return name;
 }
 
+// The actions' names in the contact's note.
+const QString kIssue = QStringLiteral("issue");
+const QString kRevoke = QStringLiteral("revoke");
+const QString kResend = QStringLiteral("resend");
+const QString kDelete = QStringLiteral("delete");
+
+bool isInviteAction(const QString &action)
+{
+    return action == kIssue || action == kRevoke || action == kResend;
+}
+
 } // namespace
 
 LegacyContactPageModel::LegacyContactPageModel(DirectoryState &state, QUuid contactId, QObject *parent)
@@ -36,6 +48,9 @@ LegacyContactPageModel::LegacyContactPageModel(DirectoryState &state, QUuid cont
 {
     m_watchedAvatar = storeAvatarEntry();
     connect(&state, &WorkspaceStore::changed, this, &LegacyContactPageModel::storeChanged);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this,
+            &LegacyContactPageModel::feedbackChanged);
+    m_inviteActionsRunning = inviteSending() || inviteWorking();
     QCoro::connect(loadPage(), this, [] {});
 }
 
@@ -52,6 +67,7 @@ void LegacyContactPageModel::setContactId(QUuid contactId)
         return;
     m_contactId = contactId;
     m_watchedAvatar = storeAvatarEntry();
+    m_inviteActionsRunning = inviteSending() || inviteWorking();
     QCoro::connect(loadPage(), this, [] {});
 }
 
@@ -116,7 +132,8 @@ QCoro::Task<void> LegacyContactPageModel::loadPage()
     auto guard = LifetimeGuard(this, &LegacyContactPageModel::m_load);
     m_loadFinished = false;
     m_invite.reset();
-    m_inviteError.reset();
+    // What the contact's actions came to stays: it is the contact's, and a
+    // page built again mid-action must still say it.
     emit changed();
     if (!m_state)
         co_return;
@@ -184,90 +201,116 @@ QCoro::Task<void> LegacyContactPageModel::refreshInvite(std::optional<qint64> lo
     emit changed();
 }
 
-void LegacyContactPageModel::setInviteFailure()
+QString LegacyContactPageModel::feedbackKey() const
 {
-    m_inviteError = legacyInviteErrorMessage(m_state ? m_state->actionError() : std::nullopt,
-                                             m_state ? m_state->actionErrorCode() : std::nullopt);
+    return DirectoryRecordFeedback::legacyKey(m_contactId);
+}
+
+bool LegacyContactPageModel::inviteSending() const
+{
+    return m_state && DirectoryRecordFeedback::of(*m_state).isRunning(feedbackKey(), kIssue);
+}
+
+bool LegacyContactPageModel::inviteWorking() const
+{
+    if (!m_state)
+        return false;
+    const DirectoryRecordNote note = DirectoryRecordFeedback::of(*m_state).note(feedbackKey());
+    return note.running.contains(kRevoke) || note.running.contains(kResend);
+}
+
+std::optional<QString> LegacyContactPageModel::inviteError() const
+{
+    if (!m_state)
+        return std::nullopt;
+    const DirectoryRecordNote note = DirectoryRecordFeedback::of(*m_state).note(feedbackKey());
+    return isInviteAction(note.from) ? note.failure : std::nullopt;
+}
+
+std::optional<QString> LegacyContactPageModel::actionFailure() const
+{
+    if (!m_state)
+        return std::nullopt;
+    const DirectoryRecordNote note = DirectoryRecordFeedback::of(*m_state).note(feedbackKey());
+    return isInviteAction(note.from) ? std::nullopt : note.failure;
+}
+
+void LegacyContactPageModel::feedbackChanged()
+{
+    // An invitation action of this contact ended (this page's, or one a page
+    // before it started): the panel shows the invitation as the server has it.
+    const bool running = inviteSending() || inviteWorking();
+    const bool ended = m_inviteActionsRunning && !running;
+    m_inviteActionsRunning = running;
+    emit changed();
+    if (ended)
+        QCoro::connect(refreshInvite(), this, [] {});
+}
+
+QCoro::Task<void> LegacyContactPageModel::runInviteAction(QPointer<DirectoryState> store, QString key, QString action,
+                                                          QCoro::Task<bool> task, bool issue)
+{
+    if (!store)
+        co_return;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const quint64 ticket = feedback->begin(key, action);
+    const bool done = co_await std::move(task);
+    if (!store || !feedback)
+        co_return;
+    std::optional<QString> failure;
+    if (!done)
+        failure = legacyInviteErrorMessage(store->actionError(), store->actionErrorCode());
+    else if (issue && store->actionError())
+        // Issued, but its e-mail did not go out: said so, never shown as sent.
+        failure = *store->actionError();
+    feedback->end(key, action, ticket, std::move(failure));
 }
 
 QCoro::Task<void> LegacyContactPageModel::issueInvite()
 {
-    auto guard = LifetimeGuard(this);
     const std::optional<LegacyContact> detail = contact() ? std::optional<LegacyContact>(*contact()) : std::nullopt;
-    if (!detail || !detail->primaryEmail || detail->primaryEmail->isEmpty())
+    if (!detail || !detail->primaryEmail || detail->primaryEmail->isEmpty() || !m_state)
         co_return;
-    m_inviteSending = true;
-    m_inviteError.reset();
-    emit changed();
-    QCoro::Task<bool> issuing = m_state->issueInvite(*detail->primaryEmail, legacyInviteFullName(*detail));
-    const bool issued = co_await std::move(issuing);
-    if (!guard)
-        co_return;
-    if (!issued)
-        setInviteFailure();
-    else if (m_state && m_state->actionError())
-        // Issued, but its e-mail did not go out: said so, never shown as sent.
-        m_inviteError = *m_state->actionError();
-    m_inviteSending = false;
-    emit changed();
-    QCoro::Task<void> refreshing = refreshInvite();
-    co_await std::move(refreshing);
+    QPointer<DirectoryState> store = m_state;
+    QCoro::Task<void> running = runInviteAction(
+        store, feedbackKey(), kIssue, store->issueInvite(*detail->primaryEmail, legacyInviteFullName(*detail)), true);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> LegacyContactPageModel::revokeInvite()
 {
-    auto guard = LifetimeGuard(this);
     if (!m_invite || !m_state)
         co_return;
-    m_inviteWorking = true;
-    m_inviteError.reset();
-    emit changed();
-    QCoro::Task<bool> revoking = m_state->revokeInvite(m_invite->inviteId);
-    const bool revoked = co_await std::move(revoking);
-    if (!guard)
-        co_return;
-    if (!revoked)
-        setInviteFailure();
-    m_inviteWorking = false;
-    emit changed();
-    QCoro::Task<void> refreshing = refreshInvite();
-    co_await std::move(refreshing);
+    QPointer<DirectoryState> store = m_state;
+    QCoro::Task<void> running = runInviteAction(store, feedbackKey(), kRevoke, store->revokeInvite(m_invite->inviteId), false);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> LegacyContactPageModel::resendInvite()
 {
-    auto guard = LifetimeGuard(this);
-    if (!m_invite || !m_state || m_inviteWorking)
+    if (!m_invite || !m_state || inviteWorking())
         co_return;
-    m_inviteWorking = true;
-    m_inviteError.reset();
-    emit changed();
-    QCoro::Task<bool> resending = m_state->resendInvite(m_invite->inviteId);
-    const bool resent = co_await std::move(resending);
-    if (!guard)
-        co_return;
-    if (!resent)
-        setInviteFailure();
-    m_inviteWorking = false;
-    emit changed();
-    QCoro::Task<void> refreshing = refreshInvite();
-    co_await std::move(refreshing);
+    QPointer<DirectoryState> store = m_state;
+    QCoro::Task<void> running = runInviteAction(store, feedbackKey(), kResend, store->resendInvite(m_invite->inviteId), false);
+    co_await std::move(running);
 }
 
 QCoro::Task<void> LegacyContactPageModel::deleteContact()
 {
-    auto guard = LifetimeGuard(this);
     if (!m_state)
         co_return;
-    m_actionFailure.reset();
-    emit changed();
-    QCoro::Task<bool> deleting = m_state->deleteLegacyContact(m_contactId);
+    QPointer<DirectoryState> store = m_state;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = feedbackKey();
+    const quint64 ticket = feedback->begin(key, kDelete);
+    QCoro::Task<bool> deleting = store->deleteLegacyContact(m_contactId);
     const bool deleted = co_await std::move(deleting);
-    if (!guard || deleted)
+    if (!store || !feedback)
         co_return;
-    m_actionFailure = m_state && m_state->actionError() ? *m_state->actionError()
-                                                        : QStringLiteral("The contact could not be deleted.");
-    emit changed();
+    std::optional<QString> failure;
+    if (!deleted)
+        failure = store->actionError() ? *store->actionError() : QStringLiteral("The contact could not be deleted.");
+    feedback->end(key, kDelete, ticket, std::move(failure));
 }
 
 void LegacyContactPageModel::runConfirmedAction()
@@ -276,25 +319,27 @@ void LegacyContactPageModel::runConfirmedAction()
     setConfirmSheet(std::nullopt);
     if (!sheet)
         return;
+    if (!m_state)
+        return;
     // Each action runs on its own: closing or leaving the page does not stop it.
     switch (*sheet) {
     case LegacyConfirmSheet::issue:
-        QCoro::connect(issueInvite(), this, [] {});
+        QCoro::connect(issueInvite(), m_state.data(), [] {});
         break;
     case LegacyConfirmSheet::revoke:
-        QCoro::connect(revokeInvite(), this, [] {});
+        QCoro::connect(revokeInvite(), m_state.data(), [] {});
         break;
     case LegacyConfirmSheet::deleteContact:
-        QCoro::connect(deleteContact(), this, [] {});
+        QCoro::connect(deleteContact(), m_state.data(), [] {});
         break;
     }
 }
 
 void LegacyContactPageModel::startResend()
 {
-    if (m_inviteWorking)
+    if (inviteWorking() || !m_state)
         return;
-    QCoro::connect(resendInvite(), this, [] {});
+    QCoro::connect(resendInvite(), m_state.data(), [] {});
 }
 
 void LegacyContactPageModel::editContact()
@@ -303,16 +348,20 @@ void LegacyContactPageModel::editContact()
         DirectoryScreenState::of(*m_state).setEditingLegacyContact(*shown);
 }
 
-void LegacyContactPageModel::startRecordAction(QCoro::Task<bool> action, QString fallback)
+void LegacyContactPageModel::startRecordAction(QString action, QCoro::Task<bool> task, QString fallback)
 {
-    m_actionFailure.reset();
-    emit changed();
-    QPointer<LegacyContactPageModel> self(this);
-    QCoro::connect(std::move(action), this, [self, fallback](bool done) {
-        if (!self || done)
+    QPointer<DirectoryState> store = m_state;
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = feedbackKey();
+    const quint64 ticket = feedback->begin(key, action);
+    // The store holds the task: the answer lands on the contact whatever became of this page.
+    QCoro::connect(std::move(task), store.data(), [store, feedback, key, action, ticket, fallback](bool done) {
+        if (!store || !feedback)
             return;
-        self->m_actionFailure = self->m_state && self->m_state->actionError() ? *self->m_state->actionError() : fallback;
-        emit self->changed();
+        std::optional<QString> failure;
+        if (!done)
+            failure = store->actionError() ? *store->actionError() : fallback;
+        feedback->end(key, action, ticket, std::move(failure));
     });
 }
 
@@ -320,7 +369,7 @@ void LegacyContactPageModel::archive()
 {
     if (!m_state || !contact())
         return;
-    startRecordAction(m_state->setLegacyContactArchived(true, contact()->id),
+    startRecordAction(QStringLiteral("archive"), m_state->setLegacyContactArchived(true, contact()->id),
                       QStringLiteral("The contact could not be archived."));
 }
 
@@ -328,7 +377,7 @@ void LegacyContactPageModel::unarchive()
 {
     if (!m_state || !contact())
         return;
-    startRecordAction(m_state->setLegacyContactArchived(false, contact()->id),
+    startRecordAction(QStringLiteral("unarchive"), m_state->setLegacyContactArchived(false, contact()->id),
                       QStringLiteral("The contact could not be restored."));
 }
 
@@ -336,7 +385,7 @@ void LegacyContactPageModel::linkWithMember(const QUuid &memberId)
 {
     if (!m_state || !contact())
         return;
-    startRecordAction(m_state->linkLegacyContact(contact()->id, memberId),
+    startRecordAction(QStringLiteral("link"), m_state->linkLegacyContact(contact()->id, memberId),
                       QStringLiteral("The contact could not be linked."));
 }
 
@@ -344,7 +393,8 @@ void LegacyContactPageModel::connectToMember(const QUuid &memberId)
 {
     if (!m_state)
         return;
-    startRecordAction(m_state->connectMember(uuidText(memberId)), QStringLiteral("The connection could not be requested."));
+    startRecordAction(QStringLiteral("connect"), m_state->connectMember(uuidText(memberId)),
+                      QStringLiteral("The connection could not be requested."));
 }
 
 QCoro::Task<void> LegacyContactPageModel::toggleVip()

@@ -44,18 +44,20 @@ public:
     const std::optional<QString> &resolvedAvatarUrl() const noexcept { return m_resolvedAvatarUrl; }
     const std::optional<MemberInvite> &invite() const noexcept { return m_invite; }
     bool inviteLoading() const noexcept { return m_inviteLoading; }
-    bool inviteSending() const noexcept { return m_inviteSending; }
-    bool inviteWorking() const noexcept { return m_inviteWorking; }
-    const std::optional<QString> &inviteError() const noexcept { return m_inviteError; }
+    // The invitation actions' running states and failure are the contact's
+    // (DirectoryRecordFeedback): a page built again while one runs shows it.
+    bool inviteSending() const;
+    bool inviteWorking() const;
+    std::optional<QString> inviteError() const;
     const std::optional<LegacyConfirmSheet> &confirmSheet() const noexcept { return m_confirmSheet; }
     void setConfirmSheet(std::optional<LegacyConfirmSheet> sheet);
     bool confirmingArchive() const noexcept { return m_confirmingArchive; }
     void setConfirmingArchive(bool confirming);
     // True once the current load has finished (tests wait on it).
     bool loadFinished() const noexcept { return m_loadFinished; }
-    // Why the last delete, archive, unarchive, link or connect of this page
-    // did not happen; cleared when the next one starts.
-    const std::optional<QString> &actionFailure() const noexcept { return m_actionFailure; }
+    // Why the last delete, archive, unarchive, link or connect of this
+    // contact did not happen; cleared when the contact's next action starts.
+    std::optional<QString> actionFailure() const;
 
     // The sheet's confirm button: the sheet closes, then its action starts on its own.
     void runConfirmedAction();
@@ -86,10 +88,15 @@ private:
     QCoro::Task<void> loadPage();
     QCoro::Task<void> resolveAvatar(qint64 load);
     void storeChanged();
+    void feedbackChanged();
     std::optional<QString> storeAvatarEntry() const;
-    void setInviteFailure();
-    // Runs one of the record actions and keeps its failure for the page.
-    void startRecordAction(QCoro::Task<bool> action, QString fallback);
+    QString feedbackKey() const;
+    // Runs one of the record actions, its failure kept by the contact.
+    void startRecordAction(QString action, QCoro::Task<bool> task, QString fallback);
+    // An invitation action: its running state and failure kept by the
+    // contact; it runs on without the page.
+    static QCoro::Task<void> runInviteAction(QPointer<DirectoryState> store, QString key, QString action,
+                                             QCoro::Task<bool> task, bool issue);
 
     QPointer<DirectoryState> m_state;
     QUuid m_contactId;
@@ -97,14 +104,13 @@ private:
     bool m_loadFinished = false;
     std::optional<QString> m_resolvedAvatarUrl;
     std::optional<QString> m_watchedAvatar;
-    bool m_inviteSending = false;
-    bool m_inviteWorking = false;
-    std::optional<QString> m_inviteError;
+    // The contact's invitation actions running at the last look: one ending
+    // looks the invitation up again.
+    bool m_inviteActionsRunning = false;
     std::optional<MemberInvite> m_invite;
     bool m_inviteLoading = false;
     bool m_confirmingArchive = false;
     std::optional<LegacyConfirmSheet> m_confirmSheet;
-    std::optional<QString> m_actionFailure;
 };
 
 } // namespace orvo

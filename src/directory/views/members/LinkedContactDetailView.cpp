@@ -1,6 +1,7 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
 #include "directory/PersonRoleText.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/members/MemberDetailViewParts.h"
 
 #include "design/kit/WriteControl.h"
@@ -149,16 +150,29 @@ QCoro::Task<void> linkedToggleVip(QPointer<DirectoryState> store, bool tenantVip
 {
     if (!store)
         co_return;
+    // The mark's refusal is the person's, said on their pages (DirectoryRecordFeedback).
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::memberKey(memberId);
+    const QString action = QStringLiteral("vip");
+    if (feedback->isRunning(key, action))
+        co_return;
+    const quint64 ticket = feedback->begin(key, action);
+    std::optional<QString> failure;
     if (tenantVip) {
         QCoro::Task<void> clearing = store->setLegacyContactVIP(contactId, true);
         co_await std::move(clearing);
+        if (store)
+            failure = store->actionError();
     }
-    if (!memberVip && shown)
-        co_return;
-    if (!store)
-        co_return;
-    QCoro::Task<void> flipping = store->setMemberVIP(std::move(memberId), memberVip);
-    co_await std::move(flipping);
+    if (store && (memberVip || !shown)) {
+        QCoro::Task<void> flipping = store->setMemberVIP(memberId, memberVip);
+        co_await std::move(flipping);
+        // The first refusal is the one said.
+        if (store && !failure)
+            failure = store->actionError();
+    }
+    if (store && feedback)
+        feedback->end(key, action, ticket, std::move(failure));
 }
 
 } // namespace
@@ -211,6 +225,7 @@ LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString 
         ? std::optional<QString>(state.legacyAvatarUrls().value(m_legacyContactId))
         : std::nullopt;
     connect(&state, &WorkspaceStore::changed, this, &LinkedContactDetailView::sync);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this, &LinkedContactDetailView::sync);
     followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     load();
     sync();
@@ -313,12 +328,14 @@ QString LinkedContactDetailView::signature() const
     if (m_state) {
         sig.insert(QStringLiteral("legacyLoading"), m_state->legacyContactDetailLoading());
         sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
-        sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
+        sig.insert(QStringLiteral("error"), member_page::memberActionFailure(m_state, m_memberId).value_or(QString()));
         sig.insert(QStringLiteral("events"), m_state->memberEventHistory().size());
         sig.insert(QStringLiteral("requests"), m_state->memberRequestHistory().size());
     }
     sig.insert(QStringLiteral("avatar"), m_avatar.value_or(QString()));
-    sig.insert(QStringLiteral("flags"), int(m_requestingUpgrade) * 2 + int(m_downgrading));
+    sig.insert(QStringLiteral("flags"),
+               int(member_page::memberActionRunning(m_state, m_memberId, QStringLiteral("upgrade"))) * 2
+                   + int(member_page::memberActionRunning(m_state, m_memberId, QStringLiteral("downgrade"))));
     sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
@@ -753,30 +770,24 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
     stack->setSpacing(16);
     stack->addWidget(linkedSectionTitle(QStringLiteral("ACTIONS"), QString(), actions));
     const bool busy = m_state->actionInProgress();
-    QPointer<LinkedContactDetailView> self(this);
-    auto run = [this, self](bool LinkedContactDetailView::*flag, QCoro::Task<bool> (DirectoryState::*call)(QString)) {
-        if (!m_state || this->*flag)
+    // The member's actions, kept by the member: the member's page shows them too.
+    auto run = [this](const QString &action, QCoro::Task<bool> (DirectoryState::*call)(QString)) {
+        if (!m_state || member_page::memberActionRunning(m_state, m_memberId, action))
             return;
-        this->*flag = true;
-        sync();
-        QCoro::connect((m_state.data()->*call)(m_memberId), m_state.data(), [self, flag](bool) {
-            if (self) {
-                self->*flag = false;
-                self->sync();
-            }
-        });
+        member_page::startMemberAction(*m_state, m_memberId, action, (m_state.data()->*call)(m_memberId),
+                                       QStringLiteral("The connection could not be changed."));
     };
     // A tier control refused by the workspace says why over its own hint.
     const std::optional<QString> refusal = writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr);
     QWidget *tier = nullptr;
     if (member.relationshipStatus == QStringLiteral("confirmed"))
         tier = new RequestDirectUpgradeControl(
-            member.pendingActiveUpgrade, m_requestingUpgrade, busy || m_readOnly,
-            [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions);
+            member.pendingActiveUpgrade, member_page::memberActionRunning(m_state, m_memberId, QStringLiteral("upgrade")),
+            busy || m_readOnly, [run] { run(QStringLiteral("upgrade"), &DirectoryState::requestDirectUpgrade); }, actions);
     if (member.relationshipStatus == QStringLiteral("direct"))
         tier = new DowngradeToConfirmedControl(
-            m_downgrading, busy || m_readOnly,
-            [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions);
+            member_page::memberActionRunning(m_state, m_memberId, QStringLiteral("downgrade")), busy || m_readOnly,
+            [run] { run(QStringLiteral("downgrade"), &DirectoryState::downgradeToConfirmed); }, actions);
     if (tier) {
         if (refusal)
             tier->setToolTip(*refusal);
@@ -789,8 +800,9 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
     connect(unlink, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(true); });
     m_unlink = unlink;
     stack->addWidget(unlink);
-    if (m_state->actionError()) {
-        m_errorLine = themedLabel(*m_state->actionError(), monoFont(10),
+    // What this person's own actions came to; another record's refusal never shows here.
+    if (const std::optional<QString> failure = member_page::memberActionFailure(m_state, m_memberId)) {
+        m_errorLine = themedLabel(*failure, monoFont(10),
                                   dynamicColor(QColor(QStringLiteral("#FF453A")), QColor(QStringLiteral("#FF3B30"))),
                                   actions, QStringLiteral("actionError"));
         m_errorLine->setWordWrap(true);
@@ -803,7 +815,9 @@ void LinkedContactDetailView::confirmUnlink()
 {
     m_unlinkSheet->setRequested(false);
     if (m_state)
-        QCoro::connect(m_state->unlinkLegacyContact(m_legacyContactId), m_state.data(), [](bool) {});
+        member_page::startMemberAction(*m_state, m_memberId, QStringLiteral("unlink"),
+                                       m_state->unlinkLegacyContact(m_legacyContactId),
+                                       QStringLiteral("The contact could not be unlinked."));
 }
 
 QWidget *LinkedContactDetailView::buildUnlinkConfirmation(QWidget *parent)

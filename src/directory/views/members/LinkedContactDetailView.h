@@ -93,8 +93,6 @@ private:
     Source m_source = Source::unified;
     std::optional<QString> m_avatar;
     std::optional<QString> m_watchedAvatar;
-    bool m_requestingUpgrade = false;
-    bool m_downgrading = false;
     Content m_content = Content::loading;
     QString m_shownSignature;
     bool m_shownVip = false;

@@ -150,33 +150,35 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
         row->addStretch(1);
         m_requestedBanner = banner;
         column->addWidget(banner);
-        auto *withdraw = m_withdrawing
+        const bool withdrawing = isWithdrawingRequest();
+        auto *withdraw = withdrawing
             ? wideButton(QStringLiteral("withdrawRequest"), QString(), QStringLiteral("WITHDRAWING..."))
             : wideButton(QStringLiteral("withdrawRequest"), QStringLiteral("arrow.uturn.backward"),
                          QStringLiteral("Withdraw Request"));
-        setWriteControlState(*withdraw, !m_withdrawing && !busy, writeRefusal());
+        setWriteControlState(*withdraw, !withdrawing && !busy, writeRefusal());
         connect(withdraw, &QAbstractButton::clicked, this, &MemberDetailView::withdrawRequest);
         m_withdraw = withdraw;
         column->addWidget(withdraw);
     } else if (!detail.relationshipStatus) {
-        auto *request = m_requesting
+        const bool requesting = isRequestingConnection();
+        auto *request = requesting
             ? wideButton(QStringLiteral("requestConnection"), QString(), QStringLiteral("SENDING REQUEST..."))
             : wideButton(QStringLiteral("requestConnection"), QStringLiteral("person.badge.plus"),
                          QStringLiteral("Request Connection"));
-        setWriteControlState(*request, !m_requesting && !busy, writeRefusal());
+        setWriteControlState(*request, !requesting && !busy, writeRefusal());
         connect(request, &QAbstractButton::clicked, this, &MemberDetailView::requestConnection);
         m_request = request;
         column->addWidget(request);
     }
     if (status == QStringLiteral("confirmed")) {
-        auto *upgradeControl = new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy || m_readOnly,
+        auto *upgradeControl = new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, isRequestingUpgrade(), busy || m_readOnly,
                                                                [this] { requestUpgrade(); }, section);
         if (const std::optional<QString> refusal = writeRefusal())
             upgradeControl->setToolTip(*refusal);
         column->addWidget(upgradeControl);
     }
     if (status == QStringLiteral("direct")) {
-        auto *downgradeControl = new DowngradeToConfirmedControl(m_downgrading, busy || m_readOnly, [this] { downgrade(); }, section);
+        auto *downgradeControl = new DowngradeToConfirmedControl(isDowngrading(), busy || m_readOnly, [this] { downgrade(); }, section);
         downgradeControl->setToolTip(writeRefusal().value_or(QString()));
         column->addWidget(downgradeControl);
     }
@@ -189,8 +191,9 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
         m_disconnect = disconnect;
         column->addWidget(disconnect);
     }
-    if (m_state->actionError()) {
-        m_errorLine = themedLabel(*m_state->actionError(), withTracking(monoFont(11), 0.2), member_page::fixedRed(), section,
+    // What this member's own actions came to; another record's refusal never shows here.
+    if (const std::optional<QString> failure = member_page::memberActionFailure(m_state, m_memberId)) {
+        m_errorLine = themedLabel(*failure, withTracking(monoFont(11), 0.2), member_page::fixedRed(), section,
                                   QStringLiteral("actionError"));
         m_errorLine->setWordWrap(true);
         column->addWidget(m_errorLine);
@@ -198,44 +201,39 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
     return section;
 }
 
-void MemberDetailView::runFlagged(bool MemberDetailView::*flag,
-                                  std::function<QCoro::Task<bool>(DirectoryState &, QString)> call,
-                                  bool refreshDiscovery)
+void MemberDetailView::runAction(const QString &action,
+                                 std::function<QCoro::Task<bool>(DirectoryState &, QString)> call, bool refreshDiscovery)
 {
     const MemberDetail *detail = shownRecord();
-    if (!m_state || !detail || this->*flag)
+    if (!m_state || !detail || actionRunning(action))
         return;
-    const QString id = detail->memberId;
-    setFlag(flag, true);
-    QPointer<MemberDetailView> self(this);
-    member_page::startOnStore(*m_state, member_page::connectionStep(m_state, id, std::move(call), refreshDiscovery), [self, flag](bool) {
-        if (self)
-            self->setFlag(flag, false);
-    });
+    member_page::startMemberAction(*m_state, m_memberId, action,
+                                   member_page::connectionStep(m_state, detail->memberId, std::move(call), refreshDiscovery),
+                                   QStringLiteral("The connection could not be changed."));
 }
 
 void MemberDetailView::requestConnection()
 {
-    runFlagged(&MemberDetailView::m_requesting,
-               [](DirectoryState &store, QString id) { return store.requestConnection(std::move(id)); }, true);
+    runAction(QStringLiteral("request"),
+              [](DirectoryState &store, QString id) { return store.requestConnection(std::move(id)); }, true);
 }
 
 void MemberDetailView::withdrawRequest()
 {
-    runFlagged(&MemberDetailView::m_withdrawing,
-               [](DirectoryState &store, QString id) { return store.withdrawConnectionRequest(std::move(id)); }, true);
+    runAction(QStringLiteral("withdraw"),
+              [](DirectoryState &store, QString id) { return store.withdrawConnectionRequest(std::move(id)); }, true);
 }
 
 void MemberDetailView::requestUpgrade()
 {
-    runFlagged(&MemberDetailView::m_upgrading,
-               [](DirectoryState &store, QString id) { return store.requestDirectUpgrade(std::move(id)); }, false);
+    runAction(QStringLiteral("upgrade"),
+              [](DirectoryState &store, QString id) { return store.requestDirectUpgrade(std::move(id)); }, false);
 }
 
 void MemberDetailView::downgrade()
 {
-    runFlagged(&MemberDetailView::m_downgrading,
-               [](DirectoryState &store, QString id) { return store.downgradeToConfirmed(std::move(id)); }, false);
+    runAction(QStringLiteral("downgrade"),
+              [](DirectoryState &store, QString id) { return store.downgradeToConfirmed(std::move(id)); }, false);
 }
 
 void MemberDetailView::presentDisconnect()
@@ -248,7 +246,8 @@ void MemberDetailView::confirmDisconnect()
     m_disconnectSheet->setRequested(false);
     if (!m_state || writeRefusal())
         return;
-    member_page::startOnStore(*m_state, m_state->disconnectMember(m_memberId), [](bool) {});
+    member_page::startMemberAction(*m_state, m_memberId, QStringLiteral("disconnect"), m_state->disconnectMember(m_memberId),
+                                   QStringLiteral("Could not disconnect this member."));
 }
 
 QWidget *MemberDetailView::buildDisconnectConfirmation(QWidget *parent)

@@ -14,6 +14,7 @@
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "platform/json/UuidText.h"
 
@@ -50,6 +51,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
         this, state.appState(), [this](QDialog &dialog) { return buildDisconnectConfirmation(&dialog); },
         [this] { m_disconnectSheet->setRequested(false); });
     connect(&state, &WorkspaceStore::changed, this, &MemberDetailView::sync);
+    connect(&DirectoryRecordFeedback::of(state), &DirectoryRecordFeedback::changed, this, &MemberDetailView::sync);
     followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
     // The load drops the record on show and answers only for the latest request.
@@ -119,12 +121,12 @@ QString MemberDetailView::actionsSignature() const
     sig.insert(QStringLiteral("priorStatus"), detail->cooldownPriorStatus.value_or(QString()));
     sig.insert(QStringLiteral("upgrade"), detail->pendingActiveUpgrade);
     sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
-    sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
+    sig.insert(QStringLiteral("error"), member_page::memberActionFailure(m_state, m_memberId).value_or(QString()));
     sig.insert(QStringLiteral("flags"), QStringLiteral("%1%2%3%4")
-                                            .arg(int(m_requesting))
-                                            .arg(int(m_withdrawing))
-                                            .arg(int(m_upgrading))
-                                            .arg(int(m_downgrading)));
+                                            .arg(int(isRequestingConnection()))
+                                            .arg(int(isWithdrawingRequest()))
+                                            .arg(int(isRequestingUpgrade()))
+                                            .arg(int(isDowngrading())));
     sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
@@ -190,10 +192,29 @@ DirectoryRecordHeader::ToggleVIP MemberDetailView::vipToggle(const MemberDetail 
     return [weak, id, mark] { return member_page::toggleVip(weak, id, mark); };
 }
 
-void MemberDetailView::setFlag(bool MemberDetailView::*flag, bool value)
+bool MemberDetailView::actionRunning(const QString &action) const
 {
-    this->*flag = value;
-    sync();
+    return member_page::memberActionRunning(m_state, m_memberId, action);
+}
+
+bool MemberDetailView::isRequestingConnection() const
+{
+    return actionRunning(QStringLiteral("request"));
+}
+
+bool MemberDetailView::isWithdrawingRequest() const
+{
+    return actionRunning(QStringLiteral("withdraw"));
+}
+
+bool MemberDetailView::isRequestingUpgrade() const
+{
+    return actionRunning(QStringLiteral("upgrade"));
+}
+
+bool MemberDetailView::isDowngrading() const
+{
+    return actionRunning(QStringLiteral("downgrade"));
 }
 
 void MemberDetailView::rebuild()

@@ -76,11 +76,12 @@ public:
     void confirmDisconnect();
     void toggleCooldownInfo();
 
-    // Whether a request, withdrawal, upgrade or downgrade of this page runs.
-    bool isRequestingConnection() const noexcept { return m_requesting; }
-    bool isWithdrawingRequest() const noexcept { return m_withdrawing; }
-    bool isRequestingUpgrade() const noexcept { return m_upgrading; }
-    bool isDowngrading() const noexcept { return m_downgrading; }
+    // Whether a request, withdrawal, upgrade or downgrade of this member runs
+    // (pressed on this page or on one built before it).
+    bool isRequestingConnection() const;
+    bool isWithdrawingRequest() const;
+    bool isRequestingUpgrade() const;
+    bool isDowngrading() const;
 
     // The explanation of a cooldown by why it started.
     static QString cooldownExplanation(const std::optional<QString> &priorStatus);
@@ -101,9 +102,9 @@ private:
     QWidget *buildCooldownPanel(const MemberDetail &detail, const QDateTime &end, QWidget *parent);
     QWidget *buildDisconnectConfirmation(QWidget *parent);
     QWidget *centredNotice(const QString &symbol, const QString &title, const QString &note);
-    void runFlagged(bool MemberDetailView::*flag, std::function<QCoro::Task<bool>(DirectoryState &, QString)> call,
-                    bool refreshDiscovery);
-    void setFlag(bool MemberDetailView::*flag, bool value);
+    void runAction(const QString &action, std::function<QCoro::Task<bool>(DirectoryState &, QString)> call,
+                   bool refreshDiscovery);
+    bool actionRunning(const QString &action) const;
     // Why the record cannot be changed now; none while it can.
     std::optional<QString> writeRefusal() const;
 
@@ -119,10 +120,6 @@ private:
     bool m_shownVip = false;
     bool m_profileExpanded = false;
 
-    bool m_requesting = false;
-    bool m_withdrawing = false;
-    bool m_upgrading = false;
-    bool m_downgrading = false;
     bool m_showCooldownInfo = false;
 
     QVBoxLayout *m_layout = nullptr;

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/members/PersonRecordFormat.h"
 
@@ -153,13 +154,47 @@ QCoro::Task<void> toggleVip(QPointer<DirectoryState> store, QString memberId, bo
 {
     if (!store)
         co_return;
-    QCoro::Task<void> saving = store->setMemberVIP(std::move(memberId), currentMark);
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(*store));
+    const QString key = DirectoryRecordFeedback::memberKey(memberId);
+    const QString action = QStringLiteral("vip");
+    // A press while the mark is out is left to the first (the store ignores it too).
+    const bool first = !feedback->isRunning(key, action);
+    const quint64 ticket = first ? feedback->begin(key, action) : 0;
+    QCoro::Task<void> saving = store->setMemberVIP(memberId, currentMark);
     co_await std::move(saving);
+    if (!first || !store || !feedback)
+        co_return;
+    // The store's text of the mark's write: none when it was stored.
+    feedback->end(key, action, ticket, store->actionError());
 }
 
-void startOnStore(DirectoryState &store, QCoro::Task<bool> task, std::function<void(bool)> done)
+void startMemberAction(DirectoryState &store, const QString &memberId, const QString &action, QCoro::Task<bool> task,
+                       QString fallback)
 {
-    QCoro::connect(std::move(task), &store, std::move(done));
+    QPointer<DirectoryState> held(&store);
+    QPointer<DirectoryRecordFeedback> feedback(&DirectoryRecordFeedback::of(store));
+    const QString key = DirectoryRecordFeedback::memberKey(memberId);
+    const quint64 ticket = feedback->begin(key, action);
+    QCoro::connect(std::move(task), &store, [held, feedback, key, action, ticket, fallback](bool done) {
+        if (!held || !feedback)
+            return;
+        std::optional<QString> failure;
+        if (!done)
+            failure = held->actionError() && !held->actionError()->isEmpty() ? *held->actionError() : fallback;
+        feedback->end(key, action, ticket, std::move(failure));
+    });
+}
+
+bool memberActionRunning(DirectoryState *store, const QString &memberId, const QString &action)
+{
+    return store && DirectoryRecordFeedback::of(*store).isRunning(DirectoryRecordFeedback::memberKey(memberId), action);
+}
+
+std::optional<QString> memberActionFailure(DirectoryState *store, const QString &memberId)
+{
+    if (!store)
+        return std::nullopt;
+    return DirectoryRecordFeedback::of(*store).note(DirectoryRecordFeedback::memberKey(memberId)).failure;
 }
 
 QCoro::Task<bool> connectionStep(QPointer<DirectoryState> store, QString memberId,

@@ -74,9 +74,14 @@ QWidget *presenceRow(const QString &label, const MemberPresenceLines::Line &line
 // lambda's captures.
 QCoro::Task<void> toggleVip(QPointer<DirectoryState> store, QString memberId, bool currentMark);
 
-// Runs a store call for the page and leaves the outcome to `done`, which
-// also runs when the page has gone (the store still applies its result).
-void startOnStore(DirectoryState &store, QCoro::Task<bool> task, std::function<void(bool)> done);
+// Runs an action of the member, its running state and failure kept by the
+// member (DirectoryRecordFeedback): every page of the member, built before
+// or after the press, shows them; no other member's page does. A failure
+// reads the store's text, else `fallback`.
+void startMemberAction(DirectoryState &store, const QString &memberId, const QString &action, QCoro::Task<bool> task,
+                       QString fallback);
+bool memberActionRunning(DirectoryState *store, const QString &memberId, const QString &action);
+std::optional<QString> memberActionFailure(DirectoryState *store, const QString &memberId);
 
 // A connection action, then the discovery lists when it went through and asks for them.
 QCoro::Task<bool> connectionStep(QPointer<DirectoryState> store, QString memberId,

@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 namespace orvo::test {
 namespace {
 
@@ -82,6 +85,59 @@ TEST_F(GroupDetailTest, MembersShowTheirKindAndLeaveTheGroupByTheirOwnId)
     page.removeMember(store->selectedGroupMembers().first());
     ASSERT_TRUE(waitUntil([&] { return !page.actionFailureLine()->isHidden(); }, kStandInFinishes));
     EXPECT_EQ(page.memberRows().size(), 1);
+}
+
+// A refused removal or deletion belongs to the group: the page built again
+// while the answer is out (the selection moved away and back, a refresh)
+// shows the write still running, then the refusal; another group's page
+// never shows it.
+TEST_F(GroupDetailTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
+{
+    struct Row
+    {
+        const char *name;
+        const char *procedure;
+        std::function<void(GroupDetailView &)> press;
+        // The control the running write keeps off on the page built again.
+        std::function<QAbstractButton *(GroupDetailView &)> held;
+    };
+    const Row rows[] = {
+        {"a member's removal", "orvo_console_remove_group_member",
+         [&](GroupDetailView &page) { page.removeMember(store->selectedGroupMembers().first()); }, nullptr},
+        {"the group's deletion", "orvo_console_delete_group", [](GroupDetailView &page) { page.confirmDelete(); },
+         [](GroupDetailView &page) { return page.deleteButton(); }},
+    };
+    loadGroups();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        standIn.fail(QString::fromLatin1(row.procedure), QStringLiteral("P0001"), QStringLiteral("change_refused"));
+        auto first = std::make_unique<GroupDetailView>(*store, QStringLiteral("g1"));
+        first->show();
+        ASSERT_TRUE(waitUntil([&] { return first->memberRows().size() == 2; }, kStandInFinishes));
+        standIn.suspendNext(QString::fromLatin1(row.procedure));
+        row.press(*first);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        first.reset();
+
+        GroupDetailView again(*store, QStringLiteral("g1"));
+        again.show();
+        ASSERT_TRUE(waitUntil([&] { return again.memberRows().size() == 2; }, kStandInFinishes));
+        if (row.held)
+            EXPECT_FALSE(row.held(again)->isEnabled()) << "the write still out is not offered twice";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !again.actionFailureLine()->isHidden(); }, kStandInFinishes))
+            << "the refusal shows on the page built meanwhile";
+        EXPECT_FALSE(again.actionFailureLine()->text().isEmpty());
+        if (row.held)
+            EXPECT_TRUE(row.held(again)->isEnabled());
+
+        GroupDetailView other(*store, QStringLiteral("g2"));
+        other.show();
+        ASSERT_TRUE(waitUntil([&] { return other.groupFound(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(other.actionFailureLine()->isHidden()) << "never on another group";
+        localbackend::DirectoryStandIn::install(standIn.backend(), directory);
+    }
 }
 
 TEST_F(GroupDetailTest, AnEmptyGroupAndAnEmptyDescription)

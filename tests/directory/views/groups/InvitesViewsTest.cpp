@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace orvo::test {
 namespace {
 
@@ -143,42 +146,6 @@ TEST(InviteRulesTest, SendRuleCandidatesAndCaptions)
     EXPECT_EQ(inviteBatchProgressCaption(2), QStringLiteral("SENDING 2 INVITATIONS..."));
 }
 
-class InvitesViewsTest : public GroupsViewsTest
-{
-protected:
-    QJsonObject addInvite(const QString &id, const QString &email, std::optional<QString> name,
-                          const QJsonObject &extra = {})
-    {
-        QJsonObject row{{QStringLiteral("invite_id"), id},
-                        {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
-                        {QStringLiteral("email"), email},
-                        {QStringLiteral("created_at"), QStringLiteral("2026-01-01T10:00:00.000Z")},
-                        {QStringLiteral("expires_at"), QStringLiteral("2099-01-15T10:00:00.000Z")},
-                        {QStringLiteral("delivery_status"), QStringLiteral("pending")},
-                        {QStringLiteral("is_expired"), false}};
-        if (name)
-            row.insert(QStringLiteral("full_name"), *name);
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            row.insert(it.key(), it.value());
-        directory->invites.append(row);
-        return row;
-    }
-    void loadInvites() { await(store->loadInvites(), kStandInFinishes); }
-    void selectInvite(const QString &id)
-    {
-        DirectorySelection selection;
-        selection.kind = DirectorySelection::Kind::invite;
-        selection.inviteId = id;
-        store->setSelection(selection);
-    }
-    QStringList actionTexts(const QList<QAction *> &actions)
-    {
-        QStringList texts;
-        for (QAction *action : actions)
-            texts.append(action->isSeparator() ? QStringLiteral("--") : action->text());
-        return texts;
-    }
-};
 
 TEST_F(InvitesViewsTest, TheListMenusAndKeyboard)
 {

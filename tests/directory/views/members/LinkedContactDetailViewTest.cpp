@@ -6,6 +6,7 @@
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/members/LinkedContactDetailView.h"
+#include "directory/views/members/MemberDetailView.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -131,6 +134,50 @@ TEST_F(LinkedContactDetailViewTest, UnlinkAsksFirstThenSelectsTheWorkspaceRecord
     page.unlinkSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmUnlink"))->click();
     ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes));
     EXPECT_FALSE(store->actionInProgress());
+}
+
+// A refused unlink, downgrade or VIP mark belongs to the person: the page built again
+// while the answer is out shows it once it lands; another member's page
+// never does.
+TEST_F(LinkedContactDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
+{
+    struct Row
+    {
+        const char *name;
+        const char *procedure;
+        std::function<void()> press;
+    };
+    const Row rows[] = {
+        {"an unlink", "orvo_tovel_unlink_legacy_from_member",
+         [this] {
+             view->unlinkButton()->click();
+             view->unlinkSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmUnlink"))->click();
+         }},
+        {"a downgrade", "orvo_console_downgrade_to_confirmed",
+         [this] { view->findChild<QAbstractButton *>(QStringLiteral("downgrade"))->click(); }},
+        {"a VIP mark", "orvo_console_upsert_member_meta",
+         [this] { view->findChild<DirectoryRecordHeader *>()->vipButton()->click(); }},
+    };
+    const QString otherId = uuidText(QUuid::createUuid()).toLower();
+    addMemberDetail(otherId, QStringLiteral("Bo Park"), std::nullopt);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        standIn.fail(QString::fromLatin1(row.procedure), QStringLiteral("P0001"), QStringLiteral("change_refused"));
+        open(memberId);
+        standIn.suspendNext(QString::fromLatin1(row.procedure));
+        row.press();
+        ASSERT_TRUE(standIn.waitForSuspended());
+        LinkedContactDetailView &again = open(memberId);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return again.errorLine() != nullptr; }, kStandInFinishes))
+            << "the refusal shows on the page built meanwhile";
+        view.reset();
+        MemberDetailView other(*store, otherId, nullptr, false);
+        other.show();
+        ASSERT_TRUE(waitUntil([&] { return other.content() != MemberDetailView::Content::loading; }, kStandInFinishes));
+        EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
+        localbackend::DirectoryStandIn::install(standIn.backend(), directory);
+    }
 }
 
 // A row of the refresh table: the linked page scrolled and its group button

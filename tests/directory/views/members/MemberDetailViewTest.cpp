@@ -234,6 +234,57 @@ TEST_F(MemberDetailViewTest, RefusedRequestsShowTheirReason)
     EXPECT_TRUE(page.requestButton()->isEnabled());
 }
 
+// A refusal belongs to the member it refused: the page built again while the
+// request is out (the selection moved away and back, a refresh) shows the
+// request running with its button off, then the refusal; another member's
+// page never shows it, though the store keeps one shared text.
+TEST_F(MemberDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
+{
+    addMemberDetail(QStringLiteral("n2"), QStringLiteral("Cool"), std::nullopt);
+    directory->network.append(QJsonObject{{QStringLiteral("member_id"), QStringLiteral("n2")},
+                                          {QStringLiteral("display_name"), QStringLiteral("Cool")},
+                                          {QStringLiteral("connection_status"), QStringLiteral("cooldown")},
+                                          {QStringLiteral("cooldown_until"), QStringLiteral("2099-01-01T00:00:00Z")}});
+    addMemberDetail(QStringLiteral("n3"), QStringLiteral("Other"), std::nullopt);
+    open(QStringLiteral("n2"));
+    standIn.suspendNext(QStringLiteral("orvo_console_request_connection"));
+    view->requestButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    open(QStringLiteral("n3"));
+    EXPECT_FALSE(view->isRequestingConnection());
+    MemberDetailView &again = open(QStringLiteral("n2"));
+    EXPECT_TRUE(again.isRequestingConnection()) << "the page built again says the request runs";
+    ASSERT_TRUE(again.requestButton());
+    EXPECT_FALSE(again.requestButton()->isEnabled()) << "and offers it no second time";
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return again.errorLine() != nullptr; }, kStandInFinishes))
+        << "the refusal shows on the page built meanwhile";
+    EXPECT_EQ(again.errorLine()->text(), QStringLiteral("A cooldown period is active for this member. A new connection "
+                                                        "request can be sent once it ends."));
+    EXPECT_FALSE(again.isRequestingConnection());
+    EXPECT_TRUE(again.requestButton()->isEnabled());
+
+    MemberDetailView &other = open(QStringLiteral("n3"));
+    EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
+}
+
+// A refused VIP mark says why on its member's page, not on another's.
+TEST_F(MemberDetailViewTest, ARefusedMarkSaysWhyOnItsMembersPage)
+{
+    addDirectMember(QStringLiteral("m-ana"));
+    addMemberDetail(QStringLiteral("n3"), QStringLiteral("Other"), std::nullopt);
+    standIn.fail(QStringLiteral("orvo_console_upsert_member_meta"), QStringLiteral("P0001"), QStringLiteral("mark_refused"));
+    MemberDetailView &page = open(QStringLiteral("m-ana"));
+    auto *header = page.findChild<DirectoryRecordHeader *>();
+    ASSERT_NE(header, nullptr);
+    header->vipButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes)) << "the refusal is said";
+    EXPECT_FALSE(page.errorLine()->text().isEmpty());
+    MemberDetailView &other = open(QStringLiteral("n3"));
+    EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
+}
+
 TEST_F(MemberDetailViewTest, CooldownPanelOnlyWhileTheCooldownRuns)
 {
     struct Case
