@@ -1,9 +1,13 @@
 // The By Issue board of a large Issue: 40 chapters of 10 positions (half of
 // them filled) and 300 unassigned Stories, shown offscreen at 1280 by 800:
-// - first paint: the page laid out from the store and the view painted;
+// - first paint: the page made over the store that already holds the board
+//   (as when the operator opens By Issue) and painted. The answer's decode is
+//   not in it: it runs when the answer arrives, timed apart below;
+// - the answer read: the board's read answered and decoded into the store, on
+//   the GUI thread, alternating two boards so each read is new to the store;
 // - a drop's re-layout: the board read again after one Story moved into a
 //   slot (the store's new snapshot), laid out and the view painted.
-// The budget for both is one frame, 16 ms.
+// The budget for each is one frame, 16 ms.
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/board/EditorialBoardState.h"
@@ -152,6 +156,26 @@ void BM_EditorialBoardFirstPaint(benchmark::State &state)
     frames.report(state);
 }
 BENCHMARK(BM_EditorialBoardFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_EditorialBoardAnswerRead(benchmark::State &state)
+{
+    BoardBenchPage bench;
+    const QByteArray first = bench.client->board;
+    const QByteArray second = QJsonDocument(boardBenchAnswer(2, 1)).toJson(QJsonDocument::Compact);
+    qint64 reads = 0;
+    orvo::view_bench::FrameTimes frames;
+    for (auto _ : state) {
+        bench.client->board = ++reads % 2 ? second : first;
+        frames.start();
+        test::await(bench.board().refresh());
+        frames.stop();
+    }
+    if (!bench.board().record() || bench.board().record()->revision != (reads % 2 ? 2 : 1))
+        state.SkipWithError("the store did not take the board it read");
+    state.counters["bytes"] = static_cast<double>(first.size());
+    frames.report(state);
+}
+BENCHMARK(BM_EditorialBoardAnswerRead)->Unit(benchmark::kMillisecond);
 
 void BM_EditorialBoardDropRelayout(benchmark::State &state)
 {

@@ -240,6 +240,10 @@ bool EditorialDeskStandInWrite::manualAtReference(const QJsonObject &identity)
 
 void EditorialDeskStandInWrite::saveInDirectory()
 {
+    // It makes a Directory contact: the Directory's own right, refused as the
+    // Directory refuses it.
+    if (!s.directoryCanWrite)
+        return refuse(refused(QStringLiteral("editorial action save_in_directory")));
     QJsonObject *entry = currentEntry();
     if (!entry)
         return;

@@ -163,6 +163,36 @@ TEST_F(ContactDetailsTest, RefusedSaveThrowsTheDesksText)
     EXPECT_EQ(identityOf(kContactEntryAnn).value("kind").toString(), QStringLiteral("manual"));
 }
 
+// The Directory right taken away after the page opened: the service itself
+// refuses as the Directory does (42501), nothing is made, and the change ends
+// with the desk's reason for it.
+TEST_F(ContactDetailsTest, AServiceRefusalOfTheDirectoryRightEndsTheSave)
+{
+    std::unique_ptr<EditorialContactDetailsFlow> flow = open(kContactEntryAnn, QStringLiteral("directory"));
+    ASSERT_TRUE(flow);
+    std::optional<DirectoryCreationAdapter> adapter = flow->directoryAdapter({});
+    ASSERT_TRUE(adapter && adapter->canSave);
+    const qsizetype peopleBefore = data->directoryPeople.size();
+    data->directoryCanWrite = false;
+    LegacyCreateParams params;
+    params.firstName = QStringLiteral("Ann");
+    params.lastName = QStringLiteral("Lee");
+    try {
+        await(adapter->create(params), kStandInFinishes);
+        ADD_FAILURE() << "the service saved a contact without the Directory right";
+    } catch (const EditorialFailure &failure) {
+        EXPECT_EQ(failure.code(), QStringLiteral("save"));
+        EXPECT_EQ(failure.message(),
+                  QStringLiteral("Your current access does not permit saving. Check the change before repeating it."));
+    }
+    EXPECT_EQ(data->directoryPeople.size(), peopleBefore);
+    EXPECT_EQ(identityOf(kContactEntryAnn).value("kind").toString(), QStringLiteral("manual"));
+    EXPECT_FALSE(desk().pending()) << "a definite refusal leaves nothing to check";
+    ASSERT_TRUE(desk().access());
+    EXPECT_FALSE(desk().access()->directoryCanWrite.value_or(false)) << "the desk read its rights again";
+    EXPECT_FALSE(flow->directoryAdapter({})->canSave);
+}
+
 TEST_F(ContactDetailsTest, FindsExistingContactsOnlyWithContactIds)
 {
     std::unique_ptr<EditorialContactDetailsFlow> flow = open(kContactEntryAnn, QStringLiteral("directory"));

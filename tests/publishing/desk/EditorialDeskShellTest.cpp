@@ -1320,7 +1320,10 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         << documents->notice().value_or(QString()).toStdString();
     EXPECT_EQ(documents->notice(), QStringLiteral("Call Sheet draft saved and linked."));
     // The saved sheet is one of the workspace's call sheets: the Documents
-    // page lists it, with the title it was saved under.
+    // page lists it, with the title it was saved under. The sheet's 5-second
+    // pass over its documents runs now rather than being waited for.
+    ASSERT_TRUE(story->sheet().documents() == documents);
+    await(documents->refresh(), kStandInFinishes);
     std::optional<StoryDocumentLink> saved;
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -20,6 +20,7 @@
 #include "publishing/stories/views/EditorialCandidateDirectoryFormView.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
 #include "publishing/stories/views/EditorialContactSelectorView.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "support/ThemeScreenshots.h"
 
@@ -484,6 +485,40 @@ TEST_F(EditorialStoryReviewViewTest, DirectorySheetShowsTheContactFormOnceTheDir
     QSignalSpy closed(view, &EditorialCandidateDirectoryFormView::closeRequested);
     given->cancel();
     EXPECT_EQ(closed.size(), 1);
+}
+
+// The contact form is built once and keeps what was typed; its save follows
+// the Directory right the desk reads while the sheet is open.
+TEST_F(EditorialStoryReviewViewTest, DirectorySheetsSaveFollowsTheDirectoryRightWhileOpen)
+{
+    data->candidates[0].insert(QStringLiteral("identity"), QJsonObject{{"state", "available"}, {"kind", "manual"},
+                                                                       {"name", "Ann  Mary Lee"}, {"reference_revision", 3}});
+    loaded();
+    std::shared_ptr<LegacyContactFormModel> model;
+    EditorialStoryReviewSeams seams;
+    seams.directoryForm = [&](DirectoryState &store, DirectoryCreationAdapter adapter, QWidget *parent) -> QWidget * {
+        const auto location = adapter.location;
+        model = LegacyContactFormModel::make(
+            LegacyContactFormSetup::forStore(store, LegacyContactFormMode::create(), std::move(adapter)));
+        auto *form = new QWidget(parent);
+        // As the Directory's form places the based-in block over its model.
+        if (location)
+            location(*model, form);
+        return form;
+    };
+    shown(new EditorialCandidateDirectoryFormView(desk(), desk().storyData()->candidates[0], seams));
+    ASSERT_TRUE(waitUntil([&] { return model != nullptr; }, kStandInFinishes));
+    ASSERT_TRUE(model->adapter());
+    EXPECT_TRUE(model->adapter()->canSave);
+
+    data->directoryCanWrite = false;
+    await(desk().load(true, false, false), kStandInFinishes);
+    ASSERT_TRUE(desk().access());
+    ASSERT_FALSE(desk().access()->directoryCanWrite.value_or(false));
+    EXPECT_FALSE(model->adapter()->canSave) << "the save goes off with the right";
+    data->directoryCanWrite = true;
+    await(desk().load(true, false, false), kStandInFinishes);
+    EXPECT_TRUE(model->adapter()->canSave) << "and comes back with it";
 }
 
 } // namespace

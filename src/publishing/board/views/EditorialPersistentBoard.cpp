@@ -257,8 +257,11 @@ QList<std::pair<QUuid, QRectF>> cardPlaces(const EditorialBoardLayout &layout)
 
 void EditorialPersistentBoard::relayout()
 {
-    if (m_state != PageState::board)
+    // Before its viewport has a size the page would be laid out for a size
+    // it never shows: the viewport's first resize lays it out.
+    if (m_state != PageState::board || !m_viewportSized)
         return;
+    m_laidOutFor = m_scroll->viewport()->size();
     const QList<std::pair<QUuid, QRectF>> before = cardPlaces(m_canvas->layout());
     const QSizeF sizeBefore = m_canvas->layout().size;
     m_canvas->relayout(m_scroll->viewport()->size());
@@ -318,13 +321,17 @@ void EditorialPersistentBoard::keepScroll()
 void EditorialPersistentBoard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    if (!m_laidOut || m_scroll->viewport()->size() != m_laidOutFor)
+        relayout();
 }
 
 bool EditorialPersistentBoard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        relayout();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        m_viewportSized = true;
+        if (!m_laidOut || m_scroll->viewport()->size() != m_laidOutFor)
+            relayout();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

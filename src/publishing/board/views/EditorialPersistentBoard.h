@@ -86,6 +86,10 @@ private:
     EditorialBoardCanvas *m_canvas = nullptr;
     bool m_restoring = false;
     bool m_laidOut = false;
+    // The canvas is laid out for its viewport's size: not before the viewport
+    // has one, and not again for the same one.
+    bool m_viewportSized = false;
+    QSize m_laidOutFor;
     // Where the operator's corner is from the anchor card, as they scrolled it.
     QUuid m_anchorKey;
     QPointF m_anchorOffset;

@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "platform/json/UuidText.h"
 #include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -81,7 +82,14 @@ void EditorialContactDetailsSheet::build()
         DirectoryCreationAdapter adapter = *m_flow->directoryAdapter(closing);
         if (m_parts.pendingActions)
             adapter.recovery = [make = m_parts.pendingActions, closing](QWidget *parent) { return make(closing, parent); };
-        adapter.location = m_parts.directoryCity;
+        // The form is built once and keeps what was typed; its save follows
+        // the desk (a right read again, a change pending) while it is open.
+        adapter.location = [city = m_parts.directoryCity, self = QPointer<EditorialContactDetailsSheet>(this)](
+                               LegacyContactFormModel &model, QWidget *holder) -> QWidget * {
+            if (self)
+                self->followDirectoryFlags(model);
+            return city ? city(model, holder) : nullptr;
+        };
         content = m_parts.directoryForm(std::move(adapter), nullptr);
     } else {
         content = standardPage();
@@ -89,6 +97,17 @@ void EditorialContactDetailsSheet::build()
     m_confirmation->setContent(content);
     m_built = true;
     refresh();
+}
+
+void EditorialContactDetailsSheet::followDirectoryFlags(LegacyContactFormModel &model)
+{
+    connect(&m_flow->desk(), &EditorialDeskState::changed, &model,
+            [self = QPointer<EditorialContactDetailsSheet>(this), form = &model] {
+                if (!self || self->m_page != Page::directory)
+                    return;
+                if (const std::optional<DirectoryCreationAdapter> now = self->m_flow->directoryAdapter({}))
+                    form->setAdapterFlags(now->canSave, now->hasPending);
+            });
 }
 
 QWidget *EditorialContactDetailsSheet::standardPage()

@@ -72,6 +72,8 @@ private:
     Page wantedPage() const;
     void build();
     QWidget *standardPage();
+    // Keeps the Directory form's save and pending flags in step with the desk.
+    void followDirectoryFlags(LegacyContactFormModel &model);
     QWidget *carryBody(QWidget *parent);
     void refresh();
     void finish(bool applied);

@@ -4,6 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -13,6 +14,7 @@
 
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -72,7 +74,14 @@ void EditorialCandidateDirectoryFormView::showContent()
         DirectoryCreationAdapter adapter = m_form->adapter();
         EditorialDeskState *desk = &m_desk;
         adapter.recovery = [desk](QWidget *parent) { return new EditorialPendingActionsView(*desk, true, parent); };
-        adapter.location = [desk](LegacyContactFormModel &model, QWidget *parent) {
+        // The form keeps what was typed; its save and pending flags follow
+        // the desk (the Directory right read again, a change pending).
+        adapter.location = [desk, form = QPointer<EditorialCandidateDirectoryForm>(m_form)](LegacyContactFormModel &model,
+                                                                                           QWidget *parent) {
+            connect(desk, &EditorialDeskState::changed, &model, [desk, form, flagged = &model] {
+                if (form)
+                    flagged->setAdapterFlags(form->canSave(), desk->pending().has_value());
+            });
             return new EditorialDirectoryCityFields(*desk, model, parent);
         };
         m_panel = m_seams.directoryForm ? m_seams.directoryForm(*m_form->directory(), std::move(adapter), this)
