@@ -1,8 +1,10 @@
-// The Samples desk store over 20,000 units: a filter keystroke (goal: under
-// 16 ms) and a page applied to the shown list (goal: under 2 ms). The pages
+// The Samples desk store over 20,000 units: a filter keystroke (its median
+// and worst, wall and thread CPU; goal: every one under 16 ms, the median
+// under 8) and a page applied to the shown list (goal: under 2 ms). The pages
 // come from memory, already encoded, so the figures are the store's own.
 
 #include "samples/SamplesMemoryDesk.h"
+#include "views/ScrollBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +21,17 @@ void BM_SamplesDeskFilterKeystroke20k(benchmark::State &state)
     Desk desk(false);
     const QStringList typed{QStringLiteral("coat 1"), QStringLiteral("coat 12"), QStringLiteral("ete 3")};
     int i = 0;
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         desk.state.setInventorySearch(typed.at(i++ % typed.size()));
         benchmark::DoNotOptimize(desk.state.visibleStock().size());
+        frames.stop();
     }
-    state.SetLabel(QStringLiteral("%1 units; goal < 16 ms").arg(desk.state.stock().value()->size()).toStdString());
+    frames.report(state);
+    state.SetLabel(QStringLiteral("%1 units").arg(desk.state.stock().value()->size()).toStdString());
 }
-BENCHMARK(BM_SamplesDeskFilterKeystroke20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplesDeskFilterKeystroke20k)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_SamplesDeskPageApplied20k(benchmark::State &state)
 {

@@ -23,6 +23,11 @@ QString samplesSearchText(const SamplesStockUnit &row)
     return samplesFoldedText(joined);
 }
 
+bool samplesStatusAdmitsAll(const QString &status)
+{
+    return status != u"stock" && status != u"away" && status != u"inspection" && status != u"exception";
+}
+
 bool samplesStatusAdmits(const QString &status, const QString &custody)
 {
     if (status == u"stock")
@@ -59,6 +64,12 @@ void SamplesStockFilter::setQuery(const QString &search)
 bool SamplesStockFilter::passes(const SamplesStockUnit &row, qsizetype index, const std::optional<QUuid> &collection,
                                 const QString &status) const
 {
+    return passes(row, index, collection, status, !samplesStatusAdmitsAll(status));
+}
+
+bool SamplesStockFilter::passes(const SamplesStockUnit &row, qsizetype index, const std::optional<QUuid> &collection,
+                                const QString &status, bool statusNarrows) const
+{
     if (collection && *collection != row.collectionId)
         return false;
     if (!m_query.isEmpty()) {
@@ -66,15 +77,18 @@ bool SamplesStockFilter::passes(const SamplesStockUnit &row, qsizetype index, co
         if (!text.contains(m_query))
             return false;
     }
-    return samplesStatusAdmits(status, row.custody);
+    return !statusNarrows || samplesStatusAdmits(status, row.custody);
 }
 
 QList<qsizetype> SamplesStockFilter::passing(const QList<SamplesStockUnit> &rows,
                                              const std::optional<QUuid> &collection, const QString &status) const
 {
+    // Asked once, not four text comparisons per row of a keystroke over the whole stock.
+    const bool statusNarrows = !samplesStatusAdmitsAll(status);
     QList<qsizetype> out;
+    out.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (passes(rows.at(i), i, collection, status))
+        if (passes(rows.at(i), i, collection, status, statusNarrows))
             out.append(i);
     }
     return out;

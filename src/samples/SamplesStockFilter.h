@@ -23,6 +23,8 @@ QString samplesSearchText(const SamplesStockUnit &row);
 
 // Whether the status filter admits a custody; "all" and unknown keys admit all.
 bool samplesStatusAdmits(const QString &status, const QString &custody);
+// Whether the status admits every custody ("all", or a key the filter does not know).
+bool samplesStatusAdmitsAll(const QString &status);
 
 class SamplesStockFilter
 {
@@ -40,6 +42,9 @@ public:
                 const QString &status) const;
 
 private:
+    bool passes(const SamplesStockUnit &row, qsizetype index, const std::optional<QUuid> &collection,
+                const QString &status, bool statusNarrows) const;
+
     QList<QString> m_folded;
     QString m_query; // trimmed and folded
 };

@@ -339,7 +339,10 @@ QList<SamplesStockUnit> SamplesState::visibleStock() const
     if (!m_stock.value())
         return out;
     const QList<SamplesStockUnit> &rows = *m_stock.value();
-    for (const qsizetype i : m_filter.passing(rows, m_collectionFilter, m_inventoryStatus))
+    const QList<qsizetype> passing = m_filter.passing(rows, m_collectionFilter, m_inventoryStatus);
+    // Sized at once: grown row by row, a keystroke over 20,000 units moved them all several times.
+    out.reserve(passing.size());
+    for (const qsizetype i : passing)
         out.append(rows.at(i));
     return out;
 }

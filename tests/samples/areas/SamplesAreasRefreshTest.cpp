@@ -4,6 +4,7 @@
 // and selection, the focus or the scrolled list.
 #include "samples/state/SamplesDeskFixture.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesLiveSettled.h"
 
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/table/PaintedTable.h"
@@ -41,8 +42,7 @@ protected:
         shown.reset(make());
         shown->resize(1400, 900);
         shown->show();
-        if (!waitUntil([&] { return desk->liveOpen() && !desk->liveRefreshRunning() && !desk->busy(); },
-                       kStandInFinishes))
+        if (!waitUntil([&] { return samplesLiveSettled(*desk) && !desk->busy(); }, kStandInFinishes))
             return nullptr;
         QCoreApplication::processEvents();
         shown->activateWindow();
@@ -73,7 +73,7 @@ protected:
         const int passes = desk->livePasses();
         desk->requestLiveRefresh();
         EXPECT_TRUE(waitUntil([&] {
-            return desk->livePasses() > passes && !desk->liveRefreshRunning() && !desk->liveRefreshPending();
+            return desk->livePasses() > passes && samplesLiveSettled(*desk);
         }, kStandInFinishes));
         QCoreApplication::processEvents();
     }

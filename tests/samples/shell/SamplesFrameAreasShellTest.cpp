@@ -8,6 +8,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
 #include "platform/json/UuidText.h"
+#include "samples/SamplesLiveSettled.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesSheetFrame.h"
@@ -51,7 +52,7 @@ protected:
         SamplesFrame *frame = stage->moduleView<SamplesFrame>();
         if (!frame || !waitUntil(
                           [&] {
-                              return desk().liveOpen() && desk().stock().value() && desk().requests().value() &&
+                              return samplesLiveSettled(desk()) && desk().stock().value() && desk().requests().value() &&
                                      desk().loans().value();
                           },
                           kStandInFinishes))

@@ -2,6 +2,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "support/ShellSheetStage.h"
 
+#include "samples/SamplesLiveSettled.h"
 #include "samples/SamplesState.h"
 
 #include "app/shell/TovelShellView.h"
@@ -46,7 +47,7 @@ protected:
 TEST_F(SamplesRouteVetoShellTest, TheShellStaysOnSamplesWhileASaveIsPendingOrAnEditUnsaved)
 {
     // Opening Samples loads the demo supplier's desk.
-    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().loans().value(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(desk()) && desk().loans().value(); }, kStandInFinishes));
     EXPECT_EQ(desk().stock().value()->size(), 50);
     EXPECT_EQ(desk().requests().value()->size(), 15);
     EXPECT_EQ(desk().loans().value()->size(), 6);
@@ -78,7 +79,7 @@ TEST_F(SamplesRouteVetoShellTest, TheShellStaysOnSamplesWhileASaveIsPendingOrAnE
 // says why on itself: what hovering it shows, and what is read aloud.
 TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
 {
-    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().loans().value(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(desk()) && desk().loans().value(); }, kStandInFinishes));
     const QUuid unit = desk().stock().value()->first().unitId;
     const SamplesLoan loan = desk().loans().value()->first();
     ASSERT_FALSE(loan.units.isEmpty());

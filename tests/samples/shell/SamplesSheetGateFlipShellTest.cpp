@@ -7,6 +7,7 @@
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 
+#include "samples/SamplesLiveSettled.h"
 #include "samples/SamplesState.h"
 #include "samples/import/SamplesImport.h"
 #include "samples/views/SamplesAccessSheet.h"
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellOnSamplesUntilDiscarded)
 {
-    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().stock().value(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(desk()) && desk().stock().value(); }, kStandInFinishes));
     const QUuid unit = desk().stock().value()->first().unitId;
     SamplesState &samples = desk();
     ASSERT_FALSE(samples.collections().isEmpty());
@@ -256,7 +257,7 @@ TEST_F(SamplesSheetGateFlipShellTest, TypedInputSurvivesTheGateAndHoldsTheShellO
 // Samples is vetoed; each stays through every gate move.
 TEST_F(SamplesSheetGateFlipShellTest, AnAreasOwnInputSurvivesTheGateAndHoldsTheShellOnSamples)
 {
-    ASSERT_TRUE(waitUntil([&] { return desk().liveOpen() && desk().stock().value() && desk().loans().value(); },
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(desk()) && desk().stock().value() && desk().loans().value(); },
                           kStandInFinishes));
     SamplesState &samples = desk();
     const SheetGateFlipStage flips{

@@ -11,6 +11,7 @@
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/table/PaintedTable.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesLiveSettled.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
@@ -65,8 +66,11 @@ protected:
     {
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::samples);
         SamplesFrame *frame = stage->moduleView<SamplesFrame>();
-        if (!frame || !waitUntil([&] { return desk().liveOpen() && desk().stock().value() && desk().loans().isCurrent(); },
-                                 kStandInFinishes))
+        if (!frame || !waitUntil(
+                          [&] {
+                              return samplesLiveSettled(desk()) && desk().stock().value() && desk().loans().isCurrent();
+                          },
+                          kStandInFinishes))
             return nullptr;
         waitUntil(
             [&] {

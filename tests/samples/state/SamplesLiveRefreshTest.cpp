@@ -2,6 +2,7 @@
 // signals, one more for a signal during a pass, the recovery grace, the
 // catch-up rule and what a pass keeps open.
 #include "samples/state/SamplesDeskFixture.h"
+#include "samples/SamplesLiveSettled.h"
 
 #include "localbackend/Fault.h"
 
@@ -21,10 +22,12 @@ const QString kProgressRead = QStringLiteral("orvo_sample_read_request_progress"
 class SamplesLiveRefreshTest : public SamplesDeskFixture
 {
 protected:
-    // The desk open, with the passes its opening asked for run.
+    // The desk open, its feed joined and the passes its opening and the
+    // join asked for run.
     void openSettled()
     {
         open();
+        EXPECT_TRUE(waitUntil([&] { return samplesLiveSettled(*desk); }, kStandInFinishes)) << "the feed joins";
         settle();
     }
 

@@ -3,6 +3,7 @@
 // live refresh it asks for once the desk is idle again.
 #include "samples/state/SamplesDeskFixture.h"
 #include "samples/SamplesAnotherOperator.h"
+#include "samples/SamplesLiveSettled.h"
 
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/kit/ThemedWidgets.h"
@@ -243,7 +244,7 @@ TEST_F(SamplesFrameTest, ALiveChangeHeldBackByAnUnsavedEditIsAppliedOnceTheEditI
 TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
 {
     open();
-    ASSERT_TRUE(waitUntil([&] { return desk->liveOpen(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(*desk); }, kStandInFinishes));
     const QUuid unit = desk->stock().value()->first().unitId;
     ASSERT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
     ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Unsaved name")));
@@ -256,7 +257,7 @@ TEST_F(SamplesFrameTest, ReconnectingTheFeedWaitsForHeldWorkThenCatchesUp)
     const int passes = desk->livePasses();
     await(desk->reconnectLive(), kStandInFinishes);
     EXPECT_NE(desk->liveGeneration(), generation) << "a new live session";
-    EXPECT_TRUE(desk->liveOpen());
+    EXPECT_TRUE(waitUntil([&] { return desk->liveConnected(); }, kStandInFinishes)) << "the new feed joins";
     EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes; }, kStandInFinishes)) << "one catch-up read";
 }
 
@@ -276,7 +277,7 @@ TEST_F(SamplesFrameTest, EveryRefreshKeepsWhatTheOperatorIsDoingInTheFrame)
     const auto pass = [&] {
         const int passes = desk->livePasses();
         desk->requestLiveRefresh();
-        EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && !desk->liveRefreshRunning(); },
+        EXPECT_TRUE(waitUntil([&] { return desk->livePasses() > passes && samplesLiveSettled(*desk); },
                               kStandInFinishes));
         QCoreApplication::processEvents();
     };
@@ -291,7 +292,7 @@ TEST_F(SamplesFrameTest, EveryRefreshKeepsWhatTheOperatorIsDoingInTheFrame)
         [&]() -> QWidget * {
             open();
             SamplesFrame &shown = frame();
-            if (!waitUntil([&] { return desk->liveOpen() && !desk->liveRefreshRunning(); }, kStandInFinishes))
+            if (!waitUntil([&] { return samplesLiveSettled(*desk); }, kStandInFinishes))
                 return nullptr;
             shown.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
