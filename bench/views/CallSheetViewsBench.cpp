@@ -8,8 +8,8 @@
 //   a read pane built for it, then laid out at its width (the time is that
 //   step's; "View as" another copy and the first screenful's paint are
 //   counted apart);
-// - delivery pane: the same sheet's team slots built and laid out (a
-//   figure, no goal).
+// - delivery pane: the same sheet's delivery pane shown for the master copy
+//   and a member's own in turn, laid out at its width.
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
@@ -208,7 +208,11 @@ BENCHMARK(BM_CallSheetRecipientsViewLayout)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_CallSheetDeliveryPaneLayout(benchmark::State &bench)
 {
-    const auto [sheet, crew] = largeSheet();
+    auto [sheet, crew] = largeSheet();
+    // Each person's own link, as a sent sheet's crew has: their rows offer
+    // it and a member's copy shows it.
+    for (int i = 0; i < crew.size(); ++i)
+        crew[i].token = QStringLiteral("bench-token-%1").arg(i);
     CallSheetState state;
     state.crew = crew;
     CallSheetDeliveryPane pane(state, TenantContext{}, nullptr);
