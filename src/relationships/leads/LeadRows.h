@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvo {
 
@@ -50,6 +52,47 @@ struct LeadRow
 // workspace.
 QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspace,
                         const QHash<QUuid, QUuid> &storyIssues, const LeadFilter &filter, const LeadOrder &order);
+
+// leadRows for a list asked again and again: the workspace's leads of a kind
+// are looked up once (relationship, name, tier, latest note), each order is
+// ranked the first time it is asked, and a change of order or filter then
+// only walks that order. It holds the workspace's lists it was made from
+// (shared, as the store's lists are) and starts again when any of them or
+// the kind differs.
+class LeadRowSource
+{
+public:
+    QList<LeadRow> rows(const std::optional<TovelRelationshipWorkspace> &workspace,
+                        const QHash<QUuid, QUuid> &storyIssues, const LeadFilter &filter, const LeadOrder &order);
+
+private:
+    struct Lead
+    {
+        const TovelOpportunity *o;
+        const TovelContinuingRelationship *rel;
+        QString name;
+        bool annual;
+        std::optional<std::optional<QString>> tier; // read when a filter or an order first needs it
+        const QString *note; // the latest note's detail, none without one
+        std::optional<QString> searchText; // made when a search first needs it
+    };
+
+    void prepare(const TovelRelationshipWorkspace &workspace, const QString &kind);
+    const std::optional<QString> &tierOf(Lead &lead);
+    const std::vector<qsizetype> &ordered(const LeadOrder &order);
+
+    QList<TovelOpportunity> m_opportunities;
+    QList<TovelContinuingRelationship> m_relationships;
+    QList<TovelBrand> m_brands;
+    QList<TovelRelationshipEvent> m_events;
+    std::optional<QString> m_kind;
+    std::vector<Lead> m_leads;
+    std::vector<qsizetype> m_nameRank;
+    // Each relationship's tier read once (many leads share one).
+    QHash<const TovelContinuingRelationship *, std::optional<QString>> m_tiers;
+    // The leads' places in each order asked, by its column and direction.
+    QHash<std::pair<QString, bool>, std::vector<qsizetype>> m_orders;
+};
 
 // The row of the selected lead, when it is listed.
 std::optional<LeadRow> selectedLeadRow(const QList<LeadRow> &rows, const std::optional<QUuid> &selected);

@@ -444,7 +444,7 @@ void EditorialLeadsView::sync()
     }
     m_stack->setCurrentIndex(1);
     const QHash<QUuid, QUuid> stories = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
-    m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
+    m_rows = m_source.rows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     m_empty->setVisible(m_rows.isEmpty());
     syncColumns();
