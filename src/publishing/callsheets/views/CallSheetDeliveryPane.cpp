@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,11 +34,6 @@ DynamicColor deliveryMuted() { return palette::entry(palette::Name::textSecondar
 QString trimmedText(const std::optional<QString> &text)
 {
     return text.value_or(QString()).trimmed();
-}
-
-QString slotIdentity(const QString &key, qint64 slot)
-{
-    return key + QLatin1Char('-') + QString::number(slot);
 }
 
 // The link as up to three lines of the monospaced face, its middle cut when longer.
@@ -126,33 +122,35 @@ QLabel *line(const QString &text, const QFont &font, DynamicColor color, QWidget
 QList<CallSheetTeamSlot> callSheetTeamSlots(const QList<CallSheetEnabledRole> &roles,
                                             const QList<CallSheetRecipientRead> &crew)
 {
+    // A slot is its role key and number.
+    QSet<std::pair<QString, qint64>> listed;
+    for (const CallSheetEnabledRole &role : roles)
+        listed.insert({role.key, role.slot});
     QList<CallSheetEnabledRole> all = roles;
     for (const CallSheetRecipientRead &row : crew) {
-        bool listed = false;
-        for (const CallSheetEnabledRole &role : all)
-            listed = listed || slotIdentity(role.key, role.slot) == slotIdentity(row.roleKey, row.slotIndex);
-        if (listed)
+        if (listed.contains({row.roleKey, row.slotIndex}))
             continue;
+        listed.insert({row.roleKey, row.slotIndex});
         CallSheetEnabledRole own;
         own.key = row.roleKey;
         own.slot = row.slotIndex;
         own.department = row.department;
         all.append(own);
     }
+    // Each slot's first crew row.
+    QHash<std::pair<QString, qint64>, qsizetype> firstRow;
+    for (qsizetype at = crew.size() - 1; at >= 0; --at)
+        firstRow.insert({crew.at(at).roleKey, crew.at(at).slotIndex}, at);
     QList<CallSheetTeamSlot> teamSlots;
-    QStringList seen;
+    QSet<std::pair<QString, qint64>> seen;
     for (const CallSheetEnabledRole &role : all) {
-        const QString identity = slotIdentity(role.key, role.slot);
+        const std::pair<QString, qint64> identity{role.key, role.slot};
         if (seen.contains(identity))
             continue;
-        seen.append(identity);
+        seen.insert(identity);
         CallSheetTeamSlot slot{role, std::nullopt};
-        for (const CallSheetRecipientRead &row : crew) {
-            if (row.roleKey == role.key && row.slotIndex == role.slot) {
-                slot.crew = row;
-                break;
-            }
-        }
+        if (const auto found = firstRow.constFind(identity); found != firstRow.constEnd())
+            slot.crew = crew.at(*found);
         teamSlots.append(slot);
     }
     return teamSlots;
@@ -300,7 +298,32 @@ void CallSheetDeliveryPane::syncLivePage()
 
 void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
 {
-    if (!m_team) {
+    // The stored roles read again only when they changed (reading them reads the sheet's every list).
+    if (!m_rolesRead || m_rolesRead->first != sheet.enabledRoles)
+        m_rolesRead = std::pair(sheet.enabledRoles,
+                                callSheetReadLists(sheet).enabledRoles.value_or(QList<CallSheetEnabledRole>()));
+    const QList<CallSheetEnabledRole> &roles = m_rolesRead->second;
+    const bool canWrite = writable();
+    // Why the crew writes are off, when they are: the workspace's block or the missing right.
+    std::optional<QString> refusal = m_state.authorRefusal();
+    if (!canWrite && !refusal)
+        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
+                                                                 : WorkspaceWriteRefusal::sessionPaused);
+    QList<TeamRowInputs> wanted;
+    for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew))
+        wanted.append({slot, sheet.isCancelled(), canWrite, refusal, m_state.savingCrew,
+                       slot.crew && m_confirmRemove == slot.crew->id});
+    const auto findKept = [this](const TeamRowInputs &inputs) {
+        return std::find_if(m_teamRows.begin(), m_teamRows.end(),
+                            [&](const TeamRow &row) { return row.widget && row.inputs == inputs; });
+    };
+    const bool keepsAny = std::any_of(wanted.cbegin(), wanted.cend(),
+                                      [&](const TeamRowInputs &inputs) { return findKept(inputs) != m_teamRows.end(); });
+
+    if (!m_team || !keepsAny) {
+        // Nothing to keep (another sheet, say): the plate made whole before
+        // it is shown, as showing each new row in a shown plate costs more.
+        QWidget *old = m_team;
         m_team = new QWidget(this);
         m_team->setObjectName(QStringLiteral("team"));
         tactilePlate(m_team, false, false, std::nullopt, 10);
@@ -314,9 +337,53 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
         m_summaryLine = line(QString(), withTracking(monoFont(10), 0.08), deliveryMuted(), m_team);
         header->addWidget(m_summaryLine);
         m_teamColumn->addLayout(header);
+        m_emptyNote = nullptr;
+        m_teamRows.clear();
+        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
+            m_teamRows.append(makeTeamRow(inputs));
+            m_teamColumn->addWidget(m_teamRows.constLast().divider);
+            m_teamColumn->addWidget(m_teamRows.constLast().widget);
+        }
+        if (old) {
+            m_column->removeWidget(old);
+            retire(old);
+        }
         m_column->addWidget(m_team);
+    } else {
+        // Each slot's row kept when made from the same inputs, made anew otherwise.
+        QList<TeamRow> kept;
+        bool sameOrder = wanted.size() == m_teamRows.size();
+        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
+            const auto found = findKept(inputs);
+            if (found != m_teamRows.end()) {
+                sameOrder = sameOrder && found - m_teamRows.begin() == kept.size();
+                kept.append(*found);
+                found->widget = nullptr;
+            } else {
+                sameOrder = false;
+                kept.append(makeTeamRow(inputs));
+            }
+        }
+        // The rows placed again only when their order changed, so an
+        // unchanged team asks its labels nothing again.
+        if (!sameOrder) {
+            const int firstRow = m_emptyNote ? 2 : 1;
+            while (m_teamColumn->count() > firstRow)
+                delete m_teamColumn->takeAt(firstRow);
+            for (const TeamRow &row : std::as_const(kept)) {
+                m_teamColumn->addWidget(row.divider);
+                m_teamColumn->addWidget(row.widget);
+            }
+        }
+        for (const TeamRow &row : std::as_const(m_teamRows)) {
+            if (!row.widget)
+                continue;
+            retire(row.divider);
+            retire(row.widget);
+        }
+        m_teamRows = kept;
     }
-    const QList<CallSheetEnabledRole> roles = callSheetReadLists(sheet).enabledRoles.value_or(QList<CallSheetEnabledRole>());
+
     m_summary = callSheetTeamSummary(m_state.crew.size(), m_state.openRoles(sheet).size());
     if (m_summaryLine->text() != m_summary)
         m_summaryLine->setText(m_summary);
@@ -331,52 +398,6 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
         m_teamColumn->removeWidget(m_emptyNote);
         retire(m_emptyNote);
         m_emptyNote = nullptr;
-    }
-
-    const bool canWrite = writable();
-    // Why the crew writes are off, when they are: the workspace's block or the missing right.
-    std::optional<QString> refusal = m_state.authorRefusal();
-    if (!canWrite && !refusal)
-        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
-                                                                 : WorkspaceWriteRefusal::sessionPaused);
-    // Each slot's row kept when made from the same inputs, made anew otherwise.
-    QList<TeamRow> previous = std::move(m_teamRows);
-    m_teamRows.clear();
-    bool sameOrder = true;
-    for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew)) {
-        const TeamRowInputs inputs{slot, sheet.isCancelled(), canWrite, refusal, m_state.savingCrew,
-                                   slot.crew && m_confirmRemove == slot.crew->id};
-        const auto kept = std::find_if(previous.begin(), previous.end(),
-                                       [&](const TeamRow &row) { return row.widget && row.inputs == inputs; });
-        if (kept != previous.end()) {
-            sameOrder = sameOrder && kept - previous.begin() == m_teamRows.size();
-            m_teamRows.append(*kept);
-            kept->widget = nullptr;
-        } else {
-            sameOrder = false;
-            m_teamRows.append(makeTeamRow(inputs));
-        }
-    }
-    for (const TeamRow &row : previous) {
-        if (!row.widget)
-            continue;
-        sameOrder = false;
-        m_teamColumn->removeWidget(row.divider);
-        m_teamColumn->removeWidget(row.widget);
-        retire(row.divider);
-        retire(row.widget);
-    }
-    // The rows placed again only when their order changed, so an unchanged
-    // team asks its labels nothing again.
-    if (!sameOrder) {
-        for (const TeamRow &row : std::as_const(m_teamRows)) {
-            m_teamColumn->removeWidget(row.divider);
-            m_teamColumn->removeWidget(row.widget);
-        }
-        for (const TeamRow &row : std::as_const(m_teamRows)) {
-            m_teamColumn->addWidget(row.divider);
-            m_teamColumn->addWidget(row.widget);
-        }
     }
     m_slotTexts.clear();
     m_slotButtons.clear();

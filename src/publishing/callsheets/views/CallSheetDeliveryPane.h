@@ -123,6 +123,7 @@ private:
     QLabel *m_summaryLine = nullptr;
     QWidget *m_emptyNote = nullptr;
     QList<TeamRow> m_teamRows;
+    std::optional<std::pair<std::optional<EditorialJSON>, QList<CallSheetEnabledRole>>> m_rolesRead;
     QStringList m_deliveryRows;
     std::optional<QUrl> m_liveLink;
     QString m_summary;
