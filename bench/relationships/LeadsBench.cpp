@@ -8,6 +8,7 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,6 +137,9 @@ void BM_LeadsSortOrFilterChange(benchmark::State &state)
     setOperatorPortraitSource(&page, &stage.portraits);
     page.resize(1280, 720);
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
+    // The page shown and idle before the first change, as it is before a click.
+    leadsBenchPaint(page, target);
+    QApplication::processEvents();
     int step = 0;
     view_bench::FrameTimes frames;
     for (auto _ : state) {

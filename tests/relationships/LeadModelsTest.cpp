@@ -269,6 +269,15 @@ TEST(LeadRows, OneSourceFollowsOrderFilterAndWorkspace)
     // The rows carry the records as they are now.
     EXPECT_EQ(source.rows(w, {}, filter, order).first().name, QStringLiteral("Aaron"));
     EXPECT_TRUE(source.rows(std::nullopt, {}, filter, order).isEmpty());
+
+    // Made ahead for a workspace the source no longer holds: nothing of it is kept.
+    TovelRelationshipWorkspace renamed = w;
+    renamed.brands[1].name = QStringLiteral("Zed");
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, order)), (QList<int>{105, 104, 107, 101}));
+    source.prepareAhead(w, filter.kind, order);
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, order)), (QList<int>{105, 104, 107, 101}));
+    source.prepareAhead(renamed, filter.kind, {});
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, {})), (QList<int>{101, 105, 104, 107}));
 }
 
 TEST(LeadStages, TablesPerVersionAndKind)

@@ -86,8 +86,123 @@ bool leadPrecedes(const LeadRow &a, const LeadRow &b, const LeadOrder &order)
 QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspace,
                         const QHash<QUuid, QUuid> &storyIssues, const LeadFilter &filter, const LeadOrder &order)
 {
-    LeadRowSource source;
-    return source.rows(workspace, storyIssues, filter, order);
+    QList<LeadRow> rows;
+    if (!workspace)
+        return rows;
+    QHash<QUuid, const TovelContinuingRelationship *> relationships;
+    relationships.reserve(workspace->relationships.size());
+    for (const TovelContinuingRelationship &relationship : workspace->relationships)
+        relationships.insert(relationship.id, &relationship);
+    QHash<QUuid, const TovelBrand *> brands;
+    brands.reserve(workspace->brands.size());
+    for (const TovelBrand &brand : workspace->brands)
+        brands.insert(brand.id, &brand);
+    // The first note of each lead, in workspace order: the only event the search reads.
+    QHash<QUuid, const TovelRelationshipEvent *> latestNote;
+    latestNote.reserve(workspace->opportunities.size());
+    for (const TovelRelationshipEvent &event : workspace->events)
+        if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
+            latestNote.insert(*event.opportunityId, &event);
+
+    // Filtered and sorted by reference into the workspace; a row's two
+    // records are copied once, into their place in the answer.
+    struct Listed
+    {
+        const TovelOpportunity *o;
+        const TovelContinuingRelationship *rel;
+        QString name;
+        bool annual;
+    };
+    std::vector<Listed> listed;
+    listed.reserve(size_t(workspace->opportunities.size()));
+    const bool talent = filter.kind == QLatin1String("talent");
+    for (const TovelOpportunity &opportunity : workspace->opportunities) {
+        const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
+        if (!relationship || relationship->kind != filter.kind)
+            continue;
+        if (!filter.archived && opportunity.archived)
+            continue;
+        if (!filter.stage.isEmpty() && opportunity.stage != filter.stage)
+            continue;
+        if (!talent && !filter.tier.isEmpty() && relationship->tier() != filter.tier)
+            continue;
+        if (filter.issueId && !opportunity.issueIds.contains(*filter.issueId)) {
+            const bool viaStory = std::any_of(opportunity.storyIds.cbegin(), opportunity.storyIds.cend(),
+                                              [&](const QUuid &story) {
+                                                  const auto found = storyIssues.constFind(story);
+                                                  return found != storyIssues.constEnd() && *found == *filter.issueId;
+                                              });
+            if (!viaStory)
+                continue;
+        }
+        const TovelBrand *brand = relationship->brandId ? brands.value(*relationship->brandId) : nullptr;
+        const QString name = brand ? brand->name
+                             : relationship->identity ? relationship->identity->name
+                                                      : QStringLiteral("Identity unavailable");
+        if (!filter.query.isEmpty()) {
+            QStringList parts{name, opportunity.title, opportunity.summary, opportunity.nextAction};
+            if (opportunity.targetSlot)
+                parts.append(*opportunity.targetSlot);
+            if (opportunity.brandTieIn)
+                parts.append(*opportunity.brandTieIn);
+            if (const TovelRelationshipEvent *note = latestNote.value(opportunity.id))
+                parts.append(note->detail);
+            if (!parts.join(QLatin1Char(' ')).contains(filter.query, Qt::CaseInsensitive))
+                continue;
+        }
+        listed.push_back({&opportunity, relationship, name, brand && brand->annualPartner.value_or(false)});
+    }
+
+    // Keys once per distinct text (a tier or a stage is shared by many
+    // rows); the collator's sort keys compare like the collator.
+    const QCollator collator = leadRowsCollator();
+    QHash<QString, qsizetype> keyOf;
+    std::vector<QCollatorSortKey> keys;
+    // The tie-break's names ranked once (many leads share a name), so the
+    // sort compares numbers where it would compare texts.
+    QHash<QString, qsizetype> nameRank;
+    for (const Listed &row : listed)
+        nameRank.insert(row.name, 0);
+    {
+        QStringList names = nameRank.keys();
+        std::sort(names.begin(), names.end());
+        for (qsizetype rank = 0; rank < names.size(); ++rank)
+            nameRank[names.at(rank)] = rank;
+    }
+    struct Keyed
+    {
+        qsizetype key;
+        qsizetype name;
+        qsizetype at;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(listed.size());
+    for (size_t at = 0; at < listed.size(); ++at) {
+        const Listed &row = listed[at];
+        const QString text = leadRowsSortText(*row.o, *row.rel, row.name, order.sort);
+        auto found = keyOf.constFind(text);
+        if (found == keyOf.constEnd()) {
+            found = keyOf.insert(text, qsizetype(keys.size()));
+            keys.push_back(collator.sortKey(text));
+        }
+        keyed.push_back({*found, nameRank.value(row.name), qsizetype(at)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key) {
+            const int compared = keys[size_t(a.key)].compare(keys[size_t(b.key)]);
+            if (compared != 0)
+                return order.ascending ? compared < 0 : compared > 0;
+        }
+        if (a.name != b.name)
+            return a.name < b.name;
+        return leadRowsIdPrecedes(listed[size_t(a.at)].o->id, listed[size_t(b.at)].o->id);
+    });
+    rows.reserve(qsizetype(keyed.size()));
+    for (const Keyed &entry : keyed) {
+        const Listed &row = listed[size_t(entry.at)];
+        rows.append({*row.o, *row.rel, row.name, row.annual});
+    }
+    return rows;
 }
 
 void LeadRowSource::prepare(const TovelRelationshipWorkspace &workspace, const QString &kind)
@@ -99,9 +214,11 @@ void LeadRowSource::prepare(const TovelRelationshipWorkspace &workspace, const Q
     m_brands = workspace.brands;
     m_events = workspace.events;
     m_kind = kind;
+    m_prepared = true;
     m_leads.clear();
     m_nameRank.clear();
     m_tiers.clear();
+    m_searchTexts.clear();
     m_orders.clear();
 
     QHash<QUuid, const TovelContinuingRelationship *> relationships;
@@ -124,38 +241,54 @@ void LeadRowSource::prepare(const TovelRelationshipWorkspace &workspace, const Q
         const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
         if (!relationship || relationship->kind != kind)
             continue;
+        static const QString unavailable = QStringLiteral("Identity unavailable");
         const TovelBrand *brand = relationship->brandId ? brands.value(*relationship->brandId) : nullptr;
-        const QString name = brand ? brand->name
-                             : relationship->identity ? relationship->identity->name
-                                                      : QStringLiteral("Identity unavailable");
+        const QString *name = brand ? &brand->name : relationship->identity ? &relationship->identity->name : &unavailable;
         const TovelRelationshipEvent *note = latestNote.value(opportunity.id);
-        m_leads.push_back({&opportunity, relationship, name, brand && brand->annualPartner.value_or(false),
-                           std::nullopt, note ? &note->detail : nullptr, std::nullopt});
+        m_leads.push_back({&opportunity, relationship, name, note ? &note->detail : nullptr,
+                           brand && brand->annualPartner.value_or(false)});
     }
 
     // The tie-break's names ranked once (many leads share a name), so a sort
     // compares numbers where it would compare texts.
     QHash<QString, qsizetype> nameRank;
     for (const Lead &lead : m_leads)
-        nameRank.insert(lead.name, 0);
+        nameRank.insert(*lead.name, 0);
     QStringList names = nameRank.keys();
     std::sort(names.begin(), names.end());
     for (qsizetype rank = 0; rank < names.size(); ++rank)
         nameRank[names.at(rank)] = rank;
     m_nameRank.reserve(m_leads.size());
     for (const Lead &lead : m_leads)
-        m_nameRank.push_back(nameRank.value(lead.name));
+        m_nameRank.push_back(nameRank.value(*lead.name));
 }
 
-const std::optional<QString> &LeadRowSource::tierOf(Lead &lead)
+const std::optional<QString> &LeadRowSource::tierOf(const Lead &lead)
 {
-    if (!lead.tier) {
-        auto found = m_tiers.constFind(lead.rel);
-        if (found == m_tiers.constEnd())
-            found = m_tiers.insert(lead.rel, lead.rel->tier());
-        lead.tier = *found;
+    auto found = m_tiers.constFind(lead.rel);
+    if (found == m_tiers.constEnd())
+        found = m_tiers.insert(lead.rel, lead.rel->tier());
+    return *found;
+}
+
+const QString &LeadRowSource::searchTextOf(size_t at)
+{
+    if (m_searchTexts.empty())
+        m_searchTexts.resize(m_leads.size());
+    std::optional<QString> &text = m_searchTexts[at];
+    if (!text) {
+        const Lead &lead = m_leads[at];
+        const TovelOpportunity &opportunity = *lead.o;
+        QStringList parts{*lead.name, opportunity.title, opportunity.summary, opportunity.nextAction};
+        if (opportunity.targetSlot)
+            parts.append(*opportunity.targetSlot);
+        if (opportunity.brandTieIn)
+            parts.append(*opportunity.brandTieIn);
+        if (lead.note)
+            parts.append(*lead.note);
+        text = parts.join(QLatin1Char(' '));
     }
-    return *lead.tier;
+    return *text;
 }
 
 const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
@@ -171,9 +304,9 @@ const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
     std::vector<qsizetype> keyAt;
     keyAt.reserve(m_leads.size());
     const bool byTier = order.sort == QLatin1String("tier");
-    for (Lead &lead : m_leads) {
+    for (const Lead &lead : m_leads) {
         const QString text = byTier ? tierOf(lead).value_or(QString())
-                                    : leadRowsSortText(*lead.o, *lead.rel, lead.name, order.sort);
+                                    : leadRowsSortText(*lead.o, *lead.rel, *lead.name, order.sort);
         auto found = keyOf.constFind(text);
         if (found == keyOf.constEnd()) {
             found = keyOf.insert(text, qsizetype(texts.size()));
@@ -220,6 +353,24 @@ const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
     return *m_orders.insert(asked, std::move(places));
 }
 
+bool LeadRowSource::holds(const TovelRelationshipWorkspace &workspace, const QString &kind) const
+{
+    // Equal lists that share their data compare at once; any change the
+    // store made since has detached its lists from the ones held here.
+    return m_kind == kind && m_opportunities == workspace.opportunities && m_relationships == workspace.relationships
+           && m_brands == workspace.brands && m_events == workspace.events;
+}
+
+void LeadRowSource::prepareAhead(const TovelRelationshipWorkspace &workspace, const QString &kind,
+                                 const LeadOrder &order)
+{
+    if (!holds(workspace, kind))
+        return;
+    if (!m_prepared)
+        prepare(workspace, kind);
+    ordered(order);
+}
+
 QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspace> &workspace,
                                    const QHash<QUuid, QUuid> &storyIssues, const LeadFilter &filter,
                                    const LeadOrder &order)
@@ -227,16 +378,23 @@ QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspac
     QList<LeadRow> rows;
     if (!workspace)
         return rows;
-    // Equal lists that share their data compare at once; any change the
-    // store made since has detached its lists from the ones held here.
-    if (m_kind != filter.kind || m_opportunities != workspace->opportunities
-        || m_relationships != workspace->relationships || m_brands != workspace->brands
-        || m_events != workspace->events)
+    if (!holds(*workspace, filter.kind)) {
+        // A list asked once (a new page, a changed workspace) is made in one
+        // pass, as it costs least; asked again, the leads are looked up.
+        m_opportunities = workspace->opportunities;
+        m_relationships = workspace->relationships;
+        m_brands = workspace->brands;
+        m_events = workspace->events;
+        m_kind = filter.kind;
+        m_prepared = false;
+        return leadRows(workspace, storyIssues, filter, order);
+    }
+    if (!m_prepared)
         prepare(*workspace, filter.kind);
 
     const bool talent = filter.kind == QLatin1String("talent");
     for (const qsizetype at : ordered(order)) {
-        Lead &lead = m_leads[size_t(at)];
+        const Lead &lead = m_leads[size_t(at)];
         const TovelOpportunity &opportunity = *lead.o;
         if (!filter.archived && opportunity.archived)
             continue;
@@ -253,21 +411,9 @@ QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspac
             if (!viaStory)
                 continue;
         }
-        if (!filter.query.isEmpty()) {
-            if (!lead.searchText) {
-                QStringList parts{lead.name, opportunity.title, opportunity.summary, opportunity.nextAction};
-                if (opportunity.targetSlot)
-                    parts.append(*opportunity.targetSlot);
-                if (opportunity.brandTieIn)
-                    parts.append(*opportunity.brandTieIn);
-                if (lead.note)
-                    parts.append(*lead.note);
-                lead.searchText = parts.join(QLatin1Char(' '));
-            }
-            if (!lead.searchText->contains(filter.query, Qt::CaseInsensitive))
-                continue;
-        }
-        rows.append({opportunity, *lead.rel, lead.name, lead.annual});
+        if (!filter.query.isEmpty() && !searchTextOf(size_t(at)).contains(filter.query, Qt::CaseInsensitive))
+            continue;
+        rows.append({opportunity, *lead.rel, *lead.name, lead.annual});
     }
     return rows;
 }
