@@ -1,3 +1,4 @@
+#include "../views/ScrollBench.h"
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "relationships/TovelRelationshipState.h"
@@ -13,6 +14,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QUuid>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -79,10 +82,14 @@ void BM_BrandLibrarySearchKeystroke(benchmark::State &state)
     const QStringList queries{QStringLiteral("a"), QStringLiteral("at"), QStringLiteral("ate"), QStringLiteral("atel"),
                               QStringLiteral("ate"), QStringLiteral("at")};
     qsizetype n = 0;
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         library.setQuery(queries.at(n++ % queries.size()));
         brandBenchPaint(view, target);
+        frames.stop();
     }
+    frames.report(state);
     state.counters["rows"] = static_cast<double>(view.listModel()->rowCount());
 }
 BENCHMARK(BM_BrandLibrarySearchKeystroke)->Unit(benchmark::kMillisecond);
@@ -93,12 +100,21 @@ void BM_BrandLibraryListFirstPaint(benchmark::State &state)
 {
     BrandBenchStage stage;
     QImage target(QSize(340, 600), QImage::Format_ARGB32_Premultiplied);
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
-        TovelBrandLibrary library(stage.store, {});
-        TovelBrandLibraryView view(&library);
-        view.resize(1100, 760);
-        brandBenchPaint(view, target);
+        frames.start();
+        auto library = std::make_unique<TovelBrandLibrary>(stage.store, TovelBrandLibrary::Opener{});
+        auto view = std::make_unique<TovelBrandLibraryView>(library.get());
+        view->resize(1100, 760);
+        brandBenchPaint(*view, target);
+        frames.stop();
+        // The screen's teardown is not its first frame.
+        state.PauseTiming();
+        view.reset();
+        library.reset();
+        state.ResumeTiming();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_BrandLibraryListFirstPaint)->Unit(benchmark::kMillisecond);
 

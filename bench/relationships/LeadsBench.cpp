@@ -1,4 +1,5 @@
 #include "../support/BenchPortraits.h"
+#include "../views/ScrollBench.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/table/PaintedTable.h"
 #include "editorial/EditorialService.h"
@@ -7,12 +8,15 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QUuid>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -106,13 +110,21 @@ void BM_LeadsFirstPaint(benchmark::State &state)
 {
     LeadsBenchStage stage;
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
-        EditorialLeadsView page(stage.store, stage.navigation, leadsBenchHooks());
-        setOperatorPortraitSource(&page, &stage.portraits);
-        page.resize(1280, 720);
-        leadsBenchPaint(page, target);
-        benchmark::DoNotOptimize(page.rows().size());
+        frames.start();
+        auto page = std::make_unique<EditorialLeadsView>(stage.store, stage.navigation, leadsBenchHooks());
+        setOperatorPortraitSource(page.get(), &stage.portraits);
+        page->resize(1280, 720);
+        leadsBenchPaint(*page, target);
+        frames.stop();
+        benchmark::DoNotOptimize(page->rows().size());
+        // The page's teardown is not its first frame.
+        state.PauseTiming();
+        page.reset();
+        state.ResumeTiming();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_LeadsFirstPaint)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +137,13 @@ void BM_LeadsSortOrFilterChange(benchmark::State &state)
     setOperatorPortraitSource(&page, &stage.portraits);
     page.resize(1280, 720);
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
+    // The page shown and idle before the first change, as it is before a click.
+    leadsBenchPaint(page, target);
+    QApplication::processEvents();
     int step = 0;
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         if (step % 2 == 0) {
             page.sortBy(step % 4 == 0 ? QStringLiteral("tier") : QStringLiteral("stage"));
         } else {
@@ -135,8 +152,10 @@ void BM_LeadsSortOrFilterChange(benchmark::State &state)
         }
         ++step;
         leadsBenchPaint(page, target);
+        frames.stop();
         benchmark::DoNotOptimize(page.rows().size());
     }
+    frames.report(state);
 }
 BENCHMARK(BM_LeadsSortOrFilterChange)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "../views/ScrollBench.h"
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "relationships/TovelRelationshipState.h"
@@ -14,6 +15,8 @@
 #include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -98,12 +101,14 @@ void BM_RelationshipHistoryFirstPaint2000(benchmark::State &state)
     if (stage.page->historyColumnEvents().size() != 2000)
         state.SkipWithError("the page does not list the 2,000 entries");
     QImage target(QSize(840, 800), QImage::Format_ARGB32_Premultiplied);
+    view_bench::FrameTimes frames;
     for (auto _ : state) {
+        frames.start();
         // The column as the page holds it: a scroll area over the padded section.
-        QScrollArea column;
-        column.setFrameShape(QFrame::NoFrame);
-        column.setWidgetResizable(true);
-        column.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto column = std::make_unique<QScrollArea>();
+        column->setFrameShape(QFrame::NoFrame);
+        column->setWidgetResizable(true);
+        column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *body = new QWidget;
         auto *padded = new QVBoxLayout(body);
         padded->setContentsMargins(22, 22, 22, 22);
@@ -111,13 +116,21 @@ void BM_RelationshipHistoryFirstPaint2000(benchmark::State &state)
         auto *section = new RelationshipHistorySection(*stage.page, body);
         padded->addWidget(section);
         padded->addStretch(1);
-        column.setWidget(body);
-        column.resize(target.size());
+        column->setWidget(body);
+        column->resize(target.size());
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QPainter painter(&target);
-        column.viewport()->render(&painter);
+        {
+            QPainter painter(&target);
+            column->viewport()->render(&painter);
+        }
+        frames.stop();
         benchmark::DoNotOptimize(section->height());
+        // The column's teardown is not its first frame.
+        state.PauseTiming();
+        column.reset();
+        state.ResumeTiming();
     }
+    frames.report(state);
 }
 BENCHMARK(BM_RelationshipHistoryFirstPaint2000)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,9 @@
 //   a read pane built for it, then laid out at its width (the time is that
 //   step's; "View as" another copy and the first screenful's paint are
 //   counted apart);
-// - delivery pane: the same sheet's team slots built and laid out (a
-//   figure, no goal).
+// - delivery pane: a 60-person sheet's pane shown for the master copy and a
+//   member's own in turn, laid out at its width; and two such sheets opened
+//   in it in turn.
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetListView.h"
@@ -206,23 +207,44 @@ void BM_CallSheetRecipientsViewLayout(benchmark::State &bench)
 }
 BENCHMARK(BM_CallSheetRecipientsViewLayout)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
+// A large sheet whose crew carry their own links, as a sent sheet's do
+// (their rows offer them; a member's copy shows theirs).
+LargeSheet deliverySheet(const QString &names)
+{
+    LargeSheet large = largeSheet();
+    for (int i = 0; i < large.crew.size(); ++i) {
+        large.crew[i].token = QStringLiteral("bench-token-%1-%2").arg(names).arg(i);
+        large.crew[i].fullName = QStringLiteral("%1 %2").arg(names).arg(i);
+    }
+    return large;
+}
+
+void deliveryLaidOut(CallSheetDeliveryPane &pane)
+{
+    pane.layout()->activate();
+    pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
+}
+
 void BM_CallSheetDeliveryPaneLayout(benchmark::State &bench)
 {
-    const auto [sheet, crew] = largeSheet();
+    const auto [sheet, crew] = deliverySheet(QStringLiteral("Person"));
     CallSheetState state;
     state.crew = crew;
     CallSheetDeliveryPane pane(state, TenantContext{}, nullptr);
     pane.resize(760, 800);
     pane.show();
     QApplication::processEvents();
+    // The sheet opened, then its copies switched.
+    pane.setSheet(sheet, std::nullopt);
+    deliveryLaidOut(pane);
+    QApplication::processEvents();
     view_bench::FrameTimes frames;
-    int turn = 0;
+    int turn = 1;
     for (auto _ : bench) {
         frames.start();
         // The master copy and one member's own copy, in turn.
         pane.setSheet(sheet, turn++ % 2 ? std::optional<CallSheetRecipientRead>(crew.at(7)) : std::nullopt);
-        pane.layout()->activate();
-        pane.resize(760, pane.heightForWidth(760) > 0 ? pane.heightForWidth(760) : pane.sizeHint().height());
+        deliveryLaidOut(pane);
         bench.SetIterationTime(frames.elapsedMs() / 1e3);
         frames.stop();
         QApplication::processEvents();
@@ -230,5 +252,30 @@ void BM_CallSheetDeliveryPaneLayout(benchmark::State &bench)
     frames.report(bench);
 }
 BENCHMARK(BM_CallSheetDeliveryPaneLayout)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+
+// Another sheet opened in the pane: two sheets of 60 people each, in turn.
+void BM_CallSheetDeliveryPaneSheetSwitch(benchmark::State &bench)
+{
+    const LargeSheet sheets[] = {deliverySheet(QStringLiteral("Ana")), deliverySheet(QStringLiteral("Leo"))};
+    CallSheetState state;
+    CallSheetDeliveryPane pane(state, TenantContext{}, nullptr);
+    pane.resize(760, 800);
+    pane.show();
+    QApplication::processEvents();
+    view_bench::FrameTimes frames;
+    int turn = 0;
+    for (auto _ : bench) {
+        const LargeSheet &next = sheets[turn++ % 2];
+        frames.start();
+        state.crew = next.crew;
+        pane.setSheet(next.sheet, std::nullopt);
+        deliveryLaidOut(pane);
+        bench.SetIterationTime(frames.elapsedMs() / 1e3);
+        frames.stop();
+        QApplication::processEvents();
+    }
+    frames.report(bench);
+}
+BENCHMARK(BM_CallSheetDeliveryPaneSheetSwitch)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 } // namespace

@@ -217,6 +217,69 @@ TEST(LeadRows, Ordering)
     EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {})), (QList<int>{109, 110}));
 }
 
+// The list the page keeps asking of one source: every step answers as a
+// fresh list would, the workspace changed in place between steps included.
+TEST(LeadRows, OneSourceFollowsOrderFilterAndWorkspace)
+{
+    TovelRelationshipWorkspace w = leadsWorkspace();
+    LeadRowSource source;
+    struct Step
+    {
+        const char *name;
+        std::function<void(TovelRelationshipWorkspace &, LeadFilter &, LeadOrder &)> change;
+        QList<int> listed;
+    };
+    const QList<Step> steps{
+        {"by name", [](auto &, auto &, auto &) {}, {101, 104, 105}},
+        {"by name, descending", [](auto &, auto &, LeadOrder &o) { o.ascending = false; }, {105, 104, 101}},
+        {"archived too", [](auto &, LeadFilter &f, LeadOrder &o) { f.archived = true; o = {}; }, {101, 102, 104, 105}},
+        {"by stage", [](auto &, auto &, LeadOrder &o) { o = {QStringLiteral("stage"), true}; }, {102, 105, 101, 104}},
+        {"searched", [](auto &, LeadFilter &f, auto &) { f.query = QStringLiteral("zebra"); }, {101}},
+        // The search reads the note as it is now.
+        {"note rewritten", [](TovelRelationshipWorkspace &w, auto &, auto &) { w.events[1].detail = QStringLiteral("lion"); }, {}},
+        {"the new note searched", [](auto &, LeadFilter &f, auto &) { f.query = QStringLiteral("lion"); }, {101}},
+        // A renamed brand moves its lead; a restaged lead moves in the stage order.
+        {"brand renamed",
+         [](TovelRelationshipWorkspace &w, LeadFilter &f, LeadOrder &o) {
+             w.brands[1].name = QStringLiteral("Aaron");
+             f = {};
+             o = {};
+         },
+         {104, 101, 105}},
+        {"lead restaged",
+         [](TovelRelationshipWorkspace &w, auto &, LeadOrder &o) {
+             w.opportunities[3].stage = QStringLiteral("idea");
+             o = {QStringLiteral("stage"), true};
+         },
+         {104, 105, 101}},
+        {"talent", [](auto &, LeadFilter &f, auto &) { f.kind = QStringLiteral("talent"); }, {103}},
+        {"back to brands", [](auto &, LeadFilter &f, auto &) { f.kind = QStringLiteral("brand"); }, {104, 105, 101}},
+        {"a lead added",
+         [](TovelRelationshipWorkspace &w, auto &, auto &) { w.opportunities.append(leadsLead(107, 12, QStringLiteral("idea"))); },
+         {104, 107, 105, 101}},
+    };
+    LeadFilter filter;
+    LeadOrder order;
+    for (const Step &step : steps) {
+        step.change(w, filter, order);
+        const QList<LeadRow> rows = source.rows(w, {}, filter, order);
+        EXPECT_EQ(leadsListed(rows), step.listed) << step.name;
+        EXPECT_EQ(leadsListed(rows), leadsListed(leadRows(w, {}, filter, order))) << step.name;
+    }
+    // The rows carry the records as they are now.
+    EXPECT_EQ(source.rows(w, {}, filter, order).first().name, QStringLiteral("Aaron"));
+    EXPECT_TRUE(source.rows(std::nullopt, {}, filter, order).isEmpty());
+
+    // Made ahead for a workspace the source no longer holds: nothing of it is kept.
+    TovelRelationshipWorkspace renamed = w;
+    renamed.brands[1].name = QStringLiteral("Zed");
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, order)), (QList<int>{105, 104, 107, 101}));
+    source.prepareAhead(w, filter.kind, order);
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, order)), (QList<int>{105, 104, 107, 101}));
+    source.prepareAhead(renamed, filter.kind, {});
+    EXPECT_EQ(leadsListed(source.rows(renamed, {}, filter, {})), (QList<int>{101, 105, 104, 107}));
+}
+
 TEST(LeadStages, TablesPerVersionAndKind)
 {
     const QStringList shortSet{"preparing", "approached", "discussion", "proposal"};

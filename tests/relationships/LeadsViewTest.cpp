@@ -851,3 +851,40 @@ TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// A row is found by its id however often the list is asked, and a new list
+// answers with its own places.
+TEST(LeadListModelRows, FindsEachRowByIdInEveryList)
+{
+    const auto rowsOf = [](const QList<int> &numbers) {
+        QList<LeadRow> rows;
+        for (const int n : numbers) {
+            LeadRow row;
+            row.o.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+            rows.append(row);
+        }
+        return rows;
+    };
+    QList<int> numbers;
+    for (int n = 1; n <= 20; ++n)
+        numbers.append(n);
+    LeadListModel model;
+    for (const QList<int> &list : {numbers, QList<int>(numbers.crbegin(), numbers.crend()), QList<int>{7, 3}}) {
+        const QList<LeadRow> rows = rowsOf(list);
+        model.setRows(rows, {}, {});
+        // Asked for every row twice over: past the first few lookups too.
+        for (int round = 0; round < 2; ++round) {
+            for (int at = 0; at < rows.size(); ++at)
+                EXPECT_EQ(model.rowOf(rows.at(at).id()), std::optional<int>(at)) << list.size() << " rows, row " << at;
+        }
+        EXPECT_EQ(model.rowOf(rowsOf({99}).first().id()), std::nullopt);
+        if (list.size() == 2)
+            EXPECT_EQ(model.rowOf(rowsOf({20}).first().id()), std::nullopt) << "a row of the list before";
+    }
+}
+
+} // namespace
+} // namespace orvo::test

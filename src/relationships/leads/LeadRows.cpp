@@ -205,6 +205,219 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     return rows;
 }
 
+void LeadRowSource::prepare(const TovelRelationshipWorkspace &workspace, const QString &kind)
+{
+    // Held, so the pointers below stay valid: a later change of the store's
+    // lists detaches them from these.
+    m_opportunities = workspace.opportunities;
+    m_relationships = workspace.relationships;
+    m_brands = workspace.brands;
+    m_events = workspace.events;
+    m_kind = kind;
+    m_prepared = true;
+    m_leads.clear();
+    m_nameRank.clear();
+    m_tiers.clear();
+    m_searchTexts.clear();
+    m_orders.clear();
+
+    QHash<QUuid, const TovelContinuingRelationship *> relationships;
+    relationships.reserve(m_relationships.size());
+    for (const TovelContinuingRelationship &relationship : std::as_const(m_relationships))
+        relationships.insert(relationship.id, &relationship);
+    QHash<QUuid, const TovelBrand *> brands;
+    brands.reserve(m_brands.size());
+    for (const TovelBrand &brand : std::as_const(m_brands))
+        brands.insert(brand.id, &brand);
+    // The first note of each lead, in workspace order: the only event the search reads.
+    QHash<QUuid, const TovelRelationshipEvent *> latestNote;
+    latestNote.reserve(m_opportunities.size());
+    for (const TovelRelationshipEvent &event : std::as_const(m_events))
+        if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
+            latestNote.insert(*event.opportunityId, &event);
+
+    m_leads.reserve(size_t(m_opportunities.size()));
+    for (const TovelOpportunity &opportunity : std::as_const(m_opportunities)) {
+        const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
+        if (!relationship || relationship->kind != kind)
+            continue;
+        static const QString unavailable = QStringLiteral("Identity unavailable");
+        const TovelBrand *brand = relationship->brandId ? brands.value(*relationship->brandId) : nullptr;
+        const QString *name = brand ? &brand->name : relationship->identity ? &relationship->identity->name : &unavailable;
+        const TovelRelationshipEvent *note = latestNote.value(opportunity.id);
+        m_leads.push_back({&opportunity, relationship, name, note ? &note->detail : nullptr,
+                           brand && brand->annualPartner.value_or(false)});
+    }
+
+    // The tie-break's names ranked once (many leads share a name), so a sort
+    // compares numbers where it would compare texts.
+    QHash<QString, qsizetype> nameRank;
+    for (const Lead &lead : m_leads)
+        nameRank.insert(*lead.name, 0);
+    QStringList names = nameRank.keys();
+    std::sort(names.begin(), names.end());
+    for (qsizetype rank = 0; rank < names.size(); ++rank)
+        nameRank[names.at(rank)] = rank;
+    m_nameRank.reserve(m_leads.size());
+    for (const Lead &lead : m_leads)
+        m_nameRank.push_back(nameRank.value(*lead.name));
+}
+
+const std::optional<QString> &LeadRowSource::tierOf(const Lead &lead)
+{
+    auto found = m_tiers.constFind(lead.rel);
+    if (found == m_tiers.constEnd())
+        found = m_tiers.insert(lead.rel, lead.rel->tier());
+    return *found;
+}
+
+const QString &LeadRowSource::searchTextOf(size_t at)
+{
+    if (m_searchTexts.empty())
+        m_searchTexts.resize(m_leads.size());
+    std::optional<QString> &text = m_searchTexts[at];
+    if (!text) {
+        const Lead &lead = m_leads[at];
+        const TovelOpportunity &opportunity = *lead.o;
+        QStringList parts{*lead.name, opportunity.title, opportunity.summary, opportunity.nextAction};
+        if (opportunity.targetSlot)
+            parts.append(*opportunity.targetSlot);
+        if (opportunity.brandTieIn)
+            parts.append(*opportunity.brandTieIn);
+        if (lead.note)
+            parts.append(*lead.note);
+        text = parts.join(QLatin1Char(' '));
+    }
+    return *text;
+}
+
+const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
+{
+    const std::pair<QString, bool> asked{order.sort, order.ascending};
+    if (const auto found = m_orders.constFind(asked); found != m_orders.constEnd())
+        return *found;
+    // Each distinct key ranked once (a tier or a stage is shared by many
+    // leads), keys the collator finds equal sharing a rank.
+    const QCollator collator = leadRowsCollator();
+    QHash<QString, qsizetype> keyOf;
+    std::vector<QString> texts;
+    std::vector<qsizetype> keyAt;
+    keyAt.reserve(m_leads.size());
+    const bool byTier = order.sort == QLatin1String("tier");
+    for (const Lead &lead : m_leads) {
+        const QString text = byTier ? tierOf(lead).value_or(QString())
+                                    : leadRowsSortText(*lead.o, *lead.rel, *lead.name, order.sort);
+        auto found = keyOf.constFind(text);
+        if (found == keyOf.constEnd()) {
+            found = keyOf.insert(text, qsizetype(texts.size()));
+            texts.push_back(text);
+        }
+        keyAt.push_back(*found);
+    }
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    std::vector<qsizetype> byKey(texts.size());
+    for (size_t at = 0; at < byKey.size(); ++at)
+        byKey[at] = qsizetype(at);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<qsizetype> rank(texts.size());
+    for (size_t at = 0; at < byKey.size(); ++at) {
+        const bool tied = at > 0 && keys[size_t(byKey[at])].compare(keys[size_t(byKey[at - 1])]) == 0;
+        rank[size_t(byKey[at])] = tied ? rank[size_t(byKey[at - 1])] : qsizetype(at);
+    }
+    struct Keyed
+    {
+        qsizetype key;
+        qsizetype name;
+        qsizetype at;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_leads.size());
+    for (size_t at = 0; at < m_leads.size(); ++at)
+        keyed.push_back({rank[size_t(keyAt[at])], m_nameRank[at], qsizetype(at)});
+    // The key in the asked direction; ties by name, then by id, ascending.
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key)
+            return order.ascending ? a.key < b.key : a.key > b.key;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return leadRowsIdPrecedes(m_leads[size_t(a.at)].o->id, m_leads[size_t(b.at)].o->id);
+    });
+    std::vector<qsizetype> places;
+    places.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        places.push_back(entry.at);
+    return *m_orders.insert(asked, std::move(places));
+}
+
+bool LeadRowSource::holds(const TovelRelationshipWorkspace &workspace, const QString &kind) const
+{
+    // Equal lists that share their data compare at once; any change the
+    // store made since has detached its lists from the ones held here.
+    return m_kind == kind && m_opportunities == workspace.opportunities && m_relationships == workspace.relationships
+           && m_brands == workspace.brands && m_events == workspace.events;
+}
+
+void LeadRowSource::prepareAhead(const TovelRelationshipWorkspace &workspace, const QString &kind,
+                                 const LeadOrder &order)
+{
+    if (!holds(workspace, kind))
+        return;
+    if (!m_prepared)
+        prepare(workspace, kind);
+    ordered(order);
+}
+
+QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspace> &workspace,
+                                   const QHash<QUuid, QUuid> &storyIssues, const LeadFilter &filter,
+                                   const LeadOrder &order)
+{
+    QList<LeadRow> rows;
+    if (!workspace)
+        return rows;
+    if (!holds(*workspace, filter.kind)) {
+        // A list asked once (a new page, a changed workspace) is made in one
+        // pass, as it costs least; asked again, the leads are looked up.
+        m_opportunities = workspace->opportunities;
+        m_relationships = workspace->relationships;
+        m_brands = workspace->brands;
+        m_events = workspace->events;
+        m_kind = filter.kind;
+        m_prepared = false;
+        return leadRows(workspace, storyIssues, filter, order);
+    }
+    if (!m_prepared)
+        prepare(*workspace, filter.kind);
+
+    const bool talent = filter.kind == QLatin1String("talent");
+    for (const qsizetype at : ordered(order)) {
+        const Lead &lead = m_leads[size_t(at)];
+        const TovelOpportunity &opportunity = *lead.o;
+        if (!filter.archived && opportunity.archived)
+            continue;
+        if (!filter.stage.isEmpty() && opportunity.stage != filter.stage)
+            continue;
+        if (!talent && !filter.tier.isEmpty() && tierOf(lead) != filter.tier)
+            continue;
+        if (filter.issueId && !opportunity.issueIds.contains(*filter.issueId)) {
+            const bool viaStory = std::any_of(opportunity.storyIds.cbegin(), opportunity.storyIds.cend(),
+                                              [&](const QUuid &story) {
+                                                  const auto found = storyIssues.constFind(story);
+                                                  return found != storyIssues.constEnd() && *found == *filter.issueId;
+                                              });
+            if (!viaStory)
+                continue;
+        }
+        if (!filter.query.isEmpty() && !searchTextOf(size_t(at)).contains(filter.query, Qt::CaseInsensitive))
+            continue;
+        rows.append({opportunity, *lead.rel, *lead.name, lead.annual});
+    }
+    return rows;
+}
+
 std::optional<LeadRow> selectedLeadRow(const QList<LeadRow> &rows, const std::optional<QUuid> &selected)
 {
     if (!selected)

@@ -241,6 +241,77 @@ TEST_F(CallSheetViewsTest, TheDeliveryPaneCountsLinksAndListsTheTeamsSlots)
     EXPECT_EQ(store->crewDraft.roleKey, QStringLiteral("stylist"));
 }
 
+// The pane changes in place: another copy viewed, a crew row changed or a
+// person more on the sheet each show what the store holds now, and the rows'
+// buttons act on the row they show.
+TEST_F(CallSheetViewsTest, TheDeliveryPaneFollowsEachChangeInPlace)
+{
+    const QUuid id = addSheet({{"status", "active"},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                            QJsonObject{{"key", "stylist"}, {"slot", 1}},
+                                                            QJsonObject{{"key", "hair"}, {"slot", 1}}}}});
+    const QUuid ana = addCrew(id, {{"role_key", "photographer"}, {"full_name", "Ana"}});
+    addCrew(id, {{"role_key", "stylist"}, {"full_name", "Leo"}});
+    reload();
+    makeColumn();
+    store->select(id);
+    ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 2; }, kBackendFinishes));
+    detail().setPane(CallSheetDetailView::Pane::delivery);
+    CallSheetDeliveryPane &pane = *detail().deliveryPane();
+    const QList<QStringList> master = pane.slotTexts();
+    ASSERT_EQ(master.size(), 3);
+    EXPECT_EQ(master.at(2), (QStringList{"HAIR STYLIST", "[ ADD PERSON ]"}));
+    EXPECT_EQ(pane.summaryText(), QStringLiteral("2 filled \u00b7 1 open"));
+    const CallSheetRead sheet = *store->sheetWithId(id);
+    // The summary line as a label of its own would be, at any width.
+    const auto summaryFits = [&] {
+        for (const QLabel *label : pane.findChildren<QLabel *>()) {
+            // A replaced piece is hidden until it goes.
+            if (label->text() != pane.summaryText() || label->isHidden())
+                continue;
+            QLabel plain(label->text());
+            plain.setFont(label->font());
+            plain.setWordWrap(true);
+            for (const int width : {40, 90, 400})
+                EXPECT_EQ(label->heightForWidth(width), plain.heightForWidth(width)) << width;
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(summaryFits());
+
+    detail().setViewerId(ana);
+    ASSERT_TRUE(pane.liveLink());
+    EXPECT_EQ(pane.slotTexts(), master) << "a member's copy shows the same team";
+    pane.slotButton(0, QStringLiteral("[ EDIT ]"))->click();
+    EXPECT_TRUE(store->showCrewEdit);
+    EXPECT_EQ(store->editingCrewId, std::optional<QUuid>(ana));
+
+    // A crew row changed: its slot shows the new name; the other is as it was.
+    QList<CallSheetRecipientRead> crew = store->crew;
+    crew[1].fullName = QStringLiteral("Leo Marchetti, second unit stylist and assistant to the lead stylist");
+    store->crew = crew;
+    pane.setSheet(sheet, std::nullopt);
+    EXPECT_FALSE(pane.liveLink());
+    EXPECT_EQ(pane.slotTexts().at(0), master.at(0));
+    EXPECT_TRUE(pane.slotTexts().at(1).contains(*crew[1].fullName)) << pane.slotTexts().at(1).join(u'|').toStdString();
+    EXPECT_FALSE(pane.slotTexts().at(1).contains(QStringLiteral("Leo")));
+
+    // The open slot filled: it shows its person, and the summary's shorter
+    // text is measured anew.
+    CallSheetRecipientRead third = crew[1];
+    third.id = QUuid::createUuid();
+    third.roleKey = QStringLiteral("hair");
+    third.fullName = QStringLiteral("Mina");
+    crew.append(third);
+    store->crew = crew;
+    pane.setSheet(sheet, std::nullopt);
+    ASSERT_EQ(pane.slotTexts().size(), 3);
+    EXPECT_EQ(pane.slotTexts().at(2).mid(0, 2), (QStringList{"HAIR STYLIST", "Mina"}));
+    EXPECT_EQ(pane.summaryText(), QStringLiteral("3 filled"));
+    EXPECT_TRUE(summaryFits());
+}
+
 // A sheet with no roles and nobody on it says how its team comes about.
 TEST_F(CallSheetViewsTest, AnEmptyTeamSaysWhereItIsMade)
 {

@@ -15,7 +15,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -29,11 +34,6 @@ DynamicColor deliveryMuted() { return palette::entry(palette::Name::textSecondar
 QString trimmedText(const std::optional<QString> &text)
 {
     return text.value_or(QString()).trimmed();
-}
-
-QString slotIdentity(const QString &key, qint64 slot)
-{
-    return key + QLatin1Char('-') + QString::number(slot);
 }
 
 // The link as up to three lines of the monospaced face, its middle cut when longer.
@@ -64,10 +64,55 @@ void openLink(const QUrl &link)
         QDesktopServices::openUrl(link);
 }
 
+// A word-wrapped line that keeps the heights it measured, per width: a
+// layout pass asks each label its height several times, and each ask lays
+// the text out again. Any change of what the height follows starts over.
+class DeliveryLine final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        const Measured now{text(), font(), contentsMargins(), margin(), indent(), wordWrap()};
+        if (!(now == m_measured)) {
+            m_measured = now;
+            m_heights.clear();
+        }
+        for (const auto &[known, height] : m_heights) {
+            if (known == width)
+                return height;
+        }
+        const int height = QLabel::heightForWidth(width);
+        if (m_heights.size() >= 4)
+            m_heights.erase(m_heights.begin());
+        m_heights.emplace_back(width, height);
+        return height;
+    }
+
+private:
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin = 0;
+        int indent = -1;
+        bool wrap = false;
+
+        bool operator==(const Measured &) const = default;
+    };
+    mutable Measured m_measured;
+    mutable std::vector<std::pair<int, int>> m_heights;
+};
+
 QLabel *line(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    QLabel *label = themedLabel(text, font, std::move(color), parent);
+    auto *label = new DeliveryLine(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    setThemedLabelColor(label, std::move(color));
     label->setWordWrap(true);
     return label;
 }
@@ -77,33 +122,35 @@ QLabel *line(const QString &text, const QFont &font, DynamicColor color, QWidget
 QList<CallSheetTeamSlot> callSheetTeamSlots(const QList<CallSheetEnabledRole> &roles,
                                             const QList<CallSheetRecipientRead> &crew)
 {
+    // A slot is its role key and number.
+    QSet<std::pair<QString, qint64>> listed;
+    for (const CallSheetEnabledRole &role : roles)
+        listed.insert({role.key, role.slot});
     QList<CallSheetEnabledRole> all = roles;
     for (const CallSheetRecipientRead &row : crew) {
-        bool listed = false;
-        for (const CallSheetEnabledRole &role : all)
-            listed = listed || slotIdentity(role.key, role.slot) == slotIdentity(row.roleKey, row.slotIndex);
-        if (listed)
+        if (listed.contains({row.roleKey, row.slotIndex}))
             continue;
+        listed.insert({row.roleKey, row.slotIndex});
         CallSheetEnabledRole own;
         own.key = row.roleKey;
         own.slot = row.slotIndex;
         own.department = row.department;
         all.append(own);
     }
+    // Each slot's first crew row.
+    QHash<std::pair<QString, qint64>, qsizetype> firstRow;
+    for (qsizetype at = crew.size() - 1; at >= 0; --at)
+        firstRow.insert({crew.at(at).roleKey, crew.at(at).slotIndex}, at);
     QList<CallSheetTeamSlot> teamSlots;
-    QStringList seen;
+    QSet<std::pair<QString, qint64>> seen;
     for (const CallSheetEnabledRole &role : all) {
-        const QString identity = slotIdentity(role.key, role.slot);
+        const std::pair<QString, qint64> identity{role.key, role.slot};
         if (seen.contains(identity))
             continue;
-        seen.append(identity);
+        seen.insert(identity);
         CallSheetTeamSlot slot{role, std::nullopt};
-        for (const CallSheetRecipientRead &row : crew) {
-            if (row.roleKey == role.key && row.slotIndex == role.slot) {
-                slot.crew = row;
-                break;
-            }
-        }
+        if (const auto found = firstRow.constFind(identity); found != firstRow.constEnd())
+            slot.crew = crew.at(*found);
         teamSlots.append(slot);
     }
     return teamSlots;
@@ -152,31 +199,45 @@ void CallSheetDeliveryPane::setSheet(const CallSheetRead &sheet, const std::opti
 
 void CallSheetDeliveryPane::rebuild()
 {
-    // The old pieces go once the event that rebuilt them (a press on one of
-    // their buttons, say) has ended.
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_slotTexts.clear();
-    m_slotButtons.clear();
     const CallSheetRead &sheet = *m_sheet;
+    syncFacts(sheet);
+    syncLivePage();
+    syncTeam(sheet);
+}
 
-    // The counts.
+namespace {
+
+// A piece leaves once the event that replaced it (a press on one of its
+// buttons, say) has ended.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+} // namespace
+
+void CallSheetDeliveryPane::syncFacts(const CallSheetRead &sheet)
+{
     const qint64 behind = sheet.behindCount.value_or(0);
+    const Counts counts{
+        {QStringLiteral("On the sheet"), QString::number(sheet.recipientCount.value_or(0))},
+        {QStringLiteral("Emailed"), QString::number(sheet.deliveredCount.value_or(0))},
+        {QStringLiteral("Behind"), behind > 0 ? std::optional<QString>(QString::number(behind)) : std::nullopt},
+        {QStringLiteral("Revision"), QString::number(sheet.revision.value_or(0))}};
+    if (counts == m_factsShown)
+        return;
+    m_factsShown = counts;
+    if (m_facts)
+        m_column->removeWidget(m_facts);
+    retire(m_facts);
     auto *facts = new QWidget;
     auto *factColumn = new QVBoxLayout(facts);
     factColumn->setContentsMargins(0, 0, 0, 0);
     factColumn->setSpacing(0);
     m_deliveryRows.clear();
-    const QList<std::pair<QString, std::optional<QString>>> counts{
-        {QStringLiteral("On the sheet"), QString::number(sheet.recipientCount.value_or(0))},
-        {QStringLiteral("Emailed"), QString::number(sheet.deliveredCount.value_or(0))},
-        {QStringLiteral("Behind"), behind > 0 ? std::optional<QString>(QString::number(behind)) : std::nullopt},
-        {QStringLiteral("Revision"), QString::number(sheet.revision.value_or(0))}};
     for (const auto &[label, value] : counts) {
         auto *row = new LORFactRow(label, value, label == QLatin1String("Behind") ? std::optional<QString>(QStringLiteral("None"))
                                                                                   : std::nullopt,
@@ -185,213 +246,312 @@ void CallSheetDeliveryPane::rebuild()
         if (const std::optional<QString> shown = row->shownText())
             m_deliveryRows.append(label + QStringLiteral(": ") + *shown);
     }
-    m_column->addWidget(new LORFactPlate(QStringLiteral("Delivery"), false, facts, this));
+    m_facts = new LORFactPlate(QStringLiteral("Delivery"), false, facts, this);
+    m_column->insertWidget(0, m_facts);
+}
 
+void CallSheetDeliveryPane::syncLivePage()
+{
     // Only the viewed person's own live link, under their name.
     m_liveLink = m_viewer ? callSheetPersonalLink(*m_viewer) : std::nullopt;
-    if (m_liveLink) {
-        const QUrl link = *m_liveLink;
-        auto *plate = new QWidget(this);
-        plate->setObjectName(QStringLiteral("livePage"));
-        tactilePlate(plate, false, false, std::nullopt, 10);
-        auto *box = new QVBoxLayout(plate);
-        box->setContentsMargins(20, 16, 20, 20);
-        box->setSpacing(8);
-        box->addWidget(new LORSectionLabel(QStringLiteral("Live page"), plate));
-        box->addWidget(line(m_viewer->fullName.value_or(QString()), interFont(14, FontWeight::Bold), deliveryInk(), plate));
-        QLabel *address = themedLabel(linkLines(link), monoFont(11), deliveryInk(), plate);
-        address->setTextFormat(Qt::PlainText);
-        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        address->setContentsMargins(10, 10, 10, 10);
-        setThemedPlate(address, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
-        box->addWidget(address);
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        auto *copy = new OrvoSecondaryButton(QStringLiteral("[ COPY LINK ]"), plate);
-        auto *open = new OrvoSecondaryButton(QStringLiteral("[ OPEN PAGE ]"), plate);
-        connect(copy, &QAbstractButton::clicked, plate, [link] { copyLink(link); });
-        connect(open, &QAbstractButton::clicked, plate, [link] { openLink(link); });
-        buttons->addWidget(copy);
-        buttons->addWidget(open);
-        buttons->addStretch(1);
-        box->addLayout(buttons);
-        box->addWidget(line(QStringLiteral("Personal live link. The page is the document. Mail never attaches a PDF."),
-                            interFont(12), deliveryMuted(), plate));
-        m_column->addWidget(plate);
-    }
+    const std::optional<LivePage> page =
+        m_liveLink ? std::optional<LivePage>(LivePage{m_viewer->fullName.value_or(QString()), *m_liveLink}) : std::nullopt;
+    if (page == m_livePageShown)
+        return;
+    m_livePageShown = page;
+    if (m_livePage)
+        m_column->removeWidget(m_livePage);
+    retire(m_livePage);
+    m_livePage = nullptr;
+    if (!page)
+        return;
+    const QUrl link = page->second;
+    auto *plate = new QWidget(this);
+    plate->setObjectName(QStringLiteral("livePage"));
+    tactilePlate(plate, false, false, std::nullopt, 10);
+    auto *box = new QVBoxLayout(plate);
+    box->setContentsMargins(20, 16, 20, 20);
+    box->setSpacing(8);
+    box->addWidget(new LORSectionLabel(QStringLiteral("Live page"), plate));
+    box->addWidget(line(page->first, interFont(14, FontWeight::Bold), deliveryInk(), plate));
+    QLabel *address = themedLabel(linkLines(link), monoFont(11), deliveryInk(), plate);
+    address->setTextFormat(Qt::PlainText);
+    address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    address->setContentsMargins(10, 10, 10, 10);
+    setThemedPlate(address, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
+    box->addWidget(address);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto *copy = new OrvoSecondaryButton(QStringLiteral("[ COPY LINK ]"), plate);
+    auto *open = new OrvoSecondaryButton(QStringLiteral("[ OPEN PAGE ]"), plate);
+    connect(copy, &QAbstractButton::clicked, plate, [link] { copyLink(link); });
+    connect(open, &QAbstractButton::clicked, plate, [link] { openLink(link); });
+    buttons->addWidget(copy);
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+    box->addWidget(line(QStringLiteral("Personal live link. The page is the document. Mail never attaches a PDF."),
+                        interFont(12), deliveryMuted(), plate));
+    m_livePage = plate;
+    m_column->insertWidget(1, plate);
+}
 
-    // The team.
-    auto *team = new QWidget(this);
-    team->setObjectName(QStringLiteral("team"));
-    tactilePlate(team, false, false, std::nullopt, 10);
-    auto *teamColumn = new QVBoxLayout(team);
-    teamColumn->setContentsMargins(0, 0, 0, 0);
-    teamColumn->setSpacing(0);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(20, 16, 20, 12);
-    header->addWidget(new LORSectionLabel(QStringLiteral("Team"), team));
-    header->addStretch(1);
-    const QList<CallSheetEnabledRole> roles = callSheetReadLists(sheet).enabledRoles.value_or(QList<CallSheetEnabledRole>());
-    m_summary = callSheetTeamSummary(m_state.crew.size(), m_state.openRoles(sheet).size());
-    header->addWidget(line(m_summary, withTracking(monoFont(10), 0.08), deliveryMuted(), team));
-    teamColumn->addLayout(header);
-    if (roles.isEmpty() && m_state.crew.isEmpty()) {
-        QLabel *note = line(QStringLiteral("Add the team when you edit the sheet. Empty slots stay here and do not print."),
-                            interFont(13), deliveryMuted(), team);
-        note->setContentsMargins(20, 0, 20, 20);
-        teamColumn->addWidget(note);
-    }
-    const bool cancelled = sheet.isCancelled();
+void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
+{
+    // The stored roles read again only when they changed (reading them reads the sheet's every list).
+    if (!m_rolesRead || m_rolesRead->first != sheet.enabledRoles)
+        m_rolesRead = std::pair(sheet.enabledRoles,
+                                callSheetReadLists(sheet).enabledRoles.value_or(QList<CallSheetEnabledRole>()));
+    const QList<CallSheetEnabledRole> &roles = m_rolesRead->second;
     const bool canWrite = writable();
     // Why the crew writes are off, when they are: the workspace's block or the missing right.
     std::optional<QString> refusal = m_state.authorRefusal();
     if (!canWrite && !refusal)
         refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
                                                                  : WorkspaceWriteRefusal::sessionPaused);
+    QList<TeamRowInputs> wanted;
+    for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew))
+        wanted.append({slot, sheet.isCancelled(), canWrite, refusal, m_state.savingCrew,
+                       slot.crew && m_confirmRemove == slot.crew->id});
+    const auto findKept = [this](const TeamRowInputs &inputs) {
+        return std::find_if(m_teamRows.begin(), m_teamRows.end(),
+                            [&](const TeamRow &row) { return row.widget && row.inputs == inputs; });
+    };
+    const bool keepsAny = std::any_of(wanted.cbegin(), wanted.cend(),
+                                      [&](const TeamRowInputs &inputs) { return findKept(inputs) != m_teamRows.end(); });
+
+    if (!m_team || !keepsAny) {
+        // Nothing to keep (another sheet, say): the plate made whole before
+        // it is shown, as showing each new row in a shown plate costs more.
+        QWidget *old = m_team;
+        m_team = new QWidget(this);
+        m_team->setObjectName(QStringLiteral("team"));
+        tactilePlate(m_team, false, false, std::nullopt, 10);
+        m_teamColumn = new QVBoxLayout(m_team);
+        m_teamColumn->setContentsMargins(0, 0, 0, 0);
+        m_teamColumn->setSpacing(0);
+        auto *header = new QHBoxLayout;
+        header->setContentsMargins(20, 16, 20, 12);
+        header->addWidget(new LORSectionLabel(QStringLiteral("Team"), m_team));
+        header->addStretch(1);
+        m_summaryLine = line(QString(), withTracking(monoFont(10), 0.08), deliveryMuted(), m_team);
+        header->addWidget(m_summaryLine);
+        m_teamColumn->addLayout(header);
+        m_emptyNote = nullptr;
+        m_teamRows.clear();
+        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
+            m_teamRows.append(makeTeamRow(inputs));
+            m_teamColumn->addWidget(m_teamRows.constLast().divider);
+            m_teamColumn->addWidget(m_teamRows.constLast().widget);
+        }
+        if (old) {
+            m_column->removeWidget(old);
+            retire(old);
+        }
+        m_column->addWidget(m_team);
+    } else {
+        // Each slot's row kept when made from the same inputs, made anew otherwise.
+        QList<TeamRow> kept;
+        bool sameOrder = wanted.size() == m_teamRows.size();
+        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
+            const auto found = findKept(inputs);
+            if (found != m_teamRows.end()) {
+                sameOrder = sameOrder && found - m_teamRows.begin() == kept.size();
+                kept.append(*found);
+                found->widget = nullptr;
+            } else {
+                sameOrder = false;
+                kept.append(makeTeamRow(inputs));
+            }
+        }
+        // The rows placed again only when their order changed, so an
+        // unchanged team asks its labels nothing again.
+        if (!sameOrder) {
+            const int firstRow = m_emptyNote ? 2 : 1;
+            while (m_teamColumn->count() > firstRow)
+                delete m_teamColumn->takeAt(firstRow);
+            for (const TeamRow &row : std::as_const(kept)) {
+                m_teamColumn->addWidget(row.divider);
+                m_teamColumn->addWidget(row.widget);
+            }
+        }
+        for (const TeamRow &row : std::as_const(m_teamRows)) {
+            if (!row.widget)
+                continue;
+            retire(row.divider);
+            retire(row.widget);
+        }
+        m_teamRows = kept;
+    }
+
+    m_summary = callSheetTeamSummary(m_state.crew.size(), m_state.openRoles(sheet).size());
+    if (m_summaryLine->text() != m_summary)
+        m_summaryLine->setText(m_summary);
+    const bool empty = roles.isEmpty() && m_state.crew.isEmpty();
+    if (empty && !m_emptyNote) {
+        QLabel *note = line(QStringLiteral("Add the team when you edit the sheet. Empty slots stay here and do not print."),
+                            interFont(13), deliveryMuted(), m_team);
+        note->setContentsMargins(20, 0, 20, 20);
+        m_teamColumn->insertWidget(1, note);
+        m_emptyNote = note;
+    } else if (!empty && m_emptyNote) {
+        m_teamColumn->removeWidget(m_emptyNote);
+        retire(m_emptyNote);
+        m_emptyNote = nullptr;
+    }
+    m_slotTexts.clear();
+    m_slotButtons.clear();
+    for (const TeamRow &row : std::as_const(m_teamRows)) {
+        m_slotTexts.append(row.texts);
+        m_slotButtons.append(row.buttons);
+    }
+}
+
+CallSheetDeliveryPane::TeamRow CallSheetDeliveryPane::makeTeamRow(const TeamRowInputs &inputs)
+{
+    const CallSheetTeamSlot &slot = inputs.slot;
+    const std::optional<QString> &refusal = inputs.refusal;
     QPointer<CallSheetState> store(&m_state);
     const QUuid tenant = m_context.tenantId;
     const DynamicColor amber = palette::entry(palette::Name::warning);
-    for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew)) {
-        QStringList texts;
-        QList<QAbstractButton *> slotButtons;
-        teamColumn->addWidget(themedDivider(team));
-        auto *rowWidget = new QWidget(team);
-        auto *rowColumn = new QVBoxLayout(rowWidget);
-        rowColumn->setContentsMargins(20, 12, 20, 12);
-        rowColumn->setSpacing(8);
-        const std::optional<QString> custom = slot.role.label ? slot.role.label
-                                              : slot.crew     ? slot.crew->roleLabel
-                                                              : std::nullopt;
-        const QString roleText = callSheetRoleLabel(slot.role.key, slot.role.slot, custom).toUpper();
-        texts.append(roleText);
-        auto *head = new QHBoxLayout;
-        head->addWidget(line(roleText, withTracking(monoFont(10), 0.6), deliveryMuted(), rowWidget), 1);
-        if (slot.crew && slot.crew->memberId) {
-            head->addWidget(line(QStringLiteral("Orvo ID"), monoFont(9, FontWeight::Bold),
-                                 palette::entry(palette::Name::accent), rowWidget));
-            texts.append(QStringLiteral("Orvo ID"));
-        }
-        if (slot.crew && slot.crew->isBehind.value_or(false)) {
-            head->addWidget(line(QStringLiteral("BEHIND"), monoFont(9, FontWeight::Bold), amber, rowWidget));
-            texts.append(QStringLiteral("BEHIND"));
-        }
-        rowColumn->addLayout(head);
-        const auto button = [&](const QString &text, QLayout *into) {
-            auto *made = new OrvoSecondaryButton(text, rowWidget);
-            into->addWidget(made);
-            slotButtons.append(made);
-            texts.append(text);
-            return made;
-        };
-        const QString savedName = trimmedText(slot.role.name);
-        if (!slot.crew) {
-            if (!savedName.isEmpty()) {
-                rowColumn->addWidget(line(savedName, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
-                texts.append(savedName);
-            }
-            if (cancelled) {
-                const QString word = savedName.isEmpty() ? QStringLiteral("Unfilled") : QStringLiteral("Not on the live sheet");
-                rowColumn->addWidget(line(word, interFont(13), deliveryMuted(), rowWidget));
-                texts.append(word);
-            } else {
-                auto *actions = new QHBoxLayout;
-                QAbstractButton *add = button(QStringLiteral("[ ADD PERSON ]"), actions);
-                actions->addStretch(1);
-                rowColumn->addLayout(actions);
-                add->setEnabled(canWrite);
-                const CallSheetEnabledRole role = slot.role;
-                connect(add, &QAbstractButton::clicked, this, [store, role] {
-                    if (store)
-                        store->beginCrewAdd(role);
-                });
-                if (refusal) {
-                    add->setEnabled(false);
-                    add->setToolTip(plainToolTip(*refusal));
-                }
-            }
-        } else {
-            const CallSheetRecipientRead crew = *slot.crew;
-            const QString name = savedName.isEmpty() ? crew.fullName.value_or(QString()) : savedName;
-            rowColumn->addWidget(line(name, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
-            texts.append(name);
-            auto *factRow = new QHBoxLayout;
-            factRow->setSpacing(16);
-            QString phone = trimmedText(crew.phone);
-            if (phone.isEmpty())
-                phone = trimmedText(crew.phoneOverride);
-            for (const QString &fact : {phone, trimmedText(crew.email)}) {
-                if (fact.isEmpty())
-                    continue;
-                factRow->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
-                texts.append(fact);
-            }
-            if (!crew.onSet.value_or(true)) {
-                factRow->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
-                texts.append(QStringLiteral("Not on set"));
-            }
-            factRow->addStretch(1);
-            rowColumn->addLayout(factRow);
-            if (!cancelled) {
-                auto *actions = new QHBoxLayout;
-                actions->setSpacing(8);
-                const bool asking = m_confirmRemove == crew.id;
-                if (asking) {
-                    // The removal asks first; it is off while a crew change runs.
-                    QLabel *question = line(QStringLiteral("Remove %1 from the sheet?").arg(name), interFont(12),
-                                            deliveryInk(), rowWidget);
-                    actions->addWidget(question);
-                    texts.append(question->text());
-                    QAbstractButton *keep = button(QStringLiteral("[ KEEP ]"), actions);
-                    QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
-                    // The question was asked: a guard that came since answers the press with its reason.
-                    remove->setEnabled(!m_state.savingCrew);
-                    connect(keep, &QAbstractButton::clicked, this, [this] {
-                        m_confirmRemove.reset();
-                        rebuild();
-                    });
-                    const QUuid rowId = crew.id;
-                    connect(remove, &QAbstractButton::clicked, this, [this, store, rowId, tenant] {
-                        m_confirmRemove.reset();
-                        if (store)
-                            QCoro::connect(store->removeCrew(rowId, tenant), store.data(), [] {});
-                    });
-                } else {
-                    QAbstractButton *edit = button(QStringLiteral("[ EDIT ]"), actions);
-                    QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
-                    edit->setEnabled(canWrite);
-                    remove->setEnabled(canWrite && !m_state.savingCrew);
-                    connect(edit, &QAbstractButton::clicked, this, [store, crew] {
-                        if (store)
-                            store->beginCrewEdit(crew);
-                    });
-                    const QUuid rowId = crew.id;
-                    connect(remove, &QAbstractButton::clicked, this, [this, rowId] {
-                        m_confirmRemove = rowId;
-                        rebuild();
-                    });
-                    for (QAbstractButton *write : {edit, remove}) {
-                        if (refusal) {
-                            write->setEnabled(false);
-                            write->setToolTip(plainToolTip(*refusal));
-                        }
-                    }
-                    if (const std::optional<QUrl> link = callSheetPersonalLink(crew)) {
-                        const QUrl address = *link;
-                        connect(button(QStringLiteral("[ COPY LINK ]"), actions), &QAbstractButton::clicked, this,
-                                [address] { copyLink(address); });
-                        connect(button(QStringLiteral("[ OPEN ]"), actions), &QAbstractButton::clicked, this,
-                                [address] { openLink(address); });
-                    }
-                }
-                actions->addStretch(1);
-                rowColumn->addLayout(actions);
-            }
-        }
-        teamColumn->addWidget(rowWidget);
-        m_slotTexts.append(texts);
-        m_slotButtons.append(slotButtons);
+    TeamRow made;
+    made.inputs = inputs;
+    QStringList &texts = made.texts;
+    QList<QAbstractButton *> &slotButtons = made.buttons;
+    made.divider = themedDivider(m_team);
+    auto *rowWidget = new QWidget(m_team);
+    made.widget = rowWidget;
+    auto *rowColumn = new QVBoxLayout(rowWidget);
+    rowColumn->setContentsMargins(20, 12, 20, 12);
+    rowColumn->setSpacing(8);
+    const std::optional<QString> custom = slot.role.label ? slot.role.label
+                                          : slot.crew     ? slot.crew->roleLabel
+                                                          : std::nullopt;
+    const QString roleText = callSheetRoleLabel(slot.role.key, slot.role.slot, custom).toUpper();
+    texts.append(roleText);
+    auto *head = new QHBoxLayout;
+    head->addWidget(line(roleText, withTracking(monoFont(10), 0.6), deliveryMuted(), rowWidget), 1);
+    if (slot.crew && slot.crew->memberId) {
+        head->addWidget(line(QStringLiteral("Orvo ID"), monoFont(9, FontWeight::Bold),
+                             palette::entry(palette::Name::accent), rowWidget));
+        texts.append(QStringLiteral("Orvo ID"));
     }
-    m_column->addWidget(team);
+    if (slot.crew && slot.crew->isBehind.value_or(false)) {
+        head->addWidget(line(QStringLiteral("BEHIND"), monoFont(9, FontWeight::Bold), amber, rowWidget));
+        texts.append(QStringLiteral("BEHIND"));
+    }
+    rowColumn->addLayout(head);
+    const auto button = [&](const QString &text, QLayout *into) {
+        auto *button = new OrvoSecondaryButton(text, rowWidget);
+        into->addWidget(button);
+        slotButtons.append(button);
+        texts.append(text);
+        return button;
+    };
+    const QString savedName = trimmedText(slot.role.name);
+    if (!slot.crew) {
+        if (!savedName.isEmpty()) {
+            rowColumn->addWidget(line(savedName, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
+            texts.append(savedName);
+        }
+        if (inputs.cancelled) {
+            const QString word = savedName.isEmpty() ? QStringLiteral("Unfilled") : QStringLiteral("Not on the live sheet");
+            rowColumn->addWidget(line(word, interFont(13), deliveryMuted(), rowWidget));
+            texts.append(word);
+        } else {
+            auto *actions = new QHBoxLayout;
+            QAbstractButton *add = button(QStringLiteral("[ ADD PERSON ]"), actions);
+            actions->addStretch(1);
+            rowColumn->addLayout(actions);
+            add->setEnabled(inputs.canWrite);
+            const CallSheetEnabledRole role = slot.role;
+            connect(add, &QAbstractButton::clicked, this, [store, role] {
+                if (store)
+                    store->beginCrewAdd(role);
+            });
+            if (refusal) {
+                add->setEnabled(false);
+                add->setToolTip(plainToolTip(*refusal));
+            }
+        }
+        return made;
+    }
+    const CallSheetRecipientRead crew = *slot.crew;
+    const QString name = savedName.isEmpty() ? crew.fullName.value_or(QString()) : savedName;
+    rowColumn->addWidget(line(name, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
+    texts.append(name);
+    auto *factRow = new QHBoxLayout;
+    factRow->setSpacing(16);
+    QString phone = trimmedText(crew.phone);
+    if (phone.isEmpty())
+        phone = trimmedText(crew.phoneOverride);
+    for (const QString &fact : {phone, trimmedText(crew.email)}) {
+        if (fact.isEmpty())
+            continue;
+        factRow->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
+        texts.append(fact);
+    }
+    if (!crew.onSet.value_or(true)) {
+        factRow->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
+        texts.append(QStringLiteral("Not on set"));
+    }
+    factRow->addStretch(1);
+    rowColumn->addLayout(factRow);
+    if (inputs.cancelled)
+        return made;
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    if (inputs.asking) {
+        // The removal asks first; it is off while a crew change runs.
+        QLabel *question =
+            line(QStringLiteral("Remove %1 from the sheet?").arg(name), interFont(12), deliveryInk(), rowWidget);
+        actions->addWidget(question);
+        texts.append(question->text());
+        QAbstractButton *keep = button(QStringLiteral("[ KEEP ]"), actions);
+        QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
+        // The question was asked: a guard that came since answers the press with its reason.
+        remove->setEnabled(!inputs.saving);
+        connect(keep, &QAbstractButton::clicked, this, [this] {
+            m_confirmRemove.reset();
+            rebuild();
+        });
+        const QUuid rowId = crew.id;
+        connect(remove, &QAbstractButton::clicked, this, [this, store, rowId, tenant] {
+            m_confirmRemove.reset();
+            if (store)
+                QCoro::connect(store->removeCrew(rowId, tenant), store.data(), [] {});
+        });
+    } else {
+        QAbstractButton *edit = button(QStringLiteral("[ EDIT ]"), actions);
+        QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
+        edit->setEnabled(inputs.canWrite);
+        remove->setEnabled(inputs.canWrite && !inputs.saving);
+        connect(edit, &QAbstractButton::clicked, this, [store, crew] {
+            if (store)
+                store->beginCrewEdit(crew);
+        });
+        const QUuid rowId = crew.id;
+        connect(remove, &QAbstractButton::clicked, this, [this, rowId] {
+            m_confirmRemove = rowId;
+            rebuild();
+        });
+        for (QAbstractButton *write : {edit, remove}) {
+            if (refusal) {
+                write->setEnabled(false);
+                write->setToolTip(plainToolTip(*refusal));
+            }
+        }
+        if (const std::optional<QUrl> link = callSheetPersonalLink(crew)) {
+            const QUrl address = *link;
+            connect(button(QStringLiteral("[ COPY LINK ]"), actions), &QAbstractButton::clicked, this,
+                    [address] { copyLink(address); });
+            connect(button(QStringLiteral("[ OPEN ]"), actions), &QAbstractButton::clicked, this,
+                    [address] { openLink(address); });
+        }
+    }
+    actions->addStretch(1);
+    rowColumn->addLayout(actions);
+    return made;
 }
 
 QAbstractButton *CallSheetDeliveryPane::slotButton(int slot, const QString &text) const

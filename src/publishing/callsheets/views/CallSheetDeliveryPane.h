@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace orvo {
@@ -27,6 +28,8 @@ struct CallSheetTeamSlot
 {
     CallSheetEnabledRole role;
     std::optional<CallSheetRecipientRead> crew;
+
+    bool operator==(const CallSheetTeamSlot &) const = default;
 };
 // The saved team's slots in their order, then the crew rows' slots the team
 // lacks, each slot once (by role key and slot number), each with its first crew row.
@@ -60,6 +63,35 @@ private:
     bool writable() const;
     void rebuild();
 
+    // Everything one team row shows follows from these: a row whose inputs
+    // are unchanged keeps its widgets (another copy viewed, a count changed).
+    struct TeamRowInputs
+    {
+        CallSheetTeamSlot slot;
+        bool cancelled = false;
+        bool canWrite = false;
+        std::optional<QString> refusal;
+        bool saving = false;
+        bool asking = false;
+
+        bool operator==(const TeamRowInputs &) const = default;
+    };
+    struct TeamRow
+    {
+        TeamRowInputs inputs;
+        QWidget *divider = nullptr;
+        QWidget *widget = nullptr;
+        QStringList texts;
+        QList<QAbstractButton *> buttons;
+    };
+    using Counts = QList<std::pair<QString, std::optional<QString>>>;
+    using LivePage = std::pair<QString, QUrl>;
+
+    void syncFacts(const CallSheetRead &sheet);
+    void syncLivePage();
+    void syncTeam(const CallSheetRead &sheet);
+    TeamRow makeTeamRow(const TeamRowInputs &inputs);
+
     struct Shown
     {
         CallSheetRead sheet;
@@ -81,6 +113,17 @@ private:
     // The crew row whose removal waits for the operator's word.
     std::optional<QUuid> m_confirmRemove;
     QVBoxLayout *m_column;
+    // The pieces on screen and what each was made from.
+    QWidget *m_facts = nullptr;
+    std::optional<Counts> m_factsShown;
+    QWidget *m_livePage = nullptr;
+    std::optional<LivePage> m_livePageShown;
+    QWidget *m_team = nullptr;
+    QVBoxLayout *m_teamColumn = nullptr;
+    QLabel *m_summaryLine = nullptr;
+    QWidget *m_emptyNote = nullptr;
+    QList<TeamRow> m_teamRows;
+    std::optional<std::pair<std::optional<EditorialJSON>, QList<CallSheetEnabledRole>>> m_rolesRead;
     QStringList m_deliveryRows;
     std::optional<QUrl> m_liveLink;
     QString m_summary;

@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -444,7 +445,18 @@ void EditorialLeadsView::sync()
     }
     m_stack->setCurrentIndex(1);
     const QHash<QUuid, QUuid> stories = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
-    m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
+    m_rows = m_source.rows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
+    // The leads looked up and each column's order ranked while the page is
+    // idle, one at a time, so the next change of order or filter only walks them.
+    if (m_source.unprepared()) {
+        for (const LeadOrder &ahead : {m_order, LeadOrder{QStringLiteral("tier"), true},
+                                       LeadOrder{QStringLiteral("stage"), true}, LeadOrder{}}) {
+            QTimer::singleShot(0, this, [this, ahead] {
+                if (m_state && m_state->data())
+                    m_source.prepareAhead(*m_state->data(), m_navigation.kind, ahead);
+            });
+        }
+    }
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     m_empty->setVisible(m_rows.isEmpty());
     syncColumns();

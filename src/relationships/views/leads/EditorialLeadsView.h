@@ -148,6 +148,8 @@ private:
     TovelLeadsNavigation &m_navigation;
     LeadsDeskHooks m_hooks;
     LeadOrder m_order;
+    // The workspace's leads looked up once, for every change of order or filter.
+    LeadRowSource m_source;
     QList<LeadRow> m_rows;
     std::optional<LeadRow> m_editing;
     std::pair<QUuid, std::optional<QString>> m_contactChoice;

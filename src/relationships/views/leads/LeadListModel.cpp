@@ -113,13 +113,28 @@ void LeadListModel::setRows(QList<LeadRow> rows, QHash<QUuid, TovelLeadStep> ste
     m_steps = std::move(steps);
     m_owners = std::move(owners);
     m_index.clear();
-    for (int at = 0; at < m_rows.size(); ++at)
-        m_index.insert(m_rows.at(at).id(), at);
+    m_indexed = false;
+    m_lookups = 0;
     endResetModel();
 }
 
 std::optional<int> LeadListModel::rowOf(const QUuid &id) const
 {
+    constexpr int kScannedLookups = 8;
+    if (!m_indexed && ++m_lookups <= kScannedLookups) {
+        for (int at = 0; at < m_rows.size(); ++at) {
+            if (m_rows.at(at).id() == id)
+                return at;
+        }
+        return std::nullopt;
+    }
+    if (!m_indexed) {
+        m_index.reserve(m_rows.size());
+        // The first row of an id, as a scan finds it.
+        for (int at = int(m_rows.size()) - 1; at >= 0; --at)
+            m_index.insert(m_rows.at(at).id(), at);
+        m_indexed = true;
+    }
     const auto found = m_index.constFind(id);
     return found == m_index.constEnd() ? std::nullopt : std::optional<int>(*found);
 }

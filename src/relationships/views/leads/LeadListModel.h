@@ -83,7 +83,12 @@ public:
 
 private:
     QList<LeadRow> m_rows;
-    QHash<QUuid, int> m_index;
+    // Rows by id, made once a list has been asked for more than a few: a
+    // change of order or filter that looks up one selection or none does
+    // not pay for every row's entry.
+    mutable QHash<QUuid, int> m_index;
+    mutable bool m_indexed = false;
+    mutable int m_lookups = 0;
     QHash<QUuid, TovelLeadStep> m_steps;
     QList<LeadOwnerChoice> m_owners;
 };
