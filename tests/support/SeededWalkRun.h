@@ -40,6 +40,9 @@ struct WalkContext
     // The open workspace's session: each ready phase's context reaches it
     // (and its areas' stores) as the shell hands it on.
     WorkspaceSession *session = nullptr;
+    // How long the walk waits for its own requests to end where it waits for
+    // them; one still running then fails the step.
+    std::chrono::milliseconds requestsEnd = kStandInFinishes;
 };
 
 struct WalkTrace
