@@ -22,6 +22,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -377,9 +378,11 @@ private:
 
     QCoro::Task<void> switchKind()
     {
-        store().setKind(store().kind() == QLatin1String(ContextConversations::kDiscussions)
-                            ? QString::fromLatin1(ContextConversations::kPrivate)
-                            : QString::fromLatin1(ContextConversations::kDiscussions));
+        // The list's own switch pressed, where the panel shows it.
+        auto *kinds = m_panel->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind"));
+        const int other = store().kind() == QLatin1String(ContextConversations::kDiscussions) ? 1 : 0;
+        if (!kinds || !walkPress(kinds->segment(other)))
+            co_return;
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
     }
