@@ -10,6 +10,7 @@
 
 #include "support/Await.h"
 #include "support/SeededWalkRules.h"
+#include "support/SeededWalkRun.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "support/SheetGateFlip.h"
@@ -69,7 +70,17 @@ public:
         , m_module(module)
         , m_elsewhere(elsewhere)
     {
+        // The walk hands each ready phase to this shell, as the root does.
+        walkShellHandOn() = [this](WorkspaceSession &handed, const TenantContext &context) {
+            if (&shell().session() != &handed)
+                return false;
+            shell().setContext(context);
+            return true;
+        };
     }
+    ~WalkScreen() { walkShellHandOn() = {}; }
+    WalkScreen(const WalkScreen &) = delete;
+    WalkScreen &operator=(const WalkScreen &) = delete;
 
     TovelShellView &shell() { return m_stage.shell(); }
     QWidget *window() { return &m_stage.shell(); }
