@@ -14,6 +14,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/WriteFaultRows.h"
 #include "communications/inbox/ContextInboxAttention.h"
 #include "communications/views/ContextConversationsPanel.h"
@@ -21,6 +22,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -133,7 +135,7 @@ public:
                  [this]() -> QCoro::Task<void> {
                      QToolButton *button = m_panel->markAllReadButton();
                      if (shown(button))
-                         button->click();
+                         walkPress(button);
                      co_return;
                  },
                  true}};
@@ -324,9 +326,9 @@ private:
             const QString id = thread.value(QStringLiteral("id")).toString();
             latest.insert(id, latestOf(id));
         }
-        button->click();
+        walkPress(button);
         if (twice && button->isVisible() && button->isEnabled())
-            button->click();
+            walkPress(button);
         const ContextInboxAttention &attention = store().attention();
         if (!attention.saved().pending)
             co_return;
@@ -346,7 +348,10 @@ private:
         const QList<ContextConversationRow *> rows = m_panel->rows();
         if (!shownList() || rows.isEmpty())
             co_return;
-        rows.at(r.below(int(rows.size())))->click();
+        // A row the list does not show now (a conversation open over it) is
+        // not there to click.
+        if (!walkPress(rows.at(r.below(int(rows.size())))))
+            co_return;
         QCoro::Task<void> idle = untilOpened();
         co_await std::move(idle);
     }
@@ -367,15 +372,17 @@ private:
     {
         if (m_panel->isVisible() && store().destination())
             if (auto *button = m_panel->findChild<QToolButton *>(QStringLiteral("conversations-back")))
-                button->click();
+                walkPress(button);
         co_return;
     }
 
     QCoro::Task<void> switchKind()
     {
-        store().setKind(store().kind() == QLatin1String(ContextConversations::kDiscussions)
-                            ? QString::fromLatin1(ContextConversations::kPrivate)
-                            : QString::fromLatin1(ContextConversations::kDiscussions));
+        // The list's own switch pressed, where the panel shows it.
+        auto *kinds = m_panel->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind"));
+        const int other = store().kind() == QLatin1String(ContextConversations::kDiscussions) ? 1 : 0;
+        if (!kinds || !walkPress(kinds->segment(other)))
+            co_return;
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
     }
@@ -404,7 +411,7 @@ private:
     QCoro::Task<void> pressCompact(QAbstractButton *button)
     {
         if (shown(button))
-            button->click();
+            walkPress(button);
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
     }
@@ -413,10 +420,10 @@ private:
     {
         if (!shown(m_panel->discardSavedButton()))
             co_return;
-        m_panel->discardSavedButton()->click();
+        walkPress(m_panel->discardSavedButton());
         OrvoWindowConfirmation *question = m_panel->discardConfirmation();
         if (question->isPresented() && question->sheet())
-            question->sheet()->card()->confirmButton()->click();
+            walkPress(question->sheet()->card()->confirmButton());
         // The removal from the keychain ends on its own.
         QDeadlineTimer waiting(std::chrono::milliseconds(2000));
         while (store().attention().unreadable() && !waiting.hasExpired()) {

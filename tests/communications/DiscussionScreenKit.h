@@ -4,6 +4,7 @@
 // typed key by key into the composer or the message editor, a row's
 // controls shown under the pointer and pressed.
 
+#include "support/SeededWalkScreen.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
 
@@ -58,10 +59,7 @@ inline bool pressRowControl(ContextMessageFeed &feed, int row, ContextMessageFee
     feed.ensureVisible(0, feed.rowRect(row).center().y(), 0, feed.rowRect(row).height() / 2 + 4);
     feed.hoverRow(row);
     QToolButton *button = feed.control(control);
-    if (!button || !button->isVisible() || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    return walkPress(button);
 }
 
 } // namespace orvo::test

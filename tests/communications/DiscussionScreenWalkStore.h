@@ -15,6 +15,7 @@
 
 #include "DiscussionScreenKit.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "communications/screens/CommunicationsRegistration.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
@@ -133,7 +134,7 @@ public:
                  [sendButton] { return sendButton ? sendButton->toolTip() : QString(); },
                  [sendButton]() -> QCoro::Task<void> {
                      if (sendButton && sendButton->isEnabled())
-                         sendButton->click();
+                         walkPress(sendButton);
                      co_return;
                  }}};
     }
@@ -290,9 +291,9 @@ private:
         m_sentBodies.append(typed);
         const int view = m_views;
         const int touchesBefore = m_colleagueTouches;
-        button->click();
+        walkPress(button);
         if (twice && button->isEnabled())
-            button->click();
+            walkPress(button);
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
         // The send has ended on the same screen, no colleague's hand on the
@@ -351,7 +352,7 @@ private:
         OrvoCompactButton *button = save ? feed()->saveButton() : feed()->cancelButton();
         if (!shown(button))
             co_return;
-        button->click();
+        walkPress(button);
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
     }
@@ -371,7 +372,7 @@ private:
         const QList<QAbstractButton *> choices = picker->findChildren<QAbstractButton *>();
         if (choices.isEmpty())
             co_return;
-        choices.at(r.below(int(choices.size())))->click();
+        walkPress(choices.at(r.below(int(choices.size()))));
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
     }
@@ -384,9 +385,9 @@ private:
         if (!question->isPresented() || !question->sheet())
             co_return;
         if (r.chance(25))
-            question->sheet()->card()->cancelButton()->click();
+            walkPress(question->sheet()->card()->cancelButton());
         else
-            question->sheet()->card()->confirmButton()->click();
+            walkPress(question->sheet()->card()->confirmButton());
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
     }
@@ -402,7 +403,7 @@ private:
         QAbstractButton *button = barButton(name);
         if (!button)
             co_return;
-        button->click();
+        walkPress(button);
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
         // A read it asked for lands before the step ends.
@@ -418,7 +419,7 @@ private:
         QAbstractButton *button = namedButton(text);
         if (!button)
             co_return;
-        button->click();
+        walkPress(button);
         QCoreApplication::processEvents();
         co_return;
     }

@@ -12,6 +12,7 @@
 
 #include "NotificationsWalkShown.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "communications/NotificationsState.h"
 #include "communications/TenantNotification.h"
 #include "communications/views/NotificationsPanel.h"
@@ -137,7 +138,7 @@ public:
     {
         const auto press = [](QPointer<QAbstractButton> button) -> QCoro::Task<void> {
             if (button && button->isVisible() && button->isEnabled())
-                button->click();
+                walkPress(button);
             co_return;
         };
         std::vector<WalkControl> out{
@@ -357,7 +358,8 @@ private:
             co_return;
         const TenantNotification target = row->notification();
         Outcome outcome = begin(Kind::markRead, target.notificationId);
-        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        if (!walkClick(row))
+            co_return;
         QCoro::Task<void> writing = untilWritten();
         co_await std::move(writing);
         if (!target.isRead)
@@ -373,10 +375,10 @@ private:
             co_return;
         Outcome outcome = begin(Kind::dismiss, row->notification().notificationId);
         QPointer<QAbstractButton> cross = row->dismissButton();
-        cross->click();
+        walkPress(cross);
         // The second click of a quick double click, before the row went.
         if (twice && cross)
-            cross->click();
+            walkPress(cross);
         QCoro::Task<void> writing = untilWritten();
         co_await std::move(writing);
         finish(std::move(outcome));
@@ -388,9 +390,9 @@ private:
     {
         QPointer<QToolButton> button = m_panel->markAllReadButton();
         Outcome outcome = begin(Kind::markAll, QUuid());
-        button->click();
+        walkPress(button);
         if (twice && button && button->isVisible())
-            button->click();
+            walkPress(button);
         QCoro::Task<void> writing = untilWritten();
         co_await std::move(writing);
         finish(std::move(outcome));
@@ -401,16 +403,16 @@ private:
     // CLEAR ALL asks first: the operator confirms, or cancels and nothing is sent.
     QCoro::Task<void> clearAll(bool confirm)
     {
-        m_panel->clearAllButton()->click();
+        walkPress(m_panel->clearAllButton());
         OrvoWindowConfirmation *question = m_panel->clearConfirmation();
         if (!question->isPresented() || !question->sheet())
             co_return;
         if (!confirm) {
-            question->sheet()->card()->cancelButton()->click();
+            walkPress(question->sheet()->card()->cancelButton());
             co_return;
         }
         Outcome outcome = begin(Kind::clear, QUuid());
-        question->sheet()->card()->confirmButton()->click();
+        walkPress(question->sheet()->card()->confirmButton());
         QCoro::Task<void> writing = untilWritten();
         co_await std::move(writing);
         finish(std::move(outcome));

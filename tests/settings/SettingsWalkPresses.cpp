@@ -60,7 +60,8 @@ QPointer<InviteForm> SettingsWalkStore::typedInviteForm(WalkRandom &r, QString &
         auto *open = page->findChild<QAbstractButton *>(QStringLiteral("teamInvite"));
         if (!open || !open->isEnabled())
             return {};
-        open->click();
+        if (!walkPress(open))
+            return {};
         waitUntil([this] { return m_screen->shownInviteForm() != nullptr; }, kStandInFinishes);
     }
     QPointer<InviteForm> form = m_screen->shownInviteForm();
@@ -74,12 +75,12 @@ QPointer<InviteForm> SettingsWalkStore::typedInviteForm(WalkRandom &r, QString &
     WalkRandom picks(std::uint64_t(m_serial), 0x7e11);
     if (picks.chance(50)) {
         if (OrvoSegmentButton *segment = form->rolePicker()->segment(picks.below(2)))
-            segment->click();
+            walkPress(segment);
     }
     for (const QString &key : grantableModuleKeys()) {
         QAbstractButton *toggle = form->moduleToggle(key);
         if (toggle && toggle->isVisible() && picks.chance(25))
-            toggle->click();
+            walkPress(toggle);
     }
     m_screen->noteTyping();
     if (!form->sendButton()->isEnabled())
@@ -169,9 +170,10 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
     outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
     const int press = ++m_presses[K::invite];
     const int screenPress = ++m_screenPresses;
-    form->sendButton()->click();
-    if (twice && form)
-        form->sendButton()->click();
+    if (twice)
+        walkPressTwice(form->sendButton());
+    else
+        walkPress(form->sendButton());
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
     co_await std::move(waiting);
     outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
@@ -231,7 +233,7 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
         ++m_inviteDeletes[id.toLower()];
     const int press = ++m_presses[K::teamAction];
     ++m_screenPresses;
-    button->click();
+    walkPress(button);
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
@@ -245,7 +247,8 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
         co_return;
     QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
     const QString userId = rowIdOf(button, QStringLiteral("member:"));
-    button->click();
+    if (!walkPress(button))
+        co_return;
     TeamView *page = m_screen->team();
     waitUntil([page] { return page && page->removalSheet()->isShown(); }, kStandInFinishes);
     auto *sheet = page && page->removalSheet()->isShown() && page->removalSheet()->dialog()
@@ -255,7 +258,7 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
         co_return;
     // Now and then the operator thinks again.
     if (r.chance(20)) {
-        sheet->backButton()->click();
+        walkPress(sheet->backButton());
         co_return;
     }
     const std::shared_ptr<void> out = pressOf(QStringLiteral("member:") + userId.toLower());
@@ -266,7 +269,7 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
     outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
     const int press = ++m_presses[K::teamAction];
     ++m_screenPresses;
-    sheet->removeButton()->click();
+    walkPress(sheet->removeButton());
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
@@ -284,7 +287,8 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
             open = section->findChild<QAbstractButton *>(QStringLiteral("sendingEdit"));
         if (!open || !open->isVisible() || !open->isEnabled())
             co_return;
-        open->click();
+        if (!walkPress(open))
+            co_return;
         waitUntil([this] { return m_screen->sending() && m_screen->sending()->form() && m_screen->sending()->form()->isVisible(); },
                   kStandInFinishes);
     }
@@ -316,7 +320,7 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
     const int press = ++m_presses[K::sendingDomain];
     ++m_screenPresses;
-    form->saveButton()->click();
+    walkPress(form->saveButton());
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
@@ -345,7 +349,8 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
     Outcome outcome;
     outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
     if (name == QLatin1String("sendingRemove")) {
-        button->click();
+        if (!walkPress(button))
+            co_return;
         waitUntil([this] { return m_screen->sending() && m_screen->sending()->removalSheet()->isShown(); }, kStandInFinishes);
         SheetHost *host = m_screen->sending() ? m_screen->sending()->removalSheet() : nullptr;
         auto *sheet = host && host->dialog() ? host->dialog()->findChild<OrvoRemovalSheet *>() : nullptr;
@@ -360,7 +365,7 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
         outcome.held = gone;
         outcome.heldBefore = gone();
         ++m_screenPresses;
-        sheet->removeButton()->click();
+        walkPress(sheet->removeButton());
         QCoro::Task<void> waiting = whileBusy([this] { return m_store.slot(K::domainRemove).busy(); });
         co_await std::move(waiting);
         const std::optional<QString> error = m_store.sendingDomainError();
@@ -376,7 +381,7 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
     outcome.held = [this, verify] { return verify || !textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty(); };
     outcome.heldBefore = true;
     ++m_screenPresses;
-    button->click();
+    walkPress(button);
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.domainActionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
@@ -411,7 +416,7 @@ QCoro::Task<void> SettingsWalkStore::screenArtwork(WalkRandom &r)
     ++m_screenPresses;
     m_screen->pick(path);
     const qsizetype sentBefore = m_standIn.requests().size();
-    upload->click();
+    walkPress(upload);
     // The picture is prepared, then stored: the press ends with both.
     QCoro::Task<void> waiting = whileBusy([this, slot, kind] { return m_store.isUploading(slot) || m_store.slot(kind).busy(); });
     co_await std::move(waiting);

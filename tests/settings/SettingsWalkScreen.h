@@ -11,6 +11,7 @@
 
 #include "support/Await.h"
 #include "support/ReadOnlyTable.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "app/session/WorkspaceSession.h"

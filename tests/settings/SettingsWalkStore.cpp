@@ -278,7 +278,7 @@ std::vector<WalkControl> SettingsWalkStore::controls()
                        [this, button]() -> QCoro::Task<void> {
                            ++m_screenPresses;
                            if (button)
-                               button->click();
+                               walkPress(button);
                            co_return;
                        }});
     }

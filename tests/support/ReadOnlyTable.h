@@ -427,7 +427,7 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
 
 // The operator's membership of the open workspace made read-only or
 // writable at the stand-in, learnt by the console's standing check of the
-// access and handed to the session as the shell hands on each ready phase.
+// access and handed to the shell as the root hands on each ready phase.
 inline void turnWorkspaceAccess(ReadOnlyShell &console, bool readOnly)
 {
     AppState &app = console.app();
@@ -448,7 +448,9 @@ inline void turnWorkspaceAccess(ReadOnlyShell &console, bool readOnly)
     } while (!learnt() && !bound.hasExpired());
     const TenantContext *now = app.phase().readyContext();
     ASSERT_TRUE(now && now->isReadOnly == readOnly) << "the standing check learnt the access";
-    console.session().setContext(*now);
+    // The root hands each ready phase to the shell, which hands it to the
+    // session and to its own chrome (the banner, the sidebar).
+    console.shell().setContext(*now);
     QCoreApplication::processEvents();
 }
 

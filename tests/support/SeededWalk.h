@@ -172,7 +172,7 @@ public:
     WalkResult run(std::uint64_t seed, int steps = kWalkSteps)
     {
         m_result.trace.seed = seed;
-        m_store.open();
+        begin();
         recordForTheCensus();
         for (int i = 0; i < steps && m_result.ok() && !m_signedOut; ++i) {
             WalkRandom chooser(seed, 2 * std::uint64_t(i));
@@ -188,7 +188,7 @@ public:
     WalkResult replay(const WalkTrace &trace)
     {
         m_result.trace.seed = trace.seed;
-        m_store.open();
+        begin();
         recordForTheCensus();
         for (int i = 0; i < trace.steps.size() && m_result.ok() && !m_signedOut; ++i) {
             refresh();
@@ -202,6 +202,16 @@ public:
     const WalkLedger &ledger() const { return m_ledger; }
 
 private:
+    // What runs on the console's manager before the walk opens its store is
+    // not the walk's; nor what runs on a request's own manager before that.
+    void begin()
+    {
+        noteRepliesBefore(m_context.network);
+        m_store.open();
+        refresh();
+        walkNetworks();
+    }
+
     // The store's requests, and whether it walks a screen.
     void recordForTheCensus()
     {

@@ -22,8 +22,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -199,7 +201,9 @@ protected:
         std::vector<WalkRequest> left;
         for (const WalkRequest &request : m_timeOuts) {
             QNetworkAccessManager *network = request.network ? request.network() : m_context.network;
-            if (!network || write_fault_detail::timeOutReplies(network, request.match.path, request.match.isPrefix) == 0)
+            noteRepliesBefore(network);
+            if (!network
+                || write_fault_detail::timeOutReplies(network, request.match.path, request.match.isPrefix, &m_repliesBefore) == 0)
                 left.push_back(request);
         }
         m_timeOuts = left;
@@ -218,21 +222,61 @@ protected:
         waitInFlight();
     }
 
+    // The managers the walk's requests go out on: the console's, and any a
+    // store's request names (the documents' renderer's lives for the whole
+    // process, and may hold replies of earlier tests).
+    std::vector<QPointer<QNetworkAccessManager>> walkNetworks()
+    {
+        std::vector<QPointer<QNetworkAccessManager>> networks{m_context.network};
+        for (const WalkRequest &request : m_requests) {
+            if (request.network)
+                networks.emplace_back(request.network());
+        }
+        for (const QPointer<QNetworkAccessManager> &network : networks)
+            noteRepliesBefore(network);
+        return networks;
+    }
+
+    // What was running on a manager when the walk first looked at it is not
+    // the walk's: it neither waits for it nor times it out.
+    void noteRepliesBefore(QNetworkAccessManager *network)
+    {
+        if (!network || std::any_of(m_networksNoted.cbegin(), m_networksNoted.cend(),
+                                    [network](const QPointer<QNetworkAccessManager> &n) { return n == network; }))
+            return;
+        m_networksNoted.emplace_back(network);
+        m_repliesBefore.note(network);
+    }
+
+    // The walk's own replies still running, as their paths.
+    QStringList ownRepliesRunning() { return write_fault_detail::ownRepliesRunning(walkNetworks(), m_repliesBefore); }
+
+    // Every answer the walk still waits for lands (held ones released); one
+    // that never does fails the step, named, rather than the step being
+    // judged while it is out.
     void landReplies()
     {
-        QNetworkAccessManager *network = m_context.network;
-        if (!network)
-            return;
-        waitUntil(
+        const bool ended = waitUntil(
             [&] {
                 if (!m_context.standIn.suspendedRequests().isEmpty())
                     m_context.standIn.releaseSuspended();
                 timeOutLateReplies();
-                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
-                return std::none_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+                return ownRepliesRunning().isEmpty();
             },
-            kStandInFinishes);
+            m_context.requestsEnd);
+        if (!ended)
+            failRepliesOut(ownRepliesRunning());
         QCoreApplication::processEvents();
+    }
+
+    void failRepliesOut(const QStringList &running)
+    {
+        if (running.isEmpty())
+            return;
+        m_result.failures.push_back(
+            {WalkRule::settles, QStringLiteral("the walk's own requests did not end within %1 ms: %2")
+                                    .arg(m_context.requestsEnd.count())
+                                    .arg(running.join(QStringLiteral(", ")))});
     }
 
     void waitInFlight()
@@ -259,18 +303,26 @@ protected:
     // Answers held at the stand-in stay held: their steps go on later.
     void settleUnheldReplies()
     {
-        QNetworkAccessManager *network = m_context.network;
-        if (!network)
-            return;
-        waitUntil(
+        // The walk's own replies but one per answer the stand-in holds.
+        const auto unheld = [&] {
+            QStringList running = ownRepliesRunning();
+            const QList<localbackend::HttpRequest> held = m_context.standIn.suspendedRequests();
+            if (running.size() <= held.size())
+                return QStringList();
+            for (const localbackend::HttpRequest &request : held) {
+                if (!running.removeOne(request.path))
+                    running.removeFirst();
+            }
+            return running;
+        };
+        const bool ended = waitUntil(
             [&] {
                 timeOutLateReplies();
-                const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
-                const auto running = std::count_if(replies.cbegin(), replies.cend(),
-                                                   [](const QNetworkReply *reply) { return reply->isRunning(); });
-                return running <= m_context.standIn.suspendedRequests().size();
+                return unheld().isEmpty();
             },
-            kStandInFinishes);
+            m_context.requestsEnd);
+        if (!ended)
+            failRepliesOut(unheld());
         QCoreApplication::processEvents();
     }
 
@@ -345,6 +397,9 @@ protected:
     QString m_keychainAfterReceipt;
     // The screen's controls that worked before writes were blocked.
     std::optional<QSet<QString>> m_workingBefore;
+    // The replies running on the walk's managers as it first looked at them.
+    write_fault_detail::RepliesBefore m_repliesBefore;
+    std::vector<QPointer<QNetworkAccessManager>> m_networksNoted;
 };
 
 } // namespace orvo::test

@@ -253,7 +253,10 @@ protected:
     {
         WorkspaceSession *session = m_context.session;
         const AppState &app = m_context.app;
-        if (session && app.phase().isReady() && app.readyIdentity() == session->identity())
+        if (!session || !app.phase().isReady() || app.readyIdentity() != session->identity())
+            return;
+        const WalkShellHandOn &shell = walkShellHandOn();
+        if (!shell || !shell(*session, *app.phase().readyContext()))
             session->setContext(*app.phase().readyContext());
     }
 

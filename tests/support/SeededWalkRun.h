@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace orvo {
 class AppState;
 class InMemoryKeychainStore;
 class WorkspaceSession;
+struct TenantContext;
 } // namespace orvo
 
 namespace orvo::test {
@@ -40,7 +42,21 @@ struct WalkContext
     // The open workspace's session: each ready phase's context reaches it
     // (and its areas' stores) as the shell hands it on.
     WorkspaceSession *session = nullptr;
+    // How long the walk waits for its own requests to end where it waits for
+    // them; one still running then fails the step.
+    std::chrono::milliseconds requestsEnd = kStandInFinishes;
 };
+
+// Where the walk hands a ready phase's context: the shell a screen walk
+// shows the session in takes it, as the root hands it to the shell on
+// screen (which hands it to the session and its own banner and sidebar);
+// answers whether it did. WalkScreen sets it while it lives.
+using WalkShellHandOn = std::function<bool(WorkspaceSession &, const TenantContext &)>;
+inline WalkShellHandOn &walkShellHandOn()
+{
+    static WalkShellHandOn handOn;
+    return handOn;
+}
 
 struct WalkTrace
 {

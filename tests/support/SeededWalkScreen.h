@@ -10,6 +10,7 @@
 
 #include "support/Await.h"
 #include "support/SeededWalkRules.h"
+#include "support/SeededWalkRun.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "support/SheetGateFlip.h"
@@ -23,6 +24,7 @@
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QSpinBox>
 #include <QString>
@@ -67,7 +70,17 @@ public:
         , m_module(module)
         , m_elsewhere(elsewhere)
     {
+        // The walk hands each ready phase to this shell, as the root does.
+        walkShellHandOn() = [this](WorkspaceSession &handed, const TenantContext &context) {
+            if (&shell().session() != &handed)
+                return false;
+            shell().setContext(context);
+            return true;
+        };
     }
+    ~WalkScreen() { walkShellHandOn() = {}; }
+    WalkScreen(const WalkScreen &) = delete;
+    WalkScreen &operator=(const WalkScreen &) = delete;
 
     TovelShellView &shell() { return m_stage.shell(); }
     QWidget *window() { return &m_stage.shell(); }
@@ -397,6 +410,49 @@ inline int walkPressTwice(QAbstractButton *button)
     if (kept)
         pressed += walkPress(kept) ? 1 : 0;
     return pressed;
+}
+
+// A click at `at` (the centre when null) on what is not a button, a row's
+// box or a card: as walkPress, none on what is hidden, off or behind a sheet.
+inline bool walkClick(QWidget *target, QPoint at = {})
+{
+    if (!target || !walk_screen_detail::shownAndOn(*target) || walk_screen_detail::behindASheet(*target))
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at.isNull() ? target->rect().center() : at);
+    return true;
+}
+
+// A key pressed in a widget the operator has reached (Space on a list's
+// row): none when it is hidden, off or behind a sheet.
+inline bool walkKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!target || !walk_screen_detail::shownAndOn(*target) || walk_screen_detail::behindASheet(*target))
+        return false;
+    QTest::keyClick(target, key, modifiers);
+    return true;
+}
+
+// An item of a menu picked, the menu opened from `from` (a row's button, a
+// toolbar's): none when the item is off or hidden, or `from` cannot be
+// pressed (hidden, off, behind a sheet).
+inline bool walkPick(QAction *action, const QWidget &from)
+{
+    if (!action || !action->isEnabled() || !action->isVisible() || !walk_screen_detail::shownAndOn(from)
+        || walk_screen_detail::behindASheet(from))
+        return false;
+    action->trigger();
+    return true;
+}
+
+// Another entry of a picker chosen, as the operator opens it and picks:
+// none when it is hidden, off or behind a sheet.
+inline bool walkChoose(QComboBox *box, int index)
+{
+    if (!box || index < 0 || index >= box->count() || !walk_screen_detail::shownAndOn(*box)
+        || walk_screen_detail::behindASheet(*box))
+        return false;
+    box->setCurrentIndex(index);
+    return true;
 }
 
 // Escape in the sheet, as the operator presses it to leave.

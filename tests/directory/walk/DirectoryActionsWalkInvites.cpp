@@ -188,7 +188,10 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         if (entry->text() == item)
             action = entry;
     }
-    if (!action || !action->isEnabled())
+    // The menu opens on the row just pressed: an item the operator cannot
+    // reach there is not picked.
+    if (!action || !action->isEnabled() || !walk_screen_detail::shownAndOn(*row)
+        || walk_screen_detail::behindASheet(*row))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     auto press = begin(kind, QStringLiteral("the %1 of invite %2")
@@ -200,7 +203,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         press->resentBefore = textOf(stored->value("resent_at"));
     }
     m_touchedInvites.insert(invite.inviteId);
-    action->trigger();
+    walkPick(action, *row);
     if (remove) {
         // The menu's item asks first: its confirmation's delete sends it
         // (a sheet the session keeps down never shows).

@@ -35,7 +35,8 @@ void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
         DirectoryModule *frame = m_screens.module();
         if (!frame || !frame->createContactButton()->isEnabled())
             return;
-        frame->createContactButton()->click();
+        if (!walkPress(frame->createContactButton()))
+            return;
     }
     LegacyContactFormView *view = formView();
     if (!view)
@@ -123,7 +124,7 @@ QCoro::Task<void> DirectoryContactWalkStore::tickDietary(WalkRandom &random)
     }
     if (!box)
         co_return;
-    box->click();
+    walkPress(box);
     form->dietary = dietary->selections();
 }
 
@@ -150,9 +151,10 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
         save->before = standInColumns(*form->contact);
     m_saves.push_back(save);
     QPointer<OrvoPrimaryButton> button(form->view->saveButton());
-    button->click();
-    if (twice && button)
-        button->click();
+    if (twice)
+        walkPressTwice(button);
+    else
+        walkPress(button);
     // The form says nothing when its save ends but that it changed.
     while (form->model->saving()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());

@@ -15,7 +15,8 @@ CsvImportWizardView *DirectoryImportWalkStore::openWizard()
     DirectoryModule *frame = m_screens.module();
     if (!frame || !frame->importButton() || !frame->importButton()->isVisibleTo(frame) || !frame->importButton()->isEnabled())
         return nullptr;
-    frame->importButton()->click();
+    if (!walkPress(frame->importButton()))
+        return nullptr;
     return wizard();
 }
 
@@ -57,7 +58,8 @@ QCoro::Task<void> DirectoryImportWalkStore::pressContinue()
     auto *forward = shown->findChild<QAbstractButton *>(QStringLiteral("forward"));
     if (!forward || !forward->isEnabled())
         co_return;
-    forward->click();
+    if (!walkPress(forward))
+        co_return;
     const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<void> waiting = DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.importClassifying(); });
     co_await std::move(waiting);
@@ -78,11 +80,16 @@ QCoro::Task<void> DirectoryImportWalkStore::tick(WalkRandom &random)
     }
     const QString shownBefore = review->rowModel()->index(row).data(Qt::AccessibleTextRole).toString();
     if (random.chance(70)) {
-        QTest::mouseClick(review->listView()->viewport(), Qt::LeftButton, {}, review->tickRect(row).center());
+        if (!walkClick(review->listView()->viewport(), review->tickRect(row).center()))
+            co_return;
     } else {
+        // Space on the row the operator has reached.
+        if (!walk_screen_detail::shownAndOn(*review->listView()) || walk_screen_detail::behindASheet(*review->listView()))
+            co_return;
         review->listView()->setFocus();
         review->listView()->setCurrentIndex(review->rowModel()->index(row));
-        QTest::keyClick(review->listView(), Qt::Key_Space);
+        if (!walkKey(review->listView(), Qt::Key_Space))
+            co_return;
     }
     // Only a row the review showed as already in the book, ticked here,
     // is a duplicate the operator chose to import again.
@@ -122,9 +129,10 @@ QCoro::Task<void> DirectoryImportWalkStore::pressImport(WalkRandom &random, bool
     m_presses.push_back(press);
     // A choice holds for the press it went with; a review after it is ticked anew.
     m_chosenDuplicates.clear();
-    forward->click();
-    if (twice && forward)
-        forward->click();
+    if (twice)
+        walkPressTwice(forward);
+    else
+        walkPress(forward);
     if (random.chance(20) && shown) {
         const bool running = m_store.importExecuting();
         const std::optional<ImportSummary> summary = m_store.importSummary();
@@ -159,7 +167,7 @@ QCoro::Task<void> DirectoryImportWalkStore::pressBack()
 {
     if (CsvImportWizardView *shown = wizard()) {
         if (auto *back = shown->findChild<QAbstractButton *>(QStringLiteral("back")); back && back->isVisibleTo(shown))
-            back->click();
+            walkPress(back);
     }
     co_return;
 }
@@ -172,7 +180,7 @@ QCoro::Task<void> DirectoryImportWalkStore::closeWizard(WalkRandom &random)
     if (random.chance(50)) {
         m_screens.escape();
     } else if (auto *close = shown->findChild<QAbstractButton *>(QStringLiteral("close"))) {
-        close->click();
+        walkPress(close);
     }
     DirectoryWalkScreens::look();
     co_return;

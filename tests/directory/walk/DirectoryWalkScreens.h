@@ -8,6 +8,7 @@
 #include "support/Await.h"
 #include "support/ReadOnlyTable.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
@@ -76,7 +77,7 @@ public:
         if (!frame || !frame->pageSwitch() || index >= frame->pageSwitch()->count())
             return;
         if (OrvoSegmentButton *segment = frame->pageSwitch()->segment(index))
-            segment->click();
+            walkPress(segment);
         look();
     }
 
@@ -130,6 +131,15 @@ public:
         look();
         if (held && held->discardQuestion())
             answerDiscardQuestion(*held, true);
+        // A form may ask the question itself, in its own sheet's window.
+        if (held && held->dialog()) {
+            for (OrvoWindowConfirmation *asked : held->dialog()->findChildren<OrvoWindowConfirmation *>()) {
+                if (asked->isPresented() && asked->title() == QLatin1String("Discard this input?") && asked->sheet()
+                    && asked->sheet()->card())
+                    walkPress(asked->sheet()->card()->confirmButton());
+            }
+            look();
+        }
         if (held && held->closeRefusedNotice())
             m_refusedCloses.append(held->closeRefusedNotice()->objectName());
         dismissNotices();
@@ -175,7 +185,7 @@ public:
                                [held] { return held ? shownToolTip(*held) : QString(); },
                                [held]() -> QCoro::Task<void> {
                                    if (held)
-                                       held->click();
+                                       walkPress(held);
                                    co_return;
                                }});
             }
@@ -262,7 +272,7 @@ private:
         for (SheetHost *sheet : shell().findChildren<SheetHost *>()) {
             if (OrvoWindowConfirmation *notice = sheet->closeRefusedNotice()) {
                 if (notice->sheet() && notice->sheet()->card() && notice->sheet()->card()->confirmButton())
-                    notice->sheet()->card()->confirmButton()->click();
+                    walkPress(notice->sheet()->card()->confirmButton());
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "appstate/AppStateTestAccess.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/overview/WorkCalendarStandIn.h"
@@ -341,7 +342,8 @@ private:
         // Into view first, as the operator scrolls to it.
         if (QScrollBar *bar = scrollBar(); bar && (row.top < bar->value() || row.top + row.height > bar->value() + bar->pageStep()))
             bar->setValue(row.top);
-        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(list->width() / 2, row.top + row.height / 2));
+        if (!walkClick(list, QPoint(list->width() / 2, row.top + row.height / 2)))
+            co_return;
         remember();
         co_return;
     }
@@ -360,9 +362,8 @@ private:
     {
         rebase();
         auto *button = m_view->findChild<QAbstractButton *>(name);
-        if (!button || !button->isVisible() || !button->isEnabled())
+        if (!walkPress(button))
             co_return;
-        button->click();
         QCoreApplication::processEvents();
         // Another week is a new place; a refresh keeps it.
         if (name != QLatin1String("refreshCalendar"))
@@ -378,7 +379,8 @@ private:
                 boxes.append(box);
         if (boxes.isEmpty())
             co_return;
-        boxes.at(r.below(int(boxes.size())))->click();
+        if (!walkPress(boxes.at(r.below(int(boxes.size())))))
+            co_return;
         QCoreApplication::processEvents();
         m_scopeMoved = true;
     }

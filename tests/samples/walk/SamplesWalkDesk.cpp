@@ -122,8 +122,8 @@ QCoro::Task<void> SamplesWalkStore::offer(QUuid requestId, QUuid lineId, WalkRan
     auto *units = sheet->findChild<QComboBox *>(QStringLiteral("samplesOfferUnit"));
     if (units && units->isEnabled() && units->count() > 0) {
         const int index = unitDraw % units->count();
-        units->setCurrentIndex(index);
-        emit units->activated(index);
+        if (walkChoose(units, index))
+            emit units->activated(index);
     }
     m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferCollect")), collect);
     m_screens.type(sheet->findChild<QLineEdit *>(QStringLiteral("samplesOfferReturn")), giveBack);
@@ -320,7 +320,8 @@ QCoro::Task<bool> SamplesWalkStore::reviewMovement(MovementDraw draw)
     SamplesLoanUnitRow *row = m_screens.loans() ? unitRow(*m_screens.loans(), unitId) : nullptr;
     if (!row || !row->isEnabled())
         co_return false;
-    row->click();
+    if (!walkPress(row))
+        co_return false;
     QCoreApplication::processEvents();
     const QList<SamplesLoanAction> offered = m_desk.movementOptions().options;
     if (offered.isEmpty())

@@ -102,7 +102,10 @@ QCoro::Task<void> SamplesWalkStore::moveEarlier(WalkRandom &r)
         return MoveEnd{desk.hasOperation(key), desk.notice(), desk.orderDraft().has_value(), placed()};
     };
     auto ended = std::make_shared<std::optional<MoveEnd>>();
-    action->trigger();
+    // The menu opens on the piece's row.
+    if (!walkPick(action, *view)) {
+        co_return;
+    }
     QMetaObject::Connection watch;
     if (m_desk.busy()) {
         const SamplesState *desk = &m_desk;

@@ -1,5 +1,6 @@
 #include "samples/walk/SamplesWalkScreens.h"
 
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
@@ -156,10 +157,9 @@ QCoro::Task<bool> SamplesWalkScreens::until(std::function<bool()> condition)
 
 bool SamplesWalkScreens::press(QAbstractButton *button)
 {
-    if (!button || !shownOnScreen(button) || !button->isEnabled())
+    if (!button || !shownOnScreen(button))
         return false;
-    button->click();
-    return true;
+    return walkPress(button);
 }
 
 QAbstractButton *SamplesWalkScreens::button(const QString &name, const QWidget *under) const
@@ -218,9 +218,8 @@ bool SamplesWalkScreens::choose(QComboBox *box, const QVariant &data)
     if (!box || !shownOnScreen(box) || !box->isEnabled())
         return false;
     const int index = box->findData(data);
-    if (index < 0)
+    if (index < 0 || !walkChoose(box, index))
         return false;
-    box->setCurrentIndex(index);
     emit box->activated(index);
     return true;
 }
@@ -239,8 +238,7 @@ bool SamplesWalkScreens::clickRow(PaintedTable *table, const QString &id)
     const QRect rect = list->visualRect(index);
     if (!rect.isValid() || !list->viewport()->rect().intersects(rect))
         return false;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    return true;
+    return walkClick(list->viewport(), rect.center());
 }
 
 bool SamplesWalkScreens::escapeSheet()
@@ -355,10 +353,8 @@ QCoro::Task<bool> SamplesWalkScreens::openUnit(QUuid unitId, bool asTable)
         grid->scrollTo(index);
         QCoreApplication::processEvents();
         const QRect rect = grid->visualRect(index);
-        if (rect.isValid() && grid->viewport()->rect().intersects(rect)) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-            clicked = true;
-        }
+        if (rect.isValid() && grid->viewport()->rect().intersects(rect))
+            clicked = walkClick(grid->viewport(), rect.center());
     }
     if (!clicked)
         co_return false;
@@ -392,9 +388,9 @@ QCoro::Task<bool> SamplesWalkScreens::openCollectionSheet(QUuid collectionId, bo
         if (action->text() == caption)
             chosen = action;
     }
-    if (!chosen || !chosen->isEnabled())
+    // The menu opens on the collection's row.
+    if (!walkPick(chosen, *view->collectionList()))
         co_return false;
-    chosen->trigger();
     QCoro::Task<bool> waiting = until([this, collectionId] {
         const std::optional<SamplesUnitDetail> &detail = m_desk.detail().value();
         return sheetAs<SamplesCollectionSheet>() && detail && detail->collectionId == collectionId && !m_desk.busy();

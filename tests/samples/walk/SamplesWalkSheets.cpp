@@ -44,7 +44,7 @@ QCoro::Task<void> SamplesWalkStore::access(WalkRandom &r)
     const QList<QCheckBox *> boxes = sheet->findChildren<QCheckBox *>(QStringLiteral("samplesAccessShare"));
     for (qsizetype i = 0; i < boxes.size() && i < toggled.size(); ++i) {
         if (toggled.at(i) && boxes.at(i)->isVisible() && boxes.at(i)->isEnabled())
-            boxes.at(i)->click();
+            walkPress(boxes.at(i));
     }
     // The plan the sheet will send, as it reviews it.
     const QList<SamplesExposureReview> plan = sheet->changes();

@@ -253,8 +253,7 @@ std::vector<WalkControl> SamplesWalkStore::controls()
                              return tip.isEmpty() ? held->accessibleDescription() : tip;
                          },
                          [held]() -> QCoro::Task<void> {
-                             if (held && held->isVisible() && held->isEnabled())
-                                 held->click();
+                             walkPress(held);
                              co_return;
                          }});
     };
@@ -402,7 +401,7 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
         *sawBusy = true;
     // A double click's second press lands on the same place at once.
     if (twice && held && held->isVisible())
-        held->click();
+        walkPress(held);
     // Escape or the window's close while it sends: a sheet still sending stays.
     if (sheet && m_desk.busy() && closeDraw < 12) {
         if (closeDraw < 6)

@@ -13,6 +13,7 @@
 // nothing in the keychain.
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "samples/SamplesAnotherOperator.h"
 #include "samples/walk/SamplesWalkScreens.h"
 

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QFormLayout>
+#include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +92,12 @@ TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
     int behindPressed = 0;
     QObject::connect(behind, &QPushButton::clicked, [&behindPressed] { ++behindPressed; });
     column->addWidget(behind);
+    auto *picker = new QComboBox(&window);
+    picker->addItems({QStringLiteral("Draft"), QStringLiteral("Sent")});
+    column->addWidget(picker);
+    QAction item(QStringLiteral("Delete"));
+    int picked = 0;
+    QObject::connect(&item, &QAction::triggered, [&picked] { ++picked; });
     auto *hostA = new QWidget(&window);
     auto *hostB = new QWidget(&window);
     column->addWidget(hostA);
@@ -119,6 +127,10 @@ TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
     EXPECT_EQ(shownSheetUnder(window), nullptr);
     EXPECT_TRUE(walkPress(behind)) << "nothing is up: the window takes the press";
     EXPECT_EQ(behindPressed, 1);
+    EXPECT_TRUE(walkPick(&item, *behind)) << "a menu's item, its menu opened from the window";
+    EXPECT_EQ(picked, 1);
+    EXPECT_TRUE(walkChoose(picker, 1));
+    EXPECT_EQ(picker->currentIndex(), 1);
 
     sheetA->setRequested(true);
     ASSERT_TRUE(waitUntil([&] { return sheetA->isShown() && inA; }));
@@ -127,6 +139,13 @@ TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
     WalkRandom random(3, 1);
     EXPECT_FALSE(walkSwitchRow(*list, random)) << "a row behind the sheet";
     EXPECT_EQ(list->currentRow(), 0);
+    // The other forms of a press meet the sheet as well.
+    EXPECT_FALSE(walkClick(list->viewport())) << "a click on a row behind the sheet";
+    EXPECT_FALSE(walkKey(list, Qt::Key_Space)) << "a key in a list behind the sheet";
+    EXPECT_FALSE(walkPick(&item, *behind)) << "a menu opened from behind the sheet";
+    EXPECT_FALSE(walkChoose(picker, 0)) << "a picker behind the sheet";
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_TRUE(walkPress(inA)) << "the sheet's own button";
     EXPECT_EQ(pressedInA, 1);
 

@@ -8,9 +8,15 @@
 #include "support/SeededWalkSteady.h"
 
 #include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -19,6 +25,17 @@
 
 namespace orvo::test {
 namespace {
+
+// A save of another test's, its answer whatever comes.
+QCoro::Task<void> saveElsewhere(const BackendClient &client)
+{
+    try {
+        QCoro::Task<QJsonValue> saving =
+            client.rest().rpc(QString::fromLatin1(kToySave), {{"p_id", "n3"}, {"p_text", "Another test's save"}});
+        co_await std::move(saving);
+    } catch (...) {
+    }
+}
 
 class SeededWalkSelfTest : public DemoWorkspaceTest
 {
@@ -36,7 +53,9 @@ protected:
     {
         screen = std::make_unique<ToyNoteScreen>(runs.manager().client(), states.state(), runs.keychain, faults);
         store = std::make_unique<ToyNoteWalkStore>(notes, *screen);
-        SeededWalk walked({standIn, states.state(), runs.manager().client().network(), &runs.keychain, session}, *store);
+        WalkContext context{standIn, states.state(), runs.manager().client().network(), &runs.keychain, session};
+        context.requestsEnd = requestsEnd;
+        SeededWalk walked(context, *store);
         return walked.replay(WalkTrace::parse(trace));
     }
 
@@ -52,6 +71,7 @@ protected:
     std::shared_ptr<ToyNotes> notes;
     std::unique_ptr<ToyNoteScreen> screen;
     std::unique_ptr<ToyNoteWalkStore> store;
+    std::chrono::milliseconds requestsEnd = kStandInFinishes;
 };
 
 // Each screen rule, broken on the screen, is found by the walk's own reading
@@ -128,6 +148,54 @@ TEST_F(SeededWalkSelfTest, TheKeychainFailsOnceAfterAReceipt)
     EXPECT_TRUE(draftKept()) << "the removal after the receipt failed";
     EXPECT_EQ(runs.keychain.failingRemovals(), 0) << "once";
     EXPECT_EQ(runs.keychain.delay().count(), 0) << "the walk's end puts the keychain back";
+}
+
+// The walk waits for its own requests only: a reply an earlier test left
+// running on the console's manager (on a path the walk's write shares) holds
+// no step up and is not the walk's to time out; one of the walk's own that
+// never ends fails the step that waited for it, naming it, rather than
+// letting the step be judged while the write is still out.
+TEST_F(SeededWalkSelfTest, AStepWaitsForItsOwnRequestsAndFailsWhenOneNeverEnds)
+{
+    requestsEnd = std::chrono::milliseconds(2000);
+    QNetworkAccessManager *network = runs.manager().client().network();
+    const QString savePath = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(kToySave);
+
+    // Another test's save, made before the walk began, its answer stalled
+    // at the stand-in.
+    const quint64 foreignStall = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kToySave)),
+                                                  localbackend::Fault::applyThenStallAfter(0));
+    auto elsewhere = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(saveElsewhere(runs.manager().client()), elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return notes->saves > 0; }, kStandInFinishes)) << "the foreign save reached the stand-in";
+    QPointer<QNetworkReply> foreign;
+    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
+        if (reply->isRunning() && reply->url().path() == savePath)
+            foreign = reply;
+    }
+    ASSERT_TRUE(foreign) << "its reply runs";
+    const WalkResult clean = walk(QStringLiteral("seed 1: net:AppliedThenTimedOut@save; op:type; op:save"), {});
+    EXPECT_TRUE(clean.ok()) << "a reply running before the walk began is not the walk's: " << clean.report();
+    EXPECT_TRUE(foreign && foreign->isRunning()) << "the walk's time-out ended a reply that is not its own";
+    if (foreign)
+        foreign->abort();
+    standIn.removeFault(foreignStall);
+    EXPECT_TRUE(waitUntil([&] { return elsewhere->done; }, kStandInFinishes));
+
+    // The walk's own save, made at the stand-in, its answer never ending:
+    // the step that waits for it (a block's check of the controls, the
+    // settle's landing of every answer) fails, naming the request.
+    const char *waits[] = {"seed 1: op:press; session:paused", "seed 1: op:press"};
+    for (const char *trace : waits) {
+        SCOPED_TRACE(trace);
+        screen.reset();
+        const quint64 stall = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kToySave)),
+                                               localbackend::Fault::applyThenStallAfter(0));
+        const WalkResult stuck = walk(QString::fromUtf8(trace), {});
+        EXPECT_TRUE(broke(stuck, WalkRule::settles, kToySave)) << "the request still out is named: " << stuck.report();
+        standIn.removeFault(stall);
+        write_fault_detail::timeOutReplies(network, savePath, false);
+    }
 }
 
 // What the operator is in survives what does not touch it, and what is gone

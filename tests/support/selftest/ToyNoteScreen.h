@@ -15,6 +15,7 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 
 namespace orvo::test {
@@ -183,6 +185,20 @@ public:
              },
              {}},
             {QStringLiteral("save"), [this](WalkRandom &) { return m_screen.save(); }, {}},
+            // The button pressed: the step ends once its save is made at
+            // the stand-in, its answer still to come.
+            {QStringLiteral("press"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 const int before = m_notes->saves;
+                 if (!walkPress(m_screen.saveButton()))
+                     co_return;
+                 const QDeadlineTimer made(kStandInFinishes);
+                 while (m_notes->saves == before && !made.hasExpired()) {
+                     QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(5), CancelToken());
+                     co_await std::move(turn);
+                 }
+             },
+             {}},
         };
     }
 
