@@ -172,7 +172,6 @@ TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
     request.path = QStringLiteral("/rest/v1/rpc/whoami");
     request.method = "POST";
     request.body = "{}";
-    request.authorize = false; // the session's provider went with the client
     EXPECT_THROW(test::await(copy.send(request), test::kBackendFinishes), CancelledError);
 }
 
