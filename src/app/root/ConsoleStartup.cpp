@@ -122,9 +122,13 @@ struct ConsoleStarter
     static std::unique_ptr<ConsoleRun> build()
     {
         auto run = std::make_unique<ConsoleRun>();
-        // The updater talks to the release feed, not the backend: its own network manager.
-        run->m_updaterNetwork = std::make_unique<TrustingNetworkAccessManager>();
-        run->m_sparkle = std::make_unique<TovelSparkle>(run->m_updaterNetwork.get());
+        // The updater talks to the release feed, not the backend: its own
+        // network manager, made at its first check (none before the window).
+        run->m_sparkle = std::make_unique<TovelSparkle>([network = &run->m_updaterNetwork]() -> QNetworkAccessManager * {
+            if (!*network)
+                *network = std::make_unique<TrustingNetworkAccessManager>();
+            return network->get();
+        });
         run->m_checkForUpdates = std::make_unique<CheckForUpdatesButton>(&run->m_sparkle->updater());
         startup_trace::mark("updater-built");
         // The workspaces' About pages drive it, once the workspace is loaded.

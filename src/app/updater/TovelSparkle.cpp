@@ -3,6 +3,9 @@
 #include "platform/settings/BuildSettings.h"
 #include "app/updater/StandardUserDriver.h"
 
+#include <QNetworkAccessManager>
+#include <QPointer>
+
 #include <utility>
 
 namespace orvo {
@@ -22,18 +25,26 @@ TovelSparkle::Configuration TovelSparkle::Configuration::fromSettings(const Buil
     return configuration;
 }
 
-TovelSparkle::TovelSparkle(QNetworkAccessManager *network, QObject *parent)
-    : TovelSparkle(Configuration::fromSettings(BuildSettings()), std::make_unique<StandardUserDriver>(), network,
-                   &StandardUserDriver::openWithSystem, parent)
+TovelSparkle::TovelSparkle(Updater::NetworkSource network, QObject *parent)
+    : TovelSparkle(Configuration::fromSettings(BuildSettings()), std::make_unique<StandardUserDriver>(),
+                   std::move(network), &StandardUserDriver::openWithSystem, parent)
 {
 }
 
 TovelSparkle::TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
                            QNetworkAccessManager *network, Updater::Opener opener, QObject *parent)
+    : TovelSparkle(std::move(configuration), std::move(standard),
+                   Updater::NetworkSource([network = QPointer<QNetworkAccessManager>(network)] { return network.data(); }),
+                   std::move(opener), parent)
+{
+}
+
+TovelSparkle::TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
+                           Updater::NetworkSource network, Updater::Opener opener, QObject *parent)
     : QObject(parent)
     , m_driver(std::move(standard))
     , m_updater(&m_driver, std::move(configuration.feedUrl), std::move(configuration.publicKey),
-                std::move(configuration.version), configuration.build, network)
+                std::move(configuration.version), configuration.build, std::move(network))
 {
     m_updater.setOpener(std::move(opener));
     // A build without a usable feed simply has no updates.

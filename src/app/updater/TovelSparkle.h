@@ -35,10 +35,13 @@ public:
     };
 
     // The build's settings, the standard dialogs and the system's opener.
-    explicit TovelSparkle(QNetworkAccessManager *network, QObject *parent = nullptr);
+    // The network manager is made at the first check.
+    explicit TovelSparkle(Updater::NetworkSource network, QObject *parent = nullptr);
     // Everything given, for tests.
     TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
                  QNetworkAccessManager *network, Updater::Opener opener, QObject *parent = nullptr);
+    TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
+                 Updater::NetworkSource network, Updater::Opener opener, QObject *parent = nullptr);
     ~TovelSparkle() override;
 
     TovelInstallDriver &driver() noexcept { return m_driver; }

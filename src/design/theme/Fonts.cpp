@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#if ORVO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <array>
+#include <cstring>
+
 namespace orvo {
 
 // The design names five faces ("Inter18pt-Regular", "Inter18pt-Bold",
@@ -167,13 +174,70 @@ QStringList bundledFontFiles()
     return files;
 }
 
+namespace {
+
+bool sameFontFileBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    std::array<char, 16384> left{};
+    std::array<char, 16384> right{};
+    for (;;) {
+        const qint64 got = a.read(left.data(), qint64(left.size()));
+        if (got < 0 || b.read(right.data(), got) != got)
+            return false;
+        if (got == 0)
+            return true;
+        if (std::memcmp(left.data(), right.data(), size_t(got)) != 0)
+            return false;
+    }
+}
+
+} // namespace
+
+bool systemServesFontFile(const QString &path)
+{
+#if ORVO_HAVE_FONTCONFIG
+    // Only a file on disk can be compared; a resource is registered.
+    const QFileInfo bundled(path);
+    if (!bundled.isFile() || !bundled.isNativePath())
+        return false;
+    FcFontSet *const fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    if (!fonts)
+        return false;
+    const QString canonical = bundled.canonicalFilePath();
+    const QByteArray name = bundled.fileName().toUtf8();
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        const QByteArray system(reinterpret_cast<const char *>(file));
+        if (!system.endsWith('/' + name))
+            continue;
+        const QString systemPath = QString::fromLocal8Bit(system);
+        const QFileInfo installed(systemPath);
+        if (installed.size() == bundled.size() && installed.canonicalFilePath() != canonical
+            && sameFontFileBytes(systemPath, path))
+            return true;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return false;
+}
+
 int registerFontFiles(const QStringList &paths)
 {
     int registered = 0;
     for (const QString &path : paths) {
         if (!QFile::exists(path))
             continue;
-        if (QFontDatabase::addApplicationFont(path) >= 0)
+        // The system's copy of the same file already serves every face it
+        // holds: registering ours again costs a parse of the file at start
+        // and its patterns in memory, and Qt then picks either copy.
+        if (systemServesFontFile(path) || QFontDatabase::addApplicationFont(path) >= 0)
             ++registered;
     }
     return registered;

@@ -45,8 +45,15 @@ QFont monoFont(qreal pixelSize, FontWeight weight = FontWeight::Regular);
 // The font with letter tracking added between glyphs, in pixels.
 QFont withTracking(QFont font, qreal tracking);
 
+// Whether the system's font configuration already lists a file of the same
+// name and the very same bytes as `path` (never `path` itself): its faces are
+// then served without registering `path`.
+bool systemServesFontFile(const QString &path);
+
 // Registers font files with this process's font database; a missing file or
-// one the database refuses is skipped. Answers how many were registered.
+// one the database refuses is skipped, and one the system already serves
+// (systemServesFontFile) is counted without being registered again. Answers
+// how many are available.
 int registerFontFiles(const QStringList &paths);
 
 // The bundled font files, in registration order: those in the fonts folder

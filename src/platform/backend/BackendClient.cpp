@@ -3,14 +3,16 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/keychain/KeychainStore.h"
 
+#include <QPointer>
+
 namespace orvo {
 
 namespace {
 
-BackendHttp makeHttp(QUrl baseUrl, QString anonKey, GuardedNetworkAccessManager *network,
+BackendHttp makeHttp(QUrl baseUrl, QString anonKey, BackendHttp::NetworkSource network,
                      const std::optional<QSslConfiguration> &ssl)
 {
-    BackendHttp http(std::move(baseUrl), std::move(anonKey), network);
+    BackendHttp http(std::move(baseUrl), std::move(anonKey), std::move(network));
     http.setSslConfiguration(ssl);
     return http;
 }
@@ -27,15 +29,19 @@ RealtimeOptions withSsl(RealtimeOptions options, const std::optional<QSslConfigu
 BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keychain,
                              std::shared_ptr<const RequestGuard> guard, BackendClientOptions options, QObject *parent)
     : QObject(parent)
-    , m_network(new GuardedNetworkAccessManager(this))
-    , m_http(makeHttp(std::move(baseUrl), std::move(anonKey), m_network, options.sslConfiguration))
+    , m_guard(std::move(guard))
+    , m_http(makeHttp(
+          std::move(baseUrl), std::move(anonKey),
+          [client = QPointer<BackendClient>(this)]() -> QNetworkAccessManager * {
+              return client ? client->madeNetwork() : nullptr;
+          },
+          options.sslConfiguration))
     , m_rest(m_http)
     , m_storage(m_http)
     , m_functions(m_http)
     , m_auth(new AuthClient(m_http, keychain, std::move(options.auth), this))
     , m_realtime(new RealtimeClient(m_http, withSsl(std::move(options.realtime), options.sslConfiguration), this))
 {
-    m_network->setGuard(std::move(guard));
     // Copies of the core share this provider, so every client sends the
     // session's token from here on.
     m_http.setBearerProvider(m_auth->bearerProvider());
@@ -53,5 +59,20 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keych
 }
 
 BackendClient::~BackendClient() = default;
+
+GuardedNetworkAccessManager *BackendClient::network() const
+{
+    // The core makes it (once, through madeNetwork) and every copy shares it.
+    return static_cast<GuardedNetworkAccessManager *>(m_http.network());
+}
+
+GuardedNetworkAccessManager *BackendClient::madeNetwork()
+{
+    if (!m_network) {
+        m_network = new GuardedNetworkAccessManager(this);
+        m_network->setGuard(m_guard);
+    }
+    return m_network;
+}
 
 } // namespace orvo

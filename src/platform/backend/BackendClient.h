@@ -45,7 +45,8 @@ public:
 
     const QUrl &baseUrl() const noexcept { return m_http.baseUrl(); }
     const QString &anonKey() const noexcept { return m_http.anonKey(); }
-    GuardedNetworkAccessManager *network() const noexcept { return m_network; }
+    // Made at its first use (a request, the socket, an early connection).
+    GuardedNetworkAccessManager *network() const;
     const BackendHttp &http() const noexcept { return m_http; }
 
     AuthClient &auth() noexcept { return *m_auth; }
@@ -55,7 +56,10 @@ public:
     const FunctionsClient &functions() const noexcept { return m_functions; }
 
 private:
-    GuardedNetworkAccessManager *m_network;
+    GuardedNetworkAccessManager *madeNetwork();
+
+    std::shared_ptr<const RequestGuard> m_guard;
+    GuardedNetworkAccessManager *m_network = nullptr;
     BackendHttp m_http;
     PostgrestClient m_rest;
     StorageClient m_storage;

@@ -27,6 +27,7 @@ struct BackendHttp::Shared
     QUrl baseUrl;
     QString anonKey;
     QPointer<QNetworkAccessManager> network;
+    NetworkSource source; // until the manager is made
     BearerProvider bearer;
     BearerRenewal renewal;
     std::optional<QSslConfiguration> ssl;
@@ -198,12 +199,32 @@ QByteArray BackendResponse::header(const QByteArray &name) const
     return {};
 }
 
+// The manager, made by its source the first time; a manager gone since is not
+// made again (its requests then end as cancelled).
+QNetworkAccessManager *BackendHttp::madeNetwork(Shared &shared)
+{
+    if (!shared.network && shared.source) {
+        const NetworkSource source = std::move(shared.source);
+        shared.source = nullptr;
+        shared.network = source();
+    }
+    return shared.network.data();
+}
+
 BackendHttp::BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->baseUrl = std::move(baseUrl);
     m_shared->anonKey = std::move(anonKey);
     m_shared->network = network;
+}
+
+BackendHttp::BackendHttp(QUrl baseUrl, QString anonKey, NetworkSource source)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->baseUrl = std::move(baseUrl);
+    m_shared->anonKey = std::move(anonKey);
+    m_shared->source = std::move(source);
 }
 
 const QUrl &BackendHttp::baseUrl() const noexcept
@@ -216,9 +237,9 @@ const QString &BackendHttp::anonKey() const noexcept
     return m_shared->anonKey;
 }
 
-QNetworkAccessManager *BackendHttp::network() const noexcept
+QNetworkAccessManager *BackendHttp::network() const
 {
-    return m_shared->network.data();
+    return madeNetwork(*m_shared);
 }
 
 void BackendHttp::setBearerProvider(BearerProvider provider)
@@ -278,7 +299,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
     };
     QNetworkRequest first = build(bearer);
     BackendResponse response
-        = co_await perform(shared->network, std::move(first), spec.method, spec.body, token, spec.maxResponseBytes);
+        = co_await perform(madeNetwork(*shared), std::move(first), spec.method, spec.body, token, spec.maxResponseBytes);
     // A token the server found expired is renewed once; the refusal came
     // before anything was done, so the same call goes again.
     if (!refusedForExpiredToken(response) || !spec.authorize || bearer == shared->anonKey || !shared->renewal)
@@ -288,7 +309,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
     if (!renewed || renewed->isEmpty() || *renewed == bearer)
         co_return response;
     QNetworkRequest again = build(*renewed);
-    QCoro::Task<BackendResponse> retrying = perform(shared->network, std::move(again), spec.method, std::move(spec.body),
+    QCoro::Task<BackendResponse> retrying = perform(madeNetwork(*shared), std::move(again), spec.method, std::move(spec.body),
                                                     std::move(token), spec.maxResponseBytes);
     BackendResponse retried = co_await std::move(retrying);
     co_return retried;

@@ -73,11 +73,18 @@ public:
     // refresh failed). Never throws but for a cancellation.
     using BearerRenewal = std::function<QCoro::Task<std::optional<QString>>(QString refused)>;
 
+    // Makes the network manager when a request (or a caller) first needs it.
+    using NetworkSource = std::function<QNetworkAccessManager *()>;
+
     BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network);
+    // The manager is made by `source` at the first network() or send() of any
+    // copy, once: a start that sends nothing constructs none (Qt's first
+    // network manager maps half a megabyte of its library).
+    BackendHttp(QUrl baseUrl, QString anonKey, NetworkSource source);
 
     const QUrl &baseUrl() const noexcept;
     const QString &anonKey() const noexcept;
-    QNetworkAccessManager *network() const noexcept;
+    QNetworkAccessManager *network() const;
 
     void setBearerProvider(BearerProvider provider);
     // An authorized call refused for its session's token having expired
@@ -97,6 +104,7 @@ public:
 
 private:
     struct Shared;
+    static QNetworkAccessManager *madeNetwork(Shared &shared);
     static QCoro::Task<BackendResponse> sendWith(std::shared_ptr<Shared> shared, QUrl url, BackendRequest request,
                                                  CancelToken token);
     std::shared_ptr<Shared> m_shared;

@@ -14,6 +14,14 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace orvo {
@@ -96,8 +104,65 @@ SingleInstance::Role SingleInstance::claimWithLockHeld()
     return Role::Failed;
 }
 
+namespace {
+
+// Connects a plain local socket to `path` within `waitMs`: the descriptor, or
+// -1 when nothing listens there (or the path is too long for the address).
+// A start that finds no primary then never runs Qt's socket classes, whose
+// first use reads some 240 kB of Qt Network in.
+int connectedDescriptor(const QString &path, int waitMs)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // A full backlog answers EAGAIN (a local socket never connects in the
+    // background): try again until the primary accepts or the time is up.
+    const QDeadlineTimer deadline(waitMs);
+    int result = -1;
+    for (;;) {
+        result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        if (result == 0 || errno == EISCONN) {
+            result = 0;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EINPROGRESS) || deadline.hasExpired())
+            break;
+        ::poll(nullptr, 0, 10);
+    }
+    if (result < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 bool SingleInstance::connectToPrimary()
 {
+    const QByteArray name = QFile::encodeName(m_serverName);
+    if (name.size() < qsizetype(sizeof(sockaddr_un::sun_path))) {
+        const int fd = connectedDescriptor(m_serverName, kConnectWaitMs);
+        if (fd < 0)
+            return false;
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            ::close(fd);
+            delete socket;
+            return false;
+        }
+        m_client = socket;
+        return true;
+    }
+    // A path too long for an address: Qt's socket says why it fails.
     auto *socket = new QLocalSocket(this);
     socket->connectToServer(m_serverName);
     if (!socket->waitForConnected(kConnectWaitMs)) {

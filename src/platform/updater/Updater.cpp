@@ -131,6 +131,24 @@ Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString>
     }
 }
 
+Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
+                 qint64 build, NetworkSource network, QObject *parent)
+    : Updater(driver, std::move(feedUrl), std::move(publicKey), std::move(version), build,
+              static_cast<QNetworkAccessManager *>(nullptr), parent)
+{
+    m_networkSource = std::move(network);
+}
+
+QPointer<QNetworkAccessManager> Updater::network()
+{
+    if (!m_network && m_networkSource) {
+        const NetworkSource source = std::move(m_networkSource);
+        m_networkSource = nullptr;
+        m_network = source();
+    }
+    return m_network;
+}
+
 Updater::~Updater()
 {
     // Cancelling aborts the transfer, whose last signals must find no
@@ -253,7 +271,7 @@ QCoro::Task<void> Updater::runCheck(CancelToken token)
 {
     const LifetimeGuard guard(this, &Updater::m_session);
     const QUrl url = m_feedUrl;
-    const Fetched fetched = co_await fetch(m_network, requestFor(url), token, nullptr, {});
+    const Fetched fetched = co_await fetch(network(), requestFor(url), token, nullptr, {});
     if (!guard.current() || token.isCancelled() || m_stage != Stage::Checking)
         co_return;
 
@@ -370,7 +388,7 @@ QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
         m_driver->showDownloadProgress(total, received);
     });
 
-    const Fetched fetched = co_await fetch(m_network, requestFor(release.downloadUrl), token, &file, progress);
+    const Fetched fetched = co_await fetch(network(), requestFor(release.downloadUrl), token, &file, progress);
     if (!guard.current() || token.isCancelled() || m_stage != Stage::Downloading)
         co_return;
     file.close();

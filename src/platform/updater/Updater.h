@@ -56,6 +56,11 @@ public:
     // means no key. version/build: the running release.
     Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
             qint64 build, QNetworkAccessManager *network, QObject *parent = nullptr);
+    // The network manager made by `network` at the first check, once: a run
+    // that never checks constructs none.
+    using NetworkSource = std::function<QNetworkAccessManager *()>;
+    Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
+            qint64 build, NetworkSource network, QObject *parent = nullptr);
     ~Updater() override;
 
     // Default (and after setting an empty one): none, so every hand-over
@@ -112,7 +117,10 @@ private:
     std::optional<Ed25519PublicKey> m_publicKey;
     ParsedVersion m_version;
     qint64 m_build;
+    QPointer<QNetworkAccessManager> network();
+
     QPointer<QNetworkAccessManager> m_network;
+    NetworkSource m_networkSource; // until the manager is made
     Opener m_opener;
     std::chrono::milliseconds m_timeout = defaultTransferTimeout;
     QString m_downloadRoot;

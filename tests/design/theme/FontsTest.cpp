@@ -155,6 +155,37 @@ TEST_F(FontsTest, MissingOrBrokenFilesAreSkipped)
     EXPECT_EQ(registerFontFiles({dir.filePath(QStringLiteral("missing.ttf")), bundledFontFiles().first()}), 1);
 }
 
+// A bundled file is left unregistered only where the system lists a file of
+// its name with the very same bytes; a file that differs by one byte, a
+// resource and the system's own file are not "served".
+TEST_F(FontsTest, OnlyTheSystemsIdenticalCopyServesABundledFile)
+{
+    const QString bundled = bundledFontFiles().first();
+    if (bundled.startsWith(u':'))
+        GTEST_SKIP() << "no font files beside the test binary";
+    const QString system = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+    if (!QFile::exists(system))
+        GTEST_SKIP() << "fonts-inter is not installed";
+    EXPECT_TRUE(systemServesFontFile(bundled));
+    EXPECT_FALSE(systemServesFontFile(system));
+    EXPECT_FALSE(systemServesFontFile(QStringLiteral(":/orvo/fonts/Inter-Regular.otf")));
+
+    QTemporaryDir dir;
+    const QString altered = dir.filePath(QStringLiteral("Inter-Regular.otf"));
+    {
+        QFile source(bundled);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        bytes[bytes.size() - 1] = char(bytes.back() ^ 1);
+        QFile copy(altered);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+    }
+    EXPECT_FALSE(systemServesFontFile(altered));
+    ASSERT_TRUE(QFile::copy(bundled, dir.filePath(QStringLiteral("Copy.otf"))));
+    EXPECT_FALSE(systemServesFontFile(dir.filePath(QStringLiteral("Copy.otf")))) << "another name is another file";
+}
+
 TEST_F(FontsTest, AnUnknownFaceFallsBackToThePlatformSubstitute)
 {
     // The builders name a face and leave substitution to the platform: a font

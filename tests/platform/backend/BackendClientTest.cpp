@@ -2,10 +2,12 @@
 
 #include "BackendTestSupport.h"
 #include "localbackend/Fault.h"
+#include "platform/async/CancelledError.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,44 @@ TEST_F(WiredBackendClient, ACallRefusedForAnExpiredTokenIsSentOnceMoreAfterTheRe
     EXPECT_THROW(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes), PostgrestError);
     EXPECT_EQ(calls().size(), sent + 5);
     EXPECT_EQ(standIn.requestsTo(tokens).size(), before2) << "no refresh";
+}
+
+// The network manager is made by the first request, with the client's
+// guard, and shared by every copy of the core; a copy that outlives a client
+// whose manager was never made sends nothing.
+TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
+{
+    BackendClientOptions options;
+    options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
+    options.sslConfiguration = standIn.trustingConfiguration();
+    const auto guard = std::make_shared<test::TestRequestGuard>([](const QNetworkRequest &request, const QByteArray &) {
+        if (!request.url().path().endsWith(QLatin1String("/refused")))
+            return std::optional<GuardRefusal>();
+        return std::optional<GuardRefusal>(GuardRefusal{QStringLiteral("ZazaZidor.Session"), 1,
+                                                        QStringLiteral("Sign in again to continue.")});
+    });
+    auto guarded = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, guard, options);
+    const auto managers = [&] { return guarded->findChildren<QNetworkAccessManager *>().size(); };
+    EXPECT_EQ(managers(), 0) << "made before anything was sent";
+
+    EXPECT_THROW(test::await(guarded->rest().rpc(QStringLiteral("refused")), test::kBackendFinishes),
+                 GuardRefusalError);
+    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/rest/v1/rpc/refused")).isEmpty());
+    EXPECT_EQ(managers(), 1);
+    EXPECT_TRUE(test::await(guarded->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
+    EXPECT_EQ(managers(), 1);
+    EXPECT_EQ(guarded->network(), guarded->http().network());
+    EXPECT_EQ(guarded->network()->guard(), guard);
+
+    auto unused = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, guard, options);
+    const BackendHttp copy = unused->http();
+    unused.reset();
+    EXPECT_EQ(copy.network(), nullptr);
+    BackendRequest request;
+    request.path = QStringLiteral("/rest/v1/rpc/whoami");
+    request.method = "POST";
+    request.body = "{}";
+    EXPECT_THROW(test::await(copy.send(request), test::kBackendFinishes), CancelledError);
 }
 
 } // namespace

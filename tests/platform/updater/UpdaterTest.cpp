@@ -84,6 +84,28 @@ protected:
     }
 };
 
+// The manager given as a source is made by the first check, once; starting
+// the updater makes none.
+TEST_F(UpdaterTest, ANetworkSourceIsAskedAtTheFirstCheckOnly)
+{
+    serveFeed(QJsonArray{release(QStringLiteral("0.1.0"), 1, QStringLiteral("/updates/same.bin"), "x")});
+    RecordingDriver driver;
+    int made = 0;
+    Updater updater(&driver, feedUrl(), signer.publicKeyBase64(), QStringLiteral("0.1.0"), 1,
+                    Updater::NetworkSource([this, &made]() -> QNetworkAccessManager * {
+                        ++made;
+                        return network.get();
+                    }));
+    ASSERT_TRUE(updater.start());
+    EXPECT_EQ(made, 0);
+    for (int check = 0; check < 2; ++check) {
+        updater.checkForUpdates();
+        ASSERT_TRUE(waitForSessionEnd(updater));
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(requestsFor(QStringLiteral("/updates/feed.json")).size(), 2);
+}
+
 TEST_F(UpdaterTest, CheckThatFindsNothingNewerEndsTheSession)
 {
     serveFeed(QJsonArray{release(QStringLiteral("0.1.0"), 1, QStringLiteral("/updates/same.bin"), "x"),
