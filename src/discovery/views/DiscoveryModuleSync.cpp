@@ -1,3 +1,5 @@
+// The discovery screen following its store: the result entries, the
+// connection menu, the alert and the debounced searches.
 #include "discovery/views/DiscoveryModule.h"
 
 #include "design/controls/DeskButtonChrome.h"

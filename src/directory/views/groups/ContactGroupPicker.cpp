@@ -1,3 +1,5 @@
+// The "Add to group" panel of a person record and the rules of its offer
+// to name a new group.
 #include "directory/views/groups/GroupMemberSheets.h"
 #include "platform/text/TextLength.h"
 

@@ -1,3 +1,5 @@
+// The linked contact page's record: the member's and the workspace's blocks
+// as the switch shows them, and the connection actions under them.
 #include "directory/views/members/LinkedContactDetailView.h"
 
 #include "directory/PersonRoleText.h"

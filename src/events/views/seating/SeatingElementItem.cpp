@@ -1,3 +1,5 @@
+// How an element of the seating canvas is hit and painted: body, caption
+// and seat chips.
 #include "events/views/seating/SeatingElementItem.h"
 
 #include "design/theme/Fonts.h"

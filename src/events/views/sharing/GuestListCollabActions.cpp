@@ -1,3 +1,5 @@
+// The sharing sheet following the store, its presses (create, copy, invite,
+// revoke) and the host that opens it.
 #include "events/views/sharing/GuestListCollabSheet.h"
 
 #include "appstate/AppState.h"
