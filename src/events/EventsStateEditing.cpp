@@ -65,6 +65,10 @@ QCoro::Task<std::optional<QUuid>> EventsState::createEvent(CreateEventParams par
 QCoro::Task<std::optional<QString>> EventsState::uploadInvitationMedia(QUuid tenantId, QByteArray data)
 {
     auto self = QPointer<EventsState>(this);
+    // The failure is said over what was shown at the press; another event
+    // opened meanwhile is not told of it.
+    const quint64 epoch = m_selectionEpoch;
+    const std::optional<QUuid> shown = shownEventId();
     QCoro::Task<QString> call = service().uploadInvitationMedia(tenantId, std::move(data));
     try {
         QString path = co_await std::move(call);
@@ -72,7 +76,8 @@ QCoro::Task<std::optional<QString>> EventsState::uploadInvitationMedia(QUuid ten
     } catch (...) {
         if (!self)
             co_return std::nullopt;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+        if (const std::optional<QString> text = failureText(std::current_exception());
+            text && self && m_selectionEpoch == epoch && shownEventId() == shown) {
             errorMessage = text;
             emit changed();
         }
@@ -116,13 +121,15 @@ QCoro::Task<void> EventsState::setStdEnabled(QUuid eventId, bool enabled)
 QCoro::Task<void> EventsState::setStdHero(QUuid eventId, std::optional<QString> path)
 {
     auto self = QPointer<EventsState>(this);
+    // Said only while its event is the one shown.
+    const EventTicket asked = ticket(eventId);
     QCoro::Task<void> call = service().setStdHero(eventId, std::move(path));
     try {
         co_await std::move(call);
     } catch (...) {
         if (!self)
             co_return;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self && applies(asked)) {
             errorMessage = text;
             emit changed();
         }

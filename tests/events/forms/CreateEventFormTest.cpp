@@ -214,6 +214,66 @@ TEST_F(CreateEventFormTest, CreatesADateHoldWithItsPicture)
     EXPECT_FALSE(onlyCreateCall().contains("p_hero_image_path")) << "the create itself is the normal one";
 }
 
+// The form opened over one event while the operator opens another under it:
+// a refusal of the picture's upload, or of its record on the event made,
+// is the form's to say, never a line over the event now shown.
+TEST_F(CreateEventFormTest, ARefusedPictureStepSaysNothingOverAnotherEventOpenedMeanwhile)
+{
+    struct Row
+    {
+        const char *name;
+        // Makes the step refuse; true when its answer is held until released.
+        std::function<bool()> arm;
+        bool made;
+    };
+    const std::vector<Row> rows = {
+        // Nothing answers before the event loop runs, so the other event
+        // opened right after the press is opened while the upload is out.
+        {"the date hold's picture upload",
+         [this] {
+             standIn.addFault(localbackend::RequestMatch::prefix(
+                                  QStringLiteral("/storage/v1/object/orvo-event-invitation-media/"), QStringLiteral("POST")),
+                              localbackend::Fault::status(403, R"({"statusCode":"403","error":"Unauthorized",)"
+                                                               R"("message":"new row violates row-level security policy"})")
+                                  .times(1));
+             return false;
+         },
+         false},
+        {"the date hold's picture recorded on the event made",
+         [this] {
+             standIn.fail(QStringLiteral("orvo_tovel_set_event_std_hero"), QStringLiteral("42501"),
+                          QStringLiteral("permission denied"));
+             standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_set_event_std_hero")),
+                              localbackend::Fault::holdAnswer().times(1));
+             return true;
+         },
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QUuid under = addEvent(QStringLiteral("Under The Sheet"));
+        const QUuid other = addEvent(QStringLiteral("Opened Meanwhile"));
+        openAndLoad(under);
+        auto form = createForm();
+        form->title = QStringLiteral("Winter Hold");
+        form->saveTheDateMode = true;
+        form->chooseDateHoldHero(pngBytes(), QStringLiteral("hold.png"));
+        const bool held = row.arm();
+        RunningTask running(form->create());
+        if (held)
+            ASSERT_TRUE(standIn.waitForSuspended()) << "the refused answer is held";
+        openAndLoad(other);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.clearFaults();
+        EXPECT_EQ(store->shownEventId(), other);
+        EXPECT_FALSE(store->errorMessage) << store->errorMessage->toStdString();
+        EXPECT_EQ(form->createdEventId().has_value(), row.made);
+        if (!row.made)
+            EXPECT_TRUE(form->errorMessage) << "the form says the upload failed";
+    }
+}
+
 // The create's answer never came but the event was made: the form finds it
 // in the list instead of offering a second create.
 TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
