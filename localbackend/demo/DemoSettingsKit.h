@@ -2,6 +2,7 @@
 
 // What the settings stand-in's parts share: the tables, the data the
 // handlers hold, and the caller's workspace and role.
+#include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 
 #include "localbackend/rest/ProcedureKit.h"

@@ -1,5 +1,6 @@
 #include "platform/json/FastJsonReader.h"
 
+#include "platform/json/FastJsonElements.h"
 #include "platform/json/FastJsonTextCache.h"
 #include "platform/json/UuidText.h"
 
@@ -28,24 +29,6 @@
 namespace orvo {
 
 namespace fast_json_detail {
-
-static_assert(sizeof(simdjson::dom::element) <= sizeof(Element));
-static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
-static_assert(std::is_trivially_destructible_v<simdjson::dom::element>);
-
-Element wrap(const simdjson::dom::element &element)
-{
-    Element handle;
-    std::memcpy(handle.bytes, &element, sizeof element);
-    return handle;
-}
-
-simdjson::dom::element unwrap(const Element &handle)
-{
-    simdjson::dom::element element;
-    std::memcpy(static_cast<void *>(&element), handle.bytes, sizeof element);
-    return element;
-}
 
 QString fastElementPath(const QString &arrayPath, qsizetype index)
 {
@@ -124,15 +107,6 @@ QString describeElement(simdjson::dom::element_type type)
     return QStringLiteral("nothing");
 }
 
-// The slot of the table of an object's keys where `tag` is looked for first.
-size_t slotOfTag(quint32 tag, size_t mask)
-{
-    return size_t((tag * 0x9E3779B1u) >> 16) & mask;
-}
-
-// Objects with more keys than this are walked rather than hashed.
-constexpr qsizetype kMostHashedKeys = 4096;
-
 // A whole number that a double holds exactly, as QtCore JSON accepts it.
 std::optional<qint64> exactInteger(double value)
 {
@@ -150,11 +124,6 @@ std::optional<qint64> exactInteger(double value)
 // megabytes) is not.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
 constexpr size_t kLargestSpareParser = 16 * 1024 * 1024;
-
-QString textOf(TextCache *texts, std::string_view utf8)
-{
-    return texts ? texts->text(utf8) : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 } // namespace fast_json_detail
 
@@ -456,220 +425,6 @@ void FastJsonNode::forEachElementInRanges(const std::function<bool(qsizetype &, 
             visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index, {}}, m_texts, m_keyRule));
         ++index;
     }
-}
-
-FastJsonReader::FastJsonReader(const FastJsonNode &object)
-    : m_object(object.m_element)
-    , m_location(object.m_location)
-    , m_texts(object.m_texts)
-    , m_keyRule(object.m_keyRule)
-{
-}
-
-void FastJsonReader::index() const
-{
-    if (m_indexed)
-        return;
-    m_indexed = true;
-    const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
-    m_index.reserve(static_cast<qsizetype>(fields.size()));
-    for (const simdjson::dom::key_value_pair field : fields) {
-        std::string_view key = field.key;
-        if (m_keyRule && m_texts && key.find('_') != std::string_view::npos)
-            key = m_texts->renamedKey(key, m_keyRule);
-        m_index.append(Entry{key, wrap(field.value), keyTag(key)});
-    }
-    if (m_index.isEmpty() || m_index.size() > kMostHashedKeys)
-        return;
-    qsizetype slotCount = 16;
-    while (slotCount < 2 * m_index.size())
-        slotCount *= 2;
-    m_slots.resize(slotCount);
-    std::fill(m_slots.begin(), m_slots.end(), quint16(0));
-    const size_t mask = size_t(slotCount - 1);
-    for (qsizetype i = 0; i < m_index.size(); ++i) {
-        const Entry &entry = m_index[i];
-        for (size_t at = slotOfTag(entry.tag, mask);; at = (at + 1) & mask) {
-            quint16 &slot = m_slots[qsizetype(at)];
-            if (slot == 0) {
-                slot = quint16(i + 1);
-                break;
-            }
-            const Entry &held = m_index[slot - 1];
-            if (held.tag == entry.tag && held.key == entry.key) {
-                slot = quint16(i + 1); // the later of two equal keys wins
-                break;
-            }
-        }
-    }
-}
-
-void FastJsonReader::visitMembers(MemberVisit visit, void *context) const
-{
-    const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
-    for (const simdjson::dom::key_value_pair field : fields)
-        visit(context, field.key,
-              FastJsonNode(wrap(field.value), false, m_location.member(field.key), m_texts, m_keyRule));
-}
-
-QString FastJsonReader::path() const
-{
-    return m_location.spell();
-}
-
-const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
-{
-    index();
-    const auto length = static_cast<size_t>(key.size());
-    const quint32 tag = length == 0 ? 0
-                                    : quint32(length & 0xFF) << 24 | quint32(key[0].unicode() & 0xFF) << 16
-            | quint32(key[length / 2].unicode() & 0xFF) << 8 | (key[length - 1].unicode() & 0xFF);
-    const auto matches = [&key, tag, length](const Entry &entry) {
-        if (entry.tag != tag || entry.key.size() != length)
-            return false;
-        // Keys of our records are ASCII; anything else cannot match a wire key.
-        size_t at = 0;
-        while (at < length && key[at].unicode() < 0x80
-               && static_cast<unsigned char>(entry.key[at]) == key[at].unicode())
-            ++at;
-        return at == length;
-    };
-    if (!m_slots.isEmpty()) {
-        const size_t mask = size_t(m_slots.size() - 1);
-        for (size_t at = slotOfTag(tag, mask);; at = (at + 1) & mask) {
-            const quint16 slot = m_slots[qsizetype(at)];
-            if (slot == 0)
-                return nullptr;
-            if (matches(m_index[slot - 1]))
-                return &m_index[slot - 1];
-        }
-    }
-    // From the end: of two equal keys the later one wins, as in QtCore JSON.
-    for (qsizetype i = m_index.size(); i-- > 0;) {
-        if (matches(m_index[i]))
-            return &m_index[i];
-    }
-    return nullptr;
-}
-
-FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
-{
-    // A present key's path names the document's key and is spelled only on
-    // demand; a missing one's is spelled now.
-    if (entry)
-        return FastJsonNode(entry->value, false, m_location.member(entry->key), m_texts, m_keyRule);
-    return FastJsonNode(Element{}, true, Location{keyPath(key), nullptr, -1, {}}, m_texts, m_keyRule);
-}
-
-QString FastJsonReader::keyPath(QStringView key) const
-{
-    return fastJoinPath(path(), key);
-}
-
-bool FastJsonReader::hasValue(QStringView key) const
-{
-    const Entry *entry = find(key);
-    return entry && !unwrap(entry->value).is_null();
-}
-
-FastJsonNode FastJsonReader::field(QStringView key) const
-{
-    return nodeFor(key, find(key));
-}
-
-bool FastJsonReader::anyKeyContains(char c) const
-{
-    index();
-    return std::any_of(m_index.begin(), m_index.end(),
-                       [c](const Entry &entry) { return entry.key.find(c) != std::string_view::npos; });
-}
-
-QJsonObject FastJsonReader::toJsonObject() const
-{
-    index();
-    QJsonObject object;
-    for (const Entry &entry : m_index)
-        object.insert(QString::fromUtf8(entry.key.data(), static_cast<qsizetype>(entry.key.size())),
-                      qtValueOf(unwrap(entry.value)));
-    return object;
-}
-
-
-QString FastJsonReader::string(QStringView key) const
-{
-    if (const Entry *entry = find(key)) {
-        std::string_view text;
-        if (!unwrap(entry->value).get_string().get(text))
-            return textOf(m_texts, text);
-        return nodeFor(key, entry).toString();
-    }
-    return nodeFor(key, nullptr).toString();
-}
-
-std::optional<QString> FastJsonReader::optionalString(QStringView key) const
-{
-    const Entry *entry = find(key);
-    if (!entry || unwrap(entry->value).is_null())
-        return std::nullopt;
-    std::string_view text;
-    if (!unwrap(entry->value).get_string().get(text))
-        return textOf(m_texts, text);
-    return nodeFor(key, entry).toString();
-}
-
-bool FastJsonReader::boolean(QStringView key) const
-{
-    const Entry *entry = find(key);
-    bool value = false;
-    if (entry && !unwrap(entry->value).get_bool().get(value))
-        return value;
-    return nodeFor(key, entry).toBool();
-}
-
-std::optional<bool> FastJsonReader::optionalBoolean(QStringView key) const
-{
-    const Entry *entry = find(key);
-    if (!entry || unwrap(entry->value).is_null())
-        return std::nullopt;
-    return boolean(key);
-}
-
-qint64 FastJsonReader::integer64(QStringView key) const
-{
-    const Entry *entry = find(key);
-    int64_t value = 0;
-    if (entry && unwrap(entry->value).type() == simdjson::dom::element_type::INT64
-        && !unwrap(entry->value).get_int64().get(value))
-        return value;
-    return nodeFor(key, entry).toInt64();
-}
-
-std::optional<qint64> FastJsonReader::optionalInteger64(QStringView key) const
-{
-    const Entry *entry = find(key);
-    if (!entry || unwrap(entry->value).is_null())
-        return std::nullopt;
-    return integer64(key);
-}
-
-QUuid FastJsonReader::uuid(QStringView key) const
-{
-    const Entry *entry = find(key);
-    std::string_view text;
-    // Bytes outside ASCII are no hex digits, whichever way they are read.
-    if (entry && !unwrap(entry->value).get_string().get(text) && text.size() == 36) {
-        if (const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(text.data(), 36)))
-            return *parsed;
-    }
-    return nodeFor(key, entry).toUuid();
-}
-
-std::optional<QUuid> FastJsonReader::optionalUuid(QStringView key) const
-{
-    const Entry *entry = find(key);
-    if (!entry || unwrap(entry->value).is_null())
-        return std::nullopt;
-    return uuid(key);
 }
 
 } // namespace orvo

@@ -29,9 +29,6 @@ namespace orvo {
 
 namespace {
 
-const QColor kDarkField(0x1A, 0x1A, 0x1A);
-const QColor kLightField(0xFF, 0xFF, 0xFF);
-
 struct SlotTexts
 {
     const char *title;
@@ -51,18 +48,6 @@ SlotTexts textsOf(BrandSlot slot)
         break;
     }
     return {"ON A BLACK SCREEN", "OPTIONAL", "For dark screens.", "Select the wordmark for a black screen"};
-}
-
-const std::optional<QString> &inkText(const TenantProfile &p, BrandSlot slot)
-{
-    return slot == BrandSlot::mark ? p.logoInk : slot == BrandSlot::wordmark ? p.logoWordmarkInk : p.logoWordmarkDarkInk;
-}
-
-const std::optional<QString> &inkSourceText(const TenantProfile &p, BrandSlot slot)
-{
-    return slot == BrandSlot::mark       ? p.logoInkSource
-           : slot == BrandSlot::wordmark ? p.logoWordmarkInkSource
-                                         : p.logoWordmarkDarkInkSource;
 }
 
 const std::optional<QString> &previewUrl(const SettingsState &state, BrandSlot slot)
@@ -85,20 +70,16 @@ QString storedVersion(const std::optional<TenantProfile> &profile, BrandSlot slo
 
 QColor previewPlate(const std::optional<TenantProfile> &profile, BrandSlot slot, const QImage &image)
 {
-    // The empty plate is the slot's own, whatever the ink says.
+    // The empty plate is the slot's own (the one it has without a profile),
+    // whatever the ink says.
     if (slot != BrandSlot::mark && image.isNull())
-        return slot == BrandSlot::wordmark ? kLightField : kDarkField;
+        return BrandInk::plate(std::nullopt, slot);
     return BrandInk::plate(profile, slot);
 }
 
 int slotIndexOf(BrandSlot slot)
 {
     return slot == BrandSlot::mark ? 0 : slot == BrandSlot::wordmark ? 1 : 2;
-}
-
-QString profileText(const std::optional<QString> &text)
-{
-    return text ? text->trimmed() : QString();
 }
 
 QString inkChoiceText(InkPolarity ink)
@@ -129,70 +110,6 @@ QLabel *bodyText(const QString &text, QWidget *parent, const QString &name = {})
 }
 
 } // namespace
-
-std::optional<InkPolarity> BrandInk::current(const std::optional<TenantProfile> &profile, BrandSlot slot)
-{
-    if (!profile)
-        return std::nullopt;
-    const std::optional<QString> &ink = inkText(*profile, slot);
-    return ink ? inkPolarityFromRawValue(*ink) : std::nullopt;
-}
-
-bool BrandInk::declared(const std::optional<TenantProfile> &profile, BrandSlot slot)
-{
-    return profile && inkSourceText(*profile, slot) == QStringLiteral("declared");
-}
-
-QString BrandInk::reading(const std::optional<TenantProfile> &profile, BrandSlot slot)
-{
-    const std::optional<InkPolarity> ink = current(profile, slot);
-    if (!ink)
-        return QStringLiteral("NOT ANALYSED");
-    return inkPolarityRawValue(*ink).toUpper() + QStringLiteral(" \u00B7 ")
-           + (declared(profile, slot) ? QStringLiteral("DECLARED") : QStringLiteral("DETECTED"));
-}
-
-bool BrandInk::needsContrastPlate(const std::optional<TenantProfile> &profile, BrandSlot slot)
-{
-    if (!profile || slot == BrandSlot::mark)
-        return false;
-    const std::optional<QString> &ink = inkText(*profile, slot);
-    return ink == (slot == BrandSlot::wordmark ? QStringLiteral("light") : QStringLiteral("dark"));
-}
-
-QColor BrandInk::plate(const std::optional<TenantProfile> &profile, BrandSlot slot)
-{
-    switch (slot) {
-    case BrandSlot::mark: {
-        if (!profile || !profileText(profile->logoSourceUrl).isEmpty())
-            return Qt::transparent;
-        if (profile->logoInk == QStringLiteral("light"))
-            return kDarkField;
-        if (profile->logoInk == QStringLiteral("dark"))
-            return kLightField;
-        return Qt::transparent;
-    }
-    case BrandSlot::wordmark:
-        return needsContrastPlate(profile, slot) ? kDarkField : kLightField;
-    case BrandSlot::wordmarkDark:
-        break;
-    }
-    return needsContrastPlate(profile, slot) ? kLightField : kDarkField;
-}
-
-std::optional<QString> BrandInk::markNotice(const std::optional<TenantProfile> &profile,
-                                            const QHash<QString, QString> &processing)
-{
-    const auto entry = processing.constFind(brandSlotWireValue(BrandSlot::mark));
-    if (entry != processing.cend())
-        return *entry;
-    if (!profile)
-        return std::nullopt;
-    const QString url = profileText(profile->logoUrl);
-    if (!url.isEmpty() && profileText(profile->logoSourceUrl).isEmpty() && !url.startsWith(QLatin1String("http")))
-        return QStringLiteral("The image was saved, but it could not be prepared.");
-    return std::nullopt;
-}
 
 OrganisationPage::OrganisationPage(ProfileInputs inputs, QWidget *parent)
     : QWidget(parent)
