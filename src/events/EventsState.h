@@ -199,6 +199,9 @@ public:
     QCoro::Task<std::optional<QString>> uploadInvitationMedia(QUuid tenantId, QByteArray data);
     QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled);
     QCoro::Task<void> setStdHero(QUuid eventId, std::optional<QString> path);
+    // The same, answering the refusal's text (or none) for a caller whose event is not shown yet.
+    QCoro::Task<std::optional<QString>> setStdEnabledTelling(QUuid eventId, bool enabled);
+    QCoro::Task<std::optional<QString>> setStdHeroTelling(QUuid eventId, std::optional<QString> path);
     QCoro::Task<bool> updateEvent(UpdateEventParams params);
     // Applies the hero field's decision to an existing event: a picked
     // medium is stored under a new name in the signed-in workspace, the event

@@ -87,53 +87,72 @@ QCoro::Task<std::optional<QString>> EventsState::uploadInvitationMedia(QUuid ten
 
 QCoro::Task<void> EventsState::setStdEnabled(QUuid eventId, bool enabled)
 {
+    QCoro::Task<std::optional<QString>> setting = setStdEnabledTelling(eventId, enabled);
+    co_await std::move(setting);
+}
+
+QCoro::Task<std::optional<QString>> EventsState::setStdEnabledTelling(QUuid eventId, bool enabled)
+{
     auto self = QPointer<EventsState>(this);
     if (isUpdatingStdEnabled)
-        co_return;
+        co_return std::nullopt;
     const EventTicket asked = ticket(eventId);
     const quint64 run = raiseStdBusy(stdEnabledBusy);
     stdError.reset();
     emit changed();
     QCoro::Task<void> call = service().setStdEnabled(eventId, enabled);
     std::exception_ptr failure;
+    std::optional<QString> refusal;
     try {
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return refusal;
     if (!failure) {
         // The reload applies only to the event it was asked for.
         QCoro::Task<void> reload = loadSaveTheDate(eventId);
         co_await std::move(reload);
         if (!self)
-            co_return;
-    } else if (const std::optional<QString> text = failureText(failure); text && self && applies(asked)) {
-        stdError = text;
+            co_return refusal;
+    } else {
+        refusal = failureText(failure);
+        if (refusal && applies(asked))
+            stdError = refusal;
     }
     if (!self)
-        co_return;
+        co_return refusal;
     lowerStdBusy(stdEnabledBusy, run);
     emit changed();
+    co_return refusal;
 }
 
 QCoro::Task<void> EventsState::setStdHero(QUuid eventId, std::optional<QString> path)
+{
+    QCoro::Task<std::optional<QString>> setting = setStdHeroTelling(eventId, std::move(path));
+    co_await std::move(setting);
+}
+
+QCoro::Task<std::optional<QString>> EventsState::setStdHeroTelling(QUuid eventId, std::optional<QString> path)
 {
     auto self = QPointer<EventsState>(this);
     // Said only while its event is the one shown.
     const EventTicket asked = ticket(eventId);
     QCoro::Task<void> call = service().setStdHero(eventId, std::move(path));
+    std::optional<QString> refusal;
     try {
         co_await std::move(call);
     } catch (...) {
         if (!self)
-            co_return;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self && applies(asked)) {
-            errorMessage = text;
+            co_return std::nullopt;
+        refusal = failureText(std::current_exception());
+        if (refusal && applies(asked)) {
+            errorMessage = refusal;
             emit changed();
         }
     }
+    co_return refusal;
 }
 
 QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)

@@ -516,18 +516,22 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     auto self = QPointer<CreateEventForm>(this);
     m_created = eventId;
     m_unclear.reset();
-    // From here on nothing is undone: the event exists, and a failure of a
-    // follow-up stays in the store for the event's own screens.
+    // From here on nothing is undone: the event exists, and a refusal of a
+    // follow-up is told on the event's own screen once it opens (it is not
+    // shown yet, so the store keeps no word of it for that event).
+    std::optional<QString> refusal;
     if (m_pressed.dateHoldMode && m_state) {
-        QCoro::Task<void> enabling = m_state->setStdEnabled(eventId, true);
-        co_await std::move(enabling);
+        QCoro::Task<std::optional<QString>> enabling = m_state->setStdEnabledTelling(eventId, true);
+        refusal = co_await std::move(enabling);
         if (!self || !m_state)
             co_return;
         if (dateHoldPath) {
-            QCoro::Task<void> hero = m_state->setStdHero(eventId, dateHoldPath);
-            co_await std::move(hero);
+            QCoro::Task<std::optional<QString>> hero = m_state->setStdHeroTelling(eventId, dateHoldPath);
+            std::optional<QString> heroRefusal = co_await std::move(hero);
             if (!self || !m_state)
                 co_return;
+            if (!refusal)
+                refusal = std::move(heroRefusal);
         }
     }
     if (heroIsVideo && m_context && m_state) {
@@ -549,7 +553,13 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
                 co_return;
         }
     }
+    // The sheet may go with the form as it closes: the store is held apart.
+    const QPointer<EventsState> state = m_state;
     succeed(eventId);
+    if (refusal && state && state->shownEventId() == eventId) {
+        state->stdError = refusal;
+        state->publish();
+    }
 }
 
 } // namespace orvo

@@ -274,6 +274,33 @@ TEST_F(CreateEventFormTest, ARefusedPictureStepSaysNothingOverAnotherEventOpened
     }
 }
 
+// The event is made, then its date hold's switch or picture is refused: the
+// form closes as created, and the new event it opens says what was refused
+// (opening it must not clear the refusal away).
+TEST_F(CreateEventFormTest, AFollowUpRefusedAfterTheCreateIsToldOnTheNewEvent)
+{
+    const std::vector<const char *> steps = {"orvo_tovel_set_event_std_enabled", "orvo_tovel_set_event_std_hero"};
+    for (const char *step : steps) {
+        SCOPED_TRACE(step);
+        auto form = createForm();
+        form->title = QStringLiteral("Winter Hold");
+        form->saveTheDateMode = true;
+        form->chooseDateHoldHero(pngBytes(), QStringLiteral("hold.png"));
+        standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(step)),
+                         localbackend::Fault::status(403, R"({"code":"42501","message":"permission denied",)"
+                                                          R"("details":null,"hint":null})")
+                             .times(1));
+
+        await(form->create(), kStandInFinishes);
+        standIn.clearFaults();
+
+        ASSERT_TRUE(form->createdEventId()) << "the event itself was made";
+        EXPECT_EQ(store->shownEventId(), form->createdEventId());
+        ASSERT_TRUE(store->stdError) << "the refusal is told on the event made";
+        EXPECT_FALSE(store->stdError->isEmpty());
+    }
+}
+
 // The create's answer never came but the event was made: the form finds it
 // in the list instead of offering a second create.
 TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
