@@ -53,6 +53,9 @@ struct UpdateEvidenceParams
     bool clearTitle = false;
     bool clearNote = false;
     bool clearSourceUrl = false;
+    // The backend applies an update under one operation id once, and keeps
+    // its receipt for the check of a lost answer.
+    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };
@@ -68,6 +71,7 @@ struct ReportNoteParams
 {
     QUuid eventId;
     std::optional<QString> note;
+    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };
@@ -106,6 +110,7 @@ struct CaptureJobStatusParams
 {
     QUuid jobId;
     QString status;
+    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };
