@@ -83,9 +83,7 @@ QCoro::Task<void> OutcomesWalkStore::screenPressAdd(bool twice)
     const SheetPress press = *m_sheetPress;
     Outcome outcome;
     if (press.file) {
-        FileAdd &add = m_files.at(*press.file);
-        if (!add.lastUnclear)
-            ++add.attempts;
+        const FileAdd &add = m_files.at(*press.file);
         const std::size_t index = *press.file;
         outcome.what = QStringLiteral("the sheet's file add of ") + add.label();
         outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
@@ -114,11 +112,14 @@ QCoro::Task<void> OutcomesWalkStore::screenPressAdd(bool twice)
     const QString typedTitle = sheet->titleField()->text();
     const QString typedNote = sheet->noteField()->toPlainText();
     const qsizetype before = sentNow();
+    // A click only where a person's can land: a sheet held back behind the
+    // gate, or under another, takes none.
+    if (!(twice ? walkPressTwice(sheet->saveButton()) : int(walkPress(sheet->saveButton()))))
+        co_return;
+    if (press.file && !m_files.at(*press.file).lastUnclear)
+        ++m_files.at(*press.file).attempts;
     const int count = ++m_presses[OutcomesWrite::evidenceAdd];
     const int screenCount = ++m_screenPressCount;
-    sheet->saveButton()->click();
-    if (twice)
-        sheet->saveButton()->click();
     while (sheet && sheet->refusesClose()) {
         QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
         co_await std::move(pause);
@@ -170,7 +171,7 @@ QCoro::Task<void> OutcomesWalkStore::screenCloseSheet(WalkRandom &r)
     const bool sending = sheet->refusesClose();
     if (r.chance(50)) {
         if (auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("addEvidenceClose")))
-            close->click();
+            walkPress(close);
     } else {
         QTest::keyClick(sheet->titleField(), Qt::Key_Escape);
     }
@@ -205,9 +206,15 @@ QCoro::Task<void> OutcomesWalkStore::screenRunCapture(WalkRandom &r)
     // A run the card says was dispatched is over, whatever its press read as it ended.
     if (runsOf.lastUnclear && cardSaysDispatched())
         runsOf.lastUnclear = false;
-    if (!runsOf.lastUnclear) {
+    const bool anew = !runsOf.lastUnclear;
+    const int operatorsBefore = operatorRuns(id);
+    QPointer<QAbstractButton> button = runs.at(at);
+    // A card under a sheet takes no click: the sheet on top does.
+    if (!walkPress(button))
+        co_return;
+    if (anew) {
         ++runsOf.intents;
-        runsOf.atStart = operatorRuns(id);
+        runsOf.atStart = operatorsBefore;
         runsOf.colleagueAtStart = runsOf.colleague;
     }
     Outcome outcome;
@@ -215,11 +222,9 @@ QCoro::Task<void> OutcomesWalkStore::screenRunCapture(WalkRandom &r)
     outcome.held = [this, id, start = runsOf.atStart] { return operatorRuns(id) > start; };
     outcome.colleagueSince = [this, id, colleague = runsOf.colleagueAtStart] { return m_jobRuns[id].colleague != colleague; };
     outcome.made = outcome.held;
-    QPointer<QAbstractButton> button = runs.at(at);
     const int screenCount = ++m_screenPressCount;
-    button->click();
-    if (r.chance(30) && button)
-        button->click();
+    if (r.chance(30))
+        walkPress(button);
     while (m_store.isRunningCapture(job.id)) {
         QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
         co_await std::move(pause);
@@ -296,14 +301,17 @@ QCoro::Task<void> OutcomesWalkStore::screenJobStatus(WalkRandom &r)
         return stored && outcomesText(*stored, "status") == status;
     };
     outcome.heldBefore = was && outcomesText(*was, "status") == status;
+    const int colleague = m_colleagueChanges;
+    const qsizetype before = sentNow();
+    // A card under a sheet takes no click: the sheet on top does.
+    if (!walkPress(button))
+        co_return;
     const int changed = ++m_statusPresses[id];
-    outcome.colleagueSince = [this, colleague = m_colleagueChanges, id, changed] {
+    outcome.colleagueSince = [this, colleague, id, changed] {
         return m_colleagueChanges != colleague || m_statusPresses[id] != changed;
     };
-    const qsizetype before = sentNow();
     const int press = ++m_presses[OutcomesWrite::jobStatus];
     ++m_screenPressCount;
-    button->click();
     QCoreApplication::processEvents();
     while (m_store.writeBusy(OutcomesWrite::jobStatus)) {
         QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());

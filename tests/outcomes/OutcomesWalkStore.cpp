@@ -218,10 +218,11 @@ std::vector<WalkControl> OutcomesWalkStore::controls()
                        [button] { return button && button->isEnabled(); },
                        [button] { return button ? shownToolTip(*button) : QStringLiteral("(gone)"); },
                        [this, button]() -> QCoro::Task<void> {
-                           // A later press: one still out reads no outcome this one leaves.
+                           // A later press: one still out reads no outcome this one leaves
+                           // (nor the card's word, which an inert card's refusal covers,
+                           // though a control that is off, or under a sheet, takes no click).
                            ++m_screenPressCount;
-                           if (button)
-                               button->click();
+                           walkPress(button);
                            co_return;
                        }});
     }

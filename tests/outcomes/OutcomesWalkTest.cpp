@@ -164,12 +164,14 @@ TEST_F(OutcomesWalkTest, ARetriedRunIsCheckedAgainstTheJobBeforeItsFirstAttempt)
 // An add whose answer was lost and whose check could not read, pressed again
 // after a reload had listed the record it made: the retry's check took the
 // record for one there before the add and made the evidence a second time.
+// (The reload is held through a step of the store's: the card it was held
+// through lies under the open sheet, where no click lands.)
 TEST_F(OutcomesWalkTest, ARetriedAddIsCheckedAgainstTheEvidenceBeforeItsFirstAttempt)
 {
     OutcomesWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 119: colleague:run-job; net:AppliedThenCheckFails@evidence-add; op:edit-evidence; "
-                                "op:review; op:screen-add; session:back; stale:reload@screen-job-status; "
+                                "op:review; op:screen-add; session:back; stale:reload@review; "
                                 "op:screen-add-again"));
 }
 
@@ -212,6 +214,8 @@ TEST_F(OutcomesWalkTest, AShorterPageForAWhileGivesTheRecordsScrollBack)
 // A card's run made as the gate went to recovering ended while the next step
 // had the review queue in front: its dispatched panel, behind that page, was
 // read as nothing shown, and the next press (refused) was charged with the run.
+// (The run was first pressed under the open add sheet, where no click lands:
+// that step is left out.)
 TEST_F(OutcomesWalkTest, ARunEndingBehindAnotherPageIsReadOffItsCard)
 {
     OutcomesWalkStore walked = walkStore();
@@ -228,7 +232,7 @@ TEST_F(OutcomesWalkTest, ARunEndingBehindAnotherPageIsReadOffItsCard)
                                 "op:add-evidence-file; colleague:add-evidence-alike; "
                                 "net:ServerErrorNotApplied@file-remove; op:run-capture; "
                                 "net:ServerErrorNotApplied@evidence-add; op:screen-scroll; op:delete-evidence; "
-                                "op:delete-evidence; op:screen-add; op:create-job; net:GateRecovering@capture-run; "
+                                "op:delete-evidence; op:create-job; net:GateRecovering@capture-run; "
                                 "op:screen-run-capture; op:screen-away-and-back; op:create-job; op:run-capture"));
 }
 
