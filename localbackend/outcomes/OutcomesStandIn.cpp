@@ -98,70 +98,6 @@ void outcomesKeptRecords(Self &self, Visit &&visit)
     visit("jobs", self.jobs);
     visit("review_items", self.reviewItems);
     visit("audience", self.audience);
-    visit("operations", self.operations);
-}
-
-// Runs a write at most once per operation id (left out: every time): a
-// repeat by the same caller with the same input answers the first answer;
-// the id sent again with other input, or by another caller, is refused.
-// Only an answer that applied something is a receipt.
-template <typename Run>
-RpcResult onceByOperation(OutcomesStandIn &s, const RpcCall &call, const QString &procedure, Run &&run)
-{
-    if (!hasParam(call, "p_operation_id"))
-        return run();
-    const QString operation = idParam(call, "p_operation_id");
-    if (operation.isEmpty())
-        return invalid(QStringLiteral("p_operation_id must be a uuid"));
-    const QString user = call.claims ? call.claims->value(QStringLiteral("sub")).toString() : QString();
-    QJsonObject sent = call.params;
-    sent.remove(QStringLiteral("p_operation_id"));
-    for (const QJsonObject &receipt : std::as_const(s.operations)) {
-        if (!sameId(text(receipt, "operation_id"), operation))
-            continue;
-        if (text(receipt, "procedure") != procedure || !sameId(text(receipt, "user"), user)
-            || receipt.value(QStringLiteral("params")).toObject() != sent)
-            return conflict(QStringLiteral("22023"), QStringLiteral("operation_id_reused"));
-        return RpcResult::value(receipt.value(QStringLiteral("answer")));
-    }
-    RpcResult result = run();
-    const QJsonValue *answer = result.json();
-    const bool applied = answer
-        && (answer->isBool() ? answer->toBool()
-                             : answer->toArray().at(0).toObject().value(QStringLiteral("success")).toBool());
-    if (applied) {
-        s.operations.append(QJsonObject{{"operation_id", operation},
-                                        {"procedure", procedure},
-                                        {"user", user},
-                                        {"params", sent},
-                                        {"answer", *answer},
-                                        {"applied_at", now()}});
-    }
-    return result;
-}
-
-RpcResult updateEvidence(OutcomesStandIn &s, const RpcCall &call)
-{
-    QJsonObject *item = rowWithId(s.evidence, param(call, "p_evidence_id"));
-    if (!item)
-        return RpcResult::value(false);
-    // A left-out text keeps its value; an explicit null clears it.
-    for (const char *key : {"title", "note", "source_url"}) {
-        const QByteArray p = QByteArray("p_") + key;
-        if (call.params.contains(QLatin1String(p)))
-            item->insert(QLatin1String(key), call.params.value(QLatin1String(p)));
-    }
-    if (boolParam(call, "p_clear_guest")) {
-        item->insert(QStringLiteral("guest_id"), QJsonValue());
-        item->insert(QStringLiteral("legacy_guest_id"), QJsonValue());
-        item->insert(QStringLiteral("guest_name"), QJsonValue());
-    }
-    if (hasParam(call, "p_guest_id"))
-        item->insert(QStringLiteral("guest_id"), idParam(call, "p_guest_id"));
-    if (hasParam(call, "p_legacy_guest_id"))
-        item->insert(QStringLiteral("legacy_guest_id"), idParam(call, "p_legacy_guest_id"));
-    item->insert(QStringLiteral("updated_at"), now());
-    return RpcResult::value(true);
 }
 
 void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &area,
@@ -208,10 +144,28 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
     setProcedure(rest, area, QStringLiteral("orvo_tovel_update_evidence"),
                  {QStringLiteral("p_evidence_id"), QStringLiteral("p_clear_guest")},
                  {QStringLiteral("p_title"), QStringLiteral("p_note"), QStringLiteral("p_source_url"),
-                  QStringLiteral("p_guest_id"), QStringLiteral("p_legacy_guest_id"), QStringLiteral("p_operation_id")},
+                  QStringLiteral("p_guest_id"), QStringLiteral("p_legacy_guest_id")},
                  [](OutcomesStandIn &s, const RpcCall &call) {
-                     return onceByOperation(s, call, QStringLiteral("orvo_tovel_update_evidence"),
-                                            [&s, &call] { return updateEvidence(s, call); });
+                     QJsonObject *item = rowWithId(s.evidence, param(call, "p_evidence_id"));
+                     if (!item)
+                         return RpcResult::value(false);
+                     // A left-out text keeps its value; an explicit null clears it.
+                     for (const char *key : {"title", "note", "source_url"}) {
+                         const QByteArray p = QByteArray("p_") + key;
+                         if (call.params.contains(QLatin1String(p)))
+                             item->insert(QLatin1String(key), call.params.value(QLatin1String(p)));
+                     }
+                     if (boolParam(call, "p_clear_guest")) {
+                         item->insert(QStringLiteral("guest_id"), QJsonValue());
+                         item->insert(QStringLiteral("legacy_guest_id"), QJsonValue());
+                         item->insert(QStringLiteral("guest_name"), QJsonValue());
+                     }
+                     if (hasParam(call, "p_guest_id"))
+                         item->insert(QStringLiteral("guest_id"), idParam(call, "p_guest_id"));
+                     if (hasParam(call, "p_legacy_guest_id"))
+                         item->insert(QStringLiteral("legacy_guest_id"), idParam(call, "p_legacy_guest_id"));
+                     item->insert(QStringLiteral("updated_at"), now());
+                     return RpcResult::value(true);
                  });
     setProcedure(rest, area, QStringLiteral("orvo_tovel_delete_evidence"), {QStringLiteral("p_evidence_id")}, {},
                  [](OutcomesStandIn &s, const RpcCall &call) {
@@ -221,20 +175,6 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
                      });
                      return RpcResult::value(s.evidence.size() != before);
                  });
-    setProcedure(rest, area, QString::fromLatin1(OutcomesStandIn::kOperationProcedure), {QStringLiteral("p_operation_id")},
-                 {}, [](OutcomesStandIn &s, const RpcCall &call) {
-                     // The caller's own receipt alone: another's operation id reads as none.
-                     const QString user = call.claims ? call.claims->value(QStringLiteral("sub")).toString() : QString();
-                     QList<QJsonObject> rows;
-                     for (const QJsonObject &receipt : std::as_const(s.operations)) {
-                         if (sameId(text(receipt, "operation_id"), param(call, "p_operation_id"))
-                             && sameId(text(receipt, "user"), user))
-                             rows.append(QJsonObject{{"operation_id", receipt.value(QStringLiteral("operation_id"))},
-                                                     {"procedure", receipt.value(QStringLiteral("procedure"))},
-                                                     {"applied_at", receipt.value(QStringLiteral("applied_at"))}});
-                     }
-                     return procedure_kit::rows(rows);
-                 });
     setProcedure(rest, area, QStringLiteral("orvo_tovel_get_audience_context"), {QStringLiteral("p_event_id")}, {},
                  [](OutcomesStandIn &s, const RpcCall &call) {
                      return rows(s.audience.value(OutcomesStandIn::key(param(call, "p_event_id"))));
@@ -242,27 +182,23 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
     // The note is the event's own column: written where the events live.
     rest.setRpc(
         QStringLiteral("orvo_tovel_update_report_note"),
-        [&rest, area, events](const RpcCall &call) {
-            const QString procedure = QStringLiteral("orvo_tovel_update_report_note");
+        [&rest, events](const RpcCall &call) {
             if (!call.claims)
-                return refused(QStringLiteral("function ") + procedure);
+                return refused(QStringLiteral("function orvo_tovel_update_report_note"));
             if (!events)
                 return RpcResult::value(false);
             // A caller of no workspace is refused, as every workspace procedure refuses them.
             EventsStandIn *own = areaOfCaller(rest, events, call.claims);
-            OutcomesStandIn *receipts = areaOfCaller(rest, area, call.claims);
-            if (!own || !receipts)
-                return refused(QStringLiteral("function ") + procedure);
-            return onceByOperation(*receipts, call, procedure, [own, &call] {
-                QJsonObject *event = own->event(param(call, "p_event_id"));
-                if (!event)
-                    return RpcResult::value(false);
-                event->insert(QStringLiteral("report_note"), optionalParam(call, "p_note"));
-                own->publishEvents();
-                return RpcResult::value(true);
-            });
+            if (!own)
+                return refused(QStringLiteral("function orvo_tovel_update_report_note"));
+            QJsonObject *event = own->event(param(call, "p_event_id"));
+            if (!event)
+                return RpcResult::value(false);
+            event->insert(QStringLiteral("report_note"), optionalParam(call, "p_note"));
+            own->publishEvents();
+            return RpcResult::value(true);
         },
-        RestService::Parameters{{QStringLiteral("p_event_id")}, {QStringLiteral("p_note"), QStringLiteral("p_operation_id")}});
+        RestService::Parameters{{QStringLiteral("p_event_id")}, {QStringLiteral("p_note")}});
 }
 
 void installCapture(LocalBackend &backend, RestService &rest, const std::shared_ptr<OutcomesStandIn> &area)
@@ -319,22 +255,20 @@ void installCapture(LocalBackend &backend, RestService &rest, const std::shared_
             return row(QJsonObject{{"success", true}, {"job_id", id}});
         });
     setProcedure(rest, area, QStringLiteral("orvo_tovel_update_capture_job_status"),
-                 {QStringLiteral("p_job_id"), QStringLiteral("p_status")}, {QStringLiteral("p_operation_id")},
+                 {QStringLiteral("p_job_id"), QStringLiteral("p_status")}, {},
                  [](OutcomesStandIn &s, const RpcCall &call) {
-                     return onceByOperation(s, call, QStringLiteral("orvo_tovel_update_capture_job_status"), [&s, &call] {
-                         QJsonObject *job = s.jobWithId(param(call, "p_job_id"));
-                         if (!job)
-                             return saysNo(QStringLiteral("Capture job not found"));
-                         static const QStringList statuses{"draft", "active", "completed", "cancelled", "failed"};
-                         const QString status = param(call, "p_status");
-                         if (!statuses.contains(status))
-                             return saysNo(QStringLiteral("Unknown status"));
-                         job->insert(QStringLiteral("status"), status);
-                         job->insert(QStringLiteral("updated_at"), now());
-                         if (status == QLatin1String("completed"))
-                             job->insert(QStringLiteral("completed_at"), now());
-                         return row(QJsonObject{{"success", true}});
-                     });
+                     QJsonObject *job = s.jobWithId(param(call, "p_job_id"));
+                     if (!job)
+                         return saysNo(QStringLiteral("Capture job not found"));
+                     static const QStringList statuses{"draft", "active", "completed", "cancelled", "failed"};
+                     const QString status = param(call, "p_status");
+                     if (!statuses.contains(status))
+                         return saysNo(QStringLiteral("Unknown status"));
+                     job->insert(QStringLiteral("status"), status);
+                     job->insert(QStringLiteral("updated_at"), now());
+                     if (status == QLatin1String("completed"))
+                         job->insert(QStringLiteral("completed_at"), now());
+                     return row(QJsonObject{{"success", true}});
                  });
     setProcedure(rest, area, QStringLiteral("orvo_tovel_get_capture_handle_quality"), {QStringLiteral("p_event_id")},
                  {}, [](OutcomesStandIn &s, const RpcCall &call) {

@@ -21,11 +21,8 @@ class LocalBackend;
 // `orvo-doc-trigger-capture` in simulated mode (a run of an active job
 // collects a few made-up candidates into the event's queue). Captured
 // outcomes and the ledger are the approved queue items. Report notes are
-// written to the events area's event rows. An evidence update, a report note
-// and a job's status change sent under an operation id are applied once: a
-// repeat answers the first answer, and `orvo_tovel_get_outcome_operation`
-// shows the caller their own receipt of it (how a lost answer is settled).
-// Kept across restarts with a state folder; another workspace sees none of it.
+// written to the events area's event rows. Kept across restarts with a
+// state folder; another workspace sees none of it.
 class OutcomesStandIn
 {
 public:
@@ -33,7 +30,6 @@ public:
     static constexpr char kTriggerFunction[] = "orvo-doc-trigger-capture";
     static constexpr char kEvidenceBucket[] = "orvo-outcome-evidence";
     static constexpr char kThumbnailBucket[] = "orvo-capture-thumbnails";
-    static constexpr char kOperationProcedure[] = "orvo_tovel_get_outcome_operation";
     // Candidates one simulated run collects.
     static constexpr int kCandidatesPerRun = 2;
 
@@ -53,9 +49,6 @@ public:
     QList<QJsonObject> jobs;                       // CaptureJob rows without their four review counts
     QList<QJsonObject> reviewItems;                // ReviewQueueItem rows
     QHash<QString, QList<QJsonObject>> audience;   // AudienceContextEntry rows by upper-case event id
-    // Receipts of the writes applied under an operation id: "operation_id",
-    // "procedure", "user", "params" (what was sent), "answer", "applied_at".
-    QList<QJsonObject> operations;
 
     // Helpers for the demo and the tests.
     static QString key(const QString &id) { return id.toUpper(); }

@@ -40,7 +40,7 @@ auto UpdateEvidenceParams::wireFields()
     return std::tuple{field(u"p_evidence_id", &R::evidenceId),       field(u"p_title", &R::title),
                       field(u"p_note", &R::note),                    field(u"p_source_url", &R::sourceUrl),
                       field(u"p_guest_id", &R::guestId),             field(u"p_legacy_guest_id", &R::legacyGuestId),
-                      field(u"p_clear_guest", &R::clearGuest),       field(u"p_operation_id", &R::operationId)};
+                      field(u"p_clear_guest", &R::clearGuest)};
 }
 QJsonObject UpdateEvidenceParams::toJson() const
 {
@@ -63,8 +63,7 @@ ORVO_WIRE_DEFINE_ENCODING(EvidenceIdParam)
 
 auto ReportNoteParams::wireFields()
 {
-    return std::tuple{field(u"p_event_id", &ReportNoteParams::eventId), field(u"p_note", &ReportNoteParams::note),
-                      field(u"p_operation_id", &ReportNoteParams::operationId)};
+    return std::tuple{field(u"p_event_id", &ReportNoteParams::eventId), field(u"p_note", &ReportNoteParams::note)};
 }
 ORVO_WIRE_DEFINE_ENCODING(ReportNoteParams)
 
@@ -98,8 +97,7 @@ ORVO_WIRE_DEFINE_ENCODING(CreateCaptureJobParams)
 auto CaptureJobStatusParams::wireFields()
 {
     return std::tuple{field(u"p_job_id", &CaptureJobStatusParams::jobId),
-                      field(u"p_status", &CaptureJobStatusParams::status),
-                      field(u"p_operation_id", &CaptureJobStatusParams::operationId)};
+                      field(u"p_status", &CaptureJobStatusParams::status)};
 }
 ORVO_WIRE_DEFINE_ENCODING(CaptureJobStatusParams)
 

@@ -53,9 +53,6 @@ struct UpdateEvidenceParams
     bool clearTitle = false;
     bool clearNote = false;
     bool clearSourceUrl = false;
-    // The backend applies an update under one operation id once, and keeps
-    // its receipt for the check of a lost answer.
-    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };
@@ -71,7 +68,6 @@ struct ReportNoteParams
 {
     QUuid eventId;
     std::optional<QString> note;
-    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };
@@ -110,7 +106,6 @@ struct CaptureJobStatusParams
 {
     QUuid jobId;
     QString status;
-    std::optional<QUuid> operationId;
     static auto wireFields();
     QJsonObject toJson() const;
 };

@@ -11,9 +11,6 @@
 #include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
 
-#include <QJsonArray>
-
-#include <stdexcept>
 #include <utility>
 
 namespace orvo {
@@ -28,16 +25,6 @@ QCoro::Task<QJsonValue> answer(BackendHttp http, QString procedure, QJsonObject 
     QCoro::Task<QJsonValue> call = rest.rpc(procedure, params, std::move(token));
     auto answered = co_await std::move(call);
     co_return answered;
-}
-
-// Whether the receipt list holds a row: a write's receipt found.
-QCoro::Task<bool> receiptHeld(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
-{
-    QCoro::Task<QJsonValue> call = answer(std::move(http), std::move(procedure), std::move(params), std::move(token));
-    const QJsonValue receipts = co_await std::move(call);
-    if (!receipts.isArray())
-        throw std::runtime_error("the operation's receipts are not a list");
-    co_return !receipts.toArray().isEmpty();
 }
 
 template <typename Row>
@@ -243,16 +230,10 @@ QCoro::Task<QJsonValue> OutcomesService::deleteEvidence(QUuid evidenceId, Cancel
 }
 
 QCoro::Task<QJsonValue> OutcomesService::updateReportNote(QUuid eventId, std::optional<QString> note,
-                                                          std::optional<QUuid> operationId, CancelToken token) const
+                                                          CancelToken token) const
 {
-    return answer(client(), name(kReportNoteProcedure), ReportNoteParams{eventId, std::move(note), operationId}.toJson(),
+    return answer(client(), name(kReportNoteProcedure), ReportNoteParams{eventId, std::move(note)}.toJson(),
                   std::move(token));
-}
-
-QCoro::Task<bool> OutcomesService::operationApplied(QUuid operationId, CancelToken token) const
-{
-    return receiptHeld(client(), name(kOperationProcedure),
-                       QJsonObject{{QStringLiteral("p_operation_id"), uuidText(operationId)}}, std::move(token));
 }
 
 QCoro::Task<QList<CaptureJob>> OutcomesService::listCaptureJobs(std::optional<QString> triggerType,
@@ -281,11 +262,10 @@ QCoro::Task<QJsonValue> OutcomesService::createCaptureJob(CreateCaptureJobParams
     return answer(client(), name(kCreateCaptureJobProcedure), params.toJson(), std::move(token));
 }
 
-QCoro::Task<QJsonValue> OutcomesService::updateCaptureJobStatus(QUuid jobId, QString status,
-                                                                std::optional<QUuid> operationId, CancelToken token) const
+QCoro::Task<QJsonValue> OutcomesService::updateCaptureJobStatus(QUuid jobId, QString status, CancelToken token) const
 {
-    return answer(client(), name(kCaptureJobStatusProcedure),
-                  CaptureJobStatusParams{jobId, std::move(status), operationId}.toJson(), std::move(token));
+    return answer(client(), name(kCaptureJobStatusProcedure), CaptureJobStatusParams{jobId, std::move(status)}.toJson(),
+                  std::move(token));
 }
 
 QCoro::Task<QJsonValue> OutcomesService::dispatchCaptureRun(QUuid jobId, CancelToken token) const

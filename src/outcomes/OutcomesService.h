@@ -52,8 +52,6 @@ public:
     static constexpr char kCapturedOutcomesProcedure[] = "orvo_tovel_list_captured_outcomes";
     static constexpr char kLedgerProcedure[] = "orvo_tovel_ledger_recipient_seed";
     static constexpr char kSeedCandidateProcedure[] = "orvo_tovel_seed_test_candidate";
-    // The caller's own receipt of a write sent under an operation id.
-    static constexpr char kOperationProcedure[] = "orvo_tovel_get_outcome_operation";
     static constexpr std::chrono::seconds kSignedUrlLifetime{3600};
     // The most characters of a file's own name kept in its storage path.
     static constexpr qsizetype kFileNameCap = 120;
@@ -95,11 +93,7 @@ public:
     QCoro::Task<QJsonValue> updateEvidence(UpdateEvidenceParams params, CancelToken token = CancelToken()) const;
     QCoro::Task<QJsonValue> deleteEvidence(QUuid evidenceId, CancelToken token = CancelToken()) const;
     QCoro::Task<QJsonValue> updateReportNote(QUuid eventId, std::optional<QString> note,
-                                             std::optional<QUuid> operationId = std::nullopt,
                                              CancelToken token = CancelToken()) const;
-    // Whether the backend holds this caller's receipt of the write sent
-    // under `operationId` (applied once, whoever changed the record since).
-    QCoro::Task<bool> operationApplied(QUuid operationId, CancelToken token = CancelToken()) const;
 
     // --- capture jobs and dispatch ---
     QCoro::Task<QList<CaptureJob>> listCaptureJobs(std::optional<QString> triggerType, std::optional<QUuid> triggerId,
@@ -110,9 +104,7 @@ public:
                                                                          CancelToken token = CancelToken()) const;
     // The reply rows as sent.
     QCoro::Task<QJsonValue> createCaptureJob(CreateCaptureJobParams params, CancelToken token = CancelToken()) const;
-    QCoro::Task<QJsonValue> updateCaptureJobStatus(QUuid jobId, QString status,
-                                                   std::optional<QUuid> operationId = std::nullopt,
-                                                   CancelToken token = CancelToken()) const;
+    QCoro::Task<QJsonValue> updateCaptureJobStatus(QUuid jobId, QString status, CancelToken token = CancelToken()) const;
     // The function's 2xx body as JSON; another status throws FunctionsHttpError
     // (TriggerCaptureResult::fromFailure reads it).
     QCoro::Task<QJsonValue> dispatchCaptureRun(QUuid jobId, CancelToken token = CancelToken()) const;

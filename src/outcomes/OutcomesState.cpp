@@ -137,21 +137,6 @@ QString OutcomesState::pressKeyOf(const QJsonObject &sent)
     return QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
 }
 
-QUuid OutcomesState::operationFor(const QString &pressKey)
-{
-    auto kept = m_operations.find(pressKey);
-    if (kept == m_operations.end())
-        kept = m_operations.insert(pressKey, QUuid::createUuid());
-    return *kept;
-}
-
-void OutcomesState::operationApplied(const QString &pressKey, bool applied)
-{
-    // Once applied, the same input pressed again is a change of its own.
-    if (applied)
-        m_operations.remove(pressKey);
-}
-
 void OutcomesState::setSubarea(OutcomesSubarea subarea)
 {
     m_subarea = subarea;

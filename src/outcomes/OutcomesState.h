@@ -231,11 +231,6 @@ private:
     // shares its result: the same request never goes out twice at once.
     QCoro::Task<bool> joined(QString key, std::function<QCoro::Task<bool>()> run);
     static QString pressKeyOf(const QJsonObject &sent);
-    // The operation id an update goes under, the same for the same input
-    // until a send of it is applied (a retry after a lost answer too), and
-    // its release once applied.
-    QUuid operationFor(const QString &pressKey);
-    void operationApplied(const QString &pressKey, bool applied);
     QCoro::Task<bool> addEvidenceOnce(CreateEvidenceParams params, std::optional<EvidenceFile> file);
     QCoro::Task<bool> updateEvidenceOnce(UpdateEvidenceParams params);
     QCoro::Task<bool> deleteEvidenceOnce(QUuid id, std::optional<QString> storagePath, QUuid eventId);
@@ -332,8 +327,6 @@ private:
     // The same for an add of evidence, by its write's key: the records the
     // event listed just before the add's first attempt.
     QHash<QString, QSet<QUuid>> m_unsettledAdds;
-    // The operation ids of the updates not yet applied, by their input.
-    QHash<QString, QUuid> m_operations;
     KeyedSingleFlight<bool> m_pressed;
 };
 

@@ -72,6 +72,17 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
     co_return false;
 }
 
+QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status, QUuid eventId, CancelToken token)
+{
+    QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
+    const QList<CaptureJob> jobs = co_await std::move(reading);
+    for (const CaptureJob &job : jobs) {
+        if (job.id == jobId)
+            co_return job.status == status;
+    }
+    throw WriteCheckCannotTell();
+}
+
 // A dispatch's answer; a refusal's status and body become the run's result too.
 QCoro::Task<QJsonValue> dispatchRecording(OutcomesService service, QUuid jobId,
                                           std::shared_ptr<std::optional<TriggerCaptureResult>> failed,
@@ -361,16 +372,14 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
 {
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
-    // The job showing this status may be a colleague's change: only the
-    // receipt of this change's operation proves it.
-    const QString input = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
-    const QUuid operation = operationFor(input);
     Write<QJsonValue> write;
-    write.call = [service, jobId, status, operation](CancelToken token) {
-        return service.updateCaptureJobStatus(jobId, status, operation, std::move(token));
+    write.call = [service, jobId, status](CancelToken token) {
+        return service.updateCaptureJobStatus(jobId, status, std::move(token));
     };
-    write.confirm = [service, operation](CancelToken token) { return service.operationApplied(operation, std::move(token)); };
-    // An empty list says neither yes nor no: the receipt decides.
+    write.confirm = [service, jobId, status, eventId](CancelToken token) {
+        return statusSet(service, jobId, status, eventId, token);
+    };
+    // An empty list says neither yes nor no: the job's status read back decides.
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (answer.isArray() && answer.toArray().isEmpty())
             return WriteOutcome::unclear();
@@ -381,10 +390,7 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::jobStatus), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
-    if (!self)
-        co_return result.outcome.isApplied();
-    operationApplied(input, result.outcome.isApplied());
-    if (!result.outcome.isApplied())
+    if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to update job status: ") + result.outcome.message());
     co_return result.outcome.isApplied();
 }

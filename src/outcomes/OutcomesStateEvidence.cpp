@@ -102,11 +102,42 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
     co_return false;
 }
 
+QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams params, QUuid eventId,
+                                  CancelToken token)
+{
+    QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
+    const QList<EvidenceItem> items = co_await std::move(reading);
+    for (const EvidenceItem &item : items) {
+        if (item.id != params.evidenceId)
+            continue;
+        const auto same = [](const auto &sent, const auto &stored) { return !sent || sent == stored; };
+        bool guest = same(params.guestId, item.guestId) && same(params.legacyGuestId, item.legacyGuestId);
+        if (params.clearGuest && !params.guestId && !params.legacyGuestId)
+            guest = !item.isGuestLinked();
+        const auto cleared = [](bool clear, const std::optional<QString> &stored) { return !clear || !stored; };
+        co_return same(params.title, item.title) && same(params.note, item.note)
+            && same(params.sourceUrl, item.sourceUrl) && guest && cleared(params.clearTitle, item.title)
+            && cleared(params.clearNote, item.note) && cleared(params.clearSourceUrl, item.sourceUrl);
+    }
+    co_return false;
+}
+
 QCoro::Task<bool> evidenceGone(OutcomesService service, QUuid id, QUuid eventId, CancelToken token)
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
     co_return std::none_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) { return item.id == id; });
+}
+
+QCoro::Task<bool> noteStored(OutcomesService service, QUuid eventId, std::optional<QString> note, CancelToken token)
+{
+    QCoro::Task<QList<EventRow>> reading = service.listEvents(std::move(token));
+    const QList<EventRow> events = co_await std::move(reading);
+    for (const EventRow &event : events) {
+        if (event.id == eventId)
+            co_return event.reportNote.value_or(QString()) == note.value_or(QString());
+    }
+    throw std::runtime_error("the event is not listed");
 }
 
 QCoro::Task<void> ignoring(QCoro::Task<void> task)
@@ -254,16 +285,12 @@ QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
         if (item.id == params.evidenceId)
             eventId = item.eventId;
     }
-    // A colleague's identical change is no receipt of this one: only the
-    // backend's receipt of its operation proves it.
-    const QString input = QStringLiteral("update-evidence:") + pressKeyOf(params.toJson());
-    params.operationId = operationFor(input);
     Write<QJsonValue> write;
     write.call = [service, params](CancelToken token) { return service.updateEvidence(params, std::move(token)); };
-    write.confirm = [service, operation = *params.operationId](CancelToken token) {
-        return service.operationApplied(operation, std::move(token));
-    };
     if (eventId) {
+        write.confirm = [service, params, id = *eventId](CancelToken token) {
+            return evidenceUpdated(service, params, id, std::move(token));
+        };
         write.after = [self, id = *eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
             if (self)
                 return self->loadEvidence(id);
@@ -276,10 +303,7 @@ QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceUpdate), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
-    if (!self)
-        co_return result.outcome.isApplied();
-    operationApplied(input, result.outcome.isApplied());
-    if (!result.outcome.isApplied())
+    if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to update evidence: ") + result.outcome.message());
     co_return result.outcome.isApplied();
 }
@@ -323,24 +347,18 @@ QCoro::Task<bool> OutcomesState::saveReportNoteOnce(QUuid eventId, std::optional
 {
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
-    // Proved by the operation's receipt: a colleague's same note is not this save.
-    const QString input = QStringLiteral("report-note:") + uuidText(eventId) + QLatin1Char(':') + note.value_or(QString());
-    const QUuid operation = operationFor(input);
     Write<QJsonValue> write;
-    write.call = [service, eventId, note, operation](CancelToken token) {
-        return service.updateReportNote(eventId, note, operation, std::move(token));
+    write.call = [service, eventId, note](CancelToken token) {
+        return service.updateReportNote(eventId, note, std::move(token));
     };
-    write.confirm = [service, operation](CancelToken token) { return service.operationApplied(operation, std::move(token)); };
+    write.confirm = [service, eventId, note](CancelToken token) { return noteStored(service, eventId, note, token); };
     write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
     write.ticket = selectionTicket();
     write.key = QStringLiteral("report-note:") + uuidText(eventId);
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reportNote), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
-    if (!self)
-        co_return result.outcome.isApplied();
-    operationApplied(input, result.outcome.isApplied());
-    if (!result.outcome.isApplied())
+    if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to save report note: ") + result.outcome.message());
     co_return result.outcome.isApplied();
 }

@@ -280,7 +280,7 @@ TEST(OutcomeRecordsTest, ParametersLeaveOutWhatIsEmpty)
     heldQueue.triggerId = event;
     heldQueue.reviewStatus = QStringLiteral("held");
     const std::vector<Case> table{
-        {"empty note", ReportNoteParams{event, std::nullopt, std::nullopt}.toJson(), {{"p_event_id", upper}}},
+        {"empty note", ReportNoteParams{event, std::nullopt}.toJson(), {{"p_event_id", upper}}},
         {"evidence without a file", CreateEvidenceParams{event, "note", "T", std::nullopt, std::nullopt, std::nullopt,
                                                          std::nullopt, std::nullopt, std::nullopt}
                                         .toJson(),
@@ -293,8 +293,6 @@ TEST(OutcomeRecordsTest, ParametersLeaveOutWhatIsEmpty)
         {"decision without a note", ReviewDecisionParams{event, "approved", std::nullopt}.toJson(),
          {{"p_item_id", upper}, {"p_action", "approved"}}},
         {"ledger", LedgerParams{}.toJson(), {{"p_limit", 100}}},
-        {"status change under its operation", CaptureJobStatusParams{event, "completed", event}.toJson(),
-         {{"p_job_id", upper}, {"p_status", "completed"}, {"p_operation_id", upper}}},
     };
     for (const Case &c : table)
         EXPECT_EQ(c.sent, c.expected) << c.what;

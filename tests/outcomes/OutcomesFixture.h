@@ -19,7 +19,6 @@
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -250,31 +248,6 @@ protected:
             EXPECT_TRUE(kept()) << what << " is written over";
     }
     std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
-    // Whether the stand-in answered one of the operator's own sends of
-    // `procedure` with a yes since request `after`: a colleague's identical
-    // change leaves the record as this write would, but is not its doing.
-    bool ownSendAnsweredYes(const char *procedure, quint64 after) const
-    {
-        std::set<quint64> yes;
-        for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
-            if (answer.requestId <= after || answer.status < 200 || answer.status >= 300)
-                continue;
-            const QJsonValue body = QJsonDocument::fromJson("[" + answer.body + "]").array().at(0);
-            if (body.isBool() ? body.toBool() : body.toArray().at(0).toObject().value(QStringLiteral("success")).toBool())
-                yes.insert(answer.requestId);
-        }
-        const localbackend::RequestMatch sends = StandIn::rpcMatch(QString::fromLatin1(procedure));
-        for (const localbackend::HttpRequest &request : standIn.requests()) {
-            if (yes.count(request.id) && sends.matches(request))
-                return true;
-        }
-        return false;
-    }
-    quint64 lastRequest() const
-    {
-        const QList<localbackend::HttpRequest> log = standIn.requests();
-        return log.isEmpty() ? 0 : log.last().id;
-    }
     qsizetype callsOf(const char *procedure) const { return standIn.callsOf(QString::fromLatin1(procedure)).size(); }
 
     StandIn standIn;

@@ -9,7 +9,6 @@
 #include "localbackend/storage/StorageService.h"
 #include "backend/TovelSessionGate.h"
 #include "backend/TovelSessionPausedError.h"
-#include "platform/backend/BackendError.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QJsonDocument>
@@ -332,30 +331,6 @@ TEST_F(OutcomesStateTest, AWriteWhileTheGateIsClosedIsRefusedUnsent)
         EXPECT_EQ(outcome->message(), TovelSessionPausedError::errorDescription());
     }
     EXPECT_EQ(text(*outcomes->evidence.constBegin(), "title"), QStringLiteral("Kept"));
-}
-
-// The backend applies an update sent under an operation id once: sent again
-// (a retry after a lost answer) it answers its first answer and changes
-// nothing, even over a colleague's change since; the id sent with other
-// input is refused.
-TEST_F(OutcomesStateTest, AnUpdateUnderItsOperationIsAppliedOnceAndAnsweredAgainWithItsFirstAnswer)
-{
-    const EventRow event = eventWithGuests();
-    const QString job = text(jobRow(event.id, QStringLiteral("draft")), "id");
-    const OutcomesService service = store->service();
-    const QUuid operation = QUuid::createUuid();
-    const auto setStatus = [&](const QString &status) {
-        return await(service.updateCaptureJobStatus(QUuid::fromString(job), status, operation), kStandInFinishes);
-    };
-    EXPECT_FALSE(await(service.operationApplied(operation), kStandInFinishes)) << "no receipt before it is sent";
-    const QJsonValue first = setStatus(QStringLiteral("active"));
-    EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), QStringLiteral("active"));
-    EXPECT_TRUE(await(service.operationApplied(operation), kStandInFinishes)) << "the sender's receipt";
-    outcomes->jobWithId(job)->insert(QStringLiteral("status"), QStringLiteral("cancelled")); // a colleague's change
-    EXPECT_EQ(setStatus(QStringLiteral("active")), first) << "the first answer again";
-    EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), QStringLiteral("cancelled")) << "not applied twice";
-    EXPECT_THROW(setStatus(QStringLiteral("completed")), BackendError) << "the id sent with other input";
-    EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), QStringLiteral("cancelled"));
 }
 
 } // namespace

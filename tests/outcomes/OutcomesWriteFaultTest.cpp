@@ -33,11 +33,18 @@ protected:
                                  [&](const QJsonObject &row) { return text(row, "title") == title && !colleagues(row); }));
     }
     ShownOutcome shown(OutcomesWrite kind) const { return shownFromOutcome(store->writeOutcome(kind)); }
+
     static localbackend::RequestMatch rpc(const char *procedure)
     {
         return StandIn::rpcMatch(QString::fromLatin1(procedure));
     }
     static QByteArray noRow() { return R"([{"success":false,"message":"Refused for the test."}])"; }
+    // The reads the writes' checks make: the events (a report note), the
+    // event's evidence, its capture jobs and its review queue.
+    static localbackend::RequestMatch eventsRead()
+    {
+        return localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
+    }
 
     std::shared_ptr<EventRow> event = std::make_shared<EventRow>();
 };
@@ -52,11 +59,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
          [](T &t) {
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kReportNoteProcedure);
-             auto prepared = std::make_shared<quint64>();
-             row.prepare = [&t, prepared] {
+             row.prepare = [&t] {
                  *t.event = t.openEvent();
                  t.store->setReportNote(QStringLiteral("A full house & late press"));
-                 *prepared = t.lastRequest();
              };
              row.start = [&t] {
                  return [](OutcomesState *store, QUuid id) -> QCoro::Task<void> {
@@ -64,25 +69,16 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(saving);
                  }(t.store, t.event->id);
              };
-             row.applied = [&t, prepared] {
+             row.applied = [&t] {
                  const QJsonObject *stored = t.events->event(uuidText(t.event->id));
-                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press")
-                         && t.ownSendAnsweredYes(OutcomesService::kReportNoteProcedure, *prepared)
-                     ? 1
-                     : 0;
+                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press") ? 1 : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::reportNote); };
              row.typed = [&t] { return t.store->reportNote(); };
              row.typedText = QStringLiteral("A full house & late press");
-             // A colleague saves the same note (no receipt of this save) and moves the venue.
-             row.anotherChange = [&t] {
-                 if (QJsonObject *stored = t.events->event(uuidText(t.event->id)))
-                     stored->insert(QStringLiteral("report_note"), QStringLiteral("A full house & late press"));
-                 t.colleagueMovesVenue(t.event->id);
-                 t.events->publishEvents();
-             };
+             row.anotherChange = [&t] { t.colleagueMovesVenue(t.event->id); };
              row.saysNoBody = QByteArray("false");
-             row.checkRead = rpc(OutcomesService::kOperationProcedure);
+             row.checkRead = eventsRead();
              return row;
          }},
         {"EvidenceAdd",
@@ -115,12 +111,10 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto id = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             auto prepared = std::make_shared<quint64>();
-             row.prepare = [&t, id, prepared] {
+             row.prepare = [&t, id] {
                  const EventRow event = t.eventWithGuests();
                  *id = QUuid::fromString(text(t.evidenceRow(event.id, QStringLiteral("Draft title")), "id"));
                  *t.event = t.openEvent();
-                 *prepared = t.lastRequest();
              };
              row.start = [&t, id] {
                  UpdateEvidenceParams params;
@@ -131,19 +125,13 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(updating);
                  }(t.store, params);
              };
-             row.applied = [&t, prepared] {
-                 return t.ownSendAnsweredYes(OutcomesService::kUpdateEvidenceProcedure, *prepared)
-                     ? t.evidenceTitled(QStringLiteral("Final title"))
-                     : 0;
-             };
+             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Final title")); };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
-             // A colleague sets the same title (no receipt of this update) and a note.
              row.anotherChange = [&t, id] {
-                 t.colleagueSetsEvidence(uuidText(*id), "title", QStringLiteral("Final title"));
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
-             row.checkRead = rpc(OutcomesService::kOperationProcedure);
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         // An emptied note goes as a clear; the check must see it gone, not count a missing key as the same.
@@ -152,13 +140,11 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto id = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             auto prepared = std::make_shared<quint64>();
-             row.prepare = [&t, id, prepared] {
+             row.prepare = [&t, id] {
                  const EventRow event = t.eventWithGuests();
                  *id = QUuid::fromString(
                      text(t.evidenceRow(event.id, QStringLiteral("Kept title"), {{"note", "Old note"}}), "id"));
                  *t.event = t.openEvent();
-                 *prepared = t.lastRequest();
              };
              row.start = [&t, id] {
                  UpdateEvidenceParams params;
@@ -170,21 +156,19 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(updating);
                  }(t.store, params);
              };
-             row.applied = [&t, id, prepared] {
-                 if (!t.ownSendAnsweredYes(OutcomesService::kUpdateEvidenceProcedure, *prepared))
-                     return 0;
-                 const QJsonObject *item = t.storedEvidence(uuidText(*id));
-                 return item && item->value(QStringLiteral("note")).isNull() ? 1 : 0;
+             row.applied = [&t, id] {
+                 for (const QJsonObject &item : t.outcomes->evidence) {
+                     if (localbackend::procedure_kit::sameId(text(item, "id"), uuidText(*id)))
+                         return item.value(QStringLiteral("note")).isNull() ? 1 : 0;
+                 }
+                 return 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
-             // A colleague clears the same note (no receipt of this clear) and sets a link.
              row.anotherChange = [&t, id] {
-                 if (QJsonObject *item = t.storedEvidence(uuidText(*id)))
-                     item->insert(QStringLiteral("note"), QJsonValue::Null);
                  t.colleagueSetsEvidence(uuidText(*id), "source_url", QStringLiteral("https://example.com/colleague"));
              };
              row.saysNoBody = QByteArray("false");
-             row.checkRead = rpc(OutcomesService::kOperationProcedure);
+             row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
              return row;
          }},
         {"EvidenceDelete",
@@ -217,11 +201,9 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto job = std::make_shared<QString>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
-             auto prepared = std::make_shared<quint64>();
-             row.prepare = [&t, job, prepared] {
+             row.prepare = [&t, job] {
                  *job = text(t.jobRow(t.eventWithGuests().id), "id");
                  *t.event = t.openEvent();
-                 *prepared = t.lastRequest();
              };
              row.start = [&t, job] {
                  return [](OutcomesState *store, QUuid jobId, QUuid eventId) -> QCoro::Task<void> {
@@ -229,22 +211,14 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(changing);
                  }(t.store, QUuid::fromString(*job), t.event->id);
              };
-             row.applied = [&t, job, prepared] {
+             row.applied = [&t, job] {
                  const QJsonObject *stored = t.outcomes->jobWithId(*job);
-                 return stored && text(*stored, "status") == QStringLiteral("completed")
-                         && t.ownSendAnsweredYes(OutcomesService::kCaptureJobStatusProcedure, *prepared)
-                     ? 1
-                     : 0;
+                 return stored && text(*stored, "status") == QStringLiteral("completed") ? 1 : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
-             // A colleague completes the job too (no receipt of this change) and extends its window.
-             row.anotherChange = [&t, job] {
-                 if (QJsonObject *stored = t.outcomes->jobWithId(*job))
-                     stored->insert(QStringLiteral("status"), QStringLiteral("completed"));
-                 t.colleagueExtendsJob(*job);
-             };
+             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
              row.saysNoBody = noRow();
-             row.checkRead = rpc(OutcomesService::kOperationProcedure);
+             row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
              return row;
          }},
         {"CreateJob",
