@@ -200,7 +200,9 @@ TEST_F(OutcomesStateTest, ALostDecisionIsNotSettledByAColleaguesSameDecision)
     }
 }
 
-// An empty list is no refusal: the job's status decides, read back.
+// An empty list is no refusal: the job read back decides. Applied, its stamp
+// has moved, which a colleague's same status would do too: it stays unclear,
+// never failed; not applied, its status says so.
 TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed)
 {
     const struct
@@ -220,11 +222,14 @@ TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed
                          c.applies ? localbackend::Fault::applyThenRespond(empty) : localbackend::Fault::respond(empty));
         const bool changed =
             await(store->updateJobStatus(QUuid::fromString(job), QStringLiteral("completed"), event.id), kStandInFinishes);
-        EXPECT_EQ(changed, c.applies);
+        EXPECT_FALSE(changed);
         const std::optional<WriteOutcome> &outcome = store->writeOutcome(OutcomesWrite::jobStatus);
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->isApplied(), c.applies) << outcome->message().toStdString();
+        EXPECT_FALSE(outcome->isApplied()) << outcome->message().toStdString();
+        EXPECT_EQ(outcome->isUnsettled(), c.applies) << outcome->message().toStdString();
         EXPECT_EQ(text(*outcomes->jobWithId(job), "status"), c.applies ? QStringLiteral("completed") : QStringLiteral("active"));
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
     }
 }
 

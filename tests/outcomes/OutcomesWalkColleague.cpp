@@ -2,6 +2,8 @@
 // into the stand-in or inside the operator's requests.
 #include "OutcomesWalkStore.h"
 
+#include <QDateTime>
+
 namespace orvo::test {
 
 QCoro::Task<void> OutcomesWalkStore::reload()
@@ -21,6 +23,8 @@ QCoro::Task<void> OutcomesWalkStore::colleagueRetitle(WalkRandom &r)
         co_return;
     QJsonObject &row = m_outcomes.evidence[r.below(int(m_outcomes.evidence.size()))];
     row.insert(QStringLiteral("title"), QStringLiteral("A colleague's title #%1").arg(++m_serial));
+    // The record's stamp moves with every change, as the service sets it.
+    row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     ++m_colleagueChanges;
     co_return;
 }
@@ -126,6 +130,7 @@ QCoro::Task<void> OutcomesWalkStore::colleagueJobStatus(WalkRandom &r)
     static const QStringList statuses{QStringLiteral("active"), QStringLiteral("paused"), QStringLiteral("completed")};
     QJsonObject &job = m_outcomes.jobs[r.below(int(m_outcomes.jobs.size()))];
     job.insert(QStringLiteral("status"), statuses.at(r.below(int(statuses.size()))));
+    job.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     ++m_colleagueChanges;
     co_return;
 }
