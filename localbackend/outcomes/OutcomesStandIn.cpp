@@ -195,6 +195,8 @@ void installEvidence(RestService &rest, const std::shared_ptr<OutcomesStandIn> &
             if (!event)
                 return RpcResult::value(false);
             event->insert(QStringLiteral("report_note"), optionalParam(call, "p_note"));
+            // The row's stamp moves with every update, as the service's own trigger sets it.
+            event->insert(QStringLiteral("updated_at"), now());
             own->publishEvents();
             return RpcResult::value(true);
         },

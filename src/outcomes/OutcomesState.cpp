@@ -7,6 +7,7 @@
 #include "platform/json/IsoDateTime.h"
 #include "platform/settings/BuildSettings.h"
 #include "workspace/WorkspaceWrites.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -60,6 +61,17 @@ std::optional<WriteOutcome> judgeBoolean(const QJsonValue &answer, const QString
     if (const std::optional<WriteOutcome> said = refusalInAnswer(answer, refusedText))
         return said;
     return WriteOutcome::unclear();
+}
+
+bool updateFound(bool asSent, const std::optional<QString> &stamp, const std::optional<QString> &sentStamp)
+{
+    if (!asSent)
+        return false;
+    const std::optional<QDateTime> now = stamp ? parseIsoDateTime(*stamp) : std::nullopt;
+    const std::optional<QDateTime> sent = sentStamp ? parseIsoDateTime(*sentStamp) : std::nullopt;
+    if (now && sent && *now == *sent)
+        return true;
+    throw WriteCheckCannotTell();
 }
 
 QString wireInstant(const QDateTime &instant)
@@ -135,6 +147,22 @@ QCoro::Task<bool> OutcomesState::joined(QString key, std::function<QCoro::Task<b
 QString OutcomesState::pressKeyOf(const QJsonObject &sent)
 {
     return QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QString> OutcomesState::stampToSend(const QString &key, const std::optional<QString> &held) const
+{
+    // A list read since may show the lost attempt's own stamp.
+    if (const auto kept = m_unsettledStamps.constFind(key); kept != m_unsettledStamps.cend())
+        return *kept;
+    return held;
+}
+
+void OutcomesState::keepStamp(const QString &key, const WriteOutcome &outcome, const std::optional<QString> &stamp)
+{
+    if (outcome.isUnsettled())
+        m_unsettledStamps.insert(key, stamp);
+    else
+        m_unsettledStamps.remove(key);
 }
 
 void OutcomesState::setSubarea(OutcomesSubarea subarea)

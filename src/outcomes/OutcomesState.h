@@ -236,6 +236,10 @@ private:
     QCoro::Task<bool> deleteEvidenceOnce(QUuid id, std::optional<QString> storagePath, QUuid eventId);
     QCoro::Task<bool> saveReportNoteOnce(QUuid eventId, std::optional<QString> note);
     QCoro::Task<bool> updateJobStatusOnce(QUuid jobId, QString status, QUuid eventId);
+    // The record's "updated_at" an update under `key` is judged against: the
+    // one kept from its attempt whose outcome stayed unclear, else `held`.
+    std::optional<QString> stampToSend(const QString &key, const std::optional<QString> &held) const;
+    void keepStamp(const QString &key, const WriteOutcome &outcome, const std::optional<QString> &stamp);
     QCoro::Task<bool> reviewItemOnce(QUuid itemId, QString action, std::optional<QString> note,
                                      std::optional<QUuid> eventId);
     WriteSlot &runSlot(const QUuid &jobId);
@@ -327,6 +331,9 @@ private:
     // The same for an add of evidence, by its write's key: the records the
     // event listed just before the add's first attempt.
     QHash<QString, QSet<QUuid>> m_unsettledAdds;
+    // The same for an update, by its write's key: the record's "updated_at"
+    // the store held when its first attempt went out.
+    QHash<QString, std::optional<QString>> m_unsettledStamps;
     KeyedSingleFlight<bool> m_pressed;
 };
 

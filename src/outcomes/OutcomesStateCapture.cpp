@@ -72,13 +72,14 @@ QCoro::Task<bool> jobCreated(OutcomesService service, CreateCaptureJobParams par
     co_return false;
 }
 
-QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status, QUuid eventId, CancelToken token)
+QCoro::Task<bool> statusSet(OutcomesService service, QUuid jobId, QString status, QUuid eventId,
+                            std::optional<QString> sentStamp, CancelToken token)
 {
     QCoro::Task<QList<CaptureJob>> reading = eventJobs(service, eventId, std::move(token));
     const QList<CaptureJob> jobs = co_await std::move(reading);
     for (const CaptureJob &job : jobs) {
         if (job.id == jobId)
-            co_return job.status == status;
+            co_return updateFound(job.status == status, job.updatedAt, sentStamp);
     }
     throw WriteCheckCannotTell();
 }
@@ -372,12 +373,19 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
 {
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
+    std::optional<QString> held;
+    for (const CaptureJob &job : m_jobs) {
+        if (job.id == jobId && !job.updatedAt.isEmpty())
+            held = job.updatedAt;
+    }
+    const QString key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
+    const std::optional<QString> stamp = stampToSend(key, held);
     Write<QJsonValue> write;
     write.call = [service, jobId, status](CancelToken token) {
         return service.updateCaptureJobStatus(jobId, status, std::move(token));
     };
-    write.confirm = [service, jobId, status, eventId](CancelToken token) {
-        return statusSet(service, jobId, status, eventId, token);
+    write.confirm = [service, jobId, status, eventId, stamp](CancelToken token) {
+        return statusSet(service, jobId, status, eventId, stamp, token);
     };
     // An empty list says neither yes nor no: the job's status read back decides.
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
@@ -386,10 +394,12 @@ QCoro::Task<bool> OutcomesState::updateJobStatusOnce(QUuid jobId, QString status
         return judgeFirstRow(answer, QString::fromLatin1(kStatusFailed));
     };
     write.ticket = selectionTicket();
-    write.key = QStringLiteral("job-status:") + uuidText(jobId) + QLatin1Char(':') + status;
+    write.key = key;
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::jobStatus), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self)
+        keepStamp(key, result.outcome, stamp);
     if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to update job status: ") + result.outcome.message());
     co_return result.outcome.isApplied();

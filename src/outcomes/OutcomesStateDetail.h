@@ -27,6 +27,14 @@ QJsonObject firstRow(const QJsonValue &answer);
 // A Boolean answer: `false` is not applied; anything but a Boolean is unclear.
 std::optional<WriteOutcome> judgeBoolean(const QJsonValue &answer, const QString &refusedText);
 
+// Whether a record read back after an update's lost answer holds that
+// update: `asSent` says its fields are as the update sent them, `stamp` is
+// its "updated_at" now, `sentStamp` what the store held when the update went
+// out. Records name no updater: an unmoved stamp means the record already
+// held the values; a moved one may be a colleague's identical change, so it
+// cannot tell (WriteCheckCannotTell).
+bool updateFound(bool asSent, const std::optional<QString> &stamp, const std::optional<QString> &sentStamp);
+
 // `now` as the wire writes points in time.
 QString wireInstant(const QDateTime &instant);
 

@@ -103,7 +103,7 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
 }
 
 QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams params, QUuid eventId,
-                                  CancelToken token)
+                                  std::optional<QString> sentStamp, CancelToken token)
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
@@ -115,9 +115,10 @@ QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams 
         if (params.clearGuest && !params.guestId && !params.legacyGuestId)
             guest = !item.isGuestLinked();
         const auto cleared = [](bool clear, const std::optional<QString> &stored) { return !clear || !stored; };
-        co_return same(params.title, item.title) && same(params.note, item.note)
+        const bool asSent = same(params.title, item.title) && same(params.note, item.note)
             && same(params.sourceUrl, item.sourceUrl) && guest && cleared(params.clearTitle, item.title)
             && cleared(params.clearNote, item.note) && cleared(params.clearSourceUrl, item.sourceUrl);
+        co_return updateFound(asSent, item.updatedAt, sentStamp);
     }
     co_return false;
 }
@@ -129,13 +130,15 @@ QCoro::Task<bool> evidenceGone(OutcomesService service, QUuid id, QUuid eventId,
     co_return std::none_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) { return item.id == id; });
 }
 
-QCoro::Task<bool> noteStored(OutcomesService service, QUuid eventId, std::optional<QString> note, CancelToken token)
+QCoro::Task<bool> noteStored(OutcomesService service, QUuid eventId, std::optional<QString> note,
+                             std::optional<QString> sentStamp, CancelToken token)
 {
     QCoro::Task<QList<EventRow>> reading = service.listEvents(std::move(token));
     const QList<EventRow> events = co_await std::move(reading);
     for (const EventRow &event : events) {
         if (event.id == eventId)
-            co_return event.reportNote.value_or(QString()) == note.value_or(QString());
+            co_return updateFound(event.reportNote.value_or(QString()) == note.value_or(QString()), event.updatedAt,
+                                  sentStamp);
     }
     throw std::runtime_error("the event is not listed");
 }
@@ -281,15 +284,21 @@ QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
     std::optional<QUuid> eventId = m_evidenceEventId;
+    std::optional<QString> held;
     for (const EvidenceItem &item : m_evidence) {
-        if (item.id == params.evidenceId)
+        if (item.id == params.evidenceId) {
             eventId = item.eventId;
+            if (!item.updatedAt.isEmpty())
+                held = item.updatedAt;
+        }
     }
+    const QString key = QStringLiteral("update-evidence:") + uuidText(params.evidenceId);
+    const std::optional<QString> stamp = stampToSend(key, held);
     Write<QJsonValue> write;
     write.call = [service, params](CancelToken token) { return service.updateEvidence(params, std::move(token)); };
     if (eventId) {
-        write.confirm = [service, params, id = *eventId](CancelToken token) {
-            return evidenceUpdated(service, params, id, std::move(token));
+        write.confirm = [service, params, id = *eventId, stamp](CancelToken token) {
+            return evidenceUpdated(service, params, id, stamp, std::move(token));
         };
         write.after = [self, id = *eventId](std::optional<QJsonValue>) -> QCoro::Task<void> {
             if (self)
@@ -299,10 +308,12 @@ QCoro::Task<bool> OutcomesState::updateEvidenceOnce(UpdateEvidenceParams params)
     }
     write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
     write.ticket = selectionTicket();
-    write.key = QStringLiteral("update-evidence:") + uuidText(params.evidenceId);
+    write.key = key;
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::evidenceUpdate), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self)
+        keepStamp(key, result.outcome, stamp);
     if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to update evidence: ") + result.outcome.message());
     co_return result.outcome.isApplied();
@@ -347,17 +358,28 @@ QCoro::Task<bool> OutcomesState::saveReportNoteOnce(QUuid eventId, std::optional
 {
     QPointer<OutcomesState> self(this);
     const OutcomesService service = this->service();
+    std::optional<QString> held;
+    for (const EventRow &event : m_events) {
+        if (event.id == eventId)
+            held = event.updatedAt;
+    }
+    const QString key = QStringLiteral("report-note:") + uuidText(eventId);
+    const std::optional<QString> stamp = stampToSend(key, held);
     Write<QJsonValue> write;
     write.call = [service, eventId, note](CancelToken token) {
         return service.updateReportNote(eventId, note, std::move(token));
     };
-    write.confirm = [service, eventId, note](CancelToken token) { return noteStored(service, eventId, note, token); };
+    write.confirm = [service, eventId, note, stamp](CancelToken token) {
+        return noteStored(service, eventId, note, stamp, token);
+    };
     write.judge = [](const QJsonValue &answer) { return judgeBoolean(answer, QString()); };
     write.ticket = selectionTicket();
-    write.key = QStringLiteral("report-note:") + uuidText(eventId);
+    write.key = key;
     write.call = callUnlessWritesRefused(appState(), std::move(write.call));
     QCoro::Task<WriteResult<QJsonValue>> running = runWrite(slot(OutcomesWrite::reportNote), std::move(write));
     const WriteResult<QJsonValue> result = co_await std::move(running);
+    if (self)
+        keepStamp(key, result.outcome, stamp);
     if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to save report note: ") + result.outcome.message());
     co_return result.outcome.isApplied();

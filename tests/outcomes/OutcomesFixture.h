@@ -19,6 +19,7 @@
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -125,8 +127,10 @@ protected:
     // The event's venue, beside its report note.
     void colleagueMovesVenue(const QUuid &eventId)
     {
-        if (QJsonObject *stored = events->event(uuidText(eventId)))
+        if (QJsonObject *stored = events->event(uuidText(eventId))) {
             stored->insert(QStringLiteral("venue_name"), QStringLiteral("Hall B (colleague)"));
+            stored->insert(QStringLiteral("updated_at"), QStringLiteral("2026-06-01T09:00:00Z"));
+        }
         colleagueKept("the colleague's venue on the event", [this, eventId] {
             const QJsonObject *stored = events->event(uuidText(eventId));
             return !stored || text(*stored, "venue_name") == QStringLiteral("Hall B (colleague)");
@@ -248,6 +252,35 @@ protected:
             EXPECT_TRUE(kept()) << what << " is written over";
     }
     std::vector<std::pair<const char *, std::function<bool()>>> m_colleagueKept;
+    // The event, its evidence and its jobs name no one who last changed them:
+    // once a record's stamp moved, the check of an update's lost answer
+    // cannot tell this desk's change from a colleague's identical one.
+    static constexpr const char *kNamesNoUpdater = "the record names no one who last changed it";
+    // Whether the stand-in answered one of the operator's own sends of
+    // `procedure` with a yes since request `after`: a colleague's identical
+    // change leaves the record as this write would, but is not its doing.
+    bool ownSendAnsweredYes(const char *procedure, quint64 after) const
+    {
+        std::set<quint64> yes;
+        for (const localbackend::LocalBackend::HandledAnswer &answer : standIn.backend().handledAnswers()) {
+            if (answer.requestId <= after || answer.status < 200 || answer.status >= 300)
+                continue;
+            const QJsonValue body = QJsonDocument::fromJson("[" + answer.body + "]").array().at(0);
+            if (body.isBool() ? body.toBool() : body.toArray().at(0).toObject().value(QStringLiteral("success")).toBool())
+                yes.insert(answer.requestId);
+        }
+        const localbackend::RequestMatch sends = StandIn::rpcMatch(QString::fromLatin1(procedure));
+        for (const localbackend::HttpRequest &request : standIn.requests()) {
+            if (yes.count(request.id) && sends.matches(request))
+                return true;
+        }
+        return false;
+    }
+    quint64 lastRequest() const
+    {
+        const QList<localbackend::HttpRequest> log = standIn.requests();
+        return log.isEmpty() ? 0 : log.last().id;
+    }
     qsizetype callsOf(const char *procedure) const { return standIn.callsOf(QString::fromLatin1(procedure)).size(); }
 
     StandIn standIn;

@@ -118,6 +118,7 @@ protected:
             if (fill)
                 fill();
             parts()->typed->setText(text);
+            prepared = lastRequest();
         };
         // Ends with the write: a paused session leaves the button off until it recovers.
         row.start = [this, kind] {
@@ -181,6 +182,8 @@ protected:
     }
 
     EventRow event;
+    // The last request once the row was prepared.
+    quint64 prepared = 0;
     QWidget window;
     OutcomeRecordView *record = nullptr;
     QWidget queueWindow;
@@ -266,11 +269,20 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      t.record->openSheet(OutcomeRecordView::SheetKind::edit, t.store->evidenceItems().constFirst());
                  },
                  {}, QStringLiteral("Press & coverage"),
-                 [&t] { return t.evidenceTitled(QStringLiteral("Press & coverage")); }, QByteArray("false"));
-             // The note the sheet shows rewritten: the operator changed only the title, so the retry leaves it.
+                 [&t] {
+                     return t.ownSendAnsweredYes(OutcomesService::kUpdateEvidenceProcedure, t.prepared)
+                         ? t.evidenceTitled(QStringLiteral("Press & coverage"))
+                         : 0;
+                 },
+                 QByteArray("false"));
+             // The same title set by a colleague (no receipt of this save), and
+             // the note the sheet shows rewritten: the operator changed only the
+             // title, so the retry leaves it.
              row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(*id, "title", QStringLiteral("Press & coverage"));
                  t.colleagueSetsEvidence(*id, "note", QStringLiteral("Colleague's note"));
              };
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              return row;
          }},
         {"OperatorSummarySave",
@@ -280,6 +292,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.prepare = [&t] {
                  t.openRecord();
                  t.record->noteEditor()->setPlainText(QStringLiteral("A full house & late press"));
+                 t.prepared = t.lastRequest();
              };
              row.start = [&t] {
                  t.record->saveNoteButton()->click();
@@ -287,7 +300,10 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              };
              row.applied = [&t] {
                  const QJsonObject *stored = t.events->event(uuidText(t.event.id));
-                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press") ? 1 : 0;
+                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press")
+                         && t.ownSendAnsweredYes(OutcomesService::kReportNoteProcedure, t.prepared)
+                     ? 1
+                     : 0;
              };
              row.shown = [&t] {
                  const QString shown = t.record->noteStatus()->text();
@@ -297,7 +313,14 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              };
              row.typed = [&t] { return t.record->noteEditor()->toPlainText(); };
              row.typedText = QStringLiteral("A full house & late press");
-             row.anotherChange = [&t] { t.colleagueMovesVenue(t.event.id); };
+             // A colleague saves the same note (no receipt of this save) and moves the venue.
+             row.anotherChange = [&t] {
+                 if (QJsonObject *stored = t.events->event(uuidText(t.event.id)))
+                     stored->insert(QStringLiteral("report_note"), QStringLiteral("A full house & late press"));
+                 t.colleagueMovesVenue(t.event.id);
+                 t.events->publishEvents();
+             };
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              row.saysNoBody = QByteArray("false");
              row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
              return row;
@@ -340,6 +363,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.prepare = [&t, job] {
                  *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("draft")), "id");
                  t.openRecord();
+                 t.prepared = t.lastRequest();
              };
              row.start = [&t] {
                  t.pressJobButton(QStringLiteral("[ ACTIVATE ]"));
@@ -347,8 +371,18 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
                  });
              };
-             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("active")); };
-             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
+             row.applied = [&t, job] {
+                 return t.ownSendAnsweredYes(OutcomesService::kCaptureJobStatusProcedure, t.prepared)
+                     ? t.jobIs(*job, QStringLiteral("active"))
+                     : 0;
+             };
+             // A colleague sets the same status (no receipt of this press) and extends the window.
+             row.anotherChange = [&t, job] {
+                 if (QJsonObject *stored = t.outcomes->jobWithId(*job))
+                     stored->insert(QStringLiteral("status"), QStringLiteral("active"));
+                 t.colleagueExtendsJob(*job);
+             };
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              row.shown = [&t] {
                  const bool active = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("active");
@@ -366,6 +400,7 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
              row.prepare = [&t, job] {
                  *job = text(t.jobRow(t.eventWithGuests().id, QStringLiteral("active")), "id");
                  t.openRecord();
+                 t.prepared = t.lastRequest();
              };
              row.start = [&t] {
                  t.pressJobButton(QStringLiteral("[ COMPLETE ]"));
@@ -373,8 +408,18 @@ const std::vector<Row> &OutcomesSheetWriteFaultTest::rows()
                      return !t.store->writeBusy(OutcomesWrite::jobStatus) && !t.store->isLoadingJobs();
                  });
              };
-             row.applied = [&t, job] { return t.jobIs(*job, QStringLiteral("completed")); };
-             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
+             row.applied = [&t, job] {
+                 return t.ownSendAnsweredYes(OutcomesService::kCaptureJobStatusProcedure, t.prepared)
+                     ? t.jobIs(*job, QStringLiteral("completed"))
+                     : 0;
+             };
+             // A colleague sets the same status (no receipt of this press) and extends the window.
+             row.anotherChange = [&t, job] {
+                 if (QJsonObject *stored = t.outcomes->jobWithId(*job))
+                     stored->insert(QStringLiteral("status"), QStringLiteral("completed"));
+                 t.colleagueExtendsJob(*job);
+             };
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              row.shown = [&t] {
                  const bool done = !t.store->captureJobs().isEmpty()
                      && t.store->captureJobs().constFirst().status == QStringLiteral("completed");

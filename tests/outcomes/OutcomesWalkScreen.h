@@ -10,6 +10,7 @@
 
 #include "support/Await.h"
 #include "support/ReadOnlyTable.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "design/sheet/SheetHost.h"
 #include "outcomes/OutcomesModule.h"
@@ -104,8 +105,11 @@ public:
         const int row = rowOf(m_eventId);
         if (!m_module || row < 0)
             return;
-        m_module->eventList()->setCurrentIndex(m_module->eventModel()->index(row, 0));
-        m_module->selectRow(row);
+        // A click on the row, as the operator picks it.
+        QAbstractItemView *list = m_module->eventList();
+        const QModelIndex index = m_module->eventModel()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
         waitUntil([this] { return record() != nullptr; }, kStandInFinishes);
         m_left.selected = m_eventId;
     }
@@ -216,16 +220,13 @@ public:
         OutcomeRecordView *shown = record();
         if (!shown)
             return nullptr;
-        if (!addSheet()) {
-            if (!shown->addEvidenceButton()->isVisible() || !shown->addEvidenceButton()->isEnabled())
-                return nullptr;
-            shown->addEvidenceButton()->click();
-        }
+        if (!addSheet() && !walkPress(shown->addEvidenceButton()))
+            return nullptr;
         OutcomesAddEvidenceSheet *sheet = shownAddSheet();
         if (!sheet)
             return nullptr;
         if (auto *chip = sheet->findChild<QAbstractButton *>(QStringLiteral("evidenceType-") + typing.type))
-            chip->click();
+            walkPress(chip);
         walkTypeInto(sheet->titleField(), typing.title);
         walkTypeInto(sheet->noteField(), typing.note);
         if (sheet->urlField()->isVisible())

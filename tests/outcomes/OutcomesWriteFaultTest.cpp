@@ -59,9 +59,11 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
          [](T &t) {
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kReportNoteProcedure);
-             row.prepare = [&t] {
+             auto prepared = std::make_shared<quint64>();
+             row.prepare = [&t, prepared] {
                  *t.event = t.openEvent();
                  t.store->setReportNote(QStringLiteral("A full house & late press"));
+                 *prepared = t.lastRequest();
              };
              row.start = [&t] {
                  return [](OutcomesState *store, QUuid id) -> QCoro::Task<void> {
@@ -69,16 +71,26 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(saving);
                  }(t.store, t.event->id);
              };
-             row.applied = [&t] {
+             row.applied = [&t, prepared] {
                  const QJsonObject *stored = t.events->event(uuidText(t.event->id));
-                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press") ? 1 : 0;
+                 return stored && text(*stored, "report_note") == QStringLiteral("A full house & late press")
+                         && t.ownSendAnsweredYes(OutcomesService::kReportNoteProcedure, *prepared)
+                     ? 1
+                     : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::reportNote); };
              row.typed = [&t] { return t.store->reportNote(); };
              row.typedText = QStringLiteral("A full house & late press");
-             row.anotherChange = [&t] { t.colleagueMovesVenue(t.event->id); };
+             // A colleague saves the same note (no receipt of this save) and moves the venue.
+             row.anotherChange = [&t] {
+                 if (QJsonObject *stored = t.events->event(uuidText(t.event->id)))
+                     stored->insert(QStringLiteral("report_note"), QStringLiteral("A full house & late press"));
+                 t.colleagueMovesVenue(t.event->id);
+                 t.events->publishEvents();
+             };
              row.saysNoBody = QByteArray("false");
              row.checkRead = eventsRead();
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              return row;
          }},
         {"EvidenceAdd",
@@ -111,10 +123,12 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto id = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             row.prepare = [&t, id] {
+             auto prepared = std::make_shared<quint64>();
+             row.prepare = [&t, id, prepared] {
                  const EventRow event = t.eventWithGuests();
                  *id = QUuid::fromString(text(t.evidenceRow(event.id, QStringLiteral("Draft title")), "id"));
                  *t.event = t.openEvent();
+                 *prepared = t.lastRequest();
              };
              row.start = [&t, id] {
                  UpdateEvidenceParams params;
@@ -125,13 +139,20 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(updating);
                  }(t.store, params);
              };
-             row.applied = [&t] { return t.evidenceTitled(QStringLiteral("Final title")); };
+             row.applied = [&t, prepared] {
+                 return t.ownSendAnsweredYes(OutcomesService::kUpdateEvidenceProcedure, *prepared)
+                     ? t.evidenceTitled(QStringLiteral("Final title"))
+                     : 0;
+             };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             // A colleague sets the same title (no receipt of this update) and a note.
              row.anotherChange = [&t, id] {
+                 t.colleagueSetsEvidence(uuidText(*id), "title", QStringLiteral("Final title"));
                  t.colleagueSetsEvidence(uuidText(*id), "note", QStringLiteral("Colleague's note"));
              };
              row.saysNoBody = QByteArray("false");
              row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              return row;
          }},
         // An emptied note goes as a clear; the check must see it gone, not count a missing key as the same.
@@ -140,11 +161,13 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto id = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kUpdateEvidenceProcedure);
-             row.prepare = [&t, id] {
+             auto prepared = std::make_shared<quint64>();
+             row.prepare = [&t, id, prepared] {
                  const EventRow event = t.eventWithGuests();
                  *id = QUuid::fromString(
                      text(t.evidenceRow(event.id, QStringLiteral("Kept title"), {{"note", "Old note"}}), "id"));
                  *t.event = t.openEvent();
+                 *prepared = t.lastRequest();
              };
              row.start = [&t, id] {
                  UpdateEvidenceParams params;
@@ -156,19 +179,22 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(updating);
                  }(t.store, params);
              };
-             row.applied = [&t, id] {
-                 for (const QJsonObject &item : t.outcomes->evidence) {
-                     if (localbackend::procedure_kit::sameId(text(item, "id"), uuidText(*id)))
-                         return item.value(QStringLiteral("note")).isNull() ? 1 : 0;
-                 }
-                 return 0;
+             row.applied = [&t, id, prepared] {
+                 if (!t.ownSendAnsweredYes(OutcomesService::kUpdateEvidenceProcedure, *prepared))
+                     return 0;
+                 const QJsonObject *item = t.storedEvidence(uuidText(*id));
+                 return item && item->value(QStringLiteral("note")).isNull() ? 1 : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::evidenceUpdate); };
+             // A colleague clears the same note (no receipt of this clear) and sets a link.
              row.anotherChange = [&t, id] {
+                 if (QJsonObject *item = t.storedEvidence(uuidText(*id)))
+                     item->insert(QStringLiteral("note"), QJsonValue::Null);
                  t.colleagueSetsEvidence(uuidText(*id), "source_url", QStringLiteral("https://example.com/colleague"));
              };
              row.saysNoBody = QByteArray("false");
              row.checkRead = rpc(OutcomesService::kListEvidenceProcedure);
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              return row;
          }},
         {"EvidenceDelete",
@@ -201,9 +227,11 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
              auto job = std::make_shared<QString>();
              WriteFaultRow row;
              row.request = rpc(OutcomesService::kCaptureJobStatusProcedure);
-             row.prepare = [&t, job] {
+             auto prepared = std::make_shared<quint64>();
+             row.prepare = [&t, job, prepared] {
                  *job = text(t.jobRow(t.eventWithGuests().id), "id");
                  *t.event = t.openEvent();
+                 *prepared = t.lastRequest();
              };
              row.start = [&t, job] {
                  return [](OutcomesState *store, QUuid jobId, QUuid eventId) -> QCoro::Task<void> {
@@ -211,14 +239,23 @@ const std::vector<Row> &OutcomesWriteFaultTest::rows()
                      co_await std::move(changing);
                  }(t.store, QUuid::fromString(*job), t.event->id);
              };
-             row.applied = [&t, job] {
+             row.applied = [&t, job, prepared] {
                  const QJsonObject *stored = t.outcomes->jobWithId(*job);
-                 return stored && text(*stored, "status") == QStringLiteral("completed") ? 1 : 0;
+                 return stored && text(*stored, "status") == QStringLiteral("completed")
+                         && t.ownSendAnsweredYes(OutcomesService::kCaptureJobStatusProcedure, *prepared)
+                     ? 1
+                     : 0;
              };
              row.shown = [&t] { return t.shown(OutcomesWrite::jobStatus); };
-             row.anotherChange = [&t, job] { t.colleagueExtendsJob(*job); };
+             // A colleague completes the job too (no receipt of this change) and extends its window.
+             row.anotherChange = [&t, job] {
+                 if (QJsonObject *stored = t.outcomes->jobWithId(*job))
+                     stored->insert(QStringLiteral("status"), QStringLiteral("completed"));
+                 t.colleagueExtendsJob(*job);
+             };
              row.saysNoBody = noRow();
              row.checkRead = rpc(OutcomesService::kListCaptureJobsProcedure);
+             row.readShowsOnlyAbsence = kNamesNoUpdater;
              return row;
          }},
         {"CreateJob",

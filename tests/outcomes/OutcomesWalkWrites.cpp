@@ -1,0 +1,324 @@
+// The Outcomes walk's operator writes through the store: the report note,
+// evidence added (a note or a file), edited and deleted, capture jobs made,
+// their status moved and their runs, and review decisions.
+#include "OutcomesWalkStore.h"
+
+namespace orvo::test {
+
+QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
+{
+    const QString note = walk_values::text(r, 0, true) + QStringLiteral(" #%1").arg(++m_serial);
+    m_store.setReportNote(note);
+    const QString id = lowerUuidText(m_event.id);
+    Outcome outcome;
+    outcome.what = QStringLiteral("report note");
+    outcome.held = [this, id, note] {
+        const QJsonObject *stored = m_events.event(id);
+        return stored && (outcomesText(*stored, "report_note") == note
+                          || outcomesText(*stored, "report_note") == note.trimmed());
+    };
+    outcome.typed = [this, note] { return m_store.reportNote() == note; };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::reportNote];
+    // The operator's own later note replaces this one by right.
+    outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
+    QCoro::Task<bool> saving = m_store.saveReportNote(m_event.id);
+    const bool saved = co_await std::move(saving);
+    land(std::move(outcome), OutcomesWrite::reportNote, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
+{
+    CreateEvidenceParams params;
+    params.eventId = m_event.id;
+    params.evidenceType = QStringLiteral("note");
+    params.title = drawTitle(r);
+    const QString note = walk_values::text(r, 0, true);
+    if (!note.isEmpty())
+        params.note = note;
+    drawGuest(r, params.guestId, params.legacyGuestId);
+    m_added.append(*params.title);
+    Outcome outcome;
+    outcome.what = QStringLiteral("evidence add");
+    outcome.held = [this, params] {
+        const QJsonObject *row = evidenceRecordTitled(*params.title);
+        return row && outcomesText(*row, "evidence_type") == params.evidenceType
+            && walkHoldsText(row->value(QStringLiteral("note")), params.note.value_or(QString()))
+            && sameGuest(row->value(QStringLiteral("guest_id")), params.guestId)
+            && sameGuest(row->value(QStringLiteral("legacy_guest_id")), params.legacyGuestId);
+    };
+    outcome.made = [this, title = *params.title] { return evidenceTitled(title) > 0; };
+    // A colleague's retitle may land on the new item, and the operator's own delete remove it.
+    outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+        return m_colleagueChanges != colleague || m_deletes != deletes;
+    };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::evidenceAdd];
+    QCoro::Task<bool> adding = m_store.addEvidence(params);
+    const bool saved = co_await std::move(adding);
+    land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
+{
+    const QList<EvidenceItem> items = m_store.evidenceItems();
+    const EvidenceItem item = items.at(r.below(int(items.size())));
+    UpdateEvidenceParams params;
+    params.evidenceId = item.id;
+    params.title = drawTitle(r);
+    const QString id = lowerUuidText(item.id);
+    const int colleague = m_colleagueChanges;
+    Outcome outcome;
+    outcome.what = QStringLiteral("evidence edit");
+    outcome.held = [this, id, title = *params.title] {
+        const QJsonObject *row = evidenceWithId(id);
+        return row && outcomesText(*row, "title") == title;
+    };
+    // The operator's own later edit or delete of the item replaces this one by right.
+    const int edited = ++m_edits[id];
+    outcome.colleagueSince = [this, colleague, id, edited, deletes = m_deletes] {
+        return m_colleagueChanges != colleague || m_edits[id] != edited || m_deletes != deletes;
+    };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
+    QCoro::Task<bool> updating = m_store.updateEvidence(params);
+    const bool saved = co_await std::move(updating);
+    land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
+{
+    const QList<EvidenceItem> items = m_store.evidenceItems();
+    const EvidenceItem item = items.at(r.below(int(items.size())));
+    const QString id = lowerUuidText(item.id);
+    Outcome outcome;
+    outcome.what = QStringLiteral("evidence delete");
+    outcome.held = [this, id] { return evidenceWithId(id) == nullptr; };
+    outcome.heldBefore = evidenceWithId(id) == nullptr;
+    // A colleague's removal meanwhile is not the operator's.
+    outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::evidenceDelete];
+    ++m_deletes;
+    QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
+    const bool saved = co_await std::move(deleting);
+    land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::createJob(WalkRandom &r)
+{
+    const QDate day = walk_values::date(r);
+    const QTimeZone zone(walk_values::zone(r).toUtf8());
+    const QDateTime start(day, walk_values::time(r), zone.isValid() ? zone : QTimeZone::utc());
+    const QDateTime end = start.addDays(1 + r.below(10));
+    const QString tag = QStringLiteral("walk%1").arg(++m_serial);
+    ++m_jobCreates;
+    const int jobsBefore = int(m_outcomes.jobs.size());
+    Outcome outcome;
+    outcome.what = QStringLiteral("job create");
+    outcome.held = [this, jobsBefore, tag] {
+        int made = 0;
+        for (qsizetype i = jobsBefore; i < m_outcomes.jobs.size(); ++i) {
+            const QJsonObject &job = m_outcomes.jobs.at(i);
+            made += !isColleagues(job)
+                && job.value(QStringLiteral("capture_keywords")).toObject().value(QStringLiteral("hashtags")).toArray()
+                       == QJsonArray{tag};
+        }
+        return made == 1;
+    };
+    outcome.made = outcome.held;
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::createJob];
+    // Mentions and keywords as typed into the sheet's fields.
+    QStringList mentions, keywords;
+    if (r.chance(50))
+        mentions.append(walk_values::name(r, 60));
+    if (r.chance(50))
+        keywords.append(walk_values::name(r, 60));
+    QCoro::Task<bool> creating
+        = m_store.createCaptureJob(m_event.id, start, end, r.chance(50), {tag}, mentions, keywords, r.chance(50));
+    const bool saved = co_await std::move(creating);
+    land(std::move(outcome), OutcomesWrite::createJob, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::jobStatus(WalkRandom &r)
+{
+    const QJsonObject job = m_outcomes.jobs.at(r.below(int(m_outcomes.jobs.size())));
+    static const QStringList statuses{QStringLiteral("active"), QStringLiteral("paused"), QStringLiteral("completed")};
+    const QString status = statuses.at(r.below(int(statuses.size())));
+    const QString id = outcomesText(job, "id");
+    Outcome outcome;
+    outcome.what = QStringLiteral("job status");
+    outcome.held = [this, id, status] {
+        const QJsonObject *stored = m_outcomes.jobWithId(id);
+        return stored && outcomesText(*stored, "status") == status;
+    };
+    outcome.heldBefore = outcomesText(job, "status") == status;
+    // The operator's own later status of the job replaces this one by right.
+    const int changed = ++m_statusPresses[id.toLower()];
+    outcome.colleagueSince = [this, colleague = m_colleagueChanges, id, changed] {
+        return m_colleagueChanges != colleague || m_statusPresses[id.toLower()] != changed;
+    };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::jobStatus];
+    QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
+    const bool saved = co_await std::move(changing);
+    land(std::move(outcome), OutcomesWrite::jobStatus, before, saved, press);
+}
+
+QCoro::Task<void> OutcomesWalkStore::review(WalkRandom &r)
+{
+    const QList<ReviewQueueItem> items = m_store.reviewItems();
+    const ReviewQueueItem item = items.at(r.below(int(items.size())));
+    const bool approve = r.chance(50);
+    const QString note = walk_values::text(r, 0, true);
+    const QString id = lowerUuidText(item.id);
+    const QString status = approve ? QStringLiteral("approved") : QStringLiteral("rejected");
+    const QJsonObject *was = m_outcomes.reviewItemWithId(id);
+    const int colleague = m_colleagueChanges;
+    Outcome outcome;
+    outcome.what = QStringLiteral("review ") + status;
+    outcome.held = [this, id, status, note] {
+        const QJsonObject *stored = m_outcomes.reviewItemWithId(id);
+        return stored && outcomesText(*stored, "review_status") == status
+            && (note.isEmpty() || walkHoldsText(stored->value(QStringLiteral("note")), note));
+    };
+    outcome.heldBefore = was && outcomesText(*was, "review_status") == status
+        && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
+    // The operator's own later decision on the item replaces this one by right.
+    const int decided = ++m_decisions[id];
+    outcome.colleagueSince = [this, colleague, id, decided] {
+        return m_colleagueChanges != colleague || m_decisions[id] != decided;
+    };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::reviewDecision];
+    QCoro::Task<bool> deciding = m_store.reviewItem(item.id, status,
+                                                    note.isEmpty() ? std::nullopt : std::optional<QString>(note),
+                                                    m_event.id);
+    const bool saved = co_await std::move(deciding);
+    land(std::move(outcome), OutcomesWrite::reviewDecision, before, saved, press);
+}
+
+QByteArray OutcomesWalkStore::drawFileBytes(WalkRandom &r, const QString &type)
+{
+    const QByteArray mark = QByteArray(" walk file ") + QByteArray::number(++m_serial) + '\n';
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + mark;
+    const QByteArray pdf = QByteArray("%PDF-1.4\n%") + mark + QByteArray("%%EOF\n");
+    if (r.chance(12))
+        return QByteArray("plain text,") + mark;
+    if (type == QLatin1String("image"))
+        return png;
+    if (type == QLatin1String("pdf"))
+        return pdf;
+    return r.chance(50) ? png : pdf;
+}
+
+QString OutcomesWalkStore::drawFileName(WalkRandom &r, const QString &type)
+{
+    static const QStringList names{QStringLiteral("Crowd at the door"), QStringLiteral("Café & presse"),
+                                   QStringLiteral("../../outside/escape"), QStringLiteral("日本語の写真"),
+                                   QStringLiteral("  spaced  name  "), QStringLiteral("<b>bold</b>")};
+    QString name = names.at(r.below(int(names.size())));
+    if (r.chance(15))
+        name = QString(130, QChar(u'n'));
+    return name + (type == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+}
+
+QCoro::Task<void> OutcomesWalkStore::addEvidenceFile(WalkRandom &r)
+{
+    static const QStringList types{QStringLiteral("image"), QStringLiteral("pdf"), QStringLiteral("file")};
+    FileAdd add;
+    add.params.eventId = m_event.id;
+    add.params.evidenceType = types.at(r.below(int(types.size())));
+    if (!r.chance(20))
+        add.params.title = drawTitle(r);
+    const QString note = walk_values::text(r, 0, true);
+    if (!note.isEmpty())
+        add.params.note = note;
+    drawGuest(r, add.params.guestId, add.params.legacyGuestId);
+    add.file.data = drawFileBytes(r, add.params.evidenceType);
+    add.file.name = drawFileName(r, add.params.evidenceType);
+    m_files.push_back(std::move(add));
+    QCoro::Task<void> pressing = pressFile(m_files.size() - 1);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> OutcomesWalkStore::retryEvidenceFile(WalkRandom &r)
+{
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        if (m_files.at(i).retryable)
+            open.push_back(i);
+    }
+    if (open.empty())
+        co_return;
+    const std::size_t index = r.pick(open);
+    // A file whose sheet is still open is pressed again on that sheet: the
+    // operator has no other way to it, and its save closes the sheet.
+    if (m_sheetPress && m_sheetPress->file == index && m_screen->addSheet()) {
+        QCoro::Task<void> pressing = screenPressAdd(false);
+        co_await std::move(pressing);
+        co_return;
+    }
+    QCoro::Task<void> pressing = pressFile(index);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> OutcomesWalkStore::pressFile(std::size_t index)
+{
+    FileAdd &add = m_files.at(index);
+    if (!add.lastUnclear)
+        ++add.attempts;
+    Outcome outcome;
+    outcome.what = QStringLiteral("evidence file add of ") + add.label();
+    outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
+    outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
+    outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
+        return m_colleagueChanges != colleague || m_deletes != deletes;
+    };
+    const qsizetype before = sentNow();
+    const int press = ++m_presses[OutcomesWrite::evidenceAdd];
+    QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
+    const bool saved = co_await std::move(adding);
+    FileAdd &added = m_files.at(index);
+    land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
+    const ShownOutcome::Kind shown = m_landed.back().shown.kind;
+    added.retryable = shown != ShownOutcome::Kind::success;
+    added.lastUnclear = shown == ShownOutcome::Kind::unclear || shown == ShownOutcome::Kind::nothing;
+}
+
+QCoro::Task<void> OutcomesWalkStore::runCapture(WalkRandom &r, bool twice)
+{
+    const QList<CaptureJob> jobs = m_store.captureJobs();
+    const CaptureJob job = jobs.at(r.below(int(jobs.size())));
+    const QString id = lowerUuidText(job.id);
+    // The card is off while its run is out: a press sends nothing.
+    if (m_store.isRunningCapture(job.id))
+        co_return;
+    JobRuns &runs = m_jobRuns[id];
+    if (!runs.lastUnclear) {
+        ++runs.intents;
+        runs.atStart = operatorRuns(id);
+        runs.colleagueAtStart = runs.colleague;
+    }
+    Outcome outcome;
+    outcome.what = QStringLiteral("capture run of job ") + id;
+    outcome.held = [this, id, start = runs.atStart] { return operatorRuns(id) > start; };
+    // A run the check saw started may be the colleague's: either way the job ran.
+    outcome.colleagueSince = [this, id, colleague = runs.colleagueAtStart] { return m_jobRuns[id].colleague != colleague; };
+    outcome.made = outcome.held;
+    QCoro::Task<bool> running = m_store.triggerCapture(job.id, m_event.id);
+    if (twice) {
+        QCoro::Task<bool> again = m_store.triggerCapture(job.id, m_event.id);
+        co_await std::move(again);
+    }
+    const bool ran = co_await std::move(running);
+    outcome.shown = ran ? ShownOutcome::success() : shownFromOutcome(m_store.captureRunOutcome(job.id));
+    if (!ran && outcome.shown.kind == ShownOutcome::Kind::success)
+        outcome.shown = {};
+    JobRuns &ended = m_jobRuns[id];
+    ended.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing;
+    m_landed.push_back(std::move(outcome));
+}
+
+} // namespace orvo::test
