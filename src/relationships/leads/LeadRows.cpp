@@ -26,6 +26,27 @@ bool leadRowsIsNote(const QString &type)
     return notes.contains(type);
 }
 
+// Every filter but the kind and the search text; `tier` is asked only when the
+// filter names one (a talent lead has no tier to pass).
+template <typename Tier>
+bool leadRowsPasses(const TovelOpportunity &opportunity, const LeadFilter &filter, bool talent, Tier tier,
+                    const QHash<QUuid, QUuid> &storyIssues)
+{
+    if (!filter.archived && opportunity.archived)
+        return false;
+    if (!filter.stage.isEmpty() && opportunity.stage != filter.stage)
+        return false;
+    if (!talent && !filter.tier.isEmpty() && tier() != filter.tier)
+        return false;
+    if (filter.issueId && !opportunity.issueIds.contains(*filter.issueId)) {
+        return std::any_of(opportunity.storyIds.cbegin(), opportunity.storyIds.cend(), [&](const QUuid &story) {
+            const auto found = storyIssues.constFind(story);
+            return found != storyIssues.constEnd() && *found == *filter.issueId;
+        });
+    }
+    return true;
+}
+
 // Case-insensitive, digit runs by value: the order a file browser lists names in.
 QCollator leadRowsCollator()
 {
@@ -120,21 +141,8 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
         const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
         if (!relationship || relationship->kind != filter.kind)
             continue;
-        if (!filter.archived && opportunity.archived)
+        if (!leadRowsPasses(opportunity, filter, talent, [&] { return relationship->tier(); }, storyIssues))
             continue;
-        if (!filter.stage.isEmpty() && opportunity.stage != filter.stage)
-            continue;
-        if (!talent && !filter.tier.isEmpty() && relationship->tier() != filter.tier)
-            continue;
-        if (filter.issueId && !opportunity.issueIds.contains(*filter.issueId)) {
-            const bool viaStory = std::any_of(opportunity.storyIds.cbegin(), opportunity.storyIds.cend(),
-                                              [&](const QUuid &story) {
-                                                  const auto found = storyIssues.constFind(story);
-                                                  return found != storyIssues.constEnd() && *found == *filter.issueId;
-                                              });
-            if (!viaStory)
-                continue;
-        }
         const TovelBrand *brand = relationship->brandId ? brands.value(*relationship->brandId) : nullptr;
         const QString name = brand ? brand->name
                              : relationship->identity ? relationship->identity->name
@@ -396,21 +404,8 @@ QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspac
     for (const qsizetype at : ordered(order)) {
         const Lead &lead = m_leads[size_t(at)];
         const TovelOpportunity &opportunity = *lead.o;
-        if (!filter.archived && opportunity.archived)
+        if (!leadRowsPasses(opportunity, filter, talent, [&] { return tierOf(lead); }, storyIssues))
             continue;
-        if (!filter.stage.isEmpty() && opportunity.stage != filter.stage)
-            continue;
-        if (!talent && !filter.tier.isEmpty() && tierOf(lead) != filter.tier)
-            continue;
-        if (filter.issueId && !opportunity.issueIds.contains(*filter.issueId)) {
-            const bool viaStory = std::any_of(opportunity.storyIds.cbegin(), opportunity.storyIds.cend(),
-                                              [&](const QUuid &story) {
-                                                  const auto found = storyIssues.constFind(story);
-                                                  return found != storyIssues.constEnd() && *found == *filter.issueId;
-                                              });
-            if (!viaStory)
-                continue;
-        }
         if (!filter.query.isEmpty() && !searchTextOf(size_t(at)).contains(filter.query, Qt::CaseInsensitive))
             continue;
         rows.append({opportunity, *lead.rel, *lead.name, lead.annual});
