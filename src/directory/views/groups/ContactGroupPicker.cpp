@@ -176,6 +176,18 @@ QList<QAbstractButton *> DirectoryContactGroupPicker::groupRows() const
     return rows;
 }
 
+void DirectoryContactGroupPicker::takeChoices(const std::optional<GroupPickerData> &data)
+{
+    if (data) {
+        m_choices = data->groups;
+        m_memberships = data->memberOf;
+        m_problem_text.reset();
+    } else {
+        m_choices.reset();
+        m_problem_text = QStringLiteral("Groups could not be loaded.");
+    }
+}
+
 void DirectoryContactGroupPicker::loadChoices()
 {
     if (!m_state)
@@ -194,14 +206,7 @@ void DirectoryContactGroupPicker::loadChoices()
         }
         if (!picker || picker->m_loadRequest != mine)
             co_return;
-        if (data) {
-            picker->m_choices = data->groups;
-            picker->m_memberships = data->memberOf;
-            picker->m_problem_text.reset();
-        } else {
-            picker->m_choices.reset();
-            picker->m_problem_text = QStringLiteral("Groups could not be loaded.");
-        }
+        picker->takeChoices(data);
         picker->sync();
     };
     QCoro::connect(run(self, m_state, m_person, request), this, [] {});
@@ -276,16 +281,8 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
             }
             if (!picker)
                 co_return;
-            if (picker->m_loadRequest == mine) {
-                if (data) {
-                    picker->m_choices = data->groups;
-                    picker->m_memberships = data->memberOf;
-                    picker->m_problem_text.reset();
-                } else {
-                    picker->m_choices.reset();
-                    picker->m_problem_text = QStringLiteral("Groups could not be loaded.");
-                }
-            }
+            if (picker->m_loadRequest == mine)
+                picker->takeChoices(data);
             added = chosen && picker->m_memberships.contains(*chosen);
         }
         if (added) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "directory/DirectoryStateTypes.h"
 #include "directory/records/GroupRecords.h"
 #include "directory/records/LegacyContact.h"
 #include "directory/records/MemberRecords.h"
@@ -147,6 +148,8 @@ protected:
 
 private:
     void sync();
+    // A read of the groups and memberships: its answer, or none when it failed.
+    void takeChoices(const std::optional<GroupPickerData> &data);
 
     QPointer<DirectoryState> m_state;
     EditorialIdentity m_person;
