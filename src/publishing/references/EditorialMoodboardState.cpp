@@ -1,17 +1,12 @@
-#include "publishing/references/EditorialMoodboardState.h"
+// A Story's collection: bound to its context, read, and what a failure
+// does to it.
 
-#include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/EditorialMoodboardDeadline.h"
+
 #include "publishing/references/EditorialAssetService.h"
 
-#include "platform/async/CancelledError.h"
-#include "platform/async/OffThread.h"
-#include "platform/async/SleepFor.h"
-
 #include <QPointer>
-
-#include <algorithm>
-#include <chrono>
 
 namespace orvo {
 
@@ -45,19 +40,6 @@ QDateTime EditorialMoodboardState::estimatedServerTime() const
 {
     return QDateTime::currentDateTimeUtc().addMSecs(qint64(m_serverOffset * 1000));
 }
-
-namespace {
-
-// A deadline that reads and lies strictly after `now`.
-bool moodboardDeadlineAhead(const std::optional<QString> &deadline, const QDateTime &now)
-{
-    if (!deadline)
-        return false;
-    const std::optional<QDateTime> until = parseIsoDateTime(*deadline);
-    return until && *until > now;
-}
-
-} // namespace
 
 QList<EditorialAssetReference> EditorialMoodboardState::activeReferences() const
 {
@@ -354,256 +336,12 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
     announce();
 }
 
-void EditorialMoodboardState::dropPreview()
-{
-    ++m_previewEpoch;
-    m_opening.reset();
-    m_openingReference.reset();
-    m_preview.reset();
-}
-
-QCoro::Task<void> EditorialMoodboardState::openPreview(EditorialAssetReference reference, EditorialAssetVersion version)
-{
-    if (!m_context || m_opening)
-        co_return;
-    QPointer<EditorialMoodboardState> self(this);
-    const quint64 epoch = m_epoch;
-    const quint64 token = ++m_previewEpoch;
-    m_preview.reset();
-    m_opening = version.id;
-    m_openingReference = reference.id;
-    m_notice.reset();
-    announce();
-    const auto current = [&] { return self && m_epoch == epoch && m_previewEpoch == token; };
-    try {
-        QCoro::Task<QByteArray> fetch = m_service->versionBytes(reference.id, version);
-        QByteArray bytes = co_await std::move(fetch);
-        if (!current())
-            co_return;
-        m_preview = Preview{reference.id, version, std::move(bytes)};
-        m_opening.reset();
-        m_openingReference.reset();
-        announce();
-    } catch (...) {
-        if (!current())
-            co_return;
-        reportFailure(std::current_exception(), false);
-        if (!current())
-            co_return;
-        m_opening.reset();
-        m_openingReference.reset();
-        announce();
-    }
-}
-
-void EditorialMoodboardState::closePreview()
-{
-    const bool shown = m_preview || m_opening;
-    dropPreview();
-    if (shown)
-        announce();
-}
-
 void EditorialMoodboardState::importFailed(ImportFailure failure)
 {
     if (failure == ImportFailure::cancelled)
         return;
     m_notice = QString::fromUtf8(kImportFailedText);
     announce();
-}
-
-QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetReference reference, bool force)
-{
-    if (reference.revokedAt || !reference.selectedVersion || m_phase != Phase::loaded || !m_context
-        || !renderThumbnail)
-        co_return;
-    const EditorialAssetVersion version = *reference.selectedVersion;
-    const auto existing = m_thumbnails.constFind(reference.id);
-    if (!force && existing != m_thumbnails.cend() && existing->version == version.id)
-        co_return;
-    QPointer<EditorialMoodboardState> self(this);
-    const quint64 epoch = m_epoch;
-    Thumbnail loading;
-    loading.version = version.id;
-    // A tile without an entry already shows the wait: only a picture or its
-    // "unavailable" giving way to it is a change anyone sees.
-    const bool shownBefore = existing != m_thumbnails.cend() && existing->content != Thumbnail::Content::loading;
-    m_thumbnails.insert(reference.id, loading);
-    if (shownBefore)
-        announce();
-    // Two at a time; the others look again every 40 ms.
-    while (m_thumbnailLoads >= kThumbnailLoadsAtOnce) {
-        QCoro::Task<void> wait = sleepFor(std::chrono::milliseconds(40), CancelToken());
-        co_await std::move(wait);
-        if (!self || m_epoch != epoch)
-            co_return;
-        const auto still = m_thumbnails.constFind(reference.id);
-        if (still == m_thumbnails.cend() || still->version != version.id)
-            co_return;
-    }
-    ++m_thumbnailLoads;
-    QImage image;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QByteArray> fetch = m_service->versionBytes(reference.id, version);
-        const QByteArray bytes = co_await std::move(fetch);
-        if (!self) {
-            co_return;
-        }
-        const auto render = renderThumbnail;
-        const QString type = version.contentType;
-        QCoro::Task<QImage> rendered = runOffThread([render, bytes, type] { return render(bytes, type); });
-        image = co_await std::move(rendered);
-        if (image.isNull())
-            throw EditorialAssetFailure(version.contentType == QLatin1String("application/pdf")
-                                            ? QStringLiteral("asset_invalid_pdf")
-                                            : QStringLiteral("asset_invalid_image"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    --m_thumbnailLoads;
-    if (m_epoch != epoch)
-        co_return;
-    const auto entry = m_thumbnails.constFind(reference.id);
-    if (failure) {
-        if (entry == m_thumbnails.cend() || entry->version != version.id)
-            co_return; // replaced or evicted meanwhile
-        const std::optional<QString> code = assetFailureCode(failure);
-        if (code && (*code == QLatin1String("access_required") || *code == QLatin1String("context_changed"))) {
-            // Lost access ends the collection here as everywhere.
-            reportFailure(failure, false);
-            co_return;
-        }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CancelledError &) {
-            // Asked for again the next time its tile shows.
-            m_thumbnails.remove(reference.id);
-            co_return;
-        } catch (...) {
-        }
-        Thumbnail unavailable;
-        unavailable.version = version.id;
-        unavailable.content = Thumbnail::Content::unavailable;
-        m_thumbnails.insert(reference.id, unavailable);
-        announce();
-        co_return;
-    }
-    // Only a version the collection still shows keeps its picture.
-    const QDateTime now = estimatedServerTime();
-    const bool current = std::any_of(m_references.cbegin(), m_references.cend(), [&](const EditorialAssetReference &r) {
-        return r.id == reference.id && r.selectedVersion && r.selectedVersion->id == version.id && !r.revokedAt
-               && (!r.detachedAt || moodboardDeadlineAhead(r.recoveryUntil, now));
-    });
-    if (!current)
-        co_return;
-    storeThumbnail(reference.id, version.id, image);
-}
-
-void EditorialMoodboardState::storeThumbnail(const QUuid &reference, const QUuid &version, QImage image)
-{
-    Thumbnail ready;
-    ready.version = version;
-    ready.content = Thumbnail::Content::ready;
-    ready.image = std::move(image);
-    m_thumbnails.insert(reference, ready);
-    m_thumbnailOrder.removeAll(reference);
-    m_thumbnailOrder.append(reference);
-    // Bounded by decoded bytes: the oldest go first.
-    qint64 total = 0;
-    for (const Thumbnail &entry : std::as_const(m_thumbnails))
-        total += entry.content == Thumbnail::Content::ready ? entry.image.bytesPerLine() * entry.image.height() : 0;
-    while (total > kThumbnailBudgetBytes && m_thumbnailOrder.size() > 1) {
-        const QUuid oldest = m_thumbnailOrder.takeFirst();
-        const Thumbnail gone = m_thumbnails.take(oldest);
-        if (gone.content == Thumbnail::Content::ready)
-            total -= gone.image.bytesPerLine() * gone.image.height();
-    }
-    announce();
-}
-
-std::optional<QString> EditorialMoodboardState::dragText(const EditorialAssetReference &reference) const
-{
-    if (!canEdit() || !m_context)
-        return std::nullopt;
-    for (const EditorialAssetReference &active : activeReferences()) {
-        if (active.id == reference.id && active.revision == reference.revision)
-            return QStringLiteral("orvo-story-reference:") + uuidText(m_context->actorId) + QLatin1Char(':')
-                   + uuidText(m_context->tenantId) + QLatin1Char(':') + uuidText(m_context->storyId)
-                   + QLatin1Char(':') + uuidText(active.id) + QLatin1Char(':') + QString::number(active.revision);
-    }
-    return std::nullopt;
-}
-
-namespace {
-
-// A 36-character UUID text, no braces.
-std::optional<QUuid> moodboardStrictUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull())
-        return std::nullopt;
-    return id;
-}
-
-} // namespace
-
-std::optional<EditorialAssetReference>
-EditorialMoodboardState::droppedReference(const QStringList &items, const std::optional<QUuid> &target) const
-{
-    static const QString prefix = QStringLiteral("orvo-story-reference:");
-    if (!canEdit() || !m_context || items.size() != 1)
-        return std::nullopt;
-    const QString &text = items.first();
-    if (text.size() > 255 || !text.startsWith(prefix))
-        return std::nullopt;
-    if (target) {
-        bool known = false;
-        for (const EditorialAssetFolder &folder : m_folders)
-            known = known || folder.id == *target;
-        if (!known)
-            return std::nullopt;
-    }
-    const QStringList pieces = text.mid(prefix.size()).split(QLatin1Char(':'));
-    if (pieces.size() != 5)
-        return std::nullopt;
-    if (moodboardStrictUuid(pieces[0]) != m_context->actorId || moodboardStrictUuid(pieces[1]) != m_context->tenantId
-        || moodboardStrictUuid(pieces[2]) != m_context->storyId)
-        return std::nullopt;
-    const std::optional<QUuid> id = moodboardStrictUuid(pieces[3]);
-    if (!id || pieces[4].isEmpty())
-        return std::nullopt;
-    for (const QChar c : pieces[4]) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool number = false;
-    const qint64 revision = pieces[4].toLongLong(&number, 10);
-    if (!number)
-        return std::nullopt;
-    for (const EditorialAssetReference &active : activeReferences()) {
-        if (active.id == *id && active.revision == revision) {
-            if (active.folderId == target)
-                return std::nullopt;
-            return active;
-        }
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<bool> EditorialMoodboardState::drop(QStringList items, std::optional<QUuid> target)
-{
-    const std::optional<EditorialAssetReference> reference = droppedReference(items, target);
-    if (!reference)
-        co_return false;
-    QCoro::Task<bool> move =
-        organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt, reference, target);
-    auto awaited = co_await std::move(move);
-    co_return awaited;
 }
 
 } // namespace orvo
