@@ -1,0 +1,204 @@
+#include "PublishingReadOnlySupport.h"
+
+#include "app/session/WorkspaceSession.h"
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "communications/DiscussionReadOnlyChecks.h"
+#include "design/theme/Fonts.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/references/EditorialAssetJournal.h"
+#include "publishing/references/EditorialAssetService.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialReferenceGrid.h"
+#include "publishing/stories/StorySheetState.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+
+// The controls that must say why themselves, in their tooltip, not only
+// through a line of the window: each is on the screen, off, and names the
+// block's reason (what `stillWorks` runs once the rest was pressed).
+// A record's thread under the block: nothing is sent, the composer and
+// every message's controls say why, and its notes are still read.
+std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block)
+{
+    return [block](QWidget &screen) {
+        auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
+        ASSERT_NE(thread, nullptr);
+        threadRefusesAndSaysWhy(*thread, block);
+    };
+}
+
+std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls)
+{
+    return [block, controls](QWidget &screen) {
+        for (const QString &control : controls) {
+            SCOPED_TRACE(control.toStdString());
+            QList<QAbstractButton *> shown;
+            for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                if (button->isVisible()
+                    && (button->objectName() == control || writeControlCaption(*button) == control))
+                    shown.append(button);
+            }
+            EXPECT_FALSE(shown.isEmpty()) << "it is on the screen";
+            for (const QAbstractButton *button : shown) {
+                EXPECT_FALSE(button->isEnabled()) << "it is off";
+                EXPECT_TRUE(saysWriteBlock(button->toolTip(), block))
+                    << "its tooltip says why: " << button->toolTip().toStdString();
+            }
+        }
+    };
+}
+
+// The desk view once the demo's Issue and its entries are read.
+EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console)
+{
+    registerBundledFonts();
+    auto *view = console.stage().moduleView<EditorialDeskView>();
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+        return nullptr;
+    return view;
+}
+
+// The desk once its Stories are read; null when none came.
+EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console)
+{
+    if (!publishingReadOnlyDesk(console))
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    desk.storyReadsRequested = true;
+    if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); }, kStandInFinishes)) {
+        desk.showPage(QStringLiteral("By Story"));
+        if (!waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); }, kStandInFinishes))
+            return nullptr;
+    }
+    return &desk;
+}
+
+// The thread of a demo Story's discussion entry, opened from its sheet (reading
+// it is no change); null when it does not open.
+ContextDiscussionView *openStoryDiscussion(ReadOnlyShell &console, const char *story)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    desk->openStory(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/") + QLatin1String(story)));
+    ContextDiscussionButton *entry = nullptr;
+    readOnlySheet(console, [&](QWidget &sheet) {
+        entry = sheet.findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry"));
+        return entry && entry->isEnabled() && entry->count().has_value();
+    });
+    if (!entry)
+        return nullptr;
+    entry->click();
+    ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+    if (!thread
+        || !waitUntil([&] { return thread->store().phase() == ContextDiscussionState::Phase::loaded; }, kStandInFinishes))
+        return nullptr;
+    return thread;
+}
+
+
+// One of the desk's pages, once its Stories are read.
+ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy)
+{
+    return {name, TovelModule::publishing, [page, saysWhy](ReadOnlyShell &console) {
+                ReadOnlyRow row;
+                row.open = [&console, page]() -> QWidget * {
+                    EditorialDeskView *view = publishingReadOnlyDesk(console);
+                    if (!view)
+                        return nullptr;
+                    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+                    desk.showPage(QString::fromLatin1(page));
+                    waitUntil([&] { return desk.storyPhase() == EditorialLoad::loaded; }, kStandInFinishes);
+                    // The page's parts fill in as their reads answer.
+                    QTest::qWait(300);
+                    return view;
+                };
+                // The Leads page's Issue filter chooses what is shown.
+                row.notWrites = {QStringLiteral("leadsIssue")};
+                row.stillWorks = sayWhyThemselves(console.block(), saysWhy);
+                return row;
+            }};
+}
+
+
+// The demo Story with creative references (pictures, a folder, one recently
+// deleted), open on its Files page once its collection is read; with `kept`
+// an upload of an earlier run is waiting in the keychain.
+QWidget *publishingReadOnlyReferences(ReadOnlyShell &console, bool kept)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    const QUuid coast = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast"));
+    if (kept) {
+        EditorialAssetPending pending;
+        pending.context = EditorialAssetContext{console.app().auth().currentSession()->user.id,
+                                                localbackend::demo::tenantId(), coast};
+        pending.operationId = QUuid::createUuid();
+        pending.cancelId = QUuid::createUuid();
+        EditorialAssetUpload upload;
+        upload.operationId = pending.operationId;
+        upload.input.storyId = coast;
+        upload.input.originalName = QStringLiteral("Kept & waiting.png");
+        upload.input.contentType = QStringLiteral("image/png");
+        upload.input.byteSize = 3;
+        upload.input.sha256 = assetDigest(QByteArray("png"));
+        pending.upload = upload;
+        EditorialAssetJournal journal(console.app().auth().keychain());
+        await(journal.save(pending), kStandInFinishes);
+    }
+    desk->openStory(coast);
+    return readOnlySheet(console, [kept](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        if (view && view->sheet().tab() != QLatin1String("Files"))
+            view->sheet().setTab(QStringLiteral("Files"));
+        EditorialMoodboardState *references = view ? view->sheet().references() : nullptr;
+        if (!references || references->phase() != EditorialMoodboardState::Phase::loaded)
+            return false;
+        if (kept)
+            return references->pending().has_value();
+        auto *grid = sheet.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        return grid && grid->isVisible() && grid->tileCount() > 0;
+    });
+}
+
+
+// The demo Story with a planned shoot of two days, opened on its Shoot panel
+// once `ready` holds; `before` runs with the desk and the Story first (a
+// change of an earlier run left in the keychain).
+QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bool(QWidget &)> &ready,
+                                  const std::function<void(EditorialDeskState &, const EditorialStory &)> &before)
+{
+    EditorialDeskState *desk = publishingReadOnlyStories(console);
+    if (!desk)
+        return nullptr;
+    const auto coast = std::find_if(desk->storyData()->stories.begin(), desk->storyData()->stories.end(),
+                                    [](const EditorialStory &s) { return s.shoots && !s.shoots->isEmpty(); });
+    if (coast == desk->storyData()->stories.end())
+        return nullptr;
+    if (before)
+        before(*desk, *coast);
+    desk->openStory(coast->id);
+    return readOnlySheet(console, [ready](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        if (view && view->sheet().panel() != QLatin1String("Shoot"))
+            view->sheet().setPanel(QStringLiteral("Shoot"));
+        return ready(sheet);
+    });
+}
+
+} // namespace orvo::test
