@@ -1,27 +1,24 @@
 // The contributor inspector offscreen against the stand-in: what the record
-// shows for each kind of person, the sheets its actions open, the role and
-// consideration writes as sent; screenshots (with the conflict bar) in both
-// themes.
-#include "publishing/EditorialDeskFixture.h"
+// shows for each kind of person, the sheets its actions open, its layout and
+// texts; screenshots (with the conflict bar) in both themes.
+#include "EditorialInspectorFixture.h"
 
+#include "app/session/WorkspaceSession.h"
 #include "communications/screens/CommunicationsRegistration.h"
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"
-#include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
-#include "design/theme/ThemeManager.h"
 #include "design/badges/CapsuleBadge.h"
 #include "design/panel/EditorialPanel.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
-#include "platform/json/UuidText.h"
+#include "design/theme/ThemeManager.h"
+#include "platform/backend/BackendClient.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
 #include "publishing/desk/EditorialContributorInterest.h"
-#include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
-#include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 #include "publishing/screens/desk/EditorialInspectorSections.h"
-#include "platform/backend/BackendClient.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QAbstractButton>
@@ -32,87 +29,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace orvo::test {
 namespace {
-
-const QString kInspectorReference = QStringLiteral("7f000000-0000-4000-8000-000000000001");
-const QString kInspectorContact = QStringLiteral("7d000000-0000-4000-8000-000000000001");
-const QString kInspectorMember = QStringLiteral("7b000000-0000-4000-8000-000000000009");
-
-// The desk of EditorialDeskTest, with Ada's entry pointing at the Story
-// candidate's reference, and a desk view whose opener records what it opened.
-class InspectorTest : public EditorialDeskTest
-{
-protected:
-    void SetUp() override
-    {
-        EditorialDeskTest::SetUp();
-        data->entries[0].insert(QStringLiteral("reference_id"), kInspectorReference);
-        EditorialDeskInputs inputs;
-        inputs.context.tenantId = localbackend::demo::tenantId();
-        inputs.openIdentity = [this](const EditorialIdentity &identity) { opened.append(identity.name); };
-        inputs.permitsIdentityDestination = [this](const EditorialIdentity &) { return permit; };
-        inputs.makeDiscussionEntry = [this](EditorialDeskState &, EditorialDeskViewState &,
-                                            const EditorialDiscussionEntryRequest &request, QWidget *parent) -> QWidget * {
-            return makeDiscussion ? makeDiscussion(request, parent) : nullptr;
-        };
-        view = std::make_unique<EditorialDeskViewState>(std::move(inputs));
-        view->representationSection = [this](const EditorialEntry &, bool, QWidget *parent) {
-            ++representations;
-            return new QLabel(QStringLiteral("Representation"), parent);
-        };
-    }
-
-    void setAdaIdentity(const QJsonObject &identity) { data->entries[0].insert(QStringLiteral("identity"), identity); }
-    // Loaded and showing Ada.
-    std::unique_ptr<EditorialContributorInspector> showAda()
-    {
-        loaded();
-        desk().selectEntry(QUuid(kDeskEntryAda));
-        auto inspector = std::make_unique<EditorialContributorInspector>(desk(), *view);
-        inspector->resize(360, 900);
-        return inspector;
-    }
-    static QWidget *content(EditorialContributorInspector &inspector)
-    {
-        return inspector.scrollArea() ? inspector.scrollArea()->widget() : nullptr;
-    }
-    template <typename T = QWidget>
-    static T *part(EditorialContributorInspector &inspector, const QString &name)
-    {
-        QWidget *record = content(inspector);
-        return record ? record->findChild<T *>(name) : nullptr;
-    }
-    static QString labelText(QWidget *holder, const QString &name = QStringLiteral("value"))
-    {
-        if (!holder)
-            return QStringLiteral("<none>");
-        if (auto *link = holder->findChild<EditorialFactLink *>())
-            return link->text();
-        auto *label = holder->findChild<QLabel *>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    void settle()
-    {
-        ASSERT_TRUE(waitUntil([&] { return !desk().writing(); }, kStandInFinishes));
-    }
-
-    std::unique_ptr<EditorialDeskViewState> view;
-    // The record's discussion entry; none unless a test makes one.
-    std::function<QWidget *(const EditorialDiscussionEntryRequest &request, QWidget *parent)> makeDiscussion;
-    QStringList opened;
-    bool permit = true;
-    int representations = 0;
-};
 
 TEST_F(InspectorTest, RecordFollowsTheIdentity)
 {
@@ -268,159 +191,6 @@ TEST_F(InspectorTest, AnOpenDiscussionStaysThroughTheRecordsRebuilds)
     EXPECT_EQ(inspector->findChild<ContextDiscussionButton *>(QStringLiteral("discussionEntry")), entry);
 }
 
-TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
-{
-    auto inspector = showAda();
-    // Short enough to scroll: each rebuild after a write keeps the place.
-    inspector->resize(360, 320);
-    inspector->show();
-    QScrollBar *bar = inspector->scrollArea()->verticalScrollBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 40; }, kStandInFinishes));
-    bar->setValue(40);
-    struct Choice
-    {
-        QString item;
-        QString discipline;
-        QString title;
-    };
-    for (const Choice &c : {Choice{"Photo assistant", "Photo assistant", "Photo assistant"},
-                            Choice{"Clear role", "", "Choose role"}}) {
-        SCOPED_TRACE(c.item.toStdString());
-        auto *menu = part<QAbstractButton>(*inspector, QStringLiteral("role"))->findChild<QMenu *>();
-        ASSERT_TRUE(menu);
-        EXPECT_EQ(menu->actions().size(), 40) << "Clear role and the 39 catalogue roles";
-        QAction *item = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text() == c.item)
-                item = action;
-        ASSERT_TRUE(item);
-        const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
-        const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
-        item->trigger();
-        ASSERT_TRUE(waitUntil([&] { return calls(EditorialDeskState::kMutateProcedure) > before; }, kStandInFinishes));
-        settle();
-        const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
-        EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("edit_entry"));
-        EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
-                  (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}, {"discipline", c.discipline}}));
-        ASSERT_TRUE(waitUntil([&] {
-            auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
-            return role && role->text() == c.title;
-        }, kStandInFinishes));
-        const auto place = [&] { return inspector->scrollArea()->verticalScrollBar()->value(); };
-        EXPECT_TRUE(waitUntil([&] { return place() == 40; }, kStandInFinishes))
-            << place() << " of " << inspector->scrollArea()->verticalScrollBar()->maximum();
-    }
-}
-
-// A role stored as the catalogue's key shows the label the row shows.
-TEST_F(InspectorTest, TheRoleShowsTheCatalogueLabelOfAStoredKey)
-{
-    struct Case
-    {
-        const char *stored;
-        const char *shown;
-    };
-    for (const Case &c : {Case{"photographer", "Photographer"}, Case{"Photographer", "Photographer"},
-                          Case{"make_up", "Makeup Artist"}, Case{"hmu_artist", "HMU Artist"}, Case{"Night porter", "Night porter"},
-                          Case{"", "Choose role"}}) {
-        SCOPED_TRACE(c.stored);
-        data->entries[0].insert(QStringLiteral("discipline"), QString::fromUtf8(c.stored));
-        auto inspector = showAda();
-        auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
-        ASSERT_TRUE(role);
-        EXPECT_EQ(role->text(), QString::fromUtf8(c.shown));
-    }
-}
-
-TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
-{
-    auto inspector = showAda();
-    // Showing the entry asked for the story workspace, which the load had left unread.
-    EXPECT_NE(desk().storyPhase(), EditorialLoad::idle);
-    EXPECT_EQ(calls(EditorialDeskState::kStoriesProcedure), 1);
-    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
-                          kStandInFinishes));
-    QWidget *row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
-    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Coast"));
-    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
-              QStringLiteral("Issue A · Considering as Photographer"));
-    row->findChild<QAbstractButton *>(QStringLiteral("openStory"))->click();
-    EXPECT_EQ(desk().openedStory(), QUuid(kDeskStory));
-    row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
-    auto *remove = row->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
-    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Photographer consideration for Coast"));
-    ASSERT_TRUE(remove->isEnabled());
-    remove->click();
-    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("noStories")); }, kStandInFinishes))
-        << "the row goes once the store's candidates say so";
-    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
-    EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("candidate_remove"));
-    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
-              (QJsonObject{{"story_id", kDeskStory}, {"story_revision", 4}, {"id", kDeskCandidate}, {"revision", 2},
-                           {"reference_revision", 3}, {"entry_id", kDeskEntryAda}}));
-}
-
-TEST_F(InspectorTest, BookedCandidatesAndArchivedStoriesStay)
-{
-    struct Case
-    {
-        const char *name;
-        std::function<void()> arrange;
-        QString reason;
-    };
-    const std::vector<Case> cases{
-        {"booked",
-         [&] {
-             data->candidates[0].insert(QStringLiteral("booking"),
-                                        QJsonObject{{"id", "7b000000-0000-4000-8000-0000000000b1"}, {"state", "booked"},
-                                                    {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
-                                                    {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-03T09:00:00Z"}});
-         },
-         QStringLiteral("A booked candidate stays on the Story.")},
-        {"archived Story", [&] { data->stories[0].insert(QStringLiteral("archived"), true); },
-         QStringLiteral("This Story is archived.")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        desk().reset(true);
-        c.arrange();
-        auto inspector = showAda();
-        const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
-        ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
-        auto *remove = part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
-        EXPECT_FALSE(remove->isEnabled());
-        EXPECT_EQ(remove->toolTip(), c.reason);
-    }
-}
-
-TEST_F(InspectorTest, WithdrawalWithoutAKnownReferenceSendsNothing)
-{
-    QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
-    identity.remove(QStringLiteral("reference_revision"));
-    data->candidates[0].insert(QStringLiteral("identity"), identity);
-    auto inspector = showAda();
-    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
-    ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
-    const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
-    part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"))->click();
-    EXPECT_EQ(desk().notice(),
-              QStringLiteral("This person's details are unavailable. Refresh Contributors before changing them."));
-    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), before);
-}
-
-TEST_F(InspectorTest, StoryLinksUnavailable)
-{
-    // Without a reference there is nothing a retry could read: plain text.
-    data->entries[0].remove(QStringLiteral("reference_id"));
-    auto inspector = showAda();
-    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("storyUnavailable")); }, kStandInFinishes));
-    EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
-    EXPECT_FALSE(part<QMenu>(*inspector, QStringLiteral("storyChoices"))->actions().at(1)->isEnabled())
-        << "Link needs a reference";
-}
-
 TEST_F(InspectorTest, MovesStackWhenNarrowAndAnArchivedEntryOnlyRestores)
 {
     auto inspector = showAda();
@@ -486,31 +256,6 @@ TEST_F(InspectorTest, TheIssueBlockSitsOnTheEditorialPanel)
     EXPECT_EQ(panel->width(), record->width() - 2 * 18) << "the full width inside the record's padding";
     EXPECT_EQ(block->geometry().topLeft(), QPoint(EditorialPanel::kPadding, EditorialPanel::kPadding));
     EXPECT_EQ(block->width(), panel->width() - 2 * EditorialPanel::kPadding) << "the block fills the panel";
-}
-
-TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)
-{
-    data->canWrite = false;
-    load();
-    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
-    desk().selectEntry(QUuid(kDeskEntryAda));
-    EditorialContributorInspector inspector(desk(), *view);
-    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
-    ASSERT_TRUE(waitUntil([&] { return part(inspector, name); }, kStandInFinishes));
-    const QString reason = QStringLiteral("Editorial Desk write access required.");
-    for (const QString &control : {QStringLiteral("role"), QStringLiteral("carry"), QStringLiteral("remove"),
-                                   QStringLiteral("pick")}) {
-        SCOPED_TRACE(control.toStdString());
-        auto *button = part<QAbstractButton>(inspector, control);
-        ASSERT_TRUE(button);
-        EXPECT_FALSE(button->isEnabled() && button->isEnabledTo(content(inspector)));
-        EXPECT_EQ(button->toolTip(), reason);
-    }
-    auto *withdraw = part(inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
-    EXPECT_FALSE(withdraw->isEnabled());
-    EXPECT_EQ(withdraw->toolTip(), reason);
-    for (QAction *choice : part<QMenu>(inspector, QStringLiteral("storyChoices"))->actions())
-        EXPECT_FALSE(choice->isEnabled()) << choice->text().toStdString();
 }
 
 TEST(InspectorTexts, SuggesterInitialsAndIssueHeader)

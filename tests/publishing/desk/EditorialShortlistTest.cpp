@@ -1,32 +1,20 @@
 // The Team Shortlist against the stand-in's desk, offscreen: order and
-// filters, rows with keys and picks, the team interest cell, removal with
-// undo, the retained scroll position; screenshots in both themes under
+// filters, rows with keys and picks, the team interest cell, the retained
+// scroll position; screenshots in both themes under
 // build/tests/publishing/desk/screenshots/editorial-shortlist/.
-#include "publishing/EditorialDeskFixture.h"
+#include "EditorialShortlistFixture.h"
 
-#include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
-#include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
-#include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
-#include "design/theme/ThemeManager.h"
 #include "platform/json/UuidText.h"
-#include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/EditorialShortlistRemoval.h"
 #include "publishing/desk/EditorialShortlistRules.h"
-#include "publishing/screens/desk/EditorialRemovalConfirmation.h"
-#include "publishing/screens/desk/EditorialRemovalNotice.h"
 #include "publishing/screens/desk/EditorialShortlistHeader.h"
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
-#include "support/ScreenshotGuard.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,189 +22,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
-#include <QToolTip>
-#include <QVBoxLayout>
-
-#include <memory>
 
 namespace orvo::test {
 namespace {
-
-QString shortlistId(int n)
-{
-    return QStringLiteral("7e000000-0000-4000-8000-0000000001%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-QString colleagueId(int n)
-{
-    return QStringLiteral("7b000000-0000-4000-8000-0000000000%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// A typed person: no Directory lookups, so the rows show what the test says.
-QJsonObject shortlistPerson(const QString &name, const QJsonObject &extra = {})
-{
-    QJsonObject identity{{"state", "available"}, {"kind", "manual"}, {"name", name}, {"reference_revision", 1}};
-    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
-        identity.insert(it.key(), it.value());
-    return identity;
-}
-
-QJsonObject shortlistEntry(int n, const QJsonObject &identity, const QJsonObject &extra = {},
-                           const QString &issue = kDeskIssueA)
-{
-    QJsonObject entry = deskEntryJson(shortlistId(n), issue, identity);
-    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
-        entry.insert(it.key(), it.value());
-    return entry;
-}
-
-class EditorialShortlistTest : public EditorialDeskTest
-{
-protected:
-    void SetUp() override
-    {
-        EditorialDeskTest::SetUp();
-        registerBundledFonts();
-        QSettings().remove(QStringLiteral("tovel.editorial.shortlist.sort"));
-        QSettings().remove(QStringLiteral("tovel.editorial.shortlist.ascending"));
-    }
-    void TearDown() override
-    {
-        m_page.reset();
-        m_window.reset();
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
-        EditorialDeskTest::TearDown();
-    }
-
-    // Four people on Issue A whose names, cities, disciplines and interests
-    // tell every sort apart; the operator picked the second.
-    void fourPeople()
-    {
-        data->entries = {
-            shortlistEntry(1, shortlistPerson("Item 10", {{"city", "Paris"}, {"disciplines", QJsonArray{"writer"}}})),
-            shortlistEntry(2, shortlistPerson("Item 2", {{"disciplines", QJsonArray{"stylist"}}}),
-                           {{"current_city", "Amsterdam"}, {"agency_label", "North & Co"}}),
-            shortlistEntry(3, shortlistPerson("item 3", {{"city", "Berlin"}, {"disciplines", QJsonArray{"art_director"}}})),
-            shortlistEntry(4, shortlistPerson("Item 2", {{"city", "Paris"}, {"disciplines", QJsonArray{"writer"}}})),
-        };
-        // Two on the second counting the operator's pick, as on the fourth.
-        interested(2, 1);
-        interested(3, 1);
-        interested(4, 2);
-        loaded();
-        // The operator's own pick, under the id the stand-in knows them by.
-        QJsonObject picks = data->picks.value(shortlistId(2));
-        picks.insert(lowerUuidText(*desk().access()->actorId),
-                     QJsonObject{{"starred", true}, {"revision", 1}, {"name", "Demo Owner"}});
-        data->picks.insert(shortlistId(2), picks);
-        load(true);
-    }
-    // `count` colleagues interested in entry n; the fourth one has left.
-    void interested(int n, int count)
-    {
-        QJsonObject picks;
-        const char *names[] = {"Ada One", "Bo Two", "Cy Three", "Dee Four", "Eli Five"};
-        for (int i = 0; i < count; ++i) {
-            QJsonObject pick{{"starred", true}, {"revision", 1}, {"name", names[i]}};
-            if (i == 3)
-                pick.insert(QStringLiteral("active"), false);
-            picks.insert(colleagueId(i), pick);
-        }
-        data->picks.insert(shortlistId(n), picks);
-    }
-
-    QStringList visibleNames() const
-    {
-        QStringList names;
-        for (const EditorialEntry &entry : visibleShortlist(const_cast<EditorialShortlistTest *>(this)->desk(), view))
-            names.append(entry.identity.name + QLatin1Char('/') + uuidText(entry.id).right(1));
-        return names;
-    }
-
-    EditorialShortlistPage &page(QSize size = {1100, 520})
-    {
-        if (!m_page) {
-            m_window = std::make_unique<QWidget>();
-            auto *layout = new QVBoxLayout(m_window.get());
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(0);
-            m_notice = new EditorialRemovalNotice(desk(), view, m_window.get());
-            layout->addWidget(m_notice);
-            m_confirmation = new EditorialRemovalConfirmation(desk(), view, m_window.get());
-            layout->addWidget(m_confirmation);
-            m_page = std::make_unique<EditorialShortlistPage>(desk(), view, m_window.get());
-            layout->addWidget(m_page.get());
-            m_window->resize(size);
-            m_window->show();
-            QApplication::setActiveWindow(m_window.get());
-            QApplication::processEvents();
-        }
-        return *m_page;
-    }
-    void rebuildPage(QSize size)
-    {
-        m_page.reset();
-        m_window.reset();
-        page(size);
-    }
-    QWidget *viewport() { return page().table()->listView()->viewport(); }
-    QPoint rowPoint(int row) { return page().rowRect(row).topLeft() + QPoint(120, 30); }
-    void clickRow(int row) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, rowPoint(row)); }
-    QString rowName(int row) { return page().model()->entry(row).identity.name; }
-    std::optional<QString> helpAt(const QPoint &at)
-    {
-        QHelpEvent help(QEvent::ToolTip, at, viewport()->mapToGlobal(at));
-        QApplication::sendEvent(viewport(), &help);
-        if (!QToolTip::isVisible())
-            return std::nullopt;
-        return QToolTip::text();
-    }
-    QList<QJsonObject> mutations(const char *action) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject &call : standIn.callsOf(procedure(EditorialDeskState::kMutateProcedure))) {
-            if (call.value(QStringLiteral("p_action")).toString() == QLatin1String(action))
-                found.append(call.value(QStringLiteral("p_payload")).toObject());
-        }
-        return found;
-    }
-    void setFilter(const std::function<void(EditorialDeskState::Filters &)> &change)
-    {
-        EditorialDeskState::Filters filters = desk().filters();
-        change(filters);
-        desk().setFilters(filters);
-    }
-
-    void screenshots(const QString &name, const std::function<void()> &arrange = {})
-    {
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-shortlist"));
-        QDir().mkpath(dir);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            OrvoProxyStyle style;
-            page();
-            m_window->setPalette(orvoQPalette(a));
-            m_window->setAutoFillBackground(true);
-            for (QWidget *w : m_window->findChildren<QWidget *>())
-                w->setStyle(&style);
-            if (arrange)
-                arrange();
-            QApplication::processEvents();
-            const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(orvo::test::saveScreenshot(m_window->grab(), QDir(dir).filePath(file))) << file.toStdString();
-            m_page.reset();
-            m_window.reset();
-        }
-    }
-
-    EditorialDeskViewState view{EditorialDeskInputs{}};
-    EditorialRemovalNotice *m_notice = nullptr;
-    EditorialRemovalConfirmation *m_confirmation = nullptr;
-
-private:
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<EditorialShortlistPage> m_page;
-};
 
 TEST_F(EditorialShortlistTest, OrderFollowsTheColumnThenNameThenId)
 {
@@ -463,102 +271,6 @@ TEST_F(EditorialShortlistTest, TeamCellShowsThreePortraitsThenTheRestAsACount)
     // The same city in other letter case is no current city.
     EXPECT_FALSE(shortlistLocation(shown.model()->entry(1)).current);
     screenshots(QStringLiteral("team-interest"));
-}
-
-TEST_F(EditorialShortlistTest, RemovalConfirmedThenUndoneSendsBothPayloads)
-{
-    loaded();
-    page();
-    const std::optional<EditorialEntry> ada = [&]() -> std::optional<EditorialEntry> {
-        for (const EditorialEntry &entry : desk().workspace()->entries)
-            if (entry.id == QUuid(kDeskEntryAda))
-                return entry;
-        return std::nullopt;
-    }();
-    ASSERT_TRUE(ada);
-    view.update(view.shortlistRemoval, ada);
-    SheetHost *host = m_confirmation->sheetHost();
-    ASSERT_TRUE(waitUntil([&] { return host->isShown() && m_confirmation->sheet(); }, kStandInFinishes));
-    OrvoRemovalSheet *sheet = m_confirmation->sheet();
-    EXPECT_EQ(sheet->questionLabel()->text(), QStringLiteral("Remove Ada Marsh from the Issue A shortlist?"));
-    ASSERT_TRUE(sheet->removeButton()->isEnabled());
-    QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
-    EXPECT_FALSE(view.shortlistRemoval);
-    ASSERT_TRUE(waitUntil([&] { return desk().removal().has_value() && !desk().writing(); }, kStandInFinishes));
-    EXPECT_EQ(mutations("archive_entry"),
-              (QList<QJsonObject>{{{"id", kDeskEntryAda}, {"revision", 1}}}));
-    EXPECT_FALSE(host->isRequested());
-
-    // The notice names both and offers the undo, without a dismiss button.
-    EXPECT_TRUE(m_notice->isVisible());
-    EXPECT_EQ(m_notice->textLabel()->text(), QStringLiteral("Removed Ada Marsh from Issue A."));
-    EXPECT_FALSE(m_notice->dismissButton()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return m_notice->undoButton()->isEnabled(); }, kStandInFinishes));
-    screenshots(QStringLiteral("removal-notice"));
-    page();
-    QTest::mouseClick(m_notice->undoButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !desk().removal() && !desk().writing(); }, kStandInFinishes));
-    // The receipt's revision, and the Issue it goes back to.
-    EXPECT_EQ(mutations("restore_entry"),
-              (QList<QJsonObject>{{{"id", kDeskEntryAda}, {"revision", 2}, {"issue_id", kDeskIssueA}}}));
-    EXPECT_EQ(m_notice->textLabel()->text(), QStringLiteral("Restored to the shortlist."));
-    EXPECT_TRUE(m_notice->dismissButton()->isVisible());
-    EXPECT_FALSE(m_notice->undoButton()->isVisible());
-    QTest::mouseClick(m_notice->dismissButton(), Qt::LeftButton);
-    EXPECT_FALSE(m_notice->isVisible());
-}
-
-TEST_F(EditorialShortlistTest, RemovalOfAnEntryWhoseIssueIsGoneOrArchived)
-{
-    loaded();
-    page();
-    EditorialEntry stray = desk().workspace()->entries.first();
-    stray.issueId = QUuid::createUuid();
-    EXPECT_EQ(removalQuestion(desk(), stray), QStringLiteral("Remove Ada Marsh from this issue\u2019s shortlist?"));
-    EXPECT_FALSE(canConfirmRemoval(desk(), stray));
-
-    // The sheet in both themes; its back closes it without a write.
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-shortlist"));
-    QDir().mkpath(dir);
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        view.update(view.shortlistRemoval, desk().workspace()->entries.at(1));
-        ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheetHost()->isShown() && m_confirmation->sheet(); },
-                              kStandInFinishes));
-        QApplication::processEvents();
-        const QString file = QStringLiteral("removal-sheet-%1.png").arg(a == Appearance::Dark ? "dark" : "light");
-        EXPECT_TRUE(orvo::test::saveScreenshot(m_confirmation->sheet()->window()->grab(), QDir(dir).filePath(file)));
-        QTest::mouseClick(m_confirmation->sheet()->backButton(), Qt::LeftButton);
-        EXPECT_FALSE(view.shortlistRemoval);
-        ASSERT_TRUE(waitUntil([&] { return !m_confirmation->sheetHost()->isShown(); }, kStandInFinishes));
-    }
-    EXPECT_TRUE(mutations("archive_entry").isEmpty());
-    // Asked about another entry while the sheet is up: the sheet names that one.
-    view.update(view.shortlistRemoval, desk().workspace()->entries.at(1));
-    ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheet() != nullptr; }, kStandInFinishes));
-    view.update(view.shortlistRemoval, desk().workspace()->entries.at(2));
-    ASSERT_TRUE(waitUntil([&] {
-        return m_confirmation->sheet()
-               && m_confirmation->sheet()->questionLabel()->text() == QStringLiteral("Remove Cy Tan from the Issue A shortlist?");
-    }, kStandInFinishes));
-    EXPECT_TRUE(m_confirmation->sheetHost()->isShown());
-    view.update(view.shortlistRemoval, std::nullopt);
-
-    view.update(view.shortlistRemoval, desk().workspace()->entries.first());
-    ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheet() != nullptr; }, kStandInFinishes));
-    QTest::mouseClick(m_confirmation->sheet()->removeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return desk().removal().has_value() && desk().canWrite(); }, kStandInFinishes));
-
-    // The Issue archived meanwhile: the undo is refused and stays offered.
-    data->issues[0].insert(QStringLiteral("archived"), true);
-    setFilter([](auto &f) { f.includeArchived = true; });
-    load(true);
-    ASSERT_TRUE(waitUntil([&] { return m_notice->undoButton()->isEnabled(); }, kStandInFinishes));
-    QTest::mouseClick(m_notice->undoButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return desk().notice().has_value(); }, kStandInFinishes));
-    EXPECT_EQ(desk().notice(), QStringLiteral("Restore the Issue before undoing this removal."));
-    EXPECT_TRUE(mutations("restore_entry").isEmpty());
-    EXPECT_TRUE(m_notice->undoButton()->isVisible());
 }
 
 TEST_F(EditorialShortlistTest, ScrollPositionIsKeptPerIssue)
