@@ -4,6 +4,10 @@
 // support/WriteFaultMatrix.h), on the store the Directory makes: the
 // workspace on the stand-in, each write as its control or form makes it, and
 // how often the stand-in applied it.
+//
+// Each write is defined beside its kind: RelationshipWriteFaultWrites.cpp
+// (the brand library and the leads) and RelationshipWriteFaultPageWrites.cpp
+// (the talent form and the relationship page).
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
@@ -14,23 +18,17 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
-#include "relationships/brands/TovelAssociationEditor.h"
-#include "relationships/brands/TovelBrandLibrary.h"
-#include "relationships/brands/TovelPersonAssociation.h"
-#include "relationships/leads/LeadWrites.h"
-#include "relationships/leads/TovelNewOpportunity.h"
-#include "relationships/leads/TovelOpportunityEditor.h"
-#include "relationships/leads/TovelLeadStoryForm.h"
-#include "relationships/leads/TovelOperationalEventEditor.h"
-#include "relationships/leads/TovelOpportunityLinks.h"
-#include "editorial/EditorialFailure.h"
 #include "relationships/leads/TovelTalentDirectoryForm.h"
-#include "relationships/views/leads/TovelStoryOpportunities.h"
 #include "relationships/page/RelationshipPageState.h"
 
 #include <QJsonArray>
 
 #include <QCoro/QCoroTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace orvo::test {
 
 inline const QString kRelFaultLead = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f2");
@@ -221,37 +219,12 @@ protected:
         return made;
     }
 
-    QCoro::Task<void> createBrand()
-    {
-        QCoro::Task<bool> performing = relationships().perform(
-            QStringLiteral("brand_create"), {{QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Fault Row Brand"))}});
-        co_await std::move(performing);
-    }
-    int brandsMade() const
-    {
-        int count = 0;
-        for (const QJsonObject &brand : data->brands)
-            count += brand.value(QStringLiteral("name")).toString() == QLatin1String("Fault Row Brand");
-        return count;
-    }
+    QCoro::Task<void> createBrand();
+    int brandsMade() const;
 
     // A lead's next step marked done on the quiet path, then sent to its end.
-    QCoro::Task<void> completeStep()
-    {
-        relationships().submit(QStringLiteral("opportunity_edit"),
-                               {{QStringLiteral("id"), EditorialJSON::string(kRelFaultLead)},
-                                {QStringLiteral("revision"), EditorialJSON::number(4)},
-                                {QStringLiteral("next_step_completed"), EditorialJSON::boolean(true)}});
-        QCoro::Task<void> settling = settled();
-        co_await std::move(settling);
-    }
-    QCoro::Task<void> settled()
-    {
-        while (relationships().writing() || (relationships().pending() && relationships().quiet())) {
-            QCoro::Task<void> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
-            co_await std::move(waiting);
-        }
-    }
+    QCoro::Task<void> completeStep();
+    QCoro::Task<void> settled();
     int stepsMade() const { return operationsApplied(); }
     // How many of the operator's operations the stand-in applied (one
     // receipt each): a colleague's change moves a revision on but leaves no
@@ -259,309 +232,60 @@ protected:
     int operationsApplied() const { return int(data->receipts.size()); }
     // The lead controls' quiet writes, with the payloads the controls build
     // from the lead and relationship the store shows.
-    QCoro::Task<void> submitted(QString action, EditorialJSON::Object payload)
-    {
-        relationships().submit(std::move(action), std::move(payload));
-        QCoro::Task<void> settling = settled();
-        co_await std::move(settling);
-    }
+    QCoro::Task<void> submitted(QString action, EditorialJSON::Object payload);
     const TovelOpportunity &shownLead() { return relationships().data()->opportunities.first(); }
     // How often the lead's edit was made, counted only when the lead reads
     // back the value sent.
-    int leadReadsBack(const char *field, const QJsonValue &sent) const
-    {
-        for (const QJsonObject &lead : data->opportunities)
-            if (lead.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return lead.value(QLatin1String(field)) == sent ? operationsApplied() : 0;
-        return 0;
-    }
-    int tierReadsBack(const QString &sent) const
-    {
-        for (const QJsonObject &row : data->relationships)
-            if (row.value(QStringLiteral("id")).toString() == kRelFaultRelationship)
-                return row.value(QStringLiteral("classification")).toString() == sent ? operationsApplied() : 0;
-        return 0;
-    }
+    int leadReadsBack(const char *field, const QJsonValue &sent) const;
+    int tierReadsBack(const QString &sent) const;
 
     // The brand library's writes, with the payloads its controls build.
-    QCoro::Task<void> performed(QString action, EditorialJSON::Object payload)
-    {
-        QCoro::Task<bool> performing = relationships().perform(std::move(action), std::move(payload));
-        co_await std::move(performing);
-    }
-    TovelBrand organisation(const QString &id) const
-    {
-        TovelBrand brand;
-        brand.id = QUuid(id);
-        brand.revision = 1;
-        return brand;
-    }
-    TovelBrandAssociation looseLink() const
-    {
-        TovelBrandAssociation link;
-        link.id = QUuid(kRelFaultLink);
-        link.brandId = QUuid(kRelFaultAgency);
-        link.association = QStringLiteral("associated_with");
-        link.revision = 1;
-        return link;
-    }
-    QCoro::Task<void> editBrand()
-    {
-        return performed(QStringLiteral("brand_edit"), {{QStringLiteral("id"), EditorialJSON::string(kRelFaultBrand)},
-                                                        {QStringLiteral("revision"), EditorialJSON::number(1)},
-                                                        {QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Fault Row House"))},
-                                                        {QStringLiteral("website"), EditorialJSON::string(QString())},
-                                                        {QStringLiteral("instagram"), EditorialJSON::string(QStringLiteral("house"))}});
-    }
-    QCoro::Task<void> archiveAgency()
-    {
-        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
-        return performed(QStringLiteral("brand_archive"), library.archivePayload(organisation(kRelFaultAgency)));
-    }
-    QCoro::Task<void> linkPerson()
-    {
-        EditorialIdentity person;
-        person.state = QStringLiteral("available");
-        person.kind = QStringLiteral("directory");
-        person.contactId = QUuid(kRelFaultContact);
-        TovelAssociationDraft draft;
-        TovelPersonAssociation sheet(relationships(), person, TovelOrganisationKind::brand(), draft, {}, {});
-        return performed(QStringLiteral("association_add"), sheet.payload(QUuid(kRelFaultBrand)));
-    }
-    QCoro::Task<void> classifyLink()
-    {
-        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
-        return performed(QStringLiteral("association_classify"),
-                         library.classifyPayload(looseLink(), QStringLiteral("works_for")));
-    }
-    QCoro::Task<void> endLink()
-    {
-        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
-        return performed(QStringLiteral("association_end"), library.unlinkPayload(looseLink()));
-    }
-    QCoro::Task<void> addRepresentative()
-    {
-        TovelContinuingRelationship talent;
-        talent.id = QUuid(kRelFaultRelationship);
-        EditorialIdentity person;
-        person.state = QStringLiteral("available");
-        person.kind = QStringLiteral("directory");
-        person.contactId = QUuid(kRelFaultContact);
-        return performed(QStringLiteral("representative_add"),
-                         TovelAssociationEditor::payload(talent, {{QStringLiteral("person"), person.payload()},
-                                                                  {QStringLiteral("capacity"), EditorialJSON::string(QStringLiteral("agent"))}}));
-    }
+    QCoro::Task<void> performed(QString action, EditorialJSON::Object payload);
+    TovelBrand organisation(const QString &id) const;
+    TovelBrandAssociation looseLink() const;
+    QCoro::Task<void> editBrand();
+    QCoro::Task<void> archiveAgency();
+    QCoro::Task<void> linkPerson();
+    QCoro::Task<void> classifyLink();
+    QCoro::Task<void> endLink();
+    QCoro::Task<void> addRepresentative();
     // The lead forms' writes, with the payloads the forms build.
-    QCoro::Task<void> createLead()
-    {
-        TovelNewOpportunity form(relationships(), {}, QStringLiteral("brand"), {}, {});
-        form.prepare();
-        form.title = QStringLiteral("Fault Row Lead");
-        form.setName(QStringLiteral("Fault Row House"));
-        form.chooseSuggestion(uuidText(QUuid(kRelFaultBrand)));
-        return performed(QStringLiteral("opportunity_create"), form.createPayload());
-    }
-    int leadsMade() const
-    {
-        int count = 0;
-        for (const QJsonObject &row : data->opportunities)
-            count += row.value(QStringLiteral("title")).toString() == QLatin1String("Fault Row Lead");
-        return count;
-    }
-    QCoro::Task<void> editLead()
-    {
-        TovelOpportunityEditor editor(relationships(), relationships().data()->opportunities.first(),
-                                      relationships().data()->relationships.first(), {});
-        editor.prepare();
-        TovelOpportunityDraft draft = editor.draft();
-        draft.summary = QStringLiteral("Fault row angle");
-        editor.setDraft(draft);
-        return performed(QStringLiteral("opportunity_edit"), editor.editPayload());
-    }
+    QCoro::Task<void> createLead();
+    int leadsMade() const;
+    QCoro::Task<void> editLead();
 
     // A lead's update and Story writes, with the payloads their sheets build.
-    QCoro::Task<void> recordLeadUpdate()
-    {
-        TovelOperationalEventEditor form(relationships(), relationships().data()->opportunities.first(),
-                                         relationships().data()->relationships.first(), {}, {});
-        form.prepare();
-        form.setTitle(QStringLiteral("Fault row update"));
-        form.setDetail(QStringLiteral("Rates agreed"));
-        return performed(QStringLiteral("event_add"), form.payload());
-    }
-    QCoro::Task<void> developLeadStory()
-    {
-        TovelLeadStoryForm form(nullptr, relationships(), relationships().data()->opportunities.first(),
-                                relationships().data()->relationships.first(), {});
-        form.prepare();
-        return performed(QStringLiteral("develop_story"),
-                         form.developPayload({{QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Fault row Story"))}}));
-    }
-    QCoro::Task<void> linkLeadStory(const char *action)
-    {
-        TovelOpportunityLinks sheet(nullptr, relationships(), relationships().data()->opportunities.first(), {});
-        sheet.choose({QUuid(kRelFaultContact), QStringLiteral("Fault row Story"), false, QString()});
-        return performed(QString::fromLatin1(action), sheet.payload(*sheet.selection()));
-    }
+    QCoro::Task<void> recordLeadUpdate();
+    QCoro::Task<void> developLeadStory();
+    QCoro::Task<void> linkLeadStory(const char *action);
     // Every applied lead write moves the lead's revision on once.
     int leadWritesApplied() const { return operationsApplied(); }
 
-    int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
-    {
-        for (const QJsonObject &row : rows)
-            if (row.value(QStringLiteral("id")).toString() == id)
-                return operationsApplied();
-        return 0;
-    }
-    int linksMade() const
-    {
-        int count = 0;
-        for (const QJsonObject &row : data->associations)
-            count += row.value(QStringLiteral("contact_id")).toString() == kRelFaultContact;
-        return count;
-    }
+    int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const;
+    int linksMade() const;
 
     // The talent form's writes, as the Directory's form starts them (it
     // shows what they throw).
-    TovelTalentDirectoryForm &talentForm()
-    {
-        if (!talent) {
-            TovelContinuingRelationship shown;
-            for (const TovelContinuingRelationship &row : relationships().data()->relationships)
-                if (row.id == QUuid(kRelFaultTalent))
-                    shown = row;
-            talent = std::make_unique<TovelTalentDirectoryForm>(relationships(), shown, TalentDirectoryDesk{}, [] {});
-            talent->holdIdentity();
-        }
-        return *talent;
-    }
-    QCoro::Task<void> saveTalent()
-    {
-        LegacyCreateParams params;
-        params.firstName = QStringLiteral("Fault");
-        params.lastName = QStringLiteral("Row Talent");
-        try {
-            QCoro::Task<QUuid> saving = talentForm().saveInDirectory(params);
-            co_await std::move(saving);
-        } catch (const EditorialFailure &) {
-        }
-    }
-    QCoro::Task<void> linkTalent()
-    {
-        try {
-            QCoro::Task<void> linking = talentForm().linkExisting(QUuid(kRelFaultContact));
-            co_await std::move(linking);
-        } catch (const EditorialFailure &) {
-        }
-    }
+    TovelTalentDirectoryForm &talentForm();
+    QCoro::Task<void> saveTalent();
+    QCoro::Task<void> linkTalent();
     int talentsInDirectory() const { return revisionsOf(data->relationships, kRelFaultTalent); }
 
     // The relationship page's writes, through the page's own operations on
     // the lead's page.
-    RelationshipPageState &leadPage()
-    {
-        if (!page)
-            page = std::make_unique<RelationshipPageState>(relationships(), nullptr,
-                                                           RelationshipPageEntry::opportunity(QUuid(kRelFaultLead)),
-                                                           RelationshipPageState::Actions{}, QSize(1200, 800));
-        return *page;
-    }
-    QCoro::Task<void> untilIdle(std::function<bool()> busy)
-    {
-        while (busy()) {
-            QCoro::Task<void> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
-            co_await std::move(waiting);
-        }
-    }
-    QCoro::Task<void> postGeneralUpdate()
-    {
-        leadPage().setDraftText(QStringLiteral("  Fault row general update\n"));
-        leadPage().submitGeneralUpdate();
-        QCoro::Task<void> settling = settled();
-        co_await std::move(settling);
-    }
-    int generalUpdatesPosted() const
-    {
-        int count = 0;
-        for (const QJsonObject &row : data->events)
-            count += row.value(QStringLiteral("event_type")).toString() == QLatin1String("relationship_note")
-                     && row.value(QStringLiteral("detail")).toString() == QLatin1String("Fault row general update");
-        return count;
-    }
+    RelationshipPageState &leadPage();
+    QCoro::Task<void> untilIdle(std::function<bool()> busy);
+    QCoro::Task<void> postGeneralUpdate();
+    int generalUpdatesPosted() const;
     // An update the signed-in operator logged on the lead, read by the store.
-    void prepareNote()
-    {
-        prepareWorkspace();
-        QJsonObject note{{"id", kRelFaultNote}, {"event_type", "team_note"}, {"title", "Fault row note"},
-                         {"detail", "Fault row note"}, {"actor_name", "Demo Operator"}, {"statement_source", ""},
-                         {"context_issues", QJsonArray()}, {"context_stories", QJsonArray()},
-                         {"changes", QJsonObject()}, {"created_at", "2026-06-05T10:00:00Z"},
-                         {"relationship_id", kRelFaultRelationship}, {"opportunity_id", kRelFaultLead},
-                         {"actor_id", uuidText(relationships().data()->access.actorId).toLower()},
-                         {"note_revision", 1}};
-        data->events.prepend(note);
-        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
-    }
-    std::optional<TovelRelationshipEvent> shownNote()
-    {
-        for (const TovelRelationshipEvent &event : relationships().data()->events)
-            if (event.id == QUuid(kRelFaultNote))
-                return event;
-        return std::nullopt;
-    }
-    QCoro::Task<void> editNote()
-    {
-        const std::optional<TovelRelationshipEvent> note = shownNote();
-        if (!note)
-            co_return;
-        if (!leadPage().editingNote())
-            leadPage().beginNoteEdit(*note);
-        leadPage().setNoteBody(QStringLiteral("Fault row note, corrected"));
-        leadPage().saveNote(*leadPage().editingNote());
-        QCoro::Task<void> saving = untilIdle([this] { return leadPage().savingNote(); });
-        co_await std::move(saving);
-    }
-    int noteEditsApplied() const
-    {
-        for (const QJsonObject &row : data->events)
-            if (row.value(QStringLiteral("id")).toString() == kRelFaultNote)
-                return row.value(QStringLiteral("detail")).toString() == QLatin1String("Fault row note, corrected")
-                           ? operationsApplied()
-                           : 0;
-        return 0;
-    }
-    QCoro::Task<void> deleteNote()
-    {
-        if (const std::optional<TovelRelationshipEvent> note = shownNote()) {
-            leadPage().requestNoteDeletion(*note);
-            leadPage().deleteNote();
-        }
-        QCoro::Task<void> sending = untilIdle([this] { return relationships().writing(); });
-        co_await std::move(sending);
-    }
-    int notesDeleted() const
-    {
-        for (const QJsonObject &row : data->events)
-            if (row.value(QStringLiteral("id")).toString() == kRelFaultNote)
-                return 0;
-        return 1;
-    }
-    QCoro::Task<void> archiveOrRestoreLead()
-    {
-        if (const std::optional<TovelOpportunity> lead = leadPage().opportunity()) {
-            leadPage().requestArchive(*lead);
-            leadPage().archiveOrRestoreTarget();
-        }
-        QCoro::Task<void> sending = untilIdle([this] { return relationships().writing(); });
-        co_await std::move(sending);
-    }
-    int leadArchivedAs(bool archived) const
-    {
-        for (const QJsonObject &row : data->opportunities)
-            if (row.value(QStringLiteral("id")).toString() == kRelFaultLead)
-                return row.value(QStringLiteral("archived")).toBool() == archived ? operationsApplied() : 0;
-        return 0;
-    }
+    void prepareNote();
+    std::optional<TovelRelationshipEvent> shownNote();
+    QCoro::Task<void> editNote();
+    int noteEditsApplied() const;
+    QCoro::Task<void> deleteNote();
+    int notesDeleted() const;
+    QCoro::Task<void> archiveOrRestoreLead();
+    int leadArchivedAs(bool archived) const;
 
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
     std::unique_ptr<TovelTalentDirectoryForm> talent;

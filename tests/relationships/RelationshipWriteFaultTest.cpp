@@ -3,6 +3,9 @@
 // its writes, each with what it counts and the colleague's change beside it.
 #include "RelationshipWriteFaultFixture.h"
 
+#include "relationships/leads/LeadWrites.h"
+#include "relationships/views/leads/TovelStoryOpportunities.h"
+
 namespace orvo::test {
 
 const std::vector<WriteFaultRowEntry<RelationshipWriteFaultTest>> &RelationshipWriteFaultTest::rows()
