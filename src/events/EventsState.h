@@ -191,7 +191,8 @@ public:
     QCoro::Task<std::optional<QString>> resolveStoredImage(std::optional<QString> reference);
 
     // --- creation and editing ---
-    // The new event's id, or none (errorMessage says why).
+    // The new event's id, or none (errorMessage says why while what was
+    // shown at the press still is).
     QCoro::Task<std::optional<QUuid>> createEvent(CreateEventParams params);
     // The create with whether a failure may still have made the event.
     QCoro::Task<CreateOutcome> createEventReportingOutcome(CreateEventParams params);
@@ -203,6 +204,9 @@ public:
     QCoro::Task<std::optional<QString>> setStdEnabledTelling(QUuid eventId, bool enabled);
     QCoro::Task<std::optional<QString>> setStdHeroTelling(QUuid eventId, std::optional<QString> path);
     QCoro::Task<bool> updateEvent(UpdateEventParams params);
+    // The same, answering the save's outcome for the sheet that pressed it
+    // (errorMessage says a failure only while the event is shown).
+    QCoro::Task<WriteOutcome> updateEventTelling(UpdateEventParams params);
     // Applies the hero field's decision to an existing event: a picked
     // medium is stored under a new name in the signed-in workspace, the event
     // saved, and only then are its earlier hero files removed; a removal
