@@ -403,9 +403,10 @@ private:
     // Hands a failure to the application state and answers its text for the
     // operator; none for a cancellation, which is never shown.
     std::optional<QString> failureText(std::exception_ptr failure);
-    // Awaits a change that answers the saved event; a failure's text goes to
-    // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
-    QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
+    // Awaits a change of the event that answers it saved; a failure's text
+    // goes to `errorMessage` while that event is shown (a cancellation leaves
+    // it as it was) and the answer is none.
+    QCoro::Task<std::optional<EventRow>> savedEvent(QUuid eventId, QCoro::Task<EventRow> call);
     // Runs a change of a whole event in its event's slot; a failure's text also
     // goes to `errorMessage` while that event is the one shown. `confirm`
     // reads the event back and says whether the change is on it; `after`

@@ -337,10 +337,7 @@ TEST_F(CreateEventFormTest, ARefusalLandingOnceAnotherEventIsOpenIsToldOnTheForm
         if (row.throughForm) {
             running = std::make_unique<RunningTask>(form->create());
         } else {
-            running = std::make_unique<RunningTask>([this, params = form->params()]() -> QCoro::Task<void> {
-                QCoro::Task<std::optional<QUuid>> creating = store->createEvent(params);
-                co_await std::move(creating);
-            }());
+            running = std::make_unique<RunningTask>(withoutAnswer(store->createEvent(form->params())));
         }
         ASSERT_TRUE(standIn.waitForSuspended()) << "the refusal is held";
         openAndLoad(other);
