@@ -119,7 +119,7 @@ std::optional<QString> EventsState::failureText(std::exception_ptr failure)
     return backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true));
 }
 
-QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QCoro::Task<EventRow> call)
+QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QUuid eventId, QCoro::Task<EventRow> call)
 {
     auto self = QPointer<EventsState>(this);
     try {
@@ -128,7 +128,8 @@ QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QCoro::Task<EventRo
     } catch (...) {
         if (!self)
             co_return std::nullopt;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+        if (const std::optional<QString> text = failureText(std::current_exception());
+            text && self && shownEventId() == eventId) {
             errorMessage = text;
             emit changed();
         }

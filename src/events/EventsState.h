@@ -3,6 +3,7 @@
 #include "cache/images/RemoteImageStore.h"
 #include "events/EventsStateEventSlots.h"
 #include "events/EventsStateFields.h"
+#include "events/EventsStateLoadBook.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
 #include "events/records/EventParams.h"
@@ -57,10 +58,14 @@ class TovelImageCache;
 // only while every part of it belongs to one event. A newer list load aborts
 // an older one.
 //
-// Split by job: the published fields and records (EventsStateFields.h), what
-// the writes remember between presses (EventsStateWriteMemory.h), and here
-// the operations and the bookkeeping of loads, tickets and lines.
-class EventsState final : public WorkspaceStore, public EventsStateFields, private EventsStateWriteMemory
+// Split by job: the published fields and records (EventsStateFields.h), the
+// tickets and the order of loads (EventsStateLoadBook.h), what the writes
+// remember between presses (EventsStateWriteMemory.h), and here the
+// operations and the bookkeeping of slots and lines.
+class EventsState final : public WorkspaceStore,
+                          public EventsStateFields,
+                          private EventsStateLoadBook,
+                          private EventsStateWriteMemory
 {
     Q_OBJECT
 
@@ -191,7 +196,8 @@ public:
     QCoro::Task<std::optional<QString>> resolveStoredImage(std::optional<QString> reference);
 
     // --- creation and editing ---
-    // The new event's id, or none (errorMessage says why).
+    // The new event's id, or none (errorMessage says why while what was
+    // shown at the press still is).
     QCoro::Task<std::optional<QUuid>> createEvent(CreateEventParams params);
     // The create with whether a failure may still have made the event.
     QCoro::Task<CreateOutcome> createEventReportingOutcome(CreateEventParams params);
@@ -203,6 +209,9 @@ public:
     QCoro::Task<std::optional<QString>> setStdEnabledTelling(QUuid eventId, bool enabled);
     QCoro::Task<std::optional<QString>> setStdHeroTelling(QUuid eventId, std::optional<QString> path);
     QCoro::Task<bool> updateEvent(UpdateEventParams params);
+    // The same, answering the save's outcome for the sheet that pressed it
+    // (errorMessage says a failure only while the event is shown).
+    QCoro::Task<WriteOutcome> updateEventTelling(UpdateEventParams params);
     // Applies the hero field's decision to an existing event: a picked
     // medium is stored under a new name in the signed-in workspace, the event
     // saved, and only then are its earlier hero files removed; a removal
@@ -363,19 +372,6 @@ public:
                                                     std::function<bool(const std::optional<SeatingLayout> &)> holds);
 
 private:
-    // The selection an answer was asked under.
-    struct EventTicket
-    {
-        QUuid eventId;
-        quint64 epoch = 0;
-    };
-    // The parts of the roster snapshot.
-    enum RosterPart { guestsPart, legacyGuestsPart, invitationsPart, legacyInvitationsPart, saveTheDatePart,
-                      rosterPartCount };
-    // Loads whose answers are ordered: only the latest run's answer applies.
-    enum LoadKind { guestsLoad, legacyGuestsLoad, invitationsLoad, legacyInvitationsLoad, saveTheDateLoad,
-                    seatingLoad, sharesLoad, memberSearchLoad, legacySearchLoad, eventLoad, loadKindCount };
-
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
     // A seat change, settled by the layout read back when its answer is lost
     // (`shows`: the read layout holds it); the layout reloads however it ended.
@@ -387,9 +383,7 @@ private:
     {
         return applies(ticket) && selectedEvent && selectedEvent->id == ticket.eventId;
     }
-    // The save-the-date's busy flags belong to the selection they were raised
-    // under: a new selection lowers them, and a run lowers only its own.
-    enum StdBusy { stdEnabledBusy, stdBusyCount };
+    // The save-the-date's busy flags (StdBusy) and the runs that raised them.
     bool &stdBusyFlag(StdBusy kind);
     quint64 raiseStdBusy(StdBusy kind);
     void lowerStdBusy(StdBusy kind, quint64 run);
@@ -409,9 +403,10 @@ private:
     // Hands a failure to the application state and answers its text for the
     // operator; none for a cancellation, which is never shown.
     std::optional<QString> failureText(std::exception_ptr failure);
-    // Awaits a change that answers the saved event; a failure's text goes to
-    // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
-    QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
+    // Awaits a change of the event that answers it saved; a failure's text
+    // goes to `errorMessage` while that event is shown (a cancellation leaves
+    // it as it was) and the answer is none.
+    QCoro::Task<std::optional<EventRow>> savedEvent(QUuid eventId, QCoro::Task<EventRow> call);
     // Runs a change of a whole event in its event's slot; a failure's text also
     // goes to `errorMessage` while that event is the one shown. `confirm`
     // reads the event back and says whether the change is on it; `after`
@@ -440,8 +435,6 @@ private:
     void warmImages(QList<RemoteImageSource> sources) const;
     QCoro::Task<void> invalidateImage(std::optional<QString> address, QString key) const;
     void setPartOwner(RosterPart part, std::optional<QUuid> eventId);
-    quint64 startLoad(LoadKind kind) { return ++m_loadRuns[kind]; }
-    bool latestLoad(LoadKind kind, quint64 run) const { return m_loadRuns[kind] == run; }
     QCoro::Task<void> loadRosterParts(QUuid eventId, bool withMedia);
     // After a successful save: the hero's cache entries and address when the
     // media changed, the shown record and the list.
@@ -464,16 +457,6 @@ private:
     RealtimeLookup m_realtimeLookup;
     ImageCacheLookup m_imageCache;
     GroupsRefresh m_directoryGroupsRefresh;
-    quint64 m_selectionEpoch = 0;
-    std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
-    std::array<quint64, loadKindCount> m_loadRuns{};
-    // How many answers of each load were applied.
-    std::array<quint64, loadKindCount> m_loadApplied{};
-    quint64 m_listGeneration = 0;
-    // The latest Overview counter load per event; only its answer applies.
-    QHash<QUuid, quint64> m_overviewRsvpGeneration;
-    std::array<quint64, stdBusyCount> m_stdBusyRun{};
-    quint64 m_stdBusyRuns = 0;
     EventWriteSlots m_eventChanges;
     WriteSlot m_eventUpdateWrite;
     // The legacy invitations' create-and-send of the event shown.

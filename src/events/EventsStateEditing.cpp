@@ -40,26 +40,9 @@ QCoro::Task<bool> updateHeld(EventsService calls, UpdateEventParams params, even
 
 QCoro::Task<std::optional<QUuid>> EventsState::createEvent(CreateEventParams params)
 {
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<QUuid> call = service().createEvent(std::move(params));
-    std::optional<QUuid> created;
-    try {
-        created = co_await std::move(call);
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-            errorMessage = text;
-            emit changed();
-        }
-        co_return std::nullopt;
-    }
-    if (!self)
-        co_return created;
-    // The event exists now: a failed reload of the list never hides that.
-    QCoro::Task<void> reload = loadEvents(true);
-    co_await std::move(reload);
-    co_return created;
+    QCoro::Task<CreateOutcome> creating = createEventReportingOutcome(std::move(params));
+    const CreateOutcome outcome = co_await std::move(creating);
+    co_return outcome.eventId;
 }
 
 QCoro::Task<std::optional<QString>> EventsState::uploadInvitationMedia(QUuid tenantId, QByteArray data)
@@ -157,6 +140,13 @@ QCoro::Task<std::optional<QString>> EventsState::setStdHeroTelling(QUuid eventId
 
 QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
 {
+    QCoro::Task<WriteOutcome> saving = updateEventTelling(std::move(params));
+    const WriteOutcome outcome = co_await std::move(saving);
+    co_return outcome.isApplied();
+}
+
+QCoro::Task<WriteOutcome> EventsState::updateEventTelling(UpdateEventParams params)
+{
     auto self = QPointer<EventsState>(this);
     const bool mediaChanged = params.pInvitationMediaKind.has_value() || params.pInvitationMediaPath.has_value();
     const EventsService calls = service();
@@ -168,10 +158,13 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
         return events_state_editing::updateHeld(calls, params, stamp, std::move(token));
     };
     write.key = QStringLiteral("update:") + uuidText(eventId);
-    write.shown = [self](const WriteOutcome &outcome) {
+    // Said on the event's own detail only while it is shown; the sheet that
+    // pressed tells the outcome it answers.
+    write.shown = [self, eventId](const WriteOutcome &outcome) {
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
-        self->errorMessage = outcome.message();
+        if (self->shownEventId() == eventId)
+            self->errorMessage = outcome.message();
     };
     write.after = [self, eventId, mediaChanged](std::optional<EventRow> saved) {
         return self ? self->applyUpdatedEvent(eventId, std::move(saved), mediaChanged)
@@ -179,11 +172,9 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     };
     QCoro::Task<WriteResult<EventRow>> running = runWrite(m_eventUpdateWrite, std::move(write));
     const WriteResult<EventRow> result = co_await std::move(running);
-    // An outcome that did not land (the session moved on meanwhile) is still
-    // this save's: the form reads it here, never an older text of the store.
-    if (self && !result.landed && !result.outcome.isApplied())
-        errorMessage = result.outcome.message();
-    co_return result.outcome.isApplied();
+    // Landed or not (the session may have moved on meanwhile), it is this
+    // save's outcome, never an older text of the store.
+    co_return result.outcome;
 }
 
 QCoro::Task<void> EventsState::applyUpdatedEvent(QUuid eventId, std::optional<EventRow> saved, bool mediaChanged)

@@ -245,11 +245,13 @@ struct EventsStateFields
 
     // A create that says whether a failure may still have created the event
     // (no answer, or a 5xx): then only a reload of the list can tell. The
-    // list is reloaded after a success; errorMessage holds a failure's text.
+    // list is reloaded after a success. A failure's text is the caller's to
+    // tell; errorMessage holds it too while what was shown at the press still is.
     struct CreateOutcome
     {
         std::optional<QUuid> eventId;
         bool unclear = false;
+        std::optional<QString> failureText;
     };
 
     // Saving the guest list as a contact group: the group made, or the text

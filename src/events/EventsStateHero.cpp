@@ -49,7 +49,7 @@ QCoro::Task<bool> EventsState::changeEventHero(QUuid eventId, InvitationMediaCha
     const bool isVideo = change.kind() == InvitationMediaChange::Kind::video;
     const EventsService calls = service();
     QCoro::Task<std::optional<EventRow>> replacing =
-        savedEvent(calls.replaceHeroMedia(*event, change.bytes(), isVideo));
+        savedEvent(eventId, calls.replaceHeroMedia(*event, change.bytes(), isVideo));
     std::optional<EventRow> saved = co_await std::move(replacing);
     if (!saved)
         co_return false;

@@ -382,6 +382,13 @@ QCoro::Task<bool> OutcomesState::saveReportNoteOnce(QUuid eventId, std::optional
         keepStamp(key, result.outcome, stamp);
     if (self && !result.outcome.isApplied())
         logLine(QStringLiteral("Failed to save report note: ") + result.outcome.message());
+    // The save moved the event's "updated_at", which its answer does not
+    // carry: the events are read again so the next save's check compares
+    // with that stamp, not the one from before (whatever is selected now).
+    if (self && result.outcome.isApplied()) {
+        QCoro::Task<void> reload = loadEvents();
+        co_await std::move(reload);
+    }
     co_return result.outcome.isApplied();
 }
 

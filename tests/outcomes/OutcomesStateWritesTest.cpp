@@ -233,6 +233,29 @@ TEST_F(OutcomesStateTest, AStatusChangeAnsweredWithAnEmptyListIsCheckedNotFailed
     }
 }
 
+// A saved note moves its event's stamp. The store holds the stamp the save
+// left, so the same note saved again with its answer lost (a gateway's 504,
+// nothing changed) is found saved, not left unclear against the stamp from
+// before the first save.
+TEST_F(OutcomesStateTest, TheSameNoteSavedAgainWithItsAnswerLostIsSaved)
+{
+    const EventRow event = eventWithGuests();
+    await(store->selectEvent(event), kStandInFinishes);
+    store->setReportNote(QStringLiteral("A full house & late press"));
+    ASSERT_TRUE(await(store->saveReportNote(event.id), kStandInFinishes));
+    const localbackend::HttpResponse gateway = localbackend::HttpResponse::json(504, QJsonObject{{"message", "timeout"}});
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OutcomesService::kReportNoteProcedure)),
+                     localbackend::Fault::respond(gateway));
+    const bool again = await(store->saveReportNote(event.id), kStandInFinishes);
+    standIn.clearFaults();
+    const std::optional<WriteOutcome> &outcome = store->writeOutcome(OutcomesWrite::reportNote);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(again) << outcome->message().toStdString();
+    EXPECT_TRUE(outcome->isApplied()) << outcome->message().toStdString();
+    if (appState().sessionGate() == TovelSessionGate::recovering)
+        await(appState().handleRecovered(), kStandInFinishes);
+}
+
 // While the gate is closed with the backend session already back (a sign-in
 // still completing), the request guard alone would let a write through:
 // every write of the store ends refused with the guard's sentence, unsent.

@@ -346,7 +346,7 @@ QJsonObject CreateEventForm::typedValues() const
     return values;
 }
 
-void CreateEventForm::succeed(QUuid eventId)
+void CreateEventForm::succeed(QUuid eventId, const std::optional<QString> &followUpRefusal)
 {
     isSaving = false;
     m_unclear.reset();
@@ -362,12 +362,19 @@ void CreateEventForm::succeed(QUuid eventId)
     // create was out (a lost answer's check can end long after the press).
     // Opened as the operator opens one: the detail of the event shown under
     // the sheet goes with it, never left on screen under the new one's id.
-    if (m_state && m_state->selectedEventId == m_selectionAtPress) {
+    const bool opens = m_state && m_state->selectedEventId == m_selectionAtPress;
+    // Not opened, the event made cannot say a follow-up's refusal: the form does.
+    const bool tellsRefusal = followUpRefusal && !opens;
+    if (tellsRefusal) {
+        const QString told = QString::fromLatin1(kCreatedFollowUpRefusedText) + QLatin1Char(' ') + *followUpRefusal;
+        errorMessage = errorMessage ? *errorMessage + QLatin1Char(' ') + told : told;
+    }
+    if (opens) {
         m_state->openEvent(eventId, EventDetailTab::overview);
         m_state->publish();
     }
     publish();
-    if (!typedSince)
+    if (!typedSince && !tellsRefusal)
         emit finished();
 }
 
@@ -449,7 +456,10 @@ QCoro::Task<void> CreateEventForm::runCreate()
         co_return;
     }
     if (!outcome.unclear) {
-        fail(QString::fromLatin1(kCreateFailedText));
+        // Its own words: the store's line may belong to another event by now.
+        isSaving = false;
+        errorMessage = outcome.failureText.value_or(QString::fromLatin1(kCreateFailedText));
+        publish();
         co_return;
     }
     m_unclear = UnclearCreate{request.toJson(), known, dateHoldPath, heroIsVideo};
@@ -518,7 +528,8 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     m_unclear.reset();
     // From here on nothing is undone: the event exists, and a refusal of a
     // follow-up is told on the event's own screen once it opens (it is not
-    // shown yet, so the store keeps no word of it for that event).
+    // shown yet, so the store keeps no word of it for that event), or on the
+    // form when another event was opened meanwhile.
     std::optional<QString> refusal;
     if (m_pressed.dateHoldMode && m_state) {
         QCoro::Task<std::optional<QString>> enabling = m_state->setStdEnabledTelling(eventId, true);
@@ -555,7 +566,7 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     }
     // The sheet may go with the form as it closes: the store is held apart.
     const QPointer<EventsState> state = m_state;
-    succeed(eventId);
+    succeed(eventId, refusal);
     if (refusal && state && state->shownEventId() == eventId) {
         state->stdError = refusal;
         state->publish();

@@ -72,6 +72,8 @@ public:
     static constexpr char kCreatedChangesUnsavedText[] =
         "The event was created. The changes made since it was sent are not saved yet: "
         "open the event to save them.";
+    // Before the refusal of a follow-up, told here when the event made does not open.
+    static constexpr char kCreatedFollowUpRefusedText[] = "The event was created, but its save-the-date was not set up:";
 
     // The form opened now (the day after `now` at 19:00 in Paris).
     CreateEventForm(EventsState *state, std::optional<TenantContext> context, QDateTime now, QObject *parent = nullptr);
@@ -206,7 +208,9 @@ private:
     // The form's values as one object, media included, to tell a change since the press.
     QJsonObject typedValues() const;
     void fail(const QString &fallback);
-    void succeed(QUuid eventId);
+    // A refusal of a follow-up (the save-the-date's switch or picture) is
+    // told on the event made when it opens, else here, the form staying open.
+    void succeed(QUuid eventId, const std::optional<QString> &followUpRefusal = std::nullopt);
     std::optional<QUuid> matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const;
 
     QPointer<EventsState> m_state;

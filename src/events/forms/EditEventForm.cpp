@@ -380,13 +380,13 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
             request.pInvitationMediaPosterPath = QString();
     }
     m_state->errorMessage.reset();
-    QCoro::Task<bool> updating = m_state->updateEvent(request);
-    const bool updated = co_await std::move(updating);
+    QCoro::Task<WriteOutcome> updating = m_state->updateEventTelling(request);
+    const WriteOutcome updated = co_await std::move(updating);
     if (!self || !m_state)
         co_return;
-    if (!updated) {
+    if (!updated.isApplied()) {
         isSaving = false;
-        errorMessage = m_state->errorMessage.value_or(QString::fromLatin1(kUpdateFailedText));
+        errorMessage = updated.message().isEmpty() ? QString::fromLatin1(kUpdateFailedText) : updated.message();
         publish();
         co_return;
     }

@@ -1,4 +1,4 @@
-// The create of the create-event form: like createEvent, and it tells a
+// The create of the create-event form (and of createEvent): it tells a
 // refused create from one whose answer never came.
 #include "events/EventsState.h"
 
@@ -22,6 +22,10 @@ bool createMayHaveApplied(const std::exception_ptr &failure)
 QCoro::Task<EventsState::CreateOutcome> EventsState::createEventReportingOutcome(CreateEventParams params)
 {
     auto self = QPointer<EventsState>(this);
+    // The failure is said over what was shown at the press only; another
+    // event opened meanwhile is not told of it.
+    const quint64 epoch = m_selectionEpoch;
+    const std::optional<QUuid> shown = shownEventId();
     QCoro::Task<QUuid> call = service().createEvent(std::move(params));
     CreateOutcome outcome;
     try {
@@ -31,8 +35,9 @@ QCoro::Task<EventsState::CreateOutcome> EventsState::createEventReportingOutcome
         outcome.unclear = events_create_detail::createMayHaveApplied(failure);
         if (!self)
             co_return outcome;
-        if (const std::optional<QString> text = failureText(failure); text && self) {
-            errorMessage = text;
+        outcome.failureText = failureText(failure);
+        if (outcome.failureText && m_selectionEpoch == epoch && shownEventId() == shown) {
+            errorMessage = outcome.failureText;
             emit changed();
         }
         co_return outcome;

@@ -1,5 +1,6 @@
 #include "events/forms/EventFormsTestSupport.h"
 
+#include "backend/BackendFailureText.h"
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
 
@@ -298,6 +299,60 @@ TEST_F(CreateEventFormTest, AFollowUpRefusedAfterTheCreateIsToldOnTheNewEvent)
         EXPECT_EQ(store->shownEventId(), form->createdEventId());
         ASSERT_TRUE(store->stdError) << "the refusal is told on the event made";
         EXPECT_FALSE(store->stdError->isEmpty());
+    }
+}
+
+// A refusal whose answer lands once the operator opened another event: it
+// is told on the form that pressed it (which then stays open, since the
+// event it made is not the one shown), never over the other event.
+TEST_F(CreateEventFormTest, ARefusalLandingOnceAnotherEventIsOpenIsToldOnTheForm)
+{
+    struct Row
+    {
+        const char *name;
+        const char *procedure;
+        // Presses the create: through the form, or the store's own.
+        bool throughForm;
+        bool made;
+    };
+    // A procedure made to fail stays failing: the create's refusals come last.
+    const std::vector<Row> rows = {
+        {"the date hold's switch refused after the create", "orvo_tovel_set_event_std_enabled", true, true},
+        {"the form's create refused", "orvo_console_create_event", true, false},
+        {"the store's own create refused", "orvo_console_create_event", false, false},
+    };
+    const QString refusal = QString::fromLatin1(backend_failure_text::kAccessDenied);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QUuid under = addEvent(QStringLiteral("Under The Sheet"));
+        const QUuid other = addEvent(QStringLiteral("Opened Meanwhile"));
+        openAndLoad(under);
+        auto form = createForm();
+        QSignalSpy finished(form.get(), &CreateEventForm::finished);
+        form->title = QStringLiteral("Winter Hold");
+        form->saveTheDateMode = true;
+        standIn.fail(QString::fromLatin1(row.procedure), QStringLiteral("42501"), QStringLiteral("permission denied"));
+        standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(row.procedure)), localbackend::Fault::holdAnswer().times(1));
+        std::unique_ptr<RunningTask> running;
+        if (row.throughForm) {
+            running = std::make_unique<RunningTask>(form->create());
+        } else {
+            running = std::make_unique<RunningTask>(withoutAnswer(store->createEvent(form->params())));
+        }
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the refusal is held";
+        openAndLoad(other);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running->finish());
+        standIn.clearFaults();
+        EXPECT_EQ(store->shownEventId(), other);
+        EXPECT_FALSE(store->errorMessage) << store->errorMessage->toStdString();
+        EXPECT_FALSE(store->stdError) << store->stdError->toStdString();
+        if (!row.throughForm)
+            continue;
+        EXPECT_EQ(form->createdEventId().has_value(), row.made);
+        EXPECT_TRUE(form->errorMessage && form->errorMessage->contains(refusal))
+            << "the form tells the refusal: " << form->errorMessage.value_or(QStringLiteral("(nothing)")).toStdString();
+        EXPECT_EQ(finished.size(), 0) << "the form stays open to tell it";
     }
 }
 

@@ -1,8 +1,11 @@
 #include "events/forms/EventFormsTestSupport.h"
 
+#include "backend/BackendFailureText.h"
 #include "design/time/GregorianCalendar.h"
 #include "design/time/MachineZone.h"
 #include "design/time/ZoneWallClock.h"
+
+#include "localbackend/Fault.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -265,6 +268,39 @@ TEST_F(EditEventFormTest, AFailedUpdateKeepsTheInput)
     ASSERT_TRUE(form->errorMessage);
     EXPECT_EQ(form->title, QStringLiteral("Renamed"));
     EXPECT_TRUE(form->canSave());
+}
+
+// The save's refusal lands once the operator opened another event: the
+// sheet says it, the other event shows nothing of it; with the edited event
+// shown again, its detail says it too.
+TEST_F(EditEventFormTest, ARefusedSaveLandingOnceAnotherEventIsOpenIsToldOnTheSheet)
+{
+    const QString refusal = QString::fromLatin1(backend_failure_text::kAccessDenied);
+    for (const bool backFirst : {false, true}) {
+        SCOPED_TRACE(backFirst ? "the edited event opened again before the answer" : "another event open");
+        const QUuid edited = addEvent(QStringLiteral("Stubborn"));
+        const QUuid other = addEvent(QStringLiteral("Opened Meanwhile"));
+        openAndLoad(edited);
+        auto form = editForm(edited);
+        form->title = QStringLiteral("Renamed");
+        standIn.fail(QStringLiteral("orvo_console_update_event"), QStringLiteral("42501"), QStringLiteral("No rights"));
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_update_event")),
+                         localbackend::Fault::holdAnswer().times(1));
+        RunningTask running(form->save(false));
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the refusal is held";
+        openAndLoad(other);
+        if (backFirst)
+            openAndLoad(edited);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.clearFaults();
+        ASSERT_TRUE(form->errorMessage) << "the sheet tells the refusal";
+        EXPECT_EQ(*form->errorMessage, refusal);
+        if (backFirst)
+            EXPECT_EQ(store->errorMessage, refusal) << "the edited event's detail tells it";
+        else
+            EXPECT_FALSE(store->errorMessage) << store->errorMessage->toStdString();
+    }
 }
 
 } // namespace

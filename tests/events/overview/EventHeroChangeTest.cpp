@@ -1,6 +1,7 @@
 #include "events/overview/EventOverviewTestSupport.h"
 
 #include "events/service/EventMedia.h"
+#include "localbackend/Fault.h"
 #include "localbackend/storage/StorageService.h"
 
 namespace orvo::test {
@@ -109,6 +110,37 @@ TEST_F(EventHeroChangeTest, AVideoRemovalAndRefusalsEachDoWhatTheySay)
                        kStandInFinishes));
     EXPECT_TRUE(store->errorMessage);
     EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/storage/v1/object/")).size(), uploads);
+}
+
+// The change is refused once the operator opened another event: nothing of
+// it shows over that one, and the hero stays as it was.
+TEST_F(EventHeroChangeTest, ARefusalLandingOnceAnotherEventIsOpenSaysNothingThere)
+{
+    const QUuid other = addEvent(QStringLiteral("Opened Meanwhile"));
+    const struct
+    {
+        const char *name;
+        InvitationMediaChange change;
+    } rows[] = {
+        {"a new image", InvitationMediaChange::image(overviewImageBytes("JPEG"), QStringLiteral("jpg"))},
+        {"the hero removed", InvitationMediaChange::remove()},
+    };
+    standIn.fail(QStringLiteral("orvo_console_update_event"), QStringLiteral("42501"), QStringLiteral("permission denied"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        openAndLoad(eventId);
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_update_event")),
+                         localbackend::Fault::holdAnswer().times(1));
+        RunningTask running(withoutAnswer(store->changeEventHero(eventId, row.change)));
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the refusal is held";
+        openAndLoad(other);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.clearFaults();
+        EXPECT_EQ(store->shownEventId(), other);
+        EXPECT_FALSE(store->errorMessage) << store->errorMessage->toStdString();
+        EXPECT_EQ(stored("invitation_media_path"), oldHero);
+    }
 }
 
 TEST_F(EventHeroChangeTest, TheStorageFolderIsTheSignedInWorkspaces)

@@ -51,6 +51,13 @@ private:
     std::shared_ptr<detail::AwaitState<void>> m_state;
 };
 
+// A store operation run for what it does, its answer left aside.
+template <typename T>
+QCoro::Task<void> withoutAnswer(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 // The demo workspace open and ready, its Events store, and an events area of
 // our own on the stand-in for the same workspace, so each test says exactly
 // what the backend holds. The store's clock is the test's.

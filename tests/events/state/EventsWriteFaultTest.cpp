@@ -291,6 +291,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
              struct Edit
              {
                  QUuid event;
+                 QUuid other;
                  std::unique_ptr<EditEventForm> form;
                  bool saved = false;
              };
@@ -300,6 +301,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
              row.request = StandIn::rpcMatch(QString::fromLatin1(EventsService::kUpdateEventProcedure));
              row.prepare = [&t, edit, typed] {
                  edit->event = t.addEvent(QStringLiteral("Spring Preview"));
+                 edit->other = t.addEvent(QStringLiteral("Autumn Fair"));
                  t.openAndLoad(edit->event);
                  ASSERT_TRUE(t.store->selectedEvent);
                  edit->form = std::make_unique<EditEventForm>(t.store, *t.store->selectedEvent, std::nullopt, false,
@@ -331,6 +333,13 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
                      kept->insert(QStringLiteral("title"), QStringLiteral("Renamed Elsewhere"));
              };
              row.checkRead = localbackend::RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/rest/v1/orvo_events"));
+             // The operator opens another event while the save is out: the
+             // sheet tells the outcome, the other event shows nothing of it.
+             row.lookElsewhere = [&t, edit] { t.store->openEvent(edit->other, EventDetailTab::overview); };
+             row.shownElsewhere = [&t] {
+                 return t.store->errorMessage ? ShownOutcome::failure(*t.store->errorMessage) : ShownOutcome();
+             };
+             row.lookBack = [&t, edit] { t.openAndLoad(edit->event); };
              return row;
          }},
         {"CreateGuestListShare",
