@@ -138,6 +138,7 @@ private:
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
+    void makeList(TovelRelationshipState &state);
     QRect stepCell(int row) const;
     // The columns as wide as the rows are now, the header's captions with them.
     LeadListModel::Widths columnWidths() const;
