@@ -212,6 +212,40 @@ TEST_F(LeadsViewTest, FilterBarFollowsTheKindAndTheWorkspace)
     EXPECT_FALSE(inspector->isEnabled());
 }
 
+// The stage menu follows the workspace each read brings: a stage no lead
+// uses any more leaves it, and comes back with a lead that takes it again.
+TEST_F(LeadsViewTest, StageMenuFollowsTheStagesTheLeadsUseNow)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    auto *stage = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"));
+    ASSERT_TRUE(stage);
+    const auto offersClosed = [&] {
+        for (const QAction *action : stage->menu()->actions()) {
+            if (action->text() == QLatin1String("Closed"))
+                return true;
+        }
+        return false;
+    };
+    const auto setStage = [&](const char *value) {
+        for (QJsonObject &lead : data->opportunities) {
+            if (lead.value("id").toString() == QLatin1String("0a1b2c3d-0000-4000-8000-000000000102")) {
+                lead.insert("stage", value);
+                lead.insert("revision", lead.value("revision").toInt() + 1);
+            }
+        }
+    };
+    EXPECT_TRUE(offersClosed()) << "the archived lead is closed";
+    setStage("confirmed");
+    ASSERT_TRUE(refresh());
+    EXPECT_FALSE(offersClosed());
+    setStage("closed");
+    ASSERT_TRUE(refresh());
+    EXPECT_TRUE(offersClosed());
+}
+
 // The rows' stage and tier chips are menus: a press opens the row's menu
 // (not the selection), a choice writes under the revision the store shows
 // then, an archived lead's chips stay shut; talent rows have the brand tie-in

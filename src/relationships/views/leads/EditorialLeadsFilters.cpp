@@ -96,7 +96,7 @@ void EditorialLeadsView::syncFilters()
     m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All Tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
     OrvoFilterMenu::Choices stages{{QStringLiteral("All Stages"), QString()}};
-    for (const QString &key : stageOptions(w, m_navigation.kind))
+    for (const QString &key : shownStageOptions())
         stages.append({lead_stages::label(key, talent), key});
     m_stage->setChoices(std::move(stages));
     m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All Stages")
@@ -105,6 +105,21 @@ void EditorialLeadsView::syncFilters()
     m_archived->setSelected(m_navigation.archived);
     m_inspectorToggle->setSelected(m_navigation.inspectorVisible);
     m_inspectorToggle->setEnabled(!m_rows.isEmpty());
+}
+
+QStringList EditorialLeadsView::shownStageOptions()
+{
+    const TovelRelationshipWorkspace *w = m_state->data() ? &*m_state->data() : nullptr;
+    if (!w) {
+        m_stageOptions.reset();
+        return stageOptions(nullptr, m_navigation.kind);
+    }
+    if (!m_stageOptions || !m_stageOptions->opportunities.isSharedWith(w->opportunities)
+        || !m_stageOptions->relationships.isSharedWith(w->relationships)
+        || m_stageOptions->version != w->leadControlsVersion || m_stageOptions->kind != m_navigation.kind)
+        m_stageOptions = StageOptionsRead{w->opportunities, w->relationships, w->leadControlsVersion, m_navigation.kind,
+                                          stageOptions(w, m_navigation.kind)};
+    return m_stageOptions->options;
 }
 
 QStringList EditorialLeadsView::stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind)
