@@ -281,11 +281,13 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
     };
     if (m_team) {
         take([&](const CallSheetSlotRow &row, qsizetype at) { return row.inputs() == wanted.at(at); });
-        std::vector<CallSheetSlotRowShape> shapes;
-        shapes.reserve(wanted.size());
-        for (const CallSheetSlotRowInputs &inputs : std::as_const(wanted))
-            shapes.push_back(CallSheetSlotRow::shapeOf(inputs));
-        take([&](const CallSheetSlotRow &row, qsizetype at) { return row.shape() == shapes[at]; });
+        // Shapes only for the slots left (a copy switched leaves none).
+        std::vector<std::optional<CallSheetSlotRowShape>> shapes(wanted.size());
+        for (qsizetype at = 0; at < wanted.size(); ++at) {
+            if (taken[at] < 0)
+                shapes[at] = CallSheetSlotRow::shapeOf(wanted.at(at));
+        }
+        take([&](const CallSheetSlotRow &row, qsizetype at) { return shapes[at] && row.shape() == *shapes[at]; });
     }
     const bool keepsAny = std::any_of(taken.cbegin(), taken.cend(), [](qsizetype row) { return row >= 0; });
 

@@ -133,11 +133,16 @@ QStringList EditorialLeadsView::stageOptions(const TovelRelationshipWorkspace *w
     for (const TovelContinuingRelationship &relationship : workspace->relationships)
         if (relationship.kind == kind)
             ofKind.insert(relationship.id);
-    QSet<QString> used;
-    for (const TovelOpportunity &o : workspace->opportunities)
-        if (ofKind.contains(o.relationshipId) && !options.contains(o.stage))
-            used.insert(o.stage);
-    QStringList extra(used.cbegin(), used.cend());
+    // Thousands of leads use a handful of stages: each stage text is looked
+    // up once in a set, not compared with every option of the menu.
+    QSet<QString> seen(options.cbegin(), options.cend());
+    QStringList extra;
+    for (const TovelOpportunity &o : workspace->opportunities) {
+        if (seen.contains(o.stage) || !ofKind.contains(o.relationshipId))
+            continue;
+        seen.insert(o.stage);
+        extra.append(o.stage);
+    }
     std::sort(extra.begin(), extra.end());
     return options + extra;
 }
