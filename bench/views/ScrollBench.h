@@ -22,40 +22,6 @@ inline double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Scrolls a list from top to bottom a page at a time, painting each page,
-// and reports the frames' count, median, 99th percentile and worst time, on
-// the wall clock and in the thread's own CPU time (a worst wall frame far
-// above its CPU time was the thread descheduled, not work on the scroll path).
-inline void measureScrollTopToBottom(benchmark::State &state, QScrollBar *bar, QWidget *viewport)
-{
-    std::vector<double> frames;
-    std::vector<double> cpu;
-    for (auto _ : state) {
-        bar->setValue(0);
-        viewport->repaint();
-        frames.clear();
-        cpu.clear();
-        const int step = viewport->height();
-        QElapsedTimer timer;
-        while (bar->value() < bar->maximum()) {
-            const double cpuStart = threadCpuMs();
-            timer.start();
-            bar->setValue(std::min(bar->maximum(), bar->value() + step));
-            viewport->repaint();
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
-    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
-    state.counters["cpu_p99_ms"] = cpu.empty() ? 0 : cpu[cpu.size() * 99 / 100];
-    state.counters["cpu_worst_ms"] = cpu.empty() ? 0 : cpu.back();
-}
-
 // The frames of one benchmark, on the wall clock and in the thread's CPU
 // time, reported against the frame goals: every frame under 16 ms, the
 // median under 8 (`within_goal` 1 when both hold on the wall clock).
@@ -90,6 +56,16 @@ public:
         state.counters[name + "cpu_worst_ms"] = m_cpu.empty() ? 0.0 : m_cpu.back();
         state.counters[name + "within_goal"] = !m_wall.empty() && worst < 16 && median < 8 ? 1 : 0;
     }
+    // The 99th percentiles beside report()'s figures, after it (it sorts).
+    void reportP99(benchmark::State &state, const char *prefix = "") const
+    {
+        const std::string name(prefix);
+        const auto p99 = [](const std::vector<double> &values) {
+            return values.empty() ? 0.0 : values[std::min(values.size() * 99 / 100, values.size() - 1)];
+        };
+        state.counters[name + "p99_ms"] = p99(m_wall);
+        state.counters[name + "cpu_p99_ms"] = p99(m_cpu);
+    }
 
 private:
     QElapsedTimer m_clock;
@@ -97,5 +73,34 @@ private:
     std::vector<double> m_wall;
     std::vector<double> m_cpu;
 };
+
+// Scrolls a list from top to bottom a page at a time, painting each page,
+// and reports every pass's frames together as the other frame benches do
+// (`FrameTimes`: median and worst on the wall clock and in the thread's CPU
+// time, `within_goal`), with the 99th percentiles and the frames of one pass.
+// The jump back to the top before each pass is not a frame of the scroll.
+inline void measureScrollTopToBottom(benchmark::State &state, QScrollBar *bar, QWidget *viewport)
+{
+    FrameTimes times;
+    double framesPerPass = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        viewport->repaint();
+        // A viewport without height would never reach the bottom.
+        const int step = std::max(1, viewport->height());
+        int frames = 0;
+        while (bar->value() < bar->maximum()) {
+            times.start();
+            bar->setValue(std::min(bar->maximum(), bar->value() + step));
+            viewport->repaint();
+            times.stop();
+            ++frames;
+        }
+        framesPerPass = frames;
+    }
+    state.counters["frames"] = framesPerPass;
+    times.report(state);
+    times.reportP99(state);
+}
 
 } // namespace orvo::view_bench

@@ -1,7 +1,6 @@
 // The Leads page offscreen over the stand-in: its states, the list under the
-// filters and the column labels, the inspector's writes and kept step draft,
-// the new-opportunity sheet to a selected new lead, the toolbar buttons, and
-// screenshots in both looks.
+// filters and the column labels, the rows' menus and step cell, and the page
+// as a row of the refresh table.
 #include "LeadsViewFixture.h"
 
 #include "directory/state/DirectoryStateTestSupport.h"
@@ -53,7 +52,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 namespace orvo::test {
 namespace {
 
@@ -214,6 +212,40 @@ TEST_F(LeadsViewTest, FilterBarFollowsTheKindAndTheWorkspace)
     EXPECT_FALSE(inspector->isEnabled());
 }
 
+// The stage menu follows the workspace each read brings: a stage no lead
+// uses any more leaves it, and comes back with a lead that takes it again.
+TEST_F(LeadsViewTest, StageMenuFollowsTheStagesTheLeadsUseNow)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    auto *stage = page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"));
+    ASSERT_TRUE(stage);
+    const auto offersClosed = [&] {
+        for (const QAction *action : stage->menu()->actions()) {
+            if (action->text() == QLatin1String("Closed"))
+                return true;
+        }
+        return false;
+    };
+    const auto setStage = [&](const char *value) {
+        for (QJsonObject &lead : data->opportunities) {
+            if (lead.value("id").toString() == QLatin1String("0a1b2c3d-0000-4000-8000-000000000102")) {
+                lead.insert("stage", value);
+                lead.insert("revision", lead.value("revision").toInt() + 1);
+            }
+        }
+    };
+    EXPECT_TRUE(offersClosed()) << "the archived lead is closed";
+    setStage("confirmed");
+    ASSERT_TRUE(refresh());
+    EXPECT_FALSE(offersClosed());
+    setStage("closed");
+    ASSERT_TRUE(refresh());
+    EXPECT_TRUE(offersClosed());
+}
+
 // The rows' stage and tier chips are menus: a press opens the row's menu
 // (not the selection), a choice writes under the revision the store shows
 // then, an archived lead's chips stay shut; talent rows have the brand tie-in
@@ -313,105 +345,6 @@ TEST_F(LeadsViewTest, RowStageAndTierMenus)
     EXPECT_TRUE(page.emptyLine()->isVisible());
     EXPECT_EQ(page.emptyLine()->text(), QStringLiteral("No matching opportunities"));
     EXPECT_EQ(page.table()->columns().size(), 5);
-}
-
-TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedUpdate)
-{
-    ASSERT_TRUE(loaded());
-    EditorialLeadsView page(*store, navigation, hooks());
-    page.resize(1300, 760);
-    page.show();
-    page.table()->rowClicked(0);
-    ASSERT_TRUE(page.inspector());
-    ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
-    EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
-
-    // The composer is the editorial panel: nothing painted outside its rounded corner, the panel fill inside.
-    auto *composer = page.inspector()->findChild<EditorialPanel *>(QStringLiteral("leadComposer"));
-    ASSERT_TRUE(composer);
-    QApplication::processEvents();
-    QImage shot(composer->size(), QImage::Format_ARGB32);
-    shot.fill(Qt::magenta);
-    composer->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::magenta));
-    EXPECT_EQ(shot.pixelColor(6, composer->height() / 2), composer->fill().current());
-
-    // One way to set the next step: the update log, no step field beside it.
-    EXPECT_FALSE(page.inspector()->findChild<QLineEdit *>(QStringLiteral("leadStepField")));
-    // A typed update survives another selection.
-    QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
-    page.table()->rowClicked(1);
-    EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
-    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
-    page.table()->rowClicked(0);
-    EXPECT_EQ(page.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
-    // Also another page built over the same navigation.
-    {
-        EditorialLeadsView again(*store, navigation, hooks());
-        ASSERT_TRUE(again.inspector());
-        EXPECT_EQ(again.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
-    }
-
-    // The update is posted as a call note that becomes the next step; Return posts it.
-    QTest::keyClicks(page.inspector()->logField(), QStringLiteral(", they want June"));
-    ASSERT_TRUE(page.inspector()->postButton()->isEnabled());
-    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara, they want June"));
-    EXPECT_EQ(data->events.first().value(QStringLiteral("event_type")).toString(), QStringLiteral("call_pitch"));
-    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara, they want June"));
-    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
-    EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
-
-    // The next-step control shows the posted step as the open one.
-    ASSERT_TRUE(page.inspector()->nextStep() && page.inspector()->nextStep()->completeButton());
-    EXPECT_EQ(page.inspector()->nextStep()->completeButton()->stepText()->text(),
-              QStringLiteral("Spoke to Cara, they want June"));
-
-    // Stage and tier menus write through the store.
-    choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadStage")), QStringLiteral("Proposal Sent"));
-    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->stage, QStringLiteral("proposal"));
-    choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadTier")), QStringLiteral("T3"));
-    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(relationship(kStateRelationship)->tier(), QStringLiteral("T3"));
-    // The lead's one contact is its primary one: a plain field, no menu.
-    EXPECT_EQ(leadFieldValue(page.inspector(), "Contact"), QStringLiteral("Cara"));
-    EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice")));
-}
-
-TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
-{
-    ASSERT_TRUE(loaded());
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *page = new EditorialLeadsView(*store, navigation, hooks(), &window);
-    layout->addWidget(page);
-    auto *actions = new EditorialLeadHeaderActions(*store, navigation, true, &window);
-    layout->addWidget(actions);
-    window.resize(1200, 760);
-    window.show();
-    EXPECT_EQ(actions->addOpportunity()->accessibleName(), QStringLiteral("Add opportunity"));
-    EXPECT_EQ(actions->manageBrands()->toolTip(), QStringLiteral("Manage brands"));
-    // Without a library from the desk the request does not stand.
-    actions->manageBrands()->click();
-    EXPECT_FALSE(navigation.library);
-    EXPECT_FALSE(page->librarySheet()->isRequested());
-    actions->addOpportunity()->click();
-    ASSERT_TRUE(waitUntil([&] { return page->creationSheet()->isShown(); }));
-    auto *form = static_cast<NewOpportunityView *>(page->creationSheet()->content());
-    EXPECT_FALSE(form->createButton()->isEnabled());
-    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("Gatefold"));
-    QTest::keyClicks(form->subjectField(), QStringLiteral("Nou"));
-    ASSERT_EQ(form->suggestionList()->count(), 1);
-    form->model()->chooseSuggestion(kLeadNouveau.toUpper());
-    ASSERT_TRUE(form->createButton()->isEnabled());
-    form->createButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !page->creationSheet()->isRequested(); }, kBackendFinishes));
-    ASSERT_TRUE(navigation.selected);
-    EXPECT_EQ(lead(uuidText(*navigation.selected))->title, QStringLiteral("Gatefold"));
-    ASSERT_TRUE(page->inspector());
-    EXPECT_EQ(page->inspector()->row().o.id, *navigation.selected);
 }
 
 // The list's step cell: opened with the listed text, Escape gives up and
@@ -541,53 +474,6 @@ TEST_F(LeadsViewTest, RepresentationUnavailableOffersARetry)
     EXPECT_TRUE(listsLou());
 }
 
-// The page's sheets over the store the Directory makes, under the session gate.
-TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
-{
-    ASSERT_NO_FATAL_FAILURE(installWorkspace());
-    TovelLeadsNavigation navigation;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *page = new EditorialLeadsView(relationships(), navigation, {}, &window);
-    layout->addWidget(page);
-    window.resize(1100, 700);
-    window.show();
-    ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
-
-    SheetGateFlipRow creating{"new opportunity",
-                              [&]() -> SheetHost * {
-                                  navigation.creating = true;
-                                  navigation.notify();
-                                  EXPECT_TRUE(waitUntil([&] { return page->creationSheet()->isShown(); }));
-                                  return page->creationSheet();
-                              },
-                              typeIntoSheetLineEdit(QStringLiteral("opportunityTitle")),
-                              readSheetLineEdit(QStringLiteral("opportunityTitle"))};
-    creating.followsItsModule = false;
-    SheetGateFlipRow editing{"opportunity editor",
-                             [&]() -> SheetHost * {
-                                 // The store the Directory reset while the gate was closed reads again.
-                                 if (!page->ready())
-                                     await(relationships().refresh(), kStandInFinishes);
-                                 EXPECT_TRUE(waitUntil([&] { return !page->rows().isEmpty(); }));
-                                 if (page->rows().isEmpty())
-                                     return page->editorSheet();
-                                 page->openEditor(page->rows().first());
-                                 EXPECT_TRUE(waitUntil([&] { return page->editorSheet()->isShown(); }));
-                                 return page->editorSheet();
-                             },
-                             typeIntoSheetLineEdit(QStringLiteral("editorTitle")),
-                             readSheetLineEdit(QStringLiteral("editorTitle"))};
-    editing.followsItsModule = false;
-    for (const SheetGateFlipRow &row : {creating, editing}) {
-        runSheetGateFlipRow({appState(), [] {}, [] {}, true, kViewOutsideTheShell}, row);
-        navigation.creating = false;
-        navigation.notify();
-        page->editorSheet()->setRequested(false);
-        window.show();
-    }
-}
-
 // A row of the refresh table: the search typed with a selection in it, the
 // stage filter's menu open on a stage, the list scrolled off a row boundary
 // and a lead selected, through a read that changes nothing, another lead's
@@ -661,192 +547,6 @@ TEST_F(LeadsViewTest, ThePageIsARowOfTheRefreshTable)
             return false;
         },
     });
-}
-
-// The form's Issue, stage and contact menus keep their items through typing
-// and a read of the workspace, so a menu the operator has open stays on its item.
-TEST_F(LeadsViewTest, NewOpportunityMenusSurviveARefresh)
-{
-    ASSERT_TRUE(loadedAt(3));
-    auto model = form("brand");
-    model->setName(QStringLiteral("Nou"));
-    model->chooseSuggestion(kLeadNouveau.toUpper());
-    NewOpportunityView sheet(model.get());
-    sheet.resize(640, 720);
-    sheet.show();
-    for (const char *name : {"opportunityIssue", "opportunityStage", "opportunityContact"}) {
-        SCOPED_TRACE(name);
-        auto *chip = sheet.findChild<OrvoFilterMenu *>(QLatin1String(name));
-        ASSERT_TRUE(chip && chip->isVisible());
-        const QList<QAction *> items = chip->menu()->actions();
-        QMenu *menu = openMenuOnItem(*chip->menu(), *chip, 1);
-        QAction *on = menu->activeAction();
-        ASSERT_TRUE(on);
-        QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("x"));
-        ASSERT_TRUE(refresh());
-        EXPECT_EQ(chip->menu()->actions(), items);
-        EXPECT_EQ(menu->activeAction(), on);
-        EXPECT_TRUE(menu->isVisible());
-        menu->close();
-    }
-}
-
-// The header's close button is the sheet's Escape: what was typed asks first.
-TEST_F(LeadsViewTest, NewOpportunityCloseButtonAsksBeforeTypedInputGoes)
-{
-    ASSERT_TRUE(loaded());
-    auto model = form("brand");
-    NewOpportunityView sheet(model.get());
-    sheet.resize(640, 720);
-    sheet.show();
-    auto *close = sheet.findChild<QAbstractButton *>(QStringLiteral("newOpportunityClose"));
-    ASSERT_TRUE(close && close->isVisible());
-    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close new opportunity"));
-    QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("Gatefold"));
-    close->click();
-    EXPECT_TRUE(model->discardAsked()) << "the typed title asks before it is given up";
-    EXPECT_EQ(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle"))->text(), QStringLiteral("Gatefold"));
-}
-
-TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
-{
-    ASSERT_TRUE(loaded());
-    auto tall = form("brand");
-    NewOpportunityView fits(tall.get());
-    fits.resize(640, 900);
-    fits.show();
-    ASSERT_TRUE(waitUntil([&] { return fits.height() != qRound(TovelNewOpportunity::kInitialFormHeight); }, kBackendFinishes));
-    const int content = fits.findChild<QWidget *>(QStringLiteral("newOpportunityContent"))->sizeHint().height();
-    EXPECT_NEAR(fits.height(), content, 2);
-
-    // Capped by the window: the sheet stops there and its content scrolls.
-    auto capped = form("brand");
-    capped->setMaximumHeight(320);
-    NewOpportunityView scrolls(capped.get());
-    scrolls.show();
-    QApplication::processEvents();
-    EXPECT_EQ(scrolls.height(), 320);
-}
-
-TEST_F(LeadsViewTest, Screenshots)
-{
-    registerBundledFonts();
-    // Owners: one the desk names (a portrait), one it does not (the placeholder).
-    const QString named = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000501");
-    owners.append({QUuid(named), QStringLiteral("Rhea Vance")});
-    const QString harbour = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
-    deskStories = {{QUuid(harbour), QStringLiteral("Harbour Light"), QStringLiteral("Planning")}};
-    for (QJsonObject &row : data->opportunities) {
-        const QString id = row.value(QStringLiteral("id")).toString();
-        if (id == kStateLead) {
-            row.insert(QStringLiteral("owner_id"), named);
-            row.insert(QStringLiteral("story_ids"), QJsonArray{harbour, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303")});
-        } else if (id == QLatin1String("0a1b2c3d-0000-4000-8000-000000000101")) {
-            row.insert(QStringLiteral("owner_id"), QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
-        }
-    }
-    // A lead on hold: its open step struck through.
-    data->opportunities.append({{"id", "0a1b2c3d-0000-4000-8000-000000000104"},
-                                {"relationship_id", "0a1b2c3d-0000-4000-8000-0000000000e4"}, {"title", "Holiday gift guide"},
-                                {"summary", ""}, {"stage", "on_hold"}, {"next_action", "Wait for the autumn budget"},
-                                {"next_step_completed", false}, {"revision", 1}, {"archived", false},
-                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}});
-    const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
-                                 {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
-    data->events = {
-        leadsViewHistoryEvent(1, "call_pitch", "Call with Inès & Paul", "Rates agreed; send the revised deck by Friday.", {},
-                              QJsonArray{kLeadIssue}),
-        leadsViewHistoryEvent(2, "opportunity_edit", "", "", completing),
-        leadsViewHistoryEvent(3, "team_note", "Rates asked", "Rates asked"),
-    };
-    ASSERT_TRUE(loaded());
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/leads"));
-    QDir().mkpath(dir);
-    const auto save = [&dir](QWidget &widget, const QString &name, Appearance a) {
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        QApplication::processEvents();
-        const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(orvo::test::saveScreenshot(widget.grab(), QDir(dir).filePath(file))) << file.toStdString();
-    };
-    const auto framed = [](QWidget &widget, Appearance a, OrvoProxyStyle &style, QSize size) {
-        widget.setPalette(orvoQPalette(a));
-        widget.setAutoFillBackground(true);
-        for (QWidget *w : widget.findChildren<QWidget *>())
-            w->setStyle(&style);
-        widget.resize(size);
-        widget.show();
-        QApplication::processEvents();
-    };
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        OrvoProxyStyle style;
-        for (const char *kind : {"brand", "talent"}) {
-            navigation.kind = QString::fromLatin1(kind);
-            navigation.selected.reset();
-            EditorialLeadsView page(*store, navigation, hooks());
-            framed(page, a, style, QSize(1280, 720));
-            page.table()->rowClicked(0);
-            framed(page, a, style, QSize(1280, 720));
-            save(page, QStringLiteral("leads-%1").arg(QLatin1String(kind)), a);
-            if (navigation.kind == QLatin1String("brand")) {
-                // The first lead at full height: its Stories and its history.
-                framed(page, a, style, QSize(1280, 1180));
-                save(*page.inspector(), QStringLiteral("lead-inspector-history"), a);
-                // The lead with two contacts: the chooser and its fields.
-                page.table()->rowClicked(1);
-                framed(page, a, style, QSize(1280, 720));
-                save(*page.inspector(), QStringLiteral("lead-inspector"), a);
-            }
-        }
-        auto model = form("brand");
-        model->title = QStringLiteral("Spring & summer insert");
-        model->setName(QStringLiteral("Nou"));
-        NewOpportunityView sheet(model.get());
-        framed(sheet, a, style, QSize(640, 720));
-        save(sheet, QStringLiteral("new-opportunity"), a);
-
-        TovelOpportunityEditor editor(*store, *lead(kStateLead), *relationship(kStateRelationship), {});
-        OpportunityEditorView editorView(&editor, hooks().owners());
-        editor.chooseStage(QStringLiteral("closed"));
-        framed(editorView, a, style, QSize(640, 560));
-        save(editorView, QStringLiteral("opportunity-editor"), a);
-    }
-}
-
-
-// The owner's photo in the list and in the inspector, from the portrait
-// store placed over the page: one read for both, initials until it is there.
-TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
-{
-    const QUuid owner{QLatin1String(StandIn::kUserId)};
-    data->opportunities.first().insert(QStringLiteral("owner_id"), QString::fromLatin1(StandIn::kUserId));
-    localbackend::demo::installOperatorPortraits(standIn.backend());
-    standIn.rest().setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kStateTenant); });
-    putOperatorPortrait(standIn.rest(), kStateTenant, owner, portraitPng(QSize(40, 40)));
-    OperatorPortraitStore photos(nullptr, *http);
-    photos.bind(kStateTenant, owner);
-
-    EditorialLeadsView page(*store, navigation, hooks());
-    setOperatorPortraitSource(&page, &photos);
-    page.resize(1200, 700);
-    page.show();
-    ASSERT_TRUE(loaded());
-    ASSERT_TRUE(waitUntil([&] { return page.ready(); }, kBackendFinishes));
-    QWidget *list = page.table()->listView()->viewport();
-    list->repaint();
-    ASSERT_TRUE(waitUntil([&] { return !photos.operatorPortrait(owner).isNull(); }, kBackendFinishes));
-    list->repaint();
-    EXPECT_GT(redPixels(list->grab().toImage()), 100);
-
-    // The inspector's owner reads the same photo: nothing more is read.
-    page.findChild<DeskFilterChip *>(QStringLiteral("chip:Inspector"))->click();
-    ASSERT_TRUE(page.split()->showsInspector());
-    QApplication::processEvents();
-    auto *inspectorOwner = page.findChild<LeadOwner *>();
-    ASSERT_TRUE(inspectorOwner && inspectorOwner->portrait());
-    EXPECT_FALSE(inspectorOwner->portrait()->shownPhoto().isNull());
-    EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace orvo {
 
@@ -26,7 +27,22 @@ constexpr int ringReach = 7;
 
 QFont labelFontOf(const DeskButtonChrome::Look &look)
 {
-    return withTracking(monoFont(look.labelSize, FontWeight::Bold), look.tracking);
+    // A screen makes dozens of buttons in a handful of looks: each face made once.
+    struct Made
+    {
+        qreal size;
+        qreal tracking;
+        QFont font;
+    };
+    static std::vector<Made> made;
+    for (const Made &known : made) {
+        if (known.size == look.labelSize && known.tracking == look.tracking)
+            return known.font;
+    }
+    if (made.size() >= 8)
+        made.clear();
+    made.push_back({look.labelSize, look.tracking, withTracking(monoFont(look.labelSize, FontWeight::Bold), look.tracking)});
+    return made.back().font;
 }
 
 DynamicColor named(palette::Name name)
@@ -48,7 +64,6 @@ DynamicColor white()
 
 DeskButtonChrome::DeskButtonChrome(const QString &text, const Look &look, QWidget *parent)
     : QAbstractButton(parent)
-    , m_hover(new OrvoTransition(0.0, this))
 {
     setText(text);
     // Keyboard focus comes from Tab, not from clicks, so the rings mean
@@ -56,7 +71,6 @@ DeskButtonChrome::DeskButtonChrome(const QString &text, const Look &look, QWidge
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setLook(look);
-    connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnThemeChange(this);
 }
 
@@ -125,7 +139,7 @@ void DeskButtonChrome::paintChrome(QPainter &painter, bool enabled) const
 {
 
     // Hover shows only on an enabled button; the flag itself may be stale.
-    const qreal hover = enabled ? m_hover->value() : 0.0;
+    const qreal hover = enabled && m_hover ? m_hover->value() : 0.0;
     // The outline runs along the widget's outermost pixels and the fill stays
     // inside it, so a translucent outline shows its own colour over what lies
     // behind the button rather than over its own fill.
@@ -222,6 +236,11 @@ void DeskButtonChrome::setHovered(bool hovered)
     if (hovered == m_hovered)
         return;
     m_hovered = hovered;
+    // Made at the first hover: most buttons of a long list are never under the pointer.
+    if (!m_hover) {
+        m_hover = new OrvoTransition(0.0, this);
+        connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
+    }
     m_hover->animateTo(hovered ? 1.0 : 0.0, motion::hoverMs, orvoEaseInOut());
 }
 

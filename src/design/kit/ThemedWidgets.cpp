@@ -3,6 +3,7 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -33,30 +34,72 @@ private:
 
 namespace {
 
-// The colour lives on the widget; one theme link per widget applies it. A
-// control's ink fades while it is disabled; a label's stays.
-void themedWidgetsLinkInk(QWidget *widget, DynamicColor color, bool fadeDisabled)
+// Every themed widget's ink, kept beside the widgets rather than on them
+// (dynamic properties cost a meta-object search and an event each, for each
+// of the hundreds of labels a pane makes): one theme link applies them all,
+// and an entry goes with its widget. A control's ink fades while it is
+// disabled; a label's stays.
+class ThemedInkLinks
 {
-    widget->setProperty("orvoInkDark", color.dark);
-    widget->setProperty("orvoInkLight", color.light);
-    widget->setProperty("orvoInkFades", fadeDisabled);
-    auto apply = [widget] {
-        const DynamicColor ink{widget->property("orvoInkDark").value<QColor>(),
-                               widget->property("orvoInkLight").value<QColor>()};
-        const bool fades = widget->property("orvoInkFades").toBool();
+public:
+    static ThemedInkLinks &shared()
+    {
+        static ThemedInkLinks links;
+        return links;
+    }
+
+    void link(QWidget *widget, DynamicColor color, bool fades)
+    {
+        const auto found = m_inks.find(widget);
+        if (found == m_inks.end()) {
+            m_inks.insert(widget, Ink{color, fades});
+            QObject::connect(widget, &QObject::destroyed, &ThemeManager::shared(),
+                             [this, widget] { m_inks.remove(widget); });
+        } else {
+            *found = Ink{color, fades};
+        }
+        apply(widget, color, fades);
+    }
+
+private:
+    struct Ink
+    {
+        DynamicColor color;
+        bool fades = false;
+    };
+
+    ThemedInkLinks()
+    {
+        QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, &ThemeManager::shared(), [this] {
+            // An apply may make or end widgets (a palette change handled by
+            // a view): the inks as they stood when the look changed.
+            const QList<QWidget *> widgets = m_inks.keys();
+            for (QWidget *widget : widgets) {
+                const auto found = m_inks.constFind(widget);
+                if (found != m_inks.constEnd())
+                    apply(widget, found->color, found->fades);
+            }
+        });
+    }
+
+    static void apply(QWidget *widget, const DynamicColor &color, bool fades)
+    {
+        const QColor ink = color.current();
         QPalette p = widget->palette();
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            p.setColor(role, ink.current());
+            p.setColor(role, ink);
             if (fades)
-                p.setColor(QPalette::Disabled, role, atOpacity(ink.current(), 0.4));
+                p.setColor(QPalette::Disabled, role, atOpacity(ink, 0.4));
         }
         widget->setPalette(p);
-    };
-    apply();
-    if (widget->property("orvoInkLinked").toBool())
-        return;
-    widget->setProperty("orvoInkLinked", true);
-    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget, apply);
+    }
+
+    QHash<QWidget *, Ink> m_inks;
+};
+
+void themedWidgetsLinkInk(QWidget *widget, DynamicColor color, bool fadeDisabled)
+{
+    ThemedInkLinks::shared().link(widget, std::move(color), fadeDisabled);
 }
 
 // Paints a plate under its widget: the filter runs inside the widget's paint

@@ -1,6 +1,10 @@
 // The sheet as its recipients read it (the master copy or a member's own),
 // and the delivery pane with the team's links and slots.
 #include "publishing/callsheets/CallSheetViewsFixture.h"
+#include "publishing/records/CallSheetRules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace orvo::test {
 namespace {
@@ -361,6 +365,63 @@ TEST_F(CallSheetViewsTest, ReadOnlyKeepsTheLinksAndTurnsTheCrewWritesOff)
     ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 1; }, kBackendFinishes));
     detail().setPane(CallSheetDetailView::Pane::delivery);
     EXPECT_EQ(pane.slotTexts(), (QList<QStringList>{{"STYLIST", "Unfilled"}, {"PHOTOGRAPHER", "Ana"}}));
+}
+
+// Another sheet opened shows its own team, and every row's buttons act on
+// the crew row it shows now, in either direction.
+TEST_F(CallSheetViewsTest, AnotherSheetsTeamActsOnItsOwnCrew)
+{
+    const QJsonObject team{{"status", "active"},
+                           {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                        QJsonObject{{"key", "stylist"}, {"slot", 1}}}}};
+    const QUuid first = addSheet(team);
+    const QUuid second = addSheet(team);
+    const QUuid ana = addCrew(first, {{"role_key", "photographer"}, {"full_name", "Ana"}, {"email", "ana@example.test"}});
+    const QUuid leo = addCrew(second, {{"role_key", "photographer"}, {"full_name", "Leo"}, {"email", "leo@example.test"}});
+    reload();
+    makeColumn();
+    const auto open = [&](const QUuid &id, const QUuid &crewId) {
+        store->select(id);
+        EXPECT_TRUE(waitUntil([&] { return store->crew.size() == 1 && store->crew.first().id == crewId; },
+                              kBackendFinishes));
+        detail().setPane(CallSheetDetailView::Pane::delivery);
+        QCoreApplication::processEvents();
+        return detail().deliveryPane();
+    };
+    struct Turn
+    {
+        QUuid sheet;
+        QUuid crew;
+        QString name;
+        QString email;
+    };
+    for (const Turn &turn : {Turn{first, ana, "Ana", "ana@example.test"}, Turn{second, leo, "Leo", "leo@example.test"},
+                             Turn{first, ana, "Ana", "ana@example.test"}}) {
+        SCOPED_TRACE(turn.name.toStdString());
+        CallSheetDeliveryPane *pane = open(turn.sheet, turn.crew);
+        ASSERT_TRUE(pane);
+        ASSERT_EQ(pane->slotTexts().size(), 2);
+        EXPECT_EQ(pane->slotTexts().at(0), (QStringList{"PHOTOGRAPHER", turn.name, turn.email, "[ EDIT ]", "[ REMOVE ]",
+                                                        "[ COPY LINK ]", "[ OPEN ]"}));
+        EXPECT_EQ(pane->slotTexts().at(1), (QStringList{"STYLIST", "[ ADD PERSON ]"}));
+        const CallSheetRecipientRead shown = store->crew.first();
+        ASSERT_TRUE(callSheetPersonalLink(shown));
+        pane->slotButton(0, QStringLiteral("[ COPY LINK ]"))->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), callSheetPersonalLink(shown)->toString(QUrl::FullyEncoded));
+        pane->slotButton(0, QStringLiteral("[ EDIT ]"))->click();
+        EXPECT_TRUE(store->showCrewEdit);
+        EXPECT_EQ(store->editingCrewId, std::optional<QUuid>(turn.crew));
+        store->showCrewEdit = false;
+        // The removal asks about the person shown, and keeping leaves the row as it was.
+        pane->slotButton(0, QStringLiteral("[ REMOVE ]"))->click();
+        EXPECT_TRUE(pane->slotTexts().at(0).contains(QStringLiteral("Remove %1 from the sheet?").arg(turn.name)));
+        pane->slotButton(0, QStringLiteral("[ KEEP ]"))->click();
+        EXPECT_TRUE(pane->slotTexts().at(0).contains(QStringLiteral("[ EDIT ]")));
+        pane->slotButton(1, QStringLiteral("[ ADD PERSON ]"))->click();
+        EXPECT_TRUE(store->showCrewAdd);
+        EXPECT_EQ(store->crewDraft.roleKey, QStringLiteral("stylist"));
+        store->showCrewAdd = false;
+    }
 }
 
 // The send sheet edits the store's choices and sends; the notify kind only words it otherwise.

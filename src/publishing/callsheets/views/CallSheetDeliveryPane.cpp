@@ -31,11 +31,6 @@ namespace {
 DynamicColor deliveryInk() { return palette::entry(palette::Name::textPrimary); }
 DynamicColor deliveryMuted() { return palette::entry(palette::Name::textSecondary); }
 
-QString trimmedText(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
 // The link as up to three lines of the monospaced face, its middle cut when longer.
 QString linkLines(const QUrl &link)
 {
@@ -64,57 +59,9 @@ void openLink(const QUrl &link)
         QDesktopServices::openUrl(link);
 }
 
-// A word-wrapped line that keeps the heights it measured, per width: a
-// layout pass asks each label its height several times, and each ask lays
-// the text out again. Any change of what the height follows starts over.
-class DeliveryLine final : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    int heightForWidth(int width) const override
-    {
-        const Measured now{text(), font(), contentsMargins(), margin(), indent(), wordWrap()};
-        if (!(now == m_measured)) {
-            m_measured = now;
-            m_heights.clear();
-        }
-        for (const auto &[known, height] : m_heights) {
-            if (known == width)
-                return height;
-        }
-        const int height = QLabel::heightForWidth(width);
-        if (m_heights.size() >= 4)
-            m_heights.erase(m_heights.begin());
-        m_heights.emplace_back(width, height);
-        return height;
-    }
-
-private:
-    struct Measured
-    {
-        QString text;
-        QFont font;
-        QMargins contents;
-        int margin = 0;
-        int indent = -1;
-        bool wrap = false;
-
-        bool operator==(const Measured &) const = default;
-    };
-    mutable Measured m_measured;
-    mutable std::vector<std::pair<int, int>> m_heights;
-};
-
 QLabel *line(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    auto *label = new DeliveryLine(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    setThemedLabelColor(label, std::move(color));
-    label->setWordWrap(true);
-    return label;
+    return new CallSheetDeliveryLine(text, font, std::move(color), parent);
 }
 
 } // namespace
@@ -309,19 +256,43 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
     if (!canWrite && !refusal)
         refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
                                                                  : WorkspaceWriteRefusal::sessionPaused);
-    QList<TeamRowInputs> wanted;
+    QList<CallSheetSlotRowInputs> wanted;
     for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew))
         wanted.append({slot, sheet.isCancelled(), canWrite, refusal, m_state.savingCrew,
                        slot.crew && m_confirmRemove == slot.crew->id});
-    const auto findKept = [this](const TeamRowInputs &inputs) {
-        return std::find_if(m_teamRows.begin(), m_teamRows.end(),
-                            [&](const TeamRow &row) { return row.widget && row.inputs == inputs; });
+    // Each slot takes a row made from the same inputs, else one of the same
+    // shape to show its inputs in place, else a new one.
+    std::vector<qsizetype> taken(wanted.size(), -1);
+    std::vector<bool> used(m_teamRows.size(), false);
+    const auto take = [&](const auto &fits) {
+        for (qsizetype at = 0; at < wanted.size(); ++at) {
+            if (taken[at] >= 0)
+                continue;
+            // The row in the same place first: most often the one.
+            for (qsizetype step = 0; step < m_teamRows.size(); ++step) {
+                const qsizetype row = (at + step) % m_teamRows.size();
+                if (!used[row] && fits(*m_teamRows.at(row).widget, at)) {
+                    taken[at] = row;
+                    used[row] = true;
+                    break;
+                }
+            }
+        }
     };
-    const bool keepsAny = std::any_of(wanted.cbegin(), wanted.cend(),
-                                      [&](const TeamRowInputs &inputs) { return findKept(inputs) != m_teamRows.end(); });
+    if (m_team) {
+        take([&](const CallSheetSlotRow &row, qsizetype at) { return row.inputs() == wanted.at(at); });
+        // Shapes only for the slots left (a copy switched leaves none).
+        std::vector<std::optional<CallSheetSlotRowShape>> shapes(wanted.size());
+        for (qsizetype at = 0; at < wanted.size(); ++at) {
+            if (taken[at] < 0)
+                shapes[at] = CallSheetSlotRow::shapeOf(wanted.at(at));
+        }
+        take([&](const CallSheetSlotRow &row, qsizetype at) { return shapes[at] && row.shape() == *shapes[at]; });
+    }
+    const bool keepsAny = std::any_of(taken.cbegin(), taken.cend(), [](qsizetype row) { return row >= 0; });
 
     if (!m_team || !keepsAny) {
-        // Nothing to keep (another sheet, say): the plate made whole before
+        // Nothing to keep (the first sheet, say): the plate made whole before
         // it is shown, as showing each new row in a shown plate costs more.
         QWidget *old = m_team;
         m_team = new QWidget(this);
@@ -339,7 +310,7 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
         m_teamColumn->addLayout(header);
         m_emptyNote = nullptr;
         m_teamRows.clear();
-        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
+        for (const CallSheetSlotRowInputs &inputs : std::as_const(wanted)) {
             m_teamRows.append(makeTeamRow(inputs));
             m_teamColumn->addWidget(m_teamRows.constLast().divider);
             m_teamColumn->addWidget(m_teamRows.constLast().widget);
@@ -350,18 +321,18 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
         }
         m_column->addWidget(m_team);
     } else {
-        // Each slot's row kept when made from the same inputs, made anew otherwise.
         QList<TeamRow> kept;
         bool sameOrder = wanted.size() == m_teamRows.size();
-        for (const TeamRowInputs &inputs : std::as_const(wanted)) {
-            const auto found = findKept(inputs);
-            if (found != m_teamRows.end()) {
-                sameOrder = sameOrder && found - m_teamRows.begin() == kept.size();
-                kept.append(*found);
-                found->widget = nullptr;
+        for (qsizetype at = 0; at < wanted.size(); ++at) {
+            if (taken[at] >= 0) {
+                sameOrder = sameOrder && taken[at] == kept.size();
+                TeamRow row = m_teamRows.at(taken[at]);
+                if (!(row.widget->inputs() == wanted.at(at)))
+                    row.widget->showInputs(wanted.at(at));
+                kept.append(row);
             } else {
                 sameOrder = false;
-                kept.append(makeTeamRow(inputs));
+                kept.append(makeTeamRow(wanted.at(at)));
             }
         }
         // The rows placed again only when their order changed, so an
@@ -375,11 +346,11 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
                 m_teamColumn->addWidget(row.widget);
             }
         }
-        for (const TeamRow &row : std::as_const(m_teamRows)) {
-            if (!row.widget)
+        for (qsizetype row = 0; row < m_teamRows.size(); ++row) {
+            if (used[row])
                 continue;
-            retire(row.divider);
-            retire(row.widget);
+            retire(m_teamRows.at(row).divider);
+            retire(m_teamRows.at(row).widget);
         }
         m_teamRows = kept;
     }
@@ -402,156 +373,45 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
     m_slotTexts.clear();
     m_slotButtons.clear();
     for (const TeamRow &row : std::as_const(m_teamRows)) {
-        m_slotTexts.append(row.texts);
-        m_slotButtons.append(row.buttons);
+        m_slotTexts.append(row.widget->texts());
+        m_slotButtons.append(row.widget->buttons());
     }
 }
 
-CallSheetDeliveryPane::TeamRow CallSheetDeliveryPane::makeTeamRow(const TeamRowInputs &inputs)
+CallSheetSlotRow::Actions CallSheetDeliveryPane::teamRowActions()
 {
-    const CallSheetTeamSlot &slot = inputs.slot;
-    const std::optional<QString> &refusal = inputs.refusal;
     QPointer<CallSheetState> store(&m_state);
     const QUuid tenant = m_context.tenantId;
-    const DynamicColor amber = palette::entry(palette::Name::warning);
-    TeamRow made;
-    made.inputs = inputs;
-    QStringList &texts = made.texts;
-    QList<QAbstractButton *> &slotButtons = made.buttons;
-    made.divider = themedDivider(m_team);
-    auto *rowWidget = new QWidget(m_team);
-    made.widget = rowWidget;
-    auto *rowColumn = new QVBoxLayout(rowWidget);
-    rowColumn->setContentsMargins(20, 12, 20, 12);
-    rowColumn->setSpacing(8);
-    const std::optional<QString> custom = slot.role.label ? slot.role.label
-                                          : slot.crew     ? slot.crew->roleLabel
-                                                          : std::nullopt;
-    const QString roleText = callSheetRoleLabel(slot.role.key, slot.role.slot, custom).toUpper();
-    texts.append(roleText);
-    auto *head = new QHBoxLayout;
-    head->addWidget(line(roleText, withTracking(monoFont(10), 0.6), deliveryMuted(), rowWidget), 1);
-    if (slot.crew && slot.crew->memberId) {
-        head->addWidget(line(QStringLiteral("Orvo ID"), monoFont(9, FontWeight::Bold),
-                             palette::entry(palette::Name::accent), rowWidget));
-        texts.append(QStringLiteral("Orvo ID"));
-    }
-    if (slot.crew && slot.crew->isBehind.value_or(false)) {
-        head->addWidget(line(QStringLiteral("BEHIND"), monoFont(9, FontWeight::Bold), amber, rowWidget));
-        texts.append(QStringLiteral("BEHIND"));
-    }
-    rowColumn->addLayout(head);
-    const auto button = [&](const QString &text, QLayout *into) {
-        auto *button = new OrvoSecondaryButton(text, rowWidget);
-        into->addWidget(button);
-        slotButtons.append(button);
-        texts.append(text);
-        return button;
+    CallSheetSlotRow::Actions actions;
+    actions.add = [store](const CallSheetEnabledRole &role) {
+        if (store)
+            store->beginCrewAdd(role);
     };
-    const QString savedName = trimmedText(slot.role.name);
-    if (!slot.crew) {
-        if (!savedName.isEmpty()) {
-            rowColumn->addWidget(line(savedName, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
-            texts.append(savedName);
-        }
-        if (inputs.cancelled) {
-            const QString word = savedName.isEmpty() ? QStringLiteral("Unfilled") : QStringLiteral("Not on the live sheet");
-            rowColumn->addWidget(line(word, interFont(13), deliveryMuted(), rowWidget));
-            texts.append(word);
-        } else {
-            auto *actions = new QHBoxLayout;
-            QAbstractButton *add = button(QStringLiteral("[ ADD PERSON ]"), actions);
-            actions->addStretch(1);
-            rowColumn->addLayout(actions);
-            add->setEnabled(inputs.canWrite);
-            const CallSheetEnabledRole role = slot.role;
-            connect(add, &QAbstractButton::clicked, this, [store, role] {
-                if (store)
-                    store->beginCrewAdd(role);
-            });
-            if (refusal) {
-                add->setEnabled(false);
-                add->setToolTip(plainToolTip(*refusal));
-            }
-        }
-        return made;
-    }
-    const CallSheetRecipientRead crew = *slot.crew;
-    const QString name = savedName.isEmpty() ? crew.fullName.value_or(QString()) : savedName;
-    rowColumn->addWidget(line(name, interFont(14, FontWeight::Bold), deliveryInk(), rowWidget));
-    texts.append(name);
-    auto *factRow = new QHBoxLayout;
-    factRow->setSpacing(16);
-    QString phone = trimmedText(crew.phone);
-    if (phone.isEmpty())
-        phone = trimmedText(crew.phoneOverride);
-    for (const QString &fact : {phone, trimmedText(crew.email)}) {
-        if (fact.isEmpty())
-            continue;
-        factRow->addWidget(line(fact, monoFont(10), deliveryMuted(), rowWidget));
-        texts.append(fact);
-    }
-    if (!crew.onSet.value_or(true)) {
-        factRow->addWidget(line(QStringLiteral("Not on set"), monoFont(10), amber, rowWidget));
-        texts.append(QStringLiteral("Not on set"));
-    }
-    factRow->addStretch(1);
-    rowColumn->addLayout(factRow);
-    if (inputs.cancelled)
-        return made;
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    if (inputs.asking) {
-        // The removal asks first; it is off while a crew change runs.
-        QLabel *question =
-            line(QStringLiteral("Remove %1 from the sheet?").arg(name), interFont(12), deliveryInk(), rowWidget);
-        actions->addWidget(question);
-        texts.append(question->text());
-        QAbstractButton *keep = button(QStringLiteral("[ KEEP ]"), actions);
-        QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
-        // The question was asked: a guard that came since answers the press with its reason.
-        remove->setEnabled(!inputs.saving);
-        connect(keep, &QAbstractButton::clicked, this, [this] {
-            m_confirmRemove.reset();
-            rebuild();
-        });
-        const QUuid rowId = crew.id;
-        connect(remove, &QAbstractButton::clicked, this, [this, store, rowId, tenant] {
-            m_confirmRemove.reset();
-            if (store)
-                QCoro::connect(store->removeCrew(rowId, tenant), store.data(), [] {});
-        });
-    } else {
-        QAbstractButton *edit = button(QStringLiteral("[ EDIT ]"), actions);
-        QAbstractButton *remove = button(QStringLiteral("[ REMOVE ]"), actions);
-        edit->setEnabled(inputs.canWrite);
-        remove->setEnabled(inputs.canWrite && !inputs.saving);
-        connect(edit, &QAbstractButton::clicked, this, [store, crew] {
-            if (store)
-                store->beginCrewEdit(crew);
-        });
-        const QUuid rowId = crew.id;
-        connect(remove, &QAbstractButton::clicked, this, [this, rowId] {
-            m_confirmRemove = rowId;
-            rebuild();
-        });
-        for (QAbstractButton *write : {edit, remove}) {
-            if (refusal) {
-                write->setEnabled(false);
-                write->setToolTip(plainToolTip(*refusal));
-            }
-        }
-        if (const std::optional<QUrl> link = callSheetPersonalLink(crew)) {
-            const QUrl address = *link;
-            connect(button(QStringLiteral("[ COPY LINK ]"), actions), &QAbstractButton::clicked, this,
-                    [address] { copyLink(address); });
-            connect(button(QStringLiteral("[ OPEN ]"), actions), &QAbstractButton::clicked, this,
-                    [address] { openLink(address); });
-        }
-    }
-    actions->addStretch(1);
-    rowColumn->addLayout(actions);
-    return made;
+    actions.edit = [store](const CallSheetRecipientRead &crew) {
+        if (store)
+            store->beginCrewEdit(crew);
+    };
+    actions.askRemove = [this](const QUuid &rowId) {
+        m_confirmRemove = rowId;
+        rebuild();
+    };
+    actions.keep = [this] {
+        m_confirmRemove.reset();
+        rebuild();
+    };
+    actions.remove = [this, store, tenant](const QUuid &rowId) {
+        m_confirmRemove.reset();
+        if (store)
+            QCoro::connect(store->removeCrew(rowId, tenant), store.data(), [] {});
+    };
+    actions.copyLink = copyLink;
+    actions.openLink = openLink;
+    return actions;
+}
+
+CallSheetDeliveryPane::TeamRow CallSheetDeliveryPane::makeTeamRow(const CallSheetSlotRowInputs &inputs)
+{
+    return {themedDivider(m_team), new CallSheetSlotRow(inputs, teamRowActions(), m_team)};
 }
 
 QAbstractButton *CallSheetDeliveryPane::slotButton(int slot, const QString &text) const

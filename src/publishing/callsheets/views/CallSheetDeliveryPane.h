@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "publishing/callsheets/views/CallSheetSlotRow.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 
@@ -22,15 +23,6 @@ namespace orvo {
 class AppState;
 class CallSheetState;
 
-// One role slot of the delivery pane's team: a slot of the saved team, or a
-// crew row's own when the team has none for it; with the crew row filling it.
-struct CallSheetTeamSlot
-{
-    CallSheetEnabledRole role;
-    std::optional<CallSheetRecipientRead> crew;
-
-    bool operator==(const CallSheetTeamSlot &) const = default;
-};
 // The saved team's slots in their order, then the crew rows' slots the team
 // lacks, each slot once (by role key and slot number), each with its first crew row.
 QList<CallSheetTeamSlot> callSheetTeamSlots(const QList<CallSheetEnabledRole> &roles,
@@ -63,26 +55,13 @@ private:
     bool writable() const;
     void rebuild();
 
-    // Everything one team row shows follows from these: a row whose inputs
-    // are unchanged keeps its widgets (another copy viewed, a count changed).
-    struct TeamRowInputs
-    {
-        CallSheetTeamSlot slot;
-        bool cancelled = false;
-        bool canWrite = false;
-        std::optional<QString> refusal;
-        bool saving = false;
-        bool asking = false;
-
-        bool operator==(const TeamRowInputs &) const = default;
-    };
+    // A row whose inputs are unchanged keeps its widgets as they are (another
+    // copy viewed, a count changed); one of the same shape shows the new
+    // inputs in its widgets (another sheet opened).
     struct TeamRow
     {
-        TeamRowInputs inputs;
         QWidget *divider = nullptr;
-        QWidget *widget = nullptr;
-        QStringList texts;
-        QList<QAbstractButton *> buttons;
+        CallSheetSlotRow *widget = nullptr;
     };
     using Counts = QList<std::pair<QString, std::optional<QString>>>;
     using LivePage = std::pair<QString, QUrl>;
@@ -90,7 +69,8 @@ private:
     void syncFacts(const CallSheetRead &sheet);
     void syncLivePage();
     void syncTeam(const CallSheetRead &sheet);
-    TeamRow makeTeamRow(const TeamRowInputs &inputs);
+    TeamRow makeTeamRow(const CallSheetSlotRowInputs &inputs);
+    CallSheetSlotRow::Actions teamRowActions();
 
     struct Shown
     {

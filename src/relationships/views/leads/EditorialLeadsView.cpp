@@ -3,9 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
-#include "design/controls/OrvoFilterMenu.h"
 #include "design/images/OperatorPortrait.h"
-#include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -13,10 +11,7 @@
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
-#include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
-#include "relationships/leads/LeadStages.h"
-#include "relationships/views/leads/LeadControlMenus.h"
 #include "relationships/views/leads/LeadInlineStep.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/LeadStepFinish.h"
@@ -26,18 +21,10 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
 #include <utility>
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QSet>
-#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,100 +32,6 @@
 namespace orvo {
 
 namespace kc = kit_colors;
-
-namespace {
-
-// The list header's sortable columns, by the x of a click: the name, the
-// tier (brands only) and the stage.
-class LeadsHeaderClicks final : public QObject
-{
-public:
-    LeadsHeaderClicks(QWidget *header, std::function<void(qreal)> click)
-        : QObject(header)
-        , m_click(std::move(click))
-    {
-        header->installEventFilter(this);
-        header->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease)
-            return false;
-        m_click(static_cast<QMouseEvent *>(event)->position().x());
-        return true;
-    }
-
-private:
-    std::function<void(qreal)> m_click;
-};
-
-// The row's controls under a press: the stage and tier chips open their
-// menus and the step cell opens the step for editing in place, each instead
-// of selecting the row.
-class LeadsCellClicks final : public QObject
-{
-public:
-    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press)
-        : QObject(list)
-        , m_list(list)
-        , m_press(std::move(press))
-    {
-        list->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress)
-            return false;
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        const QPoint at = mouse->position().toPoint();
-        const QModelIndex index = m_list->indexAt(at);
-        if (!index.isValid())
-            return false;
-        return m_press(index.row(), at);
-    }
-
-private:
-    QListView *m_list;
-    std::function<bool(int, QPoint)> m_press;
-};
-
-// The rows' width as the list is resized: the columns follow it.
-class LeadsWidthFollower final : public QObject
-{
-public:
-    LeadsWidthFollower(QWidget *viewport, std::function<void()> resized)
-        : QObject(viewport)
-        , m_resized(std::move(resized))
-    {
-        viewport->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_resized();
-        return false;
-    }
-
-private:
-    std::function<void()> m_resized;
-};
-
-QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
-{
-    const QString arrow = order.sort != column ? QStringLiteral("↕") : order.ascending ? QStringLiteral("↑")
-                                                                                        : QStringLiteral("↓");
-    return title.toUpper() + QLatin1Char(' ') + arrow;
-}
-
-} // namespace
 
 QString EditorialLeadsView::openingText()
 {
@@ -193,57 +86,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     column->addWidget(new TovelRelationshipFeedback(state, this));
     column->addLayout(m_stack, 1);
 
-    m_table = new PaintedTable(LeadListModel::kNarrowest, this);
-    m_model = new LeadListModel(m_table);
-    m_owners = std::make_unique<OperatorPortraitFollower>(m_table->listView()->viewport());
-    m_table->setModel(m_model, LeadListModel::kRowHeight,
-                      [model = m_model, owners = m_owners.get()](QPainter &painter, const QRectF &rect, int row) {
-                          model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc(), owners->source());
-                      });
-    m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(parseUuidText(id).value_or(QUuid())); });
-    connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
-    connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
-    new LeadsHeaderClicks(m_table->header(), [this](qreal x) {
-        const qreal from = x - LeadListModel::kInset;
-        if (from < 0)
-            return;
-        const LeadListModel::Widths w = columnWidths();
-        if (from < w.name)
-            sortBy(QStringLiteral("name"));
-        else if (from < w.name + w.second) {
-            if (m_navigation.kind != QLatin1String("talent"))
-                sortBy(QStringLiteral("tier"));
-        } else if (from < w.name + w.second + w.stage)
-            sortBy(QStringLiteral("stage"));
-    });
-    new LeadsWidthFollower(m_table->listView()->viewport(), [this] {
-        syncColumns();
-        // The open step follows its cell, hidden while the cell is folded away.
-        if (const std::optional<QUuid> editing = m_inline->lead()) {
-            if (const std::optional<int> at = m_model->rowOf(*editing)) {
-                const QRect cell = stepCell(*at);
-                m_inline->setGeometry(cell);
-                m_inline->setVisible(cell.width() > 0);
-            }
-        }
-    });
-    m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
-    new LeadsCellClicks(
-        m_table->listView(),
-        [this](int row, QPoint at) {
-            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
-            if (m_model->stageChip(row, rect).contains(at))
-                return openStageMenu(row);
-            if (m_model->tierChip(row, rect).contains(at))
-                return openTierMenu(row);
-            return LeadListModel::cells(rect, m_navigation.kind == QLatin1String("talent")).step.contains(at)
-                   && beginInlineStep(row);
-        });
-    m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),
-                          m_table->listView()->viewport(), QStringLiteral("leadsEmpty"));
-    m_empty->setGeometry(24, 24, 640, 24);
-    m_empty->hide();
-    connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
+    makeList(state);
 
     m_inspectorHost = new QWidget(this);
     m_inspectorHost->setObjectName(QStringLiteral("leadsInspectorColumn"));
@@ -347,60 +190,6 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
 }
 
 EditorialLeadsView::~EditorialLeadsView() = default;
-
-QWidget *EditorialLeadsView::makeFilters()
-{
-    auto *filters = new QWidget(this);
-    auto *row = new QHBoxLayout(filters);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_kind = new OrvoSegmentedControl(filters);
-    m_kind->setObjectName(QStringLiteral("leadsKind"));
-    m_kind->setItems({{QStringLiteral("brand"), QStringLiteral("Brands"), {}},
-                      {QStringLiteral("talent"), QStringLiteral("Talent"), {}}});
-    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this,
-            [this](const QVariant &kind) { chooseKind(kind.toString()); });
-    row->addWidget(m_kind);
-    m_issue = new OrvoFilterMenu(filters);
-    m_issue->setObjectName(QStringLiteral("leadsIssue"));
-    m_issue->setAccessibilityTitle(QStringLiteral("Issue"));
-    connect(m_issue, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
-        m_navigation.issueId = id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid());
-        m_navigation.notify();
-    });
-    row->addWidget(m_issue);
-    m_tier = new OrvoFilterMenu(filters);
-    m_tier->setObjectName(QStringLiteral("leadsTier"));
-    m_tier->setAccessibilityTitle(QStringLiteral("Tier"));
-    m_tier->addChoice(QStringLiteral("All Tiers"), QString());
-    for (const QString &tier : lead_stages::tiers())
-        m_tier->addChoice(tier, tier);
-    connect(m_tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &tier) {
-        m_navigation.tier = tier.toString();
-        m_navigation.notify();
-    });
-    row->addWidget(m_tier);
-    m_stage = new OrvoFilterMenu(filters);
-    m_stage->setObjectName(QStringLiteral("leadsStage"));
-    m_stage->setAccessibilityTitle(QStringLiteral("Stage"));
-    connect(m_stage, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &stage) {
-        m_navigation.stage = stage.toString();
-        m_navigation.notify();
-    });
-    row->addWidget(m_stage);
-    m_archived = new DeskFilterChip(QStringLiteral("Archived"), m_navigation.archived, filters);
-    connect(m_archived, &QAbstractButton::clicked, this, [this] {
-        m_navigation.archived = !m_navigation.archived;
-        m_navigation.notify();
-    });
-    row->addWidget(m_archived);
-    m_inspectorToggle = new DeskFilterChip(QStringLiteral("Inspector"), m_navigation.inspectorVisible, filters);
-    m_inspectorToggle->setToolTip(QStringLiteral("Show or hide the inspector"));
-    m_inspectorToggle->setAccessibleName(QStringLiteral("Toggle opportunity inspector"));
-    connect(m_inspectorToggle, &QAbstractButton::clicked, this, &EditorialLeadsView::toggleInspector);
-    row->addWidget(m_inspectorToggle);
-    return filters;
-}
 
 bool EditorialLeadsView::ready() const
 {
@@ -515,88 +304,6 @@ void EditorialLeadsView::retry()
         m_state->refresh();
 }
 
-void EditorialLeadsView::syncFilters()
-{
-    // Without a workspace the menus offer what needs none (no Issues, the short stage set).
-    const TovelRelationshipWorkspace *w = m_state->data() ? &*m_state->data() : nullptr;
-    const bool talent = m_navigation.kind == QLatin1String("talent");
-    {
-        // Showing the kind is no choice of it: that would clear the selection.
-        const QSignalBlocker quiet(m_kind);
-        m_kind->setSelection(m_navigation.kind);
-    }
-    m_toolbar->setQuery(m_navigation.query);
-    m_toolbar->field()->setPlaceholderText(talent ? QStringLiteral("Search talent…") : QStringLiteral("Search brands…"));
-    // Every Issue of the workspace, archived ones too: a lead may sit in one.
-    OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
-    QString issueName = QStringLiteral("All Issues");
-    for (const EditorialIssue &issue : w ? w->issues : QList<EditorialIssue>()) {
-        issues.append({issue.name, issue.id});
-        if (m_navigation.issueId == issue.id)
-            issueName = issue.name;
-    }
-    m_issue->setChoices(std::move(issues));
-    m_issue->setValue(issueName);
-    m_issue->setActive(m_navigation.issueId.has_value());
-    m_tier->setVisible(!talent);
-    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All Tiers") : m_navigation.tier);
-    m_tier->setActive(!m_navigation.tier.isEmpty());
-    OrvoFilterMenu::Choices stages{{QStringLiteral("All Stages"), QString()}};
-    for (const QString &key : stageOptions(w, m_navigation.kind))
-        stages.append({lead_stages::label(key, talent), key});
-    m_stage->setChoices(std::move(stages));
-    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All Stages")
-                                                   : lead_stages::label(m_navigation.stage, talent));
-    m_stage->setActive(!m_navigation.stage.isEmpty());
-    m_archived->setSelected(m_navigation.archived);
-    m_inspectorToggle->setSelected(m_navigation.inspectorVisible);
-    m_inspectorToggle->setEnabled(!m_rows.isEmpty());
-}
-
-QStringList EditorialLeadsView::stageOptions(const TovelRelationshipWorkspace *workspace, const QString &kind)
-{
-    const bool talent = kind == QLatin1String("talent");
-    QStringList options = lead_stages::menuChoices(workspace ? workspace->leadControlsVersion : std::nullopt, talent);
-    if (!workspace)
-        return options;
-    // Then the stages the kind's leads use beyond those (archived leads too), in plain order.
-    QSet<QUuid> ofKind;
-    for (const TovelContinuingRelationship &relationship : workspace->relationships)
-        if (relationship.kind == kind)
-            ofKind.insert(relationship.id);
-    QSet<QString> used;
-    for (const TovelOpportunity &o : workspace->opportunities)
-        if (ofKind.contains(o.relationshipId) && !options.contains(o.stage))
-            used.insert(o.stage);
-    QStringList extra(used.cbegin(), used.cend());
-    std::sort(extra.begin(), extra.end());
-    return options + extra;
-}
-
-void EditorialLeadsView::chooseKind(const QString &kind)
-{
-    // The same kind again clears too: another list starts from its whole self.
-    m_navigation.kind = kind;
-    m_navigation.selected.reset();
-    m_navigation.stage.clear();
-    m_navigation.tier.clear();
-    m_order.sort = QStringLiteral("name");
-    m_navigation.notify();
-}
-
-void EditorialLeadsView::toggleInspector()
-{
-    if (selectedLeadRow(m_rows, m_navigation.selected)) {
-        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
-    } else if (!m_rows.isEmpty()) {
-        m_navigation.selected = m_rows.first().id();
-        m_navigation.inspectorVisible = true;
-    } else {
-        return;
-    }
-    m_navigation.notify();
-}
-
 void EditorialLeadsView::syncInspector()
 {
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
@@ -654,103 +361,6 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 {
     m_editing = row;
     m_editorSheet->setRequested(true);
-}
-
-QRect EditorialLeadsView::stepCell(int row) const
-{
-    // As wide as the viewport: during a resize the list lays its rows out later.
-    QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
-    rowRect.setLeft(0);
-    rowRect.setWidth(m_table->listView()->viewport()->width());
-    return LeadListModel::cells(rowRect, m_navigation.kind == QLatin1String("talent"))
-        .step.adjusted(0, 15, 0, -15)
-        .toRect();
-}
-
-LeadListModel::Widths EditorialLeadsView::columnWidths() const
-{
-    return LeadListModel::widths(m_table->listView()->viewport()->width(), m_navigation.kind == QLatin1String("talent"));
-}
-
-void EditorialLeadsView::syncColumns()
-{
-    const bool talent = m_navigation.kind == QLatin1String("talent");
-    const LeadListModel::Widths w = columnWidths();
-    // A folded column leaves the header with the rest.
-    QList<PaintedTableColumn> columns{
-        {leadsSortCaption(talent ? QStringLiteral("Talent / Target") : QStringLiteral("Brand / Focus"),
-                          QStringLiteral("name"), m_order),
-         int(std::lround(w.name))}};
-    if (w.second > 0)
-        columns.append({talent ? QStringLiteral("BRAND TIE-IN")
-                               : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
-                        int(std::lround(w.second))});
-    columns.append({leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), int(w.stage)});
-    if (w.step > 0)
-        columns.append({QStringLiteral("NEXT STEP / LATEST NOTE"), -1});
-    columns.append({QStringLiteral("OWNER"), int(w.owner), Qt::AlignHCenter});
-    if (columns.size() != m_table->columns().size()
-        || !std::equal(columns.cbegin(), columns.cend(), m_table->columns().cbegin(),
-                       [](const PaintedTableColumn &a, const PaintedTableColumn &b) {
-                           return a.caption == b.caption && a.width == b.width && a.alignment == b.alignment;
-                       }))
-        m_table->setColumns(columns);
-}
-
-bool EditorialLeadsView::openStageMenu(int row)
-{
-    if (!m_state || row < 0 || row >= m_rows.size() || !LeadStageMenu::enabled(*m_state, m_rows.at(row).o))
-        return false;
-    const LeadRow &lead = m_rows.at(row);
-    auto *menu = new LeadStageMenu(*m_state, lead.o, lead.rel.kind == QLatin1String("talent"), this);
-    popRowMenu(menu, m_model->stageChip(row, m_table->listView()->visualRect(m_model->index(row))));
-    return true;
-}
-
-bool EditorialLeadsView::openTierMenu(int row)
-{
-    if (!m_state || row < 0 || row >= m_rows.size() || m_rows.at(row).rel.kind != QLatin1String("brand")
-        || !LeadTierMenu::enabled(*m_state, m_rows.at(row).rel, m_rows.at(row).o.archived))
-        return false;
-    auto *menu = new LeadTierMenu(*m_state, m_rows.at(row).rel, this);
-    popRowMenu(menu, m_model->tierChip(row, m_table->listView()->visualRect(m_model->index(row))));
-    return true;
-}
-
-void EditorialLeadsView::popRowMenu(QMenu *menu, const QRectF &chip)
-{
-    // One row menu at a time; each goes when closed.
-    if (m_rowMenu)
-        m_rowMenu->close();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_rowMenu = menu;
-    menu->popup(m_table->listView()->viewport()->mapToGlobal(chip.bottomLeft().toPoint() + QPoint(0, 2)));
-}
-
-bool EditorialLeadsView::beginInlineStep(int row)
-{
-    if (row < 0 || row >= m_rows.size())
-        return false;
-    m_table->listView()->doItemsLayout();
-    const LeadRow &lead = m_rows.at(row);
-    return m_inline->begin(lead.o, m_state->steps().value(lead.id()).listText, stepCell(row));
-}
-
-void EditorialLeadsView::selectRow(int row)
-{
-    if (row < 0 || row >= m_rows.size())
-        return;
-    m_navigation.selected = m_rows.at(row).id();
-    m_navigation.notify();
-}
-
-void EditorialLeadsView::moveSelection(int step)
-{
-    if (m_rows.isEmpty())
-        return;
-    const std::optional<int> at = m_navigation.selected ? m_model->rowOf(*m_navigation.selected) : std::nullopt;
-    const int next = at ? std::clamp(*at + step, 0, int(m_rows.size()) - 1) : (step > 0 ? 0 : int(m_rows.size()) - 1);
-    selectRow(next);
 }
 
 } // namespace orvo

@@ -133,11 +133,15 @@ public:
 private:
     void sync();
     void syncFilters();
+    // stageOptions for the workspace shown, made again only when its leads,
+    // relationships, menu version or the kind changed.
+    QStringList shownStageOptions();
     void syncInspector();
     void syncRelationshipSheet();
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
+    void makeList(TovelRelationshipState &state);
     QRect stepCell(int row) const;
     // The columns as wide as the rows are now, the header's captions with them.
     LeadListModel::Widths columnWidths() const;
@@ -151,6 +155,17 @@ private:
     // The workspace's leads looked up once, for every change of order or filter.
     LeadRowSource m_source;
     QList<LeadRow> m_rows;
+    // What the stage menu's options were made from (copies share the
+    // store's lists, so any change of them is a list of its own).
+    struct StageOptionsRead
+    {
+        QList<TovelOpportunity> opportunities;
+        QList<TovelContinuingRelationship> relationships;
+        std::optional<qint64> version;
+        QString kind;
+        QStringList options;
+    };
+    std::optional<StageOptionsRead> m_stageOptions;
     std::optional<LeadRow> m_editing;
     std::pair<QUuid, std::optional<QString>> m_contactChoice;
 

@@ -11,6 +11,7 @@
 #include "relationships/views/leads/LeadListText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,15 +69,30 @@ void leadListChevron(QPainter &painter, const QPointF &centre, const QColor &col
     painter.drawPath(chevron);
 }
 
+// A chip label's advance in the chip font. Measuring shapes the text, and a
+// row's chips are measured for every paint and press while the labels are
+// a handful (the stages, the tiers): each measured once.
+qreal leadListChipTextWidth(const QString &label)
+{
+    static QHash<QString, qreal> measured;
+    if (const auto known = measured.constFind(label); known != measured.constEnd())
+        return *known;
+    if (measured.size() >= 64)
+        measured.clear();
+    const qreal width = QFontMetricsF(leadListChipFont()).horizontalAdvance(label);
+    measured.insert(label, width);
+    return width;
+}
+
 // The stage chip's width: dot, label and chevron, padded 7.
 qreal leadListStageChipWidth(const QString &label)
 {
-    return 7 + 5 + 5 + QFontMetricsF(leadListChipFont()).horizontalAdvance(label) + 5 + 6 + 7;
+    return 7 + 5 + 5 + leadListChipTextWidth(label) + 5 + 6 + 7;
 }
 
 qreal leadListTierChipWidth(const QString &title)
 {
-    return 7 + QFontMetricsF(leadListChipFont()).horizontalAdvance(title) + 4 + 6 + 7;
+    return 7 + leadListChipTextWidth(title) + 4 + 6 + 7;
 }
 
 QString leadListTierTitle(const TovelContinuingRelationship &relationship)
