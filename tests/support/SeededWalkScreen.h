@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QRegion>
 #include <QPointer>
 #include <QSpinBox>
 #include <QString>
@@ -476,8 +477,44 @@ inline bool walkCloseWindow(QWidget &window)
     return closed;
 }
 
-// Another row of the list made current, as a click on it does (none while a
-// sheet stands over its window); answers whether it moved.
+// A click on a row of the item view, as the operator clicks it: the view
+// brings the row into sight as its own keys and wheel would (scrollTo), and
+// the click lands in the middle of the row's visible part (a table wider
+// than its column shows only its start). None on a view that is hidden, off,
+// behind a sheet or covered there by another widget, nor on a row the model
+// does not hold or the view cannot show in its visible part. Answers
+// whether the click was made.
+inline bool walkClickRow(QAbstractItemView &view, int row, int column = 0)
+{
+    const QAbstractItemModel *model = view.model();
+    QWidget *viewport = view.viewport();
+    if (!model || !viewport || row < 0 || row >= model->rowCount(view.rootIndex()) || column < 0
+        || column >= model->columnCount(view.rootIndex()) || !walk_screen_detail::shownAndOn(view)
+        || walk_screen_detail::behindASheet(view))
+        return false;
+    const QModelIndex index = model->index(row, column, view.rootIndex());
+    view.scrollTo(index);
+    // The part of the row no parent's edge cuts off.
+    const QRegion shown = viewport->visibleRegion() & (view.visualRect(index) & viewport->rect());
+    if (shown.isEmpty())
+        return false;
+    const QRect *largest = std::max_element(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    const QPoint at = largest->center();
+    // What a click there meets: the viewport itself (or a widget it holds),
+    // not a sibling laid over it.
+    QWidget *top = viewport->window();
+    QWidget *met = top->childAt(viewport->mapTo(top, at));
+    if (met != viewport && !viewport->isAncestorOf(met))
+        return false;
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Another row of the list made current, as a click on it does (none while
+// the list cannot take the click: walkClickRow); answers whether it moved.
 inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
 {
     const QAbstractItemModel *model = list.model();
@@ -487,12 +524,7 @@ inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
     int row = random.below(model->rowCount(list.rootIndex()) - 1);
     if (row >= now && now >= 0)
         ++row;
-    const QModelIndex index = model->index(row, 0, list.rootIndex());
-    list.scrollTo(index);
-    const QRect where = list.visualRect(index);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
-    QCoreApplication::processEvents();
-    return list.currentIndex().row() == row;
+    return walkClickRow(list, row) && list.currentIndex().row() == row;
 }
 
 // ---------------------------------------------------------------- reading
