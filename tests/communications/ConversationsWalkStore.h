@@ -388,7 +388,7 @@ private:
 
     QCoro::Task<void> escape()
     {
-        QTest::keyClick(panel(), Qt::Key_Escape);
+        walkKey(panel(), Qt::Key_Escape);
         QCoreApplication::processEvents();
         co_return;
     }
