@@ -1,14 +1,15 @@
 // The conversations inbox in the seeded walk (see support/SeededWalk.h): the
-// operator opens the inbox's window, presses MARK ALL READ (twice too, and its
-// RETRY over a saved action), opens a conversation from its row and goes
-// back, switches between the discussions and the private conversations,
-// closes it with Escape and opens it again, and the inbox reads its page
-// again as its poll does; the saved read action unopened or unreadable is
-// read again or discarded as the window offers. A colleague posts into the
-// conversations and reads their own, and the operator reads one on another
-// console, straight into the stand-in, also inside the operator's requests;
-// every network fault on the mark and the inbox's reads, the session's moves
-// and the keychain's (the saved read action is protected there).
+// session in the console's shell, the operator opens the inbox's window from
+// its entry in the toolbar, presses MARK ALL READ (twice too, and its RETRY
+// over a saved action), opens a conversation from its row and goes back,
+// switches between the discussions and the private conversations, closes it
+// with Escape and opens it again, and the inbox reads its page again as its
+// poll does; the saved read action unopened or unreadable is read again or
+// discarded as the window offers. A colleague posts into the conversations
+// and reads their own, and the operator reads one on another console,
+// straight into the stand-in, also inside the operator's requests; every
+// network fault on the mark and the inbox's reads, the session's moves and
+// the keychain's (the saved read action is protected there).
 #pragma once
 
 #include "communications/CommunicationsFixture.h"
@@ -17,6 +18,8 @@
 #include "support/SeededWalkScreen.h"
 #include "support/WriteFaultRows.h"
 #include "communications/inbox/ContextInboxAttention.h"
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/ToolbarEntries.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
@@ -42,63 +45,53 @@ const QByteArray kSaysNo = R"({"success":false,"message":"Refused for the walk."
 class ConversationsWalkStore final : public WalkStore
 {
 public:
-    using ThreadStores = std::function<std::unique_ptr<ContextDiscussionState>()>;
-
-    ConversationsWalkStore(StandIn &standIn, localbackend::CommunicationsStandIn &data,
-                           std::unique_ptr<ContextConversations> inbox, ThreadStores threadStores, QUuid actor)
+    ConversationsWalkStore(StandIn &standIn, localbackend::CommunicationsStandIn &data, WorkspaceSession &session,
+                           QUuid actor)
         : m_standIn(standIn)
         , m_data(data)
-        , m_inbox(std::move(inbox))
-        , m_threadStores(std::move(threadStores))
+        , m_session(session)
         , m_actor(actor)
     {
     }
-    ~ConversationsWalkStore() override { delete m_panel; }
 
     QString name() const override { return QStringLiteral("conversations"); }
     bool drawsSlowAnswers() const override { return true; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     // The inbox's window: what the operator is in there stays through refreshes and recoveries.
-    QWidget *screen() override { return m_panel && m_panel->isVisible() ? m_panel.data() : nullptr; }
+    QWidget *screen() override { return m_screen && panel()->isVisible() ? panel() : nullptr; }
 
     void open() override
     {
-        // The inbox's entry in the window and the window it opens, as the toolbar has them.
-        m_window.resize(900, 640);
-        m_anchor = new QToolButton(&m_window);
-        m_anchor->setGeometry(800, 8, 24, 24);
-        m_window.show();
-        ThreadStores stores = m_threadStores;
-        m_panel = new ContextConversationsPanel(
-            std::move(m_inbox),
-            [stores](ContextDiscussionView::Inputs inputs, QWidget *parent) {
-                return new ContextDiscussionView(std::move(inputs), stores(), parent);
-            },
-            [](const ContextDestination &) {}, m_anchor);
-        store().setVisible(true);
+        // The session in the console's shell, the inbox's entry in its toolbar.
+        m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::settings);
+        m_screen->shell().resize(1280, 800);
+        QCoreApplication::processEvents();
+        panel();
+        QCoro::Task<void> opening = openInbox();
+        await(std::move(opening), kStandInFinishes);
         waitUntil([this] { return store().attention().ready() && !store().isLoading(); }, kStandInFinishes);
     }
 
     std::vector<WalkAction> operatorActions() override
     {
-        const auto listed = [this] { return shownList() && !m_panel->rows().isEmpty(); };
+        const auto listed = [this] { return shownList() && !panel()->rows().isEmpty(); };
         return {
             {QStringLiteral("press-mark-all"), [this](WalkRandom &) { return markAll(false); },
-             [this] { return shown(m_panel->markAllReadButton()); }},
+             [this] { return shown(panel()->markAllReadButton()); }},
             {QStringLiteral("press-mark-all-twice"), [this](WalkRandom &) { return markAll(true); },
-             [this] { return shown(m_panel->markAllReadButton()); }},
+             [this] { return shown(panel()->markAllReadButton()); }},
             {QStringLiteral("open-row"), [this](WalkRandom &r) { return openRow(r); }, listed},
             {QStringLiteral("back"), [this](WalkRandom &) { return back(); },
-             [this] { return m_panel->isVisible() && store().destination().has_value(); }},
+             [this] { return panel()->isVisible() && store().destination().has_value(); }},
             {QStringLiteral("switch-kind"), [this](WalkRandom &) { return switchKind(); },
              [this] { return shownList(); }},
-            {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return m_panel->isVisible(); }},
+            {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return panel()->isVisible(); }},
             {QStringLiteral("open-inbox"), [this](WalkRandom &) { return openInbox(); },
-             [this] { return !m_panel->isVisible(); }},
-            {QStringLiteral("read-saved-again"), [this](WalkRandom &) { return pressCompact(m_panel->readSavedAgainButton()); },
-             [this] { return shown(m_panel->readSavedAgainButton()); }},
+             [this] { return !panel()->isVisible(); }},
+            {QStringLiteral("read-saved-again"), [this](WalkRandom &) { return pressCompact(panel()->readSavedAgainButton()); },
+             [this] { return shown(panel()->readSavedAgainButton()); }},
             {QStringLiteral("discard-saved"), [this](WalkRandom &) { return discardSaved(); },
-             [this] { return shown(m_panel->discardSavedButton()); }},
+             [this] { return shown(panel()->discardSavedButton()); }},
             // The inbox's poll: its page read again on its own, the operator going on meanwhile.
             {QStringLiteral("refresh"), [this](WalkRandom &) { return poll(); }, {}, true},
         };
@@ -130,10 +123,10 @@ public:
     std::vector<WalkControl> controls() override
     {
         return {{QStringLiteral("mark all read"),
-                 [this] { return shown(m_panel->markAllReadButton()); },
-                 [this] { return m_panel->markAllReadButton()->toolTip(); },
+                 [this] { return shown(panel()->markAllReadButton()); },
+                 [this] { return panel()->markAllReadButton()->toolTip(); },
                  [this]() -> QCoro::Task<void> {
-                     QToolButton *button = m_panel->markAllReadButton();
+                     QToolButton *button = panel()->markAllReadButton();
                      if (shown(button))
                          walkPress(button);
                      co_return;
@@ -162,7 +155,7 @@ public:
         }
         // The window says the store's word.
         const QString notice = store().attention().notice().value_or(QString());
-        if (m_panel->isVisible() && !store().destination())
+        if (panel()->isVisible() && !store().destination())
             expectNoticeShown(checks, notice);
         // A mark shown done is not taken back by a page read that began
         // before it: a conversation it read, with nothing new since, is not
@@ -186,7 +179,7 @@ public:
         // action asks for, then the page read again.
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
-        if (!m_panel->isVisible()) {
+        if (!panel()->isVisible()) {
             QCoro::Task<void> opening = openInbox();
             co_await std::move(opening);
         }
@@ -213,7 +206,7 @@ public:
         co_await std::move(again);
     }
 
-    bool busy() const override { return m_panel && (store().attention().busy() || store().isLoading()); }
+    bool busy() const override { return m_screen && (store().attention().busy() || store().isLoading()); }
 
     void settled(const WalkView &view, WalkChecks &checks) override
     {
@@ -249,16 +242,16 @@ private:
         QHash<QString, qint64> latest;
     };
 
-    ContextConversations &store() const { return m_panel->store(); }
+    ContextConversations &store() const { return panel()->store(); }
     bool shown(const QAbstractButton *button) const
     {
-        return m_panel->isVisible() && button && button->isVisible() && button->isEnabled();
+        return panel()->isVisible() && button && button->isVisible() && button->isEnabled();
     }
-    bool shownList() const { return m_panel->isVisible() && !store().destination(); }
+    bool shownList() const { return panel()->isVisible() && !store().destination(); }
 
     void expectNoticeShown(WalkChecks &checks, const QString &notice) const
     {
-        for (const QLabel *label : m_panel->findChildren<QLabel *>()) {
+        for (const QLabel *label : panel()->findChildren<QLabel *>()) {
             if (label->isVisible() && label->text() == notice)
                 return;
         }
@@ -318,7 +311,7 @@ private:
     // read after it are done (an answer held back keeps it in flight).
     QCoro::Task<void> markAll(bool twice)
     {
-        QToolButton *button = m_panel->markAllReadButton();
+        QToolButton *button = panel()->markAllReadButton();
         if (!shown(button))
             co_return;
         QHash<QString, qint64> latest;
@@ -345,7 +338,7 @@ private:
 
     QCoro::Task<void> openRow(WalkRandom &r)
     {
-        const QList<ContextConversationRow *> rows = m_panel->rows();
+        const QList<ContextConversationRow *> rows = panel()->rows();
         if (!shownList() || rows.isEmpty())
             co_return;
         // A row the list does not show now (a conversation open over it) is
@@ -360,18 +353,18 @@ private:
     {
         // The destination's answer, or its failure (a held answer keeps the press in flight).
         QCoreApplication::processEvents();
-        while (m_panel->isVisible() && !store().destination() && !store().failure() && m_standIn.suspendedRequests().isEmpty()) {
+        while (panel()->isVisible() && !store().destination() && !store().failure() && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
             co_await std::move(pause);
-            if (!m_panel->isVisible())
+            if (!panel()->isVisible())
                 break;
         }
     }
 
     QCoro::Task<void> back()
     {
-        if (m_panel->isVisible() && store().destination())
-            if (auto *button = m_panel->findChild<QToolButton *>(QStringLiteral("conversations-back")))
+        if (panel()->isVisible() && store().destination())
+            if (auto *button = panel()->findChild<QToolButton *>(QStringLiteral("conversations-back")))
                 walkPress(button);
         co_return;
     }
@@ -379,7 +372,7 @@ private:
     QCoro::Task<void> switchKind()
     {
         // The list's own switch pressed, where the panel shows it.
-        auto *kinds = m_panel->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind"));
+        auto *kinds = panel()->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind"));
         const int other = store().kind() == QLatin1String(ContextConversations::kDiscussions) ? 1 : 0;
         if (!kinds || !walkPress(kinds->segment(other)))
             co_return;
@@ -395,15 +388,36 @@ private:
 
     QCoro::Task<void> escape()
     {
-        QTest::keyClick(m_panel, Qt::Key_Escape);
+        walkKey(panel(), Qt::Key_Escape);
         QCoreApplication::processEvents();
         co_return;
     }
 
-    // The entry pressed: the window opens and reads its page.
+    // The entry in the shell's toolbar, as the operator sees it.
+    ContextDiscussionEntry *entry() const
+    {
+        return m_screen ? m_screen->shell().findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"))
+                        : nullptr;
+    }
+    // The inbox's window under the entry: the shell makes a new entry (and
+    // window) for each workspace identity. The inbox reads its page again
+    // when the walk's poll says so, not on its own timer.
+    ContextConversationsPanel *panel() const
+    {
+        ContextConversationsPanel *now = entry()->panel();
+        if (now != m_polled) {
+            now->store().setPollInterval(std::chrono::hours(1));
+            m_polled = now;
+        }
+        return now;
+    }
+
+    // The entry pressed: the window opens and reads its page (a press on a
+    // window already open closes it, so the walk offers it only while closed).
     QCoro::Task<void> openInbox()
     {
-        store().setVisible(true);
+        if (!walkPress(entry()))
+            co_return;
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
     }
@@ -418,10 +432,10 @@ private:
 
     QCoro::Task<void> discardSaved()
     {
-        if (!shown(m_panel->discardSavedButton()))
+        if (!shown(panel()->discardSavedButton()))
             co_return;
-        walkPress(m_panel->discardSavedButton());
-        OrvoWindowConfirmation *question = m_panel->discardConfirmation();
+        walkPress(panel()->discardSavedButton());
+        OrvoWindowConfirmation *question = panel()->discardConfirmation();
         if (question->isPresented() && question->sheet())
             walkPress(question->sheet()->card()->confirmButton());
         // The removal from the keychain ends on its own.
@@ -463,14 +477,11 @@ private:
 
     StandIn &m_standIn;
     localbackend::CommunicationsStandIn &m_data;
-    // The inbox until the window takes it.
-    std::unique_ptr<ContextConversations> m_inbox;
-    ThreadStores m_threadStores;
+    WorkspaceSession &m_session;
     QUuid m_actor;
     const QUuid m_colleague = QUuid::createUuid();
-    QWidget m_window;
-    QToolButton *m_anchor = nullptr;
-    QPointer<ContextConversationsPanel> m_panel;
+    std::unique_ptr<WalkScreen> m_screen;
+    mutable QPointer<ContextConversationsPanel> m_polled;
     std::vector<Outcome> m_outcomes;
     std::optional<Mark> m_mark;
 };

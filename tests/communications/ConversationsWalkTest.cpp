@@ -7,16 +7,6 @@ namespace {
 
 using conversations_walk::ConversationsWalkStore;
 
-QCoro::Task<void> eraseSaved(ContextDraftQueue *queue, QUuid actor, QUuid tenant)
-{
-    try {
-        QCoro::Task<void> erasing = queue->erase(actor, tenant);
-        co_await std::move(erasing);
-    } catch (const std::exception &) {
-        // What is left is named by the index still, as after the console's own erase.
-    }
-}
-
 class ConversationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
 {
 protected:
@@ -26,31 +16,12 @@ protected:
             GTEST_SKIP() << "the walk runs as walk.conversations";
         DiscussionTest::SetUp();
     }
-    void TearDown() override
-    {
-        // An erase the sign-out began ends before its queue goes (a slow keychain keeps it out).
-        waitUntil([this] { return *erasing == 0; }, kStandInFinishes);
-        DiscussionTest::TearDown();
-    }
 
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &keychain, session}; }
-    ConversationsWalkStore walkStore()
-    {
-        // The sign-out erases the saved read action with the drafts, as the
-        // communications area does with the session's queue.
-        AppState *app = &session->appState();
-        QObject::connect(app, &AppState::phaseChanged, drafts.get(),
-                         [app, queue = drafts.get(), who = actor(), in = tenant(), out = erasing] {
-                             const AppPhase::Kind phase = app->phase().kind;
-                             if (phase != AppPhase::Kind::signingOut && phase != AppPhase::Kind::unauthenticated)
-                                 return;
-                             ++*out;
-                             QCoro::connect(eraseSaved(queue, who, in), queue, [out] { --*out; });
-                         });
-        return ConversationsWalkStore(standIn, *data, makeInbox(), [this] { return makeStore(); }, actor());
-    }
-
-    std::shared_ptr<int> erasing = std::make_shared<int>(0);
+    // The session's keychain: the inbox's saved read action is kept there by
+    // the session's one queue, which the console's sign-out erases.
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), &runs.keychain, session}; }
+    // The inbox as the shell's toolbar makes it for the session.
+    ConversationsWalkStore walkStore() { return ConversationsWalkStore(standIn, *data, *session, actor()); }
 };
 
 TEST_P(ConversationsWalkTest, HoldsTheSevenRules)

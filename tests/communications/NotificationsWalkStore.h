@@ -580,22 +580,5 @@ private:
     std::shared_ptr<int> m_stops = std::make_shared<int>(0);
 };
 
-class NotificationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
-{
-protected:
-    void SetUp() override
-    {
-        if (!walkRequested())
-            GTEST_SKIP() << "the walk runs as walk.notifications";
-        DiscussionTest::SetUp();
-    }
-
-    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
-    NotificationsWalkStore walkStore()
-    {
-        return NotificationsWalkStore(session->notificationsState(), *data, standIn, runs.manager().client().network());
-    }
-};
-
 } // namespace notifications_walk
 } // namespace orvo::test

@@ -1,10 +1,26 @@
 // The bell's panel in the seeded walk: its seeds, and each fault the walk
-// found as the trace that showed it (the store and its fixture in
-// NotificationsWalkStore.h).
+// found as the trace that showed it (the store in NotificationsWalkStore.h).
 #include "NotificationsWalkStore.h"
 
 namespace orvo::test {
 namespace notifications_walk {
+
+class NotificationsWalkTest : public DiscussionTest, public ::testing::WithParamInterface<std::uint64_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!walkRequested())
+            GTEST_SKIP() << "the walk runs as walk.notifications";
+        DiscussionTest::SetUp();
+    }
+
+    WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
+    NotificationsWalkStore walkStore()
+    {
+        return NotificationsWalkStore(session->notificationsState(), *data, standIn, runs.manager().client().network());
+    }
+};
 
 TEST_P(NotificationsWalkTest, HoldsTheSevenRules)
 {

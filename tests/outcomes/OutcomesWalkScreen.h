@@ -105,11 +105,10 @@ public:
         const int row = rowOf(m_eventId);
         if (!m_module || row < 0)
             return;
-        // A click on the row, as the operator picks it.
-        QAbstractItemView *list = m_module->eventList();
-        const QModelIndex index = m_module->eventModel()->index(row, 0);
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+        // A click on the row, as the operator picks it: none where the list
+        // cannot take it.
+        if (!walkClickRow(*m_module->eventList(), row))
+            return;
         waitUntil([this] { return record() != nullptr; }, kStandInFinishes);
         m_left.selected = m_eventId;
     }

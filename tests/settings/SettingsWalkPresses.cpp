@@ -168,12 +168,13 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
     const int startedAt = step();
     outcome.held = [this, email, from] { return inviteHeld(email, from); };
     outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
+    const bool pressed = twice ? walkPressTwice(form->sendButton()) > 0 : walkPress(form->sendButton());
+    // A press that could not be made (a sheet over the form) sent nothing: no
+    // outcome of its own to judge.
+    if (!pressed)
+        co_return false;
     const int press = ++m_presses[K::invite];
     const int screenPress = ++m_screenPresses;
-    if (twice)
-        walkPressTwice(form->sendButton());
-    else
-        walkPress(form->sendButton());
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
     co_await std::move(waiting);
     outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
@@ -229,11 +230,14 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
             return false;
         };
     outcome.heldBefore = !label.contains(QStringLiteral("RESEND")) && outcome.held();
+    // A press that could not be made (the invite sheet over the page) sent
+    // nothing: no outcome of its own to judge.
+    if (!walkPress(button))
+        co_return;
     if (label.contains(QStringLiteral("DELETE")))
         ++m_inviteDeletes[id.toLower()];
     const int press = ++m_presses[K::teamAction];
     ++m_screenPresses;
-    walkPress(button);
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
@@ -269,7 +273,9 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
     outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
     const int press = ++m_presses[K::teamAction];
     ++m_screenPresses;
-    walkPress(sheet->removeButton());
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(sheet->removeButton()))
+        co_return;
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
@@ -320,7 +326,9 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     outcome.colleagueSince = [moved, colleague] { return moved() || colleague(); };
     const int press = ++m_presses[K::sendingDomain];
     ++m_screenPresses;
-    walkPress(form->saveButton());
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(form->saveButton()))
+        co_return;
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
@@ -365,7 +373,9 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
         outcome.held = gone;
         outcome.heldBefore = gone();
         ++m_screenPresses;
-        walkPress(sheet->removeButton());
+        // A press that could not be made sent nothing: no outcome to judge.
+        if (!walkPress(sheet->removeButton()))
+            co_return;
         QCoro::Task<void> waiting = whileBusy([this] { return m_store.slot(K::domainRemove).busy(); });
         co_await std::move(waiting);
         const std::optional<QString> error = m_store.sendingDomainError();
@@ -381,7 +391,9 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
     outcome.held = [this, verify] { return verify || !textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty(); };
     outcome.heldBefore = true;
     ++m_screenPresses;
-    walkPress(button);
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(button))
+        co_return;
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.domainActionInProgress(); });
     co_await std::move(waiting);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
@@ -416,7 +428,9 @@ QCoro::Task<void> SettingsWalkStore::screenArtwork(WalkRandom &r)
     ++m_screenPresses;
     m_screen->pick(path);
     const qsizetype sentBefore = m_standIn.requests().size();
-    walkPress(upload);
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(upload))
+        co_return;
     // The picture is prepared, then stored: the press ends with both.
     QCoro::Task<void> waiting = whileBusy([this, slot, kind] { return m_store.isUploading(slot) || m_store.slot(kind).busy(); });
     co_await std::move(waiting);

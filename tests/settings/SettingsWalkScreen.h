@@ -15,6 +15,7 @@
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "app/session/WorkspaceSession.h"
+#include "backend/TovelModule.h"
 #include "design/sheet/SheetHost.h"
 #include "settings/SettingsState.h"
 #include "settings/views/OrganisationPage.h"
@@ -61,14 +62,13 @@ public:
 
     bool isOpen() const { return m_stage != nullptr; }
 
-    // Settings in the shell on the Team page.
+    // Settings in the shell, the Team page picked in its sidebar.
     void open()
     {
-        m_session.settingsState().setSubarea(SettingsSubarea::team);
         m_stage = std::make_unique<ShellSheetStage>(m_session, TovelModule::settings, TovelModule::publishing);
         m_left = {};
-        waitUntil([this] { return team() != nullptr; }, kStandInFinishes);
-        m_left.page = SettingsSubarea::team;
+        waitUntil([this] { return sidebarRow(SettingsSubarea::team) != nullptr; }, kStandInFinishes);
+        showPage(SettingsSubarea::team);
     }
 
     void close()
@@ -107,16 +107,36 @@ public:
     OrganisationPage *organisation() const { return pageOf<OrganisationPage>(); }
     SendingDomainSection *sending() const { return pageOf<SendingDomainSection>(); }
 
-    // The page the sidebar's item shows.
-    void showPage(SettingsSubarea page)
+    // The sidebar's row of a Settings page, as the shell shows it now (none
+    // while it does not offer the page).
+    QAbstractButton *sidebarRow(SettingsSubarea page) const
     {
-        m_session.settingsState().setSubarea(page);
+        if (!m_stage)
+            return nullptr;
+        // The rows are rebuilt once per burst of changes: the old ones go later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString name = QStringLiteral("row:settings/")
+                             + subareas(TovelModule::settings).at(static_cast<qsizetype>(page)).id;
+        auto *row = m_stage->shell().findChild<QAbstractButton *>(name);
+        return row && row->isVisibleTo(&m_stage->shell()) ? row : nullptr;
+    }
+
+    // The page picked in the sidebar, its row pressed as the operator does;
+    // answers whether it shows now. A row the shell does not offer, keeps off
+    // (a sign-in to confirm) or a sheet stands over leaves the page as it was.
+    bool showPage(SettingsSubarea page)
+    {
+        if (!walkPress(sidebarRow(page)))
+            return false;
         waitUntil([this, page] { return module() && module()->visibleSubarea() == page && module()->page(); },
                   kStandInFinishes);
         QCoreApplication::processEvents();
+        if (!module() || module()->visibleSubarea() != page)
+            return false;
         m_left.page = page;
         m_left.inviteOpen = false;
         noteScroll();
+        return true;
     }
 
     InviteForm *inviteForm() const

@@ -41,10 +41,20 @@ QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
                               QStringLiteral("the sidebar's Publishing row is off without saying why"));
         co_return;
     }
-    m_screen->stage()->select(TovelModule::publishing);
+    if (!walkPress(row))
+        co_return;
     QCoreApplication::processEvents();
-    m_screen->stage()->select(TovelModule::settings);
-    waitUntil([this] { return m_screen->module() && m_screen->module()->page(); }, kStandInFinishes);
+    // Back by Settings' own row, where the sidebar lists it under the modules.
+    const auto settingsRow = [this]() -> QAbstractButton * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *back = m_screen->window()->findChild<QAbstractButton *>(QStringLiteral("row:settings"));
+        return back && back->isVisibleTo(m_screen->window()) ? back : nullptr;
+    };
+    waitUntil([&] { return settingsRow() != nullptr; }, kStandInFinishes);
+    m_screenFaults.expect(WalkRule::shownIsTrue, walkPress(settingsRow()),
+                          QStringLiteral("the sidebar offers no Settings row to come back by"));
+    waitUntil([this] { return m_screen->module() && m_screen->module()->isVisible() && m_screen->module()->page(); },
+              kStandInFinishes);
     // The module is made again: its page is the store's, its scroll at the top.
     m_screen->left().page = page;
     m_screen->noteTyping();

@@ -270,5 +270,20 @@ TEST_F(SettingsWalkTest, AnInvitePressedAgainAfterAnUnreadableCheckIsMadeOnce)
                  QStringLiteral("seed 6: op:screen-invite-lost; session:back; op:screen-invite-again"));
 }
 
+// A press on what a sheet stands over (a row's button under the invite
+// form, the form's send under a sheet over it) makes nothing, and the walk
+// judged the outcome an earlier write had left as the press's own.
+TEST_F(SettingsWalkTest, APressThatCouldNotBeMadeHasNoOutcome)
+{
+    for (const char *trace : {"seed 81: op:screen-invite; stale:reload@screen-leave-and-return; op:screen-invite",
+                              "seed 103: stale:reload@screen-invite; stale:reload@revoke-invite; op:screen-invite-row",
+                              "seed 126: op:delete-invite; op:screen-invite-lost; session:back; "
+                              "stale:reload@screen-invite-row"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromUtf8(trace));
+    }
+}
+
 } // namespace
 } // namespace orvo::test

@@ -4,13 +4,15 @@
 // the console's shell (offscreen), its sheets over the shell's window, its
 // widgets found by what they do (caption, accessible name, role), typed
 // into, pressed, closed, switched and resized as the operator does; and
-// the readings rules 2, 4 and 6 make of it. The walk itself compares the
-// screen around its steps (rule 7) and reads its write controls while writes
-// are blocked (rule 6) once the store answers it from WalkStore::screen().
+// the readings rules 2, 4 and 6 make of it (SeededWalkScreenReads.h). The
+// walk itself compares the screen around its steps (rule 7) and reads its
+// write controls while writes are blocked (rule 6) once the store answers it
+// from WalkStore::screen().
 
 #include "support/Await.h"
 #include "support/SeededWalkRules.h"
 #include "support/SeededWalkRun.h"
+#include "support/SeededWalkScreenReads.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "support/SheetGateFlip.h"
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QRegion>
 #include <QPointer>
 #include <QSpinBox>
 #include <QString>
@@ -476,8 +479,44 @@ inline bool walkCloseWindow(QWidget &window)
     return closed;
 }
 
-// Another row of the list made current, as a click on it does (none while a
-// sheet stands over its window); answers whether it moved.
+// A click on a row of the item view, as the operator clicks it: the view
+// brings the row into sight as its own keys and wheel would (scrollTo), and
+// the click lands in the middle of the row's visible part (a table wider
+// than its column shows only its start). None on a view that is hidden, off,
+// behind a sheet or covered there by another widget, nor on a row the model
+// does not hold or the view cannot show in its visible part. Answers
+// whether the click was made.
+inline bool walkClickRow(QAbstractItemView &view, int row, int column = 0)
+{
+    const QAbstractItemModel *model = view.model();
+    QWidget *viewport = view.viewport();
+    if (!model || !viewport || row < 0 || row >= model->rowCount(view.rootIndex()) || column < 0
+        || column >= model->columnCount(view.rootIndex()) || !walk_screen_detail::shownAndOn(view)
+        || walk_screen_detail::behindASheet(view))
+        return false;
+    const QModelIndex index = model->index(row, column, view.rootIndex());
+    view.scrollTo(index);
+    // The part of the row no parent's edge cuts off.
+    const QRegion shown = viewport->visibleRegion() & (view.visualRect(index) & viewport->rect());
+    if (shown.isEmpty())
+        return false;
+    const QRect *largest = std::max_element(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    const QPoint at = largest->center();
+    // What a click there meets: the viewport itself (or a widget it holds),
+    // not a sibling laid over it.
+    QWidget *top = viewport->window();
+    QWidget *met = top->childAt(viewport->mapTo(top, at));
+    if (met != viewport && !viewport->isAncestorOf(met))
+        return false;
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Another row of the list made current, as a click on it does (none while
+// the list cannot take the click: walkClickRow); answers whether it moved.
 inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
 {
     const QAbstractItemModel *model = list.model();
@@ -487,103 +526,7 @@ inline bool walkSwitchRow(QAbstractItemView &list, WalkRandom &random)
     int row = random.below(model->rowCount(list.rootIndex()) - 1);
     if (row >= now && now >= 0)
         ++row;
-    const QModelIndex index = model->index(row, 0, list.rootIndex());
-    list.scrollTo(index);
-    const QRect where = list.visualRect(index);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
-    QCoreApplication::processEvents();
-    return list.currentIndex().row() == row;
-}
-
-// ---------------------------------------------------------------- reading
-
-// Every text the screen shows under `under`: labels, captions, chips'
-// values, fields, and the rows of its lists (as plain text: what a label
-// shows of "<b>x</b>" is those eight characters when it shows it plain).
-inline QStringList walkShownTexts(const QWidget &under)
-{
-    QStringList texts;
-    for (const QWidget *widget : under.findChildren<QWidget *>()) {
-        if (!widget->isVisible())
-            continue;
-        if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().isEmpty())
-            texts.append(label->text());
-        else if (const auto *chip = qobject_cast<const OrvoFilterMenu *>(widget); chip && !chip->value().isEmpty())
-            texts.append(chip->value());
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
-            texts.append(button->text());
-        else if (const auto *line = qobject_cast<const QLineEdit *>(widget); line && !line->text().isEmpty())
-            texts.append(line->text());
-        else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
-            texts.append(plain->toPlainText());
-        else if (const auto *list = qobject_cast<const QAbstractItemView *>(widget); list && list->model()) {
-            const QAbstractItemModel *model = list->model();
-            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
-                for (int column = 0; column < model->columnCount(list->rootIndex()); ++column)
-                    texts.append(model->index(row, column, list->rootIndex()).data(Qt::DisplayRole).toString());
-            }
-        }
-    }
-    return texts;
-}
-
-// Whether some shown text holds `text` (trimmed, as the console may trim
-// what it shows).
-inline bool walkShows(const QWidget &under, const QString &text)
-{
-    const QString wanted = text.trimmed();
-    const QStringList texts = walkShownTexts(under);
-    return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &shown) { return shown.contains(wanted); });
-}
-
-// Rule 2 on the screen: what the stand-in holds is what a label, chip or
-// row says (`what` names it for the failure).
-inline void expectScreenShows(WalkChecks &checks, const QWidget &under, const QString &held, const QString &what)
-{
-    checks.expect(WalkRule::shownIsTrue, held.trimmed().isEmpty() || walkShows(under, held),
-                  QStringLiteral("%1: the stand-in holds \"%2\" and the screen shows it nowhere").arg(what, held));
-}
-
-// ... and a text it must no longer say (a notice of a failure that was made
-// after all, a value the stand-in no longer holds).
-inline void expectScreenDoesNotShow(WalkChecks &checks, const QWidget &under, const QString &gone, const QString &what)
-{
-    checks.expect(WalkRule::shownIsTrue, gone.trimmed().isEmpty() || !walkShows(under, gone),
-                  QStringLiteral("%1: the screen still says \"%2\"").arg(what, gone));
-}
-
-// Rule 6 on one control: off while writes are blocked, and saying why on
-// itself (its tooltip or its accessible description).
-inline void expectControlRefuses(WalkChecks &checks, const QAbstractButton &control, WriteBlock block,
-                                 const QString &what)
-{
-    if (control.isEnabled()) {
-        checks.fail(WalkRule::saysWhy, what + QStringLiteral(" is on while writes are blocked"));
-        return;
-    }
-    checks.expect(WalkRule::saysWhy, controlSaysWriteBlock(control, block),
-                  what + QStringLiteral(" is off without saying why on itself (tooltip: \"") + shownToolTip(control)
-                      + QStringLiteral("\")"));
-}
-
-// A sheet whose change is still out refuses to be closed (Escape or the
-// window's close) and says why ("Not closed yet"); one that closes anyway
-// loses what the operator was waiting to see (rule 4), one that stays
-// without a word leaves them guessing (rule 6). `close` makes the attempt.
-inline void expectSheetStaysWhileSending(WalkChecks &checks, SheetHost &sheet, const std::function<void()> &close,
-                                         const QString &what)
-{
-    const QPointer<SheetHost> kept = &sheet;
-    if (!sheet.isShown() || !sheet.refusesClose())
-        return;
-    close();
-    QCoreApplication::processEvents();
-    if (!kept || !kept->isShown()) {
-        checks.fail(WalkRule::inputKept, what + QStringLiteral(" closed while its change was still out"));
-        return;
-    }
-    checks.expect(WalkRule::saysWhy, kept->closeRefusedNotice() != nullptr,
-                  what + QStringLiteral(" stayed open while its change was out without saying why"));
+    return walkClickRow(list, row) && list.currentIndex().row() == row;
 }
 
 } // namespace orvo::test

@@ -18,6 +18,11 @@
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/table/PaintedTable.h"
+#include "directory/views/ContactsTableModel.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/legacy/LegacyContactPageModel.h"
+#include "directory/views/module/ContactsView.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>

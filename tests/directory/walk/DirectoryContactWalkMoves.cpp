@@ -25,11 +25,27 @@ void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
     if (m_screens.shownSheet())
         return;
     if (contact) {
-        const QList<LegacyContact> &book = m_store.legacyContacts();
-        const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == *contact; });
-        if (held == book.cend())
-            return; // not in the book as it was read: nothing to open
-        m_screens.screen().setEditingLegacyContact(*held);
+        // The contact's row clicked in the list, then its EDIT in the
+        // inspector; a contact the list does not show is not there to open.
+        m_screens.showPage(0);
+        auto *contacts = m_screens.onScreen<ContactsView>();
+        PaintedTable *table = contacts ? contacts->table() : nullptr;
+        if (!table)
+            return;
+        std::optional<int> row;
+        for (int at = 0; at < contacts->model()->rowCount() && !row; ++at) {
+            const UnifiedContact &listed = contacts->model()->contact(at);
+            if (listed.legacyContact && listed.legacyContact->id == *contact)
+                row = at;
+        }
+        if (!row || !walkClickRow(*table->listView(), *row))
+            return;
+        // The inspector's page of that contact, as it shows now.
+        auto *page = m_screens.onScreen<LegacyContactDetailView>();
+        if (!page || page->model()->contactId() != *contact)
+            return;
+        if (!walkPress(page->findChild<QAbstractButton *>(QStringLiteral("editContact"))))
+            return;
     } else {
         m_screens.showPage(0);
         DirectoryModule *frame = m_screens.module();

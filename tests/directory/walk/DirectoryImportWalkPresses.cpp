@@ -80,15 +80,15 @@ QCoro::Task<void> DirectoryImportWalkStore::tick(WalkRandom &random)
     }
     const QString shownBefore = review->rowModel()->index(row).data(Qt::AccessibleTextRole).toString();
     if (random.chance(70)) {
-        if (!walkClick(review->listView()->viewport(), review->tickRect(row).center()))
+        // The row's box, brought into sight as the list scrolls to it.
+        review->listView()->scrollTo(review->rowModel()->index(row));
+        const QRect box = review->tickRect(row);
+        if (!review->listView()->viewport()->rect().contains(box.center())
+            || !walkClick(review->listView()->viewport(), box.center()))
             co_return;
     } else {
-        // Space on the row the operator has reached.
-        if (!walk_screen_detail::shownAndOn(*review->listView()) || walk_screen_detail::behindASheet(*review->listView()))
-            co_return;
-        review->listView()->setFocus();
-        review->listView()->setCurrentIndex(review->rowModel()->index(row));
-        if (!walkKey(review->listView(), Qt::Key_Space))
+        // Space on the row the operator has clicked to reach it.
+        if (!walkClickRow(*review->listView(), row) || !walkKey(review->listView(), Qt::Key_Space))
             co_return;
     }
     // Only a row the review showed as already in the book, ticked here,

@@ -150,13 +150,26 @@ public:
     // The notices a refused close put up, in order (their names).
     const QStringList &refusedCloses() const { return m_refusedCloses; }
 
-    // Leaves the Directory for another module and comes back by the shell's route.
+    // Leaves the Directory for Settings and comes back by the sidebar's rows,
+    // as the operator clicks them (none while a sheet stands over the window
+    // or the sign-in screen keeps the sidebar off).
     void leaveAndComeBack()
     {
-        m_stage->select(TovelModule::settings);
+        if (!walkPress(sidebarRow(QStringLiteral("row:settings"))))
+            return;
         look();
-        m_stage->select(TovelModule::directory);
+        waitUntil([this] { return sidebarRow(QStringLiteral("row:directory")) != nullptr; }, kStandInFinishes);
+        walkPress(sidebarRow(QStringLiteral("row:directory")));
         look();
+    }
+
+    // A row of the shell's sidebar shown now (the rows are rebuilt once per
+    // burst of changes).
+    QAbstractButton *sidebarRow(const QString &name)
+    {
+        look();
+        auto *row = shell().findChild<QAbstractButton *>(name);
+        return row && row->isVisibleTo(&shell()) ? row : nullptr;
     }
 
     void resize(WalkRandom &random)

@@ -138,6 +138,7 @@ TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
     EXPECT_FALSE(walkPress(behind)) << "a button behind the sheet";
     WalkRandom random(3, 1);
     EXPECT_FALSE(walkSwitchRow(*list, random)) << "a row behind the sheet";
+    EXPECT_FALSE(walkClickRow(*list, 2)) << "a row behind the sheet, clicked";
     EXPECT_EQ(list->currentRow(), 0);
     // The other forms of a press meet the sheet as well.
     EXPECT_FALSE(walkClick(list->viewport())) << "a click on a row behind the sheet";
@@ -178,6 +179,64 @@ TEST(SeededWalkScreenKit, SeesTheTopOfTwoSheetsAndRefusesPressesBehindIt)
     sheetA->setRequested(false);
     ASSERT_TRUE(waitUntil([&] { return !sheetA->isShown(); }));
     EXPECT_TRUE(walkSwitchRow(*list, random)) << "the sheet gone, the rows take the click again";
+}
+
+// A row clicked as the operator clicks it: the list scrolls it into sight
+// and takes the click, unless the list cannot be reached there (hidden, off,
+// a widget laid over its rows, a parent cutting off the row's place) or the
+// row is none of the model's.
+TEST(SeededWalkScreenKit, ClicksARowOnlyWhereTheOperatorCanReachIt)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QWidget &window, QListWidget &list)> arrange;
+        int row;
+        bool clicked;
+    };
+    const Case cases[] = {
+        {"a row below the fold, scrolled to", [](QWidget &, QListWidget &) {}, 40, true},
+        {"a row the model does not hold", [](QWidget &, QListWidget &) {}, 60, false},
+        {"a hidden list", [](QWidget &, QListWidget &list) { list.hide(); }, 3, false},
+        {"a list turned off", [](QWidget &, QListWidget &list) { list.setEnabled(false); }, 3, false},
+        {"a panel laid over the rows",
+         [](QWidget &window, QListWidget &list) {
+             auto *cover = new QWidget(&window);
+             cover->setAutoFillBackground(true);
+             cover->setGeometry(list.geometry());
+             cover->show();
+             cover->raise();
+         },
+         3, false},
+        {"a row wider than what shows of it, clicked where it shows",
+         [](QWidget &window, QListWidget &list) {
+             list.setGeometry(0, 0, 900, 240);
+             window.resize(200, 240);
+         },
+         4, true},
+        {"a row whose place the window cuts off",
+         [](QWidget &window, QListWidget &list) {
+             list.setGeometry(0, 0, 200, 900);
+             window.resize(200, 120);
+         },
+         20, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 240);
+        auto *list = new QListWidget(&window);
+        list->setGeometry(0, 0, 300, 240);
+        for (int i = 0; i < 50; ++i)
+            list->addItem(QStringLiteral("Row %1").arg(i));
+        list->setCurrentRow(0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        c.arrange(window, *list);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(walkClickRow(*list, c.row), c.clicked);
+        EXPECT_EQ(list->currentRow(), c.clicked ? c.row : 0);
+    }
 }
 
 } // namespace
