@@ -69,10 +69,11 @@ void openBackendConnectionEarly(BackendClient &client)
 // The early connection waits for the extra trust and for the state it
 // reports to; GUI thread only. Once it is opened and the window drawn, the
 // icon theme the shell's symbols need is read (its index files take some
-// 10 ms): the keychain's answers come on a thread of their own later, and the
-// GUI thread would only wait for them. Read beside the access check's
-// requests, it held their answers; read before the connection is opened, it
-// held the handshake.
+// 10 ms) and the sidebar's symbols drawn once (the SVG icon engine's first
+// load, out of the shell's first paint): the keychain's answers come on a
+// thread of their own later, and the GUI thread would only wait for them.
+// Read beside the access check's requests, the theme held their answers;
+// read before the connection was opened, it held the opening.
 struct EarlyConnection
 {
     QPointer<AppState> state;
