@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -173,6 +174,10 @@ void beginKeptSessionTrust(const BuildSettings &settings)
     QThreadPool::globalInstance()->start([early] {
         const double started = startup_trace::now();
         TrustedCertificates::startPendingTrust();
+        // The TLS backend and OpenSSL's libraries load here too when there is
+        // no extra CA file to parse (the hosted service's start), not on the
+        // GUI thread when the connection opens.
+        QSslSocket::supportsSsl();
         startup_trace::step("loader", "extra-trust", started);
         early->trusted = true;
         QMetaObject::invokeMethod(
