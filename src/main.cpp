@@ -33,6 +33,9 @@ int main(int argc, char **argv)
     orvo::startup_trace::mark("application");
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Tovel"));
+    const orvo::BuildSettings settings;
+    // A saved session's TLS libraries load beside the look and the window.
+    orvo::beginKeptSessionTrust(settings);
     // Faces, style and palette before any widget is made.
     orvo::installConsoleLook(app);
     orvo::startup_trace::mark("look");
@@ -63,7 +66,7 @@ int main(int argc, char **argv)
     }
 
     orvo::startup_trace::mark("instance");
-    orvo::ConsoleStart started = orvo::startConsole(orvo::BuildSettings());
+    orvo::ConsoleStart started = orvo::startConsole(settings);
     if (const auto *failure = std::get_if<orvo::ConsoleStartFailure>(&started)) {
         orvo::reportStartFailure(*failure);
         return 1;

@@ -489,17 +489,25 @@ TEST_F(EndToEndTest, StartExpectingASavedSessionThatIsGoneEndsOnTheSignInForm)
 }
 
 // An unusable certificate file stops start-up before any window or call,
-// with the reason, whatever else is configured.
+// with the reason, whatever else is configured: a console whose last run
+// ended signed in too, whose trust main begins before the look and window.
 TEST(ConsoleStartupTest, StopsAtAnUnusableCertificateFile)
 {
     const BuildSettings settings(QString(), {{QStringLiteral("ORVO_TRUSTED_CA_FILE"), QStringLiteral("/nonexistent/ca.pem")},
                                              {QStringLiteral("SUPABASE_HOST"), QStringLiteral("https://127.0.0.1:1")},
                                              {QStringLiteral("SUPABASE_ANON_KEY"), QStringLiteral("start-test-anon-key")}});
-    ConsoleStart started = startConsole(settings);
-    const auto *failure = std::get_if<ConsoleStartFailure>(&started);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_TRUE(failure->asDiagnostic);
-    EXPECT_TRUE(failure->message.contains(QStringLiteral("/nonexistent/ca.pem"))) << failure->message.toStdString();
+    for (const bool lastRunSignedIn : {false, true}) {
+        SCOPED_TRACE(lastRunSignedIn ? "last run signed in, its trust begun first" : "fresh");
+        UserDefaults().set(QStringLiteral("tovel.startup.session-kept"), lastRunSignedIn);
+        if (lastRunSignedIn)
+            beginKeptSessionTrust(settings);
+        ConsoleStart started = startConsole(settings);
+        const auto *failure = std::get_if<ConsoleStartFailure>(&started);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_TRUE(failure->asDiagnostic);
+        EXPECT_TRUE(failure->message.contains(QStringLiteral("/nonexistent/ca.pem"))) << failure->message.toStdString();
+    }
+    UserDefaults().set(QStringLiteral("tovel.startup.session-kept"), false);
 }
 
 } // namespace

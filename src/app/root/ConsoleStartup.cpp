@@ -10,6 +10,7 @@
 #include "appstate/AppState.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
+#include "backend/TovelModule.h"
 #include "design/icons/OrvoSymbols.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -23,11 +24,15 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -36,82 +41,68 @@ ConsoleRun::~ConsoleRun() = default;
 
 namespace {
 
-// Reads the icon theme the shell's symbols need (its index files take some
-// 10 ms to read) on the GUI thread once both the keychain has found the saved
-// session and the early connection's handshake is done: the access check's
-// requests are then out and the GUI thread would only wait for their answers.
-// Earlier it would hold up the keychain's answers, or the handshake, which
-// waits on the GUI thread for its check of the chain. A session not found, or
-// a handshake that does not finish, leaves it to the shell.
-class SymbolThemeWhenIdle : public QObject
+// Traces the early connection's handshake on the start's timeline.
+class HandshakeTrace : public QObject
 {
 public:
-    SymbolThemeWhenIdle(AppState &state, QNetworkAccessManager *network)
-        : QObject(&state)
-        , m_state(state)
+    explicit HandshakeTrace(QNetworkAccessManager *network)
+        : QObject(network)
     {
-        connect(&state, &AppState::phaseChanged, this, [this] {
-            if (m_state.phase().kind == AppPhase::Kind::resolvingTenant) {
-                m_sessionFound = true;
-                readIfBoth();
-            } else if (m_state.phase().kind == AppPhase::Kind::unauthenticated) {
-                deleteLater();
-            }
-        });
         connect(network, &QNetworkAccessManager::encrypted, this, [this, opened = startup_trace::now()] {
-            if (m_handshakeDone)
-                return;
             startup_trace::step("network", "backend-handshake", opened);
-            m_handshakeDone = true;
-            readIfBoth();
-        });
-    }
-
-private:
-    void readIfBoth()
-    {
-        if (!m_sessionFound || !m_handshakeDone || m_queued)
-            return;
-        m_queued = true;
-        QTimer::singleShot(0, this, [this] {
-            const double started = startup_trace::now();
-            ensureSymbolTheme();
-            startup_trace::step("gui", "symbol-theme", started);
             deleteLater();
         });
     }
-
-    AppState &m_state;
-    bool m_sessionFound = false;
-    bool m_handshakeDone = false;
-    bool m_queued = false;
 };
 
 // Opens the TLS connection to the backend before a request needs it, so that
 // the first of them takes it over. Only for an https backend.
-void openBackendConnectionEarly(AppState &state, BackendClient &client)
+void openBackendConnectionEarly(BackendClient &client)
 {
     const QUrl &base = client.baseUrl();
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
-    new SymbolThemeWhenIdle(state, client.network());
+    if (startup_trace::enabled())
+        new HandshakeTrace(client.network());
     openConnectionEarly(*client.network(), base, client.http().sslConfiguration());
 }
 
 // The early connection waits for the extra trust and for the state it
-// reports to; GUI thread only.
+// reports to; GUI thread only. Once it is opened and the window drawn, the
+// icon theme the shell's symbols need is read (its index files take some
+// 10 ms) and the sidebar's symbols drawn once (the SVG icon engine's first
+// load, out of the shell's first paint): the keychain's answers come on a
+// thread of their own later, and the GUI thread would only wait for them.
+// Read beside the access check's requests, the theme held their answers;
+// read before the connection was opened, it held the opening.
 struct EarlyConnection
 {
     QPointer<AppState> state;
-    bool trusted = false;
+    // Set by the trust's worker: the window's build does not let the GUI
+    // thread take the worker's queued word until the window is shown.
+    std::atomic<bool> trusted = false;
     bool opened = false;
+    bool drawn = false;
+    bool themeRead = false;
 
     void openIfReady()
     {
-        if (opened || !trusted || !state)
-            return;
-        opened = true;
-        openBackendConnectionEarly(*state, SupabaseManager::shared().client());
+        if (!opened && trusted && state) {
+            opened = true;
+            openBackendConnectionEarly(SupabaseManager::shared().client());
+        }
+        if (opened && drawn && !themeRead) {
+            themeRead = true;
+            QTimer::singleShot(0, qApp, [] {
+                const double started = startup_trace::now();
+                ensureSymbolTheme();
+                startup_trace::step("gui", "symbol-theme", started);
+                const double warmed = startup_trace::now();
+                for (const TovelModule module : sidebarModules())
+                    symbolIcon(systemImage(module)).pixmap(QSize(15, 15));
+                startup_trace::step("gui", "symbol-warm", warmed);
+            });
+        }
     }
 };
 
@@ -138,14 +129,72 @@ struct ConsoleStarter
     }
 };
 
+namespace {
+
+// The kept session's early connection, once its trust has begun.
+std::shared_ptr<EarlyConnection> &keptSessionConnection()
+{
+    static std::shared_ptr<EarlyConnection> early;
+    return early;
+}
+
+std::optional<QString> extraCaFile(const BuildSettings &settings)
+{
+    std::optional<QString> caFile = settings.value(QStringLiteral("ORVO_TRUSTED_CA_FILE"));
+    if (caFile && caFile->isEmpty())
+        return std::nullopt;
+    return caFile;
+}
+
+} // namespace
+
+void beginKeptSessionTrust(const BuildSettings &settings)
+{
+    // A console that was signed in when it last ran sets up its extra trust
+    // and opens its connection to the backend before the keychain answers, so
+    // the saved session's first request finds the handshake done; a fresh one
+    // leaves both until a request needs them, so its sign-in screen carries
+    // none. The trust (the TLS backend and OpenSSL's libraries, 10-20 ms)
+    // loads on a worker from just after the application is made, so it is in
+    // by the time the window is built and the connection opens then; begun
+    // after the backend's configuration, the handshake waited for the
+    // window's paint and ended after the keychain had answered.
+    if (keptSessionConnection() || !RootView::sessionWasKept())
+        return;
+    if (const std::optional<QString> caFile = extraCaFile(settings)) {
+        try {
+            TrustedCertificates::trustPemFileWhenNeeded(*caFile);
+        } catch (const CaFileError &) {
+            return; // said by startConsole, which stops there
+        }
+    }
+    const auto early = std::make_shared<EarlyConnection>();
+    keptSessionConnection() = early;
+    // The application outlives the pool's tasks; the state may not.
+    QThreadPool::globalInstance()->start([early] {
+        const double started = startup_trace::now();
+        TrustedCertificates::startPendingTrust();
+        // The TLS backend and OpenSSL's libraries load here too when there is
+        // no extra CA file to parse (the hosted service's start), not on the
+        // GUI thread when the connection opens.
+        QSslSocket::supportsSsl();
+        startup_trace::step("loader", "extra-trust", started);
+        early->trusted = true;
+        QMetaObject::invokeMethod(
+            qApp, [early] { early->openIfReady(); }, Qt::QueuedConnection);
+    });
+}
+
 ConsoleStart startConsole(const BuildSettings &settings)
 {
     if (const auto key = settings.value(QStringLiteral("SUPABASE_ANON_KEY")))
         registerSecret(*key);
 
     // Extra certificate authorities (the local stand-in backend's); an unusable
-    // file stops the console here rather than failing every call later.
-    if (const auto caFile = settings.value(QStringLiteral("ORVO_TRUSTED_CA_FILE")); caFile && !caFile->isEmpty()) {
+    // file stops the console here rather than failing every call later. A kept
+    // session's trust has checked it already.
+    std::shared_ptr<EarlyConnection> early = std::exchange(keptSessionConnection(), nullptr);
+    if (const std::optional<QString> caFile = extraCaFile(settings); caFile && !early) {
         try {
             // Parsed when a request first needs it: the sign-in screen makes none.
             TrustedCertificates::trustPemFileWhenNeeded(*caFile);
@@ -162,36 +211,21 @@ ConsoleStart startConsole(const BuildSettings &settings)
         return ConsoleStartFailure{error.message(), false};
     }
 
-    // A console that was signed in when it last ran sets up its extra trust
-    // and opens its connection to the backend before the keychain answers, so
-    // the saved session's first request finds the handshake done; a fresh one
-    // leaves both until a request needs them, so its sign-in screen carries
-    // none. The trust (the TLS backend and OpenSSL's libraries, some 10 ms)
-    // loads on a worker while the window is built (begun after the first
-    // paint, the handshake ended after the keychain had answered, and the
-    // first request waited for it); the connection opens from the GUI thread
-    // once the trust is in and the window is built.
-    const auto early = std::make_shared<EarlyConnection>();
-    if (RootView::sessionWasKept()) {
-        // The application outlives the pool's tasks; the state may not.
-        QThreadPool::globalInstance()->start([early] {
-            const double started = startup_trace::now();
-            TrustedCertificates::startPendingTrust();
-            startup_trace::step("loader", "extra-trust", started);
-            QMetaObject::invokeMethod(
-                qApp,
-                [early] {
-                    early->trusted = true;
-                    early->openIfReady();
-                },
-                Qt::QueuedConnection);
-        });
+    if (!early) {
+        beginKeptSessionTrust(settings);
+        early = std::exchange(keptSessionConnection(), nullptr);
     }
     startup_trace::mark("configured");
     std::unique_ptr<ConsoleRun> run = ConsoleStarter::build();
     startup_trace::mark("objects-built");
-    early->state = &run->app().state();
-    early->openIfReady();
+    if (early) {
+        early->state = &run->app().state();
+        early->openIfReady();
+        startup_trace::afterFirstPaint(&run->app().mainWindow(), [early] {
+            early->drawn = true;
+            early->openIfReady();
+        });
+    }
     run->app().showMainWindow();
     return run;
 }

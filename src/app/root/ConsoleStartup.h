@@ -54,6 +54,13 @@ using ConsoleStart = std::variant<std::unique_ptr<ConsoleRun>, ConsoleStartFailu
 // and shows the main window. Needs a QApplication.
 ConsoleStart startConsole(const BuildSettings &settings);
 
+// A console whose last run ended signed in begins loading its extra trust
+// (ORVO_TRUSTED_CA_FILE) on a worker, for the connection startConsole opens
+// early; nothing for a fresh one. Call it as soon as the application and its
+// names are set: startConsole does it otherwise. An unusable file is left to
+// startConsole to report.
+void beginKeptSessionTrust(const BuildSettings &settings);
+
 // Writes the failure to stderr the way the console reports it.
 void reportStartFailure(const ConsoleStartFailure &failure);
 
