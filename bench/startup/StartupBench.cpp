@@ -207,8 +207,9 @@ std::vector<Series> alternatingRuns(const QString &bareWindow, const QStringList
         QList<qsizetype> order;
         for (qsizetype index = -1; index < consoles.size(); ++index)
             order.append(index);
-        if (run % 2)
-            std::reverse(order.begin(), order.end());
+        // Each program takes each place in a round in turn: a slot's own cost
+        // (the one after a pause, the one after another start) falls on all alike.
+        std::rotate(order.begin(), order.begin() + run % order.size(), order.end());
         for (const qsizetype index : std::as_const(order)) {
             if (index < 0) {
                 bare = runUntil(bareWindow, environment, {QStringLiteral("window-drawn")}, 30000);
