@@ -1,8 +1,10 @@
 // The Directory's reads at scale: decoding a large answer of contact records
 // with the strict reader (QtCore JSON and the simdjson fast path side by
 // side, and beside them the same rows decoded into the same records straight
-// from simdjson, by hand, the floor the fast path is held to: within 1.2x), and the contact book's walk of a 50,000-person demo Directory
-// through the stand-in over TLS (checkpoint, presence, connections, legacy).
+// from simdjson by hand, on its DOM and on its on-demand front end: the
+// floor the fast path is held to, within 1.2x of the faster), and the
+// contact book's walk of a 50,000-person demo Directory through the stand-in
+// over TLS (checkpoint, presence, connections, legacy).
 
 #include "directory/DirectoryService.h"
 #include "directory/DirectoryWalk.h"
@@ -146,37 +148,68 @@ namespace plain {
     throw std::runtime_error(what);
 }
 
-QString text(simdjson::dom::element value)
+// Reading one value, from the DOM or from the on-demand iterator alike.
+std::string_view textView(simdjson::dom::element value)
 {
     std::string_view view;
     if (value.get_string().get(view))
         fail("expected a string");
+    return view;
+}
+
+std::string_view textView(simdjson::ondemand::value &value)
+{
+    std::string_view view;
+    if (value.get_string().get(view))
+        fail("expected a string");
+    return view;
+}
+
+bool isNull(simdjson::dom::element value)
+{
+    return value.is_null();
+}
+
+bool isNull(simdjson::ondemand::value &value)
+{
+    bool null = false;
+    if (value.is_null().get(null))
+        fail("malformed value");
+    return null;
+}
+
+template <class Value>
+QString text(Value &value)
+{
+    const std::string_view view = textView(value);
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
 
-QUuid uuid(simdjson::dom::element value)
+template <class Value>
+QUuid uuid(Value &value)
 {
-    std::string_view view;
-    if (value.get_string().get(view))
-        fail("expected a string");
+    const std::string_view view = textView(value);
     const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(view.data(), qsizetype(view.size())));
     if (!parsed)
         fail("expected a UUID");
     return *parsed;
 }
 
-OptionalText optionalText(simdjson::dom::element value)
+template <class Value>
+OptionalText optionalText(Value &value)
 {
-    return value.is_null() ? OptionalText() : OptionalText(text(value));
+    return isNull(value) ? OptionalText() : OptionalText(text(value));
 }
 
-std::optional<QUuid> optionalUuid(simdjson::dom::element value)
+template <class Value>
+std::optional<QUuid> optionalUuid(Value &value)
 {
-    return value.is_null() ? std::nullopt : std::optional<QUuid>(uuid(value));
+    return isNull(value) ? std::nullopt : std::optional<QUuid>(uuid(value));
 }
 
 // The member named `key`; false for a key the record does not hold.
-bool set(LegacyContact &c, std::string_view key, simdjson::dom::element v, int &required)
+template <class Value>
+bool set(LegacyContact &c, std::string_view key, Value &v, int &required)
 {
     using namespace std::string_view_literals;
     switch (key.size()) {
@@ -278,8 +311,10 @@ QList<LegacyContact> decode(const QByteArray &body)
             fail("expected an object");
         LegacyContact contact;
         int required = 0;
-        for (const simdjson::dom::key_value_pair member : object)
-            set(contact, member.key, member.value, required);
+        for (const simdjson::dom::key_value_pair member : object) {
+            simdjson::dom::element value = member.value;
+            set(contact, member.key, value, required);
+        }
         if (required != 0x3F)
             fail("missing key");
         out.append(std::move(contact));
@@ -287,7 +322,69 @@ QList<LegacyContact> decode(const QByteArray &body)
     return out;
 }
 
+// The same on simdjson's on-demand front end, which parses as it is read
+// (the body needs simdjson's padding after it: see paddedContactsBody).
+QList<LegacyContact> decodeOnDemand(const simdjson::padded_string &body)
+{
+    static thread_local simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    if (parser.iterate(body).get(document))
+        fail("malformed JSON");
+    simdjson::ondemand::array rows;
+    if (document.get_array().get(rows))
+        fail("expected an array");
+    QList<LegacyContact> out;
+    for (simdjson::simdjson_result<simdjson::ondemand::value> row : rows) {
+        simdjson::ondemand::object object;
+        if (row.get_object().get(object))
+            fail("expected an object");
+        LegacyContact contact;
+        int required = 0;
+        for (simdjson::simdjson_result<simdjson::ondemand::field> member : object) {
+            simdjson::ondemand::field field;
+            std::string_view key;
+            if (std::move(member).get(field) || field.unescaped_key().get(key))
+                fail("malformed member");
+            simdjson::ondemand::value &value = field.value();
+            set(contact, key, value, required); // a member not read is skipped by the iteration
+        }
+        if (required != 0x3F)
+            fail("missing key");
+        out.append(std::move(contact));
+    }
+    // Past the array the document's place is out of bounds, unless more follows.
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+        fail("data after the value");
+    return out;
+}
+
 } // namespace plain
+
+// The same body with simdjson's padding after it, for the on-demand front
+// end (made before timing: a body read from the network would be read into
+// such a buffer).
+const simdjson::padded_string &paddedContactsBody()
+{
+    static const simdjson::padded_string padded(contactsBody().constData(), size_t(contactsBody().size()));
+    return padded;
+}
+
+QList<LegacyContact> decodeFast(const QByteArray &body)
+{
+    const FastJsonDocument document(body);
+    return document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+}
+
+// The three decoders give the same records, or the comparison means nothing.
+bool decodersAgree(benchmark::State &state)
+{
+    const QList<LegacyContact> fast = decodeFast(contactsBody());
+    if (fast != plain::decode(contactsBody()) || fast != plain::decodeOnDemand(paddedContactsBody())) {
+        state.SkipWithError("the decoders' records differ");
+        return false;
+    }
+    return true;
+}
 
 void BM_ContactsDecodePlainSimdjson(benchmark::State &state)
 {
@@ -302,43 +399,77 @@ void BM_ContactsDecodePlainSimdjson(benchmark::State &state)
     reportContactsThroughput(state, rows);
 }
 
-// The fast path and the hand-written decode in turn, iteration by
-// iteration, so that the machine's load falls on both: the median of the
-// ratios, and whether it is within the goal (1.2x).
+void BM_ContactsDecodePlainOnDemand(benchmark::State &state)
+{
+    paddedContactsBody(); // built before timing
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QList<LegacyContact> decoded = plain::decodeOnDemand(paddedContactsBody());
+        rows = decoded.size();
+        benchmark::DoNotOptimize(decoded);
+        letGoUntimed(state, decoded);
+    }
+    reportContactsThroughput(state, rows);
+}
+
+// The fast path and both hand-written decodes in turn, iteration by
+// iteration, their order turned each time, so that the machine's load falls
+// on all three: each one's median, the fast path's ratio to each plain
+// decode (median and quartiles of the per-iteration ratios), and `ratio`,
+// the one to the faster plain decode, against the goal (1.2x).
 void BM_ContactsDecodeFastToPlain(benchmark::State &state)
 {
-    contactsBody(); // built before timing
-    std::vector<double> ratios;
+    paddedContactsBody(); // built before timing
+    if (!decodersAgree(state))
+        return;
     std::vector<double> fastMs;
-    std::vector<double> plainMs;
+    std::vector<double> domMs;
+    std::vector<double> onDemandMs;
+    std::vector<double> toDom;
+    std::vector<double> toOnDemand;
+    int round = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        QList<LegacyContact> plainRows = plain::decode(contactsBody());
-        const qint64 plainNs = clock.nsecsElapsed();
-        benchmark::DoNotOptimize(plainRows);
-        letGoUntimed(state, plainRows);
-        clock.restart();
-        QList<LegacyContact> fastRows;
-        {
-            const FastJsonDocument document(contactsBody());
-            fastRows = document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+        double ms[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (turn + round) % 3;
+            QElapsedTimer clock;
+            clock.start();
+            QList<LegacyContact> rows = which == 0   ? decodeFast(contactsBody())
+                                        : which == 1 ? plain::decode(contactsBody())
+                                                     : plain::decodeOnDemand(paddedContactsBody());
+            ms[which] = double(clock.nsecsElapsed()) / 1e6;
+            benchmark::DoNotOptimize(rows);
+            letGoUntimed(state, rows);
         }
-        const qint64 fastNs = clock.nsecsElapsed();
-        benchmark::DoNotOptimize(fastRows);
-        letGoUntimed(state, fastRows);
-        ratios.push_back(double(fastNs) / double(plainNs));
-        fastMs.push_back(double(fastNs) / 1e6);
-        plainMs.push_back(double(plainNs) / 1e6);
+        ++round;
+        fastMs.push_back(ms[0]);
+        domMs.push_back(ms[1]);
+        onDemandMs.push_back(ms[2]);
+        toDom.push_back(ms[0] / ms[1]);
+        toOnDemand.push_back(ms[0] / ms[2]);
     }
-    const auto medianOf = [](std::vector<double> values) {
+    const auto quantile = [](std::vector<double> values, double q) {
         std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
+        return values.empty() ? 0.0 : values[size_t(double(values.size() - 1) * q + 0.5)];
     };
-    state.counters["fast_ms"] = medianOf(fastMs);
-    state.counters["plain_ms"] = medianOf(plainMs);
-    state.counters["ratio"] = medianOf(ratios);
-    state.counters["within_1.2x"] = medianOf(ratios) <= 1.2 ? 1 : 0;
+    const double plainDom = quantile(domMs, 0.5);
+    const double plainOnDemand = quantile(onDemandMs, 0.5);
+    const std::vector<double> &toFaster = plainOnDemand < plainDom ? toOnDemand : toDom;
+    state.counters["fast_ms"] = quantile(fastMs, 0.5);
+    state.counters["fast_p25_ms"] = quantile(fastMs, 0.25);
+    state.counters["fast_p75_ms"] = quantile(fastMs, 0.75);
+    state.counters["plain_dom_ms"] = plainDom;
+    state.counters["plain_dom_p25_ms"] = quantile(domMs, 0.25);
+    state.counters["plain_dom_p75_ms"] = quantile(domMs, 0.75);
+    state.counters["plain_ondemand_ms"] = plainOnDemand;
+    state.counters["plain_ondemand_p25_ms"] = quantile(onDemandMs, 0.25);
+    state.counters["plain_ondemand_p75_ms"] = quantile(onDemandMs, 0.75);
+    state.counters["ratio_dom"] = quantile(toDom, 0.5);
+    state.counters["ratio_ondemand"] = quantile(toOnDemand, 0.5);
+    state.counters["ratio"] = quantile(toFaster, 0.5);
+    state.counters["ratio_p25"] = quantile(toFaster, 0.25);
+    state.counters["ratio_p75"] = quantile(toFaster, 0.75);
+    state.counters["within_1.2x"] = quantile(toFaster, 0.5) <= 1.2 ? 1 : 0;
 }
 
 struct ContactBook
@@ -499,6 +630,7 @@ void BM_DirectoryWalk50kFast(benchmark::State &state)
 BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodePlainSimdjson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsDecodePlainOnDemand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFastToPlain)->Unit(benchmark::kMillisecond)->Iterations(41);
 BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -5,11 +5,28 @@
 #include <QHashFunctions>
 #include <QStringList>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace orvo {
 
 namespace unified_contact_detail {
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
+
+// The parts as one text of exactly their length (one allocation: a book
+// makes an id and a subtitle for each of its rows).
+QString joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString out(size, Qt::Uninitialized);
+    QChar *at = out.data();
+    for (const QStringView part : parts)
+        at = std::copy_n(part.data(), part.size(), at);
+    return out;
+}
 
 // Member subtitles keep an empty part (its separator is written); legacy ones
 // drop it. Two parts at most, joined without a list: every row of a book has one.
@@ -18,7 +35,7 @@ QString joinParts(const std::optional<QString> &first, const std::optional<QStri
     const bool keepFirst = first && (!dropEmpty || !first->isEmpty());
     const bool keepSecond = second && (!dropEmpty || !second->isEmpty());
     if (keepFirst && keepSecond)
-        return *first + kSeparator + *second;
+        return joined({*first, kSeparator, *second});
     if (keepFirst)
         return *first;
     if (keepSecond)
@@ -140,7 +157,7 @@ UnifiedContact UnifiedContact::fromLinked(const DirectoryMember &member, const L
 UnifiedContact UnifiedContact::fromMember(std::shared_ptr<const DirectoryMember> member)
 {
     UnifiedContact row;
-    row.id = QStringLiteral("orvo_") + member->memberId;
+    row.id = unified_contact_detail::joined({u"orvo_", member->memberId});
     row.displayName = member->displayName;
     row.subtitle = unified_contact_detail::memberSubtitle(*member);
     row.avatarUrl = member->avatarUrl;
@@ -154,7 +171,7 @@ UnifiedContact UnifiedContact::fromMember(std::shared_ptr<const DirectoryMember>
 UnifiedContact UnifiedContact::fromLegacy(std::shared_ptr<const LegacyContact> contact)
 {
     UnifiedContact row;
-    row.id = QStringLiteral("legacy_") + uuidText(contact->id);
+    row.id = uuidText(contact->id, QLatin1StringView("legacy_"));
     row.displayName = contact->displayName;
     row.subtitle = unified_contact_detail::joinParts(contact->organization, contact->city, true);
     row.avatarUrl = contact->avatarUrl;

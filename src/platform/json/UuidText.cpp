@@ -6,6 +6,11 @@ namespace orvo {
 
 QString uuidText(const QUuid &uuid)
 {
+    return uuidText(uuid, QLatin1StringView());
+}
+
+QString uuidText(const QUuid &uuid, QLatin1StringView prefix)
+{
     // Written directly: a contact book prints tens of thousands of ids.
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     const unsigned char bytes[16] = {
@@ -13,8 +18,10 @@ QString uuidText(const QUuid &uuid)
         uchar(uuid.data2 >> 8),  uchar(uuid.data2),       uchar(uuid.data3 >> 8), uchar(uuid.data3),
         uuid.data4[0], uuid.data4[1], uuid.data4[2], uuid.data4[3],
         uuid.data4[4], uuid.data4[5], uuid.data4[6], uuid.data4[7]};
-    QString text(36, Qt::Uninitialized);
+    QString text(prefix.size() + 36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char c : prefix)
+        *out++ = char16_t(uchar(c));
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             *out++ = u'-';

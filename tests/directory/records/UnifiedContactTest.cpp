@@ -35,6 +35,10 @@ TEST(UnifiedContact, MemberSubtitlesKeepEmptyParts)
     EXPECT_EQ(UnifiedContact::fromMember(memberIn(std::nullopt, std::nullopt, std::nullopt)).subtitle, QString());
     EXPECT_EQ(UnifiedContact::fromMember(memberIn(QString(), QStringLiteral("Milan"), QStringLiteral("Stylist"))).subtitle,
               dot + QStringLiteral("Stylist"));
+    // A member's row is named by its member id as sent; a linked row too.
+    EXPECT_EQ(UnifiedContact::fromMember(memberIn(std::nullopt, std::nullopt, std::nullopt)).id, QStringLiteral("orvo_m-1"));
+    EXPECT_EQ(UnifiedContact::fromLinked(memberIn(std::nullopt, std::nullopt, std::nullopt), contact()).id,
+              QStringLiteral("orvo_m-1"));
 }
 
 TEST(UnifiedContact, LegacyRowsDropEmptyPartsAndUseUpperCaseIds)
