@@ -86,13 +86,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(0);
-    m_scroll = new QScrollArea(body);
-    m_scroll->setObjectName(QStringLiteral("formColumn"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildForm());
-    setThemedBackground(m_scroll->viewport(), ec::background());
+    m_scroll = ew::formColumn(body, buildForm());
     bodyRow->addWidget(m_scroll, 1);
     m_divider = new QWidget(body);
     m_divider->setFixedWidth(1);

@@ -70,13 +70,7 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
     QVBoxLayout *layout = ew::column(this, 0);
     layout->addWidget(buildHeader());
     layout->addWidget(themedDivider(this));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("formColumn"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildColumn());
-    setThemedBackground(m_scroll->viewport(), ec::background());
+    m_scroll = ew::formColumn(this, buildColumn());
     layout->addWidget(m_scroll, 1);
     layout->addWidget(themedDivider(this));
     layout->addWidget(buildFooter());
