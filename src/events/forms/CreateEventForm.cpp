@@ -398,15 +398,8 @@ QCoro::Task<void> CreateEventForm::runCreate()
     auto self = QPointer<CreateEventForm>(this);
     if (ef::isBlank(title) || !m_state)
         co_return;
-    isSaving = true;
-    errorMessage.reset();
-    publish();
-    if (const std::optional<QString> refusal = validationError()) {
-        isSaving = false;
-        errorMessage = refusal;
-        publish();
+    if (!ef::beginSend(*this))
         co_return;
-    }
     CreateEventParams request = params();
     m_pressed = Pressed{typedValues(), saveTheDateMode, invitationMedia.bytes()};
     QSet<QUuid> known;

@@ -333,16 +333,9 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
     auto self = QPointer<EditEventForm>(this);
     if (ef::isBlank(title) || isSaving || !m_state)
         co_return;
-    isSaving = true;
     showRescheduleConfirm = false;
-    errorMessage.reset();
-    publish();
-    if (const std::optional<QString> refusal = validationError()) {
-        isSaving = false;
-        errorMessage = refusal;
-        publish();
+    if (!ef::beginSend(*this))
         co_return;
-    }
     // Only what the operator changed: a value someone else saved meanwhile
     // in a field left as it was stays theirs. A field left as it opened is
     // not sent either where the form reads the stored value its own way (a

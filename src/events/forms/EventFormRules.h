@@ -85,4 +85,22 @@ QString heroMimeType(const QString &extension);
 // The first 16 bytes of the SHA-256 of the bytes as 32 lower-case hex digits.
 QString heroToken(const QByteArray &bytes);
 
+// A create or a save begins: the form shows itself sending, its old error
+// gone; when its own checks refuse, the send ends at once with their reason.
+// True when the send may go on.
+template <class Form>
+bool beginSend(Form &form)
+{
+    form.isSaving = true;
+    form.errorMessage.reset();
+    form.publish();
+    if (const std::optional<QString> refusal = form.validationError()) {
+        form.isSaving = false;
+        form.errorMessage = refusal;
+        form.publish();
+        return false;
+    }
+    return true;
+}
+
 } // namespace orvo::event_form

@@ -1,5 +1,7 @@
 #include "directory/views/groups/GroupDetailView.h"
 
+#include "directory/views/groups/ListPageParts.h"
+
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordFeedback.h"
@@ -158,17 +160,7 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    m_notFound = new QWidget(this);
-    m_notFound->setObjectName(QStringLiteral("groupNotFound"));
-    auto *missing = new QVBoxLayout(m_notFound);
-    missing->addStretch(1);
-    auto *missingSymbol = new QLabel(m_notFound);
-    missingSymbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3.slash"), kc::textSecondary()).pixmap(32, 32));
-    missing->addWidget(missingSymbol, 0, Qt::AlignHCenter);
-    missing->addWidget(themedLabel(QStringLiteral("Group not found"), interFont(15, FontWeight::Bold),
-                                   kc::textPrimary(), m_notFound),
-                       0, Qt::AlignHCenter);
-    missing->addStretch(1);
+    m_notFound = recordNotFoundPage(QStringLiteral("groupNotFound"), QStringLiteral("person.3.slash"), QStringLiteral("Group not found"), this);
     outer->addWidget(m_notFound);
 
     auto *scroll = new QScrollArea(this);

@@ -3,6 +3,7 @@
 #include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
+#include "directory/views/groups/ListPageParts.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
 #include "workspace/WorkspaceWrites.h"
@@ -43,21 +44,6 @@
 namespace orvo {
 
 namespace kc = kit_colors;
-
-namespace {
-
-QWidget *groupsCentred(QWidget *parent, QVBoxLayout **layout, int spacing)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(spacing);
-    column->addStretch(1);
-    *layout = column;
-    return page;
-}
-
-} // namespace
 
 // --- GroupRowView ---
 
@@ -171,39 +157,18 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     column->addWidget(m_refreshing);
 
     // A failed delete shows here, where the operator chose it.
-    m_actionFailure = themedLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
-                                  this, QStringLiteral("actionFailure"));
-    m_actionFailure->setContentsMargins(16, 6, 16, 6);
-    m_actionFailure->setWordWrap(true);
+    m_actionFailure = failureLineBelowToolbar(palette::entry(palette::Name::danger), *this);
     column->addWidget(m_actionFailure);
 
     m_stack = new QStackedWidget(this);
-    QVBoxLayout *layout = nullptr;
-    m_loading = groupsCentred(m_stack, &layout, 8);
+    QVBoxLayout *loading = nullptr;
+    m_loading = listLoadingPage(m_stack, &loading);
     m_loading->setObjectName(QStringLiteral("groupsLoading"));
-    auto *spinner = new QProgressBar(m_loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(120);
-    layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    loading->setContentsMargins(16, 16, 16, 16);
+    loading->setSpacing(8);
     m_stack->addWidget(m_loading);
 
-    m_scroll = new QScrollArea(m_stack);
-    m_scroll->setObjectName(QStringLiteral("groupList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    attachFocusRing(this, {4, -2}, m_scroll);
-    m_rowsHost = new QWidget(m_scroll);
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(m_rowsHost);
-    setThemedBackground(m_scroll->viewport(), kc::ground());
-    setThemedBackground(m_rowsHost, kc::ground());
-    m_stack->addWidget(m_scroll);
+    m_list = listScroll(*this, *m_stack, QStringLiteral("groupList"));
 
     m_noMatches = themedLabel(QStringLiteral("No matching groups"), monoFont(11), kc::textSecondary(), m_stack,
                               QStringLiteral("noMatches"));
@@ -233,11 +198,7 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
                 return nullptr;
             QWidget *card = groupDeleteConfirmation(m_deleting->name, dialog);
             connect(&dialog, &QDialog::accepted, this, &GroupsView::confirmDelete);
-            QPointer<GroupsView> self(this);
-            confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [self] {
-                return self && self->m_state ? workspaceWriteRefusalSentence(self->m_state->appState(), self->m_context)
-                                             : std::nullopt;
-            });
+            deleteFollowsWrites(*card, *this, m_state, m_context);
             return card;
         },
         [this] {
@@ -287,12 +248,7 @@ QWidget *GroupsView::makeEmptyState()
 
 QList<GroupRowView *> GroupsView::rows() const
 {
-    QList<GroupRowView *> out;
-    for (int i = 0; i < m_rowsLayout->count(); ++i) {
-        if (auto *row = qobject_cast<GroupRowView *>(m_rowsLayout->itemAt(i)->widget()))
-            out.append(row);
-    }
-    return out;
+    return listRowViews<GroupRowView>(*m_list.rows);
 }
 
 QWidget *GroupsView::contentWidget() const
@@ -331,8 +287,7 @@ void GroupsView::sync()
     m_refreshFailureRow->setVisible(error.has_value() && !groups.isEmpty());
     m_refreshFailure->setText(error.value_or(QString()));
     m_refreshing->setVisible(phase == CacheScopePhase::incomplete && !groups.isEmpty());
-    m_actionFailure->setText(m_deleteFailure.value_or(QString()));
-    m_actionFailure->setVisible(m_deleteFailure.has_value());
+    showActionFailure(*m_actionFailure, m_deleteFailure);
 
     const QList<GroupRow> listed = filteredGroups(groups, search);
     Content content = Content::notDownloaded;
@@ -349,17 +304,10 @@ void GroupsView::sync()
         m_stack->setCurrentWidget(m_loading);
         break;
     case Content::error:
-        if (!m_errorView || m_errorShown != error) {
-            if (m_errorView)
-                m_errorView->deleteLater();
-            m_errorView = new DirectoryErrorView(*error, [this] { retry(); }, m_stack);
-            m_stack->addWidget(m_errorView);
-            m_errorShown = error;
-        }
-        m_stack->setCurrentWidget(m_errorView);
+        showListError(*m_stack, m_errorView, m_errorShown, *error, [this] { retry(); });
         break;
     case Content::list:
-        m_stack->setCurrentWidget(m_scroll);
+        m_stack->setCurrentWidget(m_list.scroll);
         break;
     case Content::noMatches:
         m_stack->setCurrentWidget(m_noMatches);
@@ -379,21 +327,16 @@ void GroupsView::rebuildRows(const QList<GroupRow> &listed)
     const QList<GroupRowView *> existing = keepListRows(
         rows(), listed, m_listed, &GroupRow::groupId, &GroupRowView::group, &GroupRowView::setGroup,
         [this](const GroupRow &group) {
-            auto *row = new GroupRowView(group, m_rowsHost);
+            auto *row = new GroupRowView(group, m_list.rowsHost);
             const QString id = group.groupId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
                 selectGroup(id);
                 setFocus(Qt::MouseFocusReason);
             });
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
-                QMenu menu(row);
-                menu.addActions(rowMenuActions(row->group(), &menu));
-                menu.exec(row->mapToGlobal(at));
-            });
+            offerRowMenu(*row, this, [this, row](QMenu &menu) { return rowMenuActions(row->group(), &menu); });
             return row;
         },
-        *m_rowsLayout, *m_scroll);
+        *m_list.rows, *m_list.scroll);
     const std::optional<QString> selected = selectedGroupId(m_state->selection());
     for (GroupRowView *row : existing)
         row->setSelected(selected == row->group().groupId);
@@ -431,15 +374,14 @@ void GroupsView::step(int delta)
     selectGroup(*target);
     for (GroupRowView *row : rows()) {
         if (row->group().groupId == *target)
-            m_scroll->ensureWidgetVisible(row, 0, 0);
+            m_list.scroll->ensureWidgetVisible(row, 0, 0);
     }
 }
 
 void GroupsView::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        step(event->key() == Qt::Key_Up ? -1 : 1);
+    if (const std::optional<int> delta = listStepKey(*event)) {
+        step(*delta);
         event->accept();
         return;
     }
@@ -462,17 +404,13 @@ void GroupsView::confirmDelete()
     m_deleting.reset();
     m_deletesRunning.insert(groupId);
     m_deleteFailure.reset();
-    QPointer<GroupsView> self(this);
-    QPointer<DirectoryState> state = m_state;
-    QCoro::connect(m_state->deleteGroup(groupId), m_state.data(), [self, state, groupId](bool ok) {
-        if (!self)
-            return;
-        self->m_deletesRunning.remove(groupId);
-        if (!ok)
-            self->m_deleteFailure = state && state->actionError() ? *state->actionError()
-                                                                  : QStringLiteral("The group could not be deleted.");
-        self->sync();
-    });
+    whenRecordChangeEnds(m_state->deleteGroup(groupId), *m_state, *this, QStringLiteral("The group could not be deleted."),
+                         [this, groupId](const std::optional<QString> &failure) {
+                             m_deletesRunning.remove(groupId);
+                             if (failure)
+                                 m_deleteFailure = failure;
+                             sync();
+                         });
     sync();
 }
 

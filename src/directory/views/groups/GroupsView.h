@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "directory/records/GroupRecords.h"
+#include "directory/views/groups/ListPageParts.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -109,9 +110,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_errorView = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_rowsHost = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    ListScroll m_list;
     QLabel *m_noMatches = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_notDownloaded = nullptr;

@@ -1,5 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
+#include "directory/views/groups/ListPageParts.h"
+
 #include "design/kit/WriteControl.h"
 #include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
@@ -72,17 +74,7 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    m_notFound = new QWidget(this);
-    m_notFound->setObjectName(QStringLiteral("inviteNotFound"));
-    auto *missing = new QVBoxLayout(m_notFound);
-    missing->addStretch(1);
-    auto *symbol = new QLabel(m_notFound);
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.slash"), kc::textSecondary()).pixmap(32, 32));
-    missing->addWidget(symbol, 0, Qt::AlignHCenter);
-    missing->addWidget(themedLabel(QStringLiteral("Invite not found"), interFont(15, FontWeight::Bold),
-                                   kc::textPrimary(), m_notFound),
-                       0, Qt::AlignHCenter);
-    missing->addStretch(1);
+    m_notFound = recordNotFoundPage(QStringLiteral("inviteNotFound"), QStringLiteral("envelope.badge.slash"), QStringLiteral("Invite not found"), this);
     outer->addWidget(m_notFound);
 
     auto *scroll = new QScrollArea(this);

@@ -3,6 +3,7 @@
 #include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
+#include "directory/views/groups/ListPageParts.h"
 #include "directory/views/groups/ListRowsInPlace.h"
 
 #include "workspace/WorkspaceWrites.h"
@@ -92,41 +93,16 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     });
     column->addWidget(m_toolbar);
 
-    m_actionFailure = themedLabel(QString(), withTracking(monoFont(11), 0.2), inviteFixedRed(), this,
-                                  QStringLiteral("actionFailure"));
-    m_actionFailure->setContentsMargins(16, 6, 16, 6);
-    m_actionFailure->setWordWrap(true);
+    m_actionFailure = failureLineBelowToolbar(inviteFixedRed(), *this);
     column->addWidget(m_actionFailure);
 
     m_stack = new QStackedWidget(this);
-    m_loading = new QWidget(m_stack);
-    auto *loadingColumn = new QVBoxLayout(m_loading);
-    loadingColumn->addStretch(1);
-    auto *spinner = new QProgressBar(m_loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(120);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
+    m_loading = listLoadingPage(m_stack);
     m_stack->addWidget(m_loading);
 
-    m_scroll = new QScrollArea(m_stack);
-    m_scroll->setObjectName(QStringLiteral("inviteTable"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    attachFocusRing(this, {4, -2}, m_scroll);
-    m_rowsHost = new QWidget(m_scroll);
-    m_rowsHost->setMinimumWidth(kInviteTableMinimum);
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addWidget(new InviteTableHeader(m_rowsHost));
-    m_rowsLayout->addStretch(1);
-    m_scroll->setWidget(m_rowsHost);
-    setThemedBackground(m_scroll->viewport(), kc::ground());
-    setThemedBackground(m_rowsHost, kc::ground());
-    m_stack->addWidget(m_scroll);
+    m_list = listScroll(*this, *m_stack, QStringLiteral("inviteTable"));
+    m_list.rowsHost->setMinimumWidth(kInviteTableMinimum);
+    m_list.rows->insertWidget(0, new InviteTableHeader(m_list.rowsHost));
 
     m_empty = new QWidget(m_stack);
     m_empty->setObjectName(QStringLiteral("invitesEmpty"));
@@ -160,11 +136,7 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
                 return nullptr;
             QWidget *card = inviteDeleteConfirmation(*m_deleting, dialog);
             connect(&dialog, &QDialog::accepted, this, &InvitesView::confirmDelete);
-            QPointer<InvitesView> self(this);
-            confirmFollowsWrites(*card, QStringLiteral("confirmDelete"), m_state->appState(), [self] {
-                return self && self->m_state ? workspaceWriteRefusalSentence(self->m_state->appState(), self->m_context)
-                                             : std::nullopt;
-            });
+            deleteFollowsWrites(*card, *this, m_state, m_context);
             return card;
         },
         [this] { m_deleting.reset(); });
@@ -191,12 +163,7 @@ void InvitesView::setSearchDelay(int milliseconds)
 
 QList<InviteRowView *> InvitesView::rows() const
 {
-    QList<InviteRowView *> out;
-    for (int i = 0; i < m_rowsLayout->count(); ++i) {
-        if (auto *row = qobject_cast<InviteRowView *>(m_rowsLayout->itemAt(i)->widget()))
-            out.append(row);
-    }
-    return out;
+    return listRowViews<InviteRowView>(*m_list.rows);
 }
 
 QWidget *InvitesView::contentWidget() const
@@ -235,8 +202,7 @@ void InvitesView::sync()
     const std::optional<QString> &filter = m_state->invitesStatusFilter();
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(inviteStatusFilters()[i].value == filter);
-    m_actionFailure->setText(m_failure.value_or(QString()));
-    m_actionFailure->setVisible(m_failure.has_value());
+    showActionFailure(*m_actionFailure, m_failure);
 
     const QList<MemberInvite> &invites = m_state->invites();
     const std::optional<QString> &error = m_state->invitesError();
@@ -245,17 +211,10 @@ void InvitesView::sync()
         m_stack->setCurrentWidget(m_loading);
     } else if (error && invites.isEmpty()) {
         m_content = Content::error;
-        if (!m_errorView || m_errorShown != error) {
-            if (m_errorView)
-                m_errorView->deleteLater();
-            m_errorView = new DirectoryErrorView(*error, [this] { load(); }, m_stack);
-            m_stack->addWidget(m_errorView);
-            m_errorShown = error;
-        }
-        m_stack->setCurrentWidget(m_errorView);
+        showListError(*m_stack, m_errorView, m_errorShown, *error, [this] { load(); });
     } else if (!invites.isEmpty()) {
         m_content = Content::list;
-        m_stack->setCurrentWidget(m_scroll);
+        m_stack->setCurrentWidget(m_list.scroll);
     } else {
         m_content = Content::empty;
         m_stack->setCurrentWidget(m_empty);
@@ -268,21 +227,16 @@ void InvitesView::rebuildRows()
     const QList<InviteRowView *> existing = keepListRows(
         rows(), m_state->invites(), m_listed, &MemberInvite::inviteId, &InviteRowView::invite, &InviteRowView::setInvite,
         [this](const MemberInvite &invite) {
-            auto *row = new InviteRowView(invite, m_rowsHost);
+            auto *row = new InviteRowView(invite, m_list.rowsHost);
             const QString id = invite.inviteId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
                 setFocus(Qt::MouseFocusReason);
                 selectInvite(id);
             });
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
-                QMenu menu(row);
-                menu.addActions(rowMenuActions(row->invite(), &menu));
-                menu.exec(row->mapToGlobal(at));
-            });
+            offerRowMenu(*row, this, [this, row](QMenu &menu) { return rowMenuActions(row->invite(), &menu); });
             return row;
         },
-        *m_rowsLayout, *m_scroll);
+        *m_list.rows, *m_list.scroll);
     const std::optional<DirectorySelection> &selection = m_state->selection();
     const std::optional<QString> selected = selection && selection->kind == DirectorySelection::Kind::invite
                                                 ? std::optional<QString>(selection->inviteId)
@@ -296,9 +250,9 @@ void InvitesView::rebuildRows()
         m_selectedShown = selected;
         if (newSelection) {
             // Only up and down: the sideways scroll stays where the operator left it.
-            const int left = m_scroll->horizontalScrollBar()->value();
-            m_scroll->ensureWidgetVisible(row, 0, 30);
-            m_scroll->horizontalScrollBar()->setValue(left);
+            const int left = m_list.scroll->horizontalScrollBar()->value();
+            m_list.scroll->ensureWidgetVisible(row, 0, 30);
+            m_list.scroll->horizontalScrollBar()->setValue(left);
         }
     }
 }
@@ -334,9 +288,8 @@ void InvitesView::step(int delta)
 
 void InvitesView::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        step(event->key() == Qt::Key_Up ? -1 : 1);
+    if (const std::optional<int> delta = listStepKey(*event)) {
+        step(*delta);
         event->accept();
         return;
     }
@@ -380,17 +333,14 @@ void InvitesView::runAction(const QString &inviteId, QCoro::Task<bool> (Director
         return;
     m_running.insert(inviteId);
     m_failure.reset();
-    QPointer<InvitesView> self(this);
-    QPointer<DirectoryState> state = m_state;
-    QCoro::connect((m_state.data()->*operation)(inviteId), m_state.data(), [self, state, inviteId](bool ok) {
-        if (!self)
-            return;
-        self->m_running.remove(inviteId);
-        if (!ok)
-            self->m_failure = state && state->actionError() ? *state->actionError()
-                                                            : QStringLiteral("The invite could not be changed.");
-        self->sync();
-    });
+    whenRecordChangeEnds((m_state.data()->*operation)(inviteId), *m_state, *this,
+                         QStringLiteral("The invite could not be changed."),
+                         [this, inviteId](const std::optional<QString> &failure) {
+                             m_running.remove(inviteId);
+                             if (failure)
+                                 m_failure = failure;
+                             sync();
+                         });
     sync();
 }
 

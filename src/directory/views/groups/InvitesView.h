@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "directory/records/GroupRecords.h"
+#include "directory/views/groups/ListPageParts.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -135,9 +136,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_errorView = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_rowsHost = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    ListScroll m_list;
     QWidget *m_empty = nullptr;
     QAbstractButton *m_issue = nullptr;
     SheetHost *m_issueSheet = nullptr;

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "events/forms/CreateEventForm.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormBindings.h"
 #include "events/views/forms/EventFormWidgets.h"
 #include "design/controls/AddressAutocompleteField.h"
 
@@ -94,17 +95,11 @@ QWidget *CreateEventSheetView::buildDetails(QWidget *parent)
     QWidget *section = createSection(QStringLiteral("EVENT_DETAILS"), parent, 16, &items);
     m_title = ew::lineEdit(QStringLiteral("Event title"), section, QStringLiteral("title"));
     m_title->setMinimumWidth(420);
-    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->title = text;
-        m_form->publish();
-    });
+    ew::bindText(m_title, m_form.get(), &CreateEventForm::title);
     items->addWidget(createLabelled(QStringLiteral("TITLE"), true, false, m_title, section));
     m_type = ew::choices(ef::eventTypeChoices(), section, QStringLiteral("type"));
     m_type->setMaximumWidth(200);
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        m_form->eventType = m_type->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_type, m_form.get(), &CreateEventForm::eventType);
     items->addWidget(createLabelled(QStringLiteral("TYPE"), true, false, m_type, section));
     auto *when = new QWidget(section);
     auto *whenRow = new QHBoxLayout(when);
@@ -132,10 +127,7 @@ QWidget *CreateEventSheetView::buildDetails(QWidget *parent)
     m_zone->setObjectName(QStringLiteral("timezone"));
     m_zone->setFont(interFont(12));
     m_zone->setMinimumWidth(260);
-    connect(m_zone, &QComboBox::activated, this, [this](int index) {
-        m_form->timezone = m_zone->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_zone, m_form.get(), &CreateEventForm::timezone);
     items->addWidget(createLabelled(QStringLiteral("TIMEZONE"), false, false, m_zone, section));
     return section;
 }
@@ -144,31 +136,14 @@ QWidget *CreateEventSheetView::buildLocation(QWidget *parent)
 {
     QVBoxLayout *items = nullptr;
     QWidget *section = createSection(QStringLiteral("LOCATION"), parent, 16, &items);
-    auto bindText = [this](QLineEdit *edit, QString CreateEventForm::*field) {
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
-            (*m_form).*field = text;
-            m_form->publish();
-        });
-    };
     m_venue = ew::lineEdit(QStringLiteral("e.g., Grand hotel ballroom"), section, QStringLiteral("venueName"));
-    AddressAutocompleteField *address = ew::addressField(
-        section,
-        [this](const QString &text) {
-            if (m_form->address == text)
-                return;
-            m_form->address = text;
-            m_form->publish();
-        },
-        [this](const QString &text) {
-            m_form->city = text;
-            m_form->publish();
-        });
+    AddressAutocompleteField *address = ew::addressField(section, m_form.get());
     m_address = address->lineEdit();
     m_city = ew::lineEdit(QStringLiteral("City"), section, QStringLiteral("city"));
     for (QLineEdit *edit : {m_venue, m_address, m_city})
         edit->setMinimumWidth(420);
-    bindText(m_venue, &CreateEventForm::venueName);
-    bindText(m_city, &CreateEventForm::city);
+    ew::bindText(m_venue, m_form.get(), &CreateEventForm::venueName);
+    ew::bindText(m_city, m_form.get(), &CreateEventForm::city);
     items->addWidget(createLabelled(QStringLiteral("VENUE NAME"), false, true, m_venue, section));
     items->addWidget(createLabelled(QStringLiteral("ADDRESS"), false, true, address, section));
     items->addWidget(createLabelled(QStringLiteral("CITY"), false, true, m_city, section));
@@ -261,10 +236,7 @@ QWidget *CreateEventSheetView::buildAdvanced(QWidget *parent)
     endLayout->addStretch(1);
     items->addWidget(endRow);
     m_hasEnd = ew::toggle(QStringLiteral("Include end date/time"), end, QStringLiteral("hasEndDate"));
-    connect(m_hasEnd, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->hasEndDate = on;
-        m_form->publish();
-    });
+    ew::bindFlag(m_hasEnd, m_form.get(), &CreateEventForm::hasEndDate);
     items->addWidget(m_hasEnd);
     layout->addWidget(end);
     layout->addWidget(buildTexts(panel));
@@ -287,67 +259,21 @@ QWidget *CreateEventSheetView::buildTexts(QWidget *parent)
         line->addWidget(ew::coloured(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), row, {}));
         return row;
     };
-    m_note = ew::textSection(host, captionRow(QStringLiteral("PERSONAL NOTE")), QStringLiteral("note"),
-                             [this] { m_form->insertNameToken(); }, 80,
-                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."),
-                             [this](bool on) {
-                                 m_form->personalNoteEnabled = on;
-                                 m_form->publish();
-                             },
-                             [this](const QString &text) {
-                                 if (text == m_form->descriptionShort)
-                                     return;
-                                 m_form->descriptionShort = text;
-                                 m_form->publish();
-                             });
-    m_about = ew::textSection(host, captionRow(QStringLiteral("ABOUT THIS EVENT")), QStringLiteral("about"), {}, 100,
-                              QStringLiteral("Time, venue, seating and access belong in the event details — not in "
-                                             "either of these fields."),
-                              [this](bool on) {
-                                  m_form->aboutThisEventEnabled = on;
-                                  m_form->publish();
-                              },
-                              [this](const QString &text) {
-                                  if (text == m_form->aboutThisEvent)
-                                      return;
-                                  m_form->aboutThisEvent = text;
-                                  m_form->publish();
-                              });
-    layout->addWidget(m_note.host);
-    layout->addWidget(m_about.host);
+    m_texts.note = ew::noteSection(host, captionRow(QStringLiteral("PERSONAL NOTE")), 80, m_form.get());
+    m_texts.about = ew::aboutSection(host, captionRow(QStringLiteral("ABOUT THIS EVENT")), 100, m_form.get());
+    layout->addWidget(m_texts.note.host);
+    layout->addWidget(m_texts.about.host);
 
     QVBoxLayout *items = nullptr;
     QWidget *presented = createSection(QStringLiteral("PRESENTED_AS"), host, 16, &items);
-    m_presentedAs = ew::lineEdit(ef::hostedByPlaceholder(m_form->context() ? m_form->context()->tenantName : std::nullopt),
-                                 presented, QStringLiteral("presentedAs"));
-    m_presentedAs->setMinimumWidth(420);
-    connect(m_presentedAs, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->setPresentedAs(text);
-        ew::showText(m_presentedAs, m_form->presentedAs);
-    });
-    items->addWidget(m_presentedAs);
-    auto *presentedFooter = new QHBoxLayout();
-    presentedFooter->addWidget(
-        ew::hint(QStringLiteral("The name on the invitation. Orvo still shows you as the organisation. Manifests stay "
-                                "grouped by you. Mail already sent does not change."),
-                 presented),
-        1);
-    m_presentedCounter =
-        ew::coloured(QString(), monoFont(9), ec::secondary(), presented, QStringLiteral("presentedCounter"));
-    m_presentedCounter->setWordWrap(false);
-    presentedFooter->addWidget(m_presentedCounter, 0, Qt::AlignTop);
-    items->addLayout(presentedFooter);
+    m_texts.presentedAs = ew::presentedAsRows(
+        presented, items,
+        ef::hostedByPlaceholder(m_form->context() ? m_form->context()->tenantName : std::nullopt), m_form.get());
+    m_texts.presentedAs.edit->setMinimumWidth(420);
     layout->addWidget(presented);
 
     QWidget *ground = createSection(QStringLiteral("LETTER_GROUND"), host, 16, &items);
-    m_ground = ew::letterGroundSwitch(ground, [this](const QString &value) {
-        m_form->guestGround = value;
-        m_form->publish();
-    });
-    items->addWidget(m_ground, 0, Qt::AlignLeft);
-    items->addWidget(ew::hint(
-        QStringLiteral("The invitation email and the RSVP page. Orvo ID stays dark. Mail already sent does not change."),
-        ground));
+    m_texts.ground = ew::letterGroundRows(ground, items, m_form.get());
     layout->addWidget(ground);
     return host;
 }
@@ -360,19 +286,13 @@ QWidget *CreateEventSheetView::buildRsvp(QWidget *parent)
     QWidget *capacity = createSection(QStringLiteral("CAPACITY"), host, 16, &items);
     m_capacity = ew::lineEdit(QStringLiteral("Unlimited"), capacity, QStringLiteral("capacity"));
     m_capacity->setMaximumWidth(150);
-    connect(m_capacity, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->seatedCapacity = text;
-        m_form->publish();
-    });
+    ew::bindText(m_capacity, m_form.get(), &CreateEventForm::seatedCapacity);
     items->addWidget(createLabelled(QStringLiteral("MAX CAPACITY"), false, true, m_capacity, capacity));
     items->addWidget(ew::hint(QStringLiteral("Leave empty for unlimited capacity."), capacity));
     m_closeAtCapacity =
         ew::toggle(QStringLiteral("Close RSVPs when capacity is reached"), capacity, QStringLiteral("closeAtCapacity"));
     m_closeAtCapacity->setFont(interFont(11));
-    connect(m_closeAtCapacity, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->closeRsvpAtCapacity = on;
-        m_form->publish();
-    });
+    ew::bindFlag(m_closeAtCapacity, m_form.get(), &CreateEventForm::closeRsvpAtCapacity);
     items->addWidget(m_closeAtCapacity);
     m_closeHint = ew::hint(QStringLiteral("Once accepted guests (incl. companions) reach capacity, new accepts are "
                                           "blocked. Declines free seats and re-open RSVPs."),
@@ -414,10 +334,7 @@ QWidget *CreateEventSheetView::buildRsvp(QWidget *parent)
     QWidget *reminder = createSection(QStringLiteral("REMINDER"), host, 16, &items);
     m_reminder = ew::choices(ef::reminderChoices(), reminder, QStringLiteral("reminder"));
     m_reminder->setMaximumWidth(200);
-    connect(m_reminder, &QComboBox::activated, this, [this](int index) {
-        m_form->reminderMode = m_reminder->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_reminder, m_form.get(), &CreateEventForm::reminderMode);
     items->addWidget(createLabelled(QStringLiteral("AUTOMATIC REMINDER"), false, false, m_reminder, reminder));
     items->addWidget(
         ew::hint(QStringLiteral("If enabled, Orvo sends a single system reminder to accepted guests."), reminder));
@@ -431,12 +348,6 @@ QWidget *CreateEventSheetView::buildOptions(QWidget *parent)
     QVBoxLayout *layout = ew::column(host, 24);
     QVBoxLayout *items = nullptr;
     QWidget *options = createSection(QStringLiteral("EVENT_OPTIONS"), host, 8, &items);
-    auto bindFlag = [this](QCheckBox *box, bool CreateEventForm::*field) {
-        connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-            (*m_form).*field = on;
-            m_form->publish();
-        });
-    };
     m_dietary = createOption(QStringLiteral("COLLECT_DIETARY_REQUIREMENTS"), QStringLiteral("(any event with food)"),
                              items, options, QStringLiteral("collectDietary"));
     m_seating = createOption(QStringLiteral("COLLECT_SEATING_PREFERENCES"), QStringLiteral("(for seated events)"), items,
@@ -444,15 +355,15 @@ QWidget *CreateEventSheetView::buildOptions(QWidget *parent)
     m_hideOverlay = createOption(QStringLiteral("HIDE_INVITATION_TEXT_OVERLAY"),
                                  QStringLiteral("(hides title & date on hero card)"), items, options,
                                  QStringLiteral("hideHeroOverlay"));
-    bindFlag(m_dietary, &CreateEventForm::collectDietary);
-    bindFlag(m_seating, &CreateEventForm::collectSeating);
-    bindFlag(m_hideOverlay, &CreateEventForm::hideHeroOverlay);
+    ew::bindFlag(m_dietary, m_form.get(), &CreateEventForm::collectDietary);
+    ew::bindFlag(m_seating, m_form.get(), &CreateEventForm::collectSeating);
+    ew::bindFlag(m_hideOverlay, m_form.get(), &CreateEventForm::hideHeroOverlay);
     layout->addWidget(options);
 
     QWidget *companions = createSection(QStringLiteral("ACCOMPANYING_GUESTS"), host, 16, &items);
     m_companions = createOption(QStringLiteral("ALLOW_COMPANIONS (+1)"), QStringLiteral("(guests can bring +1 or more)"),
                                 items, companions, QStringLiteral("companionsEnabled"));
-    bindFlag(m_companions, &CreateEventForm::companionsEnabled);
+    ew::bindFlag(m_companions, m_form.get(), &CreateEventForm::companionsEnabled);
     m_companionLabels = {ef::createCompanionModes(),
                          QStringLiteral("MODE:"),
                          QStringLiteral("MAX PER GUEST:"),

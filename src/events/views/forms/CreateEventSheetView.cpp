@@ -12,6 +12,7 @@
 #include "events/preview/views/InvitationPreviewContent.h"
 #include "events/preview/views/PhoneFrameView.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormBindings.h"
 #include "events/views/forms/EventFormWidgets.h"
 #include "events/views/hero/InvitationHeroMediaField.h"
 #include "workspace/WorkspaceWrites.h"
@@ -85,13 +86,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(0);
-    m_scroll = new QScrollArea(body);
-    m_scroll->setObjectName(QStringLiteral("formColumn"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildForm());
-    setThemedBackground(m_scroll->viewport(), ec::background());
+    m_scroll = ew::formColumn(body, buildForm());
     bodyRow->addWidget(m_scroll, 1);
     m_divider = new QWidget(body);
     m_divider->setFixedWidth(1);
@@ -280,7 +275,8 @@ void CreateEventSheetView::refresh()
 {
     CreateEventForm &f = *m_form;
     const QList<QWidget *> inputs{m_dateHold, m_type, m_startDate, m_startTime, m_zone, m_endDate, m_endTime, m_hasEnd,
-                                  m_note.enabled, m_note.editor, m_about.enabled, m_about.editor, m_ground,
+                                  m_texts.note.enabled, m_texts.note.editor, m_texts.about.enabled,
+                                  m_texts.about.editor, m_texts.ground,
                                   m_closeAtCapacity, m_hasDeadline, m_deadlineDate, m_deadlineTime, m_reminder,
                                   m_dietary, m_seating, m_hideOverlay, m_companions, m_companionRows.mode,
                                   m_companionRows.standard, m_companionRows.vip};
@@ -314,11 +310,7 @@ void CreateEventSheetView::refresh()
     m_endTime->setTime(f.endsAtTime);
     m_hasEnd->setChecked(f.hasEndDate);
 
-    ew::showTextSection(m_note, f.personalNoteEnabled, f.descriptionShort, false);
-    ew::showTextSection(m_about, f.aboutThisEventEnabled, f.aboutThisEvent, true);
-    ew::showText(m_presentedAs, f.presentedAs);
-    m_presentedCounter->setText(QStringLiteral("%1/40").arg(ef::characterCount(f.presentedAs)));
-    m_ground->setSelection(f.guestGround);
+    ew::showInvitationTexts(m_texts, f);
 
     ew::showText(m_capacity, f.seatedCapacity);
     const bool hasCapacity = ef::capacity(f.seatedCapacity).has_value();
@@ -337,12 +329,8 @@ void CreateEventSheetView::refresh()
     m_dietary->setChecked(f.collectDietary);
     m_seating->setChecked(f.collectSeating);
     m_hideOverlay->setChecked(f.hideHeroOverlay);
-    m_companions->setChecked(f.companionsEnabled);
-    ew::showCompanions(m_companionRows, m_companionLabels, f.companionsEnabled, f.companionsMode, f.companionsMax,
-                       f.companionsMaxVip);
+    ew::showCompanions(m_companions, m_companionRows, m_companionLabels, f);
 
-    m_error->setVisible(f.errorMessage.has_value());
-    m_error->setText(f.errorMessage.value_or(QString()));
     m_create->setText(f.isSaving ? QStringLiteral("[ CREATING… ]")
                                  : f.awaitsOutcomeCheck() ? QStringLiteral("[ CHECK AGAIN ]")
                                                           : QStringLiteral("[ CREATE EVENT ]"));
@@ -351,11 +339,7 @@ void CreateEventSheetView::refresh()
                               : f.createdEventId() ? QStringLiteral("The event has been created.")
                                                    : QStringLiteral("Give the event a title first."),
                           workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
-    const QString stays = f.isSaving ? QString::fromUtf8(kStillWorkingText) : QString();
-    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(m_cancel), static_cast<QAbstractButton *>(m_close)}) {
-        leave->setEnabled(!f.isSaving);
-        leave->setToolTip(stays);
-    }
+    ew::showSendState(*m_error, f.errorMessage, *m_cancel, *m_close, f.isSaving);
 
     m_scroll->setVisible(!f.previewExpanded);
     m_divider->setVisible(!f.previewExpanded);

@@ -3,7 +3,7 @@
 #include "events/preview/views/InvitationPreviewPane.h"
 
 #include "design/sheet/SheetHost.h"
-#include "events/views/forms/EventFormWidgets.h"
+#include "events/views/forms/EventFormBindings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -114,9 +114,6 @@ private:
     QDateEdit *m_endDate = nullptr;
     QTimeEdit *m_endTime = nullptr;
     QCheckBox *m_hasEnd = nullptr;
-    QLineEdit *m_presentedAs = nullptr;
-    QLabel *m_presentedCounter = nullptr;
-    OrvoSegmentedControl *m_ground = nullptr;
     QLineEdit *m_capacity = nullptr;
     QCheckBox *m_closeAtCapacity = nullptr;
     QLabel *m_closeHint = nullptr;
@@ -129,8 +126,7 @@ private:
     QCheckBox *m_seating = nullptr;
     QCheckBox *m_hideOverlay = nullptr;
     QCheckBox *m_companions = nullptr;
-    event_form_widgets::TextSection m_note;
-    event_form_widgets::TextSection m_about;
+    event_form_widgets::InvitationTextControls m_texts;
     event_form_widgets::CompanionLabels m_companionLabels;
     event_form_widgets::CompanionRows m_companionRows;
     QLabel *m_error = nullptr;

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "events/forms/EditEventForm.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormBindings.h"
 #include "events/views/forms/EventFormWidgets.h"
 #include "events/EventsState.h"
 #include "events/views/hero/InvitationHeroMediaField.h"
@@ -111,10 +112,7 @@ QWidget *EditEventSheetView::buildWhen(QWidget *parent)
     m_zone = new QComboBox(zone);
     m_zone->setObjectName(QStringLiteral("timezone"));
     m_zone->setFont(interFont(12));
-    connect(m_zone, &QComboBox::activated, this, [this](int index) {
-        m_form->timezone = m_zone->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_zone, m_form.get(), &EditEventForm::timezone);
     rows->addWidget(m_zone, 0, Qt::AlignLeft);
     layout->addWidget(zone);
     return host;
@@ -124,31 +122,14 @@ QWidget *EditEventSheetView::buildLocation(QWidget *parent)
 {
     QVBoxLayout *rows = nullptr;
     QWidget *section = editSection(QStringLiteral("LOCATION"), parent, &rows);
-    auto bind = [this](QLineEdit *edit, QString EditEventForm::*field) {
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
-            (*m_form).*field = text;
-            m_form->publish();
-        });
-    };
     m_location = ew::lineEdit(QStringLiteral("Location"), section, QStringLiteral("location"));
     m_venue = ew::lineEdit(QStringLiteral("Venue name"), section, QStringLiteral("venueName"));
-    AddressAutocompleteField *address = ew::addressField(
-        section,
-        [this](const QString &text) {
-            if (m_form->address == text)
-                return;
-            m_form->address = text;
-            m_form->publish();
-        },
-        [this](const QString &text) {
-            m_form->city = text;
-            m_form->publish();
-        });
+    AddressAutocompleteField *address = ew::addressField(section, m_form.get());
     m_address = address->lineEdit();
     m_city = ew::lineEdit(QStringLiteral("City"), section, QStringLiteral("city"));
-    bind(m_location, &EditEventForm::location);
-    bind(m_venue, &EditEventForm::venueName);
-    bind(m_city, &EditEventForm::city);
+    ew::bindText(m_location, m_form.get(), &EditEventForm::location);
+    ew::bindText(m_venue, m_form.get(), &EditEventForm::venueName);
+    ew::bindText(m_city, m_form.get(), &EditEventForm::city);
     rows->addWidget(m_location);
     rows->addWidget(m_venue);
     rows->addWidget(address);
@@ -160,66 +141,20 @@ QWidget *EditEventSheetView::buildTexts(QWidget *parent)
 {
     auto *host = new QWidget(parent);
     QVBoxLayout *layout = ew::column(host, 24);
-    m_note = ew::textSection(host, ew::caption(QStringLiteral("PERSONAL NOTE"), host), QStringLiteral("note"),
-                             [this] { m_form->insertNameToken(); }, 60,
-                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."),
-                             [this](bool on) {
-                                 m_form->personalNoteEnabled = on;
-                                 m_form->publish();
-                             },
-                             [this](const QString &text) {
-                                 if (text == m_form->descriptionShort)
-                                     return;
-                                 m_form->descriptionShort = text;
-                                 m_form->publish();
-                             });
-    m_about = ew::textSection(host, ew::caption(QStringLiteral("ABOUT THIS EVENT"), host), QStringLiteral("about"), {},
-                              90,
-                              QStringLiteral("Time, venue, seating and access belong in the event details — not in "
-                                             "either of these fields."),
-                              [this](bool on) {
-                                  m_form->aboutThisEventEnabled = on;
-                                  m_form->publish();
-                              },
-                              [this](const QString &text) {
-                                  if (text == m_form->aboutThisEvent)
-                                      return;
-                                  m_form->aboutThisEvent = text;
-                                  m_form->publish();
-                              });
-    m_note.editor->setFixedHeight(60);
-    m_about.editor->setFixedHeight(90);
-    layout->addWidget(m_note.host);
-    layout->addWidget(m_about.host);
+    m_texts.note = ew::noteSection(host, ew::caption(QStringLiteral("PERSONAL NOTE"), host), 60, m_form.get());
+    m_texts.about = ew::aboutSection(host, ew::caption(QStringLiteral("ABOUT THIS EVENT"), host), 90, m_form.get());
+    m_texts.note.editor->setFixedHeight(60);
+    m_texts.about.editor->setFixedHeight(90);
+    layout->addWidget(m_texts.note.host);
+    layout->addWidget(m_texts.about.host);
 
     QVBoxLayout *rows = nullptr;
     QWidget *presented = editSection(QStringLiteral("PRESENTED AS"), host, &rows);
-    m_presentedAs = ew::lineEdit(ef::hostedByPlaceholder(m_form->tenantName()), presented, QStringLiteral("presentedAs"));
-    connect(m_presentedAs, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->setPresentedAs(text);
-        ew::showText(m_presentedAs, m_form->presentedAs);
-    });
-    rows->addWidget(m_presentedAs);
-    auto *footer = new QHBoxLayout();
-    footer->addWidget(ew::hint(QStringLiteral("The name on the invitation. Orvo still shows you as the organisation. "
-                                              "Manifests stay grouped by you. Mail already sent does not change."),
-                               presented),
-                      1);
-    m_presentedCounter = ew::coloured(QString(), monoFont(9), ec::secondary(), presented, QStringLiteral("presentedCounter"));
-    m_presentedCounter->setWordWrap(false);
-    footer->addWidget(m_presentedCounter, 0, Qt::AlignTop);
-    rows->addLayout(footer);
+    m_texts.presentedAs = ew::presentedAsRows(presented, rows, ef::hostedByPlaceholder(m_form->tenantName()), m_form.get());
     layout->addWidget(presented);
 
     QWidget *ground = editSection(QStringLiteral("LETTER GROUND"), host, &rows);
-    m_ground = ew::letterGroundSwitch(ground, [this](const QString &value) {
-        m_form->guestGround = value;
-        m_form->publish();
-    });
-    rows->addWidget(m_ground, 0, Qt::AlignLeft);
-    rows->addWidget(ew::hint(
-        QStringLiteral("The invitation email and the RSVP page. Orvo ID stays dark. Mail already sent does not change."),
-        ground));
+    m_texts.ground = ew::letterGroundRows(ground, rows, m_form.get());
     layout->addWidget(ground);
 
     m_heroSection = editSection(QStringLiteral("INVITATION HERO"), host, &rows);
@@ -246,10 +181,7 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
     QVBoxLayout *rows = nullptr;
     QWidget *deadline = editSection(QStringLiteral("RSVP DEADLINE"), host, &rows);
     m_hasDeadline = ew::toggle(QStringLiteral("Set RSVP deadline"), deadline, QStringLiteral("hasDeadline"));
-    connect(m_hasDeadline, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->hasRsvpDeadline = on;
-        m_form->publish();
-    });
+    ew::bindFlag(m_hasDeadline, m_form.get(), &EditEventForm::hasRsvpDeadline);
     rows->addWidget(m_hasDeadline);
     m_deadline = editDateTime(deadline, QStringLiteral("deadline"));
     m_deadline->setAccessibleName(QStringLiteral("RSVP deadline"));
@@ -265,20 +197,14 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
     QWidget *reminder = editSection(QStringLiteral("REMINDER"), host, &rows);
     m_reminder = ew::choices(ef::reminderChoices(), reminder, QStringLiteral("reminder"));
     m_reminder->setMaximumWidth(220);
-    connect(m_reminder, &QComboBox::activated, this, [this](int index) {
-        m_form->reminderMode = m_reminder->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_reminder, m_form.get(), &EditEventForm::reminderMode);
     rows->addWidget(m_reminder, 0, Qt::AlignLeft);
     layout->addWidget(reminder);
 
     QWidget *settings = editSection(QStringLiteral("SETTINGS"), host, &rows);
     auto flag = [this, settings, &rows](const QString &text, const QString &name, bool EditEventForm::*field) {
         QCheckBox *box = ew::toggle(text, settings, name);
-        connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-            (*m_form).*field = on;
-            m_form->publish();
-        });
+        ew::bindFlag(box, m_form.get(), field);
         rows->addWidget(box);
         return box;
     };
@@ -292,10 +218,7 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
 
     QWidget *companions = editSection(QStringLiteral("ACCOMPANYING GUESTS"), host, &rows);
     m_companions = ew::toggle(QStringLiteral("Allow companions (+1)"), companions, QStringLiteral("companionsEnabled"));
-    connect(m_companions, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->companionsEnabled = on;
-        m_form->publish();
-    });
+    ew::bindFlag(m_companions, m_form.get(), &EditEventForm::companionsEnabled);
     rows->addWidget(m_companions);
     m_companionLabels = {ef::editCompanionModes(),
                          QStringLiteral("Mode:"),
@@ -313,18 +236,12 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
     m_capacity = ew::lineEdit(QStringLiteral("Unlimited"), capacity, QStringLiteral("capacity"));
     m_capacity->setFont(monoFont(11));
     m_capacity->setFixedWidth(100);
-    connect(m_capacity, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->seatedCapacity = text;
-        m_form->publish();
-    });
+    ew::bindText(m_capacity, m_form.get(), &EditEventForm::seatedCapacity);
     rows->addWidget(m_capacity);
     layout->addWidget(capacity);
     m_closeAtCapacity =
         ew::toggle(QStringLiteral("Close RSVPs when capacity is reached"), host, QStringLiteral("closeAtCapacity"));
-    connect(m_closeAtCapacity, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->closeRsvpAtCapacity = on;
-        m_form->publish();
-    });
+    ew::bindFlag(m_closeAtCapacity, m_form.get(), &EditEventForm::closeRsvpAtCapacity);
     layout->addWidget(m_closeAtCapacity);
     m_closeHint = ew::hint(QStringLiteral("Once accepted guests (incl. companions) reach capacity, new accepts are "
                                           "blocked. Declines free seats and re-open RSVPs."),

@@ -10,6 +10,7 @@
 #include "events/EventsState.h"
 #include "events/forms/EditEventForm.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormBindings.h"
 #include "events/views/forms/EventFormWidgets.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -69,13 +70,7 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
     QVBoxLayout *layout = ew::column(this, 0);
     layout->addWidget(buildHeader());
     layout->addWidget(themedDivider(this));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("formColumn"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildColumn());
-    setThemedBackground(m_scroll->viewport(), ec::background());
+    m_scroll = ew::formColumn(this, buildColumn());
     layout->addWidget(m_scroll, 1);
     layout->addWidget(themedDivider(this));
     layout->addWidget(buildFooter());
@@ -122,10 +117,7 @@ QWidget *EditEventSheetView::buildColumn()
     rows = ew::column(title, 4);
     rows->addWidget(ew::caption(QStringLiteral("TITLE"), title));
     m_title = ew::lineEdit(QStringLiteral("Event title"), title, QStringLiteral("title"));
-    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form->title = text;
-        m_form->publish();
-    });
+    ew::bindText(m_title, m_form.get(), &EditEventForm::title);
     rows->addWidget(m_title);
     layout->addWidget(title);
 
@@ -133,10 +125,7 @@ QWidget *EditEventSheetView::buildColumn()
     rows = ew::column(type, 4);
     rows->addWidget(ew::caption(QStringLiteral("TYPE"), type));
     m_type = ew::choices(ef::eventTypeChoices(), type, QStringLiteral("type"));
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        m_form->eventType = m_type->itemData(index).toString();
-        m_form->publish();
-    });
+    ew::bindChoice(m_type, m_form.get(), &EditEventForm::eventType);
     rows->addWidget(m_type);
     layout->addWidget(type);
 
@@ -270,8 +259,9 @@ void EditEventSheetView::showEvent(QShowEvent *event)
 void EditEventSheetView::refresh()
 {
     EditEventForm &f = *m_form;
-    const QList<QWidget *> inputs{m_type, m_starts, m_hasEnd, m_ends, m_zone, m_note.enabled, m_note.editor,
-                                  m_about.enabled, m_about.editor, m_ground, m_hasDeadline, m_deadline, m_reminder,
+    const QList<QWidget *> inputs{m_type, m_starts, m_hasEnd, m_ends, m_zone, m_texts.note.enabled,
+                                  m_texts.note.editor, m_texts.about.enabled, m_texts.about.editor, m_texts.ground,
+                                  m_hasDeadline, m_deadline, m_reminder,
                                   m_dietary, m_seating, m_hideOverlay, m_companions, m_companionRows.mode,
                                   m_companionRows.standard, m_companionRows.vip, m_closeAtCapacity};
     QList<std::shared_ptr<QSignalBlocker>> blocks;
@@ -300,11 +290,7 @@ void EditEventSheetView::refresh()
     ew::showText(m_address, f.address);
     ew::showText(m_city, f.city);
 
-    ew::showTextSection(m_note, f.personalNoteEnabled, f.descriptionShort, false);
-    ew::showTextSection(m_about, f.aboutThisEventEnabled, f.aboutThisEvent, true);
-    ew::showText(m_presentedAs, f.presentedAs);
-    m_presentedCounter->setText(QStringLiteral("%1/40").arg(ef::characterCount(f.presentedAs)));
-    m_ground->setSelection(f.guestGround);
+    ew::showInvitationTexts(m_texts, f);
 
     m_hasDeadline->setChecked(f.hasRsvpDeadline);
     m_deadline->setVisible(f.hasRsvpDeadline);
@@ -317,9 +303,7 @@ void EditEventSheetView::refresh()
     m_dietary->setChecked(f.collectDietary);
     m_seating->setChecked(f.collectSeatingPrefs);
     m_hideOverlay->setChecked(f.hideHeroOverlay);
-    m_companions->setChecked(f.companionsEnabled);
-    ew::showCompanions(m_companionRows, m_companionLabels, f.companionsEnabled, f.companionsMode, f.companionsMax,
-                       f.companionsMaxVip);
+    ew::showCompanions(m_companions, m_companionRows, m_companionLabels, f);
     ew::showText(m_capacity, f.seatedCapacity);
     const bool hasCapacity = ef::capacity(f.seatedCapacity).has_value();
     m_closeAtCapacity->setVisible(hasCapacity);
@@ -327,19 +311,13 @@ void EditEventSheetView::refresh()
     m_closeHint->setVisible(hasCapacity);
     m_unlimitedHint->setVisible(!hasCapacity);
 
-    m_error->setVisible(f.errorMessage.has_value());
-    m_error->setText(f.errorMessage.value_or(QString()));
     m_save->setText(f.isSaving ? QStringLiteral("[ SAVING… ]") : QStringLiteral("[ SAVE CHANGES ]"));
     const std::optional<QString> refusal = workspaceWriteRefusalSentence(f.state() ? f.state()->appState() : nullptr);
     const QString whyNot = f.isSaving ? QStringLiteral("The changes are being saved.") : QStringLiteral("Give the event a title first.");
     ew::showSendingButton(*m_save, f.canSave(), whyNot, refusal);
     for (QAbstractButton *send : {static_cast<QAbstractButton *>(m_saveOnly), static_cast<QAbstractButton *>(m_saveAndEmail)})
         ew::showSendingButton(*send, !f.isSaving, whyNot, refusal);
-    const QString stays = f.isSaving ? QString::fromUtf8(kStillWorkingText) : QString();
-    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(m_cancel), static_cast<QAbstractButton *>(m_close)}) {
-        leave->setEnabled(!f.isSaving);
-        leave->setToolTip(stays);
-    }
+    ew::showSendState(*m_error, f.errorMessage, *m_cancel, *m_close, f.isSaving);
 
     if (f.showRescheduleConfirm) {
         const int guests = f.emailableLegacyGuestCount();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/views/forms/EventFormWidgets.h"
+#include "events/views/forms/EventFormBindings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -91,9 +91,6 @@ private:
     QLineEdit *m_venue = nullptr;
     QLineEdit *m_address = nullptr;
     QLineEdit *m_city = nullptr;
-    QLineEdit *m_presentedAs = nullptr;
-    QLabel *m_presentedCounter = nullptr;
-    OrvoSegmentedControl *m_ground = nullptr;
     QWidget *m_heroSection = nullptr;
     QCheckBox *m_hasDeadline = nullptr;
     QDateTimeEdit *m_deadline = nullptr;
@@ -103,8 +100,7 @@ private:
     QCheckBox *m_seating = nullptr;
     QCheckBox *m_hideOverlay = nullptr;
     QCheckBox *m_companions = nullptr;
-    event_form_widgets::TextSection m_note;
-    event_form_widgets::TextSection m_about;
+    event_form_widgets::InvitationTextControls m_texts;
     event_form_widgets::CompanionLabels m_companionLabels;
     event_form_widgets::CompanionRows m_companionRows;
     QLineEdit *m_capacity = nullptr;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -283,6 +284,18 @@ TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, s
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
                      [edit, changed = std::move(textChanged)] { changed(edit->toPlainText()); });
     return out;
+}
+
+QScrollArea *formColumn(QWidget *parent, QWidget *content)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("formColumn"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    setThemedBackground(scroll->viewport(), events_colors::background());
+    return scroll;
 }
 
 QToolButton *closeButton(QWidget *parent, std::function<void()> pressed)

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -146,6 +147,9 @@ void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bo
 QWidget *accentCard(QWidget *parent, const QString &objectName, std::function<bool()> on, qreal fillOpacity,
                     qreal borderOpacity, bool dashedWhenOff);
 
+// The sheet's scrolling form column ("formColumn") around `content`: it
+// scrolls up and down only.
+QScrollArea *formColumn(QWidget *parent, QWidget *content);
 // The sheet header's "xmark" button.
 QToolButton *closeButton(QWidget *parent, std::function<void()> pressed);
 // The letter ground's "Dark" / "Light" switch.
