@@ -11,6 +11,7 @@
 #include "publishing/desk/EditorialAssetSession.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "relationships/LeadSteps.h"
+#include "relationships/TovelRelationshipState.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -405,6 +406,26 @@ TEST_F(EditorialDeskTest, DemoDeskReadsWhole)
     ASSERT_NO_THROW(await(desk().loadCities(), kStandInFinishes));
     EXPECT_EQ(desk().citiesPhase(), EditorialLoad::loaded);
     EXPECT_FALSE(desk().cities().isEmpty());
+}
+
+// The session's shared relationship store emptied while the desk reads (another
+// area binding it to the access) holds nothing newer than the desk's answer:
+// the desk's leads fill it rather than leaving it empty until the next read.
+TEST_F(EditorialDeskTest, LeadsFillARelationshipStoreEmptiedDuringTheRead)
+{
+    localbackend::demo::installEditorialDesk(standIn.backend());
+    TovelRelationshipState *leads = desk().relationships();
+    ASSERT_NE(leads, nullptr);
+    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+    auto reading = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(desk().load(false, false, false), reading);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    leads->reset();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([reading] { return reading->done; }, kStandInFinishes));
+    EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+    ASSERT_TRUE(leads->data().has_value()) << "the desk's leads are shown";
+    EXPECT_FALSE(leads->data()->opportunities.isEmpty());
 }
 
 // Each story gets a session of its own: below the backend's address, no

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -97,5 +98,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Orvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvo Tovel Tests"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainEventsAfterEachTest);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work a test left running off the main thread (the stand-in printing a
+    // letter) ends while the application still stands: a font or image read
+    // after it went aborts the process, failing a case that passed.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

@@ -334,12 +334,16 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
         throw changedDuring();
     // The relationship store read or wrote on its own meanwhile: its newer
     // leads stay, and the rest is shown now, not left loading until the next read.
+    // A store only emptied meanwhile (another area bound the session's shared
+    // store to its access) holds nothing newer: the desk's leads fill it, or
+    // it would stay empty until something reads it again.
     TovelRelationshipState *leadsNow = relationships();
     const bool leadsOvertaken = relationshipStore && (relationshipStore != leadsNow || relationshipStore->writing()
                                                       || relationshipStore->readNumber() != relationshipRead);
-    if (leadsOvertaken && leadsNow && leadsNow->data())
+    const bool leadsNewer = leadsOvertaken && leadsNow && (leadsNow->writing() || leadsNow->data());
+    if (leadsNewer && leadsNow->data())
         live.leads = *leadsNow->data();
-    commitLiveRead(live, deskRevision, store, reopened, !leadsOvertaken);
+    commitLiveRead(live, deskRevision, store, reopened, !leadsNewer);
 }
 
 } // namespace orvo

@@ -30,7 +30,7 @@ TEST_F(CallSheetTeamStandInTest, LookupsAskFortyAtATimeInIdOrderEachContactOnce)
     std::reverse(team.begin(), team.end());
     team[0].email = QStringLiteral("x@example.test");
     looked->follow(team);
-    QTest::qWait(100);
+    EXPECT_FALSE(looked->isRunning()) << "the same contacts start no run, so nothing can be asked";
     EXPECT_EQ(lookupCalls().size(), 3);
 }
 
@@ -75,7 +75,7 @@ TEST_F(CallSheetTeamStandInTest, AReplacedRunWritesNothingAndAnEmptyTeamAsksNoth
 {
     auto looked = lookups();
     looked->follow({});
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return !looked->isRunning(); }, kStandInFinishes));
     EXPECT_TRUE(lookupCalls().isEmpty());
 
     const QUuid first = addContact(QStringLiteral("Ines"));

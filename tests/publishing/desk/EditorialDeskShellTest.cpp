@@ -3,6 +3,7 @@
 // inspector, Leads, By Story, Production), a conversation's source that opens
 // its Story, and screenshots of the desk.
 #include "DeskShellFixture.h"
+#include "PublishingReadOnlySupport.h"
 
 #include "app/session/WorkspaceSession.h"
 #include "communications/ContextDestination.h"
@@ -12,6 +13,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
+#include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
@@ -22,6 +24,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -45,6 +48,13 @@ TEST_F(DeskShellTest, TheDemoFillsTheShortlistAndTheInspectorOpensOnTheSelectedE
     EditorialDeskState::Filters filters = desk().filters();
     filters.inspectorVisible = true;
     desk().setFilters(filters);
+    EditorialContributorInspector *inspector = shownDeskInspector(view(), first.id);
+    ASSERT_NE(inspector, nullptr) << "the inspector shows the selected entry's record";
+    EXPECT_FALSE(inspector->visibleRegion().isEmpty()) << "the column takes room in the window";
+    auto *name = inspector->findChild<QLabel *>(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), first.identity.name.toUpper());
     QApplication::processEvents();
     screenshots(QStringLiteral("shortlist-inspector"));
 }

@@ -8,7 +8,9 @@
 #include "design/theme/Fonts.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/references/EditorialAssetJournal.h"
@@ -16,6 +18,7 @@
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
 #include "publishing/stories/StorySheetState.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -72,6 +75,23 @@ EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console)
     return view;
 }
 
+EditorialContributorInspector *shownDeskInspector(EditorialDeskView &view, const QUuid &entry)
+{
+    EditorialContributorInspector *shown = nullptr;
+    waitUntil(
+        [&] {
+            shown = nullptr;
+            for (EditorialContributorInspector *inspector : view.findChildren<EditorialContributorInspector *>()) {
+                if (inspector->isVisible() && inspector->entry() && inspector->entry()->id == entry
+                    && inspector->findChild<QAbstractButton *>(QStringLiteral("pick")))
+                    shown = inspector;
+            }
+            return shown != nullptr;
+        },
+        kStandInFinishes);
+    return shown;
+}
+
 // The desk once its Stories are read; null when none came.
 EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console)
 {
@@ -111,7 +131,36 @@ ContextDiscussionView *openStoryDiscussion(ReadOnlyShell &console, const char *s
 }
 
 
-// One of the desk's pages, once its Stories are read.
+namespace {
+
+// The desk page `page` on screen with what it reads in: the Stories, and the
+// page's own part (the board, the production strips, the leads) built from
+// its answer. Its controls are only judged then.
+bool deskPageFilledIn(EditorialDeskView &view, EditorialDeskState &desk, const QString &page)
+{
+    if (desk.storyPhase() != EditorialLoad::loaded)
+        return false;
+    if (page == QLatin1String("By Story"))
+        return view.content() == EditorialDeskView::Content::byStory;
+    if (page == QLatin1String("By Issue"))
+        return view.content() == EditorialDeskView::Content::byIssue && desk.board().phase() == EditorialLoad::loaded
+               && desk.board().data();
+    if (page == QLatin1String("Production")) {
+        const auto *production = view.findChild<EditorialProductionView *>();
+        return view.content() == EditorialDeskView::Content::production && production && production->isVisible()
+               && production->pageState() == EditorialProductionView::PageState::list;
+    }
+    if (page == QLatin1String("Leads")) {
+        const auto *leads = view.findChild<EditorialLeadsView *>();
+        return view.content() == EditorialDeskView::Content::leads && leads && leads->isVisible() && leads->ready();
+    }
+    ADD_FAILURE() << "no readiness known for the page " << page.toStdString();
+    return false;
+}
+
+} // namespace
+
+// One of the desk's pages, once it is filled in.
 ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy)
 {
     return {name, TovelModule::publishing, [page, saysWhy](ReadOnlyShell &console) {
@@ -121,10 +170,10 @@ ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStr
                     if (!view)
                         return nullptr;
                     EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                    desk.showPage(QString::fromLatin1(page));
-                    waitUntil([&] { return desk.storyPhase() == EditorialLoad::loaded; }, kStandInFinishes);
-                    // The page's parts fill in as their reads answer.
-                    QTest::qWait(300);
+                    const QString shown = QString::fromLatin1(page);
+                    desk.showPage(shown);
+                    if (!waitUntil([&] { return deskPageFilledIn(*view, desk, shown); }, kStandInFinishes))
+                        return nullptr;
                     return view;
                 };
                 // The Leads page's Issue filter chooses what is shown.

@@ -6,12 +6,14 @@
 #include "support/ReadOnlyTable.h"
 
 #include <QStringList>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
 
 namespace orvo {
 class ContextDiscussionView;
+class EditorialContributorInspector;
 class EditorialDeskState;
 class EditorialDeskView;
 struct EditorialStory;
@@ -22,6 +24,9 @@ namespace orvo::test {
 std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block);
 std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls);
 EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console);
+// The desk's inspector on screen with `entry`'s record built; null when it
+// did not come.
+EditorialContributorInspector *shownDeskInspector(EditorialDeskView &view, const QUuid &entry);
 EditorialDeskState *publishingReadOnlyStories(ReadOnlyShell &console);
 ContextDiscussionView *openStoryDiscussion(ReadOnlyShell &console, const char *story);
 ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy = {});

@@ -5,6 +5,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
@@ -60,12 +61,12 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  if (!view)
                      return nullptr;
                  EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                 desk.selectEntry(desk.workspace()->entries.first().id);
+                 const QUuid entry = desk.workspace()->entries.first().id;
+                 desk.selectEntry(entry);
                  EditorialDeskState::Filters filters = desk.filters();
                  filters.inspectorVisible = true;
                  desk.setFilters(filters);
-                 QTest::qWait(300);
-                 return view;
+                 return shownDeskInspector(*view, entry) ? view : nullptr;
              };
              // "MY PICK" names no change; it toggles the operator's pick.
              row.writeControls = {QStringLiteral("pick")};
@@ -87,14 +88,29 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      return nullptr;
                  PublishingState &store = console.session().publishingState();
                  store.setSubarea(PublishingSubarea::documents);
-                 QTest::qWait(500);
                  // A live letter open in the detail, with its foot actions.
-                 if (!waitUntil([&] { return store.letters().hasLoaded && !store.segmentCredentials().isEmpty(); },
-                                kStandInFinishes))
+                 if (!waitUntil(
+                         [&] {
+                             return store.letters().hasLoaded && !store.letters().loading
+                                    && !store.segmentCredentials().isEmpty();
+                         },
+                         kStandInFinishes))
                      return nullptr;
-                 store.selectCredential(store.segmentCredentials().first().id);
+                 const QUuid letter = store.segmentCredentials().first().id;
+                 store.selectCredential(letter);
                  QWidget *column = console.shell().workspaceColumn();
-                 return column && column->isVisible() ? column : nullptr;
+                 const bool shown = waitUntil(
+                     [&] {
+                         if (!column || !column->isVisible())
+                             return false;
+                         const QList<LetterDetailView *> details = column->findChildren<LetterDetailView *>();
+                         return std::any_of(details.cbegin(), details.cend(), [&](const LetterDetailView *detail) {
+                             return detail->isVisible() && detail->letter() && detail->letter()->id == letter
+                                    && detail->copyLinkButton()->isVisible();
+                         });
+                     },
+                     kStandInFinishes);
+                 return shown ? column : nullptr;
              };
              row.stillWorks = [](QWidget &screen) {
                  // The link is still copied.

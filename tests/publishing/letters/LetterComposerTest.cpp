@@ -269,9 +269,13 @@ TEST_F(LetterComposerTest, ThePreviewWaitsForThePauseAndKeepsOnlyTheLatestAnswer
     EXPECT_EQ(previews(), 1);
     const int loads = preview.preview()->loads();
 
-    // Edits outside the sent fields cost nothing.
+    // Edits outside the sent fields cost nothing: the request's key stays,
+    // and only a changed key starts a render after the pause.
+    const QString key = preview.key();
     store->editDraft([](LORDraft &d) { d.seasonLabel = QStringLiteral("SS27"); });
-    QTest::qWait(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.key(), key);
+    EXPECT_FALSE(preview.isLoading());
     EXPECT_EQ(previews(), 1);
 
     // The first of two renders is slow and answers last: it is dropped.

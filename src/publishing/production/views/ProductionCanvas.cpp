@@ -74,10 +74,12 @@ void canvasPortrait(QPainter &painter, const QRect &box, const EditorialStory &s
 ProductionCanvas::ProductionCanvas(QWidget *parent)
     : QWidget(parent), m_owners(std::make_unique<OperatorPortraitFollower>(this))
 {
+    // First: naming the canvas makes its accessible reading when assistive
+    // technology listens, and one made before the factory stays the generic one.
+    installProductionCanvasAccessibility();
     setObjectName(QStringLiteral("productionCanvas"));
     setAccessibleName(QStringLiteral("Production Stories"));
     setFocusPolicy(Qt::StrongFocus);
-    installProductionCanvasAccessibility();
 }
 
 ProductionCanvas::~ProductionCanvas() = default;
