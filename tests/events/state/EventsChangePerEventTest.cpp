@@ -168,8 +168,11 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
         ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
         standIn.backend().removeRoute(route);
         await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
-        EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"));
+        EXPECT_FALSE(store->cancellationSendFeedback.contains(first));
         EXPECT_TRUE(store->isSendingCancellation) << "the first event's notices are still out";
+        EXPECT_TRUE(store->isSendingCancellationOf(first));
+        EXPECT_FALSE(store->isSendingCancellationOf(second));
 
         if (c.unclear)
             held->respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
@@ -177,13 +180,15 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
             held->respond(localbackend::HttpResponse::text(200, R"({"success":false,"error":"Refused for the test."})",
                                                            "application/json"));
         ASSERT_TRUE(firstCancel.finish());
-        ASSERT_TRUE(store->cancellationSendFeedback);
+        const QString firstLine = store->cancellationSendFeedback.value(first);
         if (c.unclear)
-            EXPECT_EQ(*store->cancellationSendFeedback, QString::fromUtf8(EventsState::kCancellationUnclearText));
+            EXPECT_EQ(firstLine, QString::fromUtf8(EventsState::kCancellationUnclearText));
         else
-            EXPECT_TRUE(store->cancellationSendFeedback->startsWith(QStringLiteral("Cancellation emails failed: ")))
-                << store->cancellationSendFeedback->toStdString();
+            EXPECT_TRUE(firstLine.startsWith(QStringLiteral("Cancellation emails failed: "))) << firstLine.toStdString();
+        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"))
+            << "the second's stays with it";
         EXPECT_FALSE(store->isSendingCancellation);
+        EXPECT_FALSE(store->isSendingCancellationOf(first));
     }
 }
 
