@@ -310,7 +310,7 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     for (const LegacyEventInvitation &invitation : std::as_const(*own))
         anyMailed = anyMailed || wentOut(invitation.deliveryStatus);
     if (!anyMailed) {
-        m_cancellingEvents.remove(eventId);
+        finishCancellation(eventId);
         co_return;
     }
     isSendingCancellation = true;

@@ -192,6 +192,33 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
     }
 }
 
+// An event whose invitations are still being read while another event's
+// notices go out and end, and which then mails nobody: no notice is left
+// "sending".
+TEST_F(EventsChangePerEventTest, AnEventThatMailsNobodyLeavesNoNoticeSending)
+{
+    const QUuid quiet = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+    const QUuid mailed = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"));
+    addInvitedLegacy(mailed, 2, QStringLiteral("delivered"));
+    await(store->loadEvents(true), kStandInFinishes);
+
+    std::optional<localbackend::Responder> held;
+    const quint64 route = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyInvitationStatusProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+    RunningTask quietCancel(store->setEventStatus(quiet, QStringLiteral("cancelled"), QStringLiteral("Storm")));
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+    standIn.backend().removeRoute(route);
+    await(store->setEventStatus(mailed, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")), kStandInFinishes);
+    EXPECT_EQ(store->cancellationSendFeedback.value(mailed), QStringLiteral("2 cancellation emails sent"));
+
+    held->respond(localbackend::HttpResponse::text(200, "[]", "application/json"));
+    ASSERT_TRUE(quietCancel.finish());
+    EXPECT_FALSE(store->isSendingCancellation);
+    EXPECT_FALSE(store->isSendingCancellationOf(quiet));
+    EXPECT_FALSE(store->cancellationSendFeedback.contains(quiet));
+}
+
 // Two shares of the open event: the first one's revoke is held at the
 // stand-in while the second is revoked; the first is then refused, and the
 // sharing sheet's line says so (the share is still listed).
