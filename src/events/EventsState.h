@@ -121,6 +121,7 @@ public:
     const WriteSlot &newDateWrite() const noexcept { return m_newDateWrite; }
     // The cancellation notices: one slot per event, several events' notices out at once.
     const EventWriteSlots &cancellationWrite() const noexcept { return m_cancellationWrites; }
+    bool isSendingCancellationOf(const QUuid &eventId) const { return m_cancellationWrites.of(eventId).busy(); }
     const WriteSlot &stdSendWrite() const noexcept { return m_stdSendWrite; }
     const WriteSlot &stdMembersWrite() const noexcept { return m_stdMembersWrite; }
     const WriteSlot &stdHeroWrite() const noexcept { return m_stdHeroWrite; }

@@ -193,10 +193,10 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
         if (receipt->status == QLatin1String("cancelled"))
             *wasCancelled = receipt->wasCancelled;
     }
-    // The mails line is the latest cancellation's: one that mails nobody
-    // (cancelled before, or no invitation went out) shows no earlier sends.
+    // The event's mails line is its latest cancellation's: one that mails
+    // nobody (cancelled before, or no invitation went out) shows no earlier sends.
     if (cancelling && !pressedWhileOut)
-        cancellationSendFeedback.reset();
+        cancellationSendFeedback.remove(eventId);
     ShownStamp stamp = shownStampOf(*this, eventId);
     if (const auto seen = m_statusSeenStamps.constFind(key); seen != m_statusSeenStamps.cend())
         stamp = {true, *seen};

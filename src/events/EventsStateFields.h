@@ -210,8 +210,11 @@ struct EventsStateFields
     bool hasLoaded = false;
 
     // --- cancellation e-mails ---
+    // Any event's notices are out; an event's own busy row asks
+    // `isSendingCancellationOf`.
     bool isSendingCancellation = false;
-    std::optional<QString> cancellationSendFeedback;
+    // Each cancelled event's notices' outcome, shown under that event only.
+    QHash<QUuid, QString> cancellationSendFeedback;
 
     // --- the sends and the save-the-date changes ---
     // What a send whose answer was lost says. Reminders are checked against

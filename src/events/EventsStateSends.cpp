@@ -280,7 +280,7 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     // Mails whose answer was lost may have gone out, and no read tells: they
     // are not sent again.
     if (m_unsettledCancellations.contains(eventId)) {
-        cancellationSendFeedback = QString::fromUtf8(EventsState::kCancellationUnclearText);
+        cancellationSendFeedback.insert(eventId, QString::fromUtf8(EventsState::kCancellationUnclearText));
         emit changed();
         co_return;
     }
@@ -301,7 +301,7 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         // The guard's own refusal of the read is the send's refusal: its sentence says why.
         const std::optional<QString> guarded = guardRefusalText(readFailure);
         if (const std::optional<QString> text = failureText(readFailure); text && self)
-            cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + guarded.value_or(*text);
+            cancellationSendFeedback.insert(eventId, QStringLiteral("Cancellation emails failed: ") + guarded.value_or(*text));
         if (self)
             finishCancellation(eventId);
         co_return;
@@ -310,11 +310,11 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     for (const LegacyEventInvitation &invitation : std::as_const(*own))
         anyMailed = anyMailed || wentOut(invitation.deliveryStatus);
     if (!anyMailed) {
-        m_cancellingEvents.remove(eventId);
+        finishCancellation(eventId);
         co_return;
     }
     isSendingCancellation = true;
-    cancellationSendFeedback.reset();
+    cancellationSendFeedback.remove(eventId);
     Write<SendCancellationResult> write;
     write.call = [calls, eventId, reason](CancelToken token) {
         return calls.sendCancellationEmails(eventId, reason, std::move(token));
@@ -325,25 +325,27 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     write.key = QStringLiteral("cancellation:") + uuidText(eventId);
     // Each event's notices are judged in its own slot: another event's sent
     // meanwhile never hide this one's failure.
-    write.shown = [self](const WriteOutcome &outcome) {
+    write.shown = [self, eventId](const WriteOutcome &outcome) {
         if (self)
             self->m_cancellationWrites.shown(outcome);
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + outcome.message());
-        self->cancellationSendFeedback = outcome.kind() == WriteOutcome::Kind::unclear
-            ? QString::fromUtf8(EventsState::kCancellationUnclearText)
-            : QStringLiteral("Cancellation emails failed: ") + outcome.message();
+        self->cancellationSendFeedback.insert(eventId, outcome.kind() == WriteOutcome::Kind::unclear
+                                                           ? QString::fromUtf8(EventsState::kCancellationUnclearText)
+                                                           : QStringLiteral("Cancellation emails failed: ")
+                                                               + outcome.message());
     };
-    write.after = [self](std::optional<SendCancellationResult> result) -> QCoro::Task<void> {
+    write.after = [self, eventId](std::optional<SendCancellationResult> result) -> QCoro::Task<void> {
         if (!self || !result)
             co_return;
         const qint64 sent = result->sent.value_or(0);
         const qint64 failed = result->failed.value_or(0);
         if (failed > 0)
-            self->cancellationSendFeedback = counted(sent, "cancellation email") + QStringLiteral(" sent, %1 failed").arg(failed);
+            self->cancellationSendFeedback.insert(
+                eventId, counted(sent, "cancellation email") + QStringLiteral(" sent, %1 failed").arg(failed));
         else if (sent > 0)
-            self->cancellationSendFeedback = counted(sent, "cancellation email") + QStringLiteral(" sent");
+            self->cancellationSendFeedback.insert(eventId, counted(sent, "cancellation email") + QStringLiteral(" sent"));
         co_return;
     };
     m_cancellationWrites.started();

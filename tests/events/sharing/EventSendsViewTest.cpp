@@ -1,6 +1,9 @@
 #include "events/sharing/SharingTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/RequestMatch.h"
+#include "localbackend/Responder.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -271,6 +274,76 @@ TEST_F(EventSendsViewTest, FailedReminderEmailsAreOfferedAgainAndTheNewDateHasIt
         EventsThemeScope theme(mode);
         QCoreApplication::processEvents();
         EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("event-detail-new-date-") + mode));
+    }
+}
+
+// Two cancelled events: the first one's notices are held at the stand-in
+// while the operator opens the second and cancels it (mailing one guest, or
+// nobody). The second's detail never shows the first's busy row nor, once
+// it lands, the first's outcome; the first's own line waits on its detail.
+TEST_F(EventSendsViewTest, CancellationNoticesShowUnderTheirOwnEventOnly)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *body;
+        int secondMailed;
+        const char *firstLine; // a prefix
+    };
+    const Case cases[] = {
+        {"refused", 200, R"({"success":false,"error":"Refused for the test."})", 1, "Cancellation emails failed: "},
+        {"unclear", 504, "{}", 0, EventsState::kCancellationUnclearText},
+        {"sent", 200, R"({"success":true,"sent":2,"failed":0,"total":2,"message":"Notices sent"})", 1,
+         "2 cancellation emails sent"},
+    };
+    const QString mailPath = QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendCancellationFunction);
+    const QString busyText = QStringLiteral("SENDING CANCELLATION EMAILS...");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid first = liveEvent(QStringLiteral("Spring Preview"));
+        const QUuid second = liveEvent(QStringLiteral("Summer Preview"));
+        addInvitedLegacy(first, 2, QStringLiteral("delivered"));
+        if (c.secondMailed > 0)
+            addInvitedLegacy(second, c.secondMailed, QStringLiteral("delivered"));
+        EventDetailView &view = showDetail(first);
+        auto open = [&](const QUuid &eventId) {
+            openAndLoad(eventId);
+            ASSERT_NE(view.statusPanel(), nullptr);
+            if (!view.statusPanelExpanded())
+                view.statusPanel()->header()->click();
+            QCoreApplication::processEvents();
+        };
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            localbackend::RequestMatch::prefix(mailPath),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask firstCancel(store->setEventStatus(first, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+        open(first);
+        EXPECT_EQ(view.textOf(QStringLiteral("cancellationFeedback")), busyText);
+
+        open(second);
+        await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
+        ASSERT_TRUE(store->selectedEvent);
+        ASSERT_EQ(store->selectedEvent->status, QStringLiteral("cancelled"));
+        const QString secondLine = c.secondMailed > 0 ? QStringLiteral("1 cancellation email sent") : QString();
+        EXPECT_EQ(view.textOf(QStringLiteral("cancellationFeedback")), secondLine) << "while the first's are out";
+
+        held->respond(localbackend::HttpResponse::text(c.status, c.body, "application/json"));
+        ASSERT_TRUE(firstCancel.finish());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.textOf(QStringLiteral("cancellationFeedback")), secondLine) << "once the first's have landed";
+
+        if (c.status >= 500)
+            recoverWorkspace();
+        open(first);
+        const QString firstLine = view.textOf(QStringLiteral("cancellationFeedback"));
+        EXPECT_TRUE(firstLine.startsWith(QString::fromUtf8(c.firstLine))) << firstLine.toStdString();
+        open(second);
+        EXPECT_EQ(view.textOf(QStringLiteral("cancellationFeedback")), secondLine) << "the second's, again";
     }
 }
 

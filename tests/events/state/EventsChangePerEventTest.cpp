@@ -168,8 +168,11 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
         ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
         standIn.backend().removeRoute(route);
         await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
-        EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"));
+        EXPECT_FALSE(store->cancellationSendFeedback.contains(first));
         EXPECT_TRUE(store->isSendingCancellation) << "the first event's notices are still out";
+        EXPECT_TRUE(store->isSendingCancellationOf(first));
+        EXPECT_FALSE(store->isSendingCancellationOf(second));
 
         if (c.unclear)
             held->respond(localbackend::HttpResponse::text(504, "{}", "application/json"));
@@ -177,14 +180,43 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
             held->respond(localbackend::HttpResponse::text(200, R"({"success":false,"error":"Refused for the test."})",
                                                            "application/json"));
         ASSERT_TRUE(firstCancel.finish());
-        ASSERT_TRUE(store->cancellationSendFeedback);
+        const QString firstLine = store->cancellationSendFeedback.value(first);
         if (c.unclear)
-            EXPECT_EQ(*store->cancellationSendFeedback, QString::fromUtf8(EventsState::kCancellationUnclearText));
+            EXPECT_EQ(firstLine, QString::fromUtf8(EventsState::kCancellationUnclearText));
         else
-            EXPECT_TRUE(store->cancellationSendFeedback->startsWith(QStringLiteral("Cancellation emails failed: ")))
-                << store->cancellationSendFeedback->toStdString();
+            EXPECT_TRUE(firstLine.startsWith(QStringLiteral("Cancellation emails failed: "))) << firstLine.toStdString();
+        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"))
+            << "the second's stays with it";
         EXPECT_FALSE(store->isSendingCancellation);
+        EXPECT_FALSE(store->isSendingCancellationOf(first));
     }
+}
+
+// An event whose invitations are still being read while another event's
+// notices go out and end, and which then mails nobody: no notice is left
+// "sending".
+TEST_F(EventsChangePerEventTest, AnEventThatMailsNobodyLeavesNoNoticeSending)
+{
+    const QUuid quiet = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"));
+    const QUuid mailed = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"));
+    addInvitedLegacy(mailed, 2, QStringLiteral("delivered"));
+    await(store->loadEvents(true), kStandInFinishes);
+
+    std::optional<localbackend::Responder> held;
+    const quint64 route = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyInvitationStatusProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+    RunningTask quietCancel(store->setEventStatus(quiet, QStringLiteral("cancelled"), QStringLiteral("Storm")));
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+    standIn.backend().removeRoute(route);
+    await(store->setEventStatus(mailed, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")), kStandInFinishes);
+    EXPECT_EQ(store->cancellationSendFeedback.value(mailed), QStringLiteral("2 cancellation emails sent"));
+
+    held->respond(localbackend::HttpResponse::text(200, "[]", "application/json"));
+    ASSERT_TRUE(quietCancel.finish());
+    EXPECT_FALSE(store->isSendingCancellation);
+    EXPECT_FALSE(store->isSendingCancellationOf(quiet));
+    EXPECT_FALSE(store->cancellationSendFeedback.contains(quiet));
 }
 
 // Two shares of the open event: the first one's revoke is held at the

@@ -221,14 +221,15 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
              row.noReadBack = true;
              row.start = [&t, s] { return t.store->sendCancellationEmails(s->event, QStringLiteral("Venue flooded")); };
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendCancellationFunction, uuidText(s->legacyGuest)); };
-             row.shown = [&t] {
-                 const std::optional<QString> &text = t.store->cancellationSendFeedback;
-                 if (!text)
+             row.shown = [&t, s] {
+                 const auto found = t.store->cancellationSendFeedback.constFind(s->event);
+                 if (found == t.store->cancellationSendFeedback.cend())
                      return ShownOutcome();
-                 if (*text == QLatin1String(EventsState::kCancellationUnclearText))
-                     return ShownOutcome::unclear(*text);
-                 return text->startsWith(QStringLiteral("Cancellation emails failed: ")) ? ShownOutcome::failure(*text)
-                                                                                         : ShownOutcome::success();
+                 const QString &text = *found;
+                 if (text == QLatin1String(EventsState::kCancellationUnclearText))
+                     return ShownOutcome::unclear(text);
+                 return text.startsWith(QStringLiteral("Cancellation emails failed: ")) ? ShownOutcome::failure(text)
+                                                                                        : ShownOutcome::success();
              };
              row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;

@@ -37,7 +37,8 @@ TEST_F(EventsSendsTest, CancellingAnUnselectedEventMailsItsOwnInvitees)
     ASSERT_EQ(bodies.size(), 1);
     EXPECT_EQ(QUuid(bodies.first().value(QStringLiteral("event_id")).toString()), cancelled);
     EXPECT_EQ(bodies.first().value(QStringLiteral("cancellation_reason")).toString(), QStringLiteral("Venue flooded"));
-    EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+    EXPECT_EQ(store->cancellationSendFeedback.value(cancelled), QStringLiteral("2 cancellation emails sent"));
+    EXPECT_FALSE(store->cancellationSendFeedback.contains(shown));
     EXPECT_FALSE(store->isSendingCancellation);
     EXPECT_EQ(store->selectedEventId, shown) << "the selection is not touched";
 
@@ -67,7 +68,7 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     EXPECT_EQ(events->event(uuidText(ours))->value(QStringLiteral("cancellation_reason")).toString(),
               QStringLiteral("Venue flooded, for good"));
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "pressed again on this desk";
-    EXPECT_FALSE(store->cancellationSendFeedback) << "the first cancellation's mails are not this one's";
+    EXPECT_FALSE(store->cancellationSendFeedback.contains(ours)) << "the first cancellation's mails are not this one's";
 
     // Another desk cancelled it after this desk read the list.
     events->event(uuidText(theirs))->insert(QStringLiteral("status"), QStringLiteral("cancelled"));
@@ -75,7 +76,7 @@ TEST_F(EventsSendsTest, AnEventCancelledAgainMailsNoSecondNotice)
     await(store->setEventStatus(theirs, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
     EXPECT_FALSE(store->errorMessage);
     EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1) << "cancelled by another desk first";
-    EXPECT_FALSE(store->cancellationSendFeedback);
+    EXPECT_FALSE(store->cancellationSendFeedback.contains(theirs));
 }
 
 // A cancellation whose answer is lost while another desk cancels the event

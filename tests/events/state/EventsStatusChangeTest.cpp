@@ -144,7 +144,7 @@ TEST_F(EventsStatusChangeTest, ACancellationTakenWhileTheWorkspaceMovedMailsOnce
         ASSERT_TRUE(store->eventChangeWrite().outcome());
         EXPECT_TRUE(store->eventChangeWrite().outcome()->isApplied());
         EXPECT_EQ(standIn.functions().calls(mailFunction).size() - mailsBefore, c.mails);
-        EXPECT_EQ(store->cancellationSendFeedback.has_value(), c.mails > 0);
+        EXPECT_EQ(store->cancellationSendFeedback.contains(eventId), c.mails > 0);
 
         // Cancelled again for a new reason: its guests were told.
         await(store->setEventStatus(eventId, QStringLiteral("cancelled"), QStringLiteral("Venue flooded, for good")),

@@ -146,7 +146,9 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
         connect(revert, &QAbstractButton::clicked, this, [this] { m_revertSheet->setRequested(true); });
         statusRow->addWidget(revert);
     } else if (status == QLatin1String("cancelled")) {
-        if (m_state->isSendingCancellation) {
+        // Only this event's notices: another cancelled event's are told under it.
+        const auto feedback = m_state->cancellationSendFeedback.constFind(event.id);
+        if (m_state->isSendingCancellationOf(event.id)) {
             auto *busy = new QProgressBar(column);
             busy->setRange(0, 0);
             busy->setFixedSize(40, 6);
@@ -155,8 +157,8 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
             statusRow->addWidget(themedLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
                                              withTracking(monoFont(9), 0.2), ec::secondary(), column,
                                              QStringLiteral("cancellationFeedback")));
-        } else if (m_state->cancellationSendFeedback) {
-            const QString text = *m_state->cancellationSendFeedback;
+        } else if (feedback != m_state->cancellationSendFeedback.cend()) {
+            const QString text = *feedback;
             statusRow->addWidget(themedLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
                                              column, QStringLiteral("cancellationFeedback")));
         }
