@@ -36,6 +36,9 @@ public:
     virtual RelationshipLoad phase() const = 0;
     // The access of the workspace shown, or none while the store holds none.
     virtual std::optional<RelationshipWorkspaceAccess> dataAccess() const = 0;
+    // The access generation that workspace was read under; none when the
+    // store cannot tell (then it is never taken as read for the current one).
+    virtual std::optional<qint64> dataGeneration() const { return std::nullopt; }
     // True while the workspace shown is a saved copy.
     virtual bool showingSaved() const = 0;
     // A write in flight, a preserved edit pending or recovery blocked.

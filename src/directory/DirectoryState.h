@@ -180,7 +180,9 @@ public:
     // The read cache for a load that captured `access`; none for a store
     // with its own client. Throws when the load is stale or cannot use one.
     CacheStore *guardedCacheStore(const std::optional<DirectoryAccess> &access) const;
-    void resetAll();
+    // Empties the store; `keepSharedRelationships` leaves the session's
+    // relationship store as it is (it holds the current access's workspace).
+    void resetAll(bool keepSharedRelationships = false);
     // True when `error` is a loss of access (42501), which empties the store.
     bool handleAccessDenied(std::exception_ptr error, std::optional<DirectoryAccess> access);
     void invalidateRepresentations();

@@ -40,6 +40,11 @@ std::optional<RelationshipWorkspaceAccess> RelationshipDirectoryStore::dataAcces
     return RelationshipWorkspaceAccess{data->access.tenantId, data->access.actorId};
 }
 
+std::optional<qint64> RelationshipDirectoryStore::dataGeneration() const
+{
+    return m_store->data() ? m_store->dataGeneration() : std::nullopt;
+}
+
 bool RelationshipDirectoryStore::showingSaved() const
 {
     return m_store->showingSaved();

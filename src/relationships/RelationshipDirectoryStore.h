@@ -22,6 +22,7 @@ public:
 
     RelationshipLoad phase() const override;
     std::optional<RelationshipWorkspaceAccess> dataAccess() const override;
+    std::optional<qint64> dataGeneration() const override;
     bool showingSaved() const override;
     bool isBusy() const override;
     bool hasReceiptRead() const override;

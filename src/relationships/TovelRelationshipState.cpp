@@ -164,6 +164,7 @@ bool TovelRelationshipState::adoptWorkspace(TovelRelationshipWorkspace workspace
     }
     m_scope = key;
     m_confirmed = std::move(workspace);
+    m_dataGeneration = appState() ? std::optional<qint64>(appState()->accessGeneration()) : std::nullopt;
     // An answer equal to what is shown, in the same state, announces nothing:
     // the pages read again on every nudge and must not rebuild for it.
     const std::optional<TovelRelationshipWorkspace> shownBefore = m_data;
@@ -267,6 +268,7 @@ void TovelRelationshipState::reset()
     m_pending.reset();
     m_writing = false;
     m_scope.reset();
+    m_dataGeneration.reset();
     m_mayHaveLanded.clear();
     m_notice.reset();
     m_refreshNotice.reset();

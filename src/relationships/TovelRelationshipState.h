@@ -94,6 +94,9 @@ public:
     qint64 epoch() const noexcept { return m_epoch; }
     qint64 readNumber() const noexcept { return m_read; }
     const std::optional<QString> &scope() const noexcept { return m_scope; }
+    // The access generation the confirmed workspace was adopted under; none
+    // without one or without an application state.
+    const std::optional<qint64> &dataGeneration() const noexcept { return m_dataGeneration; }
     // True while the read after a receipt runs; waitForReceiptRead() joins it.
     bool hasReceiptRead() const noexcept;
 
@@ -217,6 +220,7 @@ private:
     qint64 m_epoch = 0;
     qint64 m_read = 0;
     std::optional<QString> m_scope;
+    std::optional<qint64> m_dataGeneration;
     // Edits an earlier attempt may have applied: restored from the journal,
     // or sent with an unclear end. A refusal by the console's own guard
     // keeps these for their check.

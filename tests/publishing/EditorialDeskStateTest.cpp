@@ -3,6 +3,7 @@
 // the saved copy.
 #include "publishing/EditorialDeskFixture.h"
 
+#include "appstate/AppStateTestAccess.h"
 #include "cache/CacheContainerProvider.h"
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
@@ -426,6 +427,32 @@ TEST_F(EditorialDeskTest, LeadsFillARelationshipStoreEmptiedDuringTheRead)
     EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
     ASSERT_TRUE(leads->data().has_value()) << "the desk's leads are shown";
     EXPECT_FALSE(leads->data()->opportunities.isEmpty());
+}
+
+// The Directory opened after the desk has read its leads binds for the first
+// time to the very access the shared relationship store was filled for: the
+// leads stay. Another access generation still empties the store.
+TEST_F(EditorialDeskTest, DirectorysFirstBindKeepsLeadsReadForTheSameAccess)
+{
+    localbackend::demo::installEditorialDesk(standIn.backend());
+    TovelRelationshipState *leads = desk().relationships();
+    ASSERT_NE(leads, nullptr);
+    load();
+    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+    ASSERT_TRUE(leads->data().has_value());
+    ASSERT_FALSE(leads->data()->opportunities.isEmpty());
+
+    DirectoryState &directory = session->directoryState();
+    ASSERT_FALSE(directory.owner()) << "the Directory has not bound yet";
+    directory.bindToCurrentAccess();
+    ASSERT_TRUE(directory.owner());
+    ASSERT_TRUE(leads->data().has_value()) << "the leads read for this access stay";
+    EXPECT_FALSE(leads->data()->opportunities.isEmpty());
+    EXPECT_EQ(leads->phase(), EditorialLoad::loaded);
+
+    AppStateTestAccess::advanceGeneration(appState());
+    directory.bindToCurrentAccess();
+    EXPECT_FALSE(leads->data().has_value()) << "a new access generation reads its own leads";
 }
 
 // Each story gets a session of its own: below the backend's address, no

@@ -308,11 +308,18 @@ void DirectoryState::bindToCurrentAccess()
     // shows stays (reads wait meanwhile), and the access that returns decides.
     if (appState() && appState()->sessionGate() == TovelSessionGate::recovering)
         return;
-    if (m_owner == currentAccess())
+    const std::optional<DirectoryAccess> access = currentAccess();
+    if (m_owner == access)
         return;
-    resetAll();
+    // The relationship store is the session's: on the first bind, what another
+    // screen read into it for this very access stays; any other access empties it.
+    const DirectoryRelationshipStore *shared = m_owner ? nullptr : organisations();
+    const bool sharedIsCurrent = shared && access && access->tenant && access->actor
+        && shared->dataAccess() == RelationshipWorkspaceAccess{*access->tenant, *access->actor}
+        && shared->dataGeneration() == access->generation;
+    resetAll(sharedIsCurrent);
     m_diskReadAllowed = true;
-    m_owner = currentAccess();
+    m_owner = access;
 }
 
 CacheStore *DirectoryState::guardedCacheStore(const std::optional<DirectoryAccess> &access) const
@@ -359,12 +366,13 @@ QString DirectoryState::membersScopePart(const QString &groupId)
     return versionedScopePart(QStringLiteral("members/") + groupId.toLower());
 }
 
-void DirectoryState::resetAll()
+void DirectoryState::resetAll(bool keepSharedRelationships)
 {
     if (m_organisationRead)
         m_organisationRead->cancel();
     m_organisationRead.reset();
-    if (DirectoryRelationshipStore *store = organisations())
+    DirectoryRelationshipStore *store = organisations();
+    if (store && !keepSharedRelationships)
         store->reset();
     m_organisationsChecked.reset();
     m_loadedOrganisationVersion.reset();

@@ -15,6 +15,7 @@ class FakeRelationshipStore final : public DirectoryRelationshipStore
 public:
     RelationshipLoad phase() const override { return loadPhase; }
     std::optional<RelationshipWorkspaceAccess> dataAccess() const override { return shown; }
+    std::optional<qint64> dataGeneration() const override { return shown ? generation : std::nullopt; }
     bool showingSaved() const override { return saved; }
     bool isBusy() const override { return busy; }
     bool hasReceiptRead() const override { return false; }
@@ -61,6 +62,7 @@ public:
     RelationshipLoad refreshAnswer = RelationshipLoad::loaded;
     std::optional<RelationshipWorkspaceAccess> refreshAccess;
     std::optional<RelationshipWorkspaceAccess> shown;
+    std::optional<qint64> generation;
     bool saved = false;
     bool busy = false;
     int refreshes = 0;
@@ -230,6 +232,48 @@ TEST_F(RelationshipsTest, ANewRelationshipVersionDropsWhatWasReadBefore)
     EXPECT_GT(store->representationGeneration(), generation);
     EXPECT_FALSE(store->cachedRepresentation(person(contact))) << "the disk copy is labelled 12";
 }
+
+// What the session's relationship store holds when the Directory binds for
+// the first time, and whether that bind may keep it.
+struct FirstBindCase
+{
+    const char *name;
+    bool otherActor;
+    bool otherTenant;
+    std::optional<qint64> generationOffset; // none: the store cannot tell
+    bool kept;
+    friend void PrintTo(const FirstBindCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FirstBindTest : public RelationshipsTest, public ::testing::WithParamInterface<FirstBindCase>
+{};
+
+TEST_P(FirstBindTest, KeepsOnlyRelationshipsReadForTheSameAccess)
+{
+    const FirstBindCase &c = GetParam();
+    ASSERT_FALSE(store->owner());
+    ASSERT_NE(store->organisations(), nullptr);
+    const DirectoryAccess now = access();
+    relationships->shown = RelationshipWorkspaceAccess{c.otherTenant ? QUuid::createUuid() : *now.tenant,
+                                                       c.otherActor ? QUuid::createUuid() : *now.actor};
+    if (c.generationOffset)
+        relationships->generation = now.generation + *c.generationOffset;
+    relationships->loadPhase = RelationshipLoad::loaded;
+
+    store->bindToCurrentAccess();
+    EXPECT_EQ(store->owner(), now);
+    EXPECT_EQ(relationships->resets, c.kept ? 0 : 1);
+    EXPECT_EQ(relationships->shown.has_value(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RelationshipsTest, FirstBindTest,
+    ::testing::Values(FirstBindCase{"sameAccess", false, false, 0, true},
+                      FirstBindCase{"anotherOperator", true, false, 0, false},
+                      FirstBindCase{"anotherWorkspace", false, true, 0, false},
+                      FirstBindCase{"anEarlierGeneration", false, false, -1, false},
+                      FirstBindCase{"aGenerationTheStoreCannotTell", false, false, std::nullopt, false}),
+    [](const ::testing::TestParamInfo<FirstBindCase> &info) { return std::string(info.param.name); });
 
 TEST(RepresentationKeyTest, PeopleWithTheSameIdsAndRelationshipShareAKey)
 {
