@@ -58,7 +58,7 @@ public:
     bool drawsSlowAnswers() const override { return true; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     // The inbox's window: what the operator is in there stays through refreshes and recoveries.
-    QWidget *screen() override { return m_screen && panel()->isVisible() ? panel() : nullptr; }
+    QWidget *screen() override { return m_screen && panelShown() ? panel() : nullptr; }
 
     void open() override
     {
@@ -66,7 +66,7 @@ public:
         m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::settings);
         m_screen->shell().resize(1280, 800);
         QCoreApplication::processEvents();
-        panel();
+        store();
         QCoro::Task<void> opening = openInbox();
         await(std::move(opening), kStandInFinishes);
         waitUntil([this] { return store().attention().ready() && !store().isLoading(); }, kStandInFinishes);
@@ -77,21 +77,22 @@ public:
         const auto listed = [this] { return shownList() && !panel()->rows().isEmpty(); };
         return {
             {QStringLiteral("press-mark-all"), [this](WalkRandom &) { return markAll(false); },
-             [this] { return shown(panel()->markAllReadButton()); }},
+             [this] { return shown(part(&ContextConversationsPanel::markAllReadButton)); }},
             {QStringLiteral("press-mark-all-twice"), [this](WalkRandom &) { return markAll(true); },
-             [this] { return shown(panel()->markAllReadButton()); }},
+             [this] { return shown(part(&ContextConversationsPanel::markAllReadButton)); }},
             {QStringLiteral("open-row"), [this](WalkRandom &r) { return openRow(r); }, listed},
             {QStringLiteral("back"), [this](WalkRandom &) { return back(); },
-             [this] { return panel()->isVisible() && store().destination().has_value(); }},
+             [this] { return panelShown() && store().destination().has_value(); }},
             {QStringLiteral("switch-kind"), [this](WalkRandom &) { return switchKind(); },
              [this] { return shownList(); }},
-            {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return panel()->isVisible(); }},
+            {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return panelShown(); }},
             {QStringLiteral("open-inbox"), [this](WalkRandom &) { return openInbox(); },
-             [this] { return !panel()->isVisible(); }},
-            {QStringLiteral("read-saved-again"), [this](WalkRandom &) { return pressCompact(panel()->readSavedAgainButton()); },
-             [this] { return shown(panel()->readSavedAgainButton()); }},
+             [this] { return !panelShown(); }},
+            {QStringLiteral("read-saved-again"),
+             [this](WalkRandom &) { return pressCompact(part(&ContextConversationsPanel::readSavedAgainButton)); },
+             [this] { return shown(part(&ContextConversationsPanel::readSavedAgainButton)); }},
             {QStringLiteral("discard-saved"), [this](WalkRandom &) { return discardSaved(); },
-             [this] { return shown(panel()->discardSavedButton()); }},
+             [this] { return shown(part(&ContextConversationsPanel::discardSavedButton)); }},
             // The inbox's poll: its page read again on its own, the operator going on meanwhile.
             {QStringLiteral("refresh"), [this](WalkRandom &) { return poll(); }, {}, true},
         };
@@ -123,10 +124,14 @@ public:
     std::vector<WalkControl> controls() override
     {
         return {{QStringLiteral("mark all read"),
-                 [this] { return shown(panel()->markAllReadButton()); },
-                 [this] { return panel()->markAllReadButton()->toolTip(); },
+                 [this] { return shown(part(&ContextConversationsPanel::markAllReadButton)); },
+                 [this] {
+                     // Before the window is made there is no control to say it.
+                     const QToolButton *button = part(&ContextConversationsPanel::markAllReadButton);
+                     return button ? button->toolTip() : QStringLiteral("The inbox's window is not made.");
+                 },
                  [this]() -> QCoro::Task<void> {
-                     QToolButton *button = panel()->markAllReadButton();
+                     QToolButton *button = part(&ContextConversationsPanel::markAllReadButton);
                      if (shown(button))
                          walkPress(button);
                      co_return;
@@ -155,7 +160,7 @@ public:
         }
         // The window says the store's word.
         const QString notice = store().attention().notice().value_or(QString());
-        if (panel()->isVisible() && !store().destination())
+        if (panelShown() && !store().destination())
             expectNoticeShown(checks, notice);
         // A mark shown done is not taken back by a page read that began
         // before it: a conversation it read, with nothing new since, is not
@@ -179,7 +184,7 @@ public:
         // action asks for, then the page read again.
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
-        if (!panel()->isVisible()) {
+        if (!panelShown()) {
             QCoro::Task<void> opening = openInbox();
             co_await std::move(opening);
         }
@@ -242,12 +247,27 @@ private:
         QHash<QString, qint64> latest;
     };
 
-    ContextConversations &store() const { return panel()->store(); }
+    ContextConversations &store() const
+    {
+        ContextConversations &now = entry()->inbox();
+        if (&now != m_polled) {
+            now.setPollInterval(std::chrono::hours(1));
+            m_polled = &now;
+        }
+        return now;
+    }
+    bool panelShown() const { return panel() && panel()->isVisible(); }
+    // One of the window's controls; null until the window is made.
+    template <typename Control>
+    Control *part(Control *(ContextConversationsPanel::*control)() const noexcept) const
+    {
+        return panel() ? (panel()->*control)() : nullptr;
+    }
     bool shown(const QAbstractButton *button) const
     {
-        return panel()->isVisible() && button && button->isVisible() && button->isEnabled();
+        return panelShown() && button && button->isVisible() && button->isEnabled();
     }
-    bool shownList() const { return panel()->isVisible() && !store().destination(); }
+    bool shownList() const { return panelShown() && !store().destination(); }
 
     void expectNoticeShown(WalkChecks &checks, const QString &notice) const
     {
@@ -311,7 +331,7 @@ private:
     // read after it are done (an answer held back keeps it in flight).
     QCoro::Task<void> markAll(bool twice)
     {
-        QToolButton *button = panel()->markAllReadButton();
+        QToolButton *button = part(&ContextConversationsPanel::markAllReadButton);
         if (!shown(button))
             co_return;
         QHash<QString, qint64> latest;
@@ -338,8 +358,10 @@ private:
 
     QCoro::Task<void> openRow(WalkRandom &r)
     {
+        if (!shownList())
+            co_return;
         const QList<ContextConversationRow *> rows = panel()->rows();
-        if (!shownList() || rows.isEmpty())
+        if (rows.isEmpty())
             co_return;
         // A row the list does not show now (a conversation open over it) is
         // not there to click.
@@ -353,17 +375,17 @@ private:
     {
         // The destination's answer, or its failure (a held answer keeps the press in flight).
         QCoreApplication::processEvents();
-        while (panel()->isVisible() && !store().destination() && !store().failure() && m_standIn.suspendedRequests().isEmpty()) {
+        while (panelShown() && !store().destination() && !store().failure() && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
             co_await std::move(pause);
-            if (!panel()->isVisible())
+            if (!panelShown())
                 break;
         }
     }
 
     QCoro::Task<void> back()
     {
-        if (panel()->isVisible() && store().destination())
+        if (panelShown() && store().destination())
             if (auto *button = panel()->findChild<QToolButton *>(QStringLiteral("conversations-back")))
                 walkPress(button);
         co_return;
@@ -372,7 +394,7 @@ private:
     QCoro::Task<void> switchKind()
     {
         // The list's own switch pressed, where the panel shows it.
-        auto *kinds = panel()->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind"));
+        auto *kinds = panel() ? panel()->findChild<OrvoSegmentedControl *>(QStringLiteral("conversations-kind")) : nullptr;
         const int other = store().kind() == QLatin1String(ContextConversations::kDiscussions) ? 1 : 0;
         if (!kinds || !walkPress(kinds->segment(other)))
             co_return;
@@ -399,18 +421,11 @@ private:
         return m_screen ? m_screen->shell().findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"))
                         : nullptr;
     }
-    // The inbox's window under the entry: the shell makes a new entry (and
-    // window) for each workspace identity. The inbox reads its page again
-    // when the walk's poll says so, not on its own timer.
-    ContextConversationsPanel *panel() const
-    {
-        ContextConversationsPanel *now = entry()->panel();
-        if (now != m_polled) {
-            now->store().setPollInterval(std::chrono::hours(1));
-            m_polled = now;
-        }
-        return now;
-    }
+    // The inbox's window under the entry, made when the inbox first opens; the
+    // shell makes a new entry (and window) for each workspace identity. The
+    // inbox reads its page again when the walk's poll says so, not on its own
+    // timer.
+    ContextConversationsPanel *panel() const { return entry()->panel(); }
 
     // The entry pressed: the window opens and reads its page (a press on a
     // window already open closes it, so the walk offers it only while closed).
@@ -432,7 +447,7 @@ private:
 
     QCoro::Task<void> discardSaved()
     {
-        if (!shown(panel()->discardSavedButton()))
+        if (!shown(part(&ContextConversationsPanel::discardSavedButton)))
             co_return;
         walkPress(panel()->discardSavedButton());
         OrvoWindowConfirmation *question = panel()->discardConfirmation();
@@ -481,7 +496,7 @@ private:
     QUuid m_actor;
     const QUuid m_colleague = QUuid::createUuid();
     std::unique_ptr<WalkScreen> m_screen;
-    mutable QPointer<ContextConversationsPanel> m_polled;
+    mutable QPointer<ContextConversations> m_polled;
     std::vector<Outcome> m_outcomes;
     std::optional<Mark> m_mark;
 };

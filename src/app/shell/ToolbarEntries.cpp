@@ -1,5 +1,6 @@
 #include "app/shell/ToolbarEntries.h"
 
+#include "communications/ContextSignalBus.h"
 #include "communications/TenantNotification.h"
 #include "communications/screens/CommunicationsRegistration.h"
 #include "communications/inbox/ContextConversations.h"
@@ -41,7 +42,6 @@ NotificationsBell::NotificationsBell(NotificationsState &store, std::function<vo
     setIconSize(QSize(15, 15));
     setToolTip(QStringLiteral("Notifications"));
     repaintOnThemeChange(this);
-    m_panel = new NotificationsPanel(m_store, m_open, this);
     connect(this, &QToolButton::clicked, this, [this] {
         if (m_store.isPanelOpen()) {
             m_store.setPanelOpen(false);
@@ -71,6 +71,9 @@ QString NotificationsBell::badgeText() const
 
 void NotificationsBell::sync()
 {
+    // The list's window is made when the store first opens it; the badge is the store's.
+    if (!m_panel && m_store.isPanelOpen())
+        m_panel = new NotificationsPanel(m_store, m_open, this);
     // The badge's count, read aloud.
     const int count = m_store.unreadCount();
     setAccessibleDescription(count > 0 ? QStringLiteral("%1 unread").arg(count) : QString());
@@ -105,9 +108,11 @@ ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QS
                                                std::function<void(const ContextDestination &)> openSource,
                                                QWidget *parent)
     : QToolButton(parent)
+    , m_state(state)
     , m_tenant(tenant)
     , m_scope(std::move(scope))
     , m_openSource(std::move(openSource))
+    , m_inbox(makeConversationsInbox(state, m_tenant))
 {
     setObjectName(QStringLiteral("conversationsEntry"));
     setAutoRaise(true);
@@ -117,46 +122,50 @@ ContextDiscussionEntry::ContextDiscussionEntry(AppState &state, QUuid tenant, QS
     setIconSize(QSize(15, 15));
     setToolTip(QStringLiteral("Conversations"));
     repaintOnThemeChange(this);
-    m_panel = makeConversationsPanel(state, m_tenant, m_openSource, this);
-    connect(&m_panel->store(), &ContextConversations::changed, this, &ContextDiscussionEntry::sync);
-    connect(this, &QToolButton::clicked, this, [this] {
-        if (m_panel)
-            m_panel->store().setVisible(!m_panel->store().isVisible());
+    connect(m_inbox.get(), &ContextConversations::changed, this, &ContextDiscussionEntry::sync);
+    connect(this, &QToolButton::clicked, this, [this] { m_inbox->setVisible(!m_inbox->isVisible()); });
+    // Once made, the window opens the conversations routed to it itself.
+    connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, this, [this](const ContextPointer &pointer) {
+        if (!m_panel)
+            m_inbox->open(pointer);
     });
     sync();
 }
 
 ContextDiscussionEntry::~ContextDiscussionEntry()
 {
+    // The window goes before the store it shows.
     delete m_panel;
 }
 
 bool ContextDiscussionEntry::showsUnreadDot() const
 {
-    return m_panel && m_panel->store().unread() > 0;
+    return m_inbox->unread() > 0;
 }
 
 void ContextDiscussionEntry::sync()
 {
-    const qint64 unread = m_panel ? m_panel->store().unread() : 0;
-    setAccessibleName(QStringLiteral("Conversations, %1 unread messages").arg(unread));
+    // Made when the store is first made visible; it shows itself from the store.
+    if (!m_panel && m_inbox->isVisible())
+        m_panel = makeConversationsPanel(m_state, *m_inbox, m_openSource, this);
+    setAccessibleName(QStringLiteral("Conversations, %1 unread messages").arg(m_inbox->unread()));
     update();
 }
 
 void ContextDiscussionEntry::showEvent(QShowEvent *event)
 {
     QToolButton::showEvent(event);
-    if (!event->spontaneous() && m_panel)
-        m_panel->store().appear();
+    if (!event->spontaneous())
+        m_inbox->appear();
 }
 
 void ContextDiscussionEntry::hideEvent(QHideEvent *event)
 {
     QToolButton::hideEvent(event);
     // A minimised window keeps the inbox polling.
-    if (!event->spontaneous() && m_panel) {
-        m_panel->store().setVisible(false);
-        m_panel->store().disappear();
+    if (!event->spontaneous()) {
+        m_inbox->setVisible(false);
+        m_inbox->disappear();
     }
 }
 

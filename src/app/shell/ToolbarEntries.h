@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 
 namespace orvo {
@@ -20,6 +21,7 @@ struct TenantNotification;
 
 // The bell: the unread count of the notifications store as a badge; a click
 // opens the store's panel under it (reading the list again) or closes it.
+// The panel is made the first time the store opens it.
 // open is the action for a notification the operator opens.
 class NotificationsBell final : public QToolButton
 {
@@ -33,6 +35,7 @@ public:
     // The badge's text; empty while nothing is unread.
     QString badgeText() const;
     const std::function<void(const TenantNotification &)> &openAction() const noexcept { return m_open; }
+    // Null until the panel is first opened.
     NotificationsPanel *panel() const noexcept { return m_panel; }
 
 protected:
@@ -50,7 +53,8 @@ private:
 // new one whenever the workspace identity changes, so nothing carries over.
 // A green dot while the inbox's page counts unread messages; a click opens or
 // closes the inbox under it. While it is on screen the inbox reads its page
-// every 10 s.
+// every 10 s. The entry keeps the inbox's store, which feeds the dot; its
+// window is made the first time the store is made visible (a click, a route).
 class ContextDiscussionEntry final : public QToolButton
 {
     Q_OBJECT
@@ -63,6 +67,8 @@ public:
     const QUuid &tenant() const noexcept { return m_tenant; }
     const QString &scope() const noexcept { return m_scope; }
     const std::function<void(const ContextDestination &)> &openSource() const noexcept { return m_openSource; }
+    ContextConversations &inbox() const noexcept { return *m_inbox; }
+    // The inbox's window; null until it is first opened.
     ContextConversationsPanel *panel() const noexcept { return m_panel; }
     bool showsUnreadDot() const;
 
@@ -74,9 +80,11 @@ protected:
 private:
     void sync();
 
+    AppState &m_state;
     QUuid m_tenant;
     QString m_scope;
     std::function<void(const ContextDestination &)> m_openSource;
+    std::unique_ptr<ContextConversations> m_inbox;
     QPointer<ContextConversationsPanel> m_panel;
 };
 

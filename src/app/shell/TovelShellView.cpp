@@ -275,11 +275,6 @@ void TovelShellView::buildNormal()
     frameLayout->addWidget(m_columns, 1);
     layout->addWidget(m_frame, 1);
 
-    // Over everything: the sign-in screen or the storage-unavailable panel.
-    m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
-    m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
-    m_storagePanel = makeStoragePanel(m_state, this);
-
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
         auto *holder = new QWidget(&dialog);
         holder->setObjectName(QStringLiteral("shootDayHolder"));
@@ -416,12 +411,28 @@ void TovelShellView::syncChrome()
         return;
     const TovelSessionGate gate = m_state.sessionGate();
     m_banners->show(shellBanners(context(), gate, clientVersion(), clientBuild()));
-    m_signInOverlay->setVisible(gate == TovelSessionGate::signInRequired);
+    // Over everything: the sign-in screen or the storage-unavailable panel,
+    // each made when its gate first asks for it (kept after, with what was typed).
+    const bool signIn = gate == TovelSessionGate::signInRequired;
     const bool storagePanel = gate == TovelSessionGate::storageUnavailable;
-    const bool panelWasShown = m_storagePanel->isVisible();
-    m_storagePanel->setVisible(storagePanel);
+    if (signIn && !m_signInOverlay) {
+        m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
+        m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
+        m_signInOverlay->setGeometry(rect());
+    }
+    if (storagePanel && !m_storagePanel) {
+        m_storagePanel = makeStoragePanel(m_state, this);
+        m_storagePanel->setGeometry(rect());
+    }
+    const bool panelWasShown = m_storagePanel && m_storagePanel->isVisible();
+    for (auto [cover, shown] : {std::pair{m_signInOverlay, signIn}, std::pair{m_storagePanel, storagePanel}}) {
+        if (cover) {
+            cover->setVisible(shown);
+            cover->raise();
+        }
+    }
     // Under either cover the toolbar is out of reach, so Tab stays on the cover.
-    m_toolbar->setVisible(gate != TovelSessionGate::signInRequired && !storagePanel);
+    m_toolbar->setVisible(!signIn && !storagePanel);
     const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
     m_frame->setEnabled(takesInput);
     m_banners->setEnabled(takesInput);
@@ -443,8 +454,6 @@ void TovelShellView::syncChrome()
     syncAvatarPhoto();
     const bool manages = context().operatorRole == QLatin1String("owner") || context().operatorRole == QLatin1String("admin");
     m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
-    m_signInOverlay->raise();
-    m_storagePanel->raise();
     // The focus leaves what the panel covers for its first button.
     if (storagePanel && !panelWasShown && isVisible()) {
         if (auto *first = m_storagePanel->findChild<QAbstractButton *>(QStringLiteral("storageSignIn")))
@@ -535,15 +544,6 @@ void TovelShellView::holdColumn(TovelModule module, QWidget *column, bool held)
     m_session->modules().hold(module, held);
     for (SheetHost *sheet : column->findChildren<SheetHost *>())
         sheet->setHeldBack(held, [this, module] { switchToModule(module); });
-}
-
-void TovelShellView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    for (QWidget *overlay : {m_signInOverlay, m_storagePanel}) {
-        if (overlay)
-            overlay->setGeometry(rect());
-    }
 }
 
 void TovelShellView::paintEvent(QPaintEvent *)

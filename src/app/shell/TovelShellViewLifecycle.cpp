@@ -54,6 +54,15 @@ bool TovelShellView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TovelShellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget *overlay : {m_signInOverlay, m_storagePanel}) {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+}
+
 bool TovelShellView::focusNextPrevChild(bool next)
 {
     // The Events overlays cover the whole frame (sidebar and page): what lies

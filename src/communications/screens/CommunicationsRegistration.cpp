@@ -99,18 +99,23 @@ ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport tra
     };
 }
 
-ContextConversationsPanel *makeConversationsPanel(AppState &state, QUuid tenant,
+std::unique_ptr<ContextConversations> makeConversationsInbox(AppState &state, QUuid tenant)
+{
+    auto drafts = sessionDrafts(state);
+    auto store = std::make_unique<ContextConversations>(
+        tenant, directContextTransport(state.auth().manager().client().http()), keychainInputHooks(*drafts));
+    store->attention().attach(&state);
+    // The queue outlives the store that writes through it.
+    QObject::connect(store.get(), &QObject::destroyed, [drafts] {});
+    return store;
+}
+
+ContextConversationsPanel *makeConversationsPanel(AppState &state, ContextConversations &inbox,
                                                   std::function<void(const ContextDestination &)> openSource,
                                                   QWidget *anchor)
 {
-    auto drafts = sessionDrafts(state);
     const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
-    auto store = std::make_unique<ContextConversations>(tenant, transport, keychainInputHooks(*drafts));
-    store->attention().attach(&state);
-    auto *panel = new ContextConversationsPanel(std::move(store), sessionThreadMaker(state, transport),
-                                                std::move(openSource), anchor);
-    QObject::connect(panel, &QObject::destroyed, [drafts] {});
-    return panel;
+    return new ContextConversationsPanel(inbox, sessionThreadMaker(state, transport), std::move(openSource), anchor);
 }
 
 AreaRegistration communicationsRegistration()

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -23,11 +24,14 @@ AreaRegistration communicationsRegistration();
 // signals over the session's backend client (not only its 10-second poll).
 ConversationThreadMaker sessionThreadMaker(AppState &state, ContextTransport transport);
 
-// The conversations inbox of the signed-in workspace under `anchor`, hidden
-// until its store is made visible: reads over the session's backend client,
-// its mark-all-read and its conversations' input protected in the session's
+// The conversations inbox's store of the signed-in workspace: reads over the
+// session's backend client, its mark-all-read protected in the session's
 // keychain.
-ContextConversationsPanel *makeConversationsPanel(AppState &state, QUuid tenant,
+std::unique_ptr<ContextConversations> makeConversationsInbox(AppState &state, QUuid tenant);
+
+// The inbox's window over `inbox` under `anchor`, hidden until the store is
+// made visible: its conversations' input protected in the session's keychain.
+ContextConversationsPanel *makeConversationsPanel(AppState &state, ContextConversations &inbox,
                                                   std::function<void(const ContextDestination &)> openSource,
                                                   QWidget *anchor);
 

@@ -141,8 +141,16 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
                                                      ConversationThreadMaker makeThread,
                                                      std::function<void(const ContextDestination &)> openSource,
                                                      QWidget *anchor)
+    : ContextConversationsPanel(*store, std::move(makeThread), std::move(openSource), anchor)
+{
+    m_ownedStore = std::move(store);
+}
+
+ContextConversationsPanel::ContextConversationsPanel(ContextConversations &store, ConversationThreadMaker makeThread,
+                                                     std::function<void(const ContextDestination &)> openSource,
+                                                     QWidget *anchor)
     : QWidget(anchor ? anchor->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint)
-    , m_store(std::move(store))
+    , m_store(&store)
     , m_makeThread(std::move(makeThread))
     , m_openSource(std::move(openSource))
     , m_anchor(anchor)
@@ -283,7 +291,7 @@ ContextConversationsPanel::ContextConversationsPanel(std::unique_ptr<ContextConv
     m_scroll->setWidget(content);
     column->addWidget(m_scroll, 1);
 
-    connect(m_store.get(), &ContextConversations::changed, this, &ContextConversationsPanel::sync);
+    connect(m_store, &ContextConversations::changed, this, &ContextConversationsPanel::sync);
     followWorkspaceWrites(m_store->attention().appState(), this, [this] { sync(); });
     connect(&ContextSignalBus::shared(), &ContextSignalBus::contextOpen, this,
             [this](const ContextPointer &pointer) { m_store->open(pointer); });

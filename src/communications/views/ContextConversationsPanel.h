@@ -63,6 +63,10 @@ public:
 
     ContextConversationsPanel(std::unique_ptr<ContextConversations> store, ConversationThreadMaker makeThread,
                               std::function<void(const ContextDestination &)> openSource, QWidget *anchor);
+    // Over a store its entry keeps (and outlives the panel with), so the
+    // entry's unread dot needs no panel.
+    ContextConversationsPanel(ContextConversations &store, ConversationThreadMaker makeThread,
+                              std::function<void(const ContextDestination &)> openSource, QWidget *anchor);
     ~ContextConversationsPanel() override;
 
     ContextConversations &store() const noexcept { return *m_store; }
@@ -89,7 +93,8 @@ private:
     void syncRows();
     void syncConversation();
 
-    std::unique_ptr<ContextConversations> m_store;
+    std::unique_ptr<ContextConversations> m_ownedStore;
+    ContextConversations *m_store;
     ConversationThreadMaker m_makeThread;
     std::function<void(const ContextDestination &)> m_openSource;
     QPointer<QWidget> m_anchor;

@@ -60,18 +60,21 @@ const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              // A conversation of the inbox, opened as a notification's or a quote's route opens it.
+             // The route comes before the inbox was ever opened: it makes the inbox's window.
              row.open = [&console]() -> QWidget * {
-                 auto *panel = console.shell().window()->findChild<ContextConversationsPanel *>();
-                 if (!panel)
-                     return nullptr;
                  ContextSignalBus::shared().postOpen(
                      ContextPointer{localbackend::demo::demo_directory_detail::stableId(
                                         QStringLiteral("communications/thread/coast")),
                                     std::nullopt});
-                 if (!waitUntil([&] { return panel->isVisible() && panel->thread()
-                                             && panel->thread()->store().phase() == ContextDiscussionState::Phase::loaded
-                                             && panel->thread()->store().inputReady(); },
-                                kStandInFinishes))
+                 ContextConversationsPanel *panel = nullptr;
+                 if (!waitUntil(
+                         [&] {
+                             panel = console.shell().window()->findChild<ContextConversationsPanel *>();
+                             return panel && panel->isVisible() && panel->thread()
+                                    && panel->thread()->store().phase() == ContextDiscussionState::Phase::loaded
+                                    && panel->thread()->store().inputReady();
+                         },
+                         kStandInFinishes))
                      return nullptr;
                  return panel;
              };

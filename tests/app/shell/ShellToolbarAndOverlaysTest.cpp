@@ -61,6 +61,7 @@ TEST_F(ShellChromeTest, BellShowsTheUnreadCountAndItsPanelFollowsTheStore)
     }
     store.setUnreadCount(7);
     EXPECT_EQ(bell->badgeText(), QStringLiteral("7"));
+    EXPECT_EQ(bell->panel(), nullptr) << "the badge needs no panel";
 
     bell->click();
     EXPECT_TRUE(store.isPanelOpen());
@@ -114,16 +115,19 @@ TEST_F(ConversationsEntryTest, TheEntryShowsTheInboxUnreadAndOpensItsPopover)
     shell.show();
     auto *entry = shell.topBarSlot()->findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"));
     ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->panel(), nullptr);
-    ContextConversations &inbox = entry->panel()->store();
-    // On screen it reads the page at once, popover closed or not.
+    ContextConversations &inbox = entry->inbox();
+    // On screen it reads the page at once, popover closed or not: the dot
+    // needs no popover, which is made only when it first opens.
     ASSERT_TRUE(waitUntil([&] { return inbox.inbox().has_value(); }, kStandInFinishes));
     EXPECT_TRUE(entry->showsUnreadDot());
     EXPECT_EQ(entry->toolTip(), QStringLiteral("Conversations"));
     EXPECT_EQ(entry->accessibleName(), QStringLiteral("Conversations, 3 unread messages"));
+    EXPECT_EQ(entry->panel(), nullptr);
 
     entry->click();
     EXPECT_TRUE(inbox.isVisible());
+    ASSERT_NE(entry->panel(), nullptr);
+    EXPECT_EQ(&entry->panel()->store(), &inbox);
     EXPECT_TRUE(entry->panel()->isVisible());
     entry->click();
     EXPECT_FALSE(entry->panel()->isVisible());
@@ -152,10 +156,10 @@ TEST_F(ConversationsEntryTest, TheDemosConversationsOpenInThePopoverAndTheBellOp
     shell.show();
     auto *entry = shell.topBarSlot()->findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"));
     ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return entry->inbox().inbox().has_value(); }, kStandInFinishes));
+    entry->click();
     ContextConversationsPanel *panel = entry->panel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return panel->store().inbox().has_value(); }, kStandInFinishes));
-    entry->click();
     ASSERT_TRUE(panel->isVisible());
     struct Conversation
     {
@@ -337,12 +341,13 @@ TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
     events.publish();
     QPointer<QWidget> door = shell.doorModeOverlay();
     ASSERT_NE(door, nullptr);
-    auto *signIn = shell.findChild<QWidget *>(QStringLiteral("signInAgain"));
-    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(shell.findChild<QWidget *>(QStringLiteral("signInAgain")), nullptr) << "made only when a sign-in is asked";
     const auto exitButton = [&door] { return door ? door->findChild<QAbstractButton *>(QStringLiteral("doorExit")) : nullptr; };
 
     s.setSessionGate(TovelSessionGate::signInRequired);
     QCoreApplication::processEvents();
+    auto *signIn = shell.findChild<QWidget *>(QStringLiteral("signInAgain"));
+    ASSERT_NE(signIn, nullptr);
     EXPECT_EQ(shell.doorModeOverlay(), door) << "the door waits under the sign-in screen";
     EXPECT_TRUE(signIn->isVisible());
     EXPECT_EQ(signIn->geometry(), shell.rect()) << "the sign-in screen covers the door";
