@@ -330,6 +330,8 @@ TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
 {
     AppState &s = readyState();
     TovelShellView shell(s, sampleContext());
+    ASSERT_EQ(s.sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(shell.findChild<QWidget *>(QStringLiteral("signInAgain")), nullptr) << "made only when a sign-in is asked";
     shell.resize(1100, 700);
     shell.show();
     EventsState &events = shell.eventsState();
@@ -341,7 +343,6 @@ TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
     events.publish();
     QPointer<QWidget> door = shell.doorModeOverlay();
     ASSERT_NE(door, nullptr);
-    EXPECT_EQ(shell.findChild<QWidget *>(QStringLiteral("signInAgain")), nullptr) << "made only when a sign-in is asked";
     const auto exitButton = [&door] { return door ? door->findChild<QAbstractButton *>(QStringLiteral("doorExit")) : nullptr; };
 
     s.setSessionGate(TovelSessionGate::signInRequired);
