@@ -124,7 +124,9 @@ TEST_F(ConversationsEntryTest, TheEntryShowsTheInboxUnreadAndOpensItsPopover)
     EXPECT_EQ(entry->accessibleName(), QStringLiteral("Conversations, 3 unread messages"));
     EXPECT_EQ(entry->panel(), nullptr);
 
-    entry->click();
+    // The first opening from the keyboard makes the popover and shows it.
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Space);
     EXPECT_TRUE(inbox.isVisible());
     ASSERT_NE(entry->panel(), nullptr);
     EXPECT_EQ(&entry->panel()->store(), &inbox);
