@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -285,9 +287,12 @@ TEST_F(CallSheetTeamWidgetTest, TheNameFieldSearchesAfterAPauseAndLinksOnlyAPick
     // search the one character started would have reached the stand-in first.
     CallSheetTeamNameField *other = team.cards().at(1)->nameField();
     QTest::keyClicks(other->edit(), QStringLiteral("Zq"));
-    ASSERT_TRUE(waitUntil([&] { return searches() >= 1 && !other->searching(); }, kStandInFinishes));
+    const auto otherAsked = [&] {
+        const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_list_legacy_contacts"));
+        return std::any_of(sent.cbegin(), sent.cend(), [](const auto &r) { return r.body.contains("Zq"); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return otherAsked() && !other->searching(); }, kStandInFinishes));
     ASSERT_EQ(searches(), 1) << "one character searches nothing";
-    EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_tovel_list_legacy_contacts")).first().body.contains("Zq"));
     QTest::keyClicks(name->edit(), QStringLiteral("ne"));
     ASSERT_TRUE(waitUntil([&] { return name->matchButtons().size() == 2; }, kStandInFinishes));
     EXPECT_EQ(searches(), 2) << "the keystrokes inside the pause are one search";

@@ -492,11 +492,13 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
     select(a);
     ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->preview()->loads() > loads; },
                           kStandInFinishes));
+    const int shownFirst = detail().canvas()->preview()->loads();
     standIn.releaseSuspended();
     ASSERT_TRUE(standIn.waitForAnswered(slow));
     // A later read over the same client comes back after the late answer.
     run(store->loadLetters(context()));
     ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+    EXPECT_EQ(detail().canvas()->preview()->loads(), shownFirst) << "the second letter's late PDF is dropped";
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(a));
     EXPECT_EQ(detail().titleText(), QStringLiteral("First"));
     EXPECT_TRUE(detail().canvas()->hasDocument());
