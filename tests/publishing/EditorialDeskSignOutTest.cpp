@@ -6,7 +6,7 @@
 #include "backend/TovelSessionGate.h"
 #include "editorial/EditorialJournal.h"
 
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -36,9 +36,8 @@ TEST_F(EditorialDeskTest, SignOutErasesTheShootChangesOfEveryStory)
         });
     };
     desk().reset(false, true); // a lost sign-in
-    QTest::qWait(50);
+    load(); // once the desk has read again, whatever the reset queued has run
     EXPECT_EQ(held(), 2) << "a lost sign-in keeps them";
-    load();
     desk().reset(true, false); // the shell's reset on sign-out
     EXPECT_TRUE(waitUntil([&] { return held() == 0; }, kStandInFinishes)) << "signing out ends them";
     EXPECT_FALSE(runs.keychain.item(EditorialJournal::service(), index).has_value()) << "and their list";
@@ -73,7 +72,11 @@ TEST_F(EditorialDeskTest, SignOutAfterALostSignInErasesTheSavedInput)
     ASSERT_NO_THROW(await(appState().handleTerminalLoss(), kStandInFinishes));
     ASSERT_EQ(appState().sessionGate(), TovelSessionGate::signInRequired);
     EXPECT_FALSE(desk().access()) << "the lost sign-in leaves the desk without its access";
-    QTest::qWait(50);
+    // The keychain answers at once: what the lost sign-in queued has run
+    // once a hop posted after it has.
+    bool passed = false;
+    QTimer::singleShot(0, &desk(), [&passed] { passed = true; });
+    ASSERT_TRUE(waitUntil([&] { return passed; }, kStandInFinishes));
     EXPECT_EQ(held(), 3) << "a lost sign-in keeps the input";
 
     ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));

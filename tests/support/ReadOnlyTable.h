@@ -354,8 +354,13 @@ inline QWidget *readOnlySheet(ReadOnlyShell &console, const std::function<bool(Q
             return content && content->isVisible() && (!ready || ready(*content));
         },
         kStandInFinishes);
-    // Its sections fill in as their reads answer.
-    QTest::qWait(300);
+    // Its sections fill in as their reads answer: every request out ended,
+    // then any a section sends once it has its answer.
+    if (content) {
+        console.drainRequests();
+        QCoreApplication::processEvents();
+        console.drainRequests();
+    }
     return content;
 }
 

@@ -435,6 +435,17 @@ bool StandIn::waitForSuspended(qsizetype count, std::chrono::milliseconds timeou
     return waitUntil([this, count] { return m_backend->suspendedRequests().size() >= count; }, timeout);
 }
 
+bool StandIn::waitForAnswered(quint64 requestId, std::chrono::milliseconds timeout) const
+{
+    return waitUntil(
+        [this, requestId] {
+            const QList<localbackend::LocalBackend::HandledAnswer> answered = m_backend->handledAnswers();
+            return std::any_of(answered.cbegin(), answered.cend(),
+                               [requestId](const auto &answer) { return answer.requestId == requestId; });
+        },
+        timeout);
+}
+
 void StandIn::releaseSuspended()
 {
     m_backend->releaseSuspended();

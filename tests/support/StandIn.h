@@ -143,6 +143,10 @@ public:
     bool waitForSuspended(qsizetype count = 1, std::chrono::milliseconds timeout = kStandInFinishes) const;
     void releaseSuspended();
     void releaseSuspended(quint64 requestId);
+    // Waits until the stand-in has answered the request (a fault may still
+    // have lost or delayed the answer): what a late answer could change is
+    // then on its way, and a later answer over the same client comes after it.
+    bool waitForAnswered(quint64 requestId, std::chrono::milliseconds timeout = kStandInFinishes) const;
 
     // --- the request log, oldest first (WebSocket handshakes included) ---
     QList<localbackend::HttpRequest> requests() const;

@@ -494,17 +494,22 @@ TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPause
     EXPECT_EQ(previews(), 1);
     EXPECT_EQ(sheet.previewContent(), (QPair<QString, qint64>{QStringLiteral("draft"), 0}));
 
-    // Ten edits 100 ms apart are one request, for the last of them.
+    // Ten edits inside the pause are one request, for the last of them.
     QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
     title->setFocus();
     for (int i = 0; i < 10; ++i) {
         QTest::keyClicks(title, QString::number(i));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && !preview.isLoading(); }, kStandInFinishes));
-    QTest::qWait(500);
-    EXPECT_EQ(previews(), 2);
+    const int loads = preview.preview()->loads();
+    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && preview.preview()->loads() > loads; }, kStandInFinishes));
     EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
+    // One more edit renders after its own pause, later than any the ten
+    // left behind would have.
+    QTest::keyClicks(title, QStringLiteral("x"));
+    ASSERT_TRUE(waitUntil([&] { return previews() >= 3; }, kStandInFinishes));
+    EXPECT_EQ(previews(), 3) << "the ten edits made one request";
+    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789x"));
 }
 
 // A character typed and taken back renders the same bytes: the shown PDF is
@@ -512,14 +517,14 @@ TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPause
 TEST_F(CallSheetComposerViewTest, TheSameBytesAgainLeaveThePreviewWhereItWas)
 {
     CallSheetComposerView &sheet = openNew();
-    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
     LivePDFPreview &preview = *sheet.livePreview();
-    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
-    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading() && previews() >= 1; },
-                          kStandInFinishes));
-    QTest::qWait(500);
-    const qsizetype before = previews();
     LORPDFPreview &pdf = *preview.preview();
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && previews() == 1; }, kStandInFinishes));
+    const int blank = pdf.loads();
+    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
+    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && pdf.loads() > blank; }, kStandInFinishes));
+    const qsizetype before = previews();
     const int loads = pdf.loads();
     const std::optional<QUuid> revision = pdf.revision();
     pdf.verticalScrollBar()->setValue(pdf.verticalScrollBar()->maximum() / 2 + 1);

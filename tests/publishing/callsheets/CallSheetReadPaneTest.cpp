@@ -424,7 +424,5 @@ TEST_F(CallSheetViewsTest, AnotherSheetsTeamActsOnItsOwnCrew)
     }
 }
 
-// The send sheet edits the store's choices and sends; the notify kind only words it otherwise.
-
 } // namespace
 } // namespace orvo::test

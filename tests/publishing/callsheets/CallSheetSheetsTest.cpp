@@ -5,6 +5,7 @@
 namespace orvo::test {
 namespace {
 
+// The send sheet edits the store's choices and sends; the notify kind only words it otherwise.
 TEST_F(CallSheetViewsTest, TheSendSheetOffersTheAudienceAndSendsTheChoices)
 {
     const QUuid id = addSheet({{"status", "active"}, {"is_sendable", true}, {"send_block_reason", QJsonValue()},
@@ -298,7 +299,7 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     // Without a session nothing is fetched and nothing is asked.
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     detail().saveMasterPDF();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return !store->downloadingPDF; }, kBackendFinishes));
     EXPECT_EQ(suggested.size(), 2);
 }
 

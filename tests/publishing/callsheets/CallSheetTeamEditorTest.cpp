@@ -2,6 +2,10 @@
 // menu, cards, drops, name field and details.
 #include "publishing/callsheets/CallSheetTeamFixture.h"
 
+#include <QSignalSpy>
+
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -80,15 +84,24 @@ TEST_F(CallSheetTeamStandInTest, AReplacedRunWritesNothingAndAnEmptyTeamAsksNoth
 
     const QUuid first = addContact(QStringLiteral("Ines"));
     const QUuid second = addContact(QStringLiteral("Yara"));
-    const quint64 slow = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_sheet_agent_choices")),
-                                          localbackend::Fault::delay(std::chrono::milliseconds(300)).times(1));
+    standIn.suspendNext(QStringLiteral("orvo_tovel_sheet_agent_choices"));
     looked->follow(teamWith({first}));
-    ASSERT_TRUE(waitUntil([&] { return lookupCalls().size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 slow = standIn.suspendedRequests().first().id;
     looked->follow(teamWith({first, second}));
-    ASSERT_TRUE(waitUntil([&] { return looked->options().size() == 2; }, kStandInFinishes));
-    standIn.removeFault(slow);
-    QTest::qWait(400);
-    EXPECT_EQ(lookupCalls().last().size(), 2) << "the new run asks for both";
+    ASSERT_TRUE(waitUntil([&] { return looked->options().size() == 2 && !looked->isRunning(); }, kStandInFinishes));
+    QSignalSpy changed(looked.get(), &CallSheetAgentLookups::changed);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(standIn.waitForAnswered(slow));
+    {
+        // A later answer over the same client comes back after the replaced run's.
+        auto later = lookups();
+        later->follow(teamWith({second}));
+        ASSERT_TRUE(waitUntil([&] { return !later->isRunning(); }, kStandInFinishes));
+    }
+    EXPECT_EQ(changed.count(), 0) << "the replaced run writes nothing";
+    EXPECT_EQ(lookupCalls().at(1).size(), 2) << "the new run asks for both";
+    EXPECT_EQ(looked->options().size(), 2);
     EXPECT_TRUE(looked->failed().isEmpty());
 
     // The last row of a contact goes: its record goes with the next run.
@@ -263,18 +276,26 @@ TEST_F(CallSheetTeamWidgetTest, TheNameFieldSearchesAfterAPauseAndLinksOnlyAPick
                                                                   {"organization", "Studio North"},
                                                                   {"phone", "0601"}});
     addContact(QStringLiteral("Inez Marr"));
-    CallSheetTeamEditor &team = open({teamRow("talent", 1)});
+    CallSheetTeamEditor &team = open({teamRow("talent", 1), teamRow("talent", 2)});
     row(0).phone = QStringLiteral("0700");
     CallSheetTeamNameField *name = team.cards().first()->nameField();
     const auto searches = [this] { return standIn.callsOf(QStringLiteral("orvo_tovel_list_legacy_contacts")).size(); };
 
     name->edit()->setFocus();
     QTest::keyClicks(name->edit(), QStringLiteral("I"));
-    QTest::qWait(400);
-    EXPECT_EQ(searches(), 0) << "one character searches nothing";
+    // The other row's name searches after the same pause, begun later: a
+    // search the one character started would have reached the stand-in first.
+    CallSheetTeamNameField *other = team.cards().at(1)->nameField();
+    QTest::keyClicks(other->edit(), QStringLiteral("Zq"));
+    const auto otherAsked = [&] {
+        const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_list_legacy_contacts"));
+        return std::any_of(sent.cbegin(), sent.cend(), [](const auto &r) { return r.body.contains("Zq"); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return otherAsked() && !other->searching(); }, kStandInFinishes));
+    ASSERT_EQ(searches(), 1) << "one character searches nothing";
     QTest::keyClicks(name->edit(), QStringLiteral("ne"));
     ASSERT_TRUE(waitUntil([&] { return name->matchButtons().size() == 2; }, kStandInFinishes));
-    EXPECT_EQ(searches(), 1) << "the keystrokes inside the pause are one search";
+    EXPECT_EQ(searches(), 2) << "the keystrokes inside the pause are one search";
     EXPECT_EQ(name->markText(), QString());
     EXPECT_FALSE(row(0).contactId) << "typing alone never links";
 

@@ -273,7 +273,7 @@ TEST_F(CallSheetViewsTest, Screenshots)
             QSize(1200, 880), [&](QWidget &window) {
                 waitUntil([&] { return store->crew.size() == (selected == live ? 2 : store->crew.size()); },
                           kBackendFinishes);
-                QTest::qWait(50);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 return &window;
             });
     };

@@ -1,6 +1,10 @@
 // The call-sheet list and the detail's header, actions and status lines.
 #include "publishing/callsheets/CallSheetViewsFixture.h"
 
+#include "design/theme/OrvoTransition.h"
+
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -112,8 +116,13 @@ TEST_F(CallSheetViewsTest, ANewSelectionComesToTheMiddleOfTheList)
         EXPECT_EQ(list->rows()->verticalScrollBar()->value(), top) << "clearing the selection scrolls nothing";
         store->select(store->filteredSheets().at(30).id); // chosen elsewhere, as the calendar does
         EXPECT_EQ(centred(30), reduced) << "eased, not at once";
-        EXPECT_TRUE(waitUntil([&] { return centred(30); }, std::chrono::seconds(1)));
-        QTest::qWait(200);
+        // Once every ease of the list has ended, the row is still in the middle.
+        const auto easing = [&] {
+            const QList<OrvoTransition *> moves = list->findChildren<OrvoTransition *>();
+            return std::any_of(moves.cbegin(), moves.cend(), [](const OrvoTransition *m) { return m->isRunning(); });
+        };
+        EXPECT_TRUE(waitUntil([&] { return centred(30) && !easing(); }, std::chrono::seconds(1)));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(centred(30)) << "and it stays";
     }
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);

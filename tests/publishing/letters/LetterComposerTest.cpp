@@ -280,23 +280,27 @@ TEST_F(LetterComposerTest, ThePreviewWaitsForThePauseAndKeepsOnlyTheLatestAnswer
 
     // The first of two renders is slow and answers last: it is dropped.
     standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview")),
-                     localbackend::Fault::delay(std::chrono::milliseconds(1200)));
+                     localbackend::Fault::suspend());
     typeInto("projectTitle", QStringLiteral("Slow"));
-    ASSERT_TRUE(waitUntil([&] { return previews() == 2; }, kStandInFinishes));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_EQ(previews(), 2);
     EXPECT_TRUE(preview.isLoading());
     EXPECT_TRUE(preview.hasPreview()) << "the earlier preview stays, dimmed";
     typeInto("projectTitle", QStringLiteral("Fast"));
     ASSERT_TRUE(waitUntil([&] { return previews() == 3 && !preview.isLoading(); }, kStandInFinishes));
     const int afterLatest = preview.preview()->loads();
     EXPECT_EQ(afterLatest, loads + 1);
-    QTest::qWait(1200);
-    EXPECT_EQ(preview.preview()->loads(), afterLatest) << "the older render arriving last is dropped";
+    const quint64 slow = standIn.suspendedRequests().first().id;
+    standIn.releaseSuspended();
+    ASSERT_TRUE(standIn.waitForAnswered(slow));
 
-    // A failure with an earlier preview stays silent.
+    // A failure with an earlier preview stays silent. Its answer comes after
+    // the slow one's, which by then has been dropped or shown.
     standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview")),
                      localbackend::Fault::status(503));
     typeInto("projectTitle", QStringLiteral("Down"));
     ASSERT_TRUE(waitUntil([&] { return previews() == 4 && !preview.isLoading(); }, kStandInFinishes));
+    EXPECT_EQ(preview.preview()->loads(), afterLatest) << "the older render arriving last is dropped";
     EXPECT_FALSE(preview.hasFailed());
     EXPECT_TRUE(preview.hasPreview());
 }

@@ -482,15 +482,23 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
     EXPECT_GE(detail().canvas()->preview()->pageCount(), 1);
     const int loads = detail().canvas()->preview()->loads();
 
-    // The stored PDF of the second letter is slow; the operator goes back first.
-    const quint64 slow = standIn.addFault(
-        localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
-        localbackend::Fault::delay(std::chrono::milliseconds(400)).persistent());
+    // The stored PDF of the second letter is slow; the operator goes back
+    // first, and its answer comes once the first letter's is shown.
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
+                     localbackend::Fault::suspend());
     select(b);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 slow = standIn.suspendedRequests().first().id;
     select(a);
-    standIn.removeFault(slow);
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->preview()->loads() > loads; },
+                          kStandInFinishes));
+    const int shownFirst = detail().canvas()->preview()->loads();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(standIn.waitForAnswered(slow));
+    // A later read over the same client comes back after the late answer.
+    run(store->loadLetters(context()));
     ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-    QTest::qWait(600);
+    EXPECT_EQ(detail().canvas()->preview()->loads(), shownFirst) << "the second letter's late PDF is dropped";
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(a));
     EXPECT_EQ(detail().titleText(), QStringLiteral("First"));
     EXPECT_TRUE(detail().canvas()->hasDocument());
@@ -557,14 +565,14 @@ TEST_F(LettersPageTest, Screenshots)
             [&](QWidget &window) {
                 LetterDocumentCanvas *canvas = shownPage->letterDetail()->detail()->canvas();
                 EXPECT_TRUE(waitUntil([&] { return !canvas->isLoading(); }, kStandInFinishes));
-                QTest::qWait(50);
+                // The document's layout has run: the scroll range is the final one.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 // The last shot shows the facts under the document.
                 if (i == 2) {
                     for (QScrollArea *scroll : shownPage->letterDetail()->detail()->findChildren<QScrollArea *>()) {
                         if (scroll != canvas->preview())
                             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
                     }
-                    QTest::qWait(50);
                 }
                 return &window;
             });

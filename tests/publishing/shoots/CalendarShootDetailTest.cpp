@@ -177,9 +177,13 @@ TEST_F(CalendarShootDetailTest, AnotherDayStartsOverAndTheOldAnswerIsDropped)
     settle(*detail);
     EXPECT_EQ(shown(*detail), QStringLiteral("Dunes"));
     QSignalSpy settled(detail.get(), &CalendarShootDetail::readSettled);
+    const quint64 left = standIn.suspendedRequests().first().id;
     standIn.releaseSuspended();
-    QTest::qWait(300);
-    EXPECT_EQ(settled.count(), 0) << "the answer for the day left behind is dropped";
+    ASSERT_TRUE(standIn.waitForAnswered(left));
+    // The next read of its rhythm comes back after the answer left behind.
+    detail->setRereadInterval(std::chrono::milliseconds(40));
+    settle(*detail);
+    EXPECT_EQ(settled.count(), 1) << "the answer for the day left behind is dropped";
     EXPECT_EQ(shown(*detail), QStringLiteral("Dunes"));
 }
 
@@ -187,22 +191,33 @@ TEST_F(CalendarShootDetailTest, AnotherDayStartsOverAndTheOldAnswerIsDropped)
 // again, and then reads at once; it is made hidden, as the shell makes it.
 TEST_F(CalendarShootDetailTest, AHiddenSheetReadsOnceShownAgain)
 {
+    // Another sheet of the same rhythm, shown and read twice: a read the
+    // hidden one would make meanwhile has reached the stand-in by then. Its
+    // own two are not the hidden sheet's.
+    qsizetype others = 0;
+    const auto anotherReadsTwice = [&] {
+        const std::unique_ptr<CalendarShootDetail> other = open(request());
+        settle(*other);
+        settle(*other);
+        others += 2;
+    };
+    const auto ownReads = [&] { return reads() - others; };
     CalendarShootDetail detail(request(), client, [] {});
     detail.setRereadInterval(std::chrono::milliseconds(40));
-    QTest::qWait(100);
-    EXPECT_EQ(reads(), 0) << "nothing is read before the sheet is shown";
+    anotherReadsTwice();
+    EXPECT_EQ(ownReads(), 0) << "nothing is read before the sheet is shown";
     detail.show();
     settle(detail);
     EXPECT_EQ(shown(detail), QStringLiteral("Dunes"));
     detail.hide();
-    QTest::qWait(200);
-    const qsizetype hidden = reads();
+    anotherReadsTwice();
+    const qsizetype hidden = ownReads();
     EXPECT_LE(hidden, 2) << "at most the read already under way when it hid";
-    QTest::qWait(200);
-    EXPECT_EQ(reads(), hidden);
+    anotherReadsTwice();
+    EXPECT_EQ(ownReads(), hidden);
     detail.show();
     settle(detail);
-    EXPECT_EQ(reads(), hidden + 1);
+    EXPECT_EQ(ownReads(), hidden + 1);
     EXPECT_EQ(shown(detail), QStringLiteral("Dunes"));
 }
 

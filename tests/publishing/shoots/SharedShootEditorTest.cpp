@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -320,16 +323,21 @@ TEST_F(SharedShootEditorTest, DirectorySearchWaitsForTheLastText)
     std::unique_ptr<SharedShootEditor> editor = open(QStringLiteral("participant_add"));
     QLineEdit *search = field(*editor, "shootPersonSearch");
     ASSERT_TRUE(search);
+    // The pause before a search has run out: the editor's timer fired.
+    const auto paused = [&] {
+        const QList<QTimer *> timers = editor->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        return std::none_of(timers.cbegin(), timers.cend(), [](const QTimer *t) { return t->isActive(); });
+    };
     QTest::keyClicks(search, QStringLiteral("a"));
-    QTest::qWait(400);
-    EXPECT_EQ(calls("orvo_tovel_search_editorial_identities"), 0) << "one character asks nothing";
+    ASSERT_TRUE(waitUntil(paused, kStandInFinishes));
+    EXPECT_EQ(store->peoplePhase(), EditorialLoad::idle) << "one character asks nothing";
+    EXPECT_EQ(calls("orvo_tovel_search_editorial_identities"), 0);
     EXPECT_TRUE(editor->dirty()) << "typing in the search is a change";
 
     QTest::keyClicks(search, QStringLiteral("n"));
     EXPECT_EQ(calls("orvo_tovel_search_editorial_identities"), 0) << "nothing before the wait";
     QTest::keyClicks(search, QStringLiteral("a"));
-    ASSERT_TRUE(waitUntil([&] { return store->peoplePhase() == EditorialLoad::loaded; }, kStandInFinishes));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return paused() && store->peoplePhase() == EditorialLoad::loaded; }, kStandInFinishes));
     ASSERT_EQ(calls("orvo_tovel_search_editorial_identities"), 1) << "only the last text is asked";
     EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_tovel_search_editorial_identities"))
                   .first().jsonBody().toObject().value("p_query").toString(),
