@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace orvo {
@@ -159,7 +160,7 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     // names the later one).
     static const QString unavailable = QStringLiteral("Identity unavailable");
     const qsizetype relationshipCount = workspace->relationships.size();
-    std::vector<LeadRowsRelated> related(size_t(relationshipCount));
+    std::vector<LeadRowsRelated> related(static_cast<size_t>(relationshipCount));
     QHash<QUuid, qsizetype> relatedAt;
     relatedAt.reserve(relationshipCount);
     for (qsizetype at = 0; at < relationshipCount; ++at) {
@@ -267,25 +268,31 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     }
     const std::vector<qsizetype> keyRank = leadRowsCollatedRanks(byStage ? stageKeys : keyTexts);
 
+    // Everything a comparison reads kept in the entry itself: the key in the
+    // asked direction and the name as one number, then the id's text order.
     struct Keyed
     {
-        qsizetype key;
-        qsizetype name;
+        quint64 rank;
+        quint64 idHigh;
+        quint64 idLow;
         qsizetype at;
     };
+    const quint64 keyCount = quint64(keyRank.size());
     std::vector<Keyed> keyed;
     keyed.reserve(listed.size());
     for (size_t at = 0; at < listed.size(); ++at) {
         const Listed &row = listed[at];
-        const qsizetype key = byStage ? row.key : relatedKey[size_t(row.related)];
-        keyed.push_back({keyRank[size_t(key)], related[size_t(row.related)].nameRank, qsizetype(at)});
+        const quint64 key = quint64(keyRank[size_t(byStage ? row.key : relatedKey[size_t(row.related)])]);
+        const quint64 directed = order.ascending ? key : keyCount - key;
+        const QUuid &id = row.o->id;
+        quint64 idLow = 0;
+        for (const uchar byte : id.data4)
+            idLow = (idLow << 8) | byte;
+        keyed.push_back({(directed << 32) | quint64(related[size_t(row.related)].nameRank),
+                         (quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3, idLow, qsizetype(at)});
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key != b.key)
-            return order.ascending ? a.key < b.key : a.key > b.key;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return leadRowsIdPrecedes(listed[size_t(a.at)].o->id, listed[size_t(b.at)].o->id);
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.rank, a.idHigh, a.idLow) < std::tie(b.rank, b.idHigh, b.idLow);
     });
     // Made in place: a row built aside and moved in costs a second pass over
     // its many texts.
