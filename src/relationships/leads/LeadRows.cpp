@@ -89,6 +89,17 @@ std::vector<qsizetype> leadRowsCollatedRanks(const std::vector<QString> &texts)
     return rank;
 }
 
+// A row written into its place in the answer: one made aside and moved in
+// (or a list grown row by row) costs another pass over its many texts.
+void leadRowsPut(LeadRow &row, const TovelOpportunity &o, const TovelContinuingRelationship &rel, const QString &name,
+                 bool annual)
+{
+    row.o = o;
+    row.rel = rel;
+    row.name = name;
+    row.annual = annual;
+}
+
 // One relationship as leadRows reads it for all its leads.
 struct LeadRowsRelated
 {
@@ -294,18 +305,12 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         return std::tie(a.rank, a.idHigh, a.idLow) < std::tie(b.rank, b.idHigh, b.idLow);
     });
-    // Made in place: a row built aside and moved in costs a second pass over
-    // its many texts.
     rows.resize(qsizetype(keyed.size()));
     LeadRow *out = rows.data();
     for (const Keyed &entry : keyed) {
         const Listed &row = listed[size_t(entry.at)];
         const LeadRowsRelated &of = related[size_t(row.related)];
-        out->o = *row.o;
-        out->rel = *of.rel;
-        out->name = *of.name;
-        out->annual = of.annual;
-        ++out;
+        leadRowsPut(*out++, *row.o, *of.rel, *of.name, of.annual);
     }
     return rows;
 }
@@ -484,14 +489,22 @@ QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspac
         prepare(*workspace, filter.kind);
 
     const bool talent = filter.kind == QLatin1String("talent");
+    std::vector<qsizetype> passing;
+    passing.reserve(m_leads.size());
     for (const qsizetype at : ordered(order)) {
         const Lead &lead = m_leads[size_t(at)];
-        const TovelOpportunity &opportunity = *lead.o;
-        if (!leadRowsPasses(opportunity, filter, talent, [&] { return tierOf(lead); }, storyIssues))
+        if (!leadRowsPasses(*lead.o, filter, talent, [&]() -> const std::optional<QString> & { return tierOf(lead); },
+                            storyIssues))
             continue;
         if (!filter.query.isEmpty() && !searchTextOf(size_t(at)).contains(filter.query, Qt::CaseInsensitive))
             continue;
-        rows.append({opportunity, *lead.rel, *lead.name, lead.annual});
+        passing.push_back(at);
+    }
+    rows.resize(qsizetype(passing.size()));
+    LeadRow *out = rows.data();
+    for (const qsizetype at : passing) {
+        const Lead &lead = m_leads[size_t(at)];
+        leadRowsPut(*out++, *lead.o, *lead.rel, *lead.name, lead.annual);
     }
     return rows;
 }
