@@ -75,12 +75,14 @@ QCoro::Task<AuthSession> AuthClient::refreshOnce()
     const QDateTime receivedAt = QDateTime::currentDateTimeUtc();
     if (!guard)
         throw CancelledError();
-    if (!guard.current()) {
-        // Signed out or in again meanwhile: this answer belongs to an old session.
+    // Signed out or in again meanwhile: this answer belongs to an old session.
+    const auto held = [this] {
         if (!m_session)
             throw AuthSessionMissingError();
-        co_return AuthSession(*m_session);
-    }
+        return AuthSession(*m_session);
+    };
+    if (!guard.current())
+        co_return held();
     if (!response.isSuccess()) {
         const AuthApiError error = authApiErrorFrom(response);
         if (!isSessionEndingCode(error.errorCode()))
@@ -93,11 +95,8 @@ QCoro::Task<AuthSession> AuthClient::refreshOnce()
     co_await save(refreshed);
     if (!guard)
         throw CancelledError();
-    if (!guard.current()) {
-        if (!m_session)
-            throw AuthSessionMissingError();
-        co_return AuthSession(*m_session);
-    }
+    if (!guard.current())
+        co_return held();
     m_session = refreshed;
     publish(AuthStateChange{AuthEvent::TokenRefreshed, refreshed});
     co_return refreshed;
