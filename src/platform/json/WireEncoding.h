@@ -26,7 +26,6 @@ namespace orvo::wire {
 template <typename Record>
 QJsonObject encode(const Record &record);
 
-
 template <typename T>
 QJsonValue writeValue(const T &value)
 {
