@@ -208,6 +208,14 @@ TEST(LeadRows, Ordering)
     w.opportunities = {leadsLead(107, 15), leadsLead(108, 16)};
     EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {})), (QList<int>{108, 107}));
 
+    // Names the collator finds equal ("b", "B") go by their text, then by
+    // id, in both directions.
+    w.brands.append(leadsBrand(7, QStringLiteral("B")));
+    w.relationships.append(leadsRelationship(17, QStringLiteral("brand"), leadsId(7)));
+    w.opportunities = {leadsLead(113, 11), leadsLead(112, 17), leadsLead(111, 11)};
+    EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {})), (QList<int>{112, 111, 113}));
+    EXPECT_EQ(leadsListed(leadRows(w, {}, {}, {QStringLiteral("name"), false})), (QList<int>{112, 111, 113}));
+
     // A tie goes by the ids' text, not by QUuid's own order (variant first).
     TovelOpportunity low = leadsLead(109, 15), high = leadsLead(110, 15);
     low.id = QUuid(QStringLiteral("00000000-0000-0000-c000-000000000109"));

@@ -13,7 +13,8 @@
 //
 // `decode<R>` reads from a JsonReader or from a FastJsonReader (the fast path
 // of large lists: the same rules and key paths); `encode` builds a QtCore
-// object, `writeText` writes the same object as text. Member types: QString,
+// object, `writeText` writes the same object as text (both in
+// WireEncoding.h, which this header includes). Member types: QString,
 // bool, qint64, double, QUuid, QDateTime (strict ISO text, read only),
 // QJsonObject (kept as sent), QList of any of them, QSet (read only),
 // QMap<QString, T>, records
@@ -23,16 +24,14 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
-#include "platform/json/JsonTextWriter.h"
 #include "platform/json/OptionalText.h"
-#include "platform/json/UuidText.h"
+#include "platform/json/WireEncoding.h"
 #include "platform/json/WireField.h"
+#include "platform/json/WireMemberTypes.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
-#include <QHashFunctions>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -55,69 +54,8 @@
 
 namespace orvo::wire {
 
-// An area's own value type: specialise with `static T read(const JsonNode &)`
-// (the node may be missing or null for a required member) and/or
-// `static QJsonValue write(const T &)`. Read from the QtCore tree only.
-template <typename T>
-struct Codec
-{
-};
-
-template <typename T>
-struct IsOptional : std::false_type
-{
-};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type
-{
-};
-template <>
-struct IsOptional<OptionalText> : std::true_type
-{
-};
-
-template <typename T>
-struct IsList : std::false_type
-{
-};
-template <typename T>
-struct IsList<QList<T>> : std::true_type
-{
-};
-
-template <typename T>
-struct IsSet : std::false_type
-{
-};
-template <typename T>
-struct IsSet<QSet<T>> : std::true_type
-{
-};
-
-template <typename T>
-struct IsMap : std::false_type
-{
-};
-template <typename T>
-struct IsMap<QMap<QString, T>> : std::true_type
-{
-};
-
-template <typename T>
-concept DeclaredRecord = requires { T::wireFields(); };
-
 template <typename Record>
 Record decode(const auto &reader);
-
-// A record's field list, made once: a large list decodes it for every row.
-template <typename Record>
-const auto &fieldsOf()
-{
-    static const auto fields = Record::wireFields();
-    return fields;
-}
-template <typename Record>
-QJsonObject encode(const Record &record);
 
 // A nested record: its own fromJson for this reader when it has one (it may
 // see its keys another way), else its field list.
@@ -397,166 +335,6 @@ Record decode(const auto &reader)
     return decodeFields<Record>(reader, fieldsOf<Record>());
 }
 
-template <typename T>
-QJsonValue writeValue(const T &value)
-{
-    if constexpr (requires { { Codec<T>::write(value) } -> std::same_as<QJsonValue>; })
-        return Codec<T>::write(value);
-    else if constexpr (std::is_same_v<T, QUuid>)
-        return uuidText(value);
-    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, qint64>
-                       || std::is_same_v<T, double> || std::is_same_v<T, QJsonObject>)
-        return QJsonValue(value);
-    else if constexpr (IsMap<T>::value) {
-        QJsonObject object;
-        for (auto it = value.begin(); it != value.end(); ++it)
-            object.insert(it.key(), writeValue(it.value()));
-        return object;
-    } else if constexpr (IsList<T>::value) {
-        QJsonArray array;
-        for (const auto &item : value)
-            array.append(writeValue(item));
-        return array;
-    } else if constexpr (requires { { value.toJson() } -> std::same_as<QJsonObject>; })
-        return value.toJson();
-    else {
-        static_assert(DeclaredRecord<T>, "no wire writing for this member type");
-        return encode(value);
-    }
-}
-
-template <typename T>
-void writeKeyed(QJsonObject &object, QStringView key, const T &value)
-{
-    if constexpr (IsOptional<T>::value) {
-        if (value)
-            object.insert(key, writeValue(*value));
-    } else {
-        object.insert(key, writeValue(value));
-    }
-}
-
-template <typename Record, typename T>
-void writeField(QJsonObject &object, const Record &record, const Field<Record, T> &f)
-{
-    writeKeyed(object, QStringView(f.key), record.*f.member);
-}
-
-template <typename Record, typename T>
-void writeField(QJsonObject &object, const Record &record, const PrefixedFields<Record, T> &f)
-{
-    const T &inner = record.*f.member;
-    const QString prefix = QString::fromUtf16(f.key);
-    std::apply(
-        [&](const auto &...g) {
-            (writeKeyed(object, QString(prefix).append(QStringView(g.key)), inner.*g.member), ...);
-        },
-        fieldsOf<T>());
-}
-
-template <typename Record>
-QJsonObject encode(const Record &record)
-{
-    QJsonObject object;
-    std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, fieldsOf<Record>());
-    return object;
-}
-
-// The object `encode` makes, written as text in field-list order, for lists
-// too large to build as a QtCore tree first. `keep(key)` may leave keys out.
-template <typename Record>
-void writeText(JsonTextWriter &writer, const Record &record, const auto &keep);
-
-template <typename T>
-void writeTextValue(JsonTextWriter &writer, const T &value)
-{
-    if constexpr (std::is_same_v<T, QString>)
-        writer.value(QStringView(value));
-    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, qint64> || std::is_same_v<T, QUuid>)
-        writer.value(value);
-    else if constexpr (IsList<T>::value) {
-        writer.beginArray();
-        for (const auto &item : value)
-            writeTextValue(writer, item);
-        writer.endArray();
-    } else {
-        static_assert(DeclaredRecord<T>, "no text writing for this member type");
-        writeText(writer, value, [](QStringView) { return true; });
-    }
-}
-
-template <typename Record, typename T>
-void writeTextField(JsonTextWriter &writer, const Record &record, const Field<Record, T> &f, const auto &keep)
-{
-    const QStringView key(f.key);
-    const T &value = record.*f.member;
-    if (!keep(key))
-        return;
-    if constexpr (IsOptional<T>::value) {
-        if (!value)
-            return;
-        writer.key(key);
-        writeTextValue(writer, *value);
-    } else {
-        writer.key(key);
-        writeTextValue(writer, value);
-    }
-}
-
-template <typename Record, typename T>
-void writeTextField(JsonTextWriter &, const Record &, const PrefixedFields<Record, T> &, const auto &)
-{
-    static_assert(sizeof(T) == 0, "prefixed fields are not written as text");
-}
-
-template <typename Record>
-void writeText(JsonTextWriter &writer, const Record &record, const auto &keep)
-{
-    writer.beginObject();
-    std::apply([&](const auto &...f) { (writeTextField(writer, record, f, keep), ...); }, fieldsOf<Record>());
-    writer.endObject();
-}
-
-template <typename Record>
-void writeText(JsonTextWriter &writer, const Record &record)
-{
-    writeText(writer, record, [](QStringView) { return true; });
-}
-
-// Hashing of member types (optional ones hash their presence too).
-template <typename T>
-size_t hashValue(const T &value, size_t seed)
-{
-    using ::qHash; // records declare their own overloads in their namespaces
-    if constexpr (IsOptional<T>::value)
-        return value ? qHashMulti(seed, true, hashValue(*value, seed)) : qHash(false, seed);
-    else if constexpr (IsList<T>::value)
-        return qHashRange(value.begin(), value.end(), seed);
-    else
-        return qHash(value, seed);
-}
-
-// A hash over every listed field, for records hashed memberwise.
-template <typename Record>
-size_t hashFields(const Record &record, size_t seed)
-{
-    QtPrivate::QHashCombine combine;
-    return std::apply(
-        [&](const auto &...f) {
-            size_t h = seed;
-            ((h = combine(h, hashValue(record.*(f.member), seed))), ...);
-            return h;
-        },
-        fieldsOf<Record>());
-}
-
-// A hash that agrees with equality for records whose encoding is canonical
-// (QJsonObject keeps its keys sorted, so equal records encode alike).
-template <typename Record>
-size_t hashOfEncoding(const Record &record, size_t seed)
-{
-    return qHash(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact), seed);
-}
 
 // An answer that must be a JSON array of rows, each read as a record; one
 // bad row fails the whole answer (its path is "[i]...").

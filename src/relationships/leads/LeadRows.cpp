@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace orvo {
@@ -66,6 +67,58 @@ bool leadRowsIdPrecedes(const QUuid &a, const QUuid &b)
     return std::memcmp(a.data4, b.data4, sizeof a.data4) < 0;
 }
 
+// Each text's place in the collator's order, texts the collator finds equal
+// sharing one; a sort key made once per text.
+std::vector<qsizetype> leadRowsCollatedRanks(const std::vector<QString> &texts)
+{
+    const QCollator collator = leadRowsCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    std::vector<qsizetype> byKey(texts.size());
+    for (size_t at = 0; at < byKey.size(); ++at)
+        byKey[at] = qsizetype(at);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<qsizetype> rank(texts.size());
+    for (size_t at = 0; at < byKey.size(); ++at) {
+        const bool tied = at > 0 && keys[size_t(byKey[at])].compare(keys[size_t(byKey[at - 1])]) == 0;
+        rank[size_t(byKey[at])] = tied ? rank[size_t(byKey[at - 1])] : qsizetype(at);
+    }
+    return rank;
+}
+
+// A row written into its place in the answer: one made aside and moved in
+// (or a list grown row by row) costs another pass over its many texts.
+void leadRowsPut(LeadRow &row, const TovelOpportunity &o, const TovelContinuingRelationship &rel, const QString &name,
+                 bool annual)
+{
+    row.o = o;
+    row.rel = rel;
+    row.name = name;
+    row.annual = annual;
+}
+
+// One relationship as leadRows reads it for all its leads.
+struct LeadRowsRelated
+{
+    const TovelContinuingRelationship *rel = nullptr;
+    const QString *name = nullptr;
+    bool ofKind = false;
+    bool annual = false;
+    bool listed = false;
+    qsizetype nameRank = 0;
+    std::optional<std::optional<QString>> tier;
+
+    const std::optional<QString> &tierOnce()
+    {
+        if (!tier)
+            tier = rel->tier();
+        return *tier;
+    }
+};
+
 bool leadRowsTieBreak(const QString &nameA, const QUuid &idA, const QString &nameB, const QUuid &idB)
 {
     if (nameA == nameB)
@@ -110,45 +163,68 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
     QList<LeadRow> rows;
     if (!workspace)
         return rows;
-    QHash<QUuid, const TovelContinuingRelationship *> relationships;
-    relationships.reserve(workspace->relationships.size());
-    for (const TovelContinuingRelationship &relationship : workspace->relationships)
-        relationships.insert(relationship.id, &relationship);
     QHash<QUuid, const TovelBrand *> brands;
     brands.reserve(workspace->brands.size());
     for (const TovelBrand &brand : workspace->brands)
         brands.insert(brand.id, &brand);
-    // The first note of each lead, in workspace order: the only event the search reads.
+    // Each relationship read once for all its leads (an id listed twice
+    // names the later one).
+    static const QString unavailable = QStringLiteral("Identity unavailable");
+    const qsizetype relationshipCount = workspace->relationships.size();
+    std::vector<LeadRowsRelated> related(static_cast<size_t>(relationshipCount));
+    QHash<QUuid, qsizetype> relatedAt;
+    relatedAt.reserve(relationshipCount);
+    for (qsizetype at = 0; at < relationshipCount; ++at) {
+        const TovelContinuingRelationship &relationship = workspace->relationships.at(at);
+        relatedAt.insert(relationship.id, at);
+        LeadRowsRelated &entry = related[size_t(at)];
+        entry.rel = &relationship;
+        entry.ofKind = relationship.kind == filter.kind;
+        if (!entry.ofKind)
+            continue;
+        const TovelBrand *brand = relationship.brandId ? brands.value(*relationship.brandId) : nullptr;
+        entry.name = brand                   ? &brand->name
+                     : relationship.identity ? &relationship.identity->name
+                                             : &unavailable;
+        entry.annual = brand && brand->annualPartner.value_or(false);
+    }
+    // The first note of each lead, in workspace order: the only event the
+    // search reads, so looked up only for a search.
     QHash<QUuid, const TovelRelationshipEvent *> latestNote;
-    latestNote.reserve(workspace->opportunities.size());
-    for (const TovelRelationshipEvent &event : workspace->events)
-        if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
-            latestNote.insert(*event.opportunityId, &event);
+    if (!filter.query.isEmpty()) {
+        latestNote.reserve(workspace->opportunities.size());
+        for (const TovelRelationshipEvent &event : workspace->events)
+            if (event.opportunityId && leadRowsIsNote(event.eventType) && !latestNote.contains(*event.opportunityId))
+                latestNote.insert(*event.opportunityId, &event);
+    }
 
     // Filtered and sorted by reference into the workspace; a row's two
     // records are copied once, into their place in the answer.
     struct Listed
     {
         const TovelOpportunity *o;
-        const TovelContinuingRelationship *rel;
-        QString name;
-        bool annual;
+        qsizetype related;
+        qsizetype key; // the stage's place among the distinct stages, by stage
     };
     std::vector<Listed> listed;
     listed.reserve(size_t(workspace->opportunities.size()));
     const bool talent = filter.kind == QLatin1String("talent");
+    const bool byStage = order.sort == QLatin1String("stage");
+    const bool byTier = order.sort == QLatin1String("tier");
+    QHash<QString, qsizetype> stageAt;
+    std::vector<QString> stageKeys;
     for (const TovelOpportunity &opportunity : workspace->opportunities) {
-        const TovelContinuingRelationship *relationship = relationships.value(opportunity.relationshipId);
-        if (!relationship || relationship->kind != filter.kind)
+        const auto found = relatedAt.constFind(opportunity.relationshipId);
+        if (found == relatedAt.constEnd())
             continue;
-        if (!leadRowsPasses(opportunity, filter, talent, [&] { return relationship->tier(); }, storyIssues))
+        LeadRowsRelated &entry = related[size_t(*found)];
+        if (!entry.ofKind)
             continue;
-        const TovelBrand *brand = relationship->brandId ? brands.value(*relationship->brandId) : nullptr;
-        const QString name = brand ? brand->name
-                             : relationship->identity ? relationship->identity->name
-                                                      : QStringLiteral("Identity unavailable");
+        if (!leadRowsPasses(opportunity, filter, talent, [&]() -> const std::optional<QString> & { return entry.tierOnce(); },
+                            storyIssues))
+            continue;
         if (!filter.query.isEmpty()) {
-            QStringList parts{name, opportunity.title, opportunity.summary, opportunity.nextAction};
+            QStringList parts{*entry.name, opportunity.title, opportunity.summary, opportunity.nextAction};
             if (opportunity.targetSlot)
                 parts.append(*opportunity.targetSlot);
             if (opportunity.brandTieIn)
@@ -158,57 +234,83 @@ QList<LeadRow> leadRows(const std::optional<TovelRelationshipWorkspace> &workspa
             if (!parts.join(QLatin1Char(' ')).contains(filter.query, Qt::CaseInsensitive))
                 continue;
         }
-        listed.push_back({&opportunity, relationship, name, brand && brand->annualPartner.value_or(false)});
+        entry.listed = true;
+        qsizetype key = 0;
+        if (byStage) {
+            auto stage = stageAt.constFind(opportunity.stage);
+            if (stage == stageAt.constEnd()) {
+                stage = stageAt.insert(opportunity.stage, qsizetype(stageKeys.size()));
+                stageKeys.push_back(lead_stages::sortKey(opportunity.stage));
+            }
+            key = *stage;
+        }
+        listed.push_back({&opportunity, *found, key});
     }
 
-    // Keys once per distinct text (a tier or a stage is shared by many
-    // rows); the collator's sort keys compare like the collator.
-    const QCollator collator = leadRowsCollator();
-    QHash<QString, qsizetype> keyOf;
-    std::vector<QCollatorSortKey> keys;
-    // The tie-break's names ranked once (many leads share a name), so the
-    // sort compares numbers where it would compare texts.
-    QHash<QString, qsizetype> nameRank;
-    for (const Listed &row : listed)
-        nameRank.insert(row.name, 0);
-    {
-        QStringList names = nameRank.keys();
-        std::sort(names.begin(), names.end());
-        for (qsizetype rank = 0; rank < names.size(); ++rank)
-            nameRank[names.at(rank)] = rank;
+    // The listed relationships' names ranked once by their text (the
+    // tie-break) and each order's key ranked once per distinct text by the
+    // collator, so the sort compares numbers only.
+    std::vector<qsizetype> named;
+    for (size_t at = 0; at < related.size(); ++at)
+        if (related[at].listed)
+            named.push_back(qsizetype(at));
+    std::sort(named.begin(), named.end(),
+              [&](qsizetype a, qsizetype b) { return *related[size_t(a)].name < *related[size_t(b)].name; });
+    std::vector<QString> keyTexts;
+    std::vector<qsizetype> relatedKey(related.size());
+    QHash<QString, qsizetype> tierAt;
+    for (size_t at = 0; at < named.size(); ++at) {
+        LeadRowsRelated &entry = related[size_t(named[at])];
+        const bool sameName = at > 0 && *entry.name == *related[size_t(named[at - 1])].name;
+        entry.nameRank = sameName ? related[size_t(named[at - 1])].nameRank : qsizetype(at);
+        if (byTier) {
+            const QString tier = entry.tierOnce().value_or(QString());
+            auto found = tierAt.constFind(tier);
+            if (found == tierAt.constEnd()) {
+                found = tierAt.insert(tier, qsizetype(keyTexts.size()));
+                keyTexts.push_back(tier);
+            }
+            relatedKey[size_t(named[at])] = *found;
+        } else if (!byStage) {
+            if (!sameName)
+                keyTexts.push_back(*entry.name);
+            relatedKey[size_t(named[at])] = qsizetype(keyTexts.size()) - 1;
+        }
     }
+    const std::vector<qsizetype> keyRank = leadRowsCollatedRanks(byStage ? stageKeys : keyTexts);
+
+    // Everything a comparison reads kept in the entry itself: the key in the
+    // asked direction and the name as one number, then the id's text order.
     struct Keyed
     {
-        qsizetype key;
-        qsizetype name;
+        quint64 rank;
+        quint64 idHigh;
+        quint64 idLow;
         qsizetype at;
     };
+    const quint64 keyCount = quint64(keyRank.size());
     std::vector<Keyed> keyed;
     keyed.reserve(listed.size());
     for (size_t at = 0; at < listed.size(); ++at) {
         const Listed &row = listed[at];
-        const QString text = leadRowsSortText(*row.o, *row.rel, row.name, order.sort);
-        auto found = keyOf.constFind(text);
-        if (found == keyOf.constEnd()) {
-            found = keyOf.insert(text, qsizetype(keys.size()));
-            keys.push_back(collator.sortKey(text));
-        }
-        keyed.push_back({*found, nameRank.value(row.name), qsizetype(at)});
+        const quint64 key = quint64(keyRank[size_t(byStage ? row.key : relatedKey[size_t(row.related)])]);
+        const quint64 directed = order.ascending ? key : keyCount - key;
+        const QUuid &id = row.o->id;
+        quint64 idLow = 0;
+        for (const uchar byte : id.data4)
+            idLow = (idLow << 8) | byte;
+        keyed.push_back({(directed << 32) | quint64(related[size_t(row.related)].nameRank),
+                         (quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3, idLow, qsizetype(at)});
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key != b.key) {
-            const int compared = keys[size_t(a.key)].compare(keys[size_t(b.key)]);
-            if (compared != 0)
-                return order.ascending ? compared < 0 : compared > 0;
-        }
-        if (a.name != b.name)
-            return a.name < b.name;
-        return leadRowsIdPrecedes(listed[size_t(a.at)].o->id, listed[size_t(b.at)].o->id);
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return std::tie(a.rank, a.idHigh, a.idLow) < std::tie(b.rank, b.idHigh, b.idLow);
     });
-    rows.reserve(qsizetype(keyed.size()));
+    rows.resize(qsizetype(keyed.size()));
+    LeadRow *out = rows.data();
     for (const Keyed &entry : keyed) {
         const Listed &row = listed[size_t(entry.at)];
-        rows.append({*row.o, *row.rel, row.name, row.annual});
+        const LeadRowsRelated &of = related[size_t(row.related)];
+        leadRowsPut(*out++, *row.o, *of.rel, *of.name, of.annual);
     }
     return rows;
 }
@@ -306,7 +408,6 @@ const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
         return *found;
     // Each distinct key ranked once (a tier or a stage is shared by many
     // leads), keys the collator finds equal sharing a rank.
-    const QCollator collator = leadRowsCollator();
     QHash<QString, qsizetype> keyOf;
     std::vector<QString> texts;
     std::vector<qsizetype> keyAt;
@@ -322,20 +423,7 @@ const std::vector<qsizetype> &LeadRowSource::ordered(const LeadOrder &order)
         }
         keyAt.push_back(*found);
     }
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString &text : texts)
-        keys.push_back(collator.sortKey(text));
-    std::vector<qsizetype> byKey(texts.size());
-    for (size_t at = 0; at < byKey.size(); ++at)
-        byKey[at] = qsizetype(at);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    std::vector<qsizetype> rank(texts.size());
-    for (size_t at = 0; at < byKey.size(); ++at) {
-        const bool tied = at > 0 && keys[size_t(byKey[at])].compare(keys[size_t(byKey[at - 1])]) == 0;
-        rank[size_t(byKey[at])] = tied ? rank[size_t(byKey[at - 1])] : qsizetype(at);
-    }
+    const std::vector<qsizetype> rank = leadRowsCollatedRanks(texts);
     struct Keyed
     {
         qsizetype key;
@@ -401,14 +489,22 @@ QList<LeadRow> LeadRowSource::rows(const std::optional<TovelRelationshipWorkspac
         prepare(*workspace, filter.kind);
 
     const bool talent = filter.kind == QLatin1String("talent");
+    std::vector<qsizetype> passing;
+    passing.reserve(m_leads.size());
     for (const qsizetype at : ordered(order)) {
         const Lead &lead = m_leads[size_t(at)];
-        const TovelOpportunity &opportunity = *lead.o;
-        if (!leadRowsPasses(opportunity, filter, talent, [&] { return tierOf(lead); }, storyIssues))
+        if (!leadRowsPasses(*lead.o, filter, talent, [&]() -> const std::optional<QString> & { return tierOf(lead); },
+                            storyIssues))
             continue;
         if (!filter.query.isEmpty() && !searchTextOf(size_t(at)).contains(filter.query, Qt::CaseInsensitive))
             continue;
-        rows.append({opportunity, *lead.rel, *lead.name, lead.annual});
+        passing.push_back(at);
+    }
+    rows.resize(qsizetype(passing.size()));
+    LeadRow *out = rows.data();
+    for (const qsizetype at : passing) {
+        const Lead &lead = m_leads[size_t(at)];
+        leadRowsPut(*out++, *lead.o, *lead.rel, *lead.name, lead.annual);
     }
     return rows;
 }

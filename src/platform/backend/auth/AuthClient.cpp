@@ -2,8 +2,8 @@
 
 #include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
-#include "platform/async/SleepFor.h"
 #include "platform/backend/auth/AuthCallbackLink.h"
+#include "platform/backend/auth/AuthClientParts.h"
 #include "platform/backend/auth/AuthErrorDecoding.h"
 #include "platform/backend/auth/AuthLinkError.h"
 #include "platform/backend/auth/AuthStorageError.h"
@@ -26,32 +26,23 @@
 
 namespace orvo {
 
+// QCoro 0.8 moves from a non-const lvalue given to co_return, so members are
+// always returned as explicit copies (here and in AuthClientRefresh.cpp).
+
 namespace {
 
-// QCoro 0.8 moves from a non-const lvalue given to co_return, so members are
-// always returned as explicit copies.
-
-constexpr QStringView kAuthArea = u"Auth";
 // Values that come from outside (a typed code, a link) are registered as
 // secrets only when they are long enough to be one: registering "e" would
 // blank every "e" of every later log line. Codes are 6 to 10 digits; auth
 // codes of links are UUIDs.
 constexpr qsizetype kShortestCode = 6;
 constexpr qsizetype kShortestAuthCode = 20;
-constexpr auto kMaxRetryDelay = std::chrono::milliseconds(std::chrono::minutes(1));
 
-QString describe(const std::exception &error)
-{
-    if (const auto *backend = dynamic_cast<const BackendError *>(&error))
-        return backend->description();
-    if (const auto *json = dynamic_cast<const JsonError *>(&error))
-        return json->text();
-    return QString::fromUtf8(error.what());
-}
+} // namespace
 
 // A session answer: its tokens are registered as secrets before anything else
 // happens to them, decoding included.
-AuthSession sessionFrom(const BackendResponse &response, const QDateTime &receivedAt)
+AuthSession authSessionFromAnswer(const BackendResponse &response, const QDateTime &receivedAt)
 {
     const QJsonValue value = parseJson(response.body);
     const QJsonObject object = value.toObject();
@@ -63,18 +54,6 @@ AuthSession sessionFrom(const BackendResponse &response, const QDateTime &receiv
         throw JsonError(QString(), QStringLiteral("expected a session object"));
     return AuthSession::fromServerJson(object, receivedAt);
 }
-
-QCoro::Task<QString> readyValue(QString value)
-{
-    co_return value;
-}
-
-QCoro::Task<std::optional<QString>> noRenewal()
-{
-    co_return std::nullopt;
-}
-
-} // namespace
 
 QString defaultAuthKeychainService()
 {
@@ -325,7 +304,7 @@ QCoro::Task<AuthSession> AuthClient::signInWith(BackendRequest request)
         throw CancelledError();
     if (!response.isSuccess())
         throw authApiErrorFrom(response);
-    const AuthSession signedIn = sessionFrom(response, receivedAt);
+    const AuthSession signedIn = authSessionFromAnswer(response, receivedAt);
 
     co_await save(signedIn);
     if (!guard)
@@ -338,225 +317,8 @@ QCoro::Task<AuthSession> AuthClient::signInWith(BackendRequest request)
     co_return signedIn;
 }
 
-// --- refresh -----------------------------------------------------------------
 
-QCoro::Task<AuthSession> AuthClient::refreshSession()
-{
-    return m_refreshFlight.run([this] { return refreshOnce(); });
-}
-
-QCoro::Task<AuthSession> AuthClient::refreshOnce()
-{
-    auto guard = LifetimeGuard(this, &AuthClient::m_epoch);
-    co_await ensureLoaded();
-    if (!guard)
-        throw CancelledError();
-    if (!m_session)
-        throw AuthSessionMissingError();
-    // Taken after loading: reading the keychain may not change the epoch, but
-    // a sign-in during the read would have.
-    guard = LifetimeGuard(this, &AuthClient::m_epoch);
-
-    const QJsonObject body{{QStringLiteral("refresh_token"), m_session->refreshToken}};
-    BackendHttp http = m_http;
-    BackendRequest request = authRequest("POST", QStringLiteral("/token"),
-                                         {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}}, body,
-                                         m_http.anonKey());
-    const BackendResponse response = co_await http.send(std::move(request));
-    const QDateTime receivedAt = QDateTime::currentDateTimeUtc();
-    if (!guard)
-        throw CancelledError();
-    if (!guard.current()) {
-        // Signed out or in again meanwhile: this answer belongs to an old session.
-        if (!m_session)
-            throw AuthSessionMissingError();
-        co_return AuthSession(*m_session);
-    }
-    if (!response.isSuccess()) {
-        const AuthApiError error = authApiErrorFrom(response);
-        if (!isSessionEndingCode(error.errorCode()))
-            throw error;
-        co_await dropSession(error.errorCode());
-        throw AuthSessionMissingError();
-    }
-
-    const AuthSession refreshed = sessionFrom(response, receivedAt);
-    co_await save(refreshed);
-    if (!guard)
-        throw CancelledError();
-    if (!guard.current()) {
-        if (!m_session)
-            throw AuthSessionMissingError();
-        co_return AuthSession(*m_session);
-    }
-    m_session = refreshed;
-    publish(AuthStateChange{AuthEvent::TokenRefreshed, refreshed});
-    co_return refreshed;
-}
-
-QCoro::Task<void> AuthClient::dropSession(QString reason)
-{
-    auto guard = LifetimeGuard(this);
-    const bool held = m_session.has_value();
-    const quint64 epoch = ++m_epoch;
-    m_loaded = true;
-    m_session.reset();
-    m_refreshLoop.cancel();
-    diagnostic(kAuthArea, QStringLiteral("the session was ended by the auth service (%1)").arg(reason));
-
-    const KeychainResult removed = co_await m_keychain.remove(m_options.storage.service, m_options.storage.account);
-    if (!guard)
-        co_return;
-    if (removed.isUnavailable())
-        diagnostic(kAuthArea, QStringLiteral("the ended session could not be deleted from the keychain: %1").arg(removed.errorText));
-    if (held && m_epoch == epoch)
-        publish(AuthStateChange{AuthEvent::SignedOut, std::nullopt});
-}
-
-qint64 AuthClient::msUntilRefresh(const AuthSession &session) const
-{
-    const qint64 lifetimeMs = session.expiresIn * 1000;
-    const qint64 marginMs = std::min<qint64>(m_options.refreshMargin.count(), lifetimeMs / 2);
-    return session.expiresAt * 1000 - marginMs - QDateTime::currentMSecsSinceEpoch();
-}
-
-void AuthClient::startRefreshLoop()
-{
-    if (!m_options.autoRefresh)
-        return;
-    m_refreshLoop.start([this](CancelToken token) { return refreshLoop(std::move(token)); });
-}
-
-void AuthClient::setRefreshAhead(bool on)
-{
-    if (on == m_refreshAhead)
-        return;
-    m_refreshAhead = on;
-    if (m_session)
-        startRefreshLoop();
-}
-
-QCoro::Task<void> AuthClient::refreshLoop(CancelToken token)
-{
-    auto guard = LifetimeGuard(this);
-    std::chrono::milliseconds retryDelay = m_options.retryDelay;
-    bool refreshedLast = false;
-    while (m_session) {
-        // Refresh tokens always change with a refresh; access tokens issued
-        // within the same second may not.
-        const QString watchedToken = m_session->refreshToken;
-        qint64 waitMs = msUntilRefresh(*m_session);
-        // With the server's clock far behind ours (or a tiny lifetime) a fresh
-        // token can already look due; half its lifetime, and at least a
-        // second, keeps such refreshes from running back to back.
-        if (refreshedLast)
-            waitMs = std::max({waitMs, m_session->expiresIn * 1000 / 2, qint64(1000)});
-        else if (m_refreshAhead)
-            waitMs = std::min<qint64>(waitMs, retryDelay.count());
-        if (waitMs > 0) {
-            co_await sleepFor(std::chrono::milliseconds(waitMs), token);
-            if (!guard || token.isCancelled() || !m_session)
-                co_return;
-            if (m_session->refreshToken != watchedToken) {
-                m_refreshAhead = false;
-                continue; // refreshed by someone else meanwhile: due later
-            }
-        }
-
-        bool failed = false;
-        try {
-            co_await refreshSession();
-            refreshedLast = true;
-            m_refreshAhead = false;
-            retryDelay = m_options.retryDelay;
-        } catch (const AuthSessionMissingError &) {
-            co_return;
-        } catch (const CancelledError &) {
-            co_return;
-        } catch (const std::exception &error) {
-            diagnostic(kAuthArea, QStringLiteral("the automatic refresh failed, next try in %1 ms: %2")
-                                  .arg(retryDelay.count())
-                                  .arg(describe(error)));
-            failed = true;
-        }
-        if (!guard || token.isCancelled())
-            co_return;
-        if (failed) {
-            refreshedLast = false;
-            co_await sleepFor(retryDelay, token);
-            if (!guard || token.isCancelled())
-                co_return;
-            retryDelay = std::min(retryDelay * 2, kMaxRetryDelay);
-        }
-    }
-}
-
-// --- bearer, user, sign-out ----------------------------------------------------
-
-QCoro::Task<QString> AuthClient::bearer()
-{
-    auto guard = LifetimeGuard(this);
-    const QString anonKey = m_http.anonKey();
-    try {
-        co_await ensureLoaded();
-        if (!guard)
-            throw CancelledError();
-        if (!m_session)
-            co_return anonKey;
-        if (msUntilRefresh(*m_session) > 0)
-            co_return QString(m_session->accessToken);
-        const AuthSession refreshed = co_await refreshSession();
-        co_return refreshed.accessToken;
-    } catch (const AuthSessionMissingError &) {
-        co_return anonKey;
-    } catch (const CancelledError &) {
-        throw;
-    } catch (const std::exception &error) {
-        diagnostic(kAuthArea, QStringLiteral("the session could not be refreshed before a request: %1").arg(describe(error)));
-    }
-    if (!guard)
-        throw CancelledError();
-    co_return m_session ? QString(m_session->accessToken) : anonKey;
-}
-
-BackendHttp::BearerProvider AuthClient::bearerProvider()
-{
-    return [client = QPointer<AuthClient>(this), anonKey = m_http.anonKey()]() -> QCoro::Task<QString> {
-        if (client)
-            return client->bearer();
-        return readyValue(anonKey);
-    };
-}
-
-QCoro::Task<std::optional<QString>> AuthClient::renewedBearer(QString refused)
-{
-    auto guard = LifetimeGuard(this);
-    try {
-        co_await ensureLoaded();
-        if (!guard)
-            throw CancelledError();
-        if (!m_session)
-            co_return std::nullopt;
-        if (m_session->accessToken != refused)
-            co_return QString(m_session->accessToken);
-        const AuthSession refreshed = co_await refreshSession();
-        co_return refreshed.accessToken;
-    } catch (const CancelledError &) {
-        throw;
-    } catch (const std::exception &error) {
-        diagnostic(kAuthArea, QStringLiteral("a refused token could not be renewed: %1").arg(describe(error)));
-    }
-    co_return std::nullopt;
-}
-
-BackendHttp::BearerRenewal AuthClient::bearerRenewal()
-{
-    return [client = QPointer<AuthClient>(this)](QString refused) -> QCoro::Task<std::optional<QString>> {
-        if (client)
-            return client->renewedBearer(std::move(refused));
-        return noRenewal();
-    };
-}
+// --- user, sign-out -----------------------------------------------------------
 
 QCoro::Task<AuthUser> AuthClient::user()
 {
