@@ -176,48 +176,24 @@ QList<RpcCall> RestService::rpcCalls(const QString &name) const
 void RestService::setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec)
 {
     Table table;
-    QList<Column> typed;
     for (const Column &column : spec.columns) {
         table.columns.append(column.name);
-        if (column.type != ColumnType::Json) {
+        if (column.type != ColumnType::Json)
             table.types.insert(column.name, column.type);
-            typed.append(column);
-        }
     }
     table.workspaceColumn = spec.workspaceColumn;
-    // Rows whose cells are typed already stay the given ones (shared, not
-    // copied): a demo copy taken back sets every table again per test.
-    QSet<QString> known(table.columns.cbegin(), table.columns.cend());
-    std::optional<QJsonArray> retyped;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QJsonObject row = rows.at(i).toObject();
-        bool changed = !rows.at(i).isObject();
-        for (const Column &column : std::as_const(typed)) {
-            const auto cell = row.constFind(column.name);
-            if (cell == row.constEnd())
-                continue;
-            const QJsonValue value = cell.value();
-            QJsonValue typedValue = typedCell(value, column.type);
-            if (typedValue != value) {
-                row.insert(column.name, std::move(typedValue));
-                changed = true;
-            }
+    for (const QJsonValue &value : rows) {
+        QJsonObject row = value.toObject();
+        for (auto it = table.types.cbegin(); it != table.types.cend(); ++it) {
+            if (row.contains(it.key()))
+                row.insert(it.key(), typedCell(row.value(it.key()), it.value()));
         }
-        if (changed && !retyped) {
-            retyped = QJsonArray();
-            for (qsizetype j = 0; j < i; ++j)
-                retyped->append(rows.at(j));
-        }
-        if (retyped)
-            retyped->append(row);
-        for (auto key = row.constBegin(); key != row.constEnd(); ++key) {
-            if (!known.contains(key.key())) {
-                known.insert(key.key());
-                table.columns.append(key.key());
-            }
+        table.rows.append(row);
+        for (const QString &key : row.keys()) {
+            if (!table.columns.contains(key))
+                table.columns.append(key);
         }
     }
-    table.rows = retyped ? *retyped : rows;
     table.generation = ++m_tableGeneration;
     m_tables.insert(name, table);
 }
