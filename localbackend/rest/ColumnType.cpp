@@ -6,8 +6,10 @@ bool isCanonicalUuid(QStringView text) noexcept
 {
     if (text.size() != 36)
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    // Every uuid cell of every row set into a table passes here.
+    const char16_t *const digits = text.utf16();
+    for (int i = 0; i < 36; ++i) {
+        const char16_t c = digits[i];
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
         if (dash ? c != u'-' : !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
             return false;

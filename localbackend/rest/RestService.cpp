@@ -150,13 +150,12 @@ RestService::RestService(QObject *parent)
 
 void RestService::setRpc(const QString &name, RpcHandler handler, std::optional<Parameters> parameters)
 {
-    m_procedures.insert(name, Procedure{std::move(handler), std::move(parameters)});
+    m_procedures[name] = Procedure{std::move(handler), std::move(parameters)};
 }
 
 void RestService::setRpcAsync(const QString &name, AsyncRpcHandler handler, std::optional<Parameters> parameters)
 {
-    m_procedures.insert(name, Procedure{std::make_shared<const AsyncRpcHandler>(std::move(handler)),
-                                        std::move(parameters)});
+    m_procedures[name] = Procedure{std::make_shared<const AsyncRpcHandler>(std::move(handler)), std::move(parameters)};
 }
 
 void RestService::removeRpc(const QString &name)
@@ -177,17 +176,21 @@ QList<RpcCall> RestService::rpcCalls(const QString &name) const
 void RestService::setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec)
 {
     Table table;
+    // The typed columns as a list: every row of the table goes through them.
+    QList<const Column *> typed;
     for (const Column &column : spec.columns) {
         table.columns.append(column.name);
-        if (column.type != ColumnType::Json)
+        if (column.type != ColumnType::Json) {
             table.types.insert(column.name, column.type);
+            typed.append(&column);
+        }
     }
     table.workspaceColumn = spec.workspaceColumn;
     for (const QJsonValue &value : rows) {
         QJsonObject row = value.toObject();
-        for (auto it = table.types.cbegin(); it != table.types.cend(); ++it) {
-            if (row.contains(it.key()))
-                row.insert(it.key(), typedCell(row.value(it.key()), it.value()));
+        for (const Column *column : std::as_const(typed)) {
+            if (const auto cell = row.find(column->name); cell != row.end())
+                *cell = typedCell(*cell, column->type);
         }
         table.rows.append(row);
         for (const QString &key : row.keys()) {

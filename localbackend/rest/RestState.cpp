@@ -68,17 +68,25 @@ QJsonObject RestService::saveState() const
 void RestService::restoreState(const QJsonObject &state, const QString &)
 {
     m_keptAreas = state.value(QStringLiteral("areas")).toObject();
+    // A kept table is what setTable() made of it (its cells typed, every key
+    // of its rows among its columns), so it is taken back whole, not row by
+    // row: the tests take a kept demo back for every test.
     const QJsonObject tables = state.value(QStringLiteral("tables")).toObject();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         const QJsonObject kept = it.value().toObject();
-        TableSpec spec;
+        Table table;
         for (const QJsonValue &column : kept.value(QStringLiteral("columns")).toArray()) {
-            spec.columns.append(Column{column[QStringLiteral("name")].toString(),
-                                       rest_state::typeNamed(column[QStringLiteral("type")].toString())});
+            const QString name = column[QStringLiteral("name")].toString();
+            const ColumnType type = rest_state::typeNamed(column[QStringLiteral("type")].toString());
+            table.columns.append(name);
+            if (type != ColumnType::Json)
+                table.types.insert(name, type);
         }
         if (kept.value(QStringLiteral("workspace_column")).isString())
-            spec.workspaceColumn = kept.value(QStringLiteral("workspace_column")).toString();
-        setTable(it.key(), kept.value(QStringLiteral("rows")).toArray(), spec);
+            table.workspaceColumn = kept.value(QStringLiteral("workspace_column")).toString();
+        table.rows = kept.value(QStringLiteral("rows")).toArray();
+        table.generation = ++m_tableGeneration;
+        m_tables.insert(it.key(), table);
     }
 }
 

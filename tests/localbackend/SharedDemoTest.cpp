@@ -12,7 +12,9 @@
 #include "localbackend/storage/StorageService.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,67 @@ QString userIdOf(const StandIn &standIn, const QString &email)
 bool hasUser(const StandIn &standIn, const QString &email)
 {
     return !userIdOf(standIn, email).isEmpty();
+}
+
+// The REST service's tables and kept areas as their JSON text's pieces
+// between commas and brackets, sorted, with each user's id written as their address, the
+// stand-in's address as one name, every other random id or guest's code as
+// one mark and every moment as another: every install makes its users and
+// some records with new random (version 4) ids, some of them keys (so the
+// pieces are sorted), and dates its records from the second it ran.
+QList<QStringView> restDump(const StandIn &standIn, QString &text)
+{
+    text = QString::fromUtf8(QJsonDocument(standIn.rest().saveState()).toJson(QJsonDocument::Compact));
+    for (const QJsonValue &user : standIn.auth().saveState().value(QStringLiteral("users")).toArray())
+        text.replace(user[QStringLiteral("id")].toString(), user[QStringLiteral("email")].toString());
+    text.replace(standIn.baseUrl().toString(), QStringLiteral("https://stand-in"));
+    static const QRegularExpression randomId(
+        QStringLiteral("[0-9a-f]{8}-?[0-9a-f]{4}-?4[0-9a-f]{3}-?[89ab][0-9a-f]{3}-?[0-9a-f]{12}"));
+    text.replace(randomId, QStringLiteral("random-id"));
+    static const QRegularExpression qrToken(QStringLiteral("[gl]qr_[0-9a-f]{12}"));
+    text.replace(qrToken, QStringLiteral("random-token"));
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?"));
+    text.replace(stamp, QStringLiteral("stamped"));
+    static const QRegularExpression between(QStringLiteral("[,{}\\[\\]]"));
+    QList<QStringView> pieces = QStringView(text).split(between, Qt::SkipEmptyParts);
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+// What one sorted list holds that the other does not.
+QStringList onlyIn(const QList<QStringView> &these, const QList<QStringView> &others)
+{
+    QList<QStringView> left;
+    std::set_difference(these.cbegin(), these.cend(), others.cbegin(), others.cend(), std::back_inserter(left));
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min<qsizetype>(left.size(), 10); ++i)
+        shown.append(left[i].toString());
+    return shown;
+}
+
+TEST(SharedDemoTest, ATakenBackCopyIsTheDemoAFreshStandInInstalls)
+{
+    QString sharedText;
+    QList<QStringView> shared;
+    QStringList sharedProcedures;
+    QStringList sharedObjects;
+    // The first install on the shared stand-in may make the copy; the second comes back to it.
+    for (int test = 0; test < 2; ++test) {
+        StandIn standIn;
+        standIn.installDemo();
+        shared = restDump(standIn, sharedText);
+        sharedProcedures = standIn.rest().rpcNames();
+        sharedObjects = standIn.storage().objectNames(kPortraits);
+    }
+    StandIn fresh(StandIn::Instance::Fresh);
+    fresh.installDemo();
+    EXPECT_EQ(fresh.rest().rpcNames(), sharedProcedures);
+    EXPECT_EQ(fresh.storage().objectNames(kPortraits), sharedObjects);
+    QString installedText;
+    const QList<QStringView> installed = restDump(fresh, installedText);
+    EXPECT_EQ(installed.size(), shared.size());
+    EXPECT_EQ(onlyIn(installed, shared), QStringList()) << "installed afresh only";
+    EXPECT_EQ(onlyIn(shared, installed), QStringList()) << "taken back only";
 }
 
 TEST(SharedDemoTest, EveryTestStartsFromTheDemoAsInstalled)

@@ -5,6 +5,7 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/TlsIdentity.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
@@ -71,9 +72,19 @@ bool namesAny(const QByteArray &text, const QStringList &ids)
     return std::any_of(ids.begin(), ids.end(), [&text](const QString &id) { return text.contains(id.toUtf8()); });
 }
 
-DemoCopy demoCopyOf(const QJsonObject &rest, const QJsonObject &auth,
+DemoCopy demoCopyOf(QJsonObject rest, const QJsonObject &auth,
                     std::shared_ptr<const localbackend::StorageService::HeldObjects> storage, qint64 takenAt)
 {
+    // Taking a kept Directory back moves its version on, as after a restart
+    // (a walk begun before it starts over); a copy is no restart, so it
+    // answers the version the install did.
+    QJsonObject areas = rest.value(QStringLiteral("areas")).toObject();
+    const QString directoryArea = QString::fromLatin1(localbackend::DirectoryStandIn::kKeptAreaName);
+    if (QJsonObject directory = areas.value(directoryArea).toObject(); directory.contains(QStringLiteral("version"))) {
+        directory.insert(QStringLiteral("version"), directory.value(QStringLiteral("version")).toInteger() - 1);
+        areas.insert(directoryArea, directory);
+        rest.insert(QStringLiteral("areas"), areas);
+    }
     DemoCopy copy{rest, auth, std::move(storage), takenAt, {}, {}, {}};
     for (const QJsonValue &user : auth.value(QStringLiteral("users")).toArray()) {
         const QString id = user[QStringLiteral("id")].toString();
@@ -82,7 +93,6 @@ DemoCopy demoCopyOf(const QJsonObject &rest, const QJsonObject &auth,
     }
     if (copy.userIds.isEmpty())
         return copy;
-    const QJsonObject areas = rest.value(QStringLiteral("areas")).toObject();
     for (auto it = areas.begin(); it != areas.end(); ++it) {
         if (namesAny(compact(it.value().toObject()), copy.userIds))
             copy.areasNamingUsers.append(it.key());
