@@ -210,9 +210,6 @@ struct EventsStateFields
     bool hasLoaded = false;
 
     // --- cancellation e-mails ---
-    // Any event's notices are out; an event's own busy row asks
-    // `isSendingCancellationOf`.
-    bool isSendingCancellation = false;
     // Each cancelled event's notices' outcome, shown under that event only.
     QHash<QUuid, QString> cancellationSendFeedback;
 

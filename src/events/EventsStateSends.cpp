@@ -267,7 +267,6 @@ QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QSt
 void EventsState::finishCancellation(QUuid eventId)
 {
     m_cancellingEvents.remove(eventId);
-    isSendingCancellation = !m_cancellingEvents.isEmpty();
     emit changed();
 }
 
@@ -313,7 +312,6 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         finishCancellation(eventId);
         co_return;
     }
-    isSendingCancellation = true;
     cancellationSendFeedback.remove(eventId);
     Write<SendCancellationResult> write;
     write.call = [calls, eventId, reason](CancelToken token) {

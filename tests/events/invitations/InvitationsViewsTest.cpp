@@ -18,8 +18,11 @@
 #include "localbackend/Fault.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QTest>
 
 #include <algorithm>
 
@@ -325,6 +328,35 @@ TEST_F(InvitationsViewsTest, HeroSheetRefusesAnUnreadableImageAndKeepsTheStoredO
     }
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).size(), heroCalls);
     EXPECT_EQ(store->selectedEvent->stdHeroImagePath, storedPath);
+}
+
+// Any change of the store builds the sheet's controls again: the control
+// the operator was on keeps the focus, so Tab goes on from it.
+TEST_F(InvitationsViewsTest, HeroSheetKeepsTheFocusThroughAChangeOfTheStore)
+{
+    standIn.trustProcessWide();
+    const QUuid eventId = richEvent();
+    openAndLoad(eventId);
+    ASSERT_TRUE(await(store->saveStdHero(eventId, pictureBytes("PNG", QColor(0xC8, 0x7F, 0x4A))), kStandInFinishes));
+    EditStdHeroSheet sheet(*store, *store->selectedEvent, &images());
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    for (const QString &name : {QStringLiteral("stdHeroRemove"), QStringLiteral("stdHeroChoose"), QStringLiteral("stdHeroCancel")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QPointer<QAbstractButton> button = sheet.button(name);
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), button.data());
+        store->publish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(button) << "built again";
+        EXPECT_EQ(QApplication::focusWidget(), sheet.button(name));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        EXPECT_TRUE(next && sheet.isAncestorOf(next)) << "Tab went nowhere";
+    }
 }
 
 } // namespace

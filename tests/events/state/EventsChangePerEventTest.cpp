@@ -170,8 +170,7 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
         await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
         EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"));
         EXPECT_FALSE(store->cancellationSendFeedback.contains(first));
-        EXPECT_TRUE(store->isSendingCancellation) << "the first event's notices are still out";
-        EXPECT_TRUE(store->isSendingCancellationOf(first));
+        EXPECT_TRUE(store->isSendingCancellationOf(first)) << "the first event's notices are still out";
         EXPECT_FALSE(store->isSendingCancellationOf(second));
 
         if (c.unclear)
@@ -187,7 +186,6 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
             EXPECT_TRUE(firstLine.startsWith(QStringLiteral("Cancellation emails failed: "))) << firstLine.toStdString();
         EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"))
             << "the second's stays with it";
-        EXPECT_FALSE(store->isSendingCancellation);
         EXPECT_FALSE(store->isSendingCancellationOf(first));
     }
 }
@@ -214,8 +212,8 @@ TEST_F(EventsChangePerEventTest, AnEventThatMailsNobodyLeavesNoNoticeSending)
 
     held->respond(localbackend::HttpResponse::text(200, "[]", "application/json"));
     ASSERT_TRUE(quietCancel.finish());
-    EXPECT_FALSE(store->isSendingCancellation);
     EXPECT_FALSE(store->isSendingCancellationOf(quiet));
+    EXPECT_FALSE(store->isSendingCancellationOf(mailed));
     EXPECT_FALSE(store->cancellationSendFeedback.contains(quiet));
 }
 

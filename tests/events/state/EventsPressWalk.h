@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace orvo::test {
 
@@ -37,6 +38,19 @@ inline QCoro::Task<bool> awaitCountedPress(QCoro::Task<void> task, std::shared_p
     if (failure)
         std::rethrow_exception(failure);
     co_return true;
+}
+
+// Awaits a press that answers whether it was made on screen, keeping the
+// answer in `made` (a press the screen refused made nothing).
+inline QCoro::Task<void> notingMade(QCoro::Task<bool> task, std::shared_ptr<bool> made)
+{
+    *made = co_await std::move(task);
+}
+
+// Awaits such a press where only its end matters.
+inline QCoro::Task<void> madeOrNot(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
 }
 
 // One change of the operator, judged once it ended.
@@ -88,6 +102,8 @@ protected:
     // change of the operator ran beside it (they may share a line).
     QCoro::Task<void> writing(EventPress press, QCoro::Task<void> task)
     {
+        // The start just made says here whether its press was made.
+        const std::shared_ptr<bool> made = std::exchange(m_made, {});
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
         const int generation = ++m_writeGeneration;
@@ -95,6 +111,14 @@ protected:
         const bool walkLives = co_await std::move(counted);
         if (!walkLives)
             co_return;
+        if (made && !*made) {
+            // Refused on screen: nothing was sent, so no outcome of its own
+            // (what shows is an earlier write's); the press it doubled is
+            // judged as if alone.
+            if (generation == m_writeGeneration)
+                --m_writeGeneration;
+            co_return;
+        }
         press.ledgerTo = ledger().answered.size();
         if (m_running == 0 && generation == m_writeGeneration) {
             press.shown = press.shownNow();
@@ -123,6 +147,20 @@ protected:
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
             co_await std::move(turn);
         }
+    }
+
+    // As above, for a press made on screen: its start answers whether the
+    // screen took it.
+    QCoro::Task<void> pressed(EventPress press, std::function<QCoro::Task<bool>()> start, bool twice)
+    {
+        return pressed(
+            std::move(press),
+            std::function<QCoro::Task<void>()>([this, start = std::move(start)] {
+                auto made = std::make_shared<bool>(true);
+                m_made = made;
+                return notingMade(start(), made);
+            }),
+            twice);
     }
 
     // The first presses of double presses, and every press a held answer
@@ -214,6 +252,7 @@ private:
     std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
     int m_running = 0;
     int m_writeGeneration = 0;
+    std::shared_ptr<bool> m_made;
     std::shared_ptr<bool> m_pressesAlive = std::make_shared<bool>(true);
 };
 

@@ -39,7 +39,7 @@ TEST_F(EventsSendsTest, CancellingAnUnselectedEventMailsItsOwnInvitees)
     EXPECT_EQ(bodies.first().value(QStringLiteral("cancellation_reason")).toString(), QStringLiteral("Venue flooded"));
     EXPECT_EQ(store->cancellationSendFeedback.value(cancelled), QStringLiteral("2 cancellation emails sent"));
     EXPECT_FALSE(store->cancellationSendFeedback.contains(shown));
-    EXPECT_FALSE(store->isSendingCancellation);
+    EXPECT_FALSE(store->isSendingCancellationOf(cancelled));
     EXPECT_EQ(store->selectedEventId, shown) << "the selection is not touched";
 
     // An event whose invitations never went out mails nobody.

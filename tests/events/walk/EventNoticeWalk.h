@@ -99,21 +99,30 @@ protected:
     // Runs a press with a notice; judges the notice once it ended, unless
     // another notice or change ran beside it (they share the store's lines).
     // `inPress`: it runs inside a walked press (counted in running()).
-    QCoro::Task<void> noticed(Notice made, QCoro::Task<void> task, std::function<ShownOutcome()> shown,
+    // `task` answers whether its press was made on screen, and so does this:
+    // a press the screen refused asked for no notice.
+    QCoro::Task<bool> noticed(Notice made, QCoro::Task<bool> task, std::function<ShownOutcome()> shown,
                               std::function<bool()> saved, bool inPress)
     {
         const int generation = ++m_noticeGeneration;
-        QCoro::Task<bool> counted = awaitCountedPress(std::move(task), m_alive, m_noticesRunning);
+        auto pressMade = std::make_shared<bool>(true);
+        QCoro::Task<bool> counted = awaitCountedPress(notingMade(std::move(task), pressMade), m_alive, m_noticesRunning);
         const bool walkLives = co_await std::move(counted);
         if (!walkLives)
-            co_return;
+            co_return false;
+        if (!*pressMade) {
+            if (generation == m_noticeGeneration)
+                --m_noticeGeneration;
+            co_return false;
+        }
         if (m_noticesRunning > 0 || generation != m_noticeGeneration || running() > (inPress ? 1 : 0))
-            co_return;
+            co_return true;
         made.shown = shown();
         made.saved = saved();
         made.sent = requestSent(made);
         made.mailsAfter = mailsOf(made.function.section(u'/', -1), made.eventId);
         m_noticesEnded.push_back(made);
+        co_return true;
     }
 
     void judgeNotice(const Notice &notice, WalkChecks &checks) const

@@ -144,15 +144,15 @@ private:
     // --- the operator ---
     QList<QUuid> cancellableShown() const;
     QCoro::Task<void> cancel(WalkRandom &random);
-    QCoro::Task<void> confirmCancel(QPointer<QWidget> sheet);
+    QCoro::Task<bool> confirmCancel(QPointer<QWidget> sheet, QUuid event);
     QCoro::Task<void> reschedule(WalkRandom &random);
     QCoro::Task<void> rescheduleAgain();
     QCoro::Task<void> saveMoved(std::shared_ptr<FormPress> press);
-    QCoro::Task<void> pressSaveAndEmail(std::shared_ptr<FormPress> press);
+    QCoro::Task<bool> pressSaveAndEmail(std::shared_ptr<FormPress> press);
     QCoro::Task<void> stdMembers(WalkRandom &random);
-    QCoro::Task<void> confirmMembers(QPointer<QWidget> sheet);
+    QCoro::Task<bool> confirmMembers(QPointer<QWidget> sheet);
     QCoro::Task<void> stdHero(WalkRandom &random);
-    QCoro::Task<void> heroPressed(QPointer<EditStdHeroSheet> sheet, QString button);
+    QCoro::Task<bool> heroPressed(QPointer<EditStdHeroSheet> sheet, QString button);
     QCoro::Task<void> escape(WalkRandom &random);
     QCoro::Task<void> switchEvent(WalkRandom &random);
     QString stdMemberStatus() const;
@@ -165,9 +165,19 @@ private:
     QCoro::Task<void> colleagueSwitchesMembers();
     QString colleagueStamp() const;
 
+    // Any of the walk's events' cancellation notices still out, each asked
+    // of its own event as its screen asks.
+    bool cancellationsOut() const
+    {
+        QList<QUuid> events = m_scene.spares;
+        events << m_scene.movedEvent << m_scene.stdEvent;
+        return std::any_of(events.cbegin(), events.cend(),
+                           [this](const QUuid &event) { return m_store.isSendingCancellationOf(event); });
+    }
+
     bool sendsBusy() const
     {
-        return m_store.isSendingCancellation || m_store.eventChangeWrite().busy() || m_store.newDateWrite().busy()
+        return cancellationsOut() || m_store.eventChangeWrite().busy() || m_store.newDateWrite().busy()
             || m_store.isActivatingStdMembers() || m_store.isSavingStdHero() || (m_form && m_form->form->isSaving)
             || noticesRunning() > 0 || running() > 0;
     }

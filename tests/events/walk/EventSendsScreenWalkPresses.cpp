@@ -194,18 +194,20 @@ QCoro::Task<void> EventSendsScreenWalkStore::cancel(WalkRandom &random)
         pressed,
         [this, sheet, made, event] {
             return noticed(
-                made, confirmCancel(sheet), [this, event] { return cancellationShown(event); },
+                made, confirmCancel(sheet, event), [this, event] { return cancellationShown(event); },
                 [this, event] { return cancelShown(event).kind == ShownOutcome::Kind::success; }, true);
         },
         random.chance(25));
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> EventSendsScreenWalkStore::confirmCancel(QPointer<QWidget> sheet)
+QCoro::Task<bool> EventSendsScreenWalkStore::confirmCancel(QPointer<QWidget> sheet, QUuid event)
 {
-    press(sheet ? shown(sheet.data(), QStringLiteral("confirmAction")) : nullptr);
-    QCoro::Task<void> idle = untilIdle([this] { return m_store.eventChangeWrite().busy() || m_store.isSendingCancellation; });
+    if (!press(sheet ? shown(sheet.data(), QStringLiteral("confirmAction")) : nullptr))
+        co_return false;
+    QCoro::Task<void> idle = untilIdle([this, event] { return m_store.eventChangeWrite().busy() || m_store.isSendingCancellationOf(event); });
     co_await std::move(idle);
+    co_return true;
 }
 
 // The active event's edit sheet: the start moved, no end, SAVE CHANGES,
@@ -262,18 +264,20 @@ QCoro::Task<void> EventSendsScreenWalkStore::saveMoved(std::shared_ptr<FormPress
     const QDateTime typed(moved->day, moved->time, QTimeZone(moved->zone.toUtf8()));
     if (typed.isValid() && typed.date() == moved->day && typed.time() == moved->time)
         made.movedTo = std::pair{QDateTime(moved->day, moved->time), moved->zone};
-    QCoro::Task<void> running = noticed(
+    QCoro::Task<bool> running = noticed(
         made, pressSaveAndEmail(moved), [this] { return newDateShown(); }, [moved] { return *moved->saved; }, false);
-    QCoro::Task<void> waiting = untilDoneOrHeld(std::move(running));
+    QCoro::Task<void> waiting = untilDoneOrHeld(madeOrNot(std::move(running)));
     co_await std::move(waiting);
 }
 
-QCoro::Task<void> EventSendsScreenWalkStore::pressSaveAndEmail(std::shared_ptr<FormPress> moved)
+QCoro::Task<bool> EventSendsScreenWalkStore::pressSaveAndEmail(std::shared_ptr<FormPress> moved)
 {
-    if (QWidget *view = editView())
-        press(shown(view, QStringLiteral("saveAndEmail")));
+    QWidget *view = editView();
+    if (!view || !press(shown(view, QStringLiteral("saveAndEmail"))))
+        co_return false;
     QCoro::Task<void> idle = untilIdle([this, moved] { return moved->form->isSaving || m_store.newDateWrite().busy(); });
     co_await std::move(idle);
+    co_return true;
 }
 
 // [ ACTIVATE SAVE-THE-DATE ] or [ DEACTIVATE SAVE-THE-DATE ], and its
@@ -305,11 +309,13 @@ QCoro::Task<void> EventSendsScreenWalkStore::stdMembers(WalkRandom &random)
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> EventSendsScreenWalkStore::confirmMembers(QPointer<QWidget> sheet)
+QCoro::Task<bool> EventSendsScreenWalkStore::confirmMembers(QPointer<QWidget> sheet)
 {
-    press(sheet ? shown(sheet.data(), QStringLiteral("confirmAction")) : nullptr);
+    if (!press(sheet ? shown(sheet.data(), QStringLiteral("confirmAction")) : nullptr))
+        co_return false;
     QCoro::Task<void> idle = untilIdle([this] { return m_store.isActivatingStdMembers(); });
     co_await std::move(idle);
+    co_return true;
 }
 
 // A picture of its own per press (the stored name is the picture's), as a
@@ -364,11 +370,13 @@ QCoro::Task<void> EventSendsScreenWalkStore::stdHero(WalkRandom &random)
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> EventSendsScreenWalkStore::heroPressed(QPointer<EditStdHeroSheet> sheet, QString button)
+QCoro::Task<bool> EventSendsScreenWalkStore::heroPressed(QPointer<EditStdHeroSheet> sheet, QString button)
 {
-    press(sheet ? shown(sheet.data(), button) : nullptr);
+    if (!press(sheet ? shown(sheet.data(), button) : nullptr))
+        co_return false;
     QCoro::Task<void> idle = untilIdle([this] { return m_store.isSavingStdHero(); });
     co_await std::move(idle);
+    co_return true;
 }
 
 // Escape over the sheet shown: one still sending stays and says why.

@@ -282,7 +282,7 @@ QCoro::Task<void> EventSendsScreenWalkStore::settle()
 
 void EventSendsScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
 {
-    checks.expect(WalkRule::settles, !m_store.isSendingCancellation && !m_store.newDateWrite().busy(),
+    checks.expect(WalkRule::settles, !cancellationsOut() && !m_store.newDateWrite().busy(),
                   QStringLiteral("a notice is still out after the settle"));
     if (!m_t.detailShows(m_scene.stdEvent)) {
         checks.fail(WalkRule::settles, QStringLiteral("the walk's event is not open after the settle"));

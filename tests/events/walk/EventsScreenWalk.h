@@ -10,6 +10,7 @@
 
 #include "support/ReadOnlyTable.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "design/sheet/SheetHost.h"
@@ -64,49 +65,23 @@ inline void runDeferredDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Whether a window-modal sheet stands over the widget's window: the
-// operator's click lands on the sheet then, though a widget-level click
-// would slip past it.
-inline bool behindASheet(const QWidget *widget)
-{
-    const QWidget *top = widget->window();
-    const QWindow *own = top ? top->windowHandle() : nullptr;
-    if (!own)
-        return false;
-    const auto descends = [](const QWindow *window, const QWindow *from) {
-        for (const QWindow *w = window; w; w = w->transientParent()) {
-            if (w == from)
-                return true;
-        }
-        return false;
-    };
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window == own || !window->isVisible() || window->modality() == Qt::NonModal
-            || descends(own, window))
-            continue;
-        if (window->modality() == Qt::ApplicationModal || descends(window->transientParent(), own))
-            return true;
-    }
-    return false;
-}
-
-// A press as the operator makes it: only on a control that is there, shown,
-// on and not behind a sheet. Answers whether it was pressed.
+// A press as the operator makes it, through the kit (walkPress): only on a
+// control that is there, shown, on and not behind a sheet. Answers whether
+// it was pressed.
 inline bool press(QAbstractButton *button)
 {
-    if (!button || !button->isVisible() || !button->isEnabled() || behindASheet(button))
+    if (!walkPress(button))
         return false;
-    QTest::mouseClick(button, Qt::LeftButton);
     runDeferredDeletions();
     return true;
 }
 
-// A click on a widget that is no button (a painted row, a card).
+// A click on a widget that is no button (a painted row, a card), refused as
+// a press is (walkClick).
 inline bool click(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
-    if (!widget || !widget->isVisible() || !widget->isEnabled() || behindASheet(widget))
+    if (!walkClick(widget, at.value_or(QPoint())))
         return false;
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
     runDeferredDeletions();
     return true;
 }

@@ -130,17 +130,18 @@ QCoro::Task<void> GuestListScreenWalkStore::add(WalkRandom &r, bool doubleClick)
     // hits, a close ends the sheet): held weakly across the wait.
     const QPointer<QWidget> kept = row;
     const QPointer<QWidget> keptSheet = sheet;
+    // A press the sheet cannot take now (a sheet over it) adds nothing: the
+    // step ends with no outcome of its own.
+    if (!press(button))
+        co_return;
     m_pressed.insert(shownName);
-    QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
-    if (doubleClick) {
+    if (doubleClick && keptSheet) {
         // The second click of a quick double click lands where the pointer
         // is, on the sheet as it is laid out by then.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (QWidget *under = keptSheet ? keptSheet->childAt(at) : nullptr) {
-            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(sheet, at));
+        if (QWidget *under = keptSheet ? keptSheet->childAt(at) : nullptr; under && click(under, under->mapFrom(keptSheet.data(), at)))
             QCoreApplication::processEvents();
-        }
     }
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
@@ -193,8 +194,8 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
     EventDetailView *detail = m_t.module()->detailView();
-    if (!detail->statusPanelExpanded())
-        detail->statusPanel()->header()->click();
+    if (!detail->statusPanelExpanded() && (!detail->statusPanel() || !press(detail->statusPanel()->header())))
+        co_return;
     QAbstractButton *send = nullptr;
     // The panel is built at once as it expands; a button just added shows
     // once the event loop turns. None built: nobody is left to invite (or

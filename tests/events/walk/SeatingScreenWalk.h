@@ -105,7 +105,7 @@ private:
     QCoro::Task<void> openTaken(WalkRandom &r);
     QCoro::Task<void> unassign();
     QCoro::Task<void> move(WalkRandom &r);
-    QCoro::Task<void> runPress(SeatPress press, EventsState::RosterWrite kind, std::function<void()> act);
+    QCoro::Task<void> runPress(SeatPress press, EventsState::RosterWrite kind, std::function<bool()> act);
     // The tables: one selected by a click on its top, its tools pressed.
     std::optional<SeatingElement> shownElement(const QString &elementId) const;
     QJsonObject heldElement(const QString &elementId) const;

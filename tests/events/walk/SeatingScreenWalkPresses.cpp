@@ -173,8 +173,10 @@ QCoro::Task<void> SeatingScreenWalkStore::pickGuest(WalkRandom &r)
     press.guest = uuidText(guest.guestId).toLower();
     QWidget *row = rows.at(index);
     QCoro::Task<void> running = runPress(press, EventsState::RosterWrite::assignSeat, [this, row] {
-        click(row, QPoint(row->width() / 2, row->height() / 2));
+        if (!click(row, QPoint(row->width() / 2, row->height() / 2)))
+            return false;
         proceedIfAsked();
+        return true;
     });
     co_await std::move(running);
 }
@@ -201,8 +203,10 @@ QCoro::Task<void> SeatingScreenWalkStore::unassign()
     press.seats = false;
     QAbstractButton *button = shown(panel, QStringLiteral("seatingPanelUnassign"));
     QCoro::Task<void> running = runPress(press, EventsState::RosterWrite::unassignSeat, [this, button] {
-        screen_walk::press(button);
+        if (!screen_walk::press(button))
+            return false;
         proceedIfAsked();
+        return true;
     });
     co_await std::move(running);
 }
@@ -228,25 +232,28 @@ QCoro::Task<void> SeatingScreenWalkStore::move(WalkRandom &r)
     press.guest = uuidText(panel->data().guestId).toLower();
     QAbstractButton *button = shown(panel, QStringLiteral("seatingPanelMove"));
     QCoro::Task<void> running = runPress(press, EventsState::RosterWrite::moveSeat, [this, button, seat = press.seat] {
-        if (!screen_walk::press(button))
-            return;
-        clickSeat(seat);
+        if (!screen_walk::press(button) || !clickSeat(seat))
+            return false;
         proceedIfAsked();
+        return true;
     });
     co_await std::move(running);
 }
 
 // A press whose write runs until it ends or its answer is held; judged when
 // it ended, unless another seating press ran beside it (one error line).
-QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState::RosterWrite kind, std::function<void()> act)
+// `act` answers whether the screen took its presses: one it refused made
+// nothing, has no outcome and leaves a press still out the one judged.
+QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState::RosterWrite kind, std::function<bool()> act)
 {
     EventsState *store = m_t.store;
     const bool busyBefore = store->rosterWrite(kind).busy();
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
+    if (!act())
+        co_return;
     const int generation = ++m_generation;
     m_operatorNamed.insert(press.guest, step());
-    act();
     if (!store->rosterWrite(kind).busy() || busyBefore)
         co_return; // nothing was sent (refused on screen, or another ran)
     // Judged at rest: the write and the reads it starts (a conflict's reload) ended.

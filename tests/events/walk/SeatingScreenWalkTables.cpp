@@ -53,11 +53,11 @@ QCoro::Task<void> SeatingScreenWalkStore::selectTable(WalkRandom &r)
         co_return;
     const SeatingElement table = tables.at(r.below(int(tables.size())));
     const QPoint at = view->canvas()->mapFromScene(seating::elementCentre(table));
-    if (!view->canvas()->viewport()->rect().contains(at))
+    // Only where the operator sees the table: not past the canvas's edge nor
+    // cut off by what holds it.
+    if (!view->canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view->canvas()->viewport(), at))
         co_return;
-    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
-    co_return;
 }
 
 // The selected table's quarter turn or end seats, pressed; judged once its

@@ -69,6 +69,7 @@ private:
     QList<QJsonObject> sharesHeld() const;
     QCoro::Task<void> openEvent();
     QCoro::Task<void> openShare();
+    void closeSheet();
     QCoro::Task<void> typeLink(WalkRandom &r);
     QCoro::Task<void> createLink(bool twice);
     QCoro::Task<void> revoke(WalkRandom &r);
@@ -152,19 +153,25 @@ std::vector<WalkAction> SharingScreenWalkStore::operatorActions()
         {QStringLiteral("email-link"), [this](WalkRandom &r) { return emailLink(r); }, open},
         {QStringLiteral("close"),
          [this](WalkRandom &) -> QCoro::Task<void> {
-             SheetHost *shown = m_t.shownSheet();
-             if (!shown || !shown->dialog())
-                 co_return;
-             QTest::keyClick(shown->dialog(), Qt::Key_Escape);
-             // With something typed it asks first: the operator lets it go.
-             if (shown->discardQuestion())
-                 answerDiscardQuestion(*shown, true);
-             if (!sheet())
-                 m_typed.clear();
+             closeSheet();
              co_return;
          },
          open},
     };
+}
+
+// Escape over the sheet shown; with something typed it asks first, and the
+// operator lets it go.
+void SharingScreenWalkStore::closeSheet()
+{
+    SheetHost *shown = m_t.shownSheet();
+    if (!shown || !shown->dialog())
+        return;
+    QTest::keyClick(shown->dialog(), Qt::Key_Escape);
+    if (shown->discardQuestion())
+        answerDiscardQuestion(*shown, true);
+    if (!sheet())
+        m_typed.clear();
 }
 
 // Back to the list and into the event again: its detail is built anew.
@@ -383,9 +390,9 @@ QCoro::Task<void> SharingScreenWalkStore::settle()
 {
     QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return m_t.networkIdle(); });
     co_await std::move(idle);
-    // Closed and opened again: its links read anew.
-    if (SheetHost *shown = m_t.shownSheet(); shown && shown->dialog())
-        QTest::keyClick(shown->dialog(), Qt::Key_Escape);
+    // Closed and opened again: its links read anew (what was typed let go,
+    // or the sheet stays and nothing is read).
+    closeSheet();
     waitUntil([&] { return m_t.noSheetShown(); }, kScreenAppears);
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
     QCoro::Task<void> opening = openShare();
@@ -433,6 +440,10 @@ const NamedWalkTrace kSharingScreenTraces[] = {
     {"RevokeFollowsTheWorkspaceTurningReadOnly", "seed 6: colleague:make-link; op:open-share; session:readOnly"},
     // No collaborator named: CREATE LINK was off with nothing saying why.
     {"AnOffCreateLinkSaysWhy", "seed 6: colleague:make-link; op:open-share"},
+    // Not a fault of the sheet: the walk's way back pressed Escape over typed
+    // input and left the question up, so the sheet was never read again and
+    // a colleague's link since was missing from it.
+    {"TheWayBackLetsTypedInputGo", "seed 42: op:open-share; colleague:make-link; op:email-link; op:revoke; op:type-link; colleague:make-link"},
 };
 
 class SharingScreenWalkTraceTest : public SharingScreenWalkTest

@@ -5,6 +5,7 @@
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -14,6 +15,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/StdHeroEditorModel.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -182,6 +184,16 @@ QWidget *EditStdHeroSheet::buildThumbnail(QWidget *parent)
 
 void EditStdHeroSheet::rebuild()
 {
+    // Any change of the store builds the body again: the control the
+    // operator is on gets the focus back in the new one, or Tab would start
+    // from nowhere.
+    QString focused;
+    bool byKeyboard = false;
+    if (QWidget *focus = QApplication::focusWidget(); m_body && focus && m_body->isAncestorOf(focus)) {
+        focused = focus->objectName();
+        const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
+        byKeyboard = showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
+    }
     if (m_body) {
         m_body->hide();
         m_body->setParent(nullptr);
@@ -292,6 +304,15 @@ void EditStdHeroSheet::rebuild()
     }
     column->addLayout(buttons);
     m_column->addWidget(body);
+    if (focused.isEmpty() || !isVisible())
+        return;
+    body->show();
+    // A control that is gone or off now hands the focus to the sheet's first.
+    QWidget *again = body->findChild<QWidget *>(focused);
+    if (!again || !again->isVisible() || !again->isEnabled() || !(again->focusPolicy() & Qt::TabFocus))
+        again = body->findChild<QWidget *>(QStringLiteral("stdHeroChoose"));
+    if (again)
+        again->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 } // namespace orvo
