@@ -503,6 +503,43 @@ TEST_F(GuestSheetsTest, AGroupRowShowsItsNameAsTyped)
         << "a shortcut made of the name's \"&\": " << row->text().toStdString();
 }
 
+// The list is built again on every change; the row the operator is on keeps
+// the focus, whether Space picked it or a colleague's change came in.
+TEST_F(GuestSheetsTest, AGroupRowKeepsTheFocusThroughARebuild)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    standIn.demoDirectory()->groups.clear();
+    standIn.demoDirectory()->groupMembers.clear();
+    for (const char *name : {"Press", "Buyers"})
+        events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                     {"tenant_id", uuidText(events->tenant())},
+                                     {"name", name},
+                                     {"members", QJsonArray()}});
+    auto sheet = show(std::make_unique<AddGroupSheet>(*store, event));
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    ASSERT_TRUE(waitUntil([&] {
+        return !store->isLoadingGroups && sheet->groupRows().size() == 2 && sheet->groupRows().at(1)->isVisible()
+               && QApplication::activeWindow() == sheet.get();
+    }));
+    auto focusedName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus->accessibleName() : QStringLiteral("(nowhere)");
+    };
+    const QString second = sheet->groupRows().at(1)->accessibleName();
+    sheet->groupRows().at(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focusedName(), second);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return sheet->model()->selectedGroupId().has_value(); }));
+    EXPECT_EQ(focusedName(), second) << "Space picked the group";
+
+    store->publish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focusedName(), second) << "a change of the store came in";
+}
+
 TEST_F(GuestSheetsTest, SaveAsGroupSavesAndReportsATakenName)
 {
     const QUuid event = addEvent(QStringLiteral("Spring Dinner"));

@@ -96,12 +96,15 @@ KeyboardRow eventsRow(std::function<QWidget *()> open, QStringList controls = {}
 }
 
 // A guest-list sheet, asked for by its flag as the tab's buttons ask.
+// A sheet that reads its rows when it appears is walked once they are in: rows
+// arriving between the Tab and the Shift+Tab rounds would be reached by one only.
 KeyboardRowEntry guestSheetRow(const char *name, bool EventsState::*flag, GuestSheetsPresenter::Sheet which,
-                               std::vector<KeyboardKnownFault> known = {}, QStringList outOfReach = {})
+                               std::vector<KeyboardKnownFault> known = {}, QStringList outOfReach = {},
+                               bool readsItsRows = false)
 {
-    return {name, [flag, which, known, outOfReach](KeyboardConsole &console) {
+    return {name, [flag, which, known, outOfReach, readsItsRows](KeyboardConsole &console) {
                 KeyboardRow row = eventsRow(
-                    [&console, flag, which]() -> QWidget * {
+                    [&console, flag, which, readsItsRows]() -> QWidget * {
                         if (!eventDetail(console, EventDetailTab::guests))
                             return nullptr;
                         GuestSheetsPresenter *sheets = console.stage().moduleView<GuestSheetsPresenter>();
@@ -110,7 +113,17 @@ KeyboardRowEntry guestSheetRow(const char *name, bool EventsState::*flag, GuestS
                         EventsState &store = console.session().eventsState();
                         store.*flag = true;
                         store.publish();
-                        return sheetWindow(sheets->sheet(which));
+                        QWidget *window = sheetWindow(sheets->sheet(which));
+                        if (window && readsItsRows
+                            && !waitUntil(
+                                [&] {
+                                    return !store.isLoadingGroups
+                                           && !window->findChild<QWidget *>(QStringLiteral("groupsLoading"))
+                                           && window->findChild<QWidget *>(QStringLiteral("groupRow"));
+                                },
+                                kStandInFinishes))
+                            return nullptr;
+                        return window;
                     });
                 row.knownFaults = known;
                 row.outOfReach = outOfReach;
@@ -164,7 +177,7 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                       {QStringLiteral("addHit"), QStringLiteral("addressMenu")}),
         guestSheetRow("AddMemberGuest", &EventsState::showAddGuestSheet, GuestSheetsPresenter::addMember),
         guestSheetRow("AddLegacyGuest", &EventsState::showAddLegacyGuestSheet, GuestSheetsPresenter::addLegacy),
-        guestSheetRow("AddGroupGuests", &EventsState::showAddGroupSheet, GuestSheetsPresenter::addGroup),
+        guestSheetRow("AddGroupGuests", &EventsState::showAddGroupSheet, GuestSheetsPresenter::addGroup, {}, {}, true),
         guestSheetRow("SaveGuestsAsGroup", &EventsState::showSaveAsGroupSheet, GuestSheetsPresenter::saveAsGroup),
         {"ShareGuestList",
          [](KeyboardConsole &console) {

@@ -14,6 +14,7 @@
 #include "events/views/guests/GuestCells.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ public:
         setText(plainActionText(group.name));
         setAccessibleName(group.name);
     }
+
+    const QUuid &groupId() const noexcept { return m_group.id; }
 
     QString summary() const
     {
@@ -196,6 +199,17 @@ void AddGroupSheet::sync()
 {
     if (!m_state)
         return;
+    // The rows are built anew on every change: the one the operator is on
+    // takes the focus back in the new list, or Space on a row would leave
+    // the keyboard nowhere.
+    std::optional<QUuid> focusedGroup;
+    Qt::FocusReason focusReason = Qt::OtherFocusReason;
+    if (auto *row = dynamic_cast<GroupChoiceRow *>(QApplication::focusWidget());
+        row && m_rows->parentWidget()->isAncestorOf(row)) {
+        focusedGroup = row->groupId();
+        if (showsFocusRing(row))
+            focusReason = Qt::TabFocusReason;
+    }
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Out of sight at once; deleted later, since a click inside it may be running.
@@ -224,6 +238,10 @@ void AddGroupSheet::sync()
                     model->toggle(id);
             });
             m_rows->addWidget(row);
+            if (focusedGroup == group.id && isVisible()) {
+                row->show();
+                row->setFocus(focusReason);
+            }
             auto *divider = themedDivider(host);
             divider->setContentsMargins(16, 0, 0, 0);
             m_rows->addWidget(divider);
