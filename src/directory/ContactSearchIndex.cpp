@@ -3,17 +3,11 @@
 
 #include "platform/json/UuidText.h"
 
-#include <QByteArrayView>
 #include <QCollator>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <bit>
-#include <cstring>
 #include <functional>
 #include <numeric>
 #include <thread>
