@@ -255,6 +255,13 @@ bool LocalBackend::writeEnvFile(const QString &path, QString *error) const
     return writePrivateFile(path, text, QStringLiteral("the env file"), error);
 }
 
+void LocalBackend::moveWithServicesToThread(QThread *thread)
+{
+    moveToThread(thread);
+    for (const auto &service : m_services)
+        service->moveToThread(thread);
+}
+
 void LocalBackend::setService(std::unique_ptr<Service> service)
 {
     std::erase_if(m_services, [&service](const auto &s) { return s->prefix() == service->prefix(); });

@@ -33,6 +33,7 @@
 
 class QSslSocket;
 class QTemporaryDir;
+class QThread;
 class QWebSocketServer;
 
 namespace orvo::localbackend {
@@ -110,6 +111,11 @@ public:
     // with setService() goes too). Request, connection, route and fault
     // numbers start over.
     void reset();
+
+    // Moves this stand-in and its protocol services to `thread`; called on
+    // the thread it lives on now, between requests. A benchmark's stand-in
+    // then answers beside the console, as a hosted service does.
+    void moveWithServicesToThread(QThread *thread);
 
     bool keepsState() const { return !m_options.stateDir.isEmpty(); }
     // Writes the kept state now, each service's journal folded into its

@@ -11,8 +11,10 @@
 // the Directory's people ×4 and every row of the stand-in's tables four
 // times, the copies under new ids (the areas the demo answers through
 // procedures of its own keep their size; the counters say how many rows were
-// added). The stand-in answers on the same thread, so its own work is inside
-// the figures, as it is in every test.
+// added). Once the workspace is open the stand-in answers on a thread of
+// its own, as a hosted service answers elsewhere: its work on four times the
+// rows is not the console's (ORVO_BENCH_STAND_IN_ON_GUI_THREAD=1 keeps it on
+// the console's thread, as the tests have it, for figures of before).
 //
 // Counters (ms, wall clock): cold_median, cold_worst, warm_median, warm_worst
 // over every module row; per module, <module>_cold and <module>_warm (the
@@ -40,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QEventLoop>
@@ -48,9 +51,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -107,8 +112,9 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
 
     qint64 lastPaint = -1;
-    // The first paint after `after` (the last answer seen), or -1.
-    qint64 after = 0;
+    // The first paint after `after` (the last answer seen, set on the
+    // stand-in's thread), or -1.
+    std::atomic<qint64> after = 0;
     qint64 firstAfter = -1;
     // The first paint after `since` (the press), or -1: the module as it is
     // shown before any answer (what its store already holds).
@@ -161,21 +167,32 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
 
     QElapsedTimer clock;
     clock.start();
-    int inFlight = 0;
-    qint64 lastRequest = 0;
+    // Written where the stand-in answers, read by the console's thread.
+    std::atomic<int> inFlight = 0;
+    std::atomic<qint64> lastRequest = 0;
+    std::mutex pathLock;
     QString lastPath;
     PaintWatch paints(*shell, clock);
-    QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, shell.get(),
-                     [&](const localbackend::HttpRequest &request) {
-                         ++inFlight;
-                         lastRequest = clock.nsecsElapsed();
-                         lastPath = request.path;
-                     });
-    QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestAnswered, shell.get(),
-                     [&](const localbackend::HttpRequest &, int) {
-                         inFlight = std::max(0, inFlight - 1);
-                         paints.after = lastRequest = clock.nsecsElapsed();
-                     });
+    QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestReceived, shell.get(),
+        [&](const localbackend::HttpRequest &request) {
+            ++inFlight;
+            lastRequest = clock.nsecsElapsed();
+            const std::lock_guard<std::mutex> hold(pathLock);
+            lastPath = request.path;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestAnswered, shell.get(),
+        [&](const localbackend::HttpRequest &, int) {
+            int was = inFlight.load();
+            while (!inFlight.compare_exchange_weak(was, std::max(0, was - 1))) {
+            }
+            const qint64 now = clock.nsecsElapsed();
+            lastRequest = now;
+            paints.after = now;
+        },
+        Qt::DirectConnection);
     int unsettled = 0;
     // Turns the loop until no request is in flight and none was made for
     // kQuiet, then a little more for the last answer's paint; the time of
@@ -193,17 +210,25 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             // A request the stand-in never answers while the workspace is
             // open (a held subscription) would keep one in flight: quiet is
             // no request made or answered for kQuiet.
-            if (now - std::max(from, lastRequest) >= kQuietNs)
+            if (now - std::max(from, lastRequest.load()) >= kQuietNs)
                 break;
             if (now - from >= kGiveUpNs) {
                 ++unsettled;
-                std::fprintf(stderr, "unsettled: %d in flight, last %s\n", inFlight, qPrintable(lastPath));
+                const std::lock_guard<std::mutex> hold(pathLock);
+                std::fprintf(stderr, "unsettled: %d in flight, last %s\n", inFlight.load(), qPrintable(lastPath));
                 break;
             }
         }
         return paints.firstAfter >= 0 ? paints.firstAfter : paints.lastPaint;
     };
     settle(clock.nsecsElapsed());
+
+    QThread standInThread;
+    const bool ownThread = !qEnvironmentVariableIsSet("ORVO_BENCH_STAND_IN_ON_GUI_THREAD");
+    if (ownThread) {
+        standInThread.start();
+        standIn.backend().moveWithServicesToThread(&standInThread);
+    }
 
     // The module rows as the sidebar has them once the workspace is open.
     std::vector<std::pair<TovelModule, QString>> modules;
@@ -258,6 +283,16 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
         state.counters[name + "_warm"] = median(std::vector<double>(seen.begin() + 1, seen.end()));
         state.counters[name + "_warm_first_paint"] = median(shownFirst[module]);
     }
+    if (ownThread) {
+        // Back on this thread before the workspace's end reads it.
+        QThread *home = QCoreApplication::instance()->thread();
+        QMetaObject::invokeMethod(
+            &standIn.backend(), [&standIn, home] { standIn.backend().moveWithServicesToThread(home); },
+            Qt::BlockingQueuedConnection);
+        standInThread.quit();
+        standInThread.wait();
+    }
+    state.counters["stand_in_own_thread"] = ownThread ? 1 : 0;
     shell.reset();
     workspace.clear();
 }

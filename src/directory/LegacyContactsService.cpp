@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #include <chrono>
+#include <exception>
+#include <vector>
 
 namespace orvo {
 
@@ -72,30 +74,61 @@ constexpr qsizetype kServiceRowCap = 1000;
 // Addresses asked at once: each answers a row or two, well under the cap.
 constexpr qsizetype kAddressPart = 400;
 
-// One look-up over every address, asked in parts the service answers whole:
-// a part whose answer reaches the cap is asked again in halves.
+template <typename R>
+QCoro::Task<QList<R>> rowsForPart(BackendHttp http, QString procedure, QStringList part, CancelToken token);
+
+// Every task awaited in order, their rows joined; the first failure is
+// rethrown once the others have ended (none is left running).
+template <typename R>
+QCoro::Task<QList<R>> joinedInOrder(std::vector<QCoro::Task<QList<R>>> asked)
+{
+    QList<R> all;
+    std::exception_ptr failure;
+    for (QCoro::Task<QList<R>> &task : asked) {
+        try {
+            QList<R> rows = co_await std::move(task);
+            if (!failure)
+                all.append(std::move(rows));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return all;
+}
+
+// One part of the addresses: an answer that reaches the cap may have been
+// cut, so the part is asked again in halves (both at once).
+template <typename R>
+QCoro::Task<QList<R>> rowsForPart(BackendHttp http, QString procedure, QStringList part, CancelToken token)
+{
+    const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(part)}};
+    QCoro::Task<QList<R>> asking = legacyCallAndUnwrap(http, procedure, params, token, &directory_rpc::allRows<R>);
+    QList<R> answer = co_await std::move(asking);
+    if (answer.size() < kServiceRowCap || part.size() <= 1)
+        co_return answer;
+    const qsizetype half = part.size() / 2;
+    std::vector<QCoro::Task<QList<R>>> halves;
+    halves.push_back(rowsForPart<R>(http, procedure, part.first(half), token));
+    halves.push_back(rowsForPart<R>(http, procedure, part.mid(half), token));
+    QCoro::Task<QList<R>> joining = joinedInOrder<R>(std::move(halves));
+    co_return co_await std::move(joining);
+}
+
+// One look-up over every address, asked in parts the service answers whole,
+// every part on its way before any answer is awaited (asked one after
+// another, a larger book waited a round trip per part); the rows come back
+// in the parts' order.
 template <typename R>
 QCoro::Task<QList<R>> rowsForAddresses(BackendHttp http, QString procedure, QStringList emails, CancelToken token)
 {
-    QList<R> all;
-    QList<QStringList> parts;
+    std::vector<QCoro::Task<QList<R>>> asked;
     for (qsizetype from = 0; from < emails.size(); from += kAddressPart)
-        parts.append(emails.mid(from, kAddressPart));
-    while (!parts.isEmpty()) {
-        const QStringList part = parts.takeFirst();
-        const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(part)}};
-        QCoro::Task<QList<R>> asking
-            = legacyCallAndUnwrap(http, procedure, params, token, &directory_rpc::allRows<R>);
-        QList<R> answer = co_await std::move(asking);
-        if (answer.size() >= kServiceRowCap && part.size() > 1) {
-            const qsizetype half = part.size() / 2;
-            parts.prepend(part.mid(half));
-            parts.prepend(part.first(half));
-            continue;
-        }
-        all.append(std::move(answer));
-    }
-    co_return all;
+        asked.push_back(rowsForPart<R>(http, procedure, emails.mid(from, kAddressPart), token));
+    QCoro::Task<QList<R>> joining = joinedInOrder<R>(std::move(asked));
+    co_return co_await std::move(joining);
 }
 
 LegacyContactCreateResult createdRow(const QByteArray &body)

@@ -136,6 +136,36 @@ TEST_F(LegacyContactsServiceTest, DuplicateChecksComeBackWholeUnderTheRowCap)
     }
 }
 
+// The parts of one look-up are all on their way before any answers; one
+// part refused fails the look-up rather than answering the others' rows.
+TEST_F(LegacyContactsServiceTest, AddressPartsAreAskedTogetherAndOneRefusedFailsTheLookUp)
+{
+    const QString procedure = legacyProcedure(LegacyContactsService::kCheckImportDuplicatesProcedure);
+    QStringList emails;
+    for (int a = 0; a < 1300; ++a) {
+        const QString email = QStringLiteral("together%1@people.test").arg(a);
+        emails.append(email);
+        addLegacy(uuidText(QUuid::createUuid()), QStringLiteral("Namesake"));
+        directory->legacy.last().insert(QStringLiteral("primary_email"), email);
+    }
+    const quint64 hold = standIn.addFault(StandIn::rpcMatch(procedure), localbackend::Fault::suspend().persistent());
+    QCoro::Task<QList<ImportDuplicateResult>> asking = legacy().checkImportDuplicates(emails);
+    EXPECT_TRUE(standIn.waitForSuspended(4)) << "the four parts are asked before any answer";
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    const QList<ImportDuplicateResult> found = run(std::move(asking));
+    ASSERT_EQ(found.size(), 1300);
+    EXPECT_EQ(found.first().email.toLower(), emails.first()) << "the rows in the parts' order";
+    EXPECT_EQ(found.last().email.toLower(), emails.last());
+
+    localbackend::RequestMatch third = StandIn::rpcMatch(procedure);
+    third.where = [first = emails[800]](const localbackend::HttpRequest &request) {
+        return request.body.contains(first.toUtf8());
+    };
+    standIn.addFault(std::move(third), localbackend::Fault::status(500, R"({"code":"XX000","message":"down"})"));
+    EXPECT_TRUE(runExpecting<BackendError>(legacy().checkImportDuplicates(emails)).has_value());
+}
+
 TEST_F(LegacyContactsServiceTest, CreateAndEnrichFailOnAnEmptyAnswer)
 {
     LegacyCreateParams params;
