@@ -114,7 +114,8 @@ QCoro::Task<QList<R>> rowsForPart(BackendHttp http, QString procedure, QStringLi
     halves.push_back(rowsForPart<R>(http, procedure, part.first(half), token));
     halves.push_back(rowsForPart<R>(http, procedure, part.mid(half), token));
     QCoro::Task<QList<R>> joining = joinedInOrder<R>(std::move(halves));
-    co_return co_await std::move(joining);
+    QList<R> joined = co_await std::move(joining);
+    co_return joined;
 }
 
 // One look-up over every address, asked in parts the service answers whole,
@@ -128,7 +129,8 @@ QCoro::Task<QList<R>> rowsForAddresses(BackendHttp http, QString procedure, QStr
     for (qsizetype from = 0; from < emails.size(); from += kAddressPart)
         asked.push_back(rowsForPart<R>(http, procedure, emails.mid(from, kAddressPart), token));
     QCoro::Task<QList<R>> joining = joinedInOrder<R>(std::move(asked));
-    co_return co_await std::move(joining);
+    QList<R> joined = co_await std::move(joining);
+    co_return joined;
 }
 
 LegacyContactCreateResult createdRow(const QByteArray &body)
