@@ -115,9 +115,13 @@ void SamplesRequestsView::updateLines(const SamplesRequestProgress &progress, bo
             shown.thumbnail->setPicture({}, imageMessage(SamplesImageState::missing()));
         if (!shown.picker)
             continue;
-        const int index = std::max(0, shown.picker->findData(m_choices.value(line.lineId)));
-        if (shown.picker->currentIndex() != index)
-            shown.picker->setCurrentIndex(index);
+        // Set when the staged choice changes: an offer stages none and its
+        // picker goes on saying so while its sheet is open.
+        const QString choice = m_choices.value(line.lineId);
+        if (!shown.choice || *shown.choice != choice) {
+            shown.choice = choice;
+            shown.picker->setCurrentIndex(std::max(0, shown.picker->findData(choice)));
+        }
         shown.picker->setEnabled(editable);
         shown.picker->setToolTip(refusal ? plainToolTip(*refusal) : QString());
     }

@@ -156,6 +156,7 @@ private:
         QWidget *divider = nullptr;
         samples_area::PictureWell *thumbnail = nullptr;
         QComboBox *picker = nullptr;
+        std::optional<QString> choice; // the staged choice the picker was set to
     };
     struct PaneParts
     {
