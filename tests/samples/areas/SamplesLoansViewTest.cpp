@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace orvo::test {
@@ -263,6 +264,40 @@ TEST_F(SamplesLoanShapesTest, TheOpenLoanShowsWhatWasAgreedItsExceptionsAndItsUn
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_TRUE(desk->selectedLoanUnits().isEmpty()) << "a closed loan's unit is not ticked";
+}
+
+// A newer record of the open loan (another unit moved, an exception
+// recorded) is shown in the same detail: the focused unit keeps its focus
+// and shows the desk's tick, and only the changed unit reads anew.
+TEST_F(SamplesLoanShapesTest, ANewerRecordOfTheOpenLoanKeepsTheFocusedUnit)
+{
+    open();
+    show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const SamplesLoan loan = loanToPrepare();
+    ASSERT_GE(loan.units.size(), 2);
+    desk->selectLoan(loan.loanId);
+    QCoreApplication::processEvents();
+    const QPointer<QWidget> detail = child<QWidget>("loanDetail");
+    const QPointer<SamplesLoanUnitRow> kept = unitRow(*view, loan.units[1].unitId);
+    ASSERT_TRUE(detail && kept);
+    QTest::mouseClick(kept, Qt::LeftButton);
+    kept->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(kept->isSelected());
+
+    const SamplesLoan newer = reread(loan.loanId, [](QJsonObject &l) {
+        setPhase(l, 0, QStringLiteral("exception"));
+        l.insert(QStringLiteral("brief"), QStringLiteral("Resort stories, revised"));
+    });
+    ASSERT_EQ(newer.units[0].phase, u"exception");
+    EXPECT_EQ(child<QWidget>("loanDetail"), detail.data()) << "the same loan is not built again";
+    ASSERT_TRUE(kept) << "an unchanged unit keeps its row";
+    EXPECT_TRUE(kept->hasFocus());
+    EXPECT_EQ(kept->isSelected(), desk->selectedLoanUnits().contains(kept->unitId()));
+    EXPECT_EQ(child<QLabel>("loanTitle")->text(), "Resort stories, revised");
+    EXPECT_EQ(texts("unitHeld"), QStringList{QStringLiteral("Held. This unit is not back in stock.")});
+    EXPECT_EQ(view->findChildren<SamplesLoanUnitRow *>("loanUnit").size(), newer.units.size());
 }
 
 TEST_F(SamplesLoanShapesTest, TheMovementChoicesFollowTheSelectedUnits)

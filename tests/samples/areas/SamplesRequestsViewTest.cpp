@@ -4,6 +4,13 @@
 #include "samples/areas/SamplesRequestsViewFixture.h"
 
 #include "design/table/PaintedTable.h"
+#include "platform/json/UuidText.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -112,6 +119,54 @@ TEST_F(SamplesRequestsViewTest, StagedChoicesAreSentLineByLineAndTheReviewCloses
     ASSERT_TRUE(desk->progress().value());
     EXPECT_EQ(desk->progress().value()->lines[0].decision, u"approved");
     EXPECT_EQ(desk->progress().value()->lines[1].decision, u"declined");
+}
+
+// A choice staged on one line and the desk's work starting and ending
+// refresh the pane: the operator's picker stays the one focused and the
+// scrolled pane where it was, and each control follows the gate.
+TEST_F(SamplesRequestsViewTest, RefreshesKeepTheFocusedPickerAndFollowTheGate)
+{
+    open();
+    show();
+    const SamplesRequestProgress progress = openPending();
+    QCoreApplication::processEvents();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto picker = [&](int line) {
+        QWidget *row = view->reviewPane()->findChild<QWidget *>(QStringLiteral("line:") + uuidText(progress.lines[line].lineId));
+        return row ? row->findChild<QComboBox *>(QStringLiteral("decisionPicker")) : nullptr;
+    };
+    const QPointer<QComboBox> first = picker(0);
+    const QPointer<QComboBox> second = picker(1);
+    ASSERT_TRUE(first && second);
+    first->setFocus(Qt::OtherFocusReason);
+    view->reviewScroll()->verticalScrollBar()->setValue(view->reviewScroll()->verticalScrollBar()->maximum() / 2);
+    const int scrolled = view->reviewScroll()->verticalScrollBar()->value();
+
+    view->choose(progress.lines[1], QStringLiteral("approve"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first && second) << "a choice keeps the pickers it did not change";
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(second->currentData().toString(), "approve");
+    EXPECT_EQ(button("reviewDecisions")->text(), "[ REVIEW DECISIONS (1) ]");
+    EXPECT_EQ(view->reviewScroll()->verticalScrollBar()->value(), scrolled);
+
+    struct Step
+    {
+        const char *name;
+        bool busy;
+        bool on;
+    };
+    for (const Step &step : {Step{"busy", true, false}, Step{"idle again", false, true}}) {
+        SCOPED_TRACE(step.name);
+        desk->setBusy(step.busy);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->isEnabled(), step.on);
+        EXPECT_EQ(second->isEnabled(), step.on);
+        EXPECT_EQ(button("reviewDecisions")->isEnabled(), step.on);
+        EXPECT_EQ(second->currentData().toString(), "approve");
+    }
 }
 
 TEST_F(SamplesRequestsViewTest, ARequestDecidedElsewhereAfterTheReviewOpenedStopsTheRunUnsent)

@@ -18,6 +18,12 @@ QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWid
     return made;
 }
 
+void replaceIn(QLayout *layout, QWidget *old, QWidget *fresh)
+{
+    delete layout->replaceWidget(old, fresh);
+    delete old;
+}
+
 QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent, QWidget *actions)
 {
     auto *made = new QWidget(parent);

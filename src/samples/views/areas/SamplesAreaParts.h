@@ -9,6 +9,7 @@
 #include <utility>
 
 class QLabel;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -25,6 +26,9 @@ using FilterOptions = QList<std::pair<QString, QString>>; // key, label
 // Plain text in a palette colour, wrapping.
 QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
               const QString &name = {});
+// Puts `fresh` where `old` stood in `layout` and lets the old one go: a
+// pane updated in place builds anew only the part whose record changed.
+void replaceIn(QLayout *layout, QWidget *old, QWidget *fresh);
 // The area's title and the sentence under it, and its actions at the
 // trailing end when given.
 QWidget *heading(const QString &title, const QString &subtitle, QWidget *parent, QWidget *actions = nullptr);

@@ -38,8 +38,11 @@ PictureWell::PictureWell(int width, int height, QWidget *parent)
 
 void PictureWell::setPicture(const QImage &picture, const QString &message)
 {
+    const QString shown = picture.isNull() ? message : QString();
+    if (picture.cacheKey() == m_picture.cacheKey() && shown == m_message)
+        return;
     m_picture = picture;
-    m_message = picture.isNull() ? message : QString();
+    m_message = shown;
     setAccessibleDescription(m_message);
     update();
 }
@@ -69,6 +72,19 @@ StatusPill::StatusPill(const QString &text, samples_painting::PillTone tone, QWi
     setObjectName(QStringLiteral("statusPill"));
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void StatusPill::setLabel(const QString &text, samples_painting::PillTone tone)
+{
+    if (text == m_text && tone == m_tone)
+        return;
+    if (text != m_text) {
+        m_text = text;
+        setAccessibleName(text);
+        updateGeometry();
+    }
+    m_tone = tone;
+    update();
 }
 
 QSize StatusPill::sizeHint() const

@@ -22,6 +22,7 @@ class PictureWell final : public QWidget
 
 public:
     PictureWell(int width, int height, QWidget *parent = nullptr);
+    // Repainted only when the picture or the message changes.
     void setPicture(const QImage &picture, const QString &message);
     const QString &message() const noexcept { return m_message; }
     bool showsPicture() const noexcept { return !m_picture.isNull(); }
@@ -43,6 +44,8 @@ public:
     // Amber when `attention`, else muted.
     StatusPill(const QString &text, bool attention, QWidget *parent = nullptr);
     StatusPill(const QString &text, samples_painting::PillTone tone, QWidget *parent = nullptr);
+    // Another text or tone, laid out again only when the text changes.
+    void setLabel(const QString &text, samples_painting::PillTone tone);
     const QString &text() const noexcept { return m_text; }
     samples_painting::PillTone tone() const noexcept { return m_tone; }
     bool attention() const noexcept { return m_tone == samples_painting::PillTone::attention; }

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/RetiredWidget.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoSelectableRowModifier.h"
 #include "design/theme/Fonts.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -205,55 +208,38 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
     titles->setSpacing(9);
     titles->addWidget(label(QStringLiteral("AGREED LOAN"), withTracking(monoFont(10), 0.8), palette::Name::textSecondary,
                             card, QStringLiteral("loanKicker")));
-    titles->addWidget(label(m_loan.brief.value_or(QStringLiteral("Sample loan")),
-                            withTracking(interFont(24, FontWeight::Bold), -0.6), palette::Name::textPrimary, card,
-                            QStringLiteral("loanTitle")));
-    titles->addWidget(label(unitsLine(m_loan.units.size()), interFont(12), palette::Name::textSecondary, card,
-                            QStringLiteral("loanUnitCount")));
+    m_title = label({}, withTracking(interFont(24, FontWeight::Bold), -0.6), palette::Name::textPrimary, card,
+                    QStringLiteral("loanTitle"));
+    titles->addWidget(m_title);
+    m_unitCount = label({}, interFont(12), palette::Name::textSecondary, card, QStringLiteral("loanUnitCount"));
+    titles->addWidget(m_unitCount);
     header->addLayout(titles, 1);
-    header->addWidget(new samples_area::StatusPill(samplesStatusLabel(m_loan.status), loanTone(m_loan), card), 0,
-                      Qt::AlignTop);
+    m_pill = new samples_area::StatusPill(QString(), PillTone::neutral, card);
+    header->addWidget(m_pill, 0, Qt::AlignTop);
     column->addLayout(header);
 
     auto *facts = new QHBoxLayout;
     facts->setSpacing(20);
-    facts->addWidget(samples_area::fact(QStringLiteral("Collect"), samplesDayLabel(m_loan.requestedCollectOn), card),
-                     0, Qt::AlignTop);
-    facts->addWidget(samples_area::fact(QStringLiteral("Return by"), samplesDayLabel(m_loan.requestedReturnOn), card),
-                     0, Qt::AlignTop);
-    facts->addWidget(samples_area::fact(QStringLiteral("Delivery"),
-                                        m_loan.requestedDeliveryNote.value_or(QStringLiteral("Not specified")), card),
-                     0, Qt::AlignTop);
+    const auto fact = [&](const QString &title) {
+        QWidget *box = samples_area::fact(title, {}, card);
+        facts->addWidget(box, 0, Qt::AlignTop);
+        return box->findChild<QLabel *>(QStringLiteral("factValue"));
+    };
+    m_collect = fact(QStringLiteral("Collect"));
+    m_returnBy = fact(QStringLiteral("Return by"));
+    m_delivery = fact(QStringLiteral("Delivery"));
     facts->addStretch(1);
     column->addLayout(facts);
     column->addWidget(themedDivider(card));
 
-    if (!m_loan.incidents.isEmpty()) {
-        auto *exceptions = new QVBoxLayout;
-        exceptions->setSpacing(6);
-        exceptions->addWidget(label(QStringLiteral("Exceptions"), interFont(13, FontWeight::Bold), palette::Name::warning,
-                                    card, QStringLiteral("loanExceptions")));
-        for (const SamplesIncident &incident : m_loan.incidents)
-            exceptions->addWidget(label(samplesStatusLabel(incident.kind) + QStringLiteral(" · ")
-                                            + (incident.open ? QStringLiteral("Open") : QStringLiteral("Closed"))
-                                            + (incident.note ? QStringLiteral(" · ") + *incident.note : QString()),
-                                        interFont(12), palette::Name::textPrimary, card, QStringLiteral("loanIncident")));
-        column->addLayout(exceptions);
-    }
-
-    auto *units = new QVBoxLayout;
-    units->setSpacing(4);
-    for (const SamplesLoanUnit &unit : m_loan.units) {
-        auto *row = new SamplesLoanUnitRow(unit, !closed(), card);
-        const QUuid id = unit.unitId;
-        connect(row, &QAbstractButton::clicked, this, [this, id] {
-            if (m_state)
-                m_state->toggleLoanUnit(id);
-        });
-        m_rows.append(row);
-        units->addWidget(row);
-    }
-    column->addLayout(units);
+    m_exceptions = new QWidget(card);
+    m_exceptions->hide();
+    column->addWidget(m_exceptions);
+    m_units = new QWidget(card);
+    m_unitsLayout = new QVBoxLayout(m_units);
+    m_unitsLayout->setContentsMargins(0, 0, 0, 0);
+    m_unitsLayout->setSpacing(4);
+    column->addWidget(m_units);
 
     if (!closed()) {
         column->addWidget(label(QStringLiteral("Select the units that are physically moving. Receiving a return keeps "
@@ -265,8 +251,93 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
         m_choicesLayout->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_choices);
     }
-    column->addWidget(history(state, m_loan, card));
+    m_history = new QWidget(card);
+    column->addWidget(m_history);
+    m_column = column;
+    showLoan(nullptr);
     sync(std::nullopt);
+}
+
+bool SamplesLoanDetail::follow(const SamplesLoan &loan)
+{
+    // Another loan, or one opened or closed: its rows and choices differ in kind.
+    if (loan.loanId != m_loan.loanId || (loan.status == QLatin1String("closed")) != closed())
+        return false;
+    if (loan == m_loan)
+        return true;
+    const SamplesLoan was = std::exchange(m_loan, loan);
+    showLoan(&was);
+    return true;
+}
+
+void SamplesLoanDetail::showLoan(const SamplesLoan *was)
+{
+    QWidget *card = m_units->parentWidget();
+    m_title->setText(m_loan.brief.value_or(QStringLiteral("Sample loan")));
+    m_unitCount->setText(unitsLine(m_loan.units.size()));
+    m_pill->setLabel(samplesStatusLabel(m_loan.status), loanTone(m_loan));
+    m_collect->setText(samplesDayLabel(m_loan.requestedCollectOn));
+    m_returnBy->setText(samplesDayLabel(m_loan.requestedReturnOn));
+    m_delivery->setText(m_loan.requestedDeliveryNote.value_or(QStringLiteral("Not specified")));
+
+    if (!was || m_loan.incidents != was->incidents) {
+        auto *exceptions = new QWidget(card);
+        auto *lines = new QVBoxLayout(exceptions);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(6);
+        lines->addWidget(label(QStringLiteral("Exceptions"), interFont(13, FontWeight::Bold), palette::Name::warning,
+                               exceptions, QStringLiteral("loanExceptions")));
+        for (const SamplesIncident &incident : m_loan.incidents)
+            lines->addWidget(label(samplesStatusLabel(incident.kind) + QStringLiteral(" · ")
+                                       + (incident.open ? QStringLiteral("Open") : QStringLiteral("Closed"))
+                                       + (incident.note ? QStringLiteral(" · ") + *incident.note : QString()),
+                                   interFont(12), palette::Name::textPrimary, exceptions,
+                                   QStringLiteral("loanIncident")));
+        exceptions->setVisible(!m_loan.incidents.isEmpty());
+        samples_area::replaceIn(m_column, m_exceptions, exceptions);
+        m_exceptions = exceptions;
+    }
+
+    const auto sameUnit = [](const SamplesLoanUnit &a, const SamplesLoanUnit &b) { return a.unitId == b.unitId; };
+    if (was && std::equal(m_loan.units.cbegin(), m_loan.units.cend(), was->units.cbegin(), was->units.cend(), sameUnit)) {
+        // The same units: only those that changed are made again. A row
+        // being pressed goes once its press is over.
+        for (qsizetype at = 0; at < m_loan.units.size(); ++at) {
+            if (m_loan.units.at(at) == was->units.at(at))
+                continue;
+            SamplesLoanUnitRow *row = unitRow(m_loan.units.at(at));
+            QPointer<SamplesLoanUnitRow> old = m_rows.at(at);
+            delete m_unitsLayout->replaceWidget(old, row);
+            retireWidget(old);
+            m_rows[at] = row;
+        }
+    } else {
+        for (QPointer<SamplesLoanUnitRow> old : std::as_const(m_rows))
+            retireWidget(old);
+        m_rows.clear();
+        for (const SamplesLoanUnit &unit : m_loan.units) {
+            SamplesLoanUnitRow *row = unitRow(unit);
+            m_unitsLayout->addWidget(row);
+            m_rows.append(row);
+        }
+    }
+    if (!was || m_loan.units != was->units || m_loan.manifests != was->manifests
+        || m_loan.movements != was->movements) {
+        QWidget *made = history(*m_state, m_loan, card);
+        samples_area::replaceIn(m_column, m_history, made);
+        m_history = made;
+    }
+}
+
+SamplesLoanUnitRow *SamplesLoanDetail::unitRow(const SamplesLoanUnit &unit)
+{
+    auto *row = new SamplesLoanUnitRow(unit, !closed(), m_units);
+    const QUuid id = unit.unitId;
+    connect(row, &QAbstractButton::clicked, this, [this, id] {
+        if (m_state)
+            m_state->toggleLoanUnit(id);
+    });
+    return row;
 }
 
 void SamplesLoanDetail::sync(const std::optional<QString> &refusal)

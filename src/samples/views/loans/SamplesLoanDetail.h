@@ -18,6 +18,7 @@ class OrvoSelectableRowModifier;
 
 namespace samples_area {
 class PictureWell;
+class StatusPill;
 }
 
 // One unit of the open loan: its picture, piece, brand, size, phase and days,
@@ -50,7 +51,8 @@ private:
 // The open loan when no movement is being prepared: the agreed loan (brief,
 // units, status), its facts, the exceptions recorded on it, its units to
 // select, the movements they allow and why not, and its history. Built for
-// one loan record; `sync` follows the desk without building it again.
+// one loan; `follow` takes a newer record of it in place, and `sync` follows
+// the desk, neither building it again.
 class SamplesLoanDetail final : public QWidget
 {
     Q_OBJECT
@@ -63,13 +65,30 @@ public:
     // the desk holds them now; `refusal` says why the console refuses
     // writes (a read-only workspace, a paused session), none while it sends.
     void sync(const std::optional<QString> &refusal);
+    // Shows `loan`, a record of the same loan, making again only the parts
+    // that changed; false for another loan or one opened or closed since.
+    bool follow(const SamplesLoan &loan);
 
 private:
+    // `was` is what is shown now; none while the detail is being made.
+    void showLoan(const SamplesLoan *was);
+    SamplesLoanUnitRow *unitRow(const SamplesLoanUnit &unit);
     void rebuildChoices(const std::optional<QString> &refusal);
 
     QPointer<SamplesState> m_state;
     SamplesLoan m_loan;
-    QList<SamplesLoanUnitRow *> m_rows;
+    QLabel *m_title = nullptr;
+    QLabel *m_unitCount = nullptr;
+    samples_area::StatusPill *m_pill = nullptr;
+    QLabel *m_collect = nullptr;
+    QLabel *m_returnBy = nullptr;
+    QLabel *m_delivery = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_exceptions = nullptr;
+    QWidget *m_units = nullptr;
+    QVBoxLayout *m_unitsLayout = nullptr;
+    QList<QPointer<SamplesLoanUnitRow>> m_rows;
+    QWidget *m_history = nullptr;
     QWidget *m_choices = nullptr;
     QVBoxLayout *m_choicesLayout = nullptr;
     QPointer<QWidget> m_choicesBody;

@@ -405,7 +405,8 @@ void SamplesLoansView::refreshDetail()
         return;
     }
     retireWidget(m_review);
-    if (!m_loanDetail || m_loanDetail->loan() != *loan) {
+    // A newer record of the same loan is shown in place.
+    if (!m_loanDetail || !m_loanDetail->follow(*loan)) {
         // The scroll area owns the detail; the old one goes with its replacement.
         const int scrolled = m_detailScroll->verticalScrollBar()->value();
         const bool same = m_loanDetail && m_loanDetail->loan().loanId == loan->loanId;

@@ -74,7 +74,6 @@ void SamplesRequestsView::openReview()
     m_decisionIssue.reset();
     m_reviewing = true;
     publishStaged();
-    m_paneKey.clear();
     refresh();
 }
 
@@ -84,7 +83,6 @@ void SamplesRequestsView::closeReview()
         return;
     m_reviewing = false;
     publishStaged();
-    m_paneKey.clear();
     refresh();
 }
 
@@ -191,7 +189,6 @@ QCoro::Task<void> SamplesRequestsView::sendDecisions()
     }
     setSending(false);
     publishStaged();
-    m_paneKey.clear();
     refresh();
 }
 
@@ -201,26 +198,39 @@ void SamplesRequestsView::rebuildReview()
     m_reviewTitle->setText(reviewed.brief.value_or(QString()));
     m_reviewDays->setText(QStringLiteral("Collect ") + samplesDayLabel(reviewed.requestedCollectOn)
                           + QStringLiteral(" · return ") + samplesDayLabel(reviewed.requestedReturnOn));
-    while (QLayoutItem *item = m_reviewRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The rows are made again only for other lines; a refresh sets their pills.
+    QList<ReviewRow> shown;
     for (const SamplesRequestLine &line : reviewed.lines) {
         if (!m_choices.contains(line.lineId) && !m_confirmed.contains(line.lineId))
             continue;
-        const QString choice = m_choices.value(line.lineId);
+        shown.append(ReviewRow{line.lineId, line.requestedPieceName.value_or(QStringLiteral("Requested unit"))});
+    }
+    if (shown != m_reviewShown) {
+        while (QLayoutItem *item = m_reviewRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_reviewPills.clear();
+        for (const ReviewRow &line : std::as_const(shown)) {
+            auto *row = new QWidget(m_review);
+            row->setObjectName(QStringLiteral("review:") + uuidText(line.lineId));
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            rowLayout->addWidget(label(line.name, interFont(14, FontWeight::Bold), palette::Name::textPrimary, row), 1);
+            QLabel *pill = label({}, monoFont(10), palette::Name::textSecondary, row, QStringLiteral("pill"));
+            rowLayout->addWidget(pill);
+            m_reviewPills.append(pill);
+            m_reviewRows->addWidget(row);
+        }
+        m_reviewShown = shown;
+    }
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const QUuid &lineId = shown.at(at).lineId;
+        const QString choice = m_choices.value(lineId);
         QString pill = samplesStatusLabel(choice);
-        if (!m_sending && m_confirmed.contains(line.lineId))
+        if (!m_sending && m_confirmed.contains(lineId))
             pill = choice == QLatin1String("approve") ? QStringLiteral("Approved") : QStringLiteral("Declined");
-        auto *row = new QWidget(m_review);
-        row->setObjectName(QStringLiteral("review:") + uuidText(line.lineId));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(label(line.requestedPieceName.value_or(QStringLiteral("Requested unit")),
-                                   interFont(14, FontWeight::Bold), palette::Name::textPrimary, row),
-                             1);
-        rowLayout->addWidget(label(pill, monoFont(10), palette::Name::textSecondary, row, QStringLiteral("pill")));
-        m_reviewRows->addWidget(row);
+        m_reviewPills.at(at)->setText(pill);
     }
     m_reviewIssue->setText(m_decisionIssue.value_or(QString()));
     m_reviewIssue->setVisible(m_decisionIssue.has_value());

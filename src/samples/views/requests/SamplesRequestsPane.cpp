@@ -40,6 +40,7 @@ namespace orvo {
 
 using namespace samples_painting;
 using samples_area::label;
+using samples_area::replaceIn;
 
 void SamplesRequestsView::refreshDetail()
 {
@@ -55,7 +56,6 @@ void SamplesRequestsView::refreshDetail()
         m_detailText->setText(detail);
         m_detailText->setVisible(!detail.isEmpty());
         m_detail->setCurrentIndex(0);
-        m_paneKey.clear();
     };
     switch (state.progress().kind()) {
     case Case::idle:
@@ -79,29 +79,121 @@ void SamplesRequestsView::refreshDetail()
         m_projectRequest = state.progress().value()->requestId;
         m_projectOpen = false;
     }
-    rebuildPane(*state.progress().value());
+    updatePane(*state.progress().value());
     if (m_thread)
         m_thread->setWriteRefusal(writeRefusal());
     m_detail->setCurrentWidget(m_paneScroll);
     revealReply(*state.progress().value());
 }
 
-void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
+namespace {
+
+// A box for a fact: its caption over its value; gives the value's label.
+QLabel *addFact(QHBoxLayout *facts, const QString &title, const QString &value, QWidget *pane)
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(4);
+    box->addWidget(label(title.toUpper(), withTracking(monoFont(9), 0.8), palette::Name::textSecondary, pane));
+    QLabel *shown = label(value, interFont(13), palette::Name::textPrimary, pane);
+    box->addWidget(shown);
+    facts->addLayout(box);
+    return shown;
+}
+
+} // namespace
+
+void SamplesRequestsView::buildPane()
+{
+    PaneParts &parts = m_parts;
+    auto *pane = themedPane(tone(palette::Name::surfaceRaised), nullptr);
+    pane->setObjectName(QStringLiteral("reviewPane"));
+    setThemedPlate(pane, ThemedPlate{tone(palette::Name::surfaceRaised), tone(palette::Name::border), 11});
+    parts.column = new QVBoxLayout(pane);
+    parts.column->setContentsMargins(26, 26, 26, 26);
+    parts.column->setSpacing(24);
+    parts.stale = label(QStringLiteral("This request is out of date. Decisions stay off until it reloads."),
+                        interFont(12), palette::Name::warning, pane, QStringLiteral("staleRequest"));
+    parts.stale->hide();
+    parts.column->addWidget(parts.stale);
+
+    // Header: kicker, title, requester, counts and the status pill.
+    parts.header = new QVBoxLayout;
+    parts.header->setSpacing(8);
+    parts.kicker = label({}, withTracking(monoFont(10), 0.8), palette::Name::textSecondary, pane,
+                         QStringLiteral("requestKicker"));
+    parts.header->addWidget(parts.kicker);
+    parts.title = label({}, withTracking(interFont(24, FontWeight::Bold), -0.7), palette::Name::textPrimary, pane,
+                        QStringLiteral("requestTitle"));
+    parts.header->addWidget(parts.title);
+    parts.requester = new QWidget(pane);
+    parts.requester->hide();
+    parts.header->addWidget(parts.requester);
+    parts.counts = label({}, interFont(12), palette::Name::textSecondary, pane, QStringLiteral("lineCount"));
+    parts.header->addWidget(parts.counts);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->addLayout(parts.header, 1);
+    parts.pill = new samples_area::StatusPill(QString(), true, pane);
+    headerRow->addWidget(parts.pill, 0, Qt::AlignTop);
+    parts.column->addLayout(headerRow);
+
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(20);
+    parts.collect = addFact(facts, QStringLiteral("Collect"), {}, pane);
+    parts.returnBy = addFact(facts, QStringLiteral("Return by"), {}, pane);
+    parts.delivery = addFact(facts, QStringLiteral("Delivery"), {}, pane);
+    facts->addStretch(1);
+    parts.column->addLayout(facts);
+    parts.message = label({}, interFont(12), palette::Name::textPrimary, pane, QStringLiteral("memberMessage"));
+    parts.message->hide();
+    parts.column->addWidget(parts.message);
+    parts.shoot = new QWidget(pane);
+    parts.shoot->hide();
+    parts.column->addWidget(parts.shoot);
+    parts.project = new QWidget(pane);
+    parts.column->addWidget(parts.project);
+    parts.column->addWidget(label(QStringLiteral("Availability and the LOR are checked when you send."),
+                                  interFont(11), palette::Name::textSecondary, pane));
+    parts.linesBox = new QWidget(pane);
+    parts.lines = new QVBoxLayout(parts.linesBox);
+    parts.lines->setContentsMargins(0, 0, 0, 0);
+    parts.lines->setSpacing(24);
+    parts.linesBox->hide();
+    parts.column->addWidget(parts.linesBox);
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(22);
+    bar->addWidget(label(QStringLiteral("Approval reserves each piece for the agreed dates."), interFont(11),
+                         palette::Name::textSecondary, pane),
+                   1);
+    parts.review = new OrvoPrimaryButton(QString(), pane);
+    parts.review->setObjectName(QStringLiteral("reviewDecisions"));
+    connect(parts.review, &QAbstractButton::clicked, this, &SamplesRequestsView::openReview);
+    bar->addWidget(parts.review);
+    parts.column->addLayout(bar);
+    // The reply thread stands here, above the stretch.
+    parts.column->addStretch(1);
+    m_pane = pane;
+    m_paneScroll->setWidget(pane);
+}
+
+void SamplesRequestsView::updatePane(const SamplesRequestProgress &progress)
 {
     const SamplesState &state = *m_state;
+    if (!m_pane)
+        buildPane();
+    PaneParts &parts = m_parts;
     const std::optional<QString> refusal = writeRefusal();
     const bool editable = state.canEditRequest() && !m_sending && !refusal;
-    const std::optional<SamplesRequester> &requester = state.requester().value();
-    // The pane's inputs, so that a publication changing none of them keeps
-    // the pickers (and an open one) as they are.
-    QStringList key{QString::number(int(state.progress().kind())), QString::number(progress.revision),
-                    uuidText(progress.requestId), QString::number(editable),
-                    QString::number(int(state.requester().kind())),
-                    requester ? uuidText(requester->requestId) + requester->name.value_or(QString()) : QString(),
-                    QString::number(int(state.share().kind())),
-                    QString::number(int(state.referenceImage().kind)) + state.referenceImage().code
-                        + QString::number(state.referencePicture().cacheKey()),
-                    QString::number(m_projectOpen)};
+    parts.stale->setVisible(state.progress().kind() == SamplesState::ProgressLoad::Case::stale);
+    updateHeader(progress);
+
+    parts.collect->setText(samplesDayLabel(progress.requestedCollectOn));
+    parts.returnBy->setText(samplesDayLabel(progress.requestedReturnOn));
+    parts.delivery->setText(progress.requestedDeliveryNote.value_or(QStringLiteral("Not specified")));
+    const bool message = progress.message && !progress.message->isEmpty();
+    parts.message->setText(message ? *progress.message : QString());
+    parts.message->setVisible(message);
+
     // The share and the thread's terms count by their own comparison.
     const std::optional<SamplesShare> &share = state.share().value();
     const std::optional<SamplesContext> &thread = state.context().value();
@@ -112,232 +204,87 @@ void SamplesRequestsView::rebuildPane(const SamplesRequestProgress &progress)
         m_paneTerms = terms;
         ++m_paneInputs;
     }
-    key << QString::number(m_paneInputs);
-    const std::optional<QList<SamplesStockUnit>> &stock = state.stock().value();
-    QList<std::optional<SamplesStockUnit>> lineUnits;
-    for (const SamplesRequestLine &line : progress.lines) {
-        key << uuidText(line.lineId) + line.decision + m_choices.value(line.lineId);
-        lineUnits.append(samples_review::lineUnit(line, share, stock));
-        const std::optional<SamplesStockUnit> &unit = lineUnits.last();
-        // A picture replaced by another (a new catalogue image) counts too.
-        key << (unit ? uuidText(unit->pieceId) + QString::number(int(state.thumbnails().value(unit->pieceId).kind))
-                           + QString::number(state.thumbnailPicture(unit->pieceId).cacheKey())
-                     : QString());
-    }
-    const QString joined = key.join(QLatin1Char('|'));
-    if (joined == m_paneKey && m_pane)
-        return;
-    m_paneKey = joined;
-
-    auto *pane = themedPane(tone(palette::Name::surfaceRaised), nullptr);
-    pane->setObjectName(QStringLiteral("reviewPane"));
-    setThemedPlate(pane, ThemedPlate{tone(palette::Name::surfaceRaised), tone(palette::Name::border), 11});
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(26, 26, 26, 26);
-    column->setSpacing(24);
-    if (state.progress().kind() == SamplesState::ProgressLoad::Case::stale)
-        column->addWidget(label(QStringLiteral("This request is out of date. Decisions stay off until it reloads."),
-                                interFont(12), palette::Name::warning, pane, QStringLiteral("staleRequest")));
-
-    // Header: kicker, title, requester, counts and the status pill.
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    const bool manual = progress.origin == QLatin1String("manual");
-    header->addWidget(label(manual ? QStringLiteral("AGENCY REQUEST") : QStringLiteral("MEMBER REQUEST"),
-                            withTracking(monoFont(10), 0.8), palette::Name::textSecondary, pane,
-                            QStringLiteral("requestKicker")));
-    header->addWidget(label(progress.brief.value_or(QStringLiteral("Sample request")),
-                            withTracking(interFont(24, FontWeight::Bold), -0.7), palette::Name::textPrimary, pane,
-                            QStringLiteral("requestTitle")));
-    if (!manual) {
-        using RCase = SamplesState::RequesterLoad::Case;
-        const RCase rkind = state.requester().kind();
-        const bool own = requester && requester->requestId == progress.requestId;
-        QWidget *line = nullptr;
-        if (own && requester->name && !requester->name->isEmpty()) {
-            line = label(*requester->name, interFont(15, FontWeight::Medium), palette::Name::textPrimary, pane,
-                         QStringLiteral("requesterName"));
-        } else if (rkind == RCase::failed || rkind == RCase::stale || (own && rkind != RCase::loading)
-                   || rkind == RCase::empty) {
-            // Our own requester without a name, or no requester: nothing more
-            // will arrive by itself, so the operator is offered the read.
-            auto *retry = new OrvoCompactButton(QStringLiteral("Requester details unavailable · Retry"),
-                                                OrvoCompactButton::Kind::secondary, pane);
-            retry->setObjectName(QStringLiteral("requesterRetry"));
-            const QUuid requestId = progress.requestId;
-            connect(retry, &QAbstractButton::clicked, this, [this, requestId] {
-                if (m_state)
-                    QCoro::connect(m_state->loadRequester(requestId), m_state.data(), [] {});
-            });
-            line = retry;
-        } else {
-            line = label(QStringLiteral("Loading stylist…"), interFont(12), palette::Name::textSecondary, pane,
-                         QStringLiteral("requesterLoading"));
+    if (terms != parts.shootTerms) {
+        parts.shootTerms = terms;
+        auto *shoot = new QWidget(m_pane);
+        auto *row = new QHBoxLayout(shoot);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(20);
+        if (terms) {
+            if (terms->shootOn)
+                addFact(row, QStringLiteral("Shoot"), samplesDayLabel(terms->shootOn), shoot);
+            if (terms->photographer)
+                addFact(row, QStringLiteral("Photographer"), *terms->photographer, shoot);
+            if (terms->shootLocation)
+                addFact(row, QStringLiteral("Shoot location"), *terms->shootLocation, shoot);
         }
-        header->addWidget(line);
+        row->addStretch(1);
+        shoot->setVisible(bool(terms));
+        replaceIn(parts.column, parts.shoot, shoot);
+        parts.shoot = shoot;
+    }
+    // The project is built again only when what it shows changes.
+    const QString projectKey
+        = QStringList{QString::number(int(state.share().kind())), QString::number(m_paneInputs),
+                      state.share().kind() == SamplesState::ShareLoad::Case::failed
+                          ? samplesFailureText(state.share().failureCode()).detail
+                          : QString(),
+                      QString::number(int(state.referenceImage().kind)) + state.referenceImage().code
+                          + QString::number(state.referencePicture().cacheKey()),
+                      QString::number(m_projectOpen)}
+              .join(QLatin1Char('|'));
+    if (projectKey != parts.projectKey) {
+        parts.projectKey = projectKey;
+        QWidget *project = submittedProject(m_pane);
+        replaceIn(parts.column, parts.project, project);
+        parts.project = project;
+    }
+    updateLines(progress, editable, refusal);
+
+    QString title = QStringLiteral("Review decisions");
+    if (!m_choices.isEmpty())
+        title += QStringLiteral(" (%1)").arg(m_choices.size());
+    const QString caption = QStringLiteral("[ ") + title.toUpper() + QStringLiteral(" ]");
+    if (parts.review->text() != caption)
+        parts.review->setText(caption);
+    parts.review->setEnabled(!m_choices.isEmpty() && editable);
+    parts.review->setToolTip(refusal ? plainToolTip(*refusal) : QString());
+    // The thread keeps what is being typed across refreshes; another request
+    // starts an empty one.
+    if (m_thread && m_thread->requestId() != progress.requestId)
+        delete m_thread;
+    if (!m_thread) {
+        m_thread = new SamplesFulfilmentReplies(*m_state, progress, m_pane);
+        parts.column->insertWidget(parts.column->count() - 1, m_thread);
+    } else if (m_threadLines != progress.lines) {
+        m_thread->setRequest(progress);
+    }
+    m_threadLines = progress.lines;
+}
+
+void SamplesRequestsView::updateHeader(const SamplesRequestProgress &progress)
+{
+    const SamplesState &state = *m_state;
+    PaneParts &parts = m_parts;
+    const bool manual = progress.origin == QLatin1String("manual");
+    parts.kicker->setText(manual ? QStringLiteral("AGENCY REQUEST") : QStringLiteral("MEMBER REQUEST"));
+    parts.title->setText(progress.brief.value_or(QStringLiteral("Sample request")));
+    const QString requesterKey = manual ? QString() : this->requesterKey(progress);
+    if (requesterKey != parts.requesterKey) {
+        parts.requesterKey = requesterKey;
+        QWidget *requester = requesterLine(progress, requesterKey);
+        replaceIn(parts.header, parts.requester, requester);
+        parts.requester = requester;
     }
     const qsizetype n = progress.lines.size();
     QString counts = QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s"));
     if (const std::optional<SamplesShare> &submitted = state.share().value())
         counts += QStringLiteral(" · %1 submitted looks").arg(submitted->looks.size());
-    header->addWidget(label(counts, interFont(12), palette::Name::textSecondary, pane, QStringLiteral("lineCount")));
-    auto *headerRow = new QHBoxLayout;
-    headerRow->addLayout(header, 1);
+    parts.counts->setText(counts);
     const bool needsReview = std::any_of(progress.lines.cbegin(), progress.lines.cend(),
                                          [](const SamplesRequestLine &line) { return line.decision == u"pending"; });
-    headerRow->addWidget(new samples_area::StatusPill(needsReview ? QStringLiteral("Needs review")
-                                                                    : QStringLiteral("Reviewed"),
-                                                        needsReview, pane),
-                         0, Qt::AlignTop);
-    column->addLayout(headerRow);
-
-    QHBoxLayout *facts = new QHBoxLayout;
-    facts->setSpacing(20);
-    const auto fact = [&](const QString &title, const QString &value) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(4);
-        box->addWidget(label(title.toUpper(), withTracking(monoFont(9), 0.8), palette::Name::textSecondary, pane));
-        box->addWidget(label(value, interFont(13), palette::Name::textPrimary, pane));
-        facts->addLayout(box);
-    };
-    fact(QStringLiteral("Collect"), samplesDayLabel(progress.requestedCollectOn));
-    fact(QStringLiteral("Return by"), samplesDayLabel(progress.requestedReturnOn));
-    fact(QStringLiteral("Delivery"), progress.requestedDeliveryNote.value_or(QStringLiteral("Not specified")));
-    facts->addStretch(1);
-    column->addLayout(facts);
-    if (progress.message && !progress.message->isEmpty())
-        column->addWidget(label(*progress.message, interFont(12), palette::Name::textPrimary, pane,
-                                QStringLiteral("memberMessage")));
-    if (terms) {
-        auto *shoot = new QHBoxLayout;
-        shoot->setSpacing(20);
-        const auto swap = facts;
-        facts = shoot;
-        if (terms->shootOn)
-            fact(QStringLiteral("Shoot"), samplesDayLabel(terms->shootOn));
-        if (terms->photographer)
-            fact(QStringLiteral("Photographer"), *terms->photographer);
-        if (terms->shootLocation)
-            fact(QStringLiteral("Shoot location"), *terms->shootLocation);
-        facts = swap;
-        shoot->addStretch(1);
-        column->addLayout(shoot);
-    }
-    column->addWidget(submittedProject(pane));
-    column->addWidget(label(QStringLiteral("Availability and the LOR are checked when you send."), interFont(11),
-                            palette::Name::textSecondary, pane));
-
-    // One row per requested unit; pending ones carry the picker.
-    for (qsizetype at = 0; at < progress.lines.size(); ++at) {
-        const SamplesRequestLine &line = progress.lines.at(at);
-        auto *row = new QWidget(pane);
-        row->setObjectName(QStringLiteral("line:") + uuidText(line.lineId));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 18, 0, 18);
-        rowLayout->setSpacing(16);
-        auto *thumbnail = new samples_area::PictureWell(85, 85, row);
-        thumbnail->setObjectName(QStringLiteral("lineThumbnail"));
-        if (const std::optional<SamplesStockUnit> &unit = lineUnits.at(at))
-            thumbnail->setPicture(state.thumbnailPicture(unit->pieceId),
-                                  imageMessage(state.thumbnails().value(
-                                      unit->pieceId, SamplesImageState::missing())));
-        else
-            thumbnail->setPicture({}, imageMessage(SamplesImageState::missing()));
-        rowLayout->addWidget(thumbnail, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(7);
-        texts->addWidget(label(line.requestedPieceName.value_or(QStringLiteral("Piece unavailable")),
-                               interFont(14, FontWeight::Bold), palette::Name::textPrimary, row));
-        texts->addWidget(label(line.requestedBrandName.value_or(QStringLiteral("Brand unavailable"))
-                                   + QStringLiteral(" · ")
-                                   + line.requestedCollectionName.value_or(QStringLiteral("Collection unavailable"))
-                                   + QStringLiteral(" · ") + line.requestedSize.value_or(QStringLiteral("No size")),
-                               interFont(12), palette::Name::textSecondary, row));
-        if (line.decision != QLatin1String("pending"))
-            texts->addWidget(label(samplesStatusLabel(line.decision), monoFont(10), palette::Name::textSecondary, row,
-                                   QStringLiteral("decision")));
-        if (line.requestedCatalogue == QStringLiteral("unavailable"))
-            texts->addWidget(label(QStringLiteral("The requested catalogue details are not available."), interFont(12),
-                                   palette::Name::textPrimary, row));
-        const auto agreement = [&](const QString &lead, const std::optional<QString> &piece,
-                                   const std::optional<QString> &size, const std::optional<QString> &from,
-                                   const std::optional<QString> &to) {
-            if (piece)
-                texts->addWidget(label(lead + *piece + QLatin1Char(' ') + size.value_or(QString()) + QStringLiteral(" · ")
-                                           + samplesDayLabel(from) + QStringLiteral(" → ") + samplesDayLabel(to),
-                                       interFont(12), palette::Name::textPrimary, row));
-        };
-        agreement(QStringLiteral("Agreed "), line.agreedPieceName, line.agreedSize, line.agreedCollectOn,
-                  line.agreedReturnOn);
-        agreement(QStringLiteral("Offered "), line.alternativePieceName, line.alternativeSize, line.alternativeCollectOn,
-                  line.alternativeReturnOn);
-        if (line.phase)
-            texts->addWidget(label(samplesStatusLabel(line.phase), interFont(12, FontWeight::Bold),
-                                   palette::Name::textPrimary, row));
-        // The texts stand at the top, beside the thumbnail's height.
-        texts->addStretch(1);
-        rowLayout->addLayout(texts, 1);
-        if (line.decision == QLatin1String("pending")) {
-            auto *picker = new QComboBox(row);
-            picker->setObjectName(QStringLiteral("decisionPicker"));
-            picker->setAccessibleName(QStringLiteral("Decision for ")
-                                      + line.requestedPieceName.value_or(QStringLiteral("item")));
-            picker->setFixedWidth(155);
-            const QList<std::pair<QString, QString>> options{{QStringLiteral("Choose decision"), QString()},
-                                                             {QStringLiteral("Approve"), QStringLiteral("approve")},
-                                                             {QStringLiteral("Decline"), QStringLiteral("decline")},
-                                                             {QStringLiteral("Offer alternative…"),
-                                                              QStringLiteral("offer")}};
-            for (const auto &[text, value] : options)
-                picker->addItem(text, value);
-            picker->setCurrentIndex(std::max(0, picker->findData(m_choices.value(line.lineId))));
-            picker->setEnabled(editable);
-            if (refusal)
-                picker->setToolTip(plainToolTip(*refusal));
-            connect(picker, &QComboBox::activated, this, [this, picker, line](int index) {
-                const QString value = picker->itemData(index).toString();
-                QMetaObject::invokeMethod(this, [this, line, value] { choose(line, value); }, Qt::QueuedConnection);
-            });
-            rowLayout->addWidget(picker, 0, Qt::AlignTop);
-        }
-        column->addWidget(row);
-        column->addWidget(themedDivider(pane));
-    }
-
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(22);
-    bar->addWidget(label(QStringLiteral("Approval reserves each piece for the agreed dates."), interFont(11),
-                         palette::Name::textSecondary, pane),
-                   1);
-    QString title = QStringLiteral("Review decisions");
-    if (!m_choices.isEmpty())
-        title += QStringLiteral(" (%1)").arg(m_choices.size());
-    auto *review = new OrvoPrimaryButton(QStringLiteral("[ ") + title.toUpper() + QStringLiteral(" ]"), pane);
-    review->setObjectName(QStringLiteral("reviewDecisions"));
-    review->setEnabled(!m_choices.isEmpty() && editable);
-    if (refusal)
-        review->setToolTip(plainToolTip(*refusal));
-    connect(review, &QAbstractButton::clicked, this, &SamplesRequestsView::openReview);
-    bar->addWidget(review);
-    column->addLayout(bar);
-    // The thread outlives the pane's rebuilds, keeping what is being typed;
-    // another request starts an empty one.
-    if (m_thread && m_thread->requestId() != progress.requestId)
-        delete m_thread;
-    if (!m_thread)
-        m_thread = new SamplesFulfilmentReplies(*m_state, progress, pane);
-    else if (m_threadLines != progress.lines)
-        m_thread->setRequest(progress);
-    m_threadLines = progress.lines;
-    column->addWidget(m_thread);
-    column->addStretch(1);
-
-    // The scroll area owns the pane; the old one goes with its replacement.
-    const int scrolled = m_paneScroll->verticalScrollBar() ? m_paneScroll->verticalScrollBar()->value() : 0;
-    delete m_paneScroll->takeWidget();
-    m_pane = pane;
-    m_paneScroll->setWidget(pane);
-    m_paneScroll->verticalScrollBar()->setValue(scrolled);
+    parts.pill->setLabel(needsReview ? QStringLiteral("Needs review") : QStringLiteral("Reviewed"),
+                     needsReview ? PillTone::attention : PillTone::neutral);
 }
 
 QWidget *SamplesRequestsView::submittedProject(QWidget *pane)

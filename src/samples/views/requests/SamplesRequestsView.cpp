@@ -268,10 +268,7 @@ void SamplesRequestsView::followWorkspace(AppState *app)
 {
     m_app = app;
     if (app)
-        followWorkspaceWrites(app, this, [this] {
-            m_paneKey.clear();
-            refresh();
-        });
+        followWorkspaceWrites(app, this, [this] { refresh(); });
     refresh();
 }
 

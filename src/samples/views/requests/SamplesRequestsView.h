@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -28,6 +30,11 @@ class OrvoPrimaryButton;
 class OrvoSecondaryButton;
 class PaintedTable;
 class SamplesState;
+
+namespace samples_area {
+class PictureWell;
+class StatusPill;
+}
 
 // The requests area: the loaded requests (undecided first, newest first),
 // their search and status filter, and the open request's review with a
@@ -79,7 +86,12 @@ private:
     void refresh();
     void refreshList();
     void refreshDetail();
-    void rebuildPane(const SamplesRequestProgress &progress);
+    void updatePane(const SamplesRequestProgress &progress);
+    void buildPane();
+    void updateHeader(const SamplesRequestProgress &progress);
+    void updateLines(const SamplesRequestProgress &progress, bool editable, const std::optional<QString> &refusal);
+    QString requesterKey(const SamplesRequestProgress &progress) const;
+    QWidget *requesterLine(const SamplesRequestProgress &progress, const QString &key);
     void rebuildReview();
     void revealReply(const SamplesRequestProgress &progress);
     void setHighlightedMessage(std::optional<QUuid> message);
@@ -105,8 +117,6 @@ private:
     QString m_status = QStringLiteral("all");
     std::optional<QUuid> m_shownRequest;
     bool m_openedOnShow = false;
-    // What the pane was last built from; it is rebuilt only when that changes.
-    QString m_paneKey;
     // The reveal last acted on, and the reply it highlights.
     quint64 m_revealSerial = 0;
     std::optional<QUuid> m_highlightedMessage;
@@ -136,10 +146,56 @@ private:
     QLabel *m_detailText = nullptr;
     QScrollArea *m_paneScroll = nullptr;
     QWidget *m_pane = nullptr;
+    // The pane is built once and follows the desk in place, so a refresh
+    // keeps the operator's focus, open picker and scroll, and lays out only
+    // what changed.
+    struct PaneLine
+    {
+        SamplesRequestLine line;
+        QWidget *row = nullptr;
+        QWidget *divider = nullptr;
+        samples_area::PictureWell *thumbnail = nullptr;
+        QComboBox *picker = nullptr;
+        std::optional<QString> choice; // the staged choice the picker was set to
+    };
+    struct PaneParts
+    {
+        QVBoxLayout *column = nullptr;
+        QLabel *stale = nullptr;
+        QVBoxLayout *header = nullptr;
+        QLabel *kicker = nullptr;
+        QLabel *title = nullptr;
+        QWidget *requester = nullptr;
+        QString requesterKey;
+        QLabel *counts = nullptr;
+        samples_area::StatusPill *pill = nullptr;
+        QLabel *collect = nullptr;
+        QLabel *returnBy = nullptr;
+        QLabel *delivery = nullptr;
+        QLabel *message = nullptr;
+        QWidget *shoot = nullptr;
+        std::optional<SamplesRequestTerms> shootTerms;
+        QWidget *project = nullptr;
+        QString projectKey;
+        QWidget *linesBox = nullptr;
+        QVBoxLayout *lines = nullptr;
+        QList<PaneLine> rows;
+        OrvoPrimaryButton *review = nullptr;
+    };
+    PaneParts m_parts;
+    PaneLine buildLine(const SamplesRequestLine &line);
     QPointer<SamplesFulfilmentReplies> m_thread;
     QList<SamplesRequestLine> m_threadLines;
     QWidget *m_review = nullptr;
     QVBoxLayout *m_reviewRows = nullptr;
+    struct ReviewRow
+    {
+        QUuid lineId;
+        QString name;
+        bool operator==(const ReviewRow &) const = default;
+    };
+    QList<ReviewRow> m_reviewShown;
+    QList<QLabel *> m_reviewPills;
     QLabel *m_reviewTitle = nullptr;
     QLabel *m_reviewDays = nullptr;
     QLabel *m_reviewIssue = nullptr;
