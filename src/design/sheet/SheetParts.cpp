@@ -61,6 +61,14 @@ SheetButtonRow sheetButtonRow(QWidget *parent, SheetButtonsPlacement placement, 
     return made;
 }
 
+SheetButtonRow sheetButtonBar(QWidget *bar, SheetButtonsPlacement placement, const QString &cancelName)
+{
+    const SheetButtonRow made = sheetButtonRow(bar, placement, cancelName);
+    bar->setLayout(made.row);
+    made.row->setContentsMargins(0, 0, 0, 0);
+    return made;
+}
+
 void holdSheetOpenWhileSending(std::initializer_list<QAbstractButton *> leaving, bool sending)
 {
     const QString stays = sending ? QString::fromUtf8(SheetLock::kStillWorkingText) : QString();

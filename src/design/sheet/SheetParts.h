@@ -44,6 +44,10 @@ struct SheetButtonRow
 };
 SheetButtonRow sheetButtonRow(QWidget *parent, SheetButtonsPlacement placement = SheetButtonsPlacement::apart,
                               const QString &cancelName = QStringLiteral("cancel"));
+// The same row as the whole layout of `bar` (a part the sheet shows or hides),
+// without margins.
+SheetButtonRow sheetButtonBar(QWidget *bar, SheetButtonsPlacement placement = SheetButtonsPlacement::apart,
+                              const QString &cancelName = QStringLiteral("cancel"));
 
 // While a sheet's change is out, the buttons that would leave it are off and
 // say why (the sheet refuses to close until the change has ended).
