@@ -155,7 +155,7 @@ QWidget *EditorialContactDetailsSheet::standardPage()
     });
     row->addWidget(confirm);
     column->addLayout(row);
-    m_cancel = cancel;
+    m_cancel = buttons.cancel;
     m_confirm = confirm;
     return page;
 }
