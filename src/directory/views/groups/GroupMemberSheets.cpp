@@ -232,9 +232,7 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     column->addLayout(filters);
 
     m_content = new QStackedWidget(this);
-    auto *spinner = new QProgressBar(m_content);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(m_content);
     m_progress = spinner;
     m_content->addWidget(m_progress);
     m_emptyLine = themedLabel(QString(), withTracking(monoFont(11), 0.2), kc::textSecondary(), m_content,

@@ -180,9 +180,7 @@ void EditorialBoardNewIssueFormView::rebuildStructure()
     };
     const EditorialBoardNewIssueForm &form = *m_form;
     if (form.sourcePhase() == EditorialLoad::loading && form.source()) {
-        auto *busy = new QProgressBar(m_structure);
-        busy->setRange(0, 0);
-        busy->setTextVisible(false);
+        QProgressBar *busy = busyBar(m_structure);
         busy->setFixedWidth(120);
         m_structureColumn->addWidget(busy);
         muted(QStringLiteral("Opening source structure\u2026"), interFont(13));
