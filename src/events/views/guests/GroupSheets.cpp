@@ -279,18 +279,9 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    titles->addWidget(themedLabel(QStringLiteral("// SAVE_AS_GROUP"), monoFont(10), ec::secondary(), this));
-    titles->addWidget(themedLabel(QStringLiteral("SAVE AS GROUP"), withTracking(interFont(15, FontWeight::Black), -0.3),
-                                  ec::ink(), this, QStringLiteral("sheetTitle")));
-    header->addLayout(titles);
-    header->addStretch(1);
-    QAbstractButton *close = sheetCloseButton(this);
-    connect(close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const SheetHeader header = sheetHeader(QStringLiteral("// SAVE_AS_GROUP"), QStringLiteral("SAVE AS GROUP"), this);
+    connect(header.close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
+    column->addWidget(header.widget);
 
     auto *form = new QVBoxLayout;
     form->setSpacing(8);
