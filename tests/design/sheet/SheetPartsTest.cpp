@@ -1,6 +1,5 @@
 // The parts sheets build alike: the button row's placements, the hold on
-// leaving while a change is out, and the row list rebuilt from a row's own
-// click.
+// leaving while a change is out, and the row list rebuilt from a row's click.
 #include "design/sheet/SheetParts.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -95,8 +94,7 @@ TEST(SheetPartsTest, RowListRebuiltFromARowsClickKeepsItsRowsAboveTheStretch)
     };
     rebuild();
     sheet.show();
-    // The row that is clicked is the one the rebuild takes out: it must
-    // outlive its own click.
+    // The row clicked is one the rebuild takes out.
     QTest::mouseClick(sheetRowButtons(list).first(), Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rebuilt, 2);
