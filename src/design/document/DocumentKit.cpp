@@ -428,21 +428,12 @@ DocumentDetailBody documentDetailBody(QWidget *owner)
 
 QWidget *lorBusyPage(const QString &caption, QWidget *parent, QLabel **label)
 {
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    column->setSpacing(8);
-    auto *bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = busyBar(parent);
     bar->setMaximumWidth(120);
-    QLabel *shown = themedLabel(caption, interFont(12), inkMuted(), page);
-    column->addStretch(1);
-    column->addWidget(bar, 0, Qt::AlignHCenter);
-    column->addWidget(shown, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    QLabel *shown = themedLabel(caption, interFont(12), inkMuted(), parent);
     if (label)
         *label = shown;
-    return page;
+    return busyPage(bar, shown, parent, 8);
 }
 
 void showOnPaper(QWidget *widget)

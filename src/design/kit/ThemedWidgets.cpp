@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -222,6 +223,19 @@ QWidget *centredStack(QWidget *parent, const QList<QWidget *> &items, int spacin
         column->addWidget(item, 0, Qt::AlignHCenter);
     column->addStretch();
     return panel;
+}
+
+QProgressBar *busyBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QWidget *busyPage(QProgressBar *bar, QLabel *caption, QWidget *parent, int spacing)
+{
+    return centredStack(parent, {bar, caption}, spacing);
 }
 
 } // namespace orvo

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace orvo {
@@ -44,6 +45,12 @@ void setThemedPlate(QWidget *widget, ThemedPlate plate);
 QWidget *themedDivider(QWidget *parent);
 // A panel that centres its items, one above the other, in the space it is given.
 QWidget *centredStack(QWidget *parent, const QList<QWidget *> &items, int spacing);
+// The waiting bar: busy (range 0 to 0), without its text; its width is the
+// caller's.
+QProgressBar *busyBar(QWidget *parent);
+// A waiting page: the busy bar above its caption, centred in the space it is
+// given (a negative spacing is the style's).
+QWidget *busyPage(QProgressBar *bar, QLabel *caption, QWidget *parent, int spacing = -1);
 // Hover help showing the text as typed: a tooltip that merely looks like
 // markup would otherwise be drawn as markup. Empty for an empty text.
 QString plainToolTip(const QString &text);

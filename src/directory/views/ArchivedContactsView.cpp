@@ -79,19 +79,12 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
 
     m_content = new QStackedWidget(back);
     // Loading.
-    auto *loading = new QWidget(m_content);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(m_content);
     spinner->setMaximumWidth(160);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(themedLabel(QStringLiteral("Loading archived contacts\u2026"), interFont(13),
-                                         kc::textSecondary(), loading, QStringLiteral("loading")),
-                             0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_content->addWidget(loading);
+    m_content->addWidget(busyPage(spinner,
+                                  themedLabel(QStringLiteral("Loading archived contacts\u2026"), interFont(13),
+                                              kc::textSecondary(), m_content, QStringLiteral("loading")),
+                                  m_content));
     // Failed.
     auto *failed = new QWidget(m_content);
     auto *failedLayout = new QVBoxLayout(failed);

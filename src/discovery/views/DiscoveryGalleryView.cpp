@@ -1,6 +1,7 @@
 #include "discovery/views/DiscoveryGalleryView.h"
 
 #include "design/brand/IridescentWordmark.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
@@ -171,10 +172,8 @@ DiscoveryGalleryView::DiscoveryGalleryView(DiscoveryState &state, TovelImageCach
         auto *row = new QHBoxLayout(m_loading);
         row->setContentsMargins(0, 48, 0, 0);
         row->addStretch(1);
-        auto *spinner = new QProgressBar(m_loading);
+        QProgressBar *spinner = busyBar(m_loading);
         spinner->setObjectName(QStringLiteral("progress"));
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
         spinner->setFixedSize(32, 4);
         row->addWidget(spinner);
         row->addStretch(1);

@@ -1,6 +1,7 @@
 #include "discovery/views/DiscoveryModule.h"
 
 #include "design/surfaces/FocusRing.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
@@ -340,9 +341,7 @@ void DiscoveryModule::buildContent(QVBoxLayout *layout)
         auto *column = new QVBoxLayout(m_searchingPage);
         column->setSpacing(16);
         column->addStretch(1);
-        auto *spinner = new QProgressBar(m_searchingPage);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(m_searchingPage);
         spinner->setFixedSize(32, 4);
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         auto *text = new DiscoveryLabel(QStringLiteral("Searching..."), withTracking(monoFont(11), 0.2), secondaryInk(),

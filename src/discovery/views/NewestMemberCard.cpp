@@ -5,6 +5,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/kit/AccessibleControl.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
@@ -370,9 +371,7 @@ NewestMemberCard::NewestMemberCard(DiscoveryMember member, DiscoveryState &state
         row->setContentsMargins(0, 10, 0, 10);
         row->setSpacing(6);
         row->addStretch(1);
-        auto *spinner = new QProgressBar(m_sendingPage);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(m_sendingPage);
         spinner->setFixedSize(16, 4);
         row->addWidget(spinner, 0, Qt::AlignVCenter);
         auto *text = new DiscoveryLabel(QStringLiteral("SENDING REQUEST..."),

@@ -162,9 +162,7 @@ void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::opt
 
 QProgressBar *outcomesBusyBar(QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = busyBar(parent);
     bar->setFixedWidth(120);
     return bar;
 }

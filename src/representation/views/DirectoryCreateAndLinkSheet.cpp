@@ -110,9 +110,7 @@ void DirectoryCreateAndLinkSheet::showPhase()
     stack->setSpacing(16);
     stack->addStretch(1);
     if (m_phase == Phase::opening) {
-        auto *bar = new QProgressBar(m_panel);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
+        QProgressBar *bar = busyBar(m_panel);
         bar->setFixedSize(120, 6);
         stack->addWidget(bar, 0, Qt::AlignHCenter);
         stack->addWidget(themedLabel(QStringLiteral("Opening Directory\u2026"), interFont(12),

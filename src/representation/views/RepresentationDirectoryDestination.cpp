@@ -38,9 +38,7 @@ RepresentationDirectoryDestination::RepresentationDirectoryDestination(
     column->addWidget(backButton, 0, Qt::AlignLeft);
     m_body = new QVBoxLayout;
     column->addLayout(m_body, 1);
-    auto *bar = new QProgressBar(this);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = busyBar(this);
     bar->setFixedSize(80, 6);
     m_body->addWidget(bar, 0, Qt::AlignCenter);
 

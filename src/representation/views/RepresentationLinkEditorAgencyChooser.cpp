@@ -42,9 +42,7 @@ RepresentationLinkEditorAgencyChooser::RepresentationLinkEditorAgencyChooser(Rep
 
     QBoxLayout *row = nullptr;
     m_loading = agencyChooserPanel(this, &row, false);
-    auto *bar = new QProgressBar(m_loading);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = busyBar(m_loading);
     bar->setFixedSize(60, 6);
     row->addWidget(bar);
     row->addWidget(themedLabel(QStringLiteral("Loading agencies\u2026"), interFont(12), muted, m_loading));

@@ -358,9 +358,7 @@ void RepresentationSectionView::rebuild()
     case RepresentationSectionModel::Body::loading:
         wanted.append({partKey(QStringLiteral("loading"), {}),
                        [this] {
-                           auto *bar = new QProgressBar(this);
-                           bar->setRange(0, 0);
-                           bar->setTextVisible(false);
+                           QProgressBar *bar = busyBar(this);
                            bar->setFixedSize(80, 6);
                            return bar;
                        },

@@ -1,6 +1,7 @@
 #include "settings/views/BrandArtwork.h"
 
 #include "design/surfaces/FocusRing.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -107,10 +108,8 @@ ArtworkBusyLayer::ArtworkBusyLayer(QWidget *preview, QWidget *parent)
     m_dim->setEnabled(false);
     preview->setGraphicsEffect(m_dim);
     grid->addWidget(preview, 0, 0);
-    auto *spinner = new QProgressBar(this);
+    QProgressBar *spinner = busyBar(this);
     spinner->setObjectName(QStringLiteral("artworkBusy"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
     spinner->setFixedSize(26, 26);
     spinner->hide();
     m_spinner = spinner;

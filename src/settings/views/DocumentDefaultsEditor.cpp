@@ -268,7 +268,7 @@ void DocumentDefaultsEditor::rebuildBody()
     column->setSpacing(24);
     switch (m_content) {
     case Content::firstLoad: {
-        auto *bar = busyBar(m_body);
+        auto *bar = thinBusyBar(m_body);
         bar->setObjectName(QStringLiteral("defaultsLoading"));
         column->addSpacing(57);
         column->addWidget(bar);

@@ -33,11 +33,9 @@ inline QLabel *wrapped(const QString &text, qreal size, DynamicColor ink, QWidge
 
 inline QString trimmed(const std::optional<QString> &text) { return text.value_or(QString()).trimmed(); }
 
-inline QProgressBar *busyBar(QWidget *parent)
+inline QProgressBar *thinBusyBar(QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = orvo::busyBar(parent);
     bar->setFixedHeight(6);
     return bar;
 }

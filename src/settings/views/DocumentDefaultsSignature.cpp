@@ -34,7 +34,7 @@ QWidget *DocumentDefaultsEditor::signatureSection()
 
     auto *area = new QWidget(content);
     m_signatureArea = new QStackedLayout(area);
-    auto *loading = busyBar(area);
+    auto *loading = thinBusyBar(area);
     m_signatureArea->addWidget(loading);
     m_signatureText = wrapped({}, 12, amberInk(), area, QStringLiteral("signatureText"));
     m_signatureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);

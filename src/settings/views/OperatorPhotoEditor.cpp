@@ -83,9 +83,7 @@ OperatorPhotoEditor::OperatorPhotoEditor(OperatorPortraitStore *store, QString n
     m_statusMark->setObjectName(QStringLiteral("operatorPhotoSavedMark"));
     setTintedSymbol(m_statusMark, QStringLiteral("checkmark.circle.fill"), 14, settingsGreen());
     statusLine->addWidget(m_statusMark);
-    auto *busy = new QProgressBar(m_statusRow);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
+    QProgressBar *busy = busyBar(m_statusRow);
     busy->setFixedSize(16, 16);
     m_statusBusy = busy;
     statusLine->addWidget(m_statusBusy);

@@ -281,10 +281,8 @@ QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)
     label->setObjectName(QStringLiteral("sendingStatus"));
     line->addWidget(label);
     if (configured && state.isVerifyPolling()) {
-        auto *spinner = new QProgressBar(row);
+        QProgressBar *spinner = busyBar(row);
         spinner->setObjectName(QStringLiteral("sendingPolling"));
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
         spinner->setFixedSize(40, 4);
         line->addWidget(spinner);
     }

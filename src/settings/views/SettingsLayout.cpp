@@ -87,9 +87,7 @@ QWidget *settingsLoadingBlock(const QString &name, QWidget *parent)
     block->setObjectName(name);
     block->setMinimumHeight(200);
     auto *layout = new QVBoxLayout(block);
-    auto *spinner = new QProgressBar(block);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(block);
     spinner->setFixedWidth(120);
     layout->addWidget(spinner, 0, Qt::AlignCenter);
     return block;

@@ -480,9 +480,7 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     // Both are built; a reload only swaps them (see sync), so a read that
     // changes nothing rebuilds nothing.
     {
-        auto *spinner = new QProgressBar(trailing);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(trailing);
         spinner->setFixedSize(40, 6);
         spinner->setObjectName(QStringLiteral("devicesReloading"));
         spinner->setVisible(state.varrowLoading());

@@ -8,6 +8,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
@@ -109,11 +110,7 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     header->addWidget(themedLabel(QStringLiteral("Add to group"), interFont(22, FontWeight::Bold), kc::textPrimary(),
                                   this, QStringLiteral("sheetTitle")));
     header->addStretch(1);
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
+    QToolButton *close = sheetCloseButton(this);
     connect(close, &QToolButton::clicked, this, &DirectoryContactGroupPicker::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
@@ -138,18 +135,8 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(8);
-    auto *scroll = new QScrollArea(listPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listHost = new QWidget(scroll);
-    setThemedBackground(m_listHost, kc::ground());
-    setThemedBackground(scroll->viewport(), kc::ground());
-    m_listLayout = new QVBoxLayout(m_listHost);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch(1);
-    scroll->setWidget(m_listHost);
-    listColumn->addWidget(scroll, 1);
+    m_list = sheetRowList(listPage);
+    listColumn->addWidget(m_list.scroll, 1);
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE GROUP AND ADD ]"), listPage);
     m_create->setObjectName(QStringLiteral("createAndAdd"));
     connect(m_create, &QAbstractButton::clicked, this, [this] { attach(std::nullopt); });
@@ -168,12 +155,7 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
 
 QList<QAbstractButton *> DirectoryContactGroupPicker::groupRows() const
 {
-    QList<QAbstractButton *> rows;
-    for (int i = 0; i < m_listLayout->count(); ++i) {
-        if (auto *row = qobject_cast<QAbstractButton *>(m_listLayout->itemAt(i)->widget()))
-            rows.append(row);
-    }
-    return rows;
+    return sheetRowButtons(m_list);
 }
 
 void DirectoryContactGroupPicker::takeChoices(const std::optional<GroupPickerData> &data)
@@ -218,10 +200,7 @@ void DirectoryContactGroupPicker::sync()
     m_problem->setVisible(m_problem_text.has_value());
     m_refresh->setVisible(m_problem_text.has_value());
     setEnabled(!m_busy);
-    for (QAbstractButton *row : groupRows()) {
-        m_listLayout->removeWidget(row);
-        row->deleteLater();
-    }
+    clearSheetRows(m_list);
     if (!m_choices) {
         m_main->setCurrentWidget(m_problem_text ? m_nothing : m_loadingLine);
         return;
@@ -232,11 +211,11 @@ void DirectoryContactGroupPicker::sync()
         if (!needle.isEmpty() && !group.name.contains(needle, Qt::CaseInsensitive))
             continue;
         const bool member = m_memberships.contains(group.groupId);
-        auto *row = new PickerGroupRow(group.name, member, m_listHost);
+        auto *row = new PickerGroupRow(group.name, member, m_list.host);
         row->setEnabled(!member && !m_readOnly);
         const QString id = group.groupId;
         connect(row, &QAbstractButton::clicked, this, [this, id] { attach(id); });
-        m_listLayout->insertWidget(m_listLayout->count() - 1, row);
+        addSheetRow(m_list, row);
     }
     const GroupCreateOffer offer = groupCreateOffer(*m_choices, m_query->text());
     m_create->setVisible(offer.shown);

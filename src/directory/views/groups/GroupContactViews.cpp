@@ -186,9 +186,7 @@ void DirectoryGroupContactDetails::rebuild()
         text->setWordWrap(true);
         content->addWidget(text);
     } else {
-        auto *spinner = new QProgressBar(m_content);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(m_content);
         spinner->setMaximumWidth(120);
         content->addWidget(spinner);
         content->addWidget(themedLabel(QStringLiteral("Opening contact details\u2026"), interFont(12),

@@ -402,10 +402,8 @@ void GroupDetailView::syncMembers()
     };
 
     if (loading) {
-        auto *spinner = new QProgressBar(m_membersBody);
+        QProgressBar *spinner = busyBar(m_membersBody);
         spinner->setObjectName(QStringLiteral("membersProgress"));
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
         m_progress = spinner;
         m_membersLayout->addWidget(spinner);
     } else if (error && rows.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
@@ -49,24 +50,10 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    titles->addWidget(themedLabel(create ? QStringLiteral("NEW GROUP") : QStringLiteral("EDIT GROUP"), monoFont(10),
-                                  kc::textSecondary(), this, QStringLiteral("caption")));
-    titles->addWidget(themedLabel(create ? QStringLiteral("CREATE GROUP") : QStringLiteral("EDIT GROUP"),
-                                  withTracking(interFont(15, FontWeight::Black), -0.3), kc::textPrimary(), this,
-                                  QStringLiteral("sheetTitle")));
-    header->addLayout(titles);
-    header->addStretch(1);
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &GroupFormSheet::cancelled);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const SheetHeader header = sheetHeader(create ? QStringLiteral("NEW GROUP") : QStringLiteral("EDIT GROUP"),
+                                           create ? QStringLiteral("CREATE GROUP") : QStringLiteral("EDIT GROUP"), this);
+    connect(header.close, &QToolButton::clicked, this, &GroupFormSheet::cancelled);
+    column->addWidget(header.widget);
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
@@ -90,17 +77,13 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &GroupFormSheet::cancelled);
+    const SheetButtonRow buttons = sheetButtonRow(this);
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &GroupFormSheet::cancelled);
     m_save = new OrvoPrimaryButton(create ? QStringLiteral("[ CREATE ]") : QStringLiteral("[ SAVE ]"), this);
     m_save->setObjectName(QStringLiteral("save"));
     connect(m_save, &QAbstractButton::clicked, this, &GroupFormSheet::save);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
+    buttons.row->addWidget(m_save);
+    column->addLayout(buttons.row);
 
     // Return saves from either field; Escape is the dialog's own reject.
     connect(m_name, &QLineEdit::returnPressed, this, &GroupFormSheet::save);

@@ -117,27 +117,6 @@ protected:
     }
 };
 
-QWidget *groupSheetHeader(const QString &caption, const QString &title, QWidget *parent, QToolButton **close)
-{
-    auto *header = new QWidget(parent);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    titles->addWidget(themedLabel(caption, monoFont(10), kc::textSecondary(), header));
-    titles->addWidget(themedLabel(title, withTracking(interFont(15, FontWeight::Black), -0.3), kc::textPrimary(), header,
-                                  QStringLiteral("sheetTitle")));
-    row->addLayout(titles);
-    row->addStretch(1);
-    *close = new QToolButton(header);
-    (*close)->setObjectName(QStringLiteral("close"));
-    (*close)->setAutoRaise(true);
-    (*close)->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
-    (*close)->setAccessibleName(QStringLiteral("Close"));
-    row->addWidget(*close, 0, Qt::AlignTop);
-    return header;
-}
-
 } // namespace
 
 // --- candidates ---
@@ -216,9 +195,9 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    QToolButton *close = nullptr;
-    column->addWidget(groupSheetHeader(QStringLiteral("ADD TO GROUP"), QStringLiteral("ADD TO GROUP"), this, &close));
-    connect(close, &QToolButton::clicked, this, &AddGroupMemberSheet::finished);
+    const SheetHeader header = sheetHeader(QStringLiteral("ADD TO GROUP"), QStringLiteral("ADD TO GROUP"), this);
+    column->addWidget(header.widget);
+    connect(header.close, &QToolButton::clicked, this, &AddGroupMemberSheet::finished);
 
     auto *searchRow = new QWidget(this);
     setThemedBackground(searchRow, kc::surfaceRaised());
@@ -253,28 +232,16 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     column->addLayout(filters);
 
     m_content = new QStackedWidget(this);
-    auto *spinner = new QProgressBar(m_content);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(m_content);
     m_progress = spinner;
     m_content->addWidget(m_progress);
     m_emptyLine = themedLabel(QString(), withTracking(monoFont(11), 0.2), kc::textSecondary(), m_content,
                               QStringLiteral("emptyLine"));
     m_emptyLine->setAlignment(Qt::AlignCenter);
     m_content->addWidget(m_emptyLine);
-    auto *scroll = new QScrollArea(m_content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(300);
-    m_listHost = new QWidget(scroll);
-    setThemedBackground(m_listHost, kc::ground());
-    setThemedBackground(scroll->viewport(), kc::ground());
-    m_listLayout = new QVBoxLayout(m_listHost);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
-    m_listLayout->addStretch(1);
-    scroll->setWidget(m_listHost);
-    m_content->addWidget(scroll);
+    m_list = sheetRowList(m_content);
+    m_list.scroll->setMaximumHeight(300);
+    m_content->addWidget(m_list.scroll);
     m_content->setMinimumHeight(200);
     column->addWidget(m_content, 1);
 
@@ -286,13 +253,9 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     m_failure->hide();
     column->addWidget(m_failure);
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch(1);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &AddGroupMemberSheet::finished);
-    footer->addWidget(cancel);
-    column->addLayout(footer);
+    const SheetButtonRow footer = sheetButtonRow(this, SheetButtonsPlacement::trailing);
+    connect(footer.cancel, &QAbstractButton::clicked, this, &AddGroupMemberSheet::finished);
+    column->addLayout(footer.row);
 
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(300);
@@ -345,19 +308,14 @@ QList<GroupCandidate> AddGroupMemberSheet::visibleCandidates() const
 
 QList<QAbstractButton *> AddGroupMemberSheet::candidateRows() const
 {
-    QList<QAbstractButton *> rows;
-    for (int i = 0; i < m_listLayout->count(); ++i) {
-        if (auto *row = qobject_cast<QAbstractButton *>(m_listLayout->itemAt(i)->widget()))
-            rows.append(row);
-    }
-    return rows;
+    return sheetRowButtons(m_list);
 }
 
 void AddGroupMemberSheet::sync()
 {
     // The row the focus is on keeps it when the list is built again; a row
     // the keyboard focused keeps its ring too.
-    if (QWidget *focused = QApplication::focusWidget(); focused && m_listHost->isAncestorOf(focused)) {
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_list.host->isAncestorOf(focused)) {
         m_focusedCandidate = focused->property(kCandidateKey).toString();
         m_focusedByKeyboard = showsFocusRing(focused);
     } else if (focused) {
@@ -378,12 +336,7 @@ void AddGroupMemberSheet::sync()
         }
     }
     m_shownCandidates.clear();
-    while (m_listLayout->count() > 1) {
-        QLayoutItem *item = m_listLayout->takeAt(0);
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearSheetRows(m_list);
     if (m_loading) {
         m_content->setCurrentWidget(m_progress);
         return;
@@ -397,15 +350,15 @@ void AddGroupMemberSheet::sync()
     }
     for (const GroupCandidate &candidate : candidates) {
         m_shownCandidates.append(candidate.id);
-        auto *row = new GroupCandidateRow(candidate, m_listHost);
+        auto *row = new GroupCandidateRow(candidate, m_list.host);
         row->setEnabled(!m_adding);
         connect(row, &QAbstractButton::clicked, this, [this, candidate] { add(candidate); });
-        m_listLayout->insertWidget(m_listLayout->count() - 1, row);
-        auto *rule = new QWidget(m_listHost);
+        addSheetRow(m_list, row);
+        auto *rule = new QWidget(m_list.host);
         auto *ruleRow = new QHBoxLayout(rule);
         ruleRow->setContentsMargins(44, 0, 0, 0);
         ruleRow->addWidget(themedDivider(rule));
-        m_listLayout->insertWidget(m_listLayout->count() - 1, rule);
+        addSheetRow(m_list, rule);
         if (!m_focusedCandidate.isEmpty() && candidate.id == m_focusedCandidate) {
             m_content->setCurrentIndex(2);
             // Shown now: a hidden row takes no focus.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "design/sheet/SheetParts.h"
 #include "directory/DirectoryStateTypes.h"
 #include "directory/records/GroupRecords.h"
 #include "directory/records/LegacyContact.h"
@@ -20,7 +21,6 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace orvo {
 
@@ -101,8 +101,7 @@ private:
     QStackedWidget *m_content = nullptr;
     QWidget *m_progress = nullptr;
     QLabel *m_emptyLine = nullptr;
-    QWidget *m_listHost = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
+    SheetRowList m_list;
     QLabel *m_failure = nullptr;
 };
 
@@ -164,8 +163,7 @@ private:
     QLabel *m_problem = nullptr;
     QAbstractButton *m_refresh = nullptr;
     QStackedWidget *m_main = nullptr;
-    QWidget *m_listHost = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
+    SheetRowList m_list;
     QAbstractButton *m_create = nullptr;
     QWidget *m_loadingLine = nullptr;
     QWidget *m_nothing = nullptr;

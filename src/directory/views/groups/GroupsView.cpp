@@ -327,7 +327,7 @@ void GroupsView::rebuildRows(const QList<GroupRow> &listed)
     const QList<GroupRowView *> existing = keepListRows(
         rows(), listed, m_listed, &GroupRow::groupId, &GroupRowView::group, &GroupRowView::setGroup,
         [this](const GroupRow &group) {
-            auto *row = new GroupRowView(group, m_list.rowsHost);
+            auto *row = new GroupRowView(group, m_list.host);
             const QString id = group.groupId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
                 selectGroup(id);

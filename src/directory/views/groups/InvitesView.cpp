@@ -101,8 +101,8 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     m_stack->addWidget(m_loading);
 
     m_list = listScroll(*this, *m_stack, QStringLiteral("inviteTable"));
-    m_list.rowsHost->setMinimumWidth(kInviteTableMinimum);
-    m_list.rows->insertWidget(0, new InviteTableHeader(m_list.rowsHost));
+    m_list.host->setMinimumWidth(kInviteTableMinimum);
+    m_list.rows->insertWidget(0, new InviteTableHeader(m_list.host));
 
     m_empty = new QWidget(m_stack);
     m_empty->setObjectName(QStringLiteral("invitesEmpty"));
@@ -227,7 +227,7 @@ void InvitesView::rebuildRows()
     const QList<InviteRowView *> existing = keepListRows(
         rows(), m_state->invites(), m_listed, &MemberInvite::inviteId, &InviteRowView::invite, &InviteRowView::setInvite,
         [this](const MemberInvite &invite) {
-            auto *row = new InviteRowView(invite, m_list.rowsHost);
+            auto *row = new InviteRowView(invite, m_list.host);
             const QString id = invite.inviteId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
                 setFocus(Qt::MouseFocusReason);

@@ -169,9 +169,7 @@ IssueInviteSheet::IssueInviteSheet(DirectoryState &state, QWidget *parent)
     progressRow->setContentsMargins(0, 8, 0, 8);
     progressRow->setSpacing(8);
     progressRow->addStretch(1);
-    auto *spinner = new QProgressBar(m_progress);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(m_progress);
     spinner->setFixedWidth(60);
     progressRow->addWidget(spinner);
     m_progressText = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textSecondary(),
@@ -218,17 +216,12 @@ QWidget *IssueInviteSheet::makeManual()
     column->addWidget(m_manualError);
     column->addStretch(1);
     m_manualButtons = new QWidget(page);
-    auto *buttons = new QHBoxLayout(m_manualButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), m_manualButtons);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    const SheetButtonRow buttons = sheetButtonBar(m_manualButtons);
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
     m_sendManual = new OrvoPrimaryButton(QStringLiteral("[ SEND INVITATION ]"), m_manualButtons);
     m_sendManual->setObjectName(QStringLiteral("send"));
     connect(m_sendManual, &QAbstractButton::clicked, this, &IssueInviteSheet::send);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_sendManual);
+    buttons.row->addWidget(m_sendManual);
     column->addWidget(m_manualButtons);
     connect(m_email, &QLineEdit::textChanged, this, [this] {
         // Another address is another invite.
@@ -284,20 +277,11 @@ QWidget *IssueInviteSheet::makeLegacy()
     bar->addWidget(clear);
     column->addWidget(m_selectionBar);
 
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("candidates"));
-    scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(280);
-    scroll->setFrameShape(QFrame::Box);
-    m_candidateHost = new QWidget(scroll);
-    setThemedBackground(m_candidateHost, kc::ground());
-    setThemedBackground(scroll->viewport(), kc::ground());
-    m_candidateLayout = new QVBoxLayout(m_candidateHost);
-    m_candidateLayout->setContentsMargins(0, 0, 0, 0);
-    m_candidateLayout->setSpacing(0);
-    m_candidateLayout->addStretch(1);
-    scroll->setWidget(m_candidateHost);
-    column->addWidget(scroll, 1);
+    m_candidates = sheetRowList(page);
+    m_candidates.scroll->setObjectName(QStringLiteral("candidates"));
+    m_candidates.scroll->setMaximumHeight(280);
+    m_candidates.scroll->setFrameShape(QFrame::Box);
+    column->addWidget(m_candidates.scroll, 1);
 
     m_noCandidates = themedLabel(QStringLiteral("No eligible legacy contacts without email or already linked"),
                                  withTracking(monoFont(10), 0.2), kc::halfTone(), page, QStringLiteral("noCandidates"));
@@ -308,17 +292,12 @@ QWidget *IssueInviteSheet::makeLegacy()
     column->addWidget(m_legacyError);
 
     m_legacyButtons = new QWidget(page);
-    auto *buttons = new QHBoxLayout(m_legacyButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), m_legacyButtons);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    const SheetButtonRow buttons = sheetButtonBar(m_legacyButtons);
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
     m_sendBatch = new OrvoPrimaryButton(inviteBatchSendCaption(0), m_legacyButtons);
     m_sendBatch->setObjectName(QStringLiteral("sendBatch"));
     connect(m_sendBatch, &QAbstractButton::clicked, this, &IssueInviteSheet::send);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_sendBatch);
+    buttons.row->addWidget(m_sendBatch);
     column->addWidget(m_legacyButtons);
     return page;
 }
@@ -356,12 +335,7 @@ QLabel *IssueInviteSheet::errorLine() const
 
 QList<QAbstractButton *> IssueInviteSheet::candidateRows() const
 {
-    QList<QAbstractButton *> rows;
-    for (int i = 0; i < m_candidateLayout->count(); ++i) {
-        if (auto *row = qobject_cast<QAbstractButton *>(m_candidateLayout->itemAt(i)->widget()))
-            rows.append(row);
-    }
-    return rows;
+    return sheetRowButtons(m_candidates);
 }
 
 QStringList IssueInviteSheet::summaryLines() const
@@ -373,16 +347,13 @@ void IssueInviteSheet::rebuildCandidates()
 {
     if (!m_state)
         return;
-    for (QAbstractButton *row : candidateRows()) {
-        m_candidateLayout->removeWidget(row);
-        row->deleteLater();
-    }
+    clearSheetRows(m_candidates);
     const QList<LegacyContact> candidates = inviteCandidates(m_state->legacyContacts(), m_search->text());
     for (const LegacyContact &contact : candidates) {
-        auto *row = new IssueCandidateRow(contact, m_selected.contains(contact.id), m_candidateHost);
+        auto *row = new IssueCandidateRow(contact, m_selected.contains(contact.id), m_candidates.host);
         const QUuid id = contact.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] { toggleContact(id); });
-        m_candidateLayout->insertWidget(m_candidateLayout->count() - 1, row);
+        addSheetRow(m_candidates, row);
     }
     m_noCandidates->setVisible(candidates.isEmpty());
 }

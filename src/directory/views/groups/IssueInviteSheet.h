@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "design/sheet/SheetParts.h"
 #include "directory/DirectoryStateTypes.h"
 
 #include <QPointer>
@@ -91,8 +92,7 @@ private:
     QLabel *m_legacyError = nullptr;
     QWidget *m_selectionBar = nullptr;
     QLabel *m_selectionCount = nullptr;
-    QWidget *m_candidateHost = nullptr;
-    QVBoxLayout *m_candidateLayout = nullptr;
+    SheetRowList m_candidates;
     QLabel *m_noCandidates = nullptr;
     QWidget *m_manualButtons = nullptr;
     QWidget *m_legacyButtons = nullptr;

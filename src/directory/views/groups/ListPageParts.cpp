@@ -24,9 +24,7 @@ QWidget *listLoadingPage(QWidget *parent, QVBoxLayout **column)
     auto *page = new QWidget(parent);
     auto *layout = new QVBoxLayout(page);
     layout->addStretch(1);
-    auto *spinner = new QProgressBar(page);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(page);
     spinner->setMaximumWidth(120);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -37,21 +35,10 @@ QWidget *listLoadingPage(QWidget *parent, QVBoxLayout **column)
 
 ListScroll listScroll(QWidget &page, QStackedWidget &stack, const QString &objectName)
 {
-    ListScroll list;
-    list.scroll = new QScrollArea(&stack);
+    const ListScroll list = sheetRowList(&stack);
     list.scroll->setObjectName(objectName);
-    list.scroll->setWidgetResizable(true);
-    list.scroll->setFrameShape(QFrame::NoFrame);
     list.scroll->setFocusPolicy(Qt::NoFocus);
     attachFocusRing(&page, {4, -2}, list.scroll);
-    list.rowsHost = new QWidget(list.scroll);
-    list.rows = new QVBoxLayout(list.rowsHost);
-    list.rows->setContentsMargins(0, 0, 0, 0);
-    list.rows->setSpacing(0);
-    list.rows->addStretch(1);
-    list.scroll->setWidget(list.rowsHost);
-    setThemedBackground(list.scroll->viewport(), kit_colors::ground());
-    setThemedBackground(list.rowsHost, kit_colors::ground());
     stack.addWidget(list.scroll);
     return list;
 }

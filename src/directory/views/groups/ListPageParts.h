@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Palette.h"
 
 #include <QList>
@@ -32,12 +33,7 @@ QWidget *listLoadingPage(QWidget *parent, QVBoxLayout **column = nullptr);
 
 // The scrolling list of a page, filling `stack`: its rows go into `rows`,
 // before the closing stretch. The page's focus ring shows around it.
-struct ListScroll
-{
-    QScrollArea *scroll = nullptr;
-    QWidget *rowsHost = nullptr;
-    QVBoxLayout *rows = nullptr;
-};
+using ListScroll = SheetRowList;
 ListScroll listScroll(QWidget &page, QStackedWidget &stack, const QString &objectName);
 
 // The row views a list layout holds, in order.

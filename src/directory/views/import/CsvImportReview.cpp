@@ -295,17 +295,10 @@ CsvImportReviewPage::CsvImportReviewPage(CsvImportWizardModel &wizard, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_classifying = new QWidget(this);
-    auto *busy = new QVBoxLayout(m_classifying);
-    busy->addStretch(1);
-    auto *bar = new QProgressBar(m_classifying);
-    bar->setRange(0, 0);
+    QProgressBar *bar = busyBar(this);
     bar->setFixedWidth(200);
-    bar->setTextVisible(false);
-    busy->addWidget(bar, 0, Qt::AlignHCenter);
-    busy->addWidget(themedLabel(QStringLiteral("Classifying rows..."), interFont(12), wc::ink(), m_classifying), 0,
-                    Qt::AlignHCenter);
-    busy->addStretch(1);
+    m_classifying =
+        busyPage(bar, themedLabel(QStringLiteral("Classifying rows..."), interFont(12), wc::ink(), this), this);
     layout->addWidget(m_classifying);
 
     // The check could not be made: no row was classified, and the operator can ask again.

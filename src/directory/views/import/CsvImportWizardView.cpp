@@ -136,10 +136,8 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         m_reading = new QWidget(page);
         auto *readingRow = new QHBoxLayout(m_reading);
         readingRow->setContentsMargins(0, 0, 0, 0);
-        auto *bar = new QProgressBar(m_reading);
-        bar->setRange(0, 0);
+        QProgressBar *bar = busyBar(m_reading);
         bar->setFixedWidth(160);
-        bar->setTextVisible(false);
         readingRow->addWidget(bar);
         readingRow->addWidget(themedLabel(QStringLiteral("Reading file..."), interFont(12), wc::grey(), m_reading));
         layout->addWidget(m_reading, 0, Qt::AlignHCenter);
@@ -207,10 +205,8 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         auto *layout = new QVBoxLayout(page);
         layout->setSpacing(24);
         layout->addStretch(1);
-        auto *bar = new QProgressBar(page);
-        bar->setRange(0, 0);
+        QProgressBar *bar = busyBar(page);
         bar->setFixedWidth(220);
-        bar->setTextVisible(false);
         layout->addWidget(bar, 0, Qt::AlignHCenter);
         layout->addWidget(themedLabel(QStringLiteral("Importing contacts..."), interFont(14, FontWeight::Bold), wc::ink(), page),
                           0, Qt::AlignHCenter);

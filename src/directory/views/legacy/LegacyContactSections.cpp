@@ -116,9 +116,7 @@ QLabel *legacyPanelText(const QString &text, DynamicColor color, QWidget *parent
 
 QProgressBar *legacySmallProgress(QWidget *parent)
 {
-    auto *progress = new QProgressBar(parent);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
+    QProgressBar *progress = busyBar(parent);
     progress->setFixedSize(28, 6);
     return progress;
 }
@@ -423,9 +421,7 @@ QWidget *legacyLoadingView(QWidget *parent)
     auto *column = new QVBoxLayout(view);
     column->setSpacing(16);
     column->addStretch(1);
-    auto *progress = new QProgressBar(view);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
+    QProgressBar *progress = busyBar(view);
     progress->setFixedWidth(38);
     column->addWidget(progress, 0, Qt::AlignHCenter);
     QLabel *text = themedLabel(QStringLiteral("Loading contact..."), withTracking(monoFont(11), 0.2), kc::textSecondary(),

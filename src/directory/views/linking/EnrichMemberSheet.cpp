@@ -240,9 +240,7 @@ void EnrichMemberSheet::rebuildBody()
     case Body::checking: {
         page->setObjectName(QStringLiteral("checkingExisting"));
         column->addStretch(1);
-        auto *progress = new QProgressBar(page);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
+        QProgressBar *progress = busyBar(page);
         progress->setFixedWidth(48);
         column->addWidget(progress, 0, Qt::AlignHCenter);
         QLabel *text = themedLabel(QStringLiteral("Checking existing records..."), monoFont(10), kc::textSecondary(),

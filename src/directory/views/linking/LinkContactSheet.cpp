@@ -351,10 +351,8 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
     area->setContentsMargins(0, 0, 0, 0);
     switch (this->results()) {
     case Results::loading: {
-        auto *progress = new QProgressBar(results);
+        QProgressBar *progress = busyBar(results);
         progress->setObjectName(QStringLiteral("searching"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
         progress->setFixedWidth(32);
         area->addStretch(1);
         area->addWidget(progress, 0, Qt::AlignCenter);

@@ -335,9 +335,7 @@ void LinkedContactDetailView::rebuild()
         break;
     case Content::loading: {
         page->setObjectName(QStringLiteral("linkedLoading"));
-        auto *spinner = new QProgressBar(page);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(page);
         spinner->setFixedWidth(48);
         column->addStretch(1);
         column->addWidget(spinner, 0, Qt::AlignCenter);

@@ -248,9 +248,7 @@ void MemberDetailView::rebuild()
         auto *page = new QWidget(this);
         page->setObjectName(QStringLiteral("memberLoading"));
         auto *column = new QVBoxLayout(page);
-        auto *spinner = new QProgressBar(page);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
+        QProgressBar *spinner = busyBar(page);
         spinner->setFixedWidth(48);
         column->addStretch(1);
         column->addWidget(spinner, 0, Qt::AlignCenter);

@@ -135,9 +135,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     QVBoxLayout *layout = nullptr;
     // Loading.
     QWidget *loading = contactsCentredColumn(m_main, &layout);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(loading);
     spinner->setMaximumWidth(120);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
     layout->addWidget(themedLabel(QStringLiteral("Loading contacts..."), withTracking(monoFont(11), 0.2),

@@ -347,19 +347,13 @@ QWidget *EventDoorModeView::buildPages()
 {
     m_pages = new QStackedWidget(this);
 
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(m_pages);
     spinner->setFixedWidth(160);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addWidget(themedLabel(QStringLiteral("Loading guest list…"), interFont(12), gc::secondary(), loading,
-                                         QStringLiteral("doorLoading")),
-                             0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    m_pages->insertWidget(doorLoadingPage, loading);
+    m_pages->insertWidget(doorLoadingPage,
+                          busyPage(spinner,
+                                   themedLabel(QStringLiteral("Loading guest list…"), interFont(12), gc::secondary(),
+                                               m_pages, QStringLiteral("doorLoading")),
+                                   m_pages));
 
     auto *unavailable = new QWidget(m_pages);
     auto *unavailableColumn = new QVBoxLayout(unavailable);

@@ -4,6 +4,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
 #include "events/EventsState.h"
@@ -205,18 +206,15 @@ QWidget *CreateEventSheetView::buildFooter()
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("footer"));
     footer->setFixedHeight(60);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(24, 0, 24, 0);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
+    const SheetButtonRow buttons = sheetButtonBar(footer);
+    buttons.row->setContentsMargins(24, 0, 24, 0);
+    m_cancel = buttons.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, &CreateEventSheetView::requestClose);
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE EVENT ]"), footer);
     m_create->setObjectName(QStringLiteral("createEvent"));
     m_create->setFont(monoFont(11, FontWeight::Bold));
     connect(m_create, &QAbstractButton::clicked, this, &CreateEventSheetView::startCreate);
-    row->addWidget(m_cancel);
-    row->addStretch(1);
-    row->addWidget(m_create);
+    buttons.row->addWidget(m_create);
     return footer;
 }
 

@@ -5,6 +5,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
 #include "events/EventsState.h"
@@ -143,18 +144,15 @@ QWidget *EditEventSheetView::buildFooter()
 {
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("footer"));
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(24, 24, 24, 24);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
+    const SheetButtonRow buttons = sheetButtonBar(footer);
+    buttons.row->setContentsMargins(24, 24, 24, 24);
+    m_cancel = buttons.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, &EditEventSheetView::requestClose);
     m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE CHANGES ]"), footer);
     m_save->setObjectName(QStringLiteral("saveChanges"));
     m_save->setFont(monoFont(11, FontWeight::Bold));
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_form->requestSave(); });
-    row->addWidget(m_cancel);
-    row->addStretch(1);
-    row->addWidget(m_save);
+    buttons.row->addWidget(m_save);
     return footer;
 }
 

@@ -1,7 +1,7 @@
 #include "events/views/forms/EventFormBindings.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
-#include "design/sheet/SheetHost.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "events/views/EventsViewKit.h"
 
@@ -61,11 +61,7 @@ void showSendState(QLabel &error, const std::optional<QString> &message, QAbstra
 {
     error.setVisible(message.has_value());
     error.setText(message.value_or(QString()));
-    const QString stays = sending ? QString::fromUtf8(SheetLock::kStillWorkingText) : QString();
-    for (QAbstractButton *leave : {&cancel, &close}) {
-        leave->setEnabled(!sending);
-        leave->setToolTip(stays);
-    }
+    holdSheetOpenWhileSending({&cancel, &close}, sending);
 }
 
 } // namespace orvo::event_form_widgets

@@ -89,10 +89,8 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
     m_content = new QStackedWidget(this);
     auto *loading = new QWidget(m_content);
     auto *loadingColumn = new QVBoxLayout(loading);
-    auto *progress = new QProgressBar(loading);
+    QProgressBar *progress = busyBar(loading);
     progress->setObjectName(QStringLiteral("rosterProgress"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
     progress->setFixedWidth(120);
     loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
     m_content->addWidget(loading);

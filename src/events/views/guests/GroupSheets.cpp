@@ -5,6 +5,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,21 +130,11 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     column->addWidget(header);
     column->addWidget(themedDivider(this));
 
-    auto *area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    auto *list = new QWidget(area);
-    setThemedBackground(list, ec::background());
-    setThemedBackground(area->viewport(), ec::background());
-    auto *listColumn = new QVBoxLayout(list);
-    listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(0);
+    const SheetRowList list = sheetRowList(this);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);
-    listColumn->addLayout(m_rows);
-    listColumn->addStretch(1);
-    area->setWidget(list);
-    column->addWidget(area, 1);
+    list.rows->insertLayout(0, m_rows);
+    column->addWidget(list.scroll, 1);
     m_failure = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
                             QStringLiteral("failureLine"));
     m_failure->setWordWrap(true);
@@ -154,14 +144,11 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
-    auto *footerRow = new QHBoxLayout(footer);
+    const SheetButtonRow buttons = sheetButtonBar(footer);
+    QHBoxLayout *footerRow = buttons.row;
     footerRow->setContentsMargins(24, 24, 24, 24);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(cancel, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
-    footerRow->addWidget(cancel);
-    footerRow->addStretch(1);
+    buttons.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
     m_spinner = guestSheetSpinner(footer);
     footerRow->addWidget(m_spinner);
     m_result = themedLabel(QString(), withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::green(), footer,
@@ -310,18 +297,9 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
 
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    titles->addWidget(themedLabel(QStringLiteral("// SAVE_AS_GROUP"), monoFont(10), ec::secondary(), this));
-    titles->addWidget(themedLabel(QStringLiteral("SAVE AS GROUP"), withTracking(interFont(15, FontWeight::Black), -0.3),
-                                  ec::ink(), this, QStringLiteral("sheetTitle")));
-    header->addLayout(titles);
-    header->addStretch(1);
-    QAbstractButton *close = guestSheetCloseButton(this);
-    connect(close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const SheetHeader header = sheetHeader(QStringLiteral("// SAVE_AS_GROUP"), QStringLiteral("SAVE AS GROUP"), this);
+    connect(header.close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
+    column->addWidget(header.widget);
 
     auto *form = new QVBoxLayout;
     form->setSpacing(8);
@@ -368,13 +346,10 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     m_error->hide();
     column->addWidget(m_error);
 
-    auto *footer = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(cancel, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
-    footer->addWidget(cancel);
-    footer->addStretch(1);
+    const SheetButtonRow buttons = sheetButtonRow(this);
+    QHBoxLayout *footer = buttons.row;
+    buttons.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
     m_spinner = guestSheetSpinner(this);
     footer->addWidget(m_spinner);
     m_success = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::green(), this,

@@ -1,7 +1,7 @@
 #include "events/views/guests/GuestCells.h"
 
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/roster/GuestRoster.h"
@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QWidget>
 
 namespace orvo {
@@ -34,21 +33,9 @@ void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicCol
 
 QWidget *guestSheetSpinner(QWidget *parent)
 {
-    auto *spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(parent);
     spinner->setFixedSize(40, 6);
     return spinner;
-}
-
-QAbstractButton *guestSheetCloseButton(QWidget *parent)
-{
-    auto *close = new QToolButton(parent);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), events_colors::secondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
-    return close;
 }
 
 QWidget *guestSheetHeader(const QString &title, const QString &subtitle, DynamicColor subtitleColor, QWidget *parent,
@@ -65,7 +52,7 @@ QWidget *guestSheetHeader(const QString &title, const QString &subtitle, Dynamic
                                   QStringLiteral("sheetSubtitle")));
     row->addLayout(titles);
     row->addStretch(1);
-    *close = guestSheetCloseButton(header);
+    *close = sheetCloseButton(header);
     row->addWidget(*close, 0, Qt::AlignTop);
     return header;
 }

@@ -28,8 +28,6 @@ void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicCol
 
 // The small progress bar the guest list's sheets show while they wait.
 QWidget *guestSheetSpinner(QWidget *parent);
-// The header's close button of the guest list's sheets ("xmark").
-QAbstractButton *guestSheetCloseButton(QWidget *parent);
 // The header of the guest list's list sheets: the title over its "//"
 // subtitle in the given colour, and the close button (answered through
 // `close`), padded 24 points.

@@ -149,10 +149,8 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
         // Only this event's notices: another cancelled event's are told under it.
         const auto feedback = m_state->cancellationSendFeedback.constFind(event.id);
         if (m_state->isSendingCancellationOf(event.id)) {
-            auto *busy = new QProgressBar(column);
-            busy->setRange(0, 0);
+            QProgressBar *busy = busyBar(column);
             busy->setFixedSize(40, 6);
-            busy->setTextVisible(false);
             statusRow->addWidget(busy);
             statusRow->addWidget(themedLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
                                              withTracking(monoFont(9), 0.2), ec::secondary(), column,
@@ -196,10 +194,8 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     toggle->setObjectName(QStringLiteral("walletToggle"));
     toggle->setText(enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
     if (m_state->isUpdatingWalletEnabled()) {
-        auto *busy = new QProgressBar(toggle);
-        busy->setRange(0, 0);
+        QProgressBar *busy = busyBar(toggle);
         busy->setFixedSize(16, 6);
-        busy->setTextVisible(false);
         toggle->row()->addWidget(busy);
     } else {
         toggle->row()->addWidget(new EventsDot(enabled ? ec::green() : ec::mutedGrey(), toggle));

@@ -39,9 +39,7 @@ QWidget *eventsProgress(QWidget *parent, const QString &name)
     auto *host = new QWidget(parent);
     host->setObjectName(name);
     auto *column = new QVBoxLayout(host);
-    auto *bar = new QProgressBar(host);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
+    QProgressBar *bar = busyBar(host);
     bar->setFixedSize(120, 6);
     column->addStretch(1);
     column->addWidget(bar, 0, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "events/views/EventsViewKit.h"
 
@@ -121,18 +122,15 @@ SeatingAddRowSheet::SeatingAddRowSheet(seating::AddRowForm form, QList<SeatingEl
     m_duplicate = themedLabel(QString::fromLatin1(seating::kDuplicateRowText), withTracking(monoFont(10), 0.2),
                               ec::amber(), this, QStringLiteral("addRowDuplicate"));
     column->addWidget(m_duplicate);
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("addRowCancel"));
+    const SheetButtonRow buttons = sheetButtonRow(this, SheetButtonsPlacement::apart, QStringLiteral("addRowCancel"));
+    OrvoSecondaryButton *cancel = buttons.cancel;
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE ]"), this);
     create->setObjectName(QStringLiteral("addRowCreate"));
     create->setShortcut(QKeySequence(Qt::Key_Return));
     m_create = create;
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(create);
-    column->addLayout(buttons);
+    buttons.row->addWidget(create);
+    column->addLayout(buttons.row);
     connect(cancel, &QAbstractButton::clicked, this, [this] {
         if (m_onCancel)
             m_onCancel();

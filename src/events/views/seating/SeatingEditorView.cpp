@@ -58,10 +58,8 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     auto *progress = new QWidget(m_main);
     progress->setObjectName(QStringLiteral("seatingProgress"));
     auto *progressColumn = new QVBoxLayout(progress);
-    auto *bar = new QProgressBar(progress);
-    bar->setRange(0, 0);
+    QProgressBar *bar = busyBar(progress);
     bar->setFixedWidth(160);
-    bar->setTextVisible(false);
     progressColumn->addWidget(bar, 0, Qt::AlignCenter);
     m_main->addWidget(progress);
     m_errorState = new QWidget(m_main);

@@ -380,10 +380,8 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         progress->addWidget(label);
     };
     if (counts.busy) {
-        auto *busy = new QProgressBar(block);
-        busy->setRange(0, 0);
+        QProgressBar *busy = busyBar(block);
         busy->setFixedSize(40, 6);
-        busy->setTextVisible(false);
         progress->addWidget(busy);
         progress->addWidget(themedLabel(QStringLiteral("SENDING..."), small, ec::secondary(), block,
                                         QStringLiteral("sendFeedback")));

@@ -403,11 +403,9 @@ void GuestListCollabSheet::rebuildLinks()
                                      header));
     headerRow->addStretch(1);
     if (m_state->isLoadingShares) {
-        auto *spinner = new QProgressBar(header);
+        QProgressBar *spinner = busyBar(header);
         spinner->setObjectName(QStringLiteral("sharesSpinner"));
-        spinner->setRange(0, 0);
         spinner->setFixedSize(24, 6);
-        spinner->setTextVisible(false);
         headerRow->addWidget(spinner);
     }
     m_linksHost->addWidget(header);

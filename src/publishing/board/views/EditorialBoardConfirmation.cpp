@@ -4,6 +4,7 @@
 #include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardState.h"
@@ -39,13 +40,11 @@ EditorialBoardConfirmation::EditorialBoardConfirmation(EditorialDeskState &desk,
     connect(pending, &EditorialPendingActionsView::completed, this, [this] { m_close(); });
     column->addWidget(pending);
     column->addWidget(themedDivider(this));
-    auto *row = new QHBoxLayout;
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    const SheetButtonRow buttons = sheetButtonRow(this, SheetButtonsPlacement::apart, {});
+    m_cancel = buttons.cancel;
     m_confirm = new OrvoPrimaryButton(m_content.confirmCaption, this);
-    row->addWidget(m_cancel);
-    row->addStretch();
-    row->addWidget(m_confirm);
-    column->addLayout(row);
+    buttons.row->addWidget(m_confirm);
+    column->addLayout(buttons.row);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { escape(); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     bindBoardDialogKeys(

@@ -8,6 +8,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialIssue.h"
@@ -94,13 +95,11 @@ EditorialBoardNewIssueFormView::EditorialBoardNewIssueFormView(EditorialDeskStat
     m_notice->setWordWrap(true);
     column->addWidget(m_notice);
     column->addWidget(themedDivider(content));
-    auto *footer = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
+    const SheetButtonRow footer = sheetButtonRow(content, SheetButtonsPlacement::apart, {});
+    OrvoSecondaryButton *cancel = footer.cancel;
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE ISSUE ]"), content);
-    footer->addWidget(cancel);
-    footer->addStretch();
-    footer->addWidget(m_create);
-    column->addLayout(footer);
+    footer.row->addWidget(m_create);
+    column->addLayout(footer.row);
     m_discard->setContent(content);
 
     connect(cancel, &QAbstractButton::clicked, this, [this] { requestClose(); });
@@ -181,9 +180,7 @@ void EditorialBoardNewIssueFormView::rebuildStructure()
     };
     const EditorialBoardNewIssueForm &form = *m_form;
     if (form.sourcePhase() == EditorialLoad::loading && form.source()) {
-        auto *busy = new QProgressBar(m_structure);
-        busy->setRange(0, 0);
-        busy->setTextVisible(false);
+        QProgressBar *busy = busyBar(m_structure);
         busy->setFixedWidth(120);
         m_structureColumn->addWidget(busy);
         muted(QStringLiteral("Opening source structure\u2026"), interFont(13));

@@ -5,6 +5,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -77,14 +78,13 @@ EditorialBoardPlacementDecision::EditorialBoardPlacementDecision(EditorialDeskSt
     column->addWidget(m_notice);
     column->addWidget(themedDivider(this));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    const SheetButtonRow row = sheetButtonRow(this, SheetButtonsPlacement::trailing, {});
+    QHBoxLayout *buttons = row.row;
+    m_cancel = row.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (!locked())
             m_close();
     });
-    buttons->addWidget(m_cancel);
     m_confirm = new OrvoPrimaryButton(QString(), this);
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     buttons->addWidget(m_confirm);

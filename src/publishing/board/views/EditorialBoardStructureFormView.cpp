@@ -9,6 +9,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardState.h"
@@ -94,13 +95,11 @@ EditorialBoardStructureFormView::EditorialBoardStructureFormView(EditorialDeskSt
         column->addWidget(feedback);
 
         auto *footer = new QWidget;
-        auto *row = new QHBoxLayout(footer);
-        row->setContentsMargins(24, 12, 24, 24);
-        m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
+        const SheetButtonRow buttons = sheetButtonBar(footer, SheetButtonsPlacement::apart, {});
+        buttons.row->setContentsMargins(24, 12, 24, 24);
+        m_cancel = buttons.cancel;
         m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), footer);
-        row->addWidget(m_cancel);
-        row->addStretch();
-        row->addWidget(m_save);
+        buttons.row->addWidget(m_save);
         connect(m_cancel, &QAbstractButton::clicked, this, [this] { requestClose(); });
         connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
 

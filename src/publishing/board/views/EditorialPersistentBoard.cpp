@@ -47,9 +47,7 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
 {
     m_pages = new QStackedLayout(this);
 
-    auto *spinner = new QProgressBar(this);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(this);
     spinner->setFixedWidth(160);
     m_opening = centredStack(this, QList<QWidget *>{spinner, themedLabel(QStringLiteral("Opening By Issue\u2026"), interFont(13),
                                                          kit_colors::textSecondary(), this)},

@@ -5,6 +5,7 @@
 #include "design/document/DocumentKit.h"
 #include "design/document/KeepInDirectoryToggle.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "maps/OrvoMapsRecords.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -184,14 +185,12 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
     column->addWidget(scroll, 1);
     column->addWidget(themedDivider(this));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 16, 16, 16);
-    buttons->addStretch(1);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    const SheetButtonRow buttons = sheetButtonRow(this, SheetButtonsPlacement::trailing, {});
+    buttons.row->setContentsMargins(16, 16, 16, 16);
+    m_cancel = buttons.cancel;
     m_confirm = new OrvoPrimaryButton(editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ ADD ]"), this);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    buttons.row->addWidget(m_confirm);
+    column->addLayout(buttons.row);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_state.savingCrew)
             return;

@@ -5,6 +5,7 @@
 #include "design/controls/InsetHeaderView.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
@@ -262,16 +263,9 @@ EditorialStoryCatalogueView::EditorialStoryCatalogueView(EditorialStoryCatalogue
     });
     m_pages->addWidget(m_emptyPage);
 
-    m_openingPage = new QWidget(m_pages);
-    auto *opening = new QVBoxLayout(m_openingPage);
-    opening->addStretch(1);
-    auto *progress = new QProgressBar(m_openingPage);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
+    QProgressBar *progress = busyBar(m_pages);
     progress->setMaximumWidth(160);
-    opening->addWidget(progress, 0, Qt::AlignHCenter);
-    opening->addWidget(catalogueLabel(QStringLiteral("Opening Stories…"), interFont(12), m_openingPage));
-    opening->addStretch(1);
+    m_openingPage = busyPage(progress, catalogueLabel(QStringLiteral("Opening Stories…"), interFont(12), m_pages), m_pages);
     m_pages->addWidget(m_openingPage);
 
     refresh();

@@ -5,6 +5,7 @@
 #include "design/controls/EditorialFormHeader.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "platform/json/UuidText.h"
@@ -142,12 +143,9 @@ QWidget *EditorialContactDetailsSheet::standardPage()
     m_failure->hide();
     column->addWidget(m_failure);
     column->addWidget(themedDivider(page));
-    auto *row = new QHBoxLayout();
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), page);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [this] { requestClose(); });
-    row->addWidget(cancel);
-    row->addStretch(1);
+    const SheetButtonRow buttons = sheetButtonRow(page);
+    QHBoxLayout *row = buttons.row;
+    connect(buttons.cancel, &QAbstractButton::clicked, this, [this] { requestClose(); });
     auto *confirm = new OrvoPrimaryButton(carrying ? QStringLiteral("[ ADD TO ISSUE ]") : QStringLiteral("[ SAVE CHANGES ]"),
                                           page);
     confirm->setObjectName(QStringLiteral("confirm"));
@@ -157,7 +155,7 @@ QWidget *EditorialContactDetailsSheet::standardPage()
     });
     row->addWidget(confirm);
     column->addLayout(row);
-    m_cancel = cancel;
+    m_cancel = buttons.cancel;
     m_confirm = confirm;
     return page;
 }

@@ -74,9 +74,7 @@ QWidget *EditorialStoryContactDetails::body()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     if (m_checking) {
-        auto *progress = new QProgressBar(body);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
+        QProgressBar *progress = busyBar(body);
         progress->setMaximumWidth(160);
         column->addWidget(progress);
         column->addWidget(storyContactLine(QStringLiteral("Checking contact details…"), interFont(13),

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/records/CallSheetCatalogRole.h"
@@ -106,13 +107,10 @@ QWidget *ContributorStoryLinkView::makeFooter()
 {
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("contributorLinkFooter"));
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    cancel->setObjectName(QStringLiteral("link-cancel"));
+    const SheetButtonRow buttons = sheetButtonBar(footer, SheetButtonsPlacement::apart, QStringLiteral("link-cancel"));
+    QHBoxLayout *row = buttons.row;
+    OrvoSecondaryButton *cancel = buttons.cancel;
     connect(cancel, &QAbstractButton::clicked, this, &ContributorStoryLinkView::close);
-    row->addWidget(cancel);
-    row->addStretch(1);
     auto *save = new OrvoPrimaryButton(QStringLiteral("[ LINK ]"), footer);
     save->setObjectName(QStringLiteral("link-save"));
     connect(save, &QAbstractButton::clicked, this, [this] { QCoro::connect(m_link->link(), this, [](bool) {}); });

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -54,13 +55,11 @@ EditorialIssueFormView::EditorialIssueFormView(EditorialIssueForm *form, QWidget
     auto *pending = new EditorialPendingActionsView(form->desk(), true, content);
     column->addWidget(pending);
     column->addWidget(themedDivider(content));
-    auto *row = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
+    const SheetButtonRow buttons = sheetButtonRow(content, SheetButtonsPlacement::apart, {});
+    OrvoSecondaryButton *cancel = buttons.cancel;
     m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), content);
-    row->addWidget(cancel);
-    row->addStretch();
-    row->addWidget(m_save);
-    column->addLayout(row);
+    buttons.row->addWidget(m_save);
+    column->addLayout(buttons.row);
     column->addStretch();
     m_confirmation->setContent(content);
 

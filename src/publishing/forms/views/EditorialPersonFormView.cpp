@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/suggestions/SuggestionRules.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
@@ -211,11 +212,9 @@ void EditorialPersonFormView::buildSections()
     column->addWidget(pending);
     column->addWidget(themedDivider(content));
 
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
-    connect(cancel, &QAbstractButton::clicked, m_form, &EditorialPersonForm::requestClose);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    const SheetButtonRow row = sheetButtonRow(content, SheetButtonsPlacement::apart, {});
+    QHBoxLayout *buttons = row.row;
+    connect(row.cancel, &QAbstractButton::clicked, m_form, &EditorialPersonForm::requestClose);
     m_primary = new OrvoPrimaryButton(m_form->primaryCaption(), content);
     connect(m_primary, &QAbstractButton::clicked, this, &EditorialPersonFormView::submit);
     buttons->addWidget(m_primary);

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
@@ -88,16 +89,14 @@ LetterFilingSheet::LetterFilingSheet(Kind kind, PublishingState &state, TenantCo
         column->addWidget(themedLabel(QStringLiteral("THIS ACTION CANNOT BE UNDONE"),
                                       withTracking(monoFont(10, FontWeight::Bold), 0.5), red, this));
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    const SheetButtonRow buttons = sheetButtonRow(this, SheetButtonsPlacement::trailing, {});
+    m_cancel = buttons.cancel;
     if (kind == Kind::archive)
         m_confirm = new OrvoPrimaryButton(texts.confirm, this);
     else
         m_confirm = new OrvoDestructiveButton(texts.confirm, this);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    buttons.row->addWidget(m_confirm);
+    column->addLayout(buttons.row);
 
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (!busy())

@@ -124,9 +124,7 @@ EditorialProductionView::EditorialProductionView(EditorialDeskState &desk, Issue
     m_pages = new QStackedLayout(body);
     column->addWidget(body, 1);
 
-    auto *spinner = new QProgressBar(body);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
+    QProgressBar *spinner = busyBar(body);
     spinner->setFixedWidth(160);
     m_opening = centredStack(body, {spinner, themedLabel(QStringLiteral("Opening Production\u2026"), interFont(13),
                                                               palette::entry(palette::Name::textSecondary), body)},

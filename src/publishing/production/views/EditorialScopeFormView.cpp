@@ -5,6 +5,7 @@
 #include "design/controls/EditorialFormHeader.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -128,13 +129,11 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
     m_notice->setWordWrap(true);
     column->addWidget(m_notice);
     column->addWidget(themedDivider(content));
-    auto *row = new QHBoxLayout;
-    auto *cancelButton = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
+    const SheetButtonRow buttons = sheetButtonRow(content, SheetButtonsPlacement::apart, {});
+    OrvoSecondaryButton *cancelButton = buttons.cancel;
     m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), content);
-    row->addWidget(cancelButton);
-    row->addStretch();
-    row->addWidget(m_save);
-    column->addLayout(row);
+    buttons.row->addWidget(m_save);
+    column->addLayout(buttons.row);
     column->addStretch();
     m_confirmation->setContent(content);
 

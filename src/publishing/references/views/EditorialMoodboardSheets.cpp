@@ -5,6 +5,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "publishing/references/EditorialMoodboardState.h"
@@ -67,9 +68,10 @@ QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
     notice->setWordWrap(true);
     rows->addWidget(notice);
     rows->addWidget(themedDivider(editor));
-    auto *buttons = new QHBoxLayout();
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), editor);
-    cancel->setObjectName(QStringLiteral("cancelFolder"));
+    const SheetButtonRow folderButtons = sheetButtonRow(editor, SheetButtonsPlacement::apart,
+                                                        QStringLiteral("cancelFolder"));
+    QHBoxLayout *buttons = folderButtons.row;
+    OrvoSecondaryButton *cancel = folderButtons.cancel;
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_folderSheet->setRequested(false); });
     auto *save = new OrvoPrimaryButton(m_editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ CREATE FOLDER ]"),
                                        editor);
@@ -106,8 +108,6 @@ QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
                                self->m_folderSheet->setRequested(false);
                        });
     });
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
     buttons->addWidget(save);
     rows->addLayout(buttons);
     return editor;
@@ -152,9 +152,10 @@ QWidget *EditorialMoodboardView::deletionQuestion(QDialog &dialog)
     line->setWordWrap(true);
     rows->addWidget(line);
     rows->addWidget(themedDivider(sheet));
-    auto *buttons = new QHBoxLayout();
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), sheet);
-    cancel->setObjectName(QStringLiteral("cancelDeletion"));
+    const SheetButtonRow deletionButtons = sheetButtonRow(sheet, SheetButtonsPlacement::apart,
+                                                          QStringLiteral("cancelDeletion"));
+    QHBoxLayout *buttons = deletionButtons.row;
+    OrvoSecondaryButton *cancel = deletionButtons.cancel;
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_deletionSheet->setRequested(false); });
     auto *remove = new OrvoDestructiveButton(folder ? QStringLiteral("[ DELETE FOLDER ]")
                                                     : QStringLiteral("[ DELETE REFERENCE ]"),
@@ -176,8 +177,6 @@ QWidget *EditorialMoodboardView::deletionQuestion(QDialog &dialog)
         else if (deletion.reference)
             start(this, m_state->perform(EditorialAssetActionKind::detach, *deletion.reference));
     });
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
     buttons->addWidget(remove);
     rows->addLayout(buttons);
     return sheet;

@@ -56,9 +56,7 @@ QWidget *EditorialMoodboardView::pendingArea()
     if (state.busy()) {
         auto *working = new QHBoxLayout();
         working->setSpacing(8);
-        auto *bar = new QProgressBar(area);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
+        QProgressBar *bar = busyBar(area);
         bar->setFixedSize(60, 6);
         working->addWidget(bar, 0, Qt::AlignVCenter);
         working->addWidget(themedLabel(state.progress(), interFont(12), muted(), area, QStringLiteral("moodboardProgress")));

@@ -96,9 +96,7 @@ EditorialDeskHeader::EditorialDeskHeader(EditorialDeskState &desk, EditorialDesk
     auto *tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(kHeaderToolbarSpacing);
-    auto *saving = new QProgressBar(m_toolbar);
-    saving->setRange(0, 0);
-    saving->setTextVisible(false);
+    QProgressBar *saving = busyBar(m_toolbar);
     saving->setFixedSize(48, 6);
     saving->setAccessibleName(QStringLiteral("Saving contributors"));
     m_saving = saving;

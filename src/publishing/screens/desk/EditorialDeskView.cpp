@@ -201,20 +201,13 @@ QWidget *EditorialDeskView::buildBookingBanner()
 
 QWidget *EditorialDeskView::buildStatePages()
 {
-    m_opening = new QWidget(m_pages);
-    m_opening->setObjectName(QStringLiteral("deskOpening"));
-    auto *opening = new QVBoxLayout(m_opening);
-    opening->addStretch(1);
-    auto *progress = new QProgressBar(m_opening);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
+    QProgressBar *progress = busyBar(m_pages);
     progress->setMaximumWidth(160);
-    opening->addWidget(progress, 0, Qt::AlignHCenter);
-    auto *label = themedLabel(QStringLiteral("Opening Editorial Desk…"), interFont(12),
-                              palette::entry(palette::Name::textSecondary), m_opening);
+    QLabel *label = themedLabel(QStringLiteral("Opening Editorial Desk…"), interFont(12),
+                                palette::entry(palette::Name::textSecondary), m_pages);
     label->setAlignment(Qt::AlignCenter);
-    opening->addWidget(label);
-    opening->addStretch(1);
+    m_opening = busyPage(progress, label, m_pages);
+    m_opening->setObjectName(QStringLiteral("deskOpening"));
     m_pages->addWidget(m_opening);
 
     m_denied = new EditorialEmptyState(QStringLiteral("Editorial Desk access required"),

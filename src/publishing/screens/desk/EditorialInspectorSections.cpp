@@ -341,10 +341,8 @@ EditorialStoryConsiderations::EditorialStoryConsiderations(EditorialDeskState &d
     QPointer<EditorialDeskState> deskRef(&desk);
     switch (editorialConsiderationBody(desk, entry)) {
     case EditorialConsiderationBody::progress: {
-        auto *progress = new QProgressBar(this);
+        QProgressBar *progress = busyBar(this);
         progress->setObjectName(QStringLiteral("storyProgress"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
         progress->setMaximumSize(120, 4);
         column->addWidget(progress);
         return;

@@ -25,9 +25,7 @@ PublishingDocumentsEmptyState::PublishingDocumentsEmptyState(QWidget *parent)
     m_text->setAlignment(Qt::AlignCenter);
     m_symbol->setAlignment(Qt::AlignCenter);
     m_retry = new QPushButton(QStringLiteral("Retry"), this);
-    m_busy = new QProgressBar(this);
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
+    m_busy = busyBar(this);
     m_busy->setMaximumWidth(160);
     m_past = new OrvoSecondaryButton(QString(), this);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);

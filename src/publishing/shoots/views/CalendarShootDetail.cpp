@@ -151,9 +151,7 @@ void CalendarShootDetail::showState()
         column->addWidget(label);
     } else {
         shown->setObjectName(QStringLiteral("shootDetailOpening"));
-        auto *bar = new QProgressBar(shown);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
+        QProgressBar *bar = busyBar(shown);
         bar->setFixedSize(120, 6);
         bar->setAccessibleName(QStringLiteral("Opening Shoot day\u2026"));
         column->addWidget(bar);

@@ -7,6 +7,7 @@
 #include "design/document/DocumentKit.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/records/CallSheetCatalogRole.h"
@@ -412,11 +413,10 @@ void SharedShootEditor::build()
     column->addWidget(m_reason);
     column->addWidget(themedDivider(body));
 
-    auto *footer = new QHBoxLayout;
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), body);
+    const SheetButtonRow buttons = sheetButtonRow(body, SheetButtonsPlacement::apart, {});
+    QHBoxLayout *footer = buttons.row;
+    m_cancel = buttons.cancel;
     connect(m_cancel, &OrvoSecondaryButton::clicked, this, &SharedShootEditor::requestClose);
-    footer->addWidget(m_cancel);
-    footer->addStretch(1);
     m_primary = new OrvoPrimaryButton(primaryCaption(), body);
     m_primary->setObjectName(QStringLiteral("shootEditorSave"));
     connect(m_primary, &OrvoPrimaryButton::clicked, this, &SharedShootEditor::save);

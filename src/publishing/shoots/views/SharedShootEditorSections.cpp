@@ -373,9 +373,7 @@ QWidget *SharedShootEditor::participantsSection(QWidget *parent)
         edited();
     });
     column->addWidget(search);
-    m_searching = new QProgressBar(box);
-    m_searching->setRange(0, 0);
-    m_searching->setTextVisible(false);
+    m_searching = busyBar(box);
     m_searching->setFixedHeight(4);
     column->addWidget(m_searching);
     m_searchFailed = new QWidget(box);

@@ -114,9 +114,7 @@ void EditorialCandidateDirectoryFormView::showContent()
     } else {
         m_panel->setObjectName(QStringLiteral("opening"));
         stack->setSpacing(18);
-        auto *bar = new QProgressBar(m_panel);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
+        QProgressBar *bar = busyBar(m_panel);
         bar->setFixedSize(120, 6);
         stack->addWidget(bar, 0, Qt::AlignHCenter);
         stack->addWidget(storyReviewMuted(QStringLiteral("Opening Directory\u2026"), 12, m_panel), 0, Qt::AlignHCenter);

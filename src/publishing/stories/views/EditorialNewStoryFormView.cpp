@@ -9,6 +9,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -203,13 +204,10 @@ QWidget *EditorialNewStoryFormView::buildFields()
 QWidget *EditorialNewStoryFormView::buildFooter()
 {
     auto *footer = new QWidget;
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
+    const SheetButtonRow buttons = sheetButtonBar(footer, SheetButtonsPlacement::trailing, {});
+    m_cancel = buttons.cancel;
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE STORY ]"), footer);
-    row->addWidget(m_cancel);
-    row->addWidget(m_create);
+    buttons.row->addWidget(m_create);
     connect(m_cancel, &QAbstractButton::clicked, m_form, &EditorialNewStoryForm::requestClose);
     connect(m_create, &QAbstractButton::clicked, this, &EditorialNewStoryFormView::create);
     return footer;

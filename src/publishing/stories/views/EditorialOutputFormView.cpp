@@ -7,6 +7,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -106,13 +107,11 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
     connect(pending, &EditorialPendingActionsView::completed, this, [this] { m_close(); });
     column->addWidget(pending);
     column->addWidget(themedDivider(content));
-    auto *footer = new QHBoxLayout;
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
+    const SheetButtonRow footer = sheetButtonRow(content, SheetButtonsPlacement::apart, {});
+    m_cancel = footer.cancel;
     m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE OUTPUT ]"), content);
-    footer->addWidget(m_cancel);
-    footer->addStretch();
-    footer->addWidget(m_save);
-    column->addLayout(footer);
+    footer.row->addWidget(m_save);
+    column->addLayout(footer.row);
     m_discard->setContent(content);
 
     connect(m_title, &QLineEdit::textEdited, m_form, &EditorialOutputForm::setTitle);

@@ -198,9 +198,7 @@ void TovelRelationshipDirectoryDestination::showContent()
         stack->addWidget(retry, 0, Qt::AlignHCenter);
     } else {
         panel->setObjectName(QStringLiteral("directoryOpening"));
-        auto *bar = new QProgressBar(panel);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
+        QProgressBar *bar = busyBar(panel);
         bar->setFixedSize(120, 6);
         stack->addWidget(bar, 0, Qt::AlignHCenter);
         stack->addWidget(themedLabel(QString::fromUtf8(kOpeningText), interFont(12),

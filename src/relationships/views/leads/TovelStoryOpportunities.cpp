@@ -236,10 +236,8 @@ void TovelStoryOpportunities::sync()
     }
     case EditorialLoad::idle:
     case EditorialLoad::loading: {
-        auto *bar = new QProgressBar(this);
+        QProgressBar *bar = busyBar(this);
         bar->setObjectName(QStringLiteral("storyOpportunitiesProgress"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
         bar->setFixedSize(60, 4);
         m_body->addWidget(bar, 0, Qt::AlignLeft);
         m_progress = bar;

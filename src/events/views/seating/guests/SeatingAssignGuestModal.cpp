@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -81,13 +82,11 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(24, 24, 24, 24);
-    footerRow->addStretch(1);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    cancel->setObjectName(QStringLiteral("seatingAssignCancel"));
+    const SheetButtonRow buttons =
+        sheetButtonBar(footer, SheetButtonsPlacement::trailing, QStringLiteral("seatingAssignCancel"));
+    buttons.row->setContentsMargins(24, 24, 24, 24);
+    OrvoSecondaryButton *cancel = buttons.cancel;
     m_cancel = cancel;
-    footerRow->addWidget(cancel);
     column->addWidget(footer);
 
     // Return neither assigns the first match nor closes the card.

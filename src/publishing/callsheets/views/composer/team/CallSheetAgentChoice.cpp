@@ -1,6 +1,7 @@
 #include "publishing/callsheets/views/composer/team/CallSheetAgentChoice.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/kit/ActionText.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "editorial/EditorialIdentity.h"
@@ -230,10 +231,8 @@ void CallSheetAgentChoice::rebuild()
         } else if (m_inputs.lookupFailed) {
             addButton(QStringLiteral("Reload representation"), column, [this] { m_reload(); });
         } else {
-            auto *progress = new QProgressBar(m_dynamic);
-            progress->setRange(0, 0);
+            QProgressBar *progress = busyBar(m_dynamic);
             progress->setMaximumSize(80, 6);
-            progress->setTextVisible(false);
             column->addWidget(progress);
         }
         if (m_error)
