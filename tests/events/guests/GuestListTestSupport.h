@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 
 namespace orvo::test {
 
@@ -91,6 +92,22 @@ protected:
                 return dialog;
         }
         return nullptr;
+    }
+
+    // A sheet shown on its own, as its window shows it.
+    template <typename Sheet>
+    std::unique_ptr<Sheet> show(std::unique_ptr<Sheet> sheet)
+    {
+        sheet->show();
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+
+    // Text typed into a field, as the keyboard edits it.
+    static void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setText(text);
+        emit field->textEdited(text);
     }
 };
 
