@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 
 #include <cmath>
 #include <numbers>
@@ -14,6 +16,31 @@ namespace orvo {
 namespace {
 
 constexpr qreal tracking = -0.5;
+
+struct MeasureKey
+{
+    QString text;
+    qreal fontSize;
+    bool operator==(const MeasureKey &) const = default;
+};
+
+size_t qHash(const MeasureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.fontSize);
+}
+
+// Layouts ask a mark for its size many times over and the sweep paints it 30
+// times a second, each time the same face resolved and the same text shaped.
+// What the font database answers changes only when a face is added or
+// removed, so that empties it.
+QHash<MeasureKey, QSizeF> &measuredSizes()
+{
+    static QHash<MeasureKey, QSizeF> sizes;
+    static const bool watched = qGuiApp
+        && QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { sizes.clear(); });
+    Q_UNUSED(watched);
+    return sizes;
+}
 
 } // namespace
 
@@ -33,8 +60,14 @@ QSizeF wordmarkTextSize(const QString &text, qreal fontSize)
 {
     if (text.isEmpty())
         return {16, 0};
+    QHash<MeasureKey, QSizeF> &sizes = measuredSizes();
+    const MeasureKey key{text, fontSize};
+    if (const auto found = sizes.constFind(key); found != sizes.cend())
+        return *found;
     const QFontMetricsF metrics(wordmarkMeasureFont(fontSize));
-    return {std::ceil(metrics.horizontalAdvance(text)) + 16, std::ceil(metrics.height() * 1.1)};
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text)) + 16, std::ceil(metrics.height() * 1.1));
+    sizes.insert(key, size);
+    return size;
 }
 
 QFont wordmarkDrawFont(qreal fontSize)

@@ -11,7 +11,8 @@ namespace orvo {
 QFont wordmarkMeasureFont(qreal fontSize);
 
 // The frame of a wordmark of `text` on one line with -0.5 tracking: the text
-// width rounded up plus 16, and the line height times 1.1 rounded up.
+// width rounded up plus 16, and the line height times 1.1 rounded up. Measured
+// once per text and size (GUI thread), again after the faces change.
 QSizeF wordmarkTextSize(const QString &text, qreal fontSize);
 
 // The font wordmarks are drawn with: Inter black with -0.5 tracking.

@@ -58,22 +58,19 @@ void ZazaZidorLockup::rebuild()
         m_markWidget = new OrvoNetworkWordmark(network, m_fontSize, false, this);
     }
     setAccessibleName(network + u' ' + productWord());
+    // Asked for by every layout pass and every frame of the sweep beside it.
+    const QFontMetricsF metrics(wordmarkDrawFont(m_fontSize));
+    m_productWordSize = QSizeF(metrics.horizontalAdvance(productWord()), metrics.height());
     m_markWidget->show();
     updateGeometry();
     place();
     update();
 }
 
-QSizeF ZazaZidorLockup::productWordSize() const
-{
-    const QFontMetricsF metrics(wordmarkDrawFont(m_fontSize));
-    return {metrics.horizontalAdvance(productWord()), metrics.height()};
-}
-
 QSize ZazaZidorLockup::sizeHint() const
 {
     const QSize markSize = m_markWidget->sizeHint();
-    const QSizeF word = productWordSize();
+    const QSizeF word = m_productWordSize;
     const qreal width = markSize.width() + spacing(m_fontSize) + word.width();
     const qreal height = std::max<qreal>(markSize.height(), word.height());
     return QSize(qCeil(width), qCeil(height));
@@ -81,7 +78,7 @@ QSize ZazaZidorLockup::sizeHint() const
 
 QRectF ZazaZidorLockup::productWordRect() const
 {
-    const QSizeF word = productWordSize();
+    const QSizeF word = m_productWordSize;
     const qreal x = m_markWidget->x() + m_markWidget->width() + spacing(m_fontSize);
     return QRectF(QPointF(x, (height() - word.height()) / 2), word);
 }

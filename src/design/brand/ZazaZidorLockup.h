@@ -42,12 +42,12 @@ protected:
 
 private:
     void rebuild();
-    QSizeF productWordSize() const;
     void place();
 
     qreal m_fontSize;
     Mark m_mark;
     QWidget *m_markWidget = nullptr;
+    QSizeF m_productWordSize;
 };
 
 } // namespace orvo
