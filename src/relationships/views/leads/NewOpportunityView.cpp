@@ -4,7 +4,6 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
@@ -98,10 +97,8 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
         m_model->setKind(kind.toString());
     });
     header->addWidget(m_kind);
-    auto *close = new QToolButton(this);
+    QToolButton *close = sheetCloseButton(this);
     close->setObjectName(QStringLiteral("newOpportunityClose"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     close->setFixedSize(24, 24);
     close->setAccessibleName(QStringLiteral("Close new opportunity"));
     close->setToolTip(QStringLiteral("Close new opportunity"));
