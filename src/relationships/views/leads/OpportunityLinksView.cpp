@@ -92,8 +92,9 @@ void OpportunityLinksView::sync()
         return;
     m_picker->sync();
     m_save->setText(m_model->caption());
-    m_save->setEnabled(m_model->canSubmit());
-    m_footer->setEnabled(!refusesClose());
+    const bool linking = refusesClose();
+    m_save->setEnabled(!linking && m_model->canSubmit());
+    holdSheetOpenWhileSending({m_cancel}, linking);
 }
 
 } // namespace orvo
