@@ -150,7 +150,14 @@ TEST_F(LeadUpdateViews, TheLinkSheetListsMarksAndLinks)
     EXPECT_FALSE(links->saveButton()->isEnabled());
     picker->setQuery(QString());
     picker->chooseSuggestion(shown.at(1).id);
+    standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
     links->saveButton()->click();
+    // While the link is out the sheet stays, and its cancel says why.
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(links->saveButton()->isEnabled());
+    EXPECT_FALSE(links->cancelButton()->isEnabled());
+    EXPECT_EQ(links->cancelButton()->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText));
+    standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return !storySheets->storySheet()->isShown(); }, kBackendFinishes));
     EXPECT_TRUE(lead(kStateLead)->storyIds.contains(QUuid(kUpdateStoryNight)));
 }

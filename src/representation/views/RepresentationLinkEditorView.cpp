@@ -5,6 +5,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/controls/EditorialFieldBox.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -227,17 +228,12 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     fields->addWidget(m_error);
 
     auto *footer = new QWidget;
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    cancel->setObjectName(QStringLiteral("link-cancel"));
-    connect(cancel, &QAbstractButton::clicked, model, &RepresentationLinkEditorModel::requestClose);
-    footerRow->addWidget(cancel);
-    footerRow->addStretch(1);
+    const SheetButtonRow footerRow = sheetButtonBar(footer, SheetButtonsPlacement::apart, QStringLiteral("link-cancel"));
+    connect(footerRow.cancel, &QAbstractButton::clicked, model, &RepresentationLinkEditorModel::requestClose);
     m_save = new OrvoPrimaryButton(model->footerCaption(), footer);
     m_save->setObjectName(QStringLiteral("link-save"));
     connect(m_save, &QAbstractButton::clicked, model, [model] { QCoro::connect(model->save(), model, [] {}); });
-    footerRow->addWidget(m_save);
+    footerRow.row->addWidget(m_save);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

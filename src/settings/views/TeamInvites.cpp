@@ -9,6 +9,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "settings/SettingsState.h"
@@ -271,15 +272,13 @@ InviteForm::InviteForm(SettingsState &state, AppState *appState, std::function<T
     messageStack->addWidget(m_error);
     column->addWidget(m_message);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    const SheetButtonRow buttons = sheetButtonRow(this, SheetButtonsPlacement::apart, {});
+    buttons.row->setSpacing(8);
+    m_cancel = buttons.cancel;
     m_send = new OrvoPrimaryButton(QStringLiteral("[ SEND INVITE ]"), this);
     m_send->setObjectName(QStringLiteral("inviteSend"));
-    buttons->addWidget(m_cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_send);
-    column->addLayout(buttons);
+    buttons.row->addWidget(m_send);
+    column->addLayout(buttons.row);
     connect(m_cancel, &QAbstractButton::clicked, this, &InviteForm::cancel);
     connect(m_send, &QAbstractButton::clicked, this, &InviteForm::send);
     auto *sendKey = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Return), this);
@@ -416,8 +415,9 @@ void InviteForm::sync()
     const bool sending = state.inviteInProgress();
     const bool known = m_app && m_app->moduleAvailability().has_value();
     for (QWidget *part : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email),
-                          static_cast<QWidget *>(m_role), m_modules, static_cast<QWidget *>(m_cancel)})
+                          static_cast<QWidget *>(m_role), m_modules})
         part->setEnabled(!sending);
+    holdSheetOpenWhileSending({m_cancel}, sending);
     // An address that is no address is said at once, and nothing is sent.
     const QString typedEmail = SettingsState::trimmedInviteText(state.inviteEmail());
     const bool emailValid = SettingsState::inviteEmailLooksValid(typedEmail);

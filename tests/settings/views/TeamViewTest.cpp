@@ -317,7 +317,13 @@ TEST_F(TeamViewTest, TheInviteFormSendsWhatWasTypedTrimmed)
     ASSERT_TRUE(invite->sendButton()->isEnabled());
     ASSERT_NE(invite->moduleToggle(QStringLiteral("directory")), nullptr);
     invite->moduleToggle(QStringLiteral("directory"))->click();
+    standIn.suspendNext(QStringLiteral("orvo_tovel_invite_team_member"));
     invite->sendButton()->click();
+    // While the invite is out the sheet stays, and its cancel says why.
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(invite->cancelButton()->isEnabled());
+    EXPECT_EQ(invite->cancelButton()->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText));
+    standIn.releaseSuspended();
     settle();
     const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_invite_team_member"));
     ASSERT_EQ(calls.size(), 1);

@@ -5,6 +5,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/controls/EditorialFieldBox.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "relationships/TovelRelationshipState.h"
@@ -64,17 +65,13 @@ TovelBrandEditorView::TovelBrandEditorView(TovelBrandEditor *model, QWidget *par
     stack->addWidget(new TovelRelationshipFeedback(model->state(), fields));
 
     auto *footer = new QWidget;
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    m_cancel->setObjectName(QStringLiteral("brandCancel"));
+    const SheetButtonRow footerRow = sheetButtonBar(footer, SheetButtonsPlacement::apart, QStringLiteral("brandCancel"));
+    m_cancel = footerRow.cancel;
     connect(m_cancel, &QAbstractButton::clicked, model, &TovelBrandEditor::requestClose);
-    footerRow->addWidget(m_cancel);
-    footerRow->addStretch(1);
     m_save = new OrvoPrimaryButton(model->saveCaption(), footer);
     m_save->setObjectName(QStringLiteral("brandSave"));
     connect(m_save, &QAbstractButton::clicked, model, [model] { QCoro::connect(model->save(), model, [] {}); });
-    footerRow->addWidget(m_save);
+    footerRow.row->addWidget(m_save);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +107,7 @@ void TovelBrandEditorView::refresh()
     m_hint->setVisible(!model.instagramAcceptable());
     m_save->setEnabled(model.canSave());
     const bool busy = model.state().isBusy();
-    m_cancel->setEnabled(!busy);
+    holdSheetOpenWhileSending({m_cancel}, busy);
     for (QLineEdit *edit : {m_name, m_website, m_instagram})
         edit->setReadOnly(busy);
     if (model.discarding() != m_discard->isPresented())

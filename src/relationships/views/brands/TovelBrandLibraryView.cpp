@@ -4,9 +4,9 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialFieldBox.h"
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "relationships/TovelRelationshipState.h"
@@ -100,11 +100,9 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
     titles->addWidget(m_title);
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
-    m_close = new QToolButton(header);
-    m_close->setObjectName(QStringLiteral("libraryClose"));
-    m_close->setAutoRaise(true);
     // The plain mark of every sheet's close, not the desktop theme's coloured one.
-    m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));
+    m_close = sheetCloseButton(header);
+    m_close->setObjectName(QStringLiteral("libraryClose"));
     m_close->setFixedSize(28, 28);
     m_close->setAccessibleName(library->closeLabel());
     connect(m_close, &QToolButton::clicked, this, [library] {

@@ -4,6 +4,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
+#include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -82,17 +83,13 @@ TovelPersonAssociationSheet::TovelPersonAssociationSheet(TovelPersonAssociation 
     connect(m_search, &TovelFloatingSearchField::presentedChanged, model, &TovelPersonAssociation::setPresented);
 
     auto *footer = new QWidget;
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
-    m_cancel->setObjectName(QStringLiteral("associateCancel"));
+    const SheetButtonRow footerRow = sheetButtonBar(footer, SheetButtonsPlacement::apart, QStringLiteral("associateCancel"));
+    m_cancel = footerRow.cancel;
     connect(m_cancel, &QAbstractButton::clicked, model, &TovelPersonAssociation::requestClose);
-    footerRow->addWidget(m_cancel);
-    footerRow->addStretch(1);
     m_confirm = new OrvoPrimaryButton(TovelPersonAssociation::confirmCaption(), footer);
     m_confirm->setObjectName(QStringLiteral("associateConfirm"));
     connect(m_confirm, &QAbstractButton::clicked, model, [model] { QCoro::connect(model->confirm(), model, [] {}); });
-    footerRow->addWidget(m_confirm);
+    footerRow.row->addWidget(m_confirm);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +129,7 @@ void TovelPersonAssociationSheet::refresh()
     m_create->setEnabled(model.canCreate());
     const bool busy = model.state().isBusy();
     m_confirm->setEnabled(!busy && model.canConfirm());
-    m_cancel->setEnabled(!busy);
+    holdSheetOpenWhileSending({m_cancel}, busy);
 }
 
 void TovelPersonAssociationSheet::keyPressEvent(QKeyEvent *event)

@@ -4,9 +4,9 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
-#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
@@ -97,10 +97,8 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
         m_model->setKind(kind.toString());
     });
     header->addWidget(m_kind);
-    auto *close = new QToolButton(this);
+    QToolButton *close = sheetCloseButton(this);
     close->setObjectName(QStringLiteral("newOpportunityClose"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     close->setFixedSize(24, 24);
     close->setAccessibleName(QStringLiteral("Close new opportunity"));
     close->setToolTip(QStringLiteral("Close new opportunity"));
@@ -210,17 +208,14 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
     column->addWidget(m_note);
     column->addWidget(themedDivider(this));
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("opportunityCancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_model->requestCancel(); });
-    actions->addWidget(cancel);
+    const SheetButtonRow actions =
+        sheetButtonRow(this, SheetButtonsPlacement::trailing, QStringLiteral("opportunityCancel"));
+    connect(actions.cancel, &QAbstractButton::clicked, this, [this] { m_model->requestCancel(); });
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE OPPORTUNITY ]"), this);
     m_create->setObjectName(QStringLiteral("opportunityCreate"));
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_model->create(); });
-    actions->addWidget(m_create);
-    column->addLayout(actions);
+    actions.row->addWidget(m_create);
+    column->addLayout(actions.row);
 
     // The discard question, asked in place of the actions.
     m_discard = new QWidget(this);

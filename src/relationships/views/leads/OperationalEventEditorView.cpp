@@ -5,6 +5,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/TovelOperationalEventEditor.h"
@@ -119,20 +120,17 @@ OperationalEventEditorView::OperationalEventEditorView(TovelOperationalEventEdit
         column->addWidget(new TovelRelationshipFeedback(*m_model->state(), this));
     column->addStretch(1);
     column->addWidget(themedDivider(this));
-    auto *actions = new QHBoxLayout;
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    m_cancel->setObjectName(QStringLiteral("eventCancel"));
+    const SheetButtonRow actions = sheetButtonRow(this, SheetButtonsPlacement::apart, QStringLiteral("eventCancel"));
+    m_cancel = actions.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (QWidget *dialog = window())
             dialog->close();
     });
-    actions->addWidget(m_cancel);
-    actions->addStretch(1);
     m_record = new OrvoPrimaryButton(QStringLiteral("[ RECORD UPDATE ]"), this);
     m_record->setObjectName(QStringLiteral("eventRecord"));
     connect(m_record, &QAbstractButton::clicked, this, [this] { m_model->record(); });
-    actions->addWidget(m_record);
-    column->addLayout(actions);
+    actions.row->addWidget(m_record);
+    column->addLayout(actions.row);
 
     connect(m_model, &TovelOperationalEventEditor::changed, this, &OperationalEventEditorView::sync);
     connect(m_model, &TovelOperationalEventEditor::finished, this, [this] { m_finished = true; });

@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
@@ -170,20 +171,17 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
         column->addWidget(new TovelRelationshipFeedback(*m_model->state(), this));
     column->addStretch(1);
     column->addWidget(themedDivider(this));
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
-    cancel->setObjectName(QStringLiteral("editorCancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [this] {
+    const SheetButtonRow actions =
+        sheetButtonRow(this, SheetButtonsPlacement::trailing, QStringLiteral("editorCancel"));
+    connect(actions.cancel, &QAbstractButton::clicked, this, [this] {
         if (QWidget *dialog = window())
             dialog->close();
     });
-    actions->addWidget(cancel);
     m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), this);
     m_save->setObjectName(QStringLiteral("editorSave"));
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_model->save(); });
-    actions->addWidget(m_save);
-    column->addLayout(actions);
+    actions.row->addWidget(m_save);
+    column->addLayout(actions.row);
 
     connect(m_model, &TovelOpportunityEditor::changed, this, &OpportunityEditorView::sync);
     sync();

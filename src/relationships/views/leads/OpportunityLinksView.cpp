@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/TovelOpportunityLinks.h"
 #include "relationships/views/leads/EditorialStoryLinkPicker.h"
@@ -26,20 +27,18 @@ OpportunityLinksView::OpportunityLinksView(TovelOpportunityLinks *model, QWidget
             dialog->close();
     };
     m_footer = new QWidget;
-    auto *actions = new QHBoxLayout(m_footer);
-    actions->setContentsMargins(24, 12, 24, 12);
-    actions->addStretch(1);
-    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), m_footer);
-    m_cancel->setObjectName(QStringLiteral("linksCancel"));
+    const SheetButtonRow actions =
+        sheetButtonBar(m_footer, SheetButtonsPlacement::trailing, QStringLiteral("linksCancel"));
+    actions.row->setContentsMargins(24, 12, 24, 12);
+    m_cancel = actions.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, close);
-    actions->addWidget(m_cancel);
     m_save = new OrvoPrimaryButton(QStringLiteral("[ LINK ]"), m_footer);
     m_save->setObjectName(QStringLiteral("linksSave"));
     connect(m_save, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->submit();
     });
-    actions->addWidget(m_save);
+    actions.row->addWidget(m_save);
 
     EditorialStoryLinkPicker::Setup setup;
     setup.desk = m_model->desk();
@@ -93,8 +92,9 @@ void OpportunityLinksView::sync()
         return;
     m_picker->sync();
     m_save->setText(m_model->caption());
-    m_save->setEnabled(m_model->canSubmit());
-    m_footer->setEnabled(!refusesClose());
+    const bool linking = refusesClose();
+    m_save->setEnabled(!linking && m_model->canSubmit());
+    holdSheetOpenWhileSending({m_cancel}, linking);
 }
 
 } // namespace orvo
