@@ -150,6 +150,18 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     EXPECT_TRUE(actors.last()->text().startsWith(u"You · recorded ")) << actors.last()->text().toStdString();
 }
 
+// Counts the paints a widget is given.
+struct PaintCount final : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 // A loan of the stand-in changed for a case, then read again.
 class SamplesLoanShapesTest : public SamplesLoansViewTest
 {
@@ -219,11 +231,17 @@ TEST_F(SamplesLoanShapesTest, EachRowNamesTheLoanItsReturnDayAndItsExceptions)
     EXPECT_TRUE(named);
     EXPECT_EQ(child<QLabel>("loanTitle")->text(), "Sample loan") << "the detail's own title";
 
-    // While the desk works, only the open loan's row may be chosen.
+    // While the desk works, only the open loan's row may be chosen, and the
+    // rows are painted again each way, dimmed and back.
+    QWidget *viewport = view->loanList()->listView()->viewport();
+    PaintCount paints(viewport);
     desk->setBusy(true);
     for (int row = 0; row < rows->rowCount(); ++row)
         EXPECT_EQ(view->rowEnabled(row), desk->loans().value()->at(row).loanId == loan.loanId);
+    EXPECT_TRUE(waitUntil([&] { return paints.count > 0; }, kStandInFinishes)) << "dimmed as the work starts";
+    paints.count = 0;
     desk->setBusy(false);
+    EXPECT_TRUE(waitUntil([&] { return paints.count > 0; }, kStandInFinishes)) << "back as it ends";
 }
 
 TEST_F(SamplesLoanShapesTest, TheOpenLoanShowsWhatWasAgreedItsExceptionsAndItsUnits)

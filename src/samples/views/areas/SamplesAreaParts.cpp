@@ -78,8 +78,12 @@ void showFilter(OrvoFilterMenu *filter, const FilterOptions &options, const QStr
         if (option == key)
             shown = text;
     }
-    filter->setValue(shown);
-    filter->setActive(key != QLatin1String("all"));
+    // A new value asks the column for a new layout: a refresh that keeps it asks none.
+    if (filter->value() != shown)
+        filter->setValue(shown);
+    const bool active = key != QLatin1String("all");
+    if (filter->isActive() != active)
+        filter->setActive(active);
 }
 
 QWidget *statusPage(QLabel *&title, QLabel *&detail, const QString &titleName, const QString &detailName,

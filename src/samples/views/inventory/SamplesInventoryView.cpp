@@ -408,7 +408,9 @@ void SamplesInventoryView::refresh()
         if (key == state.inventoryStatus())
             statusLabel = label;
     }
-    m_status->setValue(statusLabel);
+    // A new value lays the toolbar out again; an unchanged one need not.
+    if (m_status->value() != statusLabel)
+        m_status->setValue(statusLabel);
 
     const auto showStatus = [this](const QString &head, const QString &detail) {
         m_statusTitle->setText(head);

@@ -375,8 +375,12 @@ void SamplesLoansView::refreshList()
     });
     m_outside->setVisible(open && !openShown);
     m_list->setSelectedId(openShown ? std::optional<QString>(uuidText(*open)) : std::nullopt);
-    // Rows turn off and on with the desk's work.
-    m_list->listView()->viewport()->update();
+    // Rows turn off and on with the desk's work: repainted when that moves.
+    const std::pair<bool, std::optional<QUuid>> gate{state.busy() || state.loansPending(), open};
+    if (m_rowsGate != gate) {
+        m_rowsGate = gate;
+        m_list->listView()->viewport()->update();
+    }
     m_footer->setText(QStringLiteral("%1 of %2 loaded loans")
                           .arg(shown.size())
                           .arg(state.loans().value() ? state.loans().value()->size() : 0));

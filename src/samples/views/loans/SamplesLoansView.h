@@ -78,6 +78,8 @@ private:
     QLabel *m_outside = nullptr;
     PaintedTable *m_list = nullptr;
     QLabel *m_footer = nullptr;
+    // What turned the rows off or on when they were last painted.
+    std::optional<std::pair<bool, std::optional<QUuid>>> m_rowsGate;
     QStackedWidget *m_detailStack = nullptr;
     QScrollArea *m_detailScroll = nullptr;
     QPointer<SamplesLoanDetail> m_loanDetail;
