@@ -377,12 +377,8 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
         }
         partRead.notify_all();
     };
-    // A decoded part's bytes are handed back for a later part's read while
-    // parts are still read: a fresh array is tens of pages touched for the
-    // first time, and freed it goes back to the system, beside the reads.
-    std::vector<QByteArray> spare;
-    const auto decodePart = [&](const Part &part, const QByteArray &text) {
-        const FastJsonDocument document(text);
+    const auto decodePart = [&](const Part &part, QByteArray text) {
+        const FastJsonDocument document(std::move(text));
         const FastJsonReader object = document.root().toReader();
         const FastJsonNode members = object.field(u"connections");
         const FastJsonNode contacts = object.field(u"legacy");
@@ -412,17 +408,12 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
             }
             try {
                 try {
-                    decodePart(parts[at], text);
+                    decodePart(parts[at], std::move(text));
                 } catch (const JsonError &error) {
                     throw inWholeBook(error, parts[at]);
                 }
             } catch (...) {
                 failures.record(at);
-            }
-            if (text.isDetached()) {
-                const std::lock_guard<std::mutex> held(lock);
-                if (readCount < parts.size() && !readingStopped)
-                    spare.push_back(std::move(text));
             }
         }
     };
@@ -448,15 +439,6 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     // read; after a failed part nothing more is read.
     for (qsizetype at = 0; at < parts.size() && failures.counts(at); ++at) {
         QByteArray text;
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            if (!spare.empty()) {
-                text = std::move(spare.back());
-                spare.pop_back();
-            }
-        }
-        // Made empty, not cleared: the array keeps its room.
-        text.resize(0);
         text.reserve(parts[at].bytes + FastJsonDocument::kInPlacePadding);
         text.resize(parts[at].bytes);
         read(parts[at].offset, text.data(), text.size());
