@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <numeric>
 #include <thread>
 #include <utility>
@@ -281,26 +282,27 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
             linked.insert(*contact.orvoMemberId, &contact);
     }
     // Only pointers into the inputs until the order is known: each row is
-    // made once, in its place.
+    // made once, in its place. Each member's id is parsed once, for both its
+    // linked contact and whether that contact's member is a connection.
     QList<TableEntry> entries;
     entries.reserve(book.connections->size() + book.legacy->size());
-    if (inputs.filter != ContactFilter::legacy) {
+    // A contact whose member is no connection (after a disconnect, say)
+    // would show nowhere: it is a plain legacy row until it is linked again.
+    // Every contact's member id is a key of `linked`, so only those are kept.
+    QSet<QUuid> connected;
+    const bool listsMembers = inputs.filter != ContactFilter::legacy;
+    const bool listsContacts = inputs.filter != ContactFilter::orvo;
+    if (listsMembers || (listsContacts && !linked.isEmpty())) {
         for (const DirectoryMember &member : *book.connections) {
             const std::optional<QUuid> id = linked.isEmpty() ? std::nullopt : parseUuidText(member.memberId);
             const auto found = id ? linked.constFind(*id) : linked.cend();
-            entries.append({&member, found == linked.cend() ? nullptr : *found});
+            if (found != linked.cend())
+                connected.insert(*id);
+            if (listsMembers)
+                entries.append({&member, found == linked.cend() ? nullptr : *found});
         }
     }
-    if (inputs.filter != ContactFilter::orvo) {
-        // A contact whose member is no connection (after a disconnect, say)
-        // would show nowhere: it is a plain legacy row until it is linked again.
-        QSet<QUuid> connected;
-        if (!linked.isEmpty()) {
-            for (const DirectoryMember &member : *book.connections) {
-                if (const std::optional<QUuid> id = parseUuidText(member.memberId))
-                    connected.insert(*id);
-            }
-        }
+    if (listsContacts) {
         for (const LegacyContact &contact : *book.legacy) {
             if (!contact.orvoMemberId || !connected.contains(*contact.orvoMemberId))
                 entries.append({nullptr, &contact});
@@ -409,8 +411,12 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     // are only read (records, hashes and texts shared thread-safely). Each
     // run shares the book through pointers of its own: rows made side by
     // side would otherwise all count on one shared count.
-    QList<UnifiedContact> rows(order.size());
-    UnifiedContact *const table = rows.data();
+    // The rows' storage is left unmade and each run makes its rows in their
+    // places: made whole first, some 40 MB at 200,000 rows were touched and
+    // each row made twice, on this thread alone.
+    QArrayDataPointer<UnifiedContact> storage(
+        QTypedArrayData<UnifiedContact>::allocate(std::max<qsizetype>(order.size(), 1)));
+    UnifiedContact *const table = storage.data();
     const QList<qsizetype> &sorted = order;
     const QList<TableEntry> &made = entries;
     const auto makeRows = [&](qsizetype run) {
@@ -420,10 +426,11 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
         const qsizetype from = sorted.size() * run / runs;
         const qsizetype to = sorted.size() * (run + 1) / runs;
         for (qsizetype row = from; row < to; ++row)
-            table[row] = rowOf(made[sorted[row]], own, inputs);
+            new (table + row) UnifiedContact(rowOf(made[sorted[row]], own, inputs));
     };
     inRuns(runs, makeRows);
-    m_rows = std::move(rows);
+    storage.size = order.size();
+    m_rows = QList<UnifiedContact>(std::move(storage));
 
     for (std::jthread &maker : textMakers)
         maker.join();

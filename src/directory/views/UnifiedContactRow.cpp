@@ -16,6 +16,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace orvo {
 
@@ -130,9 +132,31 @@ void drawElided(QPainter &painter, const QRectF &rect, const QString &text, cons
 // measured once per font and width, not on every row painted: measuring
 // shapes the text as drawing it does, and a new list paints a screenful of
 // rows at once. Bounded: a list of distinct cities starts the cache again.
+// A font's key is made once per font, not per text drawn: the row's few
+// fonts (a city's, a caption's) alternate, so a handful of them are held,
+// compared by their attributes, far cheaper than writing the key out.
+const QString &fontKey(const QFont &font)
+{
+    struct Held
+    {
+        QFont font;
+        QString key;
+    };
+    static std::array<std::optional<Held>, 4> held;
+    static std::size_t next = 0;
+    for (const std::optional<Held> &slot : held) {
+        if (slot && (font.isCopyOf(slot->font) || font == slot->font))
+            return slot->key;
+    }
+    std::optional<Held> &slot = held[next];
+    next = (next + 1) % held.size();
+    slot = Held{font, font.key()};
+    return slot->key;
+}
+
 QString heldKey(const QString &text, const QFont &font, qreal width)
 {
-    return font.key() + QChar(0x1) + QString::number(width, 'f', 2) + QChar(0x1) + text;
+    return fontKey(font) + QChar(0x1) + QString::number(width, 'f', 2) + QChar(0x1) + text;
 }
 
 QString elidedRepeated(const QString &text, const QFont &font, qreal width)
