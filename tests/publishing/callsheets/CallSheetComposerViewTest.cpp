@@ -3,6 +3,7 @@
 // schedule lines, and typing while a save runs.
 #include "publishing/callsheets/CallSheetStoreFixture.h"
 
+#include "design/sheet/SheetHost.h"
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
@@ -19,6 +20,7 @@
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -275,11 +277,17 @@ TEST_F(CallSheetComposerViewTest, SavingCaptionsAndLocksWithoutLockingTheForm)
     store->saving = true;
     emit store->changed();
     EXPECT_EQ(sheet.primaryButton()->text(), QStringLiteral("[ CREATING\u2026 ]"));
-    EXPECT_FALSE(sheet.cancelButton()->isEnabled());
-    EXPECT_FALSE(sheet.closeButton()->isEnabled());
+    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(sheet.cancelButton()),
+                                   static_cast<QAbstractButton *>(sheet.closeButton())}) {
+        EXPECT_FALSE(leave->isEnabled());
+        EXPECT_EQ(leave->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText)) << "it says why it stays";
+    }
     EXPECT_TRUE(sheet.field(QStringLiteral("Title"))->field()->isEnabled());
     EXPECT_TRUE(sheet.refusesClose());
     store->saving = false;
+    emit store->changed();
+    EXPECT_TRUE(sheet.cancelButton()->isEnabled());
+    EXPECT_TRUE(sheet.cancelButton()->toolTip().isEmpty());
 }
 
 TEST_F(CallSheetComposerViewTest, ClosingAsksOnlyWhenTheDraftChanged)

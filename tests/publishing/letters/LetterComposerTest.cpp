@@ -3,6 +3,7 @@
 // the live preview's pause and latest-answer rule, and its screenshots.
 #include "publishing/letters/PublishingStateFixture.h"
 
+#include "design/sheet/SheetHost.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/document/KeepInDirectoryToggle.h"
@@ -186,8 +187,17 @@ TEST_F(LetterComposerTest, ClosingAsksOnlyForAChangedDraftAndAFailureKeepsEveryt
     const quint64 refused = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(PublishingState::kResolveProcedure)),
                                              localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
     failing.primaryButton()->click();
+    // Going out (its answer needs the event loop): the sheet stays, and its ways out say why.
+    ASSERT_TRUE(store->composer().issuing);
+    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(failing.cancelButton()),
+                                   static_cast<QAbstractButton *>(failing.closeButton())}) {
+        EXPECT_FALSE(leave->isEnabled());
+        EXPECT_EQ(leave->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText));
+    }
     ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing && store->composer().issueError; }, kStandInFinishes));
     standIn.removeFault(refused);
+    EXPECT_TRUE(failing.cancelButton()->isEnabled());
+    EXPECT_TRUE(failing.cancelButton()->toolTip().isEmpty());
     EXPECT_TRUE(store->sheetMode) << "the sheet stays";
     EXPECT_EQ(failing.statusText(), *store->composer().issueError);
     EXPECT_EQ(failing.field(QStringLiteral("projectTitle"))->text(), QStringLiteral("Linen"));

@@ -1,5 +1,6 @@
 #include "publishing/letters/views/LetterComposer.h"
 
+#include "design/sheet/SheetParts.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/ComposerFrame.h"
 #include "design/document/DocumentKit.h"
@@ -309,8 +310,7 @@ void LetterComposer::refresh()
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
     m_primary->setEnabled(!readOnly() && !issuing && !invalid);
-    m_cancel->setEnabled(!issuing);
-    m_close->setEnabled(!issuing);
+    holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());
 }

@@ -131,7 +131,7 @@ void LetterFilingSheet::refresh()
     m_confirm->setToolTip(!refused                ? QString()
                           : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
                                                  : workspaceWriteRefusalText(m_app));
-    m_cancel->setEnabled(!running);
+    holdSheetOpenWhileSending({m_cancel}, running);
     if (m_reason && m_reason->text() != m_state.filing().revokeReason)
         m_reason->setText(m_state.filing().revokeReason);
 }

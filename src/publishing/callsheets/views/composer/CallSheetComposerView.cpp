@@ -1,6 +1,7 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
 #include "appstate/AppState.h"
+#include "design/sheet/SheetParts.h"
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/ComposerFrame.h"
@@ -404,8 +405,7 @@ void CallSheetComposerView::refresh()
                                                ? std::optional(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
                                                : workspaceWriteRefusalSentence(m_app);
     setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed, refusal);
-    m_cancel->setEnabled(!saving);
-    m_close->setEnabled(!saving);
+    holdSheetOpenWhileSending({m_cancel, m_close}, saving);
     m_frame.showDiscard(*this, m_state.showDiscardConfirm);
 }
 
