@@ -5,6 +5,7 @@
 
 #include "communications/discussion/ContextDraftQueue.h"
 #include "platform/async/SleepFor.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>

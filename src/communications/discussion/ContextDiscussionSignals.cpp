@@ -7,6 +7,7 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 

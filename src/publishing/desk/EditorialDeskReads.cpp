@@ -3,6 +3,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include "editorial/EditorialReader.h"
+#include "editorial/EditorialService.h"
 #include "platform/text/TextLength.h"
 #include "relationships/TovelRelationshipState.h"
 

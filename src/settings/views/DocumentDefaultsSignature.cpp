@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"

@@ -14,6 +14,8 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "support/ReadOnlyTable.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "support/Await.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 
 #include <functional>
 #include <string_view>

@@ -2,6 +2,8 @@
 
 #include "directory/views/contactform/LegacyContactFormView.h"
 #include "support/WriteControls.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "directory/views/module/DirectoryModule.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
 #include "localbackend/Fault.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QFile>
 #include <QTemporaryDir>

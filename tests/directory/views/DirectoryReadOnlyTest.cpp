@@ -16,6 +16,7 @@
 #include "directory/views/module/DirectoryModule.h"
 #include "platform/json/UuidText.h"
 #include "support/ReadOnlyTable.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QFile>
 #include <QLineEdit>

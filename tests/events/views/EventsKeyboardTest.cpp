@@ -9,6 +9,7 @@
 #include "events/views/sharing/GuestListCollabSheet.h"
 #include "support/KeyboardTable.h"
 #include "support/SheetGateFlip.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include <QDialog>
 

@@ -2,6 +2,7 @@
 // from her line and taken into the Directory with [ ADD TO DIRECTORY ],
 // while a colleague takes the same contact in.
 #include "events/walk/GuestListScreenWalk.h"
+#include "design/table/PaintedTable.h"
 
 namespace orvo::test {
 

@@ -14,6 +14,8 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "support/SheetGateFlip.h"
 #include "support/StandIn.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "support/Await.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -33,6 +33,8 @@
 #include "support/ScreenshotGuard.h"
 #include "support/SheetGateFlip.h"
 #include "support/StandIn.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "support/Await.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -11,7 +11,10 @@
 #include "publishing/screens/desk/EditorialRemovalConfirmation.h"
 #include "publishing/screens/desk/EditorialRemovalNotice.h"
 #include "support/ScreenshotGuard.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "support/Await.h"
 
+#include <QToolButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>

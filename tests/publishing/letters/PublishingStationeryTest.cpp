@@ -4,6 +4,7 @@
 
 #include "support/Await.h"
 #include "localbackend/Fault.h"
+#include "localbackend/storage/StorageService.h"
 
 namespace orvo::test {
 namespace {

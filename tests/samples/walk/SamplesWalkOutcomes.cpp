@@ -4,6 +4,7 @@
 // and what the stand-in received and made meanwhile; the texts and units
 // the presses draw.
 #include "samples/walk/SamplesWalkStore.h"
+#include "samples/views/SamplesItemSheet.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QProgressBar>
 #include <QWidget>

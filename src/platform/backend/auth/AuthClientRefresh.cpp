@@ -7,6 +7,7 @@
 #include "platform/backend/auth/AuthErrorDecoding.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/JsonError.h"
+#include "platform/keychain/KeychainStore.h"
 
 #include <QDateTime>
 #include <QJsonObject>

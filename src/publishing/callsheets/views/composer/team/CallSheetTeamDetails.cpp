@@ -7,6 +7,7 @@
 #include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
