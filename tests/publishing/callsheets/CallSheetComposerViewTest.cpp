@@ -1,14 +1,12 @@
 // The call-sheet composer offscreen over the store on the stand-in: the time
 // field, the footer's message and enabling, the discard question, places and
 // schedule lines, and typing while a save runs.
-#include "publishing/callsheets/CallSheetStoreFixture.h"
+#include "publishing/callsheets/CallSheetComposerFixture.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
-#include "design/document/LivePDFPreview.h"
-#include "design/document/LORPDFPreview.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "localbackend/Fault.h"
 #include "maps/OrvoMapsRecords.h"
@@ -18,17 +16,14 @@
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 #include "support/Await.h"
 #include "support/ShownAsTyped.h"
-#include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -38,51 +33,6 @@
 
 namespace orvo::test {
 namespace {
-
-class CallSheetComposerViewTest : public CallSheetStoreTest
-{
-protected:
-    void TearDown() override
-    {
-        composer.reset();
-        CallSheetStoreTest::TearDown();
-    }
-
-    static TenantContext context(bool readOnly = false)
-    {
-        TenantContext made;
-        made.tenantId = tenant();
-        made.isReadOnly = readOnly;
-        return made;
-    }
-
-    CallSheetComposerView &open(bool readOnly = false)
-    {
-        composer = std::make_unique<CallSheetComposerView>(*store, context(readOnly), nullptr);
-        composer->show();
-        // Focus reaches a field only in the active window.
-        QApplication::setActiveWindow(composer.get());
-        return *composer;
-    }
-
-    CallSheetComposerView &openNew(bool readOnly = false)
-    {
-        reload();
-        store->beginCreate();
-        return open(readOnly);
-    }
-
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-    void typeInto(const QString &label, const QString &text) { type(composer->field(label)->field(), text); }
-
-    std::unique_ptr<CallSheetComposerView> composer;
-};
 
 TEST(CallSheetTimeFieldTest, SetsEditsAndClearsWholeMinutes)
 {
@@ -492,115 +442,6 @@ TEST_F(CallSheetComposerViewTest, TypedTextShowsAsTyped)
     EXPECT_EQ(sheet.field(QStringLiteral("Title"))->text(), QStringLiteral("Salt & <b>x</b>"));
 }
 
-TEST_F(CallSheetComposerViewTest, ThePreviewRendersTheLatestDraftOnceTypingPauses)
-{
-    CallSheetComposerView &sheet = openNew();
-    LivePDFPreview &preview = *sheet.livePreview();
-    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
-    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here."));
-    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
-    EXPECT_EQ(previews(), 1);
-    EXPECT_EQ(sheet.previewContent(), (QPair<QString, qint64>{QStringLiteral("draft"), 0}));
-
-    // Ten edits inside the pause are one request, for the last of them.
-    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
-    title->setFocus();
-    for (int i = 0; i < 10; ++i) {
-        QTest::keyClicks(title, QString::number(i));
-        QCoreApplication::processEvents();
-    }
-    const int loads = preview.preview()->loads();
-    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && preview.preview()->loads() > loads; }, kStandInFinishes));
-    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789"));
-    // One more edit renders after its own pause, later than any the ten
-    // left behind would have.
-    QTest::keyClicks(title, QStringLiteral("x"));
-    ASSERT_TRUE(waitUntil([&] { return previews() >= 3; }, kStandInFinishes));
-    EXPECT_EQ(previews(), 3) << "the ten edits made one request";
-    EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).last().body.contains("0123456789x"));
-}
-
-// A character typed and taken back renders the same bytes: the shown PDF is
-// not loaded again, keeps its scroll and is never dimmed meanwhile.
-TEST_F(CallSheetComposerViewTest, TheSameBytesAgainLeaveThePreviewWhereItWas)
-{
-    CallSheetComposerView &sheet = openNew();
-    LivePDFPreview &preview = *sheet.livePreview();
-    LORPDFPreview &pdf = *preview.preview();
-    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")).size(); };
-    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && previews() == 1; }, kStandInFinishes));
-    const int blank = pdf.loads();
-    typeInto(QStringLiteral("Title"), QStringLiteral("Linen"));
-    ASSERT_TRUE(waitUntil([&] { return previews() == 2 && pdf.loads() > blank; }, kStandInFinishes));
-    const qsizetype before = previews();
-    const int loads = pdf.loads();
-    const std::optional<QUuid> revision = pdf.revision();
-    pdf.verticalScrollBar()->setValue(pdf.verticalScrollBar()->maximum() / 2 + 1);
-    const int scrolled = pdf.verticalScrollBar()->value();
-
-    QLineEdit *title = sheet.field(QStringLiteral("Title"))->field();
-    QTest::keyClicks(title, QStringLiteral("x"));
-    QTest::keyClick(title, Qt::Key_Backspace);
-    bool dimmed = false;
-    ASSERT_TRUE(waitUntil([&] {
-        dimmed = dimmed || pdf.graphicsEffect() != nullptr || preview.isLoading();
-        return previews() == before + 1 && !preview.isLoading();
-    }, kStandInFinishes));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(pdf.loads(), loads) << "the same bytes are not parsed again";
-    EXPECT_EQ(pdf.revision(), revision);
-    EXPECT_EQ(pdf.verticalScrollBar()->value(), scrolled);
-    EXPECT_FALSE(dimmed) << "a call sheet's preview is not dimmed while it is rebuilt";
-}
-
-TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)
-{
-    const quint64 busy = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/preview-call-sheet")),
-                                          localbackend::Fault::status(429).persistent());
-    CallSheetComposerView &sheet = openNew();
-    LivePDFPreview &preview = *sheet.livePreview();
-    ASSERT_TRUE(waitUntil([&] { return preview.hasFailed(); }, kStandInFinishes));
-    EXPECT_EQ(preview.caption(), QStringLiteral("The preview could not be built."));
-    standIn.removeFault(busy);
-    preview.retryButton()->click();
-    EXPECT_EQ(preview.caption(), QStringLiteral("The call sheet will appear here.")) << "the pause comes first";
-    ASSERT_TRUE(waitUntil([&] { return preview.hasPreview(); }, kStandInFinishes));
-}
-
-// The composer in both themes (build/tests/publishing/screenshots/publishing/).
-TEST_F(CallSheetComposerViewTest, Screenshots)
-{
-    reload();
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
-    const auto make = [this](bool discard) {
-        return [this, discard](QWidget &window) -> QWidget * {
-            store->beginCreate();
-            store->draft.productionTitle = QStringLiteral("Linen \u2014 day 1");
-            store->draft.unitLabel = QStringLiteral("Main unit");
-            store->draft.generalCall = QTime(7, 30);
-            store->draft.locationName = QStringLiteral("Studio Daguerre");
-            CallSheetScheduleBeat beat;
-            beat.id = QUuid::createUuid();
-            beat.label = QStringLiteral("Hair & make-up");
-            beat.time = QStringLiteral("08:00");
-            store->draft.schedule = {beat};
-            store->showDiscardConfirm = discard;
-            auto *shown = new CallSheetComposerView(*store, context(), nullptr, &window);
-            shown->setMinimumSize(1320, 900);
-            return shown;
-        };
-    };
-    // The preview's PDF is part of the picture.
-    const auto rendered = [](QWidget &window) -> QWidget * {
-        auto *shown = window.findChild<CallSheetComposerView *>();
-        EXPECT_TRUE(waitUntil([shown] { return shown->livePreview()->hasPreview() && !shown->livePreview()->isLoading(); },
-                              kStandInFinishes));
-        return &window;
-    };
-    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-new"), make(false), QSize(1320, 900), rendered);
-    saveThemeScreenshots(dir, QStringLiteral("callsheet-composer-discard"), make(true), QSize(1320, 900), rendered);
-    store->showDiscardConfirm = false;
-}
 
 } // namespace
 } // namespace orvo::test
