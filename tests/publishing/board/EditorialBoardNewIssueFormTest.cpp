@@ -16,7 +16,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
+#include <QScrollArea>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -179,12 +181,41 @@ TEST_F(EditorialBoardNewIssueFormTest, TheFormIsARowOfTheRefreshTable)
     });
 }
 
+// The sheet's footer (its create button) lies inside the dialog, below the
+// scrolling structure.
+bool footerClearOfStructure(const QDialog &dialog)
+{
+    const auto *view = dialog.findChild<EditorialBoardNewIssueFormView *>();
+    if (!view)
+        return false;
+    const QScrollArea *structure = nullptr;
+    for (const QScrollArea *area : view->findChildren<QScrollArea *>()) {
+        if (area->widget() && area->widget()->findChild<QCheckBox *>())
+            structure = area;
+    }
+    if (!structure)
+        return false;
+    const QWidget *create = view->createButton();
+    const QRect footer(create->mapTo(&dialog, QPoint()), create->size());
+    const QRect scrolled(structure->mapTo(&dialog, QPoint()), structure->size());
+    return dialog.rect().contains(footer) && footer.top() >= scrolled.bottom();
+}
+
 TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhileCreating)
 {
     boardLoaded();
     int closed = 0;
-    EditorialBoardNewIssueFormView view(desk(), [&] { ++closed; });
-    view.show();
+    // Hosted as the desk hosts it, so the pictures show the sheet at the
+    // size its host gives it.
+    QWidget window;
+    window.show();
+    EditorialBoardNewIssueFormView *shown = nullptr;
+    SheetHost sheet(
+        &window, nullptr,
+        [&](QDialog &host) { return shown = new EditorialBoardNewIssueFormView(desk(), [&] { ++closed; }, &host); }, {});
+    sheet.setRequested(true);
+    ASSERT_NE(shown, nullptr);
+    EditorialBoardNewIssueFormView &view = *shown;
     ASSERT_TRUE(waitUntil([&] { return view.form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
     view.requestClose();
     EXPECT_EQ(closed, 1);
@@ -203,9 +234,10 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     for (const char *mode : {"dark", "light"}) {
         const QString previous = ThemeManager::shared().mode();
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
-        QCoreApplication::processEvents();
-        view.adjustSize();
-        EXPECT_TRUE(orvo::test::saveScreenshot(view.grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+        // The host's dialog grows to what the rebuilt structure asks once
+        // its layout has heard of it: the footer clear below the structure.
+        EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); })) << mode;
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
         ThemeManager::shared().setMode(previous);
     }
     standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
