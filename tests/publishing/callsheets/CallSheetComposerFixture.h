@@ -5,6 +5,7 @@
 
 #include "publishing/callsheets/CallSheetStoreFixture.h"
 
+#include "design/document/DocumentKit.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "publishing/callsheets/CallSheetComposerFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "design/document/LivePDFPreview.h"
 #include "design/document/LORPDFPreview.h"
 #include "localbackend/Fault.h"
