@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,10 @@ void readTheShellOverTheBus()
     TovelShellView &shell = console.shell(TovelModule::overview);
     ASSERT_TRUE(waitUntil([&] { return shell.workspaceColumn() && shell.workspaceColumn()->isVisible(); },
                           kStandInFinishes));
-    pauseFor(std::chrono::milliseconds(500));
     QWidget *window = shell.window();
+    // Activation asks the display, which knows the window once it is mapped.
+    ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+                          kStandInFinishes));
     window->activateWindow();
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
     if (!waitUntil([] { return QAccessible::isActive(); }, std::chrono::seconds(20)))
@@ -166,11 +169,20 @@ void readTheShellOverTheBus()
     if (!heard.value(QStringLiteral("keys")).toBool())
         GTEST_SKIP() << "the bus could not press keys on this display";
     const QJsonArray focus = heard.value(QStringLiteral("focus")).toArray();
+    // A press the reader heard nothing for ends its round, so that comes
+    // first, before the count it cut short.
+    for (qsizetype press = 0; press < focus.size(); ++press) {
+        const QJsonObject element = focus.at(press).toObject();
+        EXPECT_FALSE(element.value(QStringLiteral("timedOut")).toBool())
+            << "Tab press " << press + 1 << " of " << names.size() << " moved the focus";
+        EXPECT_FALSE(element.contains(QStringLiteral("unread")))
+            << "the element Tab press " << press + 1 << " focused could not be read: "
+            << element.value(QStringLiteral("unread")).toString().toStdString();
+    }
     ASSERT_EQ(focus.size(), names.size());
     QStringList visited;
     for (const QJsonValue &value : focus) {
         const QJsonObject element = value.toObject();
-        EXPECT_FALSE(element.value(QStringLiteral("timedOut")).toBool()) << "a Tab press moved the focus";
         const QString name = element.value(QStringLiteral("name")).toString();
         EXPECT_TRUE(actingRoleName(element.value(QStringLiteral("role")).toString()))
             << '"' << name.toStdString() << "\" reads as a "

@@ -30,6 +30,11 @@ STATES = {
     "checked": Atspi.StateType.CHECKED,
     "selected": Atspi.StateType.SELECTED,
 }
+# A loaded machine's console answers late: a question to it waits this long
+# (the library's own default gives up within a second), and so does a press
+# for the focus it moves.
+ANSWER_MS = 30000
+PRESS_SECONDS = 30
 
 
 def states_of(element):
@@ -78,6 +83,20 @@ def walk(element, depth, into):
             continue
 
 
+def wait_until(condition, seconds):
+    """Runs the bus's events until condition() holds or the time is up."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    # Wakes the wait now and then to read the clock when nothing arrives.
+    tick = GLib.timeout_add(200, lambda: True)
+    try:
+        while not condition() and time.monotonic() < deadline:
+            context.iteration(True)
+    finally:
+        GLib.source_remove(tick)
+    return condition()
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: read-accessibility-bus.py <pid> <tab presses>", file=sys.stderr)
@@ -87,6 +106,7 @@ def main():
     if Atspi.init() not in (0, 1):
         print("the accessibility bus did not answer", file=sys.stderr)
         return 77
+    Atspi.set_timeout(ANSWER_MS, ANSWER_MS)
     application = find_application(pid, 30)
     if application is None:
         print("process %d is not on the accessibility bus" % pid, file=sys.stderr)
@@ -95,47 +115,59 @@ def main():
     tree = []
     walk(application, 0, tree)
 
-    loop = GLib.MainLoop()
-    focused = []
+    # The elements focus events reported, in order. Read after the wait, not
+    # in the handler: a question that failed there would lose the event.
+    heard = []
 
     def on_focus(event):
-        if event.detail1 == 1 and event.source is not None:
-            try:
-                if event.source.get_process_id() != pid:
-                    return
-            except GLib.Error:
+        if event.detail1 != 1 or event.source is None:
+            return
+        try:
+            if event.source.get_process_id() != pid:
                 return
-            focused.append(describe(event.source))
-            if loop.is_running():
-                loop.quit()
+        except GLib.Error:
+            pass  # the bus could not say whose it is: kept, read later
+        heard.append(event.source)
 
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
-
-    fired = {"timeout": False}
-
-    def give_up():
-        fired["timeout"] = True
-        if loop.is_running():
-            loop.quit()
-        return False
+    # The console sends focus events only once it has learned, from the
+    # registry, that someone listens; a press before that is silent. The
+    # registry tells it before it answers the registration, so a question
+    # the console answers after the registration is answered after it
+    # learned (it handles what the bus brings in order).
+    try:
+        application.get_child_at_index(0).get_extents(Atspi.CoordType.SCREEN)
+    except GLib.Error as error:
+        print("the console did not answer after the listener registered: %s" % error, file=sys.stderr)
+        return 1
 
     keys = True
+    focused = []
+
+    def read_heard():
+        # Every event heard so far, a press's second one too (reading one
+        # may let the next in).
+        while len(focused) < len(heard):
+            try:
+                focused.append(describe(heard[len(focused)]))
+            except GLib.Error as error:
+                focused.append({"role": "", "name": "", "states": [], "unread": str(error)})
+
     for _ in range(presses):
-        before = len(focused)
+        before = len(heard)
         try:
             Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
         except GLib.Error as error:
             print("no keyboard synthesis: %s" % error, file=sys.stderr)
             keys = False
             break
-        fired["timeout"] = False
-        timeout = GLib.timeout_add(10000, give_up)
-        loop.run()
-        if not fired["timeout"]:
-            GLib.source_remove(timeout)
-        if len(focused) == before:
+        if not wait_until(lambda: len(heard) > before, PRESS_SECONDS):
+            read_heard()
+            # The round is broken here; pressing on would only wait again.
             focused.append({"role": "", "name": "", "states": [], "timedOut": True})
+            break
+        read_heard()
     listener.deregister("object:state-changed:focused")
 
     json.dump({"tree": tree, "focus": focused, "keys": keys}, sys.stdout)
