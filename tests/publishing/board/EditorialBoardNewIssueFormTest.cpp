@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
@@ -205,17 +206,8 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
 {
     boardLoaded();
     int closed = 0;
-    // Hosted as the desk hosts it, so the pictures show the sheet at the
-    // size its host gives it.
-    QWidget window;
-    window.show();
-    EditorialBoardNewIssueFormView *shown = nullptr;
-    SheetHost sheet(
-        &window, nullptr,
-        [&](QDialog &host) { return shown = new EditorialBoardNewIssueFormView(desk(), [&] { ++closed; }, &host); }, {});
-    sheet.setRequested(true);
-    ASSERT_NE(shown, nullptr);
-    EditorialBoardNewIssueFormView &view = *shown;
+    EditorialBoardNewIssueFormView view(desk(), [&] { ++closed; });
+    view.show();
     ASSERT_TRUE(waitUntil([&] { return view.form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
     view.requestClose();
     EXPECT_EQ(closed, 1);
@@ -229,17 +221,6 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     EXPECT_TRUE(view.structureTexts().contains(QStringLiteral("[x] Cover")));
     view.nameField()->insert(QStringLiteral("Autumn"));
     ASSERT_TRUE(view.createButton()->isEnabled());
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
-    QDir().mkpath(dir);
-    for (const char *mode : {"dark", "light"}) {
-        const QString previous = ThemeManager::shared().mode();
-        ThemeManager::shared().setMode(QString::fromLatin1(mode));
-        // The host's dialog grows to what the rebuilt structure asks once
-        // its layout has heard of it: the footer clear below the structure.
-        EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); })) << mode;
-        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
-        ThemeManager::shared().setMode(previous);
-    }
     standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
     view.createButton()->click();
     ASSERT_TRUE(standIn.waitForSuspended());
@@ -249,6 +230,35 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return closed == 2; }, kStandInFinishes));
     EXPECT_EQ(operations().size(), 1);
+}
+
+// The sheet as the desk opens it in each theme (a theme is chosen while no
+// sheet is up), hosted, so it has the size its host gives it: taken once
+// the host has grown to the structure the source brought, the footer clear
+// below it.
+TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
+{
+    boardLoaded();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+    QDir().mkpath(dir);
+    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    for (const char *mode : {"dark", "light"}) {
+        SCOPED_TRACE(mode);
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QWidget window;
+        window.show();
+        EditorialBoardNewIssueFormView *view = nullptr;
+        SheetHost sheet(
+            &window, nullptr,
+            [&](QDialog &host) { return view = new EditorialBoardNewIssueFormView(desk(), [] {}, &host); }, {});
+        sheet.setRequested(true);
+        ASSERT_NE(view, nullptr);
+        view->form().setSource(QUuid(kDeskIssueA));
+        EXPECT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+        view->nameField()->insert(QStringLiteral("Autumn"));
+        EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+    }
 }
 
 // Hosted as the desk hosts it: while the create is out the sheet's window
