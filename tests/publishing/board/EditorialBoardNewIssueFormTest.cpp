@@ -10,6 +10,7 @@
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "publishing/forms/EditorialIssueForm.h"
+#include "support/FitChecks.h"
 #include "support/ScreenRefresh.h"
 #include "support/ScreenshotGuard.h"
 
@@ -257,6 +258,7 @@ TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
         EXPECT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
         view->nameField()->insert(QStringLiteral("Autumn"));
         EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
+        EXPECT_EQ(overlappingControls(*sheet.dialog()), QStringList());
         EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
     }
 }
