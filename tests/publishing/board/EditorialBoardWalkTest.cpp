@@ -1,6 +1,9 @@
-// An Issue's board in the seeded walk (see support/SeededWalk.h): Stories
-// placed into slots, taken out, made the cover, chapters reordered, an undo
-// taken, the desk's check, retry and conflict bar, the board's reloads, under
+// An Issue's board in the seeded walk (see support/SeededWalk.h): the By Issue
+// page and its toolbar on screen, Stories placed into slots from a card's menu
+// (an occupied slot asks first, in the placement sheet), taken out, chapters
+// moved from a chapter's menu, the toolbar's undo pressed; made the cover,
+// the desk's check, retry and conflict bar and the board's reloads on the
+// stores (no screen of this walk holds them), under
 // a colleague moving the same Stories on the stand-in, every network fault
 // on the writes and the reads, the session's moves and the keychain's.
 #include "publishing/board/EditorialBoardFixture.h"
@@ -8,6 +11,11 @@
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
 #include "publishing/board/EditorialBoardStructureForm.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/board/views/EditorialBoardPlacementDecision.h"
+#include "publishing/board/views/EditorialBoardToolbar.h"
+#include "publishing/board/views/EditorialPersistentBoard.h"
+#include "support/SeededWalkScreen.h"
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
@@ -15,6 +23,8 @@
 #include "platform/json/UuidText.h"
 
 #include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QMenu>
 
 namespace orvo::test {
 namespace {
@@ -55,6 +65,16 @@ public:
         m_newIssue->setName(QStringLiteral("Winter & Spring"));
         QCoro::Task<void> reading = m_newIssue->loadSource();
         await(std::move(reading), kStandInFinishes);
+        // The By Issue page and the desk header's board controls, as the
+        // desk shows them.
+        m_page = std::make_unique<EditorialPersistentBoard>(
+            m_desk, m_board, [] { return TovelSessionGate::open; },
+            [](QWidget *parent) { return new QLabel(QStringLiteral("Issue A"), parent); }, [](EditorialBoardEditor) {});
+        m_page->resize(1000, 760);
+        m_page->show();
+        m_toolbar = std::make_unique<EditorialBoardToolbar>(m_desk, m_board, false, [](EditorialBoardEditor) {}, [] {});
+        m_toolbar->show();
+        QCoreApplication::processEvents();
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -63,10 +83,18 @@ public:
         return {
             {QStringLiteral("place"), [this](WalkRandom &r) { return place(r); }, writable},
             {QStringLiteral("unassign"), [this](WalkRandom &r) { return unassign(r); }, writable},
+            // The board's canvas has no cover mark: it is the Story sheet's
+            // head chip (StorySheetHeadView), which this walk does not show.
             {QStringLiteral("cover"), [this](WalkRandom &r) { return cover(r); }, writable},
             {QStringLiteral("reorder-chapters"), [this](WalkRandom &r) { return reorderChapters(r); }, writable},
             {QStringLiteral("undo"), [this](WalkRandom &) { return undo(); },
              [this, writable] { return writable() && m_board.record() && m_board.record()->undo; }},
+            // The placement sheet over an occupied slot: its confirm pressed.
+            {QStringLiteral("confirm-placement"), [this](WalkRandom &) { return confirmPlacement(); },
+             [this] { return m_page && m_page->decisionDialog() && m_board.decision(); }},
+            // The desk's conflict bar (EditorialConflictBar) stands over the
+            // desk's view state, which the board's page does not hold: its
+            // check, retry and keep stay on the desk.
             {QStringLiteral("check"), [this](WalkRandom &) { return m_desk.checkOperation(); },
              [this] { return m_desk.pending().has_value(); }},
             {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
@@ -287,38 +315,101 @@ public:
     void countCalls(std::function<qsizetype()> calls) { m_calls = std::move(calls); }
 
 private:
+    // A menu of the canvas, as its manage button opens it, and one of its
+    // items picked: none when the menu or the item is off (the board
+    // refusing changes), or the page is under a sheet.
+    bool pickFrom(QMenu *menu, QAction *item)
+    {
+        const bool picked = menu && menu->isEnabled() && walkPick(item, m_page->canvas());
+        if (menu)
+            menu->deleteLater();
+        return picked;
+    }
+    int cardOf(const QString &storyId, const QString &slotId) const
+    {
+        const auto &cards = m_page->canvas().layout().cards;
+        for (int i = 0; i < cards.size(); ++i) {
+            const EditorialBoardLayout::Card &card = cards.at(i);
+            if ((!storyId.isEmpty() && card.story && card.story->id == QUuid(storyId))
+                || (!slotId.isEmpty() && !card.story && card.slot && card.slot->id == QUuid(slotId)))
+                return i;
+        }
+        return -1;
+    }
+    static QMenu *submenu(QMenu *menu, const QString &title)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+    // Placing from the Story's card ("Move Story to slot", one item per
+    // shown slot), or from an empty slot's ("Place an existing Story").
     QCoro::Task<void> place(WalkRandom &random)
     {
         const QString storyId = kWalkStories.at(random.below(kWalkStories.size()));
         const QString slotId = kWalkSlots.at(random.below(kWalkSlots.size()));
         const std::optional<EditorialStory> s = story(storyId);
-        const std::optional<EditorialBoardSlot> target = slot(slotId);
-        if (!s || !target || !m_board.record())
+        if (!s || !slot(slotId) || !m_board.record())
             co_return;
-        EditorialBoardDecision decision;
-        decision.id = QUuid::createUuid();
-        decision.story = *s;
-        decision.slot = *target;
-        decision.revision = m_board.record()->revision;
+        EditorialBoardCanvas &canvas = m_page->canvas();
+        QMenu *menu = nullptr;
+        QAction *item = nullptr;
+        if (const int card = cardOf(storyId, QString()); card >= 0) {
+            menu = canvas.cardMenu(card, m_page.get());
+            const QList<EditorialBoardSlot> shown = m_board.visibleSlots();
+            const auto at = std::find_if(shown.cbegin(), shown.cend(), [&](const EditorialBoardSlot &x) { return x.id == QUuid(slotId); });
+            if (QMenu *move = submenu(menu, QStringLiteral("Move Story to slot")); move && at != shown.cend())
+                item = move->actions().value(int(at - shown.cbegin()));
+        } else if (const int empty = cardOf(QString(), slotId); empty >= 0) {
+            menu = canvas.cardMenu(empty, m_page.get());
+            const QList<EditorialStory> listed = m_board.issueStories();
+            const auto at = std::find_if(listed.cbegin(), listed.cend(), [&](const EditorialStory &x) { return x.id == s->id; });
+            if (QMenu *placing = submenu(menu, QStringLiteral("Place an existing Story")); placing && at != listed.cend())
+                item = placing->actions().value(int(at - listed.cbegin()));
+        }
         const qsizetype before = m_calls();
         m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("placing a Story"), storyId.toLower(), slotId.toLower(), step(), {}};
-        QCoro::Task<bool> placing = m_board.place(decision, QStringLiteral("place"), false);
-        co_await std::move(placing);
+        if (!pickFrom(menu, item))
+            co_return;
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
+    // The placement sheet's confirm: the Story replaces the slot's, or the
+    // two swap.
+    QCoro::Task<void> confirmPlacement()
+    {
+        EditorialBoardPlacementDecision *dialog = m_page ? m_page->decisionDialog() : nullptr;
+        if (!dialog || !m_board.decision())
+            co_return;
+        const EditorialBoardDecision decision = *m_board.decision();
+        const qsizetype before = m_calls();
+        m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
+        BoardPress press{QStringLiteral("placing a Story over another"), uuidText(decision.story.id).toLower(),
+                         uuidText(decision.slot.id).toLower(), step(), {}};
+        if (!walkPress(&dialog->confirmButton()))
+            co_return;
+        QCoro::Task<void> settling = settledPress(press, before);
+        co_await std::move(settling);
+    }
+    // "Return to Unassigned" on a placed Story's card.
     QCoro::Task<void> unassign(WalkRandom &random)
     {
         const QString storyId = kWalkStories.at(random.below(kWalkStories.size()));
-        const std::optional<EditorialStory> s = story(storyId);
-        if (!s)
+        const int card = cardOf(storyId, QString());
+        if (card < 0 || !m_page->canvas().layout().cards.at(card).slot)
             co_return;
+        QMenu *menu = m_page->canvas().cardMenu(card, m_page.get());
+        QAction *item = nullptr;
+        for (QAction *action : menu->actions())
+            item = action->text() == QLatin1String("Return to Unassigned") ? action : item;
         const qsizetype before = m_calls();
         m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("taking a Story out"), storyId.toLower(), std::nullopt, step(), {}};
-        QCoro::Task<void> unassigning = m_board.unassign(*s);
-        co_await std::move(unassigning);
+        if (!pickFrom(menu, item))
+            co_return;
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
@@ -335,26 +426,38 @@ private:
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
+    // A chapter's menu: "Move chapter left" or "... right" (off at the ends).
     QCoro::Task<void> reorderChapters(WalkRandom &random)
     {
-        QList<QUuid> ids{QUuid(kBoardChapterOne), QUuid(kBoardChapterTwo)};
-        if (random.chance(50))
-            std::swap(ids[0], ids[1]);
+        QList<int> columns;
+        const auto &laid = m_page->canvas().layout().columns;
+        for (int i = 0; i < laid.size(); ++i) {
+            if (laid.at(i).chapter)
+                columns.append(i);
+        }
+        if (columns.isEmpty())
+            co_return;
+        QMenu *menu = m_page->canvas().chapterMenu(columns.at(random.below(int(columns.size()))), m_page.get());
+        const QString wanted = random.chance(50) ? QStringLiteral("Move chapter left") : QStringLiteral("Move chapter right");
+        QAction *item = nullptr;
+        for (QAction *action : menu->actions())
+            item = action->text() == wanted ? action : item;
         const qsizetype before = m_calls();
         m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("the chapters' order"), QString(), std::nullopt, step(), {}};
-        QCoro::Task<void> reordering = m_board.reorder(QStringLiteral("chapters"), ids, std::nullopt);
-        co_await std::move(reordering);
+        if (!pickFrom(menu, item))
+            co_return;
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
+    // The toolbar's [ UNDO ].
     QCoro::Task<void> undo()
     {
         const qsizetype before = m_calls();
         m_seenRevision = m_board.record() ? m_board.record()->revision : -1;
         BoardPress press{QStringLiteral("the undo"), QString(), std::nullopt, step(), {}};
-        QCoro::Task<void> undoing = m_board.undo();
-        co_await std::move(undoing);
+        if (!walkPress(&m_toolbar->undoButton()))
+            co_return;
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
@@ -446,6 +549,8 @@ private:
     std::vector<ColleagueMove> m_colleague;
     qint64 m_seenRevision = -1;
     std::unique_ptr<EditorialBoardNewIssueForm> m_newIssue;
+    std::unique_ptr<EditorialPersistentBoard> m_page;
+    std::unique_ptr<EditorialBoardToolbar> m_toolbar;
 };
 
 class BoardWalkFixture : public EditorialBoardTest
