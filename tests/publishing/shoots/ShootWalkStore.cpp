@@ -86,22 +86,22 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
 std::vector<WalkAction> ShootWalkStore::operatorActions()
 {
     const auto editable = [this] { return m_t.store->phase() == EditorialLoad::loaded && m_t.store->workspace(); };
-    // One editor at a time, as the Story's shoot panel opens it.
+    // The shoot's changes are the editor's, opened as the Story's shoot panel
+    // opens it (one at a time: an editor open stands over the panel).
     const auto canOpen = [this, editable] { return editable() && !editorOpen(); };
-    const auto editor = [this](const char *action) {
-        return [this, action](WalkRandom &r) { return openEditor(QString::fromLatin1(action), r); };
+    const auto editor = [this](const char *action, bool twice) {
+        return [this, action, twice](WalkRandom &r) { return openEditor(QString::fromLatin1(action), r, twice); };
     };
     std::vector<WalkAction> actions{
-        // The shoot editor reaches these four (the panel's "Edit shoot",
-        // "New shoot", "Add another day" and a planned day's "Set or change
-        // date"), but they stay on the store for now: pressed through the
-        // editor, two fixed traces broke (an editor's edit applied while the
-        // workspace turned read-only, shown not applied; a day added under a
-        // lost answer, shown not saved), not yet settled as the walk's or
-        // the store's.
-        {QStringLiteral("edit-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, false); }, editable},
-        {QStringLiteral("edit-twice"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, true); }, editable},
-        {QStringLiteral("new-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("create"), r, false); }, editable},
+        {QStringLiteral("edit-shoot"), editor("edit", false), canOpen},
+        {QStringLiteral("edit-twice"), editor("edit", true), canOpen},
+        {QStringLiteral("new-shoot"), editor("create", false), canOpen},
+        // The shoot editor reaches a day added and a day's plan too (the
+        // shoot's "Add another day", a planned day's "Set or change date"),
+        // but those stay on the store for now: pressed through the editor, a
+        // day added under a lost answer, then found applied, was shown not
+        // saved (seed 92 of the fixed cases), not yet settled as the walk's
+        // or the store's.
         {QStringLiteral("add-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_add"), r, false); }, editable},
         // No screen sends a kept change before a check: the strip offers
         // [ RETRY ] only once [ CHECK SAVE ] found it missing (strip-retry),
@@ -111,9 +111,9 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
         // The Story sheet closed and opened again: the walk holds no Story
         // sheet (StorySheetItemSheets) to close, so the store is made anew.
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, {}},
-        {QStringLiteral("editor-new"), editor("create"), canOpen},
-        {QStringLiteral("editor-edit"), editor("edit"), canOpen},
-        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(); }, [this] { return editorOpen(); }},
+        {QStringLiteral("editor-new"), editor("create", false), canOpen},
+        {QStringLiteral("editor-edit"), editor("edit", false), canOpen},
+        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(false); }, [this] { return editorOpen(); }},
         // [ CHECK SAVE ] on the strip over an unclear save, then the editor's
         // save again if it is still there to press.
         {QStringLiteral("editor-check-save"), [this](WalkRandom &) { return checkThenPressEditor(); },
@@ -214,6 +214,11 @@ ShownOutcome ShootWalkStore::shownOf(bool applied) const
         return ShownOutcome::success();
     if (store.pending() && !store.conflict() && !store.checkedMissing())
         return ShownOutcome::unclear(notice);
+    // The console's refusal of writes is the workspace's state, not the
+    // change's end: a session turned read-only resets the store under a save
+    // whose own end (and the editor's close) is still to come.
+    if (store.writeRefusal() && notice == *store.writeRefusal())
+        return {};
     // The shoots not read again after the change says nothing of the change.
     if (notice == QLatin1String(SharedShootState::kRefreshFailedText))
         return {};
@@ -349,7 +354,7 @@ QCoro::Task<void> ShootWalkStore::reopen()
     co_await std::move(refreshing);
 }
 
-QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
+QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r, bool twice)
 {
     if (!m_t.store->workspace())
         co_return;
@@ -374,11 +379,11 @@ QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
         walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
         m_editorFields.append({QString::fromLatin1(column), field->text()});
     }
-    QCoro::Task<void> pressing = pressEditor();
+    QCoro::Task<void> pressing = pressEditor(twice);
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> ShootWalkStore::pressEditor()
+QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
 {
     if (!editorOpen())
         co_return;
@@ -395,7 +400,7 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     const std::shared_ptr<bool> closed = m_editorClosed;
     SharedShootState *store = m_t.store.get();
     // A save that is off (nothing to save, the console refusing) is no press.
-    if (!walkPress(button))
+    if ((twice ? walkPressTwice(button) : int(walkPress(button))) == 0)
         co_return;
     for (const auto &f : press.fields)
         m_typedColumns.insert(f.first);
@@ -418,7 +423,7 @@ QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
 {
     QCoro::Task<void> checking = pressStrip("checkShootSave");
     co_await std::move(checking);
-    QCoro::Task<void> pressing = pressEditor();
+    QCoro::Task<void> pressing = pressEditor(false);
     co_await std::move(pressing);
 }
 

@@ -1,9 +1,9 @@
 // A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
-// edit and a new one, a day added and its plan changed, the strip's own
-// [ CHECK SAVE ], [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change
-// left unclear, the same press twice, the screen closed and opened again over
-// a pending change, and the shoot editor itself (typed into and saved with
-// its own button, pressed again after the strip's CHECK SAVE), under a
+// edit and a new one in the shoot editor on screen (typed into, saved with
+// its own button, once or twice at once, again after the strip's CHECK
+// SAVE), a day added and its plan changed, the strip's own [ CHECK SAVE ],
+// [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change left unclear,
+// the screen closed and opened again over a pending change, under a
 // colleague editing the same shoot and completing or reopening its day,
 // every network fault, the session's moves and the keychain's.
 #pragma once
@@ -89,9 +89,10 @@ private:
 
     QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
     // The shoot editor on screen: opened on a new shoot or the shoot, typed
-    // into, saved with its own button; pressed again later.
-    QCoro::Task<void> openEditor(QString action, WalkRandom &r);
-    QCoro::Task<void> pressEditor();
+    // into, saved with its own button (once, or twice at once); pressed
+    // again later.
+    QCoro::Task<void> openEditor(QString action, WalkRandom &r, bool twice);
+    QCoro::Task<void> pressEditor(bool twice);
     QCoro::Task<void> checkThenPressEditor();
     bool editorOpen() const { return m_editor && !*m_editorClosed; }
     QCoro::Task<void> retry();
