@@ -1,9 +1,9 @@
 // An Issue's board in the seeded walk (see support/SeededWalk.h): the By Issue
 // page and its toolbar on screen, Stories placed into slots from a card's menu
 // (an occupied slot asks first, in the placement sheet), taken out, chapters
-// moved from a chapter's menu, the toolbar's undo pressed; made the cover,
-// the desk's check, retry and conflict bar and the board's reloads on the
-// stores (no screen of this walk holds them), under
+// moved from a chapter's menu, the toolbar's undo pressed, the desk's
+// conflict bar's check, retry and keep pressed; made the cover and the
+// board's reloads on the stores (no screen of this walk holds them), under
 // a colleague moving the same Stories on the stand-in, every network fault
 // on the writes and the reads, the session's moves and the keychain's.
 #include "publishing/board/EditorialBoardFixture.h"
@@ -15,6 +15,8 @@
 #include "publishing/board/views/EditorialBoardPlacementDecision.h"
 #include "publishing/board/views/EditorialBoardToolbar.h"
 #include "publishing/board/views/EditorialPersistentBoard.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+#include "publishing/screens/desk/EditorialConflictBar.h"
 #include "support/SeededWalkScreen.h"
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
@@ -74,6 +76,10 @@ public:
         m_page->show();
         m_toolbar = std::make_unique<EditorialBoardToolbar>(m_desk, m_board, false, [](EditorialBoardEditor) {}, [] {});
         m_toolbar->show();
+        m_deskView = std::make_unique<EditorialDeskViewState>(EditorialDeskInputs{});
+        m_bar = std::make_unique<EditorialConflictBar>(m_desk, *m_deskView);
+        m_bar->resize(900, 120);
+        m_bar->show();
         QCoreApplication::processEvents();
     }
 
@@ -92,13 +98,12 @@ public:
             // The placement sheet over an occupied slot: its confirm pressed.
             {QStringLiteral("confirm-placement"), [this](WalkRandom &) { return confirmPlacement(); },
              [this] { return m_page && m_page->decisionDialog() && m_board.decision(); }},
-            // The desk's conflict bar (EditorialConflictBar) stands over the
-            // desk's view state, which the board's page does not hold: its
-            // check, retry and keep stay on the desk.
-            {QStringLiteral("check"), [this](WalkRandom &) { return m_desk.checkOperation(); },
+            // The desk's conflict bar over a pending change.
+            {QStringLiteral("check"), [this](WalkRandom &) { return pressBar(QStringLiteral("[ CHECK CHANGE ]")); },
              [this] { return m_desk.pending().has_value(); }},
-            {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
-            {QStringLiteral("keep-current"), [this](WalkRandom &) { return m_desk.keepCurrentVersion(); },
+            {QStringLiteral("retry"), [this](WalkRandom &) { return pressBar(QStringLiteral("[ RETRY ]")); },
+             [this] { return m_desk.pending().has_value(); }},
+            {QStringLiteral("keep-current"), [this](WalkRandom &) { return pressBar(QStringLiteral("[ KEEP CURRENT VERSION ]")); },
              [this] { return m_desk.conflict(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_board.refresh(); }, {}},
         };
@@ -461,10 +466,20 @@ private:
         QCoro::Task<void> settling = settledPress(press, before);
         co_await std::move(settling);
     }
-    QCoro::Task<void> retry()
+    // A button of the conflict bar, as it shows now (it rebuilds its row
+    // once the event loop runs); the press ends once the desk has settled it.
+    QCoro::Task<void> pressBar(QString caption)
     {
-        QCoro::Task<bool> sending = m_desk.send();
-        co_await std::move(sending);
+        QCoreApplication::processEvents();
+        QAbstractButton *pressed = nullptr;
+        for (QAbstractButton *button : m_bar->buttons())
+            pressed = button->text() == caption ? button : pressed;
+        if (!walkPress(pressed))
+            co_return;
+        while (m_desk.writing()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
     }
 
     // --- the colleague: straight into the stand-in ---
@@ -551,6 +566,8 @@ private:
     std::unique_ptr<EditorialBoardNewIssueForm> m_newIssue;
     std::unique_ptr<EditorialPersistentBoard> m_page;
     std::unique_ptr<EditorialBoardToolbar> m_toolbar;
+    std::unique_ptr<EditorialDeskViewState> m_deskView;
+    std::unique_ptr<EditorialConflictBar> m_bar;
 };
 
 class BoardWalkFixture : public EditorialBoardTest
