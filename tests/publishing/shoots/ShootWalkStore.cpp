@@ -102,7 +102,7 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
         // day added under a lost answer, then found applied, was shown not
         // saved (seed 92 of the fixed cases), not yet settled as the walk's
         // or the store's.
-        {QStringLiteral("add-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_add"), r, false); }, editable},
+        {QStringLiteral("add-day"), [this](WalkRandom &r) { return changeDay(QStringLiteral("day_add"), r); }, editable},
         // No screen sends a kept change before a check: the strip offers
         // [ RETRY ] only once [ CHECK SAVE ] found it missing (strip-retry),
         // and none calls SharedShootState::resubmit after a conflict (the
@@ -122,7 +122,7 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
                  && m_t.appState().sessionGate() == TovelSessionGate::open;
          }},
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
-        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_plan"), r, false); },
+        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return changeDay(QStringLiteral("day_plan"), r); },
          [this, editable] { return editable() && !m_t.shoot().days.isEmpty(); }},
         {QStringLiteral("strip-check"), [this](WalkRandom &) { return pressStrip("checkShootSave"); },
          [this] { return stripButton("checkShootSave") != nullptr; }},
@@ -235,7 +235,9 @@ int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype t
     return count;
 }
 
-QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twice)
+// A day added or a day's plan changed, straight on the store (see
+// operatorActions for why these are not the editor's yet).
+QCoro::Task<void> ShootWalkStore::changeDay(QString action, WalkRandom &r)
 {
     if (!m_t.store->workspace())
         co_return;
@@ -245,40 +247,15 @@ QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twi
     press.noticeBefore = m_t.store->notice().value_or(QString());
     press.step = step();
     press.action = action;
-    if (action == QLatin1String("edit") || action == QLatin1String("create")) {
-        // Every field the shoot's editor sends.
-        form.title = walk_values::name(r);
-        form.note = walk_values::text(r);
-        form.material = walk_values::text(r);
-        if (r.chance(50))
-            form.delivery = walk_values::date(r);
-        if (action == QLatin1String("edit")) {
-            press.fields = {{QStringLiteral("title"), form.title},
-                            {QStringLiteral("note"), form.note},
-                            {QStringLiteral("expected_material"), form.material}};
-        } else {
-            ++m_createIntents;
-        }
-    } else {
-        form.date = walk_values::date(r);
-        form.zone = walk_values::zone(r);
-        form.confirmed = r.chance(50);
-    }
+    form.date = walk_values::date(r);
+    form.zone = walk_values::zone(r);
+    form.confirmed = r.chance(50);
     const EditorialJSON::Object payload = m_t.payloadOf(action, form, action == QLatin1String("day_plan"));
-    for (const auto &f : press.fields)
-        m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
     SharedShootState *store = m_t.store.get();
-    QCoro::Task<bool> first = store->mutate(action, payload);
-    std::optional<QCoro::Task<bool>> second;
-    if (twice)
-        second.emplace(store->mutate(action, payload));
+    QCoro::Task<bool> running = store->mutate(action, payload);
     const int generation = m_generation;
-    const bool applied = co_await std::move(first);
-    if (second) {
-        const bool again = co_await std::move(*second);
-        (void)again;
-    }
+    const bool applied = co_await std::move(running);
     if (generation != m_generation)
         co_return; // the screen was opened again meanwhile: this press's store is gone
     press.historyTo = m_t.data->history.size();

@@ -87,7 +87,7 @@ private:
         bool checked = false;
     };
 
-    QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
+    QCoro::Task<void> changeDay(QString action, WalkRandom &r);
     // The shoot editor on screen: opened on a new shoot or the shoot, typed
     // into, saved with its own button (once, or twice at once); pressed
     // again later.
