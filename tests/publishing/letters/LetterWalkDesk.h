@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
@@ -146,9 +147,13 @@ public:
         const std::optional<VerifyCredential> letter = m_state.selectedCredential();
         if (!letter)
             return {};
-        if (!m_detail)
+        if (!m_detail) {
             m_detail = std::make_unique<LetterDetailView>(m_state, m_context, m_state.appState());
+            m_detail->resize(900, 700);
+            m_detail->show();
+        }
         m_detail->setLetter(*letter);
+        QCoreApplication::processEvents();
         QStringList captions;
         switch (kind) {
         case Kind::send: captions = {QStringLiteral("[ SEND TO BEARER ]"), QStringLiteral("Send to bearer"), QStringLiteral("Send again")}; break;
@@ -157,17 +162,18 @@ public:
         default: return {};
         }
         if (DeskButtonChrome *primary = m_detail->primaryButton()) {
-            if (captions.contains(primary->text()) && primary->isEnabled())
-                return [primary = QPointer<DeskButtonChrome>(primary)] {
-                    if (primary)
-                        primary->click();
-                };
+            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisible())
+                return [primary = QPointer<DeskButtonChrome>(primary)] { walkPress(primary); };
         }
+        // The "Actions" menu, opened from its button.
+        QPointer<QWidget> opener = m_detail->actionsButton();
+        if (!opener || !opener->isVisible() || !opener->isEnabled())
+            return {};
         for (QAction *action : m_detail->actionsMenu()->actions()) {
-            if (captions.contains(action->text()) && action->isEnabled())
-                return [action = QPointer<QAction>(action)] {
-                    if (action)
-                        action->trigger();
+            if (captions.contains(action->text()) && action->isEnabled() && action->isVisible())
+                return [action = QPointer<QAction>(action), opener] {
+                    if (opener)
+                        walkPick(action, *opener);
                 };
         }
         return {};
