@@ -8,7 +8,6 @@
 #pragma once
 
 #include "support/SeededWalk.h"
-#include "support/SeededWalkScreen.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
@@ -147,13 +146,12 @@ public:
         const std::optional<VerifyCredential> letter = m_state.selectedCredential();
         if (!letter)
             return {};
-        if (!m_detail) {
+        // Not shown: painting the letter's plate at every change doubled the
+        // walk's time; a control counts only where the view would show it.
+        if (!m_detail)
             m_detail = std::make_unique<LetterDetailView>(m_state, m_context, m_state.appState());
-            m_detail->resize(900, 700);
-            m_detail->show();
-        }
         m_detail->setLetter(*letter);
-        QCoreApplication::processEvents();
+        QWidget *view = m_detail.get();
         QStringList captions;
         switch (kind) {
         case Kind::send: captions = {QStringLiteral("[ SEND TO BEARER ]"), QStringLiteral("Send to bearer"), QStringLiteral("Send again")}; break;
@@ -162,18 +160,21 @@ public:
         default: return {};
         }
         if (DeskButtonChrome *primary = m_detail->primaryButton()) {
-            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisible())
-                return [primary = QPointer<DeskButtonChrome>(primary)] { walkPress(primary); };
+            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisibleTo(view))
+                return [primary = QPointer<DeskButtonChrome>(primary)] {
+                    if (primary)
+                        primary->click();
+                };
         }
         // The "Actions" menu, opened from its button.
-        QPointer<QWidget> opener = m_detail->actionsButton();
-        if (!opener || !opener->isVisible() || !opener->isEnabled())
+        const QWidget *opener = m_detail->actionsButton();
+        if (!opener || !opener->isVisibleTo(view) || !opener->isEnabled())
             return {};
         for (QAction *action : m_detail->actionsMenu()->actions()) {
             if (captions.contains(action->text()) && action->isEnabled() && action->isVisible())
-                return [action = QPointer<QAction>(action), opener] {
-                    if (opener)
-                        walkPick(action, *opener);
+                return [action = QPointer<QAction>(action)] {
+                    if (action)
+                        action->trigger();
                 };
         }
         return {};

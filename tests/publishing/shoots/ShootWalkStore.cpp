@@ -96,13 +96,8 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
         {QStringLiteral("edit-shoot"), editor("edit", false), canOpen},
         {QStringLiteral("edit-twice"), editor("edit", true), canOpen},
         {QStringLiteral("new-shoot"), editor("create", false), canOpen},
-        // The shoot editor reaches a day added and a day's plan too (the
-        // shoot's "Add another day", a planned day's "Set or change date"),
-        // but those stay on the store for now: pressed through the editor, a
-        // day added under a lost answer, then found applied, was shown not
-        // saved (seed 92 of the fixed cases), not yet settled as the walk's
-        // or the store's.
-        {QStringLiteral("add-day"), [this](WalkRandom &r) { return changeDay(QStringLiteral("day_add"), r); }, editable},
+        // The shoot's menu: "Add another day".
+        {QStringLiteral("add-day"), editor("day_add", false), canOpen},
         // No screen sends a kept change before a check: the strip offers
         // [ RETRY ] only once [ CHECK SAVE ] found it missing (strip-retry),
         // and none calls SharedShootState::resubmit after a conflict (the
@@ -122,8 +117,10 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
                  && m_t.appState().sessionGate() == TovelSessionGate::open;
          }},
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
-        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return changeDay(QStringLiteral("day_plan"), r); },
-         [this, editable] { return editable() && !m_t.shoot().days.isEmpty(); }},
+        // A planned day's menu: "Set or change date" (a day a Call Sheet
+        // provides has none).
+        {QStringLiteral("plan-day"), editor("day_plan", false),
+         [this, canOpen] { return canOpen() && plannableDay().has_value(); }},
         {QStringLiteral("strip-check"), [this](WalkRandom &) { return pressStrip("checkShootSave"); },
          [this] { return stripButton("checkShootSave") != nullptr; }},
         {QStringLiteral("strip-retry"), [this](WalkRandom &) { return pressStrip("retryShootSave"); },
@@ -137,6 +134,7 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
             continue;
         action.run = [this, run = std::move(action.run)](WalkRandom &r) {
             m_operatorPressed = true;
+            ++m_pressesStarted;
             return run(r);
         };
     }
@@ -235,36 +233,6 @@ int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype t
     return count;
 }
 
-// A day added or a day's plan changed, straight on the store (see
-// operatorActions for why these are not the editor's yet).
-QCoro::Task<void> ShootWalkStore::changeDay(QString action, WalkRandom &r)
-{
-    if (!m_t.store->workspace())
-        co_return;
-    SharedShootForm form;
-    Press press;
-    press.keychainWrote = keychainWrites();
-    press.noticeBefore = m_t.store->notice().value_or(QString());
-    press.step = step();
-    press.action = action;
-    form.date = walk_values::date(r);
-    form.zone = walk_values::zone(r);
-    form.confirmed = r.chance(50);
-    const EditorialJSON::Object payload = m_t.payloadOf(action, form, action == QLatin1String("day_plan"));
-    press.historyFrom = m_t.data->history.size();
-    SharedShootState *store = m_t.store.get();
-    QCoro::Task<bool> running = store->mutate(action, payload);
-    const int generation = m_generation;
-    const bool applied = co_await std::move(running);
-    if (generation != m_generation)
-        co_return; // the screen was opened again meanwhile: this press's store is gone
-    press.historyTo = m_t.data->history.size();
-    press.shown = shownOf(applied);
-    press.pendingAfter = store->pending().has_value();
-    press.keychainWrote = press.keychainWrote && keychainWrites();
-    m_presses.push_back(press);
-}
-
 QCoro::Task<void> ShootWalkStore::retry()
 {
     SharedShootState *store = m_t.store.get();
@@ -331,13 +299,29 @@ QCoro::Task<void> ShootWalkStore::reopen()
     co_await std::move(refreshing);
 }
 
+std::optional<SharedShootDay> ShootWalkStore::plannableDay() const
+{
+    if (!m_t.store->workspace())
+        return std::nullopt;
+    for (const SharedShootDay &day : m_t.shoot().days) {
+        if (day.state == QLatin1String("planned") && !day.sheetDesignated)
+            return day;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r, bool twice)
 {
     if (!m_t.store->workspace())
         co_return;
     SharedShootIntent intent{action, std::nullopt, std::nullopt, 7};
-    if (action == QLatin1String("edit"))
+    if (action != QLatin1String("create"))
         intent.shoot = m_t.shoot();
+    if (action == QLatin1String("day_plan")) {
+        intent.day = plannableDay();
+        if (!intent.day)
+            co_return;
+    }
     m_editorClosed = std::make_shared<bool>(false);
     m_editorAction = action;
     m_editorOpened = step();
@@ -351,10 +335,22 @@ QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r, bool
     m_editorFields.clear();
     for (const auto &[fieldName, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
         QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(fieldName));
-        if (!field)
+        if (!field || !field->isVisible())
             continue;
         walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
         m_editorFields.append({QString::fromLatin1(column), field->text()});
+    }
+    // A day's date set with the field's own [ SET DATE ], then picked; its
+    // confirmation ticked or not.
+    if (action.startsWith(QLatin1String("day_"))) {
+        if (auto *date = m_editor->findChild<LORDateField *>()) {
+            if (r.chance(70)) {
+                walkPress(date->setButton());
+                walkTypeIntoField(date->picker(), walk_values::date(r).toString(Qt::ISODate));
+            }
+        }
+        if (auto *confirmed = m_editor->findChild<QCheckBox *>(); confirmed && r.chance(50))
+            walkClick(confirmed);
     }
     QCoro::Task<void> pressing = pressEditor(twice);
     co_await std::move(pressing);
@@ -376,6 +372,7 @@ QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
     const int generation = m_generation;
     const std::shared_ptr<bool> closed = m_editorClosed;
     SharedShootState *store = m_t.store.get();
+    const int started = m_pressesStarted;
     // A save that is off (nothing to save, the console refusing) is no press.
     if ((twice ? walkPressTwice(button) : int(walkPress(button))) == 0)
         co_return;
@@ -390,7 +387,9 @@ QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
     if (generation != m_generation)
         co_return;
     press.historyTo = m_t.data->history.size();
-    press.shown = shownOf(*closed);
+    // One held past other presses may be seen idle only once a later one
+    // has ended: what the screen says then may be the later one's.
+    press.shown = started == m_pressesStarted || *closed ? shownOf(*closed) : ShownOutcome{};
     press.pendingAfter = store->pending().has_value();
     press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
