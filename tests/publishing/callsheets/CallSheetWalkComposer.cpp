@@ -137,7 +137,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn)
     if (!composerOpen() || m_state.saving)
         co_return;
     DeskButtonChrome *button = m_composer->primaryButton();
-    if (!button || !button->isEnabled())
+    if (!button || !button->isEnabled() || !button->isVisible())
         co_return;
     Outcome outcome;
     outcome.step = step();
@@ -148,7 +148,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn)
     const int opened = m_opened ? m_opened->step : step();
     const int created = madeCount();
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
-    button->click();
+    walkPress(button);
     const bool started = m_state.saving;
     if (typeOn && started && m_composer)
         noteTyped(typeIntoComposer(*typeOn, false));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
@@ -80,11 +81,11 @@ public:
             m_sheet = std::make_unique<CallSheetSendSheet>(CallSheetSendSheet::Kind::send, m_state, m_context,
                                                            m_state.appState());
             m_sheet->show();
-            if (r.chance(50) && m_sheet->audienceChoice(2))
-                m_sheet->audienceChoice(2)->click();
+            if (r.chance(50))
+                walkPress(m_sheet->audienceChoice(2));
         }
         DeskButtonChrome *confirm = m_sheet->confirmButton();
-        if (!confirm || !confirm->isEnabled())
+        if (!confirm || !confirm->isEnabled() || !confirm->isVisible())
             co_return;
         Press pressed;
         pressed.step = step;
@@ -94,7 +95,7 @@ public:
         pressed.retry = m_unclearOn == m_sheetId;
         if (!pressed.retry)
             ++m_mailsAllowed;
-        confirm->click();
+        walkPress(confirm);
         const std::shared_ptr<bool> alive = m_alive;
         while (*alive && m_state.sending && m_standIn.suspendedRequests().isEmpty()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());

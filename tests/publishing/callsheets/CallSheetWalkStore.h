@@ -12,6 +12,7 @@
 #include "publishing/callsheets/CallSheetWalkSend.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"

@@ -146,9 +146,12 @@ public:
         const std::optional<VerifyCredential> letter = m_state.selectedCredential();
         if (!letter)
             return {};
+        // Not shown: painting the letter's plate at every change doubled the
+        // walk's time; a control counts only where the view would show it.
         if (!m_detail)
             m_detail = std::make_unique<LetterDetailView>(m_state, m_context, m_state.appState());
         m_detail->setLetter(*letter);
+        QWidget *view = m_detail.get();
         QStringList captions;
         switch (kind) {
         case Kind::send: captions = {QStringLiteral("[ SEND TO BEARER ]"), QStringLiteral("Send to bearer"), QStringLiteral("Send again")}; break;
@@ -157,14 +160,18 @@ public:
         default: return {};
         }
         if (DeskButtonChrome *primary = m_detail->primaryButton()) {
-            if (captions.contains(primary->text()) && primary->isEnabled())
+            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisibleTo(view))
                 return [primary = QPointer<DeskButtonChrome>(primary)] {
                     if (primary)
                         primary->click();
                 };
         }
+        // The "Actions" menu, opened from its button.
+        const QWidget *opener = m_detail->actionsButton();
+        if (!opener || !opener->isVisibleTo(view) || !opener->isEnabled())
+            return {};
         for (QAction *action : m_detail->actionsMenu()->actions()) {
-            if (captions.contains(action->text()) && action->isEnabled())
+            if (captions.contains(action->text()) && action->isEnabled() && action->isVisible())
                 return [action = QPointer<QAction>(action)] {
                     if (action)
                         action->trigger();

@@ -49,7 +49,8 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
     const quint64 requestFrom = before.isEmpty() ? 0 : before.last().id + 1;
     const int generation = m_generation;
     SharedShootState *store = m_t.store.get();
-    button->click();
+    if (!walkPress(button))
+        co_return;
     QCoreApplication::processEvents();
     while (generation == m_generation && store->busy()) {
         QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
@@ -85,19 +86,29 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
 std::vector<WalkAction> ShootWalkStore::operatorActions()
 {
     const auto editable = [this] { return m_t.store->phase() == EditorialLoad::loaded && m_t.store->workspace(); };
+    // The shoot's changes are the editor's, opened as the Story's shoot panel
+    // opens it (one at a time: an editor open stands over the panel).
+    const auto canOpen = [this, editable] { return editable() && !editorOpen(); };
+    const auto editor = [this](const char *action, bool twice) {
+        return [this, action, twice](WalkRandom &r) { return openEditor(QString::fromLatin1(action), r, twice); };
+    };
     std::vector<WalkAction> actions{
-        {QStringLiteral("edit-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, false); }, editable},
-        {QStringLiteral("edit-twice"), [this](WalkRandom &r) { return change(QStringLiteral("edit"), r, true); }, editable},
-        {QStringLiteral("new-shoot"), [this](WalkRandom &r) { return change(QStringLiteral("create"), r, false); }, editable},
-        {QStringLiteral("add-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_add"), r, false); }, editable},
+        {QStringLiteral("edit-shoot"), editor("edit", false), canOpen},
+        {QStringLiteral("edit-twice"), editor("edit", true), canOpen},
+        {QStringLiteral("new-shoot"), editor("create", false), canOpen},
+        // The shoot's menu: "Add another day".
+        {QStringLiteral("add-day"), editor("day_add", false), canOpen},
+        // No screen sends a kept change before a check: the strip offers
+        // [ RETRY ] only once [ CHECK SAVE ] found it missing (strip-retry),
+        // and none calls SharedShootState::resubmit after a conflict (the
+        // editor's save sends anew), so this stays on the store.
         {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_t.store->pending().has_value(); }},
-        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_t.store->pending().has_value(); }},
+        // The Story sheet closed and opened again: the walk holds no Story
+        // sheet (StorySheetItemSheets) to close, so the store is made anew.
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, {}},
-        {QStringLiteral("editor-new"), [this](WalkRandom &r) { return openEditor(QStringLiteral("create"), r); },
-         [this, editable] { return editable() && !editorOpen(); }},
-        {QStringLiteral("editor-edit"), [this](WalkRandom &r) { return openEditor(QStringLiteral("edit"), r); },
-         [this, editable] { return editable() && !editorOpen(); }},
-        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(); }, [this] { return editorOpen(); }},
+        {QStringLiteral("editor-new"), editor("create", false), canOpen},
+        {QStringLiteral("editor-edit"), editor("edit", false), canOpen},
+        {QStringLiteral("editor-save"), [this](WalkRandom &) { return pressEditor(false); }, [this] { return editorOpen(); }},
         // [ CHECK SAVE ] on the strip over an unclear save, then the editor's
         // save again if it is still there to press.
         {QStringLiteral("editor-check-save"), [this](WalkRandom &) { return checkThenPressEditor(); },
@@ -106,8 +117,10 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
                  && m_t.appState().sessionGate() == TovelSessionGate::open;
          }},
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, {}},
-        {QStringLiteral("plan-day"), [this](WalkRandom &r) { return change(QStringLiteral("day_plan"), r, false); },
-         [this, editable] { return editable() && !m_t.shoot().days.isEmpty(); }},
+        // A planned day's menu: "Set or change date" (a day a Call Sheet
+        // provides has none).
+        {QStringLiteral("plan-day"), editor("day_plan", false),
+         [this, canOpen] { return canOpen() && plannableDay().has_value(); }},
         {QStringLiteral("strip-check"), [this](WalkRandom &) { return pressStrip("checkShootSave"); },
          [this] { return stripButton("checkShootSave") != nullptr; }},
         {QStringLiteral("strip-retry"), [this](WalkRandom &) { return pressStrip("retryShootSave"); },
@@ -121,6 +134,7 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
             continue;
         action.run = [this, run = std::move(action.run)](WalkRandom &r) {
             m_operatorPressed = true;
+            ++m_pressesStarted;
             return run(r);
         };
     }
@@ -198,6 +212,11 @@ ShownOutcome ShootWalkStore::shownOf(bool applied) const
         return ShownOutcome::success();
     if (store.pending() && !store.conflict() && !store.checkedMissing())
         return ShownOutcome::unclear(notice);
+    // The console's refusal of writes is the workspace's state, not the
+    // change's end: a session turned read-only resets the store under a save
+    // whose own end (and the editor's close) is still to come.
+    if (store.writeRefusal() && notice == *store.writeRefusal())
+        return {};
     // The shoots not read again after the change says nothing of the change.
     if (notice == QLatin1String(SharedShootState::kRefreshFailedText))
         return {};
@@ -212,59 +231,6 @@ int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype t
     for (qsizetype i = from; i < to && i < m_t.data->history.size(); ++i)
         count += m_t.data->history.at(i).value("action").toString() == action;
     return count;
-}
-
-QCoro::Task<void> ShootWalkStore::change(QString action, WalkRandom &r, bool twice)
-{
-    if (!m_t.store->workspace())
-        co_return;
-    SharedShootForm form;
-    Press press;
-    press.keychainWrote = keychainWrites();
-    press.noticeBefore = m_t.store->notice().value_or(QString());
-    press.step = step();
-    press.action = action;
-    if (action == QLatin1String("edit") || action == QLatin1String("create")) {
-        // Every field the shoot's editor sends.
-        form.title = walk_values::name(r);
-        form.note = walk_values::text(r);
-        form.material = walk_values::text(r);
-        if (r.chance(50))
-            form.delivery = walk_values::date(r);
-        if (action == QLatin1String("edit")) {
-            press.fields = {{QStringLiteral("title"), form.title},
-                            {QStringLiteral("note"), form.note},
-                            {QStringLiteral("expected_material"), form.material}};
-        } else {
-            ++m_createIntents;
-        }
-    } else {
-        form.date = walk_values::date(r);
-        form.zone = walk_values::zone(r);
-        form.confirmed = r.chance(50);
-    }
-    const EditorialJSON::Object payload = m_t.payloadOf(action, form, action == QLatin1String("day_plan"));
-    for (const auto &f : press.fields)
-        m_typedColumns.insert(f.first);
-    press.historyFrom = m_t.data->history.size();
-    SharedShootState *store = m_t.store.get();
-    QCoro::Task<bool> first = store->mutate(action, payload);
-    std::optional<QCoro::Task<bool>> second;
-    if (twice)
-        second.emplace(store->mutate(action, payload));
-    const int generation = m_generation;
-    const bool applied = co_await std::move(first);
-    if (second) {
-        const bool again = co_await std::move(*second);
-        (void)again;
-    }
-    if (generation != m_generation)
-        co_return; // the screen was opened again meanwhile: this press's store is gone
-    press.historyTo = m_t.data->history.size();
-    press.shown = shownOf(applied);
-    press.pendingAfter = store->pending().has_value();
-    press.keychainWrote = press.keychainWrote && keychainWrites();
-    m_presses.push_back(press);
 }
 
 QCoro::Task<void> ShootWalkStore::retry()
@@ -318,12 +284,6 @@ QCoro::Task<void> ShootWalkStore::retry()
     m_presses.push_back(press);
 }
 
-QCoro::Task<void> ShootWalkStore::check()
-{
-    QCoro::Task<void> checking = m_t.store->checkPending();
-    co_await std::move(checking);
-}
-
 // The screen closed and opened again: a fresh store over the same journal.
 QCoro::Task<void> ShootWalkStore::reopen()
 {
@@ -339,13 +299,29 @@ QCoro::Task<void> ShootWalkStore::reopen()
     co_await std::move(refreshing);
 }
 
-QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
+std::optional<SharedShootDay> ShootWalkStore::plannableDay() const
+{
+    if (!m_t.store->workspace())
+        return std::nullopt;
+    for (const SharedShootDay &day : m_t.shoot().days) {
+        if (day.state == QLatin1String("planned") && !day.sheetDesignated)
+            return day;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r, bool twice)
 {
     if (!m_t.store->workspace())
         co_return;
     SharedShootIntent intent{action, std::nullopt, std::nullopt, 7};
-    if (action == QLatin1String("edit"))
+    if (action != QLatin1String("create"))
         intent.shoot = m_t.shoot();
+    if (action == QLatin1String("day_plan")) {
+        intent.day = plannableDay();
+        if (!intent.day)
+            co_return;
+    }
     m_editorClosed = std::make_shared<bool>(false);
     m_editorAction = action;
     m_editorOpened = step();
@@ -359,22 +335,32 @@ QCoro::Task<void> ShootWalkStore::openEditor(QString action, WalkRandom &r)
     m_editorFields.clear();
     for (const auto &[fieldName, column] : {std::pair{"shootTitle", "title"}, std::pair{"shootBrief", "note"}}) {
         QLineEdit *field = m_editor->findChild<QLineEdit *>(QString::fromLatin1(fieldName));
-        if (!field)
+        if (!field || !field->isVisible())
             continue;
         walkTypeInto(field, column == QLatin1String("title") ? walk_values::name(r) : walk_values::text(r));
         m_editorFields.append({QString::fromLatin1(column), field->text()});
     }
-    QCoro::Task<void> pressing = pressEditor();
+    // A day's date set with the field's own [ SET DATE ], then picked; its
+    // confirmation ticked or not.
+    if (action.startsWith(QLatin1String("day_"))) {
+        if (auto *date = m_editor->findChild<LORDateField *>()) {
+            if (r.chance(70)) {
+                walkPress(date->setButton());
+                walkTypeIntoField(date->picker(), walk_values::date(r).toString(Qt::ISODate));
+            }
+        }
+        if (auto *confirmed = m_editor->findChild<QCheckBox *>(); confirmed && r.chance(50))
+            walkClick(confirmed);
+    }
+    QCoro::Task<void> pressing = pressEditor(twice);
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> ShootWalkStore::pressEditor()
+QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
 {
     if (!editorOpen())
         co_return;
     auto *button = m_editor->findChild<OrvoPrimaryButton *>(QStringLiteral("shootEditorSave"));
-    if (!button || !button->isEnabled())
-        co_return;
     Press press;
     press.keychainWrote = keychainWrites();
     press.noticeBefore = m_t.store->notice().value_or(QString());
@@ -382,13 +368,16 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     press.action = m_editorAction;
     if (m_editorAction == QLatin1String("edit"))
         press.fields = m_editorFields;
-    for (const auto &f : press.fields)
-        m_typedColumns.insert(f.first);
     press.historyFrom = m_t.data->history.size();
     const int generation = m_generation;
     const std::shared_ptr<bool> closed = m_editorClosed;
     SharedShootState *store = m_t.store.get();
-    button->click();
+    const int started = m_pressesStarted;
+    // A save that is off (nothing to save, the console refusing) is no press.
+    if ((twice ? walkPressTwice(button) : int(walkPress(button))) == 0)
+        co_return;
+    for (const auto &f : press.fields)
+        m_typedColumns.insert(f.first);
     // The press ends once the store is idle again (an answer held back keeps
     // it in flight).
     while (generation == m_generation && store->busy()) {
@@ -398,7 +387,9 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
     if (generation != m_generation)
         co_return;
     press.historyTo = m_t.data->history.size();
-    press.shown = shownOf(*closed);
+    // One held past other presses may be seen idle only once a later one
+    // has ended: what the screen says then may be the later one's.
+    press.shown = started == m_pressesStarted || *closed ? shownOf(*closed) : ShownOutcome{};
     press.pendingAfter = store->pending().has_value();
     press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
@@ -406,9 +397,9 @@ QCoro::Task<void> ShootWalkStore::pressEditor()
 
 QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
 {
-    QCoro::Task<void> checking = check();
+    QCoro::Task<void> checking = pressStrip("checkShootSave");
     co_await std::move(checking);
-    QCoro::Task<void> pressing = pressEditor();
+    QCoro::Task<void> pressing = pressEditor(false);
     co_await std::move(pressing);
 }
 

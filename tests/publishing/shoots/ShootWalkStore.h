@@ -1,18 +1,20 @@
 // A Story's shoots in the seeded walk (see support/SeededWalk.h): a shoot's
-// edit and a new one, a day added and its plan changed, the strip's own
-// [ CHECK SAVE ], [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change
-// left unclear, the same press twice, the screen closed and opened again over
-// a pending change, and the shoot editor itself (typed into and saved with
-// its own button, pressed again after a CHECK), under a colleague editing the
-// same shoot and completing or reopening its day, every network fault, the
-// session's moves and the keychain's.
+// edit and a new one, a day added and its plan changed, each in the shoot
+// editor on screen (typed into, saved with its own button, once or twice at
+// once, again after the strip's CHECK SAVE), the strip's own [ CHECK SAVE ],
+// [ RETRY ] and [ DISCARD UNSAVED CHANGE ] pressed on a change left unclear,
+// the screen closed and opened again over a pending change, under a
+// colleague editing the same shoot and completing or reopening its day,
+// every network fault, the session's moves and the keychain's.
 #pragma once
 
 #include "SharedShootsFixture.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
@@ -21,6 +23,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSet>
 
@@ -86,15 +89,15 @@ private:
         bool checked = false;
     };
 
-    QCoro::Task<void> change(QString action, WalkRandom &r, bool twice);
-    // The shoot editor on screen: opened on a new shoot or the shoot, typed
-    // into, saved with its own button; pressed again later.
-    QCoro::Task<void> openEditor(QString action, WalkRandom &r);
-    QCoro::Task<void> pressEditor();
+    // The shoot editor on screen: opened on a new shoot, the shoot, a day
+    // added or a day's plan, typed into, saved with its own button (once or
+    // twice at once); pressed again later.
+    QCoro::Task<void> openEditor(QString action, WalkRandom &r, bool twice);
+    QCoro::Task<void> pressEditor(bool twice);
+    std::optional<SharedShootDay> plannableDay() const;
     QCoro::Task<void> checkThenPressEditor();
     bool editorOpen() const { return m_editor && !*m_editorClosed; }
     QCoro::Task<void> retry();
-    QCoro::Task<void> check();
     QCoro::Task<void> colleagueDay(QString state);
     // The strip under the panel, on screen: its buttons pressed as the operator does.
     void showStrip();
@@ -136,6 +139,8 @@ private:
     bool m_keptBefore = false;
     int m_keptGeneration = 0;
     bool m_operatorPressed = false;
+    // The operator's presses begun so far.
+    int m_pressesStarted = 0;
     bool m_accessLost = false;
     std::unique_ptr<QObject> m_phaseWatch;
     void keepsTheChange(const WalkView &view, WalkChecks &checks);

@@ -52,16 +52,16 @@ QCoro::Task<void> StoryWalkStore::decideCommissionSheet(bool twice)
         co_return;
     EditorialCommissionReviewView *sheet = m_commissionSheet.get();
     QAbstractButton *button = sheet->decisionButton();
-    if (!button->isEnabled())
+    if (!button->isEnabled() || !button->isVisible())
         co_return;
     const EditorialCommissionReview &review = sheet->review();
     DecisionPress press{review.action(), kDeskStory.toLower(), review.showsReason() ? review.reason() : QString(),
                         {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
     ++m_decisionsPressed[{press.action, press.objectId}];
     const std::shared_ptr<bool> closed = m_commissionSheetClosed;
-    button->click();
-    if (twice && !*closed && button->isEnabled())
-        button->click();
+    walkPress(button);
+    if (twice && !*closed)
+        walkPress(button);
     // The press ends once the desk has written (an answer held back keeps it in flight).
     QCoreApplication::processEvents();
     while (m_desk.writing()) {

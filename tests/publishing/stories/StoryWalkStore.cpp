@@ -142,8 +142,7 @@ std::vector<WalkControl> StoryWalkStore::controls()
         out.push_back({QStringLiteral("commission sheet decision"), [decide] { return decide && decide->isEnabled(); },
                        [decide] { return decide ? decide->toolTip() : QString(); },
                        [decide]() -> QCoro::Task<void> {
-                           if (decide && decide->isEnabled())
-                               decide->click();
+                           walkPress(decide);
                            co_return;
                        }});
     }

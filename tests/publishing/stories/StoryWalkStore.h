@@ -17,6 +17,7 @@
 #include "publishing/stories/EditorialOutputForm.h"
 #include "publishing/shared/EditorialPendingReview.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
