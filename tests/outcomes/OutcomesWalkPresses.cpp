@@ -325,10 +325,20 @@ QCoro::Task<void> OutcomesWalkStore::screenJobStatus(WalkRandom &r)
 
 QCoro::Task<void> OutcomesWalkStore::screenAwayAndBack(WalkRandom &r)
 {
-    m_store.setSubarea(r.chance(50) ? OutcomesSubarea::reviewQueue : OutcomesSubarea::ledger);
-    QCoreApplication::processEvents();
+    // The console never opens Outcomes (its availability admits the module
+    // nowhere, so no sidebar lists its pages and no window of it is opened
+    // again): the walk's own window stands in. Its pages are the sidebar's
+    // rows; of the module view's own controls only the header's pending
+    // button (outcomesPendingReview) leads away, to the review queue, and
+    // none leads to the ledger or back to Event Outcomes: those moves stay
+    // the store's.
+    QAbstractButton *pending = m_screen->module()
+        ? m_screen->module()->findChild<QAbstractButton *>(QStringLiteral("outcomesPendingReview")) : nullptr;
+    if (!(r.chance(50) && walkPress(pending)))
+        m_store.setSubarea(r.chance(50) ? OutcomesSubarea::reviewQueue : OutcomesSubarea::ledger);
+    walkLayOut();
     m_store.setSubarea(OutcomesSubarea::eventOutcomes);
-    QCoreApplication::processEvents();
+    walkLayOut();
     co_return;
 }
 

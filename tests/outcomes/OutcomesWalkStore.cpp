@@ -36,7 +36,14 @@ std::vector<WalkAction> OutcomesWalkStore::operatorActions()
 std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
 {
     return {
+        // The record's operator summary and its [ SAVE NOTE ].
         {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
+        // Still the store's own calls, though the screen reaches each: the
+        // evidence row's menu (evidenceEdit, evidenceRemove and their sheets),
+        // the add sheet's guest picker (add-evidence links a guest),
+        // createCaptureJobOpen's sheet, a card's captureJobStatus (the cards
+        // offer the next status only, not any status) and runCapture, and the
+        // review queue's reviewApprove/reviewReject with its note.
         {QStringLiteral("add-evidence"), [this](WalkRandom &r) { return addEvidence(r); }, {}},
         {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
         {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },

@@ -49,7 +49,7 @@ inline QString outcomesText(const QJsonObject &row, const char *key)
 
 // The walked store; its parts: OutcomesWalkStore.cpp (the moves, the
 // requests, the controls and the rules), OutcomesWalkWrites.cpp (the
-// operator's writes through the store), OutcomesWalkPresses.cpp (the
+// operator's writes: the note on the record, the rest through the store), OutcomesWalkPresses.cpp (the
 // record's screen) and OutcomesWalkColleague.cpp (the other operator).
 class OutcomesWalkStore final : public WalkStore
 {
@@ -218,7 +218,8 @@ private:
     // A card's [ ACTIVATE ] or [ COMPLETE ].
     QCoro::Task<void> screenJobStatus(WalkRandom &r);
 
-    // To the review queue and back, as the header's sub-area menu goes.
+    // To the review queue (the header's pending button) or the ledger, and
+    // back to the event's record.
     QCoro::Task<void> screenAwayAndBack(WalkRandom &r);
     QCoro::Task<void> screenResize(WalkRandom &r);
     QCoro::Task<void> screenScroll(WalkRandom &r);

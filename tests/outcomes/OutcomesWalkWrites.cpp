@@ -7,24 +7,40 @@ namespace orvo::test {
 
 QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
 {
+    // The record's operator summary typed over key by key, then [ SAVE NOTE ].
+    OutcomeRecordView *record = m_screen->record();
+    if (!record || !record->noteEditor()->isVisible() || !record->noteEditor()->isEnabled()
+        || walk_screen_detail::behindASheet(*record->noteEditor()))
+        co_return;
     const QString note = walk_values::text(r, 0, true) + QStringLiteral(" #%1").arg(++m_serial);
-    m_store.setReportNote(note);
+    walkTypeInto(record->noteEditor(), note);
+    const QString typed = record->noteEditor()->toPlainText();
     const QString id = lowerUuidText(m_event.id);
     Outcome outcome;
     outcome.what = QStringLiteral("report note");
-    outcome.held = [this, id, note] {
+    outcome.held = [this, id, typed] {
         const QJsonObject *stored = m_events.event(id);
-        return stored && (outcomesText(*stored, "report_note") == note
-                          || outcomesText(*stored, "report_note") == note.trimmed());
+        return stored && (outcomesText(*stored, "report_note") == typed
+                          || outcomesText(*stored, "report_note") == typed.trimmed());
     };
-    outcome.typed = [this, note] { return m_store.reportNote() == note; };
+    outcome.typed = [this, typed] {
+        const OutcomeRecordView *shown = m_screen->record();
+        return m_store.reportNote() == typed || (shown && shown->noteEditor()->toPlainText() == typed);
+    };
     const qsizetype before = sentNow();
+    if (!walkPress(record->saveNoteButton()))
+        co_return;
     const int press = ++m_presses[OutcomesWrite::reportNote];
+    ++m_screenPressCount;
     // The operator's own later note replaces this one by right.
     outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
-    QCoro::Task<bool> saving = m_store.saveReportNote(m_event.id);
-    const bool saved = co_await std::move(saving);
-    land(std::move(outcome), OutcomesWrite::reportNote, before, saved, press);
+    QCoreApplication::processEvents();
+    while (m_store.writeBusy(OutcomesWrite::reportNote)) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::reportNote);
+    land(std::move(outcome), OutcomesWrite::reportNote, before, ended && ended->isApplied(), press);
 }
 
 QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
