@@ -39,7 +39,7 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
         // The record's operator summary and its [ SAVE NOTE ].
         {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
         // Still the store's own calls, though the screen reaches each: the
-        // evidence row's menu (evidenceEdit, evidenceRemove and their sheets),
+        // evidence row's menu's evidenceRemove and its confirmation,
         // the add sheet's guest picker (add-evidence links a guest),
         // createCaptureJobOpen's sheet, a card's captureJobStatus (the cards
         // offer the next status only, not any status) and runCapture, and the
@@ -48,6 +48,7 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
         {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
         {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },
          [this] { return std::any_of(m_files.cbegin(), m_files.cend(), [](const FileAdd &add) { return add.retryable; }); }},
+        // The evidence row's menu, its Edit and the sheet's [ SAVE ].
         {QStringLiteral("edit-evidence"), [this](WalkRandom &r) { return editEvidence(r); },
          [this] { return !m_store.evidenceItems().isEmpty(); }},
         {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return deleteEvidence(r); },

@@ -3,6 +3,12 @@
 // their status moved and their runs, and review decisions.
 #include "OutcomesWalkStore.h"
 
+#include "outcomes/views/OutcomesEditEvidenceSheet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
 namespace orvo::test {
 
 QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
@@ -77,29 +83,61 @@ QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
 
 QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
 {
-    const QList<EvidenceItem> items = m_store.evidenceItems();
-    const EvidenceItem item = items.at(r.below(int(items.size())));
-    UpdateEvidenceParams params;
-    params.evidenceId = item.id;
-    params.title = drawTitle(r);
+    // A row's menu and its Edit, the title typed over in the sheet, [ SAVE ];
+    // an edit sheet a save left open is typed into and pressed again.
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        co_return;
+    const auto editing = [record] {
+        return record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::edit;
+    };
+    if (!editing()) {
+        QList<QToolButton *> menus;
+        for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
+            if (button->isVisible())
+                menus.append(button);
+        if (menus.isEmpty())
+            co_return;
+        QToolButton *from = menus.at(r.below(int(menus.size())));
+        const QMenu *menu = from->findChild<QMenu *>();
+        if (!walkPick(menu ? menu->findChild<QAction *>(QStringLiteral("evidenceEdit")) : nullptr, *from))
+            co_return;
+        walkLayOut();
+    }
+    QPointer<OutcomesEditEvidenceSheet> sheet = editing() && record->sheetHost()->isShown()
+        ? qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content()) : nullptr;
+    if (!sheet)
+        co_return;
+    const EvidenceItem item = record->sheet()->item;
+    walkTypeInto(sheet->titleField(), drawTitle(r));
+    const QString title = sheet->titleField()->text();
     const QString id = lowerUuidText(item.id);
     const int colleague = m_colleagueChanges;
     Outcome outcome;
     outcome.what = QStringLiteral("evidence edit");
-    outcome.held = [this, id, title = *params.title] {
+    outcome.held = [this, id, title] {
         const QJsonObject *row = evidenceWithId(id);
         return row && outcomesText(*row, "title") == title;
     };
+    // A save not made keeps the sheet open with the title as typed.
+    outcome.typed = [sheet, title] { return sheet && sheet->titleField()->text() == title; };
+    const qsizetype before = sentNow();
+    if (!walkPress(sheet->saveButton()))
+        co_return;
     // The operator's own later edit or delete of the item replaces this one by right.
     const int edited = ++m_edits[id];
     outcome.colleagueSince = [this, colleague, id, edited, deletes = m_deletes] {
         return m_colleagueChanges != colleague || m_edits[id] != edited || m_deletes != deletes;
     };
-    const qsizetype before = sentNow();
     const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
-    QCoro::Task<bool> updating = m_store.updateEvidence(params);
-    const bool saved = co_await std::move(updating);
-    land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, saved, press);
+    ++m_screenPressCount;
+    QCoreApplication::processEvents();
+    while (m_store.writeBusy(OutcomesWrite::evidenceUpdate)) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::evidenceUpdate);
+    land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, ended && ended->isApplied(), press);
 }
 
 QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
