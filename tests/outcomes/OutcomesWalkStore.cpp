@@ -39,8 +39,7 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
         // The record's operator summary and its [ SAVE NOTE ].
         {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
         // Still the store's own calls, though the screen reaches each: the
-        // evidence row's menu's evidenceRemove and its confirmation,
-        // the add sheet's guest picker (add-evidence links a guest),
+        // add sheet's guest picker (add-evidence links a guest),
         // createCaptureJobOpen's sheet, a card's captureJobStatus (the cards
         // offer the next status only, not any status) and runCapture, and the
         // review queue's reviewApprove/reviewReject with its note.
@@ -48,7 +47,8 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
         {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
         {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },
          [this] { return std::any_of(m_files.cbegin(), m_files.cend(), [](const FileAdd &add) { return add.retryable; }); }},
-        // The evidence row's menu, its Edit and the sheet's [ SAVE ].
+        // The evidence row's menu: its Edit and the sheet's [ SAVE ], its
+        // Remove and the confirmation.
         {QStringLiteral("edit-evidence"), [this](WalkRandom &r) { return editEvidence(r); },
          [this] { return !m_store.evidenceItems().isEmpty(); }},
         {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return deleteEvidence(r); },

@@ -4,6 +4,7 @@
 #include "OutcomesWalkStore.h"
 
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 
 #include <QAction>
 #include <QMenu>
@@ -142,8 +143,28 @@ QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
 
 QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
 {
-    const QList<EvidenceItem> items = m_store.evidenceItems();
-    const EvidenceItem item = items.at(r.below(int(items.size())));
+    // A row's menu and its Remove, then the confirmation's remove (its back
+    // when the remove is off: the operator can do nothing else there).
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        co_return;
+    QList<QToolButton *> menus;
+    for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
+        if (button->isVisible())
+            menus.append(button);
+    if (menus.isEmpty())
+        co_return;
+    QToolButton *from = menus.at(r.below(int(menus.size())));
+    const QMenu *menu = from->findChild<QMenu *>();
+    if (!walkPick(menu ? menu->findChild<QAction *>(QStringLiteral("evidenceRemove")) : nullptr, *from))
+        co_return;
+    walkLayOut();
+    auto *sheet = record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::remove
+            && record->sheetHost()->isShown()
+        ? qobject_cast<OrvoRemovalSheet *>(record->sheetHost()->content()) : nullptr;
+    if (!sheet)
+        co_return;
+    const EvidenceItem item = record->sheet()->item;
     const QString id = lowerUuidText(item.id);
     Outcome outcome;
     outcome.what = QStringLiteral("evidence delete");
@@ -152,11 +173,21 @@ QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
     // A colleague's removal meanwhile is not the operator's.
     outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
     const qsizetype before = sentNow();
+    if (!walkPress(sheet->removeButton())) {
+        walkPress(sheet->backButton());
+        walkLayOut();
+        co_return;
+    }
     const int press = ++m_presses[OutcomesWrite::evidenceDelete];
+    ++m_screenPressCount;
     ++m_deletes;
-    QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
-    const bool saved = co_await std::move(deleting);
-    land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
+    QCoreApplication::processEvents();
+    while (m_store.writeBusy(OutcomesWrite::evidenceDelete)) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::evidenceDelete);
+    land(std::move(outcome), OutcomesWrite::evidenceDelete, before, ended && ended->isApplied(), press);
 }
 
 QCoro::Task<void> OutcomesWalkStore::createJob(WalkRandom &r)
