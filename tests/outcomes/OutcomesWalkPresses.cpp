@@ -312,13 +312,8 @@ QCoro::Task<void> OutcomesWalkStore::screenJobStatus(WalkRandom &r)
     };
     const int press = ++m_presses[OutcomesWrite::jobStatus];
     ++m_screenPressCount;
-    QCoreApplication::processEvents();
-    while (m_store.writeBusy(OutcomesWrite::jobStatus)) {
-        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
-        co_await std::move(pause);
-    }
-    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::jobStatus);
-    land(std::move(outcome), OutcomesWrite::jobStatus, before, ended && ended->isApplied(), press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::jobStatus, before, press);
+    co_await std::move(sending);
     // The card the operator changed is theirs to have moved the page.
     m_screen->noteScroll();
 }

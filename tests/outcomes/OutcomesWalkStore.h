@@ -165,6 +165,10 @@ private:
     // The press's own answer says whether it saved; its slot's outcome says
     // how it failed, unless a later press of the kind has written it since.
     void land(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, bool saved, int press);
+    // A press's end: once its write is no longer busy, its slot says whether it saved.
+    QCoro::Task<void> landWhenSent(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, int press);
+    // A row's menu on the record opened and its item `action` picked.
+    bool pickRowAction(WalkRandom &r, const QString &action);
     QCoro::Task<void> reportNote(WalkRandom &r);
     QCoro::Task<void> addEvidence(WalkRandom &r);
     QCoro::Task<void> editEvidence(WalkRandom &r);

@@ -12,6 +12,36 @@
 
 namespace orvo::test {
 
+bool OutcomesWalkStore::pickRowAction(WalkRandom &r, const QString &action)
+{
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        return false;
+    QList<QToolButton *> menus;
+    for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
+        if (button->isVisible())
+            menus.append(button);
+    if (menus.isEmpty())
+        return false;
+    QToolButton *from = menus.at(r.below(int(menus.size())));
+    const QMenu *menu = from->findChild<QMenu *>();
+    if (!walkPick(menu ? menu->findChild<QAction *>(action) : nullptr, *from))
+        return false;
+    walkLayOut();
+    return true;
+}
+
+QCoro::Task<void> OutcomesWalkStore::landWhenSent(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, int press)
+{
+    QCoreApplication::processEvents();
+    while (m_store.writeBusy(kind)) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(kind);
+    land(std::move(outcome), kind, answeredBefore, ended && ended->isApplied(), press);
+}
+
 QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
 {
     // The record's operator summary typed over key by key, then [ SAVE NOTE ].
@@ -41,13 +71,8 @@ QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
     ++m_screenPressCount;
     // The operator's own later note replaces this one by right.
     outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
-    QCoreApplication::processEvents();
-    while (m_store.writeBusy(OutcomesWrite::reportNote)) {
-        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
-        co_await std::move(pause);
-    }
-    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::reportNote);
-    land(std::move(outcome), OutcomesWrite::reportNote, before, ended && ended->isApplied(), press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::reportNote, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
@@ -93,17 +118,8 @@ QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
         return record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::edit;
     };
     if (!editing()) {
-        QList<QToolButton *> menus;
-        for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
-            if (button->isVisible())
-                menus.append(button);
-        if (menus.isEmpty())
+        if (!pickRowAction(r, QStringLiteral("evidenceEdit")))
             co_return;
-        QToolButton *from = menus.at(r.below(int(menus.size())));
-        const QMenu *menu = from->findChild<QMenu *>();
-        if (!walkPick(menu ? menu->findChild<QAction *>(QStringLiteral("evidenceEdit")) : nullptr, *from))
-            co_return;
-        walkLayOut();
     }
     QPointer<OutcomesEditEvidenceSheet> sheet = editing() && record->sheetHost()->isShown()
         ? qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content()) : nullptr;
@@ -132,13 +148,8 @@ QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
     };
     const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
     ++m_screenPressCount;
-    QCoreApplication::processEvents();
-    while (m_store.writeBusy(OutcomesWrite::evidenceUpdate)) {
-        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
-        co_await std::move(pause);
-    }
-    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::evidenceUpdate);
-    land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, ended && ended->isApplied(), press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::evidenceUpdate, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
@@ -148,17 +159,8 @@ QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
     OutcomeRecordView *record = m_screen->record();
     if (!record)
         co_return;
-    QList<QToolButton *> menus;
-    for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
-        if (button->isVisible())
-            menus.append(button);
-    if (menus.isEmpty())
+    if (!pickRowAction(r, QStringLiteral("evidenceRemove")))
         co_return;
-    QToolButton *from = menus.at(r.below(int(menus.size())));
-    const QMenu *menu = from->findChild<QMenu *>();
-    if (!walkPick(menu ? menu->findChild<QAction *>(QStringLiteral("evidenceRemove")) : nullptr, *from))
-        co_return;
-    walkLayOut();
     auto *sheet = record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::remove
             && record->sheetHost()->isShown()
         ? qobject_cast<OrvoRemovalSheet *>(record->sheetHost()->content()) : nullptr;
@@ -181,13 +183,8 @@ QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
     const int press = ++m_presses[OutcomesWrite::evidenceDelete];
     ++m_screenPressCount;
     ++m_deletes;
-    QCoreApplication::processEvents();
-    while (m_store.writeBusy(OutcomesWrite::evidenceDelete)) {
-        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
-        co_await std::move(pause);
-    }
-    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::evidenceDelete);
-    land(std::move(outcome), OutcomesWrite::evidenceDelete, before, ended && ended->isApplied(), press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::evidenceDelete, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::createJob(WalkRandom &r)
