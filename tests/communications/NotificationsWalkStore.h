@@ -1,7 +1,8 @@
 // The bell's panel in the seeded walk (see support/SeededWalk.h): the
 // operator opens and closes the bell, opens a row (which marks it read),
 // dismisses rows (a quick second click on the cross too), marks all read,
-// clears the inbox through its question or cancels it, presses Escape, under
+// clears the inbox through its question or cancels it, presses Escape (the
+// bell on the console's shell's toolbar, the panel it opens), under
 // another operator's inbox changes straight into the stand-in, every network
 // fault on the inbox's writes and reads (its list and its count), and the
 // session's moves. What the panel shows is read after every step. The inbox
@@ -42,15 +43,15 @@ const QString kInboxPath = QStringLiteral("/rest/v1/orvo_tovel_operational_notif
 class NotificationsWalkStore final : public WalkStore
 {
 public:
-    NotificationsWalkStore(NotificationsState &inbox, localbackend::CommunicationsStandIn &data, StandIn &standIn,
+    NotificationsWalkStore(WorkspaceSession &session, localbackend::CommunicationsStandIn &data, StandIn &standIn,
                            QNetworkAccessManager *network)
-        : m_inbox(inbox)
+        : m_session(&session)
+        , m_inbox(session.notificationsState())
         , m_data(data)
         , m_standIn(standIn)
         , m_network(network)
     {
     }
-    ~NotificationsWalkStore() override { delete m_panel; }
 
     QString name() const override { return QStringLiteral("notifications"); }
     bool drawsSlowAnswers() const override { return true; }
@@ -67,15 +68,15 @@ public:
             if (!inbox->hasStarted && !inbox->polling())
                 ++*stops;
         });
-        // The bell's place in the window and its panel, as the toolbar has them.
-        m_window.resize(900, 640);
-        m_anchor = new QToolButton(&m_window);
-        m_anchor->setGeometry(840, 8, 24, 24);
-        m_window.show();
-        m_panel = new NotificationsPanel(m_inbox, [this](const TenantNotification &n) { m_opened.append(n.notificationId); },
-                                         m_anchor);
-        m_inbox.setPanelOpen(true);
-        await(m_inbox.loadList(), kStandInFinishes);
+        // The session in the console's shell; the operator works the bell on
+        // its toolbar and the panel it opens (a row opened goes where the
+        // shell routes it).
+        m_screen = std::make_unique<WalkScreen>(*m_session, TovelModule::settings);
+        m_bell = m_screen->shell().findChild<QAbstractButton *>(QStringLiteral("notificationsBell"));
+        QCoro::Task<void> opening = pressBell();
+        await(std::move(opening), kStandInFinishes);
+        EXPECT_TRUE(panelOpen()) << "the toolbar's bell opened no panel";
+        waitUntil([this] { return !m_inbox.isLoading(); }, kStandInFinishes);
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -96,14 +97,15 @@ public:
             {QStringLiteral("press-clear"), [this](WalkRandom &r) { return clearAll(r.chance(75)); },
              [this] { return shown(m_panel ? m_panel->clearAllButton() : nullptr); }},
             {QStringLiteral("escape"), [this](WalkRandom &) { return escape(); }, [this] { return panelOpen(); }},
-            // The store's own steps, as the fixed traces below name them;
-            // never drawn any more (the panel's presses above reach them).
-            {QStringLiteral("open-panel"), [this](WalkRandom &) { return m_inbox.loadList(); }, never},
-            {QStringLiteral("mark-read"), [this](WalkRandom &r) { return storeMarkRead(r, false); }, never},
-            {QStringLiteral("mark-read-twice"), [this](WalkRandom &r) { return storeMarkRead(r, true); }, never},
-            {QStringLiteral("mark-all-read"), [this](WalkRandom &r) { return storeAct(Kind::markAll, r, r.chance(25)); }, never},
-            {QStringLiteral("dismiss"), [this](WalkRandom &r) { return storeAct(Kind::dismiss, r, r.chance(25)); }, never},
-            {QStringLiteral("clear-all"), [this](WalkRandom &r) { return storeAct(Kind::clear, r, r.chance(25)); }, never},
+            // The names the older fixed traces use, never drawn: each is the
+            // panel's press of the same change (a read again is the bell
+            // closed and opened; a row's mark is the row opened).
+            {QStringLiteral("open-panel"), [this](WalkRandom &) { return panelOpen() ? pressBellAgain() : pressBell(); }, never},
+            {QStringLiteral("mark-read"), [this](WalkRandom &r) { return openRow(r); }, never},
+            {QStringLiteral("mark-read-twice"), [this](WalkRandom &r) { return openRow(r); }, never},
+            {QStringLiteral("mark-all-read"), [this](WalkRandom &r) { return markAll(r.chance(25)); }, never},
+            {QStringLiteral("dismiss"), [this](WalkRandom &r) { return dismiss(r, r.chance(25)); }, never},
+            {QStringLiteral("clear-all"), [this](WalkRandom &) { return clearAll(true); }, never},
         };
     }
 
@@ -142,10 +144,10 @@ public:
             co_return;
         };
         std::vector<WalkControl> out{
-            {QStringLiteral("mark all read"), [this] { return shown(m_panel->markAllReadButton()); }, {},
-             [this, press] { return press(m_panel->markAllReadButton()); }, true},
-            {QStringLiteral("clear all"), [this] { return shown(m_panel->clearAllButton()); }, {},
-             [this, press] { return press(m_panel->clearAllButton()); }, true},
+            {QStringLiteral("mark all read"), [this] { return m_panel && shown(m_panel->markAllReadButton()); }, {},
+             [this, press] { return press(m_panel ? m_panel->markAllReadButton() : nullptr); }, true},
+            {QStringLiteral("clear all"), [this] { return m_panel && shown(m_panel->clearAllButton()); }, {},
+             [this, press] { return press(m_panel ? m_panel->clearAllButton() : nullptr); }, true},
         };
         if (panelOpen() && !m_panel->rows().isEmpty()) {
             QPointer<QAbstractButton> cross = m_panel->rows().first()->dismissButton();
@@ -289,16 +291,15 @@ private:
         return ShownOutcome::success();
     }
 
-    // The bell, as the toolbar's: it closes an open panel, or opens it and
-    // starts a read of the list (the press does not wait for it).
+    // The toolbar's bell: it closes an open panel, or opens it and starts a
+    // read of the list (the press does not wait for it). The bell makes the
+    // panel as it first opens.
     QCoro::Task<void> pressBell()
     {
-        if (m_inbox.isPanelOpen()) {
-            m_inbox.setPanelOpen(false);
-            co_return;
-        }
-        m_inbox.setPanelOpen(true);
-        QCoro::connect(m_inbox.loadList(), &m_inbox, [] {});
+        walkPress(m_bell);
+        // The panel is a tool window of the shell's.
+        if (!m_panel && m_bell)
+            m_panel = m_bell->window()->findChild<NotificationsPanel *>();
         co_return;
     }
 
@@ -353,7 +354,7 @@ private:
     // panel closes.
     QCoro::Task<void> openRow(WalkRandom &r)
     {
-        NotificationRow *row = pickRow(r);
+        NotificationRow *row = panelOpen() ? pickRow(r) : nullptr;
         if (!row)
             co_return;
         const TenantNotification target = row->notification();
@@ -370,7 +371,7 @@ private:
 
     QCoro::Task<void> dismiss(WalkRandom &r, bool twice)
     {
-        NotificationRow *row = pickRow(r);
+        NotificationRow *row = panelOpen() ? pickRow(r) : nullptr;
         if (!row)
             co_return;
         Outcome outcome = begin(Kind::dismiss, row->notification().notificationId);
@@ -388,6 +389,8 @@ private:
 
     QCoro::Task<void> markAll(bool twice)
     {
+        if (!panelOpen())
+            co_return;
         QPointer<QToolButton> button = m_panel->markAllReadButton();
         Outcome outcome = begin(Kind::markAll, QUuid());
         walkPress(button);
@@ -403,6 +406,8 @@ private:
     // CLEAR ALL asks first: the operator confirms, or cancels and nothing is sent.
     QCoro::Task<void> clearAll(bool confirm)
     {
+        if (!panelOpen())
+            co_return;
         walkPress(m_panel->clearAllButton());
         OrvoWindowConfirmation *question = m_panel->clearConfirmation();
         if (!question->isPresented() || !question->sheet())
@@ -418,51 +423,6 @@ private:
         finish(std::move(outcome));
         QCoro::Task<void> looking = look();
         co_await std::move(looking);
-    }
-
-    QCoro::Task<void> storeMarkRead(WalkRandom &r, bool twice)
-    {
-        QList<TenantNotification> unread;
-        for (const TenantNotification &row : m_inbox.notifications()) {
-            if (!row.isRead)
-                unread.append(row);
-        }
-        if (unread.isEmpty())
-            co_return;
-        const TenantNotification target = unread.at(r.below(int(unread.size())));
-        Outcome outcome = begin(Kind::markRead, target.notificationId);
-        QCoro::Task<void> first = m_inbox.markRead(target);
-        if (twice) {
-            QCoro::Task<void> second = m_inbox.markRead(target);
-            co_await std::move(second);
-        }
-        co_await std::move(first);
-        finish(std::move(outcome));
-    }
-
-    QCoro::Task<void> storeAct(Kind kind, WalkRandom &r, bool twice)
-    {
-        const QList<TenantNotification> rows = m_inbox.notifications();
-        if (rows.isEmpty())
-            co_return;
-        const TenantNotification target = rows.at(r.below(int(rows.size())));
-        Outcome outcome = begin(kind, target.notificationId);
-        const auto press = [this, kind, target] {
-            switch (kind) {
-            case Kind::markAll: return m_inbox.markAllRead();
-            case Kind::dismiss: return m_inbox.dismiss(target);
-            case Kind::clear: return m_inbox.clearAll();
-            case Kind::markRead: break;
-            }
-            return m_inbox.markRead(target);
-        };
-        QCoro::Task<void> first = press();
-        if (twice) {
-            QCoro::Task<void> second = press();
-            co_await std::move(second);
-        }
-        co_await std::move(first);
-        finish(std::move(outcome));
     }
 
     Outcome begin(Kind kind, const QUuid &target)
@@ -564,14 +524,14 @@ private:
         co_return;
     }
 
+    WorkspaceSession *m_session = nullptr;
     NotificationsState &m_inbox;
     localbackend::CommunicationsStandIn &m_data;
     StandIn &m_standIn;
     QNetworkAccessManager *m_network = nullptr;
-    QWidget m_window;
-    QToolButton *m_anchor = nullptr;
+    std::unique_ptr<WalkScreen> m_screen;
+    QPointer<QAbstractButton> m_bell;
     QPointer<NotificationsPanel> m_panel;
-    QList<QUuid> m_opened;
     std::vector<Outcome> m_outcomes;
     QSet<QUuid> m_markedRead;
     ShownAgreement m_agreement;

@@ -18,7 +18,7 @@ protected:
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
     NotificationsWalkStore walkStore()
     {
-        return NotificationsWalkStore(session->notificationsState(), *data, standIn, runs.manager().client().network());
+        return NotificationsWalkStore(*session, *data, standIn, runs.manager().client().network());
     }
 };
 

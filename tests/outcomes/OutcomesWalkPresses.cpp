@@ -312,23 +312,28 @@ QCoro::Task<void> OutcomesWalkStore::screenJobStatus(WalkRandom &r)
     };
     const int press = ++m_presses[OutcomesWrite::jobStatus];
     ++m_screenPressCount;
-    QCoreApplication::processEvents();
-    while (m_store.writeBusy(OutcomesWrite::jobStatus)) {
-        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
-        co_await std::move(pause);
-    }
-    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(OutcomesWrite::jobStatus);
-    land(std::move(outcome), OutcomesWrite::jobStatus, before, ended && ended->isApplied(), press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::jobStatus, before, press);
+    co_await std::move(sending);
     // The card the operator changed is theirs to have moved the page.
     m_screen->noteScroll();
 }
 
 QCoro::Task<void> OutcomesWalkStore::screenAwayAndBack(WalkRandom &r)
 {
-    m_store.setSubarea(r.chance(50) ? OutcomesSubarea::reviewQueue : OutcomesSubarea::ledger);
-    QCoreApplication::processEvents();
+    // The console never opens Outcomes (its availability admits the module
+    // nowhere, so no sidebar lists its pages and no window of it is opened
+    // again): the walk's own window stands in. Its pages are the sidebar's
+    // rows; of the module view's own controls only the header's pending
+    // button (outcomesPendingReview) leads away, to the review queue, and
+    // none leads to the ledger or back to Event Outcomes: those moves stay
+    // the store's.
+    QAbstractButton *pending = m_screen->module()
+        ? m_screen->module()->findChild<QAbstractButton *>(QStringLiteral("outcomesPendingReview")) : nullptr;
+    if (!(r.chance(50) && walkPress(pending)))
+        m_store.setSubarea(r.chance(50) ? OutcomesSubarea::reviewQueue : OutcomesSubarea::ledger);
+    walkLayOut();
     m_store.setSubarea(OutcomesSubarea::eventOutcomes);
-    QCoreApplication::processEvents();
+    walkLayOut();
     co_return;
 }
 

@@ -36,15 +36,27 @@ std::vector<WalkAction> OutcomesWalkStore::operatorActions()
 std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
 {
     return {
+        // The record's operator summary and its [ SAVE NOTE ].
         {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
+        // Still the store's own calls, though the screen reaches each: the
+        // add sheet's guest picker and file (add-evidence links a guest,
+        // add-evidence-file sends a file with one), a card's captureJobStatus
+        // (the cards offer the next status only, not any status) and
+        // runCapture, and the review queue's reviewApprove/reviewReject with
+        // its note (the screen steps below press the cards and the add sheet).
         {QStringLiteral("add-evidence"), [this](WalkRandom &r) { return addEvidence(r); }, {}},
         {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
         {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },
          [this] { return std::any_of(m_files.cbegin(), m_files.cend(), [](const FileAdd &add) { return add.retryable; }); }},
+        // The evidence row's menu: its Edit and the sheet's [ SAVE ], its
+        // Remove and the confirmation.
         {QStringLiteral("edit-evidence"), [this](WalkRandom &r) { return editEvidence(r); },
          [this] { return !m_store.evidenceItems().isEmpty(); }},
         {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return deleteEvidence(r); },
          [this] { return !m_store.evidenceItems().isEmpty(); }},
+        // The store's: the record offers [ CREATE CAPTURE JOB ]
+        // (createCaptureJobOpen) only while its event has no job, and the
+        // walked event has one from the start, so no screen makes these.
         {QStringLiteral("create-job"), [this](WalkRandom &r) { return createJob(r); }, {}},
         {QStringLiteral("job-status"), [this](WalkRandom &r) { return jobStatus(r); },
          [this] { return !m_outcomes.jobs.isEmpty(); }},

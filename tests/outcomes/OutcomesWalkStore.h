@@ -49,7 +49,7 @@ inline QString outcomesText(const QJsonObject &row, const char *key)
 
 // The walked store; its parts: OutcomesWalkStore.cpp (the moves, the
 // requests, the controls and the rules), OutcomesWalkWrites.cpp (the
-// operator's writes through the store), OutcomesWalkPresses.cpp (the
+// operator's writes: the note on the record, the rest through the store), OutcomesWalkPresses.cpp (the
 // record's screen) and OutcomesWalkColleague.cpp (the other operator).
 class OutcomesWalkStore final : public WalkStore
 {
@@ -165,6 +165,10 @@ private:
     // The press's own answer says whether it saved; its slot's outcome says
     // how it failed, unless a later press of the kind has written it since.
     void land(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, bool saved, int press);
+    // A press's end: once its write is no longer busy, its slot says whether it saved.
+    QCoro::Task<void> landWhenSent(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, int press);
+    // A row's menu on the record opened and its item `action` picked.
+    bool pickRowAction(WalkRandom &r, const QString &action);
     QCoro::Task<void> reportNote(WalkRandom &r);
     QCoro::Task<void> addEvidence(WalkRandom &r);
     QCoro::Task<void> editEvidence(WalkRandom &r);
@@ -218,7 +222,8 @@ private:
     // A card's [ ACTIVATE ] or [ COMPLETE ].
     QCoro::Task<void> screenJobStatus(WalkRandom &r);
 
-    // To the review queue and back, as the header's sub-area menu goes.
+    // To the review queue (the header's pending button) or the ledger, and
+    // back to the event's record.
     QCoro::Task<void> screenAwayAndBack(WalkRandom &r);
     QCoro::Task<void> screenResize(WalkRandom &r);
     QCoro::Task<void> screenScroll(WalkRandom &r);

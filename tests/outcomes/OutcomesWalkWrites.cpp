@@ -3,28 +3,76 @@
 // their status moved and their runs, and review decisions.
 #include "OutcomesWalkStore.h"
 
+#include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
 namespace orvo::test {
+
+bool OutcomesWalkStore::pickRowAction(WalkRandom &r, const QString &action)
+{
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        return false;
+    QList<QToolButton *> menus;
+    for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
+        if (button->isVisible())
+            menus.append(button);
+    if (menus.isEmpty())
+        return false;
+    QToolButton *from = menus.at(r.below(int(menus.size())));
+    const QMenu *menu = from->findChild<QMenu *>();
+    if (!walkPick(menu ? menu->findChild<QAction *>(action) : nullptr, *from))
+        return false;
+    walkLayOut();
+    return true;
+}
+
+QCoro::Task<void> OutcomesWalkStore::landWhenSent(Outcome outcome, OutcomesWrite kind, qsizetype answeredBefore, int press)
+{
+    QCoreApplication::processEvents();
+    while (m_store.writeBusy(kind)) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    const std::optional<WriteOutcome> &ended = m_store.writeOutcome(kind);
+    land(std::move(outcome), kind, answeredBefore, ended && ended->isApplied(), press);
+}
 
 QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
 {
+    // The record's operator summary typed over key by key, then [ SAVE NOTE ].
+    OutcomeRecordView *record = m_screen->record();
+    if (!record || !record->noteEditor()->isVisible() || !record->noteEditor()->isEnabled()
+        || walk_screen_detail::behindASheet(*record->noteEditor()))
+        co_return;
     const QString note = walk_values::text(r, 0, true) + QStringLiteral(" #%1").arg(++m_serial);
-    m_store.setReportNote(note);
+    walkTypeInto(record->noteEditor(), note);
+    const QString typed = record->noteEditor()->toPlainText();
     const QString id = lowerUuidText(m_event.id);
     Outcome outcome;
     outcome.what = QStringLiteral("report note");
-    outcome.held = [this, id, note] {
+    outcome.held = [this, id, typed] {
         const QJsonObject *stored = m_events.event(id);
-        return stored && (outcomesText(*stored, "report_note") == note
-                          || outcomesText(*stored, "report_note") == note.trimmed());
+        return stored && (outcomesText(*stored, "report_note") == typed
+                          || outcomesText(*stored, "report_note") == typed.trimmed());
     };
-    outcome.typed = [this, note] { return m_store.reportNote() == note; };
+    outcome.typed = [this, typed] {
+        const OutcomeRecordView *shown = m_screen->record();
+        return m_store.reportNote() == typed || (shown && shown->noteEditor()->toPlainText() == typed);
+    };
     const qsizetype before = sentNow();
+    if (!walkPress(record->saveNoteButton()))
+        co_return;
     const int press = ++m_presses[OutcomesWrite::reportNote];
+    ++m_screenPressCount;
     // The operator's own later note replaces this one by right.
     outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
-    QCoro::Task<bool> saving = m_store.saveReportNote(m_event.id);
-    const bool saved = co_await std::move(saving);
-    land(std::move(outcome), OutcomesWrite::reportNote, before, saved, press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::reportNote, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
@@ -61,35 +109,64 @@ QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
 
 QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
 {
-    const QList<EvidenceItem> items = m_store.evidenceItems();
-    const EvidenceItem item = items.at(r.below(int(items.size())));
-    UpdateEvidenceParams params;
-    params.evidenceId = item.id;
-    params.title = drawTitle(r);
+    // A row's menu and its Edit, the title typed over in the sheet, [ SAVE ];
+    // an edit sheet a save left open is typed into and pressed again.
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        co_return;
+    const auto editing = [record] {
+        return record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::edit;
+    };
+    if (!editing()) {
+        if (!pickRowAction(r, QStringLiteral("evidenceEdit")))
+            co_return;
+    }
+    QPointer<OutcomesEditEvidenceSheet> sheet = editing() && record->sheetHost()->isShown()
+        ? qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content()) : nullptr;
+    if (!sheet)
+        co_return;
+    const EvidenceItem item = record->sheet()->item;
+    walkTypeInto(sheet->titleField(), drawTitle(r));
+    const QString title = sheet->titleField()->text();
     const QString id = lowerUuidText(item.id);
     const int colleague = m_colleagueChanges;
     Outcome outcome;
     outcome.what = QStringLiteral("evidence edit");
-    outcome.held = [this, id, title = *params.title] {
+    outcome.held = [this, id, title] {
         const QJsonObject *row = evidenceWithId(id);
         return row && outcomesText(*row, "title") == title;
     };
+    // A save not made keeps the sheet open with the title as typed.
+    outcome.typed = [sheet, title] { return sheet && sheet->titleField()->text() == title; };
+    const qsizetype before = sentNow();
+    if (!walkPress(sheet->saveButton()))
+        co_return;
     // The operator's own later edit or delete of the item replaces this one by right.
     const int edited = ++m_edits[id];
     outcome.colleagueSince = [this, colleague, id, edited, deletes = m_deletes] {
         return m_colleagueChanges != colleague || m_edits[id] != edited || m_deletes != deletes;
     };
-    const qsizetype before = sentNow();
     const int press = ++m_presses[OutcomesWrite::evidenceUpdate];
-    QCoro::Task<bool> updating = m_store.updateEvidence(params);
-    const bool saved = co_await std::move(updating);
-    land(std::move(outcome), OutcomesWrite::evidenceUpdate, before, saved, press);
+    ++m_screenPressCount;
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::evidenceUpdate, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
 {
-    const QList<EvidenceItem> items = m_store.evidenceItems();
-    const EvidenceItem item = items.at(r.below(int(items.size())));
+    // A row's menu and its Remove, then the confirmation's remove (its back
+    // when the remove is off: the operator can do nothing else there).
+    OutcomeRecordView *record = m_screen->record();
+    if (!record)
+        co_return;
+    if (!pickRowAction(r, QStringLiteral("evidenceRemove")))
+        co_return;
+    auto *sheet = record->sheet() && record->sheet()->kind == OutcomeRecordView::SheetKind::remove
+            && record->sheetHost()->isShown()
+        ? qobject_cast<OrvoRemovalSheet *>(record->sheetHost()->content()) : nullptr;
+    if (!sheet)
+        co_return;
+    const EvidenceItem item = record->sheet()->item;
     const QString id = lowerUuidText(item.id);
     Outcome outcome;
     outcome.what = QStringLiteral("evidence delete");
@@ -98,11 +175,16 @@ QCoro::Task<void> OutcomesWalkStore::deleteEvidence(WalkRandom &r)
     // A colleague's removal meanwhile is not the operator's.
     outcome.colleagueSince = [this, colleague = m_colleagueChanges] { return m_colleagueChanges != colleague; };
     const qsizetype before = sentNow();
+    if (!walkPress(sheet->removeButton())) {
+        walkPress(sheet->backButton());
+        walkLayOut();
+        co_return;
+    }
     const int press = ++m_presses[OutcomesWrite::evidenceDelete];
+    ++m_screenPressCount;
     ++m_deletes;
-    QCoro::Task<bool> deleting = m_store.deleteEvidence(item.id, item.storagePath, m_event.id);
-    const bool saved = co_await std::move(deleting);
-    land(std::move(outcome), OutcomesWrite::evidenceDelete, before, saved, press);
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::evidenceDelete, before, press);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> OutcomesWalkStore::createJob(WalkRandom &r)
