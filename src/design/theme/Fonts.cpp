@@ -133,9 +133,14 @@ QFont forPrinting(QFont font)
 QFont fontForFace(FontFace face, qreal pixelSize)
 {
     QFont font(faceFamily(face));
+#if !ORVO_HAVE_FONTCONFIG
     // What the face lacks comes from these, glyph by glyph, before the
-    // platform's own choice.
+    // platform's own choice. With fontconfig a rule puts them there
+    // (registerBundledFonts): named in the font, they make Qt sort every
+    // installed font for its fallbacks when the font is first used, not
+    // when a glyph is first missing.
     font.setFamilies(QStringList{faceFamily(face)} + fallbackFontFamilies());
+#endif
     font.setWeight(QFont::Weight(faceWeight(face)));
     font.setStyle(QFont::StyleNormal);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
@@ -243,10 +248,45 @@ int registerFontFiles(const QStringList &paths)
     return registered;
 }
 
+#if ORVO_HAVE_FONTCONFIG
+namespace {
+
+// A rule for the current fontconfig configuration: after each bundled family,
+// the fallbacks, so a glyph the face lacks is taken from them first. Were it
+// refused, glyphs would fall back in the system's own order.
+void addFallbackRule()
+{
+    QString fallbacks;
+    for (const QString &family : fallbackFontFamilies())
+        fallbacks += QStringLiteral("<string>%1</string>").arg(family.toHtmlEscaped());
+    QString rules;
+    for (const FontFace face : {FontFace::InterRegular, FontFace::JetBrainsMonoRegular}) {
+        // "same": as strong as the asked family, above a font's language.
+        rules += QStringLiteral("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
+                                "<edit name=\"family\" mode=\"append\" binding=\"same\">%2</edit></match>")
+                     .arg(faceFamily(face).toHtmlEscaped(), fallbacks);
+    }
+    const QByteArray config = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                                             "<fontconfig>%1</fontconfig>")
+                                  .arg(rules)
+                                  .toUtf8();
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(config.constData()), FcTrue);
+}
+
+} // namespace
+#endif
+
 int registerBundledFonts()
 {
-    // Registering a file twice would only add duplicate faces.
-    static const int registered = registerFontFiles(bundledFontFiles());
+    // Registering a file twice would only add duplicate faces (and the rule
+    // twice, rules). The rule goes in before any font is used: fontconfig's
+    // sorts are Qt's to cache.
+    static const int registered = [] {
+#if ORVO_HAVE_FONTCONFIG
+        addFallbackRule();
+#endif
+        return registerFontFiles(bundledFontFiles());
+    }();
     return registered;
 }
 
