@@ -279,8 +279,8 @@ void addFallbackRule()
 int registerBundledFonts()
 {
     // Registering a file twice would only add duplicate faces (and the rule
-    // twice, rules). The rule goes in before any font is used: fontconfig's
-    // sorts are Qt's to cache.
+    // twice, rules). The rule goes in before any font is used: Qt keeps the
+    // fallbacks fontconfig first sorted for a family.
     static const int registered = [] {
 #if ORVO_HAVE_FONTCONFIG
         addFallbackRule();
