@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <array>
 #include <cstring>
 
 namespace orvo {
@@ -182,18 +183,21 @@ namespace {
 
 bool sameFontFileBytes(const QString &first, const QString &second)
 {
-    // Mapped, not read: a read copies each file's megabyte or so through the
-    // kernel at every start, where the mapping only maps the system copy's
-    // pages, already in memory for whoever drew from it last.
     QFile a(first);
     QFile b(second);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
         return false;
-    if (a.size() == 0)
-        return true;
-    const uchar *left = a.map(0, a.size());
-    const uchar *right = b.map(0, b.size());
-    return left && right && std::memcmp(left, right, size_t(a.size())) == 0;
+    std::array<char, 16384> left{};
+    std::array<char, 16384> right{};
+    for (;;) {
+        const qint64 got = a.read(left.data(), qint64(left.size()));
+        if (got < 0 || b.read(right.data(), got) != got)
+            return false;
+        if (got == 0)
+            return true;
+        if (std::memcmp(left.data(), right.data(), size_t(got)) != 0)
+            return false;
+    }
 }
 
 } // namespace
