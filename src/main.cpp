@@ -2,6 +2,7 @@
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
 #include "design/theme/ConsoleLook.h"
+#include "design/theme/FontStart.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/ipc/SchemeLink.h"
@@ -19,6 +20,9 @@ int main(int argc, char **argv)
 {
     orvo::startup_trace::begin();
     orvo::startup_trace::mark("main");
+    // fontconfig's files read beside QApplication's construction, which does
+    // not ask it; the look waits for them.
+    orvo::beginFontConfigurationLoad();
     // The preview's plugins read these when they first load; the environment
     // is set here, before any other thread runs. Hero videos play through
     // Qt's FFmpeg backend; the GStreamer one crashes here.

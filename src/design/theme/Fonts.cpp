@@ -1,4 +1,5 @@
 #include "design/theme/Fonts.h"
+#include "design/theme/FontStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace orvo {
 
@@ -276,8 +278,53 @@ void addFallbackRule()
 } // namespace
 #endif
 
+namespace {
+
+// The configuration's load, begun by beginFontConfigurationLoad; joined at
+// exit should no font be registered.
+struct ConfigurationLoad
+{
+    std::thread thread;
+    bool begun = false;
+
+    ~ConfigurationLoad()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigurationLoad &configurationLoad()
+{
+    static ConfigurationLoad load;
+    return load;
+}
+
+// fontconfig loads its configuration again for a caller that finds none set
+// yet, so nothing else may ask it before the load has ended.
+void awaitFontConfigurationLoad()
+{
+    ConfigurationLoad &load = configurationLoad();
+    if (load.thread.joinable())
+        load.thread.join();
+}
+
+} // namespace
+
+void beginFontConfigurationLoad()
+{
+#if ORVO_HAVE_FONTCONFIG
+    ConfigurationLoad &load = configurationLoad();
+    if (load.begun)
+        return;
+    load.begun = true;
+    load.thread = std::thread([] { FcInit(); });
+#endif
+}
+
 int registerBundledFonts()
 {
+    awaitFontConfigurationLoad();
     // Registering a file twice would only add duplicate faces (and the rule
     // twice, rules). The rule goes in before any font is used: Qt keeps the
     // fallbacks fontconfig first sorted for a family.
