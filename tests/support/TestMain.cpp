@@ -2,6 +2,7 @@
 
 #ifdef QT_WIDGETS_LIB
 #include "design/theme/ConsoleLook.h"
+#include "design/theme/FontStart.h"
 #include "support/ShownAsTyped.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ int main(int argc, char **argv)
     }
 
 #ifdef QT_WIDGETS_LIB
+    // fontconfig's configuration loaded as the console loads it.
+    orvo::beginFontConfigurationLoad();
     QApplication app(argc, argv);
     // Widgets render in the console's own look, so screenshots show what an
     // operator sees.
