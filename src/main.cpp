@@ -42,6 +42,7 @@ int main(int argc, char **argv)
     orvo::beginKeptSessionTrust(settings);
     // Faces, style and palette before any widget is made.
     orvo::installConsoleLook(app);
+    const orvo::FontDatabaseFill fontDatabase;
     orvo::startup_trace::mark("look");
 
     // Qt's own messages can print URLs with keys in them.

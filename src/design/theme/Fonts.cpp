@@ -322,6 +322,16 @@ void beginFontConfigurationLoad()
 #endif
 }
 
+FontDatabaseFill::FontDatabaseFill()
+    : m_thread([] { QFontDatabase::families(); })
+{
+}
+
+FontDatabaseFill::~FontDatabaseFill()
+{
+    m_thread.join();
+}
+
 int registerBundledFonts()
 {
     awaitFontConfigurationLoad();
