@@ -15,6 +15,10 @@
 #include <cstring>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orvo {
 
 // The design names five faces ("Inter18pt-Regular", "Inter18pt-Bold",
@@ -280,6 +284,15 @@ void addFallbackRule()
 
 namespace {
 
+// A thread's allocations come from a heap of its own, where what the work
+// freed stays resident unless given back.
+void trimThreadHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // The configuration's load, begun by beginFontConfigurationLoad; joined at
 // exit should no font be registered.
 struct ConfigurationLoad
@@ -318,12 +331,18 @@ void beginFontConfigurationLoad()
     if (load.begun)
         return;
     load.begun = true;
-    load.thread = std::thread([] { FcInit(); });
+    load.thread = std::thread([] {
+        FcInit();
+        trimThreadHeap();
+    });
 #endif
 }
 
 FontDatabaseFill::FontDatabaseFill()
-    : m_thread([] { QFontDatabase::families(); })
+    : m_thread([] {
+        QFontDatabase::families();
+        trimThreadHeap();
+    })
 {
 }
 
