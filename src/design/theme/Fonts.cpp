@@ -15,10 +15,6 @@
 #include <cstring>
 #include <thread>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace orvo {
 
 // The design names five faces ("Inter18pt-Regular", "Inter18pt-Bold",
@@ -284,15 +280,6 @@ void addFallbackRule()
 
 namespace {
 
-// A thread's allocations come from a heap of its own, where what the work
-// freed stays resident unless given back.
-void trimThreadHeap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // The configuration's load, begun by beginFontConfigurationLoad; joined at
 // exit should no font be registered.
 struct ConfigurationLoad
@@ -331,18 +318,12 @@ void beginFontConfigurationLoad()
     if (load.begun)
         return;
     load.begun = true;
-    load.thread = std::thread([] {
-        FcInit();
-        trimThreadHeap();
-    });
+    load.thread = std::thread([] { FcInit(); });
 #endif
 }
 
 FontDatabaseFill::FontDatabaseFill()
-    : m_thread([] {
-        QFontDatabase::families();
-        trimThreadHeap();
-    })
+    : m_thread([] { QFontDatabase::families(); })
 {
 }
 
