@@ -20,9 +20,6 @@ int main(int argc, char **argv)
 {
     orvo::startup_trace::begin();
     orvo::startup_trace::mark("main");
-    // fontconfig's files read beside QApplication's construction, which does
-    // not ask it; the look waits for them.
-    orvo::beginFontConfigurationLoad();
     // The preview's plugins read these when they first load; the environment
     // is set here, before any other thread runs. Hero videos play through
     // Qt's FFmpeg backend; the GStreamer one crashes here.
@@ -33,6 +30,10 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
                 (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS") + QStringLiteral(" --no-sandbox")).trimmed().toUtf8());
 
+    // fontconfig's files read beside QApplication's construction, which does
+    // not ask it; the look waits for them. Begun once the environment is set:
+    // fontconfig reads it.
+    orvo::beginFontConfigurationLoad();
     QApplication app(argc, argv);
     orvo::startup_trace::mark("application");
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
