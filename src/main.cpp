@@ -2,6 +2,7 @@
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
 #include "design/theme/ConsoleLook.h"
+#include "design/theme/FontStart.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/ipc/SchemeLink.h"
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
                 (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS") + QStringLiteral(" --no-sandbox")).trimmed().toUtf8());
 
+    // fontconfig's files read beside QApplication's construction, which does
+    // not ask it; the look waits for them. Begun once the environment is set:
+    // fontconfig reads it.
+    orvo::beginFontConfigurationLoad();
     QApplication app(argc, argv);
     orvo::startup_trace::mark("application");
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
@@ -38,6 +43,7 @@ int main(int argc, char **argv)
     orvo::beginKeptSessionTrust(settings);
     // Faces, style and palette before any widget is made.
     orvo::installConsoleLook(app);
+    const orvo::FontDatabaseFill fontDatabase;
     orvo::startup_trace::mark("look");
 
     // Qt's own messages can print URLs with keys in them.

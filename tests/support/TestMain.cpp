@@ -2,6 +2,7 @@
 
 #ifdef QT_WIDGETS_LIB
 #include "design/theme/ConsoleLook.h"
+#include "design/theme/FontStart.h"
 #include "support/ShownAsTyped.h"
 
 #include <QApplication>
@@ -86,10 +87,14 @@ int main(int argc, char **argv)
     }
 
 #ifdef QT_WIDGETS_LIB
+    // fontconfig's configuration and Qt's font database loaded as the
+    // console loads them.
+    orvo::beginFontConfigurationLoad();
     QApplication app(argc, argv);
     // Widgets render in the console's own look, so screenshots show what an
     // operator sees.
     orvo::installConsoleLook(app);
+    const orvo::FontDatabaseFill fontDatabase;
     ShownAsTypedWatch shownAsTyped;
     app.installEventFilter(&shownAsTyped);
 #else

@@ -172,7 +172,9 @@ QWidget *LoginView::buildCodeForm()
     QLabel *label = caption(QStringLiteral("Verification code"));
     layout->addWidget(label, 0, Qt::AlignLeft);
     layout->addSpacing(10);
-    m_codeField = new AuthTextField(QStringLiteral("00000000"), withTracking(monoFont(20, FontWeight::Bold), 6));
+    // Its face is given when the form is first shown (showPhase): hidden at
+    // the first paint, the field would make a font engine of its own there.
+    m_codeField = new AuthTextField(QStringLiteral("00000000"), QFont());
     m_codeField->setObjectName(QStringLiteral("codeField"));
     labelField(label, m_codeField, QStringLiteral("Verification code"));
     m_codeField->lineEdit()->setAlignment(Qt::AlignCenter);
@@ -301,6 +303,8 @@ void LoginView::showPhase()
     QWidget *hidden = email ? m_codeForm : m_emailForm;
     hidden->setGraphicsEffect(nullptr);
     hidden->hide();
+    if (!email)
+        m_codeField->lineEdit()->setFont(withTracking(monoFont(20, FontWeight::Bold), 6));
     shown->show();
     m_formOpacity->jumpTo(0.0);
     m_formOpacity->animateTo(1.0, kPhaseSwitchMs, orvoEaseInOut());

@@ -1,4 +1,5 @@
 #include "design/theme/Fonts.h"
+#include "design/theme/FontStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace orvo {
 
@@ -133,9 +135,14 @@ QFont forPrinting(QFont font)
 QFont fontForFace(FontFace face, qreal pixelSize)
 {
     QFont font(faceFamily(face));
+#if !ORVO_HAVE_FONTCONFIG
     // What the face lacks comes from these, glyph by glyph, before the
-    // platform's own choice.
+    // platform's own choice. With fontconfig a rule puts them there
+    // (registerBundledFonts): named in the font, they make Qt sort every
+    // installed font for its fallbacks when the font is first used, not
+    // when a glyph is first missing.
     font.setFamilies(QStringList{faceFamily(face)} + fallbackFontFamilies());
+#endif
     font.setWeight(QFont::Weight(faceWeight(face)));
     font.setStyle(QFont::StyleNormal);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
@@ -243,10 +250,100 @@ int registerFontFiles(const QStringList &paths)
     return registered;
 }
 
+#if ORVO_HAVE_FONTCONFIG
+namespace {
+
+// A rule for the current fontconfig configuration: after each bundled family,
+// the fallbacks, so a glyph the face lacks is taken from them first. Were it
+// refused, glyphs would fall back in the system's own order.
+void addFallbackRule()
+{
+    QString fallbacks;
+    for (const QString &family : fallbackFontFamilies())
+        fallbacks += QStringLiteral("<string>%1</string>").arg(family.toHtmlEscaped());
+    QString rules;
+    for (const FontFace face : {FontFace::InterRegular, FontFace::JetBrainsMonoRegular}) {
+        // "same": as strong as the asked family, above a font's language.
+        rules += QStringLiteral("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
+                                "<edit name=\"family\" mode=\"append\" binding=\"same\">%2</edit></match>")
+                     .arg(faceFamily(face).toHtmlEscaped(), fallbacks);
+    }
+    const QByteArray config = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+                                             "<fontconfig>%1</fontconfig>")
+                                  .arg(rules)
+                                  .toUtf8();
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(config.constData()), FcTrue);
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// The configuration's load, begun by beginFontConfigurationLoad; joined at
+// exit should no font be registered.
+struct ConfigurationLoad
+{
+    std::thread thread;
+    bool begun = false;
+
+    ~ConfigurationLoad()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigurationLoad &configurationLoad()
+{
+    static ConfigurationLoad load;
+    return load;
+}
+
+// fontconfig loads its configuration again for a caller that finds none set
+// yet, so nothing else may ask it before the load has ended.
+void awaitFontConfigurationLoad()
+{
+    ConfigurationLoad &load = configurationLoad();
+    if (load.thread.joinable())
+        load.thread.join();
+}
+
+} // namespace
+
+void beginFontConfigurationLoad()
+{
+#if ORVO_HAVE_FONTCONFIG
+    ConfigurationLoad &load = configurationLoad();
+    if (load.begun)
+        return;
+    load.begun = true;
+    load.thread = std::thread([] { FcInit(); });
+#endif
+}
+
+FontDatabaseFill::FontDatabaseFill()
+    : m_thread([] { QFontDatabase::families(); })
+{
+}
+
+FontDatabaseFill::~FontDatabaseFill()
+{
+    m_thread.join();
+}
+
 int registerBundledFonts()
 {
-    // Registering a file twice would only add duplicate faces.
-    static const int registered = registerFontFiles(bundledFontFiles());
+    awaitFontConfigurationLoad();
+    // Registering a file twice would only add duplicate faces (and the rule
+    // twice, rules). The rule goes in before any font is used: Qt keeps the
+    // fallbacks fontconfig first sorted for a family.
+    static const int registered = [] {
+#if ORVO_HAVE_FONTCONFIG
+        addFallbackRule();
+#endif
+        return registerFontFiles(bundledFontFiles());
+    }();
     return registered;
 }
 

@@ -1,6 +1,8 @@
 #include "app/launch/LoginView.h"
 #include "app/launch/LoginTestSupport.h"
+#include "design/theme/Fonts.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -79,7 +81,8 @@ TEST_F(LoginViewTest, ReturnWithoutAnAddressSendsNothing)
 }
 
 // Return sends; the code form opens with the receipt showing the address
-// trimmed and in lower case, and the code field takes the keyboard.
+// trimmed and in lower case, and the code field takes the keyboard, set in
+// its face (given only when the form is first shown).
 TEST_F(LoginViewTest, SentCodeOpensTheCodeFormWithItsReceipt)
 {
     const QString typed = QStringLiteral("  Demo@Orvo-Tovel.TEST ");
@@ -95,6 +98,10 @@ TEST_F(LoginViewTest, SentCodeOpensTheCodeFormWithItsReceipt)
     EXPECT_FALSE(screen.emailField()->isVisibleTo(&screen));
     EXPECT_TRUE(screen.codeField()->isVisibleTo(&screen));
     EXPECT_TRUE(hasFocus(screen.codeField()));
+    const QFontInfo face(screen.codeField()->font());
+    EXPECT_EQ(face.family(), faceFamily(FontFace::JetBrainsMonoBold));
+    EXPECT_EQ(face.weight(), faceWeight(FontFace::JetBrainsMonoBold));
+    EXPECT_EQ(face.pixelSize(), 20);
     EXPECT_EQ(screen.email(), typed);
     EXPECT_TRUE(screen.otpCode().isEmpty());
     EXPECT_FALSE(screen.signInButton()->isEnabled());

@@ -202,6 +202,22 @@ TEST_F(FontsTest, AnUnknownFaceFallsBackToThePlatformSubstitute)
     EXPECT_EQ(interFont(12).styleStrategy() & QFont::NoFontMerging, 0);
 }
 
+// The family each part of `text` is drawn from, in order.
+QStringList facesDrawing(const QString &text, const QFont &font, int *missing)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(2000);
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        faces.append(run.rawFont().familyName());
+        for (const quint32 glyph : run.glyphIndexes())
+            *missing += glyph == 0;
+    }
+    return faces;
+}
+
 // What the bundled faces lack is drawn from a face that has it, glyph by
 // glyph: a name in Japanese and an emoji never show as empty boxes, on
 // screen nor on paper (where emoji come from an outline face).
@@ -212,19 +228,23 @@ TEST_F(FontsTest, JapaneseAndEmojiAreDrawnFromAFaceThatHasThem)
                                      std::pair{"printed text", forPrinting(interFont(13))},
                                      std::pair{"printed mono", forPrinting(monoFont(10))}}) {
         SCOPED_TRACE(name);
-        QTextLayout layout(typed, font);
-        layout.beginLayout();
-        layout.createLine().setLineWidth(2000);
-        layout.endLayout();
-        QStringList faces;
         int missing = 0;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            faces.append(run.rawFont().familyName());
-            for (const quint32 glyph : run.glyphIndexes())
-                missing += glyph == 0;
-        }
+        const QStringList faces = facesDrawing(typed, font, &missing);
         EXPECT_EQ(missing, 0) << "glyphs drawn as empty boxes, faces: " << faces.join(u',').toStdString();
         EXPECT_TRUE(faces.join(u',').contains(QStringLiteral("CJK"))) << faces.join(u',').toStdString();
+    }
+    // On screen the fallbacks come first, before whatever else the system
+    // would sort ahead of them (an outline emoji face, another CJK region).
+    const QStringList fallbacks = fallbackFontFamilies();
+    for (const auto &[name, font] : {std::pair{"screen text", interFont(13, FontWeight::Bold)},
+                                     std::pair{"screen mono", monoFont(10, FontWeight::Bold)}}) {
+        SCOPED_TRACE(name);
+        for (const auto &[text, family] : {std::pair{QStringLiteral("山田"), fallbacks.value(0)},
+                                           std::pair{QStringLiteral("\U0001F4F8"), fallbacks.value(1)}}) {
+            int missing = 0;
+            EXPECT_EQ(facesDrawing(text, font, &missing), QStringList{family});
+            EXPECT_EQ(missing, 0);
+        }
     }
     // On paper no colour emoji face, which prints nothing.
     EXPECT_FALSE(forPrinting(interFont(13)).families().contains(QStringLiteral("Noto Color Emoji")));
