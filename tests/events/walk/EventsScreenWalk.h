@@ -224,8 +224,9 @@ protected:
         if (!module())
             return false;
         if (!detailShows(eventId)) {
-            if (module()->area() == EventsModuleView::Area::detail)
-                screen_walk::press(module()->backButton());
+            // A way back the operator cannot press (under a sheet) leads nowhere.
+            if (module()->area() == EventsModuleView::Area::detail && !screen_walk::press(module()->backButton()))
+                return false;
             waitUntil([&] { return module() && module()->area() == EventsModuleView::Area::list; },
                       screen_walk::kScreenAppears);
             if (!rowOf(eventId))

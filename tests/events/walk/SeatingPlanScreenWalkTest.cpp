@@ -409,7 +409,9 @@ private:
     // The other dinner opened by its row, its [ CREATE LAYOUT ] confirmed.
     QCoro::Task<void> createLayout(bool twice)
     {
-        if (!m_t.openEvent(m_scene.bareId, EventDetailTab::seating))
+        const TovelSessionGate gate = m_store.appState() ? m_store.appState()->sessionGate() : TovelSessionGate::open;
+        if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable || m_t.shownSheet()
+            || !m_t.openEvent(m_scene.bareId, EventDetailTab::seating))
             co_return;
         QAbstractButton *button = nullptr;
         if (!m_t.untilShownOrQuiet([&] { return (button = shown(editor(), QStringLiteral("seatingCreateLayout"))) != nullptr; }))
@@ -518,6 +520,10 @@ QWidget *SeatingPlanScreenWalkStore::sheetContent() const
 // The dinner opened by its row and its seating tab, its layout drawn.
 bool SeatingPlanScreenWalkStore::openDinnerNow()
 {
+    // Behind the sign-in nothing opens.
+    const TovelSessionGate gate = m_store.appState() ? m_store.appState()->sessionGate() : TovelSessionGate::open;
+    if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable || m_t.shownSheet())
+        return false;
     return m_t.openEvent(m_scene.eventId, EventDetailTab::seating)
         && m_t.untilShownOrQuiet([this] { return shownLayout() != nullptr && !m_store.isLoadingSeating; });
 }
