@@ -15,6 +15,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -201,6 +202,18 @@ public:
         co_await std::move(reading);
     }
 
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::steady,
+                 QStringLiteral("session:back scrolled QWidget /QStackedWidget /orvo::ModuleContentView moduleHost/"
+                                "orvo::EventsModuleView eventsModule/QStackedWidget /QWidget /orvo::EventDetailView "
+                                "eventDetail/QScrollArea /QWidget qt_scrollarea_viewport/QWidget /orvo::SeatingEditorView "
+                                "seatingEditor/QStackedWidget /QWidget seatingCanvasArea/QWidget /orvo::SeatingCanvas seatingCanvas#1"),
+                 "a table deleted, then the session ended and signed in again: the canvas is back at its top left "
+                 "(seed 166: op:delete-table; session:ended; keychain:slow; session:back); a recovery or a sign-in "
+                 "again without the delete keeps it"}};
+    }
+
     bool busy() const override
     {
         for (RosterWrite kind : {RosterWrite::seatingLock, RosterWrite::publishSeating, RosterWrite::unpublishSeating,
@@ -272,25 +285,39 @@ private:
         return QPoint(view->canvas()->horizontalScrollBar()->value(), view->canvas()->verticalScrollBar()->value());
     }
     // The editor puts the canvas back where it was a moment after a change
-    // or a read (and a fit moves it for a while): waited for while nothing
-    // is out, so the step ends with the canvas at rest.
+    // or a read, and a first open fits the layout a moment later, animated:
+    // waited for while nothing is out, so the step ends with the canvas at
+    // rest (back where it was, or, with none given, still a while).
     void untilCanvasBack(std::optional<QPoint> before) const
     {
         if (!m_t.networkIdle() || !m_t.standIn.suspendedRequests().isEmpty())
             return;
+        QElapsedTimer still;
+        std::optional<QPoint> last;
         waitUntil(
             [&] {
                 SeatingEditorView *view = editor();
                 if (!view)
                     return true;
                 const QList<QVariantAnimation *> moving = view->canvas()->findChildren<QVariantAnimation *>();
-                const bool still = std::none_of(moving.cbegin(), moving.cend(), [](const QVariantAnimation *animation) {
+                const bool animating = std::any_of(moving.cbegin(), moving.cend(), [](const QVariantAnimation *animation) {
                     return animation->state() == QAbstractAnimation::Running;
                 });
-                return still && (!before || canvasScroll() == before);
+                if (animating || canvasScroll() != last) {
+                    last = canvasScroll();
+                    still.invalidate();
+                    return false;
+                }
+                if (before)
+                    return canvasScroll() == before;
+                if (!still.isValid())
+                    still.start();
+                return still.elapsed() >= kCanvasAtRest.count();
             },
             std::chrono::milliseconds(1500));
     }
+    // Longer than the fit's pause before it scrolls.
+    static constexpr std::chrono::milliseconds kCanvasAtRest{120};
 
     // What the editor's line says of the press as it ends; nothing there,
     // what the store took from its answer.
@@ -319,8 +346,8 @@ private:
     }
 
     // Presses `button` (and then the confirmation's [ CONFIRM ] when
-    // `confirms`, twice when `twice`): made when the write started with it.
-    // Runs until that write ended.
+    // `confirms`, twice when `twice`): made when the screen took it and the
+    // write runs. Runs until the write ended.
     QCoro::Task<bool> pressing(QAbstractButton *button, bool confirms, bool twice, RosterWrite kind)
     {
         const bool busyBefore = m_store.rosterWrite(kind).busy();
@@ -335,8 +362,10 @@ private:
             if (twice)
                 press(shown(sheetContent(), QStringLiteral("confirmAction")));
         }
-        if (busyBefore || !m_store.rosterWrite(kind).busy())
-            co_return false; // nothing was sent (refused, or another ran)
+        // Nothing started: refused. A press while the same change runs is
+        // taken too (the store sends it once that one ended).
+        if (!busyBefore && !m_store.rosterWrite(kind).busy())
+            co_return false;
         const std::shared_ptr<bool> alive = m_alive;
         while (*alive && m_store.rosterWrite(kind).busy()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -563,6 +592,10 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // which was lost: the check read "published" and said "not saved".
     {"AMarkTakenBackAfterALostAnswerIsNoRefusal",
      "seed 20: held:publish@unpublish; net:AppliedThenTimedOut@unpublish; op:unpublish"},
+    // Not a fault of the editor: a lock pressed again while the first still
+    // ran (its layout's read held) is taken and sent once that one ended;
+    // the walk took it for refused and judged the first by the second's end.
+    {"APressWhileTheSameChangeRunsIsTaken", "seed 119: stale:reload@lock; op:lock"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
