@@ -104,7 +104,11 @@ public:
              [this, onDinner] { return onDinner() && shownLayout()->elements && !shownLayout()->elements->isEmpty(); }},
             {QStringLiteral("create-layout"), [this](WalkRandom &r) { return createLayout(r.chance(30)); },
              [this] { return !m_layoutMade && !sheetContent(); }},
-            {QStringLiteral("open-dinner"), [this](WalkRandom &) { return openDinner(); },
+            {QStringLiteral("open-dinner"), [this](WalkRandom &) -> QCoro::Task<void> {
+                 if (openDinnerNow())
+                     untilCanvasBack(std::nullopt);
+                 co_return;
+             },
              [this] { return !onDinnersSeating() && !sheetContent(); }},
             {QStringLiteral("retry"), [this](WalkRandom &) -> QCoro::Task<void> {
                  retryRead();
@@ -222,9 +226,8 @@ public:
         return false;
     }
 
-    void settled(const WalkView &view, WalkChecks &checks) override
+    void settled(const WalkView &, WalkChecks &checks) override
     {
-        (void)view;
         const QJsonObject layout = heldLayout(m_scene.eventId);
         SeatingEditorView *shownEditor = editor();
         if (!shownLayout() || !shownEditor) {
@@ -455,13 +458,6 @@ private:
         const bool sent = co_await std::move(made);
         m_layoutMade = m_layoutMade || (sent && !heldLayout(m_scene.bareId).isEmpty());
         co_return sent;
-    }
-
-    QCoro::Task<void> openDinner()
-    {
-        if (openDinnerNow())
-            untilCanvasBack(std::nullopt);
-        co_return;
     }
 
     // The refresh pressed, its read waited for (or held).
