@@ -55,17 +55,11 @@ public:
 
     QString name() const override { return QStringLiteral("event-sends"); }
     QWidget *screen() override;
-    // Moving about the shell and the detail is no write: the sidebar's rows,
-    // the way back to the list, the list's filters, the tabs, a panel's
-    // fold, the sign-in's own button (the session's way back).
+    // Moving about the shell and the detail is no write, nor are the list's
+    // filters.
     QStringList notWriteControls() const override
     {
-        return {QStringLiteral("row:overview"), QStringLiteral("row:directory"), QStringLiteral("row:discovery"),
-                QStringLiteral("row:events"),   QStringLiteral("row:publishing"), QStringLiteral("row:samples"),
-                QStringLiteral("row:settings"), QStringLiteral("backToEvents"),  QStringLiteral("frameHeader"),
-                QStringLiteral("tab:Overview"), QStringLiteral("tab:Guestlist"), QStringLiteral("tab:Invitation"),
-                QStringLiteral("tab:Seating"),  QStringLiteral("send"),          QStringLiteral("Active"),
-                QStringLiteral("Archived")};
+        return screen_walk::shellMovesAreNoWrites() + QStringList{QStringLiteral("Active"), QStringLiteral("Archived")};
     }
     void open() override;
     std::vector<WalkAction> operatorActions() override;

@@ -72,6 +72,8 @@ std::vector<WalkAction> EventSendsScreenWalkStore::operatorActions()
         {QStringLiteral("std-hero"), [this](WalkRandom &r) { return stdHero(r); }, noSheet},
         {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
         {QStringLiteral("switch-event"), [this](WalkRandom &r) { return switchEvent(r); }, noSheet},
+        // On the store: the events list has no refresh of its own (EventsModuleView's
+        // [ RETRY ] shows only after a failed read).
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEvents(true)); }, {}},
     };
 }

@@ -45,6 +45,8 @@ std::vector<WalkAction> EventSheetsWalkStore::operatorActions()
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); }, editOpen},
         {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
+        // On the store: the events list has no refresh of its own (EventsModuleView's
+        // [ RETRY ] shows only after a failed read).
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_t.standIn, m_t.store->loadEvents(true)); },
          {}},
     };

@@ -137,6 +137,19 @@ inline WalkControl control(QString name, std::function<QWidget *()> find, bool r
     return made;
 }
 
+// Moving about the shell and an event's detail is no write: the sidebar's
+// rows, the way back to the list, the detail's header and tabs, the
+// sign-in's own button (the session's way back). A store's
+// notWriteControls() starts from these.
+inline QStringList shellMovesAreNoWrites()
+{
+    return {QStringLiteral("row:overview"), QStringLiteral("row:directory"), QStringLiteral("row:discovery"),
+            QStringLiteral("row:events"),   QStringLiteral("row:publishing"), QStringLiteral("row:samples"),
+            QStringLiteral("row:settings"), QStringLiteral("backToEvents"),  QStringLiteral("frameHeader"),
+            QStringLiteral("tab:Overview"), QStringLiteral("tab:Guestlist"), QStringLiteral("tab:Invitation"),
+            QStringLiteral("tab:Seating"),  QStringLiteral("send")};
+}
+
 // Rule 6 at every step, for the controls shown now: one that is off says
 // why on itself, and no control stays refused for a block that has ended.
 inline void expectOffSaysWhy(const std::vector<WalkControl> &controls, const WalkView &view, WalkChecks &checks)
@@ -224,8 +237,9 @@ protected:
         if (!module())
             return false;
         if (!detailShows(eventId)) {
-            if (module()->area() == EventsModuleView::Area::detail)
-                screen_walk::press(module()->backButton());
+            // A way back the operator cannot press (under a sheet) leads nowhere.
+            if (module()->area() == EventsModuleView::Area::detail && !screen_walk::press(module()->backButton()))
+                return false;
             waitUntil([&] { return module() && module()->area() == EventsModuleView::Area::list; },
                       screen_walk::kScreenAppears);
             if (!rowOf(eventId))

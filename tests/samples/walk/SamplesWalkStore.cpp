@@ -157,10 +157,14 @@ std::vector<WalkAction> SamplesWalkStore::operatorActions()
     add(F::loans, "move-again", [this](WalkRandom &) { return moveAgain(); },
         [this] { return !m_desk.busy() && m_desk.movement() && m_desk.movement()->sent; });
     add(F::loans, "click-loan", [this](WalkRandom &r) { return clickLoan(r); }, {});
-    // The Overview's samples widget opens a loan on the desk: no screen of Samples does.
+    // The Overview's samples widget (OverviewSamplesWidget) opens a loan on
+    // the desk: no screen of Samples does, and no board of the walk's
+    // workspace holds that widget.
     add(F::loans, "open-loan-elsewhere", [this](WalkRandom &r) { return openLoanElsewhere(r); }, {});
-    // Every focus: the notice's retry, the desk's own reload, closing the
-    // sheet on screen, leaving and coming back, another window size.
+    // Every focus: the notice's retry, the desk's own reload (on the store:
+    // no Samples screen has a refresh, the desk reads its stock again on
+    // its own after a session and a write), closing the sheet on screen,
+    // leaving and coming back, another window size.
     const auto always = [&](const char *name, std::function<QCoro::Task<void>(WalkRandom &)> run,
                             std::function<bool()> available) {
         actions.push_back({QLatin1String(name), std::move(run), std::move(available)});

@@ -7,10 +7,13 @@
 // decisions, alternative offers and replies, the loans' movements; the same
 // press twice, Escape or the window's close mid-send, switching records
 // mid-write, leaving and coming back, resizing. A store step stays only for
-// what no screen of Samples reaches: a loan opened from the Overview, the
-// desk's own reload. Another operator changes the same records, in a step or
-// inside one; every network fault, the session's moves. The desk keeps
-// nothing in the keychain.
+// what no screen of Samples reaches: a loan opened from the Overview (its
+// samples widget, OverviewSamplesWidget, is on no board of the walk's
+// workspace and comes only through the Overview's own board editing), the
+// desk's own reload (no Samples screen has a refresh: the notice bar's retry
+// shows only after a failed read). Another operator changes the same
+// records, in a step or inside one; every network fault, the session's
+// moves. The desk keeps nothing in the keychain.
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
