@@ -18,6 +18,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesGuestLink.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
 #include <QAbstractButton>
@@ -210,6 +211,10 @@ public:
         QString note;
         QString url;
         QString filePath;
+        // A guest searched for by this text and the choice of this caption
+        // pressed (none when empty).
+        QString guestSearch;
+        QString guestChoice;
     };
 
     // [ ADD EVIDENCE ] pressed (when it is on) and the sheet filled in; the
@@ -232,6 +237,17 @@ public:
             walkTypeInto(sheet->urlField(), typing.url);
         if (!typing.filePath.isEmpty())
             sheet->takeFile(typing.filePath);
+        if (!typing.guestChoice.isEmpty() && sheet->guestLink()->search()->isVisible()) {
+            walkTypeInto(sheet->guestLink()->search(), typing.guestSearch);
+            walkLayOut();
+            for (QAbstractButton *choice : sheet->guestLink()->choices()) {
+                if (choice->text() == typing.guestChoice) {
+                    walkPress(choice);
+                    break;
+                }
+            }
+            walkLayOut();
+        }
         noteTyping();
         return sheet;
     }
