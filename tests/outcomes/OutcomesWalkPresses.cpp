@@ -444,7 +444,7 @@ void OutcomesWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
                           QStringLiteral("the add sheet's note changed under the operator"));
         }
     }
-    if (!record)
+    if (!record || m_onQueue)
         return;
     // Steady: the scroll (as far as the record still reaches).
     QScrollBar *bar = record->verticalScrollBar();
@@ -462,8 +462,10 @@ void OutcomesWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
         shown.sort();
         held.sort();
         checks.expect(WalkRule::shownIsTrue, shown == held,
-                      QStringLiteral("the evidence rows read %1 where the store holds %2")
-                          .arg(shown.join(QStringLiteral(" | ")), held.join(QStringLiteral(" | "))));
+                      QStringLiteral("the evidence rows read %1 where the store holds %2 (the record %3, the module on %4)")
+                          .arg(shown.join(QStringLiteral(" | ")), held.join(QStringLiteral(" | ")),
+                               record->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                          .arg(int(m_store.subarea())));
     }
 }
 

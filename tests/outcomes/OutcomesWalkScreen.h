@@ -193,8 +193,10 @@ public:
         for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
             if (!button->isVisible())
                 continue;
-            // The type chips choose what the sheet adds; they write nothing.
-            if (button->objectName().startsWith(QLatin1String("evidenceType-")))
+            // The type chips and the picked guest's clear button choose what
+            // the sheet adds; they write nothing.
+            if (button->objectName().startsWith(QLatin1String("evidenceType-"))
+                || button->objectName() == QLatin1String("evidenceRemoveGuest"))
                 continue;
             if (named.contains(button->objectName()) || captionStartsAChange(writeControlCaption(*button)))
                 out.append(button);

@@ -283,6 +283,8 @@ private:
     std::optional<SheetPress> m_sheetPress;
     std::vector<WalkChecks::Failure> m_screenFaults;
     int m_screenPressCount = 0;
+    // The review queue is in front, during a review's step.
+    bool m_onQueue = false;
     QTemporaryDir m_fileFolder;
 };
 

@@ -8,6 +8,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QDeadlineTimer>
 #include <QListView>
 #include <QMenu>
@@ -204,6 +205,10 @@ QCoro::Task<void> OutcomesWalkStore::review(WalkRandom &r)
     if (!module || !m_screen->record())
         co_return;
     QAbstractButton *pending = module->findChild<QAbstractButton *>(QStringLiteral("outcomesPendingReview"));
+    // While the queue is in front the record is not what the operator reads
+    // (the walk may go on while its read or decision is held).
+    m_onQueue = true;
+    const auto back = qScopeGuard([this] { m_onQueue = false; });
     if (!walkPress(pending))
         m_store.setSubarea(OutcomesSubarea::reviewQueue);
     walkLayOut();
