@@ -202,7 +202,9 @@ QCoro::Task<void> OutcomesWalkStore::review(WalkRandom &r)
     // a candidate's row clicked, a note typed, [ APPROVE ] or [ REJECT ] and
     // the sheet's Reject; back to the record as the sidebar's row would.
     OutcomesModuleView *module = m_screen->module();
-    if (!module || !m_screen->record())
+    OutcomeRecordView *record = m_screen->record();
+    // A sheet over the record takes every click, the sidebar's too.
+    if (!module || !record || record->sheetHost()->isShown())
         co_return;
     QAbstractButton *pending = module->findChild<QAbstractButton *>(QStringLiteral("outcomesPendingReview"));
     // While the queue is in front the record is not what the operator reads
