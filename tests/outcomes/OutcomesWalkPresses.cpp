@@ -29,15 +29,47 @@ QString OutcomesWalkStore::fileOnDisk(const QByteArray &bytes, const QString &na
     return path;
 }
 
-QCoro::Task<void> OutcomesWalkStore::screenAdd(WalkRandom &r)
+void OutcomesWalkStore::drawGuestChoice(WalkRandom &r, OutcomesWalkScreen::AddTyping &typing) const
+{
+    // The picker offers the event's guests but their companions, and its
+    // legacy guests, each under its kind's mark.
+    QStringList members;
+    for (const EventGuest &guest : m_store.eventGuests()) {
+        if (guest.outGuestKind != QLatin1String("companion") && !guest.displayName().isEmpty())
+            members.append(guest.displayName());
+    }
+    QStringList legacy;
+    for (const LegacyEventGuest &guest : m_store.eventLegacyGuests()) {
+        if (!guest.fullName().isEmpty())
+            legacy.append(guest.fullName());
+    }
+    const int draw = r.below(3);
+    if (draw == 1 && !members.isEmpty()) {
+        typing.guestSearch = members.at(r.below(int(members.size())));
+        typing.guestChoice = QStringLiteral("ORVO  ") + typing.guestSearch;
+    } else if (draw == 2 && !legacy.isEmpty()) {
+        typing.guestSearch = legacy.at(r.below(int(legacy.size())));
+        typing.guestChoice = QStringLiteral("LGC  ") + typing.guestSearch;
+    }
+}
+
+QCoro::Task<void> OutcomesWalkStore::screenAdd(WalkRandom &r, AddKind kind)
 {
     OutcomesWalkScreen::AddTyping typing;
-    typing.type = evidenceTypes().at(r.below(int(evidenceTypes().size())));
+    QStringList types;
+    for (const QString &type : evidenceTypes()) {
+        if (kind == AddKind::any || (kind == AddKind::file) == evidenceTypeTakesFile(type))
+            types.append(type);
+    }
+    if (kind == AddKind::note)
+        types = {QStringLiteral("note")};
+    typing.type = types.at(r.below(int(types.size())));
     typing.title = r.chance(15) ? QString() : drawTitle(r);
     typing.note = walk_values::text(r, 0, true);
     if (typing.type == QLatin1String("note") && typing.note.trimmed().isEmpty())
         typing.note = QStringLiteral("A note #%1").arg(++m_serial);
     typing.url = QStringLiteral("https://example.com/walk/%1").arg(++m_serial);
+    drawGuestChoice(r, typing);
     SheetPress press;
     press.params.eventId = m_event.id;
     press.params.evidenceType = typing.type;
@@ -49,9 +81,17 @@ QCoro::Task<void> OutcomesWalkStore::screenAdd(WalkRandom &r)
         typing.filePath = fileOnDisk(add.file.data, add.file.name);
         // The panel's name is the file's own on disk.
         add.file.name = QFileInfo(typing.filePath).fileName();
+        add.typing = typing;
         m_files.push_back(std::move(add));
         press.file = m_files.size() - 1;
     }
+    QCoro::Task<void> adding = screenFillAndPressAdd(typing, press, r.chance(30));
+    co_await std::move(adding);
+}
+
+QCoro::Task<void> OutcomesWalkStore::screenFillAndPressAdd(const OutcomesWalkScreen::AddTyping &typing, SheetPress press,
+                                                           bool twice)
+{
     OutcomesAddEvidenceSheet *sheet = m_screen->fillAddSheet(typing);
     if (!sheet)
         co_return;
@@ -61,6 +101,9 @@ QCoro::Task<void> OutcomesWalkStore::screenAdd(WalkRandom &r)
     press.params.note = note.isEmpty() ? std::nullopt : std::optional(note);
     if (typing.type == QLatin1String("link"))
         press.params.sourceUrl = sheet->urlField()->text();
+    // The guest the picker holds now: the one pressed, or none.
+    press.params.guestId = sheet->guestLink()->guestId();
+    press.params.legacyGuestId = sheet->guestLink()->legacyGuestId();
     if (press.file) {
         FileAdd &add = m_files.at(*press.file);
         add.params = press.params;
@@ -71,7 +114,7 @@ QCoro::Task<void> OutcomesWalkStore::screenAdd(WalkRandom &r)
         m_added.append(*press.params.title);
     }
     m_sheetPress = press;
-    QCoro::Task<void> pressing = screenPressAdd(r.chance(30));
+    QCoro::Task<void> pressing = screenPressAdd(twice);
     co_await std::move(pressing);
 }
 
@@ -96,7 +139,9 @@ QCoro::Task<void> OutcomesWalkStore::screenPressAdd(bool twice)
                 if (!isColleagues(row) && outcomesText(row, "evidence_type") == params.evidenceType
                     && walkHoldsText(row.value(QStringLiteral("title")), params.title.value_or(QString()))
                     && walkHoldsText(row.value(QStringLiteral("note")), params.note.value_or(QString()))
-                    && walkHoldsText(row.value(QStringLiteral("source_url")), params.sourceUrl.value_or(QString())))
+                    && walkHoldsText(row.value(QStringLiteral("source_url")), params.sourceUrl.value_or(QString()))
+                    && sameGuest(row.value(QStringLiteral("guest_id")), params.guestId)
+                    && sameGuest(row.value(QStringLiteral("legacy_guest_id")), params.legacyGuestId))
                     return true;
             }
             return false;
@@ -186,7 +231,7 @@ QCoro::Task<void> OutcomesWalkStore::screenCloseSheet(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> OutcomesWalkStore::screenRunCapture(WalkRandom &r)
+QCoro::Task<void> OutcomesWalkStore::screenRunCapture(WalkRandom &r, bool twice)
 {
     const QList<QPointer<QAbstractButton>> runs = screenButtons(QStringLiteral("runCapture"));
     if (runs.isEmpty() || m_store.isRunningCapture())
@@ -223,7 +268,7 @@ QCoro::Task<void> OutcomesWalkStore::screenRunCapture(WalkRandom &r)
     outcome.colleagueSince = [this, id, colleague = runsOf.colleagueAtStart] { return m_jobRuns[id].colleague != colleague; };
     outcome.made = outcome.held;
     const int screenCount = ++m_screenPressCount;
-    if (r.chance(30))
+    if (twice)
         walkPress(button);
     while (m_store.isRunningCapture(job.id)) {
         QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
@@ -399,7 +444,7 @@ void OutcomesWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
                           QStringLiteral("the add sheet's note changed under the operator"));
         }
     }
-    if (!record)
+    if (!record || m_onQueue)
         return;
     // Steady: the scroll (as far as the record still reaches).
     QScrollBar *bar = record->verticalScrollBar();
@@ -417,8 +462,10 @@ void OutcomesWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
         shown.sort();
         held.sort();
         checks.expect(WalkRule::shownIsTrue, shown == held,
-                      QStringLiteral("the evidence rows read %1 where the store holds %2")
-                          .arg(shown.join(QStringLiteral(" | ")), held.join(QStringLiteral(" | "))));
+                      QStringLiteral("the evidence rows read %1 where the store holds %2 (the record %3, the module on %4)")
+                          .arg(shown.join(QStringLiteral(" | ")), held.join(QStringLiteral(" | ")),
+                               record->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                          .arg(int(m_store.subarea())));
     }
 }
 

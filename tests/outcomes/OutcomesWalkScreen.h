@@ -18,6 +18,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesGuestLink.h"
 #include "outcomes/views/OutcomesModuleView.h"
 
 #include <QAbstractButton>
@@ -192,8 +193,10 @@ public:
         for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
             if (!button->isVisible())
                 continue;
-            // The type chips choose what the sheet adds; they write nothing.
-            if (button->objectName().startsWith(QLatin1String("evidenceType-")))
+            // The type chips and the picked guest's clear button choose what
+            // the sheet adds; they write nothing.
+            if (button->objectName().startsWith(QLatin1String("evidenceType-"))
+                || button->objectName() == QLatin1String("evidenceRemoveGuest"))
                 continue;
             if (named.contains(button->objectName()) || captionStartsAChange(writeControlCaption(*button)))
                 out.append(button);
@@ -210,6 +213,10 @@ public:
         QString note;
         QString url;
         QString filePath;
+        // A guest searched for by this text and the choice of this caption
+        // pressed (none when empty).
+        QString guestSearch;
+        QString guestChoice;
     };
 
     // [ ADD EVIDENCE ] pressed (when it is on) and the sheet filled in; the
@@ -232,6 +239,17 @@ public:
             walkTypeInto(sheet->urlField(), typing.url);
         if (!typing.filePath.isEmpty())
             sheet->takeFile(typing.filePath);
+        if (!typing.guestChoice.isEmpty() && sheet->guestLink()->search()->isVisible()) {
+            walkTypeInto(sheet->guestLink()->search(), typing.guestSearch);
+            walkLayOut();
+            for (QAbstractButton *choice : sheet->guestLink()->choices()) {
+                if (choice->text() == typing.guestChoice) {
+                    walkPress(choice);
+                    break;
+                }
+            }
+            walkLayOut();
+        }
         noteTyping();
         return sheet;
     }

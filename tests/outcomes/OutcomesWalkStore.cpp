@@ -20,9 +20,11 @@ std::vector<WalkAction> OutcomesWalkStore::operatorActions()
 {
     std::vector<WalkAction> actions = operatorMoves();
     // A press of the operator's may change what the page holds and so
-    // where its scroll can stand; a read of the same records may not.
+    // where its scroll can stand; a read of the same records, or a visit to
+    // another page and back, may not.
     for (WalkAction &action : actions) {
-        if (action.name == QLatin1String("reload") || action.name == QLatin1String("screen-away-and-back"))
+        if (action.name == QLatin1String("reload") || action.name == QLatin1String("screen-away-and-back")
+            || action.name == QLatin1String("review"))
             continue;
         action.run = [this, run = action.run](WalkRandom &r) -> QCoro::Task<void> {
             QCoro::Task<void> moving = run(r);
@@ -38,14 +40,14 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
     return {
         // The record's operator summary and its [ SAVE NOTE ].
         {QStringLiteral("report-note"), [this](WalkRandom &r) { return reportNote(r); }, {}},
-        // Still the store's own calls, though the screen reaches each: the
-        // add sheet's guest picker and file (add-evidence links a guest,
-        // add-evidence-file sends a file with one), a card's captureJobStatus
-        // (the cards offer the next status only, not any status) and
-        // runCapture, and the review queue's reviewApprove/reviewReject with
-        // its note (the screen steps below press the cards and the add sheet).
-        {QStringLiteral("add-evidence"), [this](WalkRandom &r) { return addEvidence(r); }, {}},
-        {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return addEvidenceFile(r); }, {}},
+        // The add sheet's [ ADD ] over a note, and over a type that takes a
+        // file, each with a guest picked now and then.
+        {QStringLiteral("add-evidence"), [this](WalkRandom &r) { return screenAdd(r, AddKind::note); },
+         [this] { return m_screen->record() && !m_screen->addSheet(); }},
+        {QStringLiteral("add-evidence-file"), [this](WalkRandom &r) { return screenAdd(r, AddKind::file); },
+         [this] { return m_screen->record() && !m_screen->addSheet(); }},
+        // [ ADD ] again over a file left unsaved: on its sheet still open, or
+        // on one opened anew with the same choices and file.
         {QStringLiteral("retry-evidence-file"), [this](WalkRandom &r) { return retryEvidenceFile(r); },
          [this] { return std::any_of(m_files.cbegin(), m_files.cend(), [](const FileAdd &add) { return add.retryable; }); }},
         // The evidence row's menu: its Edit and the sheet's [ SAVE ], its
@@ -58,14 +60,19 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
         // (createCaptureJobOpen) only while its event has no job, and the
         // walked event has one from the start, so no screen makes these.
         {QStringLiteral("create-job"), [this](WalkRandom &r) { return createJob(r); }, {}},
-        {QStringLiteral("job-status"), [this](WalkRandom &r) { return jobStatus(r); },
-         [this] { return !m_outcomes.jobs.isEmpty(); }},
-        {QStringLiteral("run-capture"), [this](WalkRandom &r) { return runCapture(r, false); },
-         [this] { return !m_store.captureJobs().isEmpty(); }},
-        {QStringLiteral("run-capture-twice"), [this](WalkRandom &r) { return runCapture(r, true); },
-         [this] { return !m_store.captureJobs().isEmpty(); }},
+        // A card's [ ACTIVATE ] or [ COMPLETE ]: the cards offer the next
+        // status only, so no screen pauses a job (the colleague's does).
+        {QStringLiteral("job-status"), [this](WalkRandom &r) { return screenJobStatus(r); },
+         [this] { return !screenButtons(QStringLiteral("captureJobStatus")).isEmpty(); }},
+        // A card's [ RUN CAPTURE NOW ], clicked once, or twice as a double click.
+        {QStringLiteral("run-capture"), [this](WalkRandom &r) { return screenRunCapture(r, false); },
+         [this] { return !screenButtons(QStringLiteral("runCapture")).isEmpty(); }},
+        {QStringLiteral("run-capture-twice"), [this](WalkRandom &r) { return screenRunCapture(r, true); },
+         [this] { return !screenButtons(QStringLiteral("runCapture")).isEmpty(); }},
+        // The review queue's row, its note and reviewApprove, or reviewReject
+        // and its sheet's Reject.
         {QStringLiteral("review"), [this](WalkRandom &r) { return review(r); },
-         [this] { return !m_store.reviewItems().isEmpty(); }},
+         [this] { return m_screen->record() && !m_store.reviewItems().isEmpty(); }},
         {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         // On the record's screen.
         {QStringLiteral("screen-add"), [this](WalkRandom &r) { return screenAdd(r); },
@@ -74,7 +81,7 @@ std::vector<WalkAction> OutcomesWalkStore::operatorMoves()
          [this] { return m_sheetPress && m_screen->shownAddSheet() && !m_screen->shownAddSheet()->refusesClose(); }},
         {QStringLiteral("screen-close-sheet"), [this](WalkRandom &r) { return screenCloseSheet(r); },
          [this] { return m_screen->shownAddSheet() != nullptr; }},
-        {QStringLiteral("screen-run-capture"), [this](WalkRandom &r) { return screenRunCapture(r); },
+        {QStringLiteral("screen-run-capture"), [this](WalkRandom &r) { return screenRunCapture(r, r.chance(30)); },
          [this] { return !screenButtons(QStringLiteral("runCapture")).isEmpty(); }},
         {QStringLiteral("screen-job-status"), [this](WalkRandom &r) { return screenJobStatus(r); },
          [this] { return !screenButtons(QStringLiteral("captureJobStatus")).isEmpty(); }},
@@ -476,15 +483,6 @@ int OutcomesWalkStore::operatorRuns(const QString &jobId) const
 {
     const auto runs = m_jobRuns.find(jobId);
     return runsOnStandIn(jobId) - (runs == m_jobRuns.end() ? 0 : runs->second.colleague);
-}
-
-void OutcomesWalkStore::drawGuest(WalkRandom &r, std::optional<QUuid> &guestId, std::optional<QUuid> &legacyGuestId) const
-{
-    const int draw = r.below(3);
-    if (draw == 1 && !m_store.eventGuests().isEmpty())
-        guestId = m_store.eventGuests().at(r.below(int(m_store.eventGuests().size()))).outId;
-    else if (draw == 2 && !m_store.eventLegacyGuests().isEmpty())
-        legacyGuestId = m_store.eventLegacyGuests().at(r.below(int(m_store.eventLegacyGuests().size()))).id;
 }
 
 const QJsonObject *OutcomesWalkStore::evidenceWithId(const QString &id) const

@@ -17,6 +17,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/views/OutcomesChrome.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 #include "appstate/AppState.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -49,8 +50,9 @@ inline QString outcomesText(const QJsonObject &row, const char *key)
 
 // The walked store; its parts: OutcomesWalkStore.cpp (the moves, the
 // requests, the controls and the rules), OutcomesWalkWrites.cpp (the
-// operator's writes: the note on the record, the rest through the store), OutcomesWalkPresses.cpp (the
-// record's screen) and OutcomesWalkColleague.cpp (the other operator).
+// operator's writes: the record's note and rows' menus, the review queue;
+// the job create through the store), OutcomesWalkPresses.cpp (the
+// record's add sheet and cards) and OutcomesWalkColleague.cpp (the other operator).
 class OutcomesWalkStore final : public WalkStore
 {
 public:
@@ -111,6 +113,8 @@ private:
         // The last press did not say it was made: the sheet offers [ ADD ] again.
         bool retryable = false;
         bool lastUnclear = false;
+        // What the operator chose in the sheet, to choose again.
+        OutcomesWalkScreen::AddTyping typing;
         QString label() const { return QStringLiteral("\"%1\"").arg(file.name); }
     };
     struct JobRuns
@@ -151,8 +155,6 @@ private:
     int runsOnStandIn(const QString &jobId) const;
     int operatorRuns(const QString &jobId) const;
 
-    // A guest of the event to link, or none.
-    void drawGuest(WalkRandom &r, std::optional<QUuid> &guestId, std::optional<QUuid> &legacyGuestId) const;
     const QJsonObject *evidenceWithId(const QString &id) const;
     QString drawTitle(WalkRandom &r);
 
@@ -170,26 +172,20 @@ private:
     // A row's menu on the record opened and its item `action` picked.
     bool pickRowAction(WalkRandom &r, const QString &action);
     QCoro::Task<void> reportNote(WalkRandom &r);
-    QCoro::Task<void> addEvidence(WalkRandom &r);
     QCoro::Task<void> editEvidence(WalkRandom &r);
     QCoro::Task<void> deleteEvidence(WalkRandom &r);
     QCoro::Task<void> createJob(WalkRandom &r);
-    QCoro::Task<void> jobStatus(WalkRandom &r);
     QCoro::Task<void> review(WalkRandom &r);
+    // On the queue shown: a row, its note, and its decision pressed.
+    QCoro::Task<void> pressReview(WalkRandom &r, OutcomesReviewQueueView &queue);
 
     // A file of the type, its bytes unique to the press; now and then bytes
     // the type does not take (refused before anything is sent).
     QByteArray drawFileBytes(WalkRandom &r, const QString &type);
     QString drawFileName(WalkRandom &r, const QString &type);
-    QCoro::Task<void> addEvidenceFile(WalkRandom &r);
-
     // [ ADD ] again with the same file and fields, in its sheet or one opened
     // anew over the same choice (other files may have been added meanwhile).
     QCoro::Task<void> retryEvidenceFile(WalkRandom &r);
-    QCoro::Task<void> pressFile(std::size_t index);
-
-    // The card's [ RUN CAPTURE NOW ], once or twice before it ends.
-    QCoro::Task<void> runCapture(WalkRandom &r, bool twice);
 
     // --- the record's screen ---
 
@@ -200,8 +196,15 @@ private:
     QString fileOnDisk(const QByteArray &bytes, const QString &name);
 
     // [ ADD EVIDENCE ], the sheet typed into key by key (a file taken as the
-    // open panel gives it), then [ ADD ] once or twice.
-    QCoro::Task<void> screenAdd(WalkRandom &r);
+    // open panel gives it, a guest searched for and picked now and then),
+    // then [ ADD ] once or twice; of any type, a note, or a type that takes a file.
+    enum class AddKind { any, note, file };
+    QCoro::Task<void> screenAdd(WalkRandom &r, AddKind kind = AddKind::any);
+    struct SheetPress;
+    // The sheet opened (when none is) and filled in as typed, then [ ADD ].
+    QCoro::Task<void> screenFillAndPressAdd(const OutcomesWalkScreen::AddTyping &typing, SheetPress press, bool twice);
+    // A guest of the event as the sheet's picker offers it, or none.
+    void drawGuestChoice(WalkRandom &r, OutcomesWalkScreen::AddTyping &typing) const;
 
     // [ ADD ] on the open sheet (twice: a double click); the press ends as
     // the sheet closes or stops saving.
@@ -213,7 +216,7 @@ private:
 
     // A card's [ RUN CAPTURE NOW ], the click the operator makes (a second
     // one is a double click).
-    QCoro::Task<void> screenRunCapture(WalkRandom &r);
+    QCoro::Task<void> screenRunCapture(WalkRandom &r, bool twice);
 
     // The card's dispatch panel on the record says the run went (cards made
     // again leave hidden ones until they go), whichever page is in front.
@@ -280,6 +283,8 @@ private:
     std::optional<SheetPress> m_sheetPress;
     std::vector<WalkChecks::Failure> m_screenFaults;
     int m_screenPressCount = 0;
+    // The review queue is in front, during a review's step.
+    bool m_onQueue = false;
     QTemporaryDir m_fileFolder;
 };
 

@@ -249,5 +249,30 @@ TEST_F(OutcomesWalkTest, AFileWhoseSheetIsOpenIsRetriedFromItsSheet)
                                 "stale:reload@retry-evidence-file; op:screen-add-again"));
 }
 
+// A review's step with the queue in front while its decision (or the
+// queue's read) is held, the walk going on meanwhile: the record behind the
+// queue was read as showing no evidence rows.
+TEST_F(OutcomesWalkTest, TheRecordIsNotReadWhileTheReviewQueueIsInFront)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 38: net:GateRecovering@review; op:review"));
+}
+
+TEST_F(OutcomesWalkTest, TheRecordIsNotReadWhileTheReviewQueuesReadIsHeld)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 256: op:reload; net:Late@list-review; op:review"));
+}
+
+// A guest picked on an add sheet left open by a failed save, then writes
+// blocked: the picked guest's clear button, which changes only the sheet,
+// was held to be a write control left on.
+TEST_F(OutcomesWalkTest, ThePickedGuestsClearButtonIsNoWrite)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 166: net:ServerErrorNotApplied@evidence-add; op:add-evidence-file; session:readOnly"));
+}
+
 } // namespace
 } // namespace orvo::test

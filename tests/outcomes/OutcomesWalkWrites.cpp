@@ -1,12 +1,16 @@
-// The Outcomes walk's operator writes through the store: the report note,
-// evidence added (a note or a file), edited and deleted, capture jobs made,
-// their status moved and their runs, and review decisions.
+// The Outcomes walk's operator writes: the report note, evidence edited and
+// deleted and a file's add retried on the record, review decisions on the
+// queue, and capture jobs made through the store.
 #include "OutcomesWalkStore.h"
 
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QDeadlineTimer>
+#include <QListView>
 #include <QMenu>
 #include <QToolButton>
 
@@ -73,38 +77,6 @@ QCoro::Task<void> OutcomesWalkStore::reportNote(WalkRandom &r)
     outcome.colleagueSince = [this, press] { return m_presses[OutcomesWrite::reportNote] != press; };
     QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::reportNote, before, press);
     co_await std::move(sending);
-}
-
-QCoro::Task<void> OutcomesWalkStore::addEvidence(WalkRandom &r)
-{
-    CreateEvidenceParams params;
-    params.eventId = m_event.id;
-    params.evidenceType = QStringLiteral("note");
-    params.title = drawTitle(r);
-    const QString note = walk_values::text(r, 0, true);
-    if (!note.isEmpty())
-        params.note = note;
-    drawGuest(r, params.guestId, params.legacyGuestId);
-    m_added.append(*params.title);
-    Outcome outcome;
-    outcome.what = QStringLiteral("evidence add");
-    outcome.held = [this, params] {
-        const QJsonObject *row = evidenceRecordTitled(*params.title);
-        return row && outcomesText(*row, "evidence_type") == params.evidenceType
-            && walkHoldsText(row->value(QStringLiteral("note")), params.note.value_or(QString()))
-            && sameGuest(row->value(QStringLiteral("guest_id")), params.guestId)
-            && sameGuest(row->value(QStringLiteral("legacy_guest_id")), params.legacyGuestId);
-    };
-    outcome.made = [this, title = *params.title] { return evidenceTitled(title) > 0; };
-    // A colleague's retitle may land on the new item, and the operator's own delete remove it.
-    outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
-        return m_colleagueChanges != colleague || m_deletes != deletes;
-    };
-    const qsizetype before = sentNow();
-    const int press = ++m_presses[OutcomesWrite::evidenceAdd];
-    QCoro::Task<bool> adding = m_store.addEvidence(params);
-    const bool saved = co_await std::move(adding);
-    land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
 }
 
 QCoro::Task<void> OutcomesWalkStore::editEvidence(WalkRandom &r)
@@ -223,37 +195,57 @@ QCoro::Task<void> OutcomesWalkStore::createJob(WalkRandom &r)
     land(std::move(outcome), OutcomesWrite::createJob, before, saved, press);
 }
 
-QCoro::Task<void> OutcomesWalkStore::jobStatus(WalkRandom &r)
-{
-    const QJsonObject job = m_outcomes.jobs.at(r.below(int(m_outcomes.jobs.size())));
-    static const QStringList statuses{QStringLiteral("active"), QStringLiteral("paused"), QStringLiteral("completed")};
-    const QString status = statuses.at(r.below(int(statuses.size())));
-    const QString id = outcomesText(job, "id");
-    Outcome outcome;
-    outcome.what = QStringLiteral("job status");
-    outcome.held = [this, id, status] {
-        const QJsonObject *stored = m_outcomes.jobWithId(id);
-        return stored && outcomesText(*stored, "status") == status;
-    };
-    outcome.heldBefore = outcomesText(job, "status") == status;
-    // The operator's own later status of the job replaces this one by right.
-    const int changed = ++m_statusPresses[id.toLower()];
-    outcome.colleagueSince = [this, colleague = m_colleagueChanges, id, changed] {
-        return m_colleagueChanges != colleague || m_statusPresses[id.toLower()] != changed;
-    };
-    const qsizetype before = sentNow();
-    const int press = ++m_presses[OutcomesWrite::jobStatus];
-    QCoro::Task<bool> changing = m_store.updateJobStatus(QUuid::fromString(id), status, m_event.id);
-    const bool saved = co_await std::move(changing);
-    land(std::move(outcome), OutcomesWrite::jobStatus, before, saved, press);
-}
-
 QCoro::Task<void> OutcomesWalkStore::review(WalkRandom &r)
 {
-    const QList<ReviewQueueItem> items = m_store.reviewItems();
-    const ReviewQueueItem item = items.at(r.below(int(items.size())));
+    // To the review queue by the header's pending button (or its sidebar
+    // row: the walk's window has none, so the store's subarea stands in),
+    // a candidate's row clicked, a note typed, [ APPROVE ] or [ REJECT ] and
+    // the sheet's Reject; back to the record as the sidebar's row would.
+    OutcomesModuleView *module = m_screen->module();
+    OutcomeRecordView *record = m_screen->record();
+    // A sheet over the record takes every click, the sidebar's too.
+    if (!module || !record || record->sheetHost()->isShown())
+        co_return;
+    QAbstractButton *pending = module->findChild<QAbstractButton *>(QStringLiteral("outcomesPendingReview"));
+    // While the queue is in front the record is not what the operator reads
+    // (the walk may go on while its read or decision is held).
+    m_onQueue = true;
+    const auto back = qScopeGuard([this] { m_onQueue = false; });
+    if (!walkPress(pending))
+        m_store.setSubarea(OutcomesSubarea::reviewQueue);
+    walkLayOut();
+    QPointer<OutcomesReviewQueueView> queue = module->reviewQueue();
+    // The queue reads itself as it shows: its rows are that read's, unless
+    // its answer is held (then the operator sees it loading, and leaves).
+    const QDeadlineTimer deadline(kStandInFinishes);
+    while (queue && m_store.isLoadingQueue() && m_standIn.suspendedRequests().isEmpty() && !deadline.hasExpired()) {
+        QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+        co_await std::move(pause);
+    }
+    walkLayOut();
+    if (queue) {
+        QCoro::Task<void> deciding = pressReview(r, *queue);
+        co_await std::move(deciding);
+    }
+    m_store.setSubarea(OutcomesSubarea::eventOutcomes);
+    walkLayOut();
+}
+
+QCoro::Task<void> OutcomesWalkStore::pressReview(WalkRandom &r, OutcomesReviewQueueView &queue)
+{
+    auto *list = queue.findChild<QListView *>();
+    const int rows = queue.model()->rowCount();
+    if (!list || rows == 0 || !walkClickRow(*list, r.below(rows)))
+        co_return;
+    walkLayOut();
+    if (!queue.selectedItem())
+        co_return;
+    const ReviewQueueItem item = *queue.selectedItem();
+    walkTypeInto(queue.noteEditor(), walk_values::text(r, 0, true));
+    const QString typed = queue.noteEditor()->toPlainText();
+    // What goes with the decision: a blank note is none.
+    const QString note = typed.trimmed().isEmpty() ? QString() : typed;
     const bool approve = r.chance(50);
-    const QString note = walk_values::text(r, 0, true);
     const QString id = lowerUuidText(item.id);
     const QString status = approve ? QStringLiteral("approved") : QStringLiteral("rejected");
     const QJsonObject *was = m_outcomes.reviewItemWithId(id);
@@ -267,18 +259,33 @@ QCoro::Task<void> OutcomesWalkStore::review(WalkRandom &r)
     };
     outcome.heldBefore = was && outcomesText(*was, "review_status") == status
         && (note.isEmpty() || walkHoldsText(was->value(QStringLiteral("note")), note));
+    const qsizetype before = sentNow();
+    if (approve) {
+        if (!walkPress(queue.approveButton()))
+            co_return;
+    } else {
+        if (!walkPress(queue.rejectButton()))
+            co_return;
+        walkLayOut();
+        QWidget *shown = queue.rejectSheet()->isShown() ? queue.rejectSheet()->content() : nullptr;
+        auto *confirm = shown ? shown->findChild<QAbstractButton *>(QStringLiteral("rejectConfirm")) : nullptr;
+        if (!walkPress(confirm)) {
+            // Off (or held behind the gate): its back is all the operator has.
+            if (auto *sheet = qobject_cast<OrvoRemovalSheet *>(shown))
+                walkPress(sheet->backButton());
+            walkLayOut();
+            co_return;
+        }
+    }
     // The operator's own later decision on the item replaces this one by right.
     const int decided = ++m_decisions[id];
     outcome.colleagueSince = [this, colleague, id, decided] {
         return m_colleagueChanges != colleague || m_decisions[id] != decided;
     };
-    const qsizetype before = sentNow();
     const int press = ++m_presses[OutcomesWrite::reviewDecision];
-    QCoro::Task<bool> deciding = m_store.reviewItem(item.id, status,
-                                                    note.isEmpty() ? std::nullopt : std::optional<QString>(note),
-                                                    m_event.id);
-    const bool saved = co_await std::move(deciding);
-    land(std::move(outcome), OutcomesWrite::reviewDecision, before, saved, press);
+    ++m_screenPressCount;
+    QCoro::Task<void> sending = landWhenSent(std::move(outcome), OutcomesWrite::reviewDecision, before, press);
+    co_await std::move(sending);
 }
 
 QByteArray OutcomesWalkStore::drawFileBytes(WalkRandom &r, const QString &type)
@@ -306,25 +313,6 @@ QString OutcomesWalkStore::drawFileName(WalkRandom &r, const QString &type)
     return name + (type == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".png"));
 }
 
-QCoro::Task<void> OutcomesWalkStore::addEvidenceFile(WalkRandom &r)
-{
-    static const QStringList types{QStringLiteral("image"), QStringLiteral("pdf"), QStringLiteral("file")};
-    FileAdd add;
-    add.params.eventId = m_event.id;
-    add.params.evidenceType = types.at(r.below(int(types.size())));
-    if (!r.chance(20))
-        add.params.title = drawTitle(r);
-    const QString note = walk_values::text(r, 0, true);
-    if (!note.isEmpty())
-        add.params.note = note;
-    drawGuest(r, add.params.guestId, add.params.legacyGuestId);
-    add.file.data = drawFileBytes(r, add.params.evidenceType);
-    add.file.name = drawFileName(r, add.params.evidenceType);
-    m_files.push_back(std::move(add));
-    QCoro::Task<void> pressing = pressFile(m_files.size() - 1);
-    co_await std::move(pressing);
-}
-
 QCoro::Task<void> OutcomesWalkStore::retryEvidenceFile(WalkRandom &r)
 {
     std::vector<std::size_t> open;
@@ -342,65 +330,16 @@ QCoro::Task<void> OutcomesWalkStore::retryEvidenceFile(WalkRandom &r)
         co_await std::move(pressing);
         co_return;
     }
-    QCoro::Task<void> pressing = pressFile(index);
-    co_await std::move(pressing);
-}
-
-QCoro::Task<void> OutcomesWalkStore::pressFile(std::size_t index)
-{
-    FileAdd &add = m_files.at(index);
-    if (!add.lastUnclear)
-        ++add.attempts;
-    Outcome outcome;
-    outcome.what = QStringLiteral("evidence file add of ") + add.label();
-    outcome.held = [this, index] { return fileHeld(m_files.at(index)); };
-    outcome.made = [this, index] { return !recordsOf(m_files.at(index)).isEmpty(); };
-    outcome.colleagueSince = [this, colleague = m_colleagueChanges, deletes = m_deletes] {
-        return m_colleagueChanges != colleague || m_deletes != deletes;
-    };
-    const qsizetype before = sentNow();
-    const int press = ++m_presses[OutcomesWrite::evidenceAdd];
-    QCoro::Task<bool> adding = m_store.addEvidence(add.params, add.file);
-    const bool saved = co_await std::move(adding);
-    FileAdd &added = m_files.at(index);
-    land(std::move(outcome), OutcomesWrite::evidenceAdd, before, saved, press);
-    const ShownOutcome::Kind shown = m_landed.back().shown.kind;
-    added.retryable = shown != ShownOutcome::Kind::success;
-    added.lastUnclear = shown == ShownOutcome::Kind::unclear || shown == ShownOutcome::Kind::nothing;
-}
-
-QCoro::Task<void> OutcomesWalkStore::runCapture(WalkRandom &r, bool twice)
-{
-    const QList<CaptureJob> jobs = m_store.captureJobs();
-    const CaptureJob job = jobs.at(r.below(int(jobs.size())));
-    const QString id = lowerUuidText(job.id);
-    // The card is off while its run is out: a press sends nothing.
-    if (m_store.isRunningCapture(job.id))
+    // Another sheet open is the operator's to finish first.
+    if (m_screen->addSheet())
         co_return;
-    JobRuns &runs = m_jobRuns[id];
-    if (!runs.lastUnclear) {
-        ++runs.intents;
-        runs.atStart = operatorRuns(id);
-        runs.colleagueAtStart = runs.colleague;
-    }
-    Outcome outcome;
-    outcome.what = QStringLiteral("capture run of job ") + id;
-    outcome.held = [this, id, start = runs.atStart] { return operatorRuns(id) > start; };
-    // A run the check saw started may be the colleague's: either way the job ran.
-    outcome.colleagueSince = [this, id, colleague = runs.colleagueAtStart] { return m_jobRuns[id].colleague != colleague; };
-    outcome.made = outcome.held;
-    QCoro::Task<bool> running = m_store.triggerCapture(job.id, m_event.id);
-    if (twice) {
-        QCoro::Task<bool> again = m_store.triggerCapture(job.id, m_event.id);
-        co_await std::move(again);
-    }
-    const bool ran = co_await std::move(running);
-    outcome.shown = ran ? ShownOutcome::success() : shownFromOutcome(m_store.captureRunOutcome(job.id));
-    if (!ran && outcome.shown.kind == ShownOutcome::Kind::success)
-        outcome.shown = {};
-    JobRuns &ended = m_jobRuns[id];
-    ended.lastUnclear = outcome.shown.kind == ShownOutcome::Kind::unclear || outcome.shown.kind == ShownOutcome::Kind::nothing;
-    m_landed.push_back(std::move(outcome));
+    // Its sheet was closed: [ ADD EVIDENCE ] again, the same choices and file.
+    SheetPress press;
+    press.params.eventId = m_event.id;
+    press.params.evidenceType = m_files.at(index).typing.type;
+    press.file = index;
+    QCoro::Task<void> adding = screenFillAndPressAdd(m_files.at(index).typing, press, false);
+    co_await std::move(adding);
 }
 
 } // namespace orvo::test
