@@ -174,15 +174,16 @@ public:
     }
 
     // Out of the top of edit mode as the operator goes: Escape closes a sheet
-    // that is up, else [ CANCEL ] leaves edit mode.
-    bool leaveEditMode()
+    // that is up, else Escape on the Overview or [ CANCEL ] leaves edit mode.
+    bool leaveEditMode(bool byEscape = false)
     {
         if (SheetHost *sheet = m_screen->sheet()) {
             walkEscape(*sheet);
             settleView();
             return true;
         }
-        const bool pressed = walkPress(barButton(QStringLiteral("cancel")));
+        const bool pressed =
+            byEscape ? walkKey(m_view.data(), Qt::Key_Escape) : walkPress(barButton(QStringLiteral("cancel")));
         settleView();
         return pressed;
     }

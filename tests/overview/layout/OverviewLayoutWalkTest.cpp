@@ -15,6 +15,7 @@
 #include "overview/OverviewState.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo::test {
 namespace {
@@ -66,7 +67,7 @@ public:
             {QStringLiteral("save-again"), [this](WalkRandom &) { return saveAgain(); },
              [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
             {QStringLiteral("reset"), [this](WalkRandom &) { return reset(); }, idle},
-            {QStringLiteral("cancel-edit"), [this](WalkRandom &) { return cancel(); },
+            {QStringLiteral("cancel-edit"), [this](WalkRandom &r) { return cancel(r); },
              [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
             {QStringLiteral("load"), [this](WalkRandom &) { return reload(); }, idle},
             // This computer: the safe copy of a layout kept unsent becomes unreadable.
@@ -359,10 +360,10 @@ private:
              other != m_otherSaves || editedSinceLastReset());
     }
 
-    // Escape on a sheet that is up, else [ CANCEL ].
-    QCoro::Task<void> cancel()
+    // Escape on a sheet that is up, else Escape or [ CANCEL ].
+    QCoro::Task<void> cancel(WalkRandom &r)
     {
-        m_screen->leaveEditMode();
+        m_screen->leaveEditMode(r.chance(50));
         co_return;
     }
 
@@ -371,7 +372,9 @@ private:
     {
         if (!m_screen->readAgain())
             co_return;
-        QCoro::Task<void> loading = OverviewLayoutWalkScreen::whileBusy([this] { return m_state.isLoading(); });
+        // The read cannot come while the session is paused: no data call goes out.
+        QCoro::Task<void> loading = OverviewLayoutWalkScreen::whileBusy(
+            [this] { return m_state.isLoading() && !workspaceSessionPaused(&m_session.appState()); });
         co_await std::move(loading);
     }
 
