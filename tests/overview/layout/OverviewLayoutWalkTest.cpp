@@ -569,6 +569,20 @@ TEST_F(OverviewLayoutWalkTest, AResetSettledLaterKeepsTheEditsMadeSince)
                                 "op:edit-and-save-twice; op:reset"));
 }
 
+// The session ended in edit mode: the shell turned the screen off under the
+// sign-in's cover, and Done, Cancel and the desk's choosers were off without
+// saying why.
+TEST_F(OverviewLayoutWalkTest, UnderTheSignInCoverTheEditBarSaysWhyItIsOff)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 225: op:safe-copy-unreadable; held:other-console-saves@set; op:edit-and-save; "
+                                "op:edit-and-save-twice; op:reset; op:save-again; op:edit-and-save; session:signInRequired; "
+                                "net:SaysNo@reset-desk; op:edit-and-save-twice; op:edit-and-save; colleague:other-console-saves; "
+                                "op:safe-copy-unreadable; op:reset; op:edit-and-save; session:back; op:edit-and-save; op:reset; "
+                                "colleague:other-console-saves; op:reset; net:release; net:GateRecovering@reset-desk; "
+                                "session:ended"));
+}
+
 // A desk read held while the operator reset the layout answered after the
 // reset was made: the layout it read before the reset came back on screen.
 TEST_F(OverviewLayoutWalkTest, AReadBegunBeforeAResetNeverPutsTheOldLayoutBack)
