@@ -440,7 +440,9 @@ QWidget *OverviewConsoleView::cardHeader(std::optional<OverviewMainCard> card, i
         chooser->setPopupMode(QToolButton::InstantPopup);
         chooser->setAccessibleName(QStringLiteral("Change ") + (slot == 0 ? QStringLiteral("top") : QStringLiteral("second"))
                                    + QStringLiteral(" card content"));
-        chooser->setEnabled(!bar.isSaving);
+        chooser->setEnabled(!bar.isSaving && !bar.inputRefusal);
+        if (bar.inputRefusal)
+            chooser->setToolTip(*bar.inputRefusal);
         auto *menu = new QMenu(chooser);
         const auto choose = [choose = m_inputs.onChooseCard, slot](OverviewMainCard kind) {
             return [choose, kind, slot] {

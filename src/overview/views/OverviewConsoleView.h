@@ -31,6 +31,10 @@ struct OverviewEditBar
     // keeps the layout on this computer); none while they may act.
     std::optional<QString> resetRefusal;
     std::optional<QString> doneRefusal;
+    // The session takes no input (its sign-in must be confirmed, and the
+    // shell's cover stands over the screen): every control of the bar and
+    // the desk's choosers are off, each saying this.
+    std::optional<QString> inputRefusal;
     // A note on the layout beside the edit control: an arrangement kept on
     // this computer until it is sent, or one set aside for the server's.
     std::optional<QString> notice;

@@ -99,9 +99,12 @@ OverviewEditBarView::OverviewEditBarView(OverviewEditBar bar, bool canAdd, QWidg
             sends->setToolTip(*refusal);
         }
     }
-    if (m_bar.isSaving) {
-        for (QAbstractButton *button : findChildren<QAbstractButton *>())
+    if (m_bar.isSaving || m_bar.inputRefusal) {
+        for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
             button->setEnabled(false);
+            if (m_bar.inputRefusal)
+                button->setToolTip(*m_bar.inputRefusal);
+        }
     }
     column->addLayout(row);
     if (m_bar.saveError && !m_bar.saveError->isEmpty()) {

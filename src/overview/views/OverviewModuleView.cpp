@@ -252,6 +252,11 @@ OverviewConsoleInputs OverviewModuleView::consoleInputs() const
     bar.canEdit = canEdit();
     bar.resetRefusal = resetRefusal();
     bar.doneRefusal = doneRefusal();
+    // Recovering still takes input (Done keeps the layout here); a sign-in to
+    // confirm does not: the shell turns the screen off under its cover.
+    if (m_stores.app && m_stores.app->sessionGate() != TovelSessionGate::open
+        && m_stores.app->sessionGate() != TovelSessionGate::recovering)
+        bar.inputRefusal = workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
     if (state.layout())
         bar.notice = state.layout()->layoutNotice();
     QPointer<OverviewModuleView> self(const_cast<OverviewModuleView *>(this));

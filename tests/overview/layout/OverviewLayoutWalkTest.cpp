@@ -1,17 +1,21 @@
-// The Overview layout in the seeded walk (see support/SeededWalk.h): edit
-// mode's saves (widgets added, resized, removed and configured with drawn
-// texts and zones), Done pressed twice, the reset, leaving edit mode, the
-// layout read again and its safe copy on this computer made unreadable,
+// The Overview layout in the seeded walk (see support/SeededWalk.h), worked
+// on the Overview in the console's shell (OverviewLayoutWalkScreen.h): edit
+// mode's saves (widgets added, resized and removed by their controls, and
+// configured with drawn texts and zones), Done pressed once or twice, the
+// reset sheet, Cancel and Escape, the layout read again by leaving and
+// coming back, and its safe copy on this computer made unreadable,
 // under the same operator's other console saving its own layout straight
 // into the stand-in, every network fault on the layout's writes and its read,
 // and the session's moves. The layout is the operator's own: the last save
 // wins by design, so there is no colleague's change for rule 3 to keep.
 #include "overview/OverviewFixture.h"
+#include "overview/layout/OverviewLayoutWalkScreen.h"
 
 #include "support/SeededWalk.h"
 #include "overview/OverviewState.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "workspace/WorkspaceWrites.h"
 
 namespace orvo::test {
 namespace {
@@ -21,8 +25,10 @@ const QByteArray kLayoutSaysNo = R"({"success":false,"message":"Refused for the 
 class OverviewLayoutWalkStore final : public WalkStore
 {
 public:
-    OverviewLayoutWalkStore(OverviewState &state, localbackend::OverviewStandIn &data, QString user, QString copyPath)
-        : m_state(state)
+    OverviewLayoutWalkStore(WorkspaceSession &session, OverviewState &state, localbackend::OverviewStandIn &data, QString user,
+                            QString copyPath)
+        : m_session(session)
+        , m_state(state)
         , m_data(data)
         , m_user(std::move(user))
         , m_copyPath(std::move(copyPath))
@@ -31,10 +37,25 @@ public:
 
     QString name() const override { return QStringLiteral("overview-layout"); }
 
+    // The Overview selected in the shell loads the layout as it is shown.
     void open() override
     {
-        await(layout().loadLayout(), kStandInFinishes);
+        m_screen = std::make_unique<OverviewLayoutWalkScreen>(m_session, m_state);
+        EXPECT_TRUE(m_screen->view()) << "the shell showed no Overview";
+        EXPECT_TRUE(waitUntil([this] { return !m_state.isLoading() && layout().hasLayout(); }, kStandInFinishes));
         m_writesBefore = m_data.writesOf(m_user);
+    }
+
+    QWidget *screen() override { return m_screen ? m_screen->view() : nullptr; }
+    // Edit mode's own controls change only the draft on this computer (a
+    // card added, from the bar or a vacant cell's "+", resized, removed or
+    // set): Done and the reset are what send, and those say why they are off.
+    // The sign-in's own button is the session's way back.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("addWidget"),    QStringLiteral("+"),            QStringLiteral("removeWidget"),
+                QStringLiteral("widgetTarget"), QStringLiteral("widgetSize-S"), QStringLiteral("widgetSize-M"),
+                QStringLiteral("widgetSize-L"), QStringLiteral("send")};
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -46,7 +67,7 @@ public:
             {QStringLiteral("save-again"), [this](WalkRandom &) { return saveAgain(); },
              [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
             {QStringLiteral("reset"), [this](WalkRandom &) { return reset(); }, idle},
-            {QStringLiteral("cancel-edit"), [this](WalkRandom &) { return cancel(); },
+            {QStringLiteral("cancel-edit"), [this](WalkRandom &r) { return cancel(r); },
              [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
             {QStringLiteral("load"), [this](WalkRandom &) { return reload(); }, idle},
             // This computer: the safe copy of a layout kept unsent becomes unreadable.
@@ -77,7 +98,8 @@ public:
     // Edit mode's two writes, as its bar offers them. A paused session keeps
     // Done's layout on this computer (sent with the next load), so only a
     // read-only workspace turns Done off; the reset needs the server. A
-    // press goes to the store, as the bar's would, and counts as one.
+    // press is a click on the bar's control (the reset's on its sheet's),
+    // and counts as one once made.
     std::vector<WalkControl> controls() override
     {
         const auto editing = [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); };
@@ -85,24 +107,25 @@ public:
             {QStringLiteral("done"), [this, editing] { return editing() && !m_state.saveRefusal(); },
              [this] { return m_state.saveRefusal().value_or(QString()); },
              [this]() -> QCoro::Task<void> {
-                 if (!m_state.editSession().isEditing())
+                 if (!m_screen->pressDone(false))
                      co_return;
                  ++m_presses;
                  m_operatorWrote = true;
                  supersede();
-                 QCoro::Task<bool> saving = m_state.saveEdits();
+                 QCoro::Task<void> saving = whileSaving();
                  co_await std::move(saving);
              },
              false, true},
             {QStringLiteral("reset"), [this, editing] { return editing() && !m_state.writeRefusal(); },
              [this] { return m_state.writeRefusal().value_or(QString()); },
              [this]() -> QCoro::Task<void> {
-                 if (!m_state.editSession().isEditing())
+                 QCoro::Task<bool> pressing = m_screen->pressReset();
+                 if (!co_await std::move(pressing))
                      co_return;
                  ++m_presses;
                  m_operatorWrote = true;
                  supersede();
-                 QCoro::Task<bool> resetting = m_state.resetEdits();
+                 QCoro::Task<void> resetting = whileSaving();
                  co_await std::move(resetting);
              }},
         };
@@ -141,6 +164,9 @@ public:
 
     QCoro::Task<void> settle() override
     {
+        // A sheet left up (a reset the operator could not confirm) closes first.
+        if (m_screen->screen().sheet())
+            m_screen->leaveEditMode();
         if (m_state.editSession().isEditing() && m_state.editSession().saveError()) {
             QCoro::Task<void> saving = saveAgain();
             co_await std::move(saving);
@@ -243,36 +269,35 @@ private:
         return {};
     }
 
-    // Edit mode entered, the draft changed as drawn, Done pressed.
+    // Edit mode entered by its control, the draft changed as drawn on the
+    // field's cards and the add sheet, Done pressed.
     QCoro::Task<void> editAndSave(WalkRandom &r, bool twice)
     {
         OverviewEditSession &edits = m_state.editSession();
-        if (!edits.isEditing())
-            m_state.beginEditing();
-        if (!edits.isEditing())
+        if (!m_screen->enterEditMode())
             co_return;
-        const QList<OverviewWidgetDefinition> available = m_state.availableWidgetDefinitions();
         const int changes = 1 + r.below(3);
         for (int i = 0; i < changes; ++i) {
             const int kind = r.below(4);
             const QList<OverviewWidgetInstance> draft = edits.draft();
-            if ((kind == 0 || draft.isEmpty()) && edits.canAdd() && !available.isEmpty()) {
-                edits.addWidget(available.at(r.below(int(available.size()))), available);
-            } else if (kind == 1 && !draft.isEmpty()) {
-                edits.removeWidget(draft.at(r.below(int(draft.size()))).instanceID);
-            } else if (kind == 2 && !draft.isEmpty()) {
-                const OverviewWidgetInstance &widget = draft.at(r.below(int(draft.size())));
-                const OverviewWidgetDefinition *definition = overviewWidgetDefinition(widget.typeID);
-                if (definition && !definition->supportedSizes.isEmpty())
-                    edits.resizeWidget(definition->supportedSizes.at(r.below(int(definition->supportedSizes.size()))),
-                                       widget.instanceID);
-            } else if (!draft.isEmpty()) {
-                // Typed settings: a season's city, a clock's zone.
-                const OverviewWidgetInstance &widget = draft.at(r.below(int(draft.size())));
-                const QString city = walk_values::text(r, 0, true);
-                edits.setWidgetConfig(QString::fromLatin1(overview_config::kSeasonCity),
-                                      city.isEmpty() ? std::nullopt : std::optional<QString>(city), widget.instanceID);
-                edits.setWidgetConfig(overview_config::clockZoneKey(r.below(3)), walk_values::zone(r), widget.instanceID);
+            if (kind == 0 || draft.isEmpty()) {
+                QCoro::Task<bool> adding = m_screen->addWidget(r);
+                co_await std::move(adding);
+            } else if (kind == 1) {
+                m_screen->removeWidget(r);
+            } else if (kind == 2) {
+                m_screen->resizeWidget(r);
+            } else {
+                // Typed settings: a season card's city typed into its
+                // sheet, and a clock's zone. The zone goes on the draft: the
+                // clocks' sheet (OverviewClockSettingsSheet) offers only its
+                // list's zones, and this walk does not press it.
+                QCoro::Task<bool> typing = m_screen->setSeasonCity(r, walk_values::text(r, 0, true));
+                co_await std::move(typing);
+                if (const QList<OverviewWidgetInstance> now = edits.draft(); !now.isEmpty()) {
+                    const OverviewWidgetInstance &widget = now.at(r.below(int(now.size())));
+                    edits.setWidgetConfig(overview_config::clockZoneKey(r.below(3)), walk_values::zone(r), widget.instanceID);
+                }
             }
         }
         QCoro::Task<void> saving = press(twice);
@@ -285,34 +310,47 @@ private:
         co_await std::move(saving);
     }
 
+    // [ DONE ] pressed (twice in a row when `twice`), judged as the save ends.
     QCoro::Task<void> press(bool twice)
     {
-        m_operatorWrote = true;
         const OverviewLayoutDocument document = m_state.editSession().makeDocument();
         const std::optional<OverviewLayoutDocument> before = serverLayout();
         const bool heldBefore = before && widgetsOf(*before) == widgetsOf(document);
+        if (!m_screen->pressDone(twice))
+            co_return;
+        m_operatorWrote = true;
         ++m_presses;
         supersede();
         const int other = m_otherSaves;
-        QCoro::Task<bool> first = m_state.saveEdits();
-        if (twice) {
-            QCoro::Task<bool> second = m_state.saveEdits();
-            co_await std::move(second);
-        }
-        const bool saved = co_await std::move(first);
+        QCoro::Task<void> saving = whileSaving();
+        co_await std::move(saving);
+        // Saved: edit mode ended on the layout the stand-in took; kept: ended
+        // with the note; failed: the draft stays with its error.
+        const OverviewEditSession &edits = m_state.editSession();
+        const bool saved = !edits.isEditing() && !edits.saveError() && !layout().keepsUnsentSave();
         land(QStringLiteral("layout save"), document, shownNow(saved), true, heldBefore, other != m_otherSaves);
     }
 
+    QCoro::Task<void> whileSaving()
+    {
+        return OverviewLayoutWalkScreen::whileBusy([this] { return m_state.editSession().isSaving(); });
+    }
+
+    // [ RESET ] in edit mode's bar, then its sheet's RESET.
     QCoro::Task<void> reset()
     {
+        if (!m_screen->enterEditMode())
+            co_return;
+        QCoro::Task<bool> pressing = m_screen->pressReset();
+        if (!co_await std::move(pressing))
+            co_return;
         m_operatorWrote = true;
-        if (!m_state.editSession().isEditing())
-            m_state.beginEditing();
         ++m_presses;
         supersede();
         const int other = m_otherSaves;
-        QCoro::Task<bool> resetting = m_state.resetEdits();
-        const bool done = co_await std::move(resetting);
+        QCoro::Task<void> resetting = whileSaving();
+        co_await std::move(resetting);
+        const bool done = !m_state.editSession().saveError();
         // A reset done holds the starter layout's widgets, unless the other
         // console edited it after it was made: a press that settled an
         // earlier reset (sending nothing) is judged by that reset.
@@ -322,15 +360,21 @@ private:
              other != m_otherSaves || editedSinceLastReset());
     }
 
-    QCoro::Task<void> cancel()
+    // Escape on a sheet that is up, else Escape or [ CANCEL ].
+    QCoro::Task<void> cancel(WalkRandom &r)
     {
-        m_state.editSession().cancel();
+        m_screen->leaveEditMode(r.chance(50));
         co_return;
     }
 
+    // To another module and back: the Overview shown again reads the layout.
     QCoro::Task<void> reload()
     {
-        QCoro::Task<bool> loading = layout().loadLayout();
+        if (!m_screen->readAgain())
+            co_return;
+        // The read cannot come while the session is paused: no data call goes out.
+        QCoro::Task<void> loading = OverviewLayoutWalkScreen::whileBusy(
+            [this] { return m_state.isLoading() && !workspaceSessionPaused(&m_session.appState()); });
         co_await std::move(loading);
     }
 
@@ -395,6 +439,7 @@ private:
         m_outcomes.push_back({std::move(what), std::move(document), std::move(shown), kept, heldBefore, overwritten, false});
     }
 
+    WorkspaceSession &m_session;
     OverviewState &m_state;
     localbackend::OverviewStandIn &m_data;
     QString m_user;
@@ -408,6 +453,7 @@ private:
     // operator saved or reset in this one.
     QSet<QUuid> m_shownBefore;
     bool m_operatorWrote = false;
+    std::unique_ptr<OverviewLayoutWalkScreen> m_screen;
 };
 
 class OverviewLayoutWalkTest : public OverviewLayoutTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -423,7 +469,7 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, session->appState(), runs.manager().client().network(), nullptr, session}; }
-    OverviewLayoutWalkStore walkStore() { return OverviewLayoutWalkStore(*state, *data, userKey(), copyPath()); }
+    OverviewLayoutWalkStore walkStore() { return OverviewLayoutWalkStore(*session, *state, *data, userKey(), copyPath()); }
 
     OverviewState *state = nullptr;
 };
@@ -521,6 +567,20 @@ TEST_F(OverviewLayoutWalkTest, AResetSettledLaterKeepsTheEditsMadeSince)
                                 "colleague:other-console-saves; colleague:other-console-saves; session:back; "
                                 "net:LostThenCheckFails@set; op:save-again; net:ReadFails@get; session:back; "
                                 "op:edit-and-save-twice; op:reset"));
+}
+
+// The session ended in edit mode: the shell turned the screen off under the
+// sign-in's cover, and Done, Cancel and the desk's choosers were off without
+// saying why.
+TEST_F(OverviewLayoutWalkTest, UnderTheSignInCoverTheEditBarSaysWhyItIsOff)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 225: op:safe-copy-unreadable; held:other-console-saves@set; op:edit-and-save; "
+                                "op:edit-and-save-twice; op:reset; op:save-again; op:edit-and-save; session:signInRequired; "
+                                "net:SaysNo@reset-desk; op:edit-and-save-twice; op:edit-and-save; colleague:other-console-saves; "
+                                "op:safe-copy-unreadable; op:reset; op:edit-and-save; session:back; op:edit-and-save; op:reset; "
+                                "colleague:other-console-saves; op:reset; net:release; net:GateRecovering@reset-desk; "
+                                "session:ended"));
 }
 
 // A desk read held while the operator reset the layout answered after the

@@ -483,6 +483,16 @@ TEST_F(OverviewEditModeTest, WhileChangesCannotBeSentTheDraftWaits)
     EXPECT_FALSE(button("reset")->toolTip().isEmpty());
     EXPECT_TRUE(button("done")->isEnabled()) << "kept on this computer until the session is back";
     await(session->appState().handleRecovered(), kStandInFinishes);
+    // Under the sign-in's cover the shell takes no input: the bar's and the
+    // desk's controls are off, each saying why itself.
+    session->appState().setSessionGate(TovelSessionGate::signInRequired);
+    view->refresh();
+    for (const char *name : {"done", "cancel", "chooser"}) {
+        ASSERT_TRUE(button(name)) << name;
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+        EXPECT_EQ(button(name)->toolTip(), workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused)) << name;
+    }
+    session->appState().setSessionGate(TovelSessionGate::open);
 }
 
 // The edit mode with a widget of the type added and its picker open, its
