@@ -4,6 +4,7 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/sheet/SheetHost.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "localbackend/Fault.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 #include <QDialog>
 
@@ -260,6 +262,57 @@ TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
         EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
         EXPECT_EQ(overlappingControls(*sheet.dialog()), QStringList());
         EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+    }
+}
+
+// A theme chosen while the sheet is open reaches its stock controls: the
+// name field, the check boxes and the close symbol take the new theme's
+// colours, as in a sheet opened in that theme, and the field paints its new
+// ground. The pictures show the sheet after the switch.
+TEST_F(EditorialBoardNewIssueFormTest, AThemeChosenWhileTheSheetIsOpenReachesEveryControl)
+{
+    boardLoaded();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+    QDir().mkpath(dir);
+    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    struct Switch
+    {
+        const char *from;
+        const char *to;
+    };
+    for (const Switch &change : {Switch{"dark", "light"}, Switch{"light", "dark"}}) {
+        SCOPED_TRACE(change.to);
+        ThemeManager::shared().setMode(QString::fromLatin1(change.from));
+        QWidget window;
+        window.show();
+        EditorialBoardNewIssueFormView *view = nullptr;
+        SheetHost sheet(
+            &window, nullptr,
+            [&](QDialog &host) { return view = new EditorialBoardNewIssueFormView(desk(), [] {}, &host); }, {});
+        sheet.setRequested(true);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+        view->form().setSource(QUuid(kDeskIssueA));
+        ASSERT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+        view->nameField()->insert(QStringLiteral("Autumn"));
+        ASSERT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
+
+        ThemeManager::shared().setMode(QString::fromLatin1(change.to));
+        const QPalette now = orvoQPalette(ThemeManager::appearanceForMode(QString::fromLatin1(change.to)));
+        QLineEdit *name = view->nameField();
+        EXPECT_EQ(name->palette().color(QPalette::Base), now.color(QPalette::Base));
+        EXPECT_EQ(name->palette().color(QPalette::Text), now.color(QPalette::Text));
+        const QImage field = name->grab().toImage();
+        EXPECT_EQ(field.pixelColor(field.width() - 12, field.height() / 2), now.color(QPalette::Base));
+        const QList<QCheckBox *> boxes = view->findChildren<QCheckBox *>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (const QCheckBox *box : boxes)
+            EXPECT_EQ(box->palette().color(QPalette::WindowText), now.color(QPalette::WindowText)) << box->text().toStdString();
+        for (const QToolButton *button : view->findChildren<QToolButton *>())
+            EXPECT_EQ(button->palette().color(QPalette::ButtonText), now.color(QPalette::ButtonText))
+                << button->accessibleName().toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(),
+                                               QDir(dir).filePath(QStringLiteral("new-issue-switched-") + QLatin1String(change.to) + ".png")));
     }
 }
 
