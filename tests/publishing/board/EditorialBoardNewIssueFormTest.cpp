@@ -235,19 +235,26 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     EXPECT_EQ(operations().size(), 1);
 }
 
-// The sheet as the desk opens it in each theme (a theme is chosen while no
-// sheet is up), hosted, so it has the size its host gives it: taken once
-// the host has grown to the structure the source brought, the footer clear
-// below it.
-TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
+// The sheet as the desk opens it in each theme, hosted, so it has the size
+// its host gives it: taken once the host has grown to the structure the
+// source brought, the footer clear below it. Then the other theme is chosen
+// while it stays open: the name field, the check boxes and the close symbol
+// take that theme's colours, as in a sheet opened in it, and the field paints
+// its new ground; the switched pictures show it.
+TEST_F(EditorialBoardNewIssueFormTest, ScreenshotsOpenedAndSwitchedInEachTheme)
 {
     boardLoaded();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
     QDir().mkpath(dir);
     const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
-    for (const char *mode : {"dark", "light"}) {
-        SCOPED_TRACE(mode);
-        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+    struct Switch
+    {
+        const char *from;
+        const char *to;
+    };
+    for (const Switch &change : {Switch{"dark", "light"}, Switch{"light", "dark"}}) {
+        SCOPED_TRACE(change.from);
+        ThemeManager::shared().setMode(QString::fromLatin1(change.from));
         QWidget window;
         window.show();
         EditorialBoardNewIssueFormView *view = nullptr;
@@ -261,41 +268,7 @@ TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
         view->nameField()->insert(QStringLiteral("Autumn"));
         EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
         EXPECT_EQ(overlappingControls(*sheet.dialog()), QStringList());
-        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
-    }
-}
-
-// A theme chosen while the sheet is open reaches its stock controls: the
-// name field, the check boxes and the close symbol take the new theme's
-// colours, as in a sheet opened in that theme, and the field paints its new
-// ground. The pictures show the sheet after the switch.
-TEST_F(EditorialBoardNewIssueFormTest, AThemeChosenWhileTheSheetIsOpenReachesEveryControl)
-{
-    boardLoaded();
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
-    QDir().mkpath(dir);
-    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
-    struct Switch
-    {
-        const char *from;
-        const char *to;
-    };
-    for (const Switch &change : {Switch{"dark", "light"}, Switch{"light", "dark"}}) {
-        SCOPED_TRACE(change.to);
-        ThemeManager::shared().setMode(QString::fromLatin1(change.from));
-        QWidget window;
-        window.show();
-        EditorialBoardNewIssueFormView *view = nullptr;
-        SheetHost sheet(
-            &window, nullptr,
-            [&](QDialog &host) { return view = new EditorialBoardNewIssueFormView(desk(), [] {}, &host); }, {});
-        sheet.setRequested(true);
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
-        view->form().setSource(QUuid(kDeskIssueA));
-        ASSERT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
-        view->nameField()->insert(QStringLiteral("Autumn"));
-        ASSERT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(change.from) + ".png")));
 
         ThemeManager::shared().setMode(QString::fromLatin1(change.to));
         const QPalette now = orvoQPalette(ThemeManager::appearanceForMode(QString::fromLatin1(change.to)));
