@@ -76,7 +76,20 @@ void OrvoProxyStyle::install(QApplication &application)
     QApplication::setFont(interFont(12));
     // Setting the palette repaints every widget, the self-painting ones included.
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, &application,
-                     [](Appearance a) { QApplication::setPalette(orvoQPalette(a)); });
+                     [](Appearance a) {
+                         QApplication::setPalette(orvoQPalette(a));
+                         // Qt does not always pass the change on to every
+                         // window (a window-modal sheet open over the console
+                         // kept the old palette on its fields and check
+                         // boxes): each window is told again, and resolving a
+                         // window hands the palette down to the controls that
+                         // set no colours of their own. One that already
+                         // follows stays as it is.
+                         QEvent change(QEvent::ApplicationPaletteChange);
+                         const QWidgetList windows = QApplication::topLevelWidgets();
+                         for (QWidget *window : windows)
+                             QCoreApplication::sendEvent(window, &change);
+                     });
 }
 
 QPalette OrvoProxyStyle::standardPalette() const

@@ -270,7 +270,13 @@ TEST_F(InvitationsViewsTest, HeroSheetOffersWhatTheImageAllows)
     sheet.button(QStringLiteral("stdHeroChoose"))->click();
     EXPECT_EQ(sheet.button(QStringLiteral("stdHeroChoose"))->text(), QStringLiteral("[ REPLACE\u2026 ]"));
     EXPECT_TRUE(sheet.button(QStringLiteral("stdHeroSave"))->isEnabled());
-    EXPECT_TRUE(sheet.button(QStringLiteral("stdHeroDiscard")));
+    ASSERT_TRUE(sheet.button(QStringLiteral("stdHeroDiscard")));
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        // Not rebuilt: the discard link's amber follows the theme by itself.
+        EventsThemeScope theme(look == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        EXPECT_EQ(sheet.button(QStringLiteral("stdHeroDiscard"))->palette().color(QPalette::ButtonText),
+                  palette::warning(look));
+    }
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         EventsThemeScope theme(mode);
         store->publish();

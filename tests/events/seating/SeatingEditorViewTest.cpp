@@ -1,6 +1,8 @@
 #include "events/views/EventsViewsTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 #include "events/seating/SeatingDemoDinner.h"
 #include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
@@ -13,6 +15,9 @@
 #include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QScrollBar>
 #include <QTest>
@@ -93,6 +98,24 @@ TEST_F(SeatingEditorViewTest, ErrorStateAndErrorRow)
     ASSERT_TRUE(waitUntil([&] { return !view.textOf(QStringLiteral("seatingErrorText")).isEmpty(); }, kStandInFinishes));
     EXPECT_EQ(view.mainArea(), QStringLiteral("canvas"));
     EXPECT_TRUE(seatingButton(view, QStringLiteral("seatingErrorRetry")));
+}
+
+// The share badge's capsule follows a theme chosen while the editor is open.
+TEST_F(SeatingEditorViewTest, TheShareBadgeFollowsAThemeChosenWhileOpen)
+{
+    seatedEvent(QStringLiteral("screening"), QStringLiteral("theater"));
+    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.resize(1300, 800);
+    view.show();
+    auto *badge = view.findChild<QLabel *>(QStringLiteral("seatingShareBadge"));
+    ASSERT_NE(badge, nullptr);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        ThemeManager::shared().setMode(look == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        const QImage capsule = badge->grab().toImage();
+        EXPECT_EQ(capsule.pixelColor(4, capsule.height() / 2), palette::surfaceInset(look)) << int(look);
+    }
 }
 
 TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)

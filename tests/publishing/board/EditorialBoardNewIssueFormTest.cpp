@@ -4,6 +4,7 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/sheet/SheetHost.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "localbackend/Fault.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 #include <QDialog>
 
@@ -233,19 +235,26 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     EXPECT_EQ(operations().size(), 1);
 }
 
-// The sheet as the desk opens it in each theme (a theme is chosen while no
-// sheet is up), hosted, so it has the size its host gives it: taken once
-// the host has grown to the structure the source brought, the footer clear
-// below it.
-TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
+// The sheet as the desk opens it in each theme, hosted, so it has the size
+// its host gives it: taken once the host has grown to the structure the
+// source brought, the footer clear below it. Then the other theme is chosen
+// while it stays open: the name field, the check boxes and the close symbol
+// take that theme's colours, as in a sheet opened in it, and the field paints
+// its new ground; the switched pictures show it.
+TEST_F(EditorialBoardNewIssueFormTest, ScreenshotsOpenedAndSwitchedInEachTheme)
 {
     boardLoaded();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
     QDir().mkpath(dir);
     const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
-    for (const char *mode : {"dark", "light"}) {
-        SCOPED_TRACE(mode);
-        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+    struct Switch
+    {
+        const char *from;
+        const char *to;
+    };
+    for (const Switch &change : {Switch{"dark", "light"}, Switch{"light", "dark"}}) {
+        SCOPED_TRACE(change.from);
+        ThemeManager::shared().setMode(QString::fromLatin1(change.from));
         QWidget window;
         window.show();
         EditorialBoardNewIssueFormView *view = nullptr;
@@ -259,7 +268,24 @@ TEST_F(EditorialBoardNewIssueFormTest, Screenshots)
         view->nameField()->insert(QStringLiteral("Autumn"));
         EXPECT_TRUE(waitUntil([&] { return footerClearOfStructure(*sheet.dialog()); }));
         EXPECT_EQ(overlappingControls(*sheet.dialog()), QStringList());
-        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(), QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(change.from) + ".png")));
+
+        ThemeManager::shared().setMode(QString::fromLatin1(change.to));
+        const QPalette now = orvoQPalette(ThemeManager::appearanceForMode(QString::fromLatin1(change.to)));
+        QLineEdit *name = view->nameField();
+        EXPECT_EQ(name->palette().color(QPalette::Base), now.color(QPalette::Base));
+        EXPECT_EQ(name->palette().color(QPalette::Text), now.color(QPalette::Text));
+        const QImage field = name->grab().toImage();
+        EXPECT_EQ(field.pixelColor(field.width() - 12, field.height() / 2), now.color(QPalette::Base));
+        const QList<QCheckBox *> boxes = view->findChildren<QCheckBox *>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (const QCheckBox *box : boxes)
+            EXPECT_EQ(box->palette().color(QPalette::WindowText), now.color(QPalette::WindowText)) << box->text().toStdString();
+        for (const QToolButton *button : view->findChildren<QToolButton *>())
+            EXPECT_EQ(button->palette().color(QPalette::ButtonText), now.color(QPalette::ButtonText))
+                << button->accessibleName().toStdString();
+        EXPECT_TRUE(orvo::test::saveScreenshot(sheet.dialog()->grab().toImage(),
+                                               QDir(dir).filePath(QStringLiteral("new-issue-switched-") + QLatin1String(change.to) + ".png")));
     }
 }
 

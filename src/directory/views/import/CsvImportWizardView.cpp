@@ -159,9 +159,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         link->setFlat(true);
         link->setFont(monoFont(10));
         link->setCursor(Qt::PointingHandCursor);
-        QPalette linkPalette = link->palette();
-        linkPalette.setColor(QPalette::ButtonText, wc::green().current());
-        link->setPalette(linkPalette);
+        setThemedInk(link, wc::green());
         connect(link, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &CsvImportWizardView::saveTemplate); });
         help->addWidget(link, 0, Qt::AlignHCenter);
         m_templateNote = themedLabel(QString(), monoFont(10), wc::grey(), page, QStringLiteral("templateNote"));

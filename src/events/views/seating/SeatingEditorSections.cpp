@@ -39,8 +39,9 @@ namespace {
 QLabel *seatingBadge(const QString &text, DynamicColor ink, DynamicColor ground, QWidget *parent, const QString &name)
 {
     auto *badge = themedLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), ink, parent, name);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 3px; padding: 3px 8px; }")
-                             .arg(ground.current().name(QColor::HexArgb)));
+    // Its capsule is painted in the theme of the moment, not fixed when built.
+    badge->setContentsMargins(8, 3, 8, 3);
+    setThemedPlate(badge, {std::move(ground), std::nullopt, 3});
     return badge;
 }
 

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/csv/CsvImportWizardModel.h"
+#include "directory/views/import/CsvImportWizardParts.h"
 #include "directory/views/import/CsvImportReview.h"
 #include "directory/views/import/CsvImportWizardView.h"
 #include "directory/views/module/DirectoryModule.h"
@@ -139,6 +140,20 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
 
 // A contacts file whose second row opens a quote and never closes it: the
 // file step says so, no row reaches the review and nobody is imported.
+// The template link keeps the green of a theme chosen while the wizard is open.
+TEST_F(CsvWizardViewTest, TheTemplateLinkFollowsAThemeChosenWhileOpen)
+{
+    DirectoryThemeScope theme(QStringLiteral("dark"));
+    QTemporaryDir dir;
+    CsvImportWizardView view(*store, *access().tenant,
+                             panels(QStringLiteral(ORVO_SAMPLE_CONTACTS_CSV), dir.filePath(QStringLiteral("t.csv"))));
+    view.show();
+    QAbstractButton *link = button(view, "downloadTemplate");
+    ASSERT_NE(link, nullptr);
+    ThemeManager::shared().setMode(QStringLiteral("light"));
+    EXPECT_EQ(link->palette().color(QPalette::ButtonText), csv_wizard::colors::green().light);
+}
+
 TEST_F(CsvWizardViewTest, AQuoteLeftOpenIsSaidAndNothingIsImported)
 {
     directory->legacy.clear();
