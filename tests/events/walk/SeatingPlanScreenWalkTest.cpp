@@ -11,6 +11,7 @@
 #include "support/NamedWalkTrace.h"
 
 #include "events/seating/SeatingGeometry.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/views/seating/SeatingCanvas.h"
 #include "events/views/seating/SeatingEditorView.h"
 

@@ -16,6 +16,7 @@
 #include "publishing/records/CallSheetRead.h"
 #include "overview/views/OverviewWidgetChrome.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QGridLayout>
