@@ -18,6 +18,8 @@
 #include "backend/TovelModule.h"
 #include "design/sheet/SheetHost.h"
 #include "settings/SettingsState.h"
+#include "settings/views/AccountPage.h"
+#include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SendingDomainForm.h"
@@ -25,6 +27,7 @@
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,6 +109,8 @@ public:
     TeamView *team() const { return pageOf<TeamView>(); }
     OrganisationPage *organisation() const { return pageOf<OrganisationPage>(); }
     SendingDomainSection *sending() const { return pageOf<SendingDomainSection>(); }
+    AccountPage *account() const { return pageOf<AccountPage>(); }
+    VarrowView *devices() const { return pageOf<VarrowView>(); }
 
     // The sidebar's row of a Settings page, as the shell shows it now (none
     // while it does not offer the page).
@@ -137,6 +142,15 @@ public:
         m_left.inviteOpen = false;
         noteScroll();
         return true;
+    }
+
+    // The page shown, picked in the sidebar first when another one shows.
+    bool onPage(SettingsSubarea page)
+    {
+        SettingsModule *frame = module();
+        if (frame && frame->isVisible() && frame->visibleSubarea() == page && frame->page())
+            return true;
+        return showPage(page);
     }
 
     InviteForm *inviteForm() const

@@ -49,8 +49,8 @@ TEST_F(SettingsWalkTest, ADeviceActionsNoIsARefusal)
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 6: colleague:rename-device; op:reload; session:readOnly; op:remove-device; "
-                                "op:email-sender; colleague:contact-email; op:invite; net:ErrorWithoutSuccess@remove-device; "
-                                "session:back; op:operator-name; op:invite; op:invite; op:operator-name; net:release; "
+                                "op:email-sender; colleague:contact-email; op:screen-invite; net:ErrorWithoutSuccess@remove-device; "
+                                "session:back; op:operator-name; op:screen-invite; op:screen-invite; op:operator-name; net:release; "
                                 "op:email-sender; op:email-sender; net:SaysNo@remove-device; colleague:contact-email; "
                                 "op:remove-device"));
 }
@@ -65,10 +65,10 @@ TEST_F(SettingsWalkTest, AColleaguesPictureIsNoReceiptOfAnUpload)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 866: op:reload; colleague:contact-email; net:GateRecovering@remove-member; "
                                 "net:AppliedThenReadFails@remove-member; colleague:ink; net:release; "
-                                "inside:artwork@artwork-store; op:verify-domain; op:resend-invite; op:remove-device; "
-                                "net:release; colleague:rename-device; session:readOnly; op:upload-artwork; "
-                                "op:remove-wordmark; op:sending-domain; session:back; "
-                                "net:AppliedThenDropped@artwork-store; op:upload-artwork"));
+                                "inside:artwork@artwork-store; op:screen-domain-step; op:screen-invite-row; op:remove-device; "
+                                "net:release; colleague:rename-device; session:readOnly; op:screen-artwork; "
+                                "op:remove-wordmark; op:screen-domain-form; session:back; "
+                                "net:AppliedThenDropped@artwork-store; op:screen-artwork"));
 }
 
 // A wordmark removed while its reload was still out, then another picture
@@ -78,23 +78,23 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 4126: op:sending-domain; op:upload-artwork; op:verify-domain; op:remove-member; "
-                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:sending-domain; op:set-ink; "
+                 QStringLiteral("seed 4126: op:screen-domain-form; op:screen-artwork; op:screen-domain-step; op:screen-remove-member; "
+                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:screen-domain-form; op:set-ink; "
                                 "net:release; op:remove-device; op:reload; inside:sending-domain@members-read; "
                                 "net:AppliedThenReadFails@operator-name; net:RefusedWithCode@remove-member; session:back; "
-                                "op:operator-name; net:AppliedThenDropped@operator-name; op:remove-member; "
+                                "op:operator-name; net:AppliedThenDropped@operator-name; op:screen-remove-member; "
                                 "colleague:reorder-members; net:release; session:signInRequired; op:remove-device; "
-                                "op:remove-domain; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
-                                "net:release; session:back; op:reload; op:revoke-invite; op:delete-invite; op:operator-name; "
+                                "op:screen-domain-step; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
+                                "net:release; session:back; op:reload; op:screen-invite-row; op:screen-invite-row; op:operator-name; "
                                 "op:email-sender; op:set-ink; op:remove-wordmark; op:remove-device; op:remove-device; "
                                 "op:email-sender; net:Late@tenant-read; op:operator-name; net:release; op:remove-wordmark; "
                                 "net:AppliedThenDropped@invite; net:AppliedThenTimedOut@prepare-artwork; "
-                                "colleague:sending-domain; op:verify-domain; net:AppliedThenReadFails@rename-device; "
+                                "colleague:sending-domain; op:screen-domain-step; net:AppliedThenReadFails@rename-device; "
                                 "colleague:reorder-members; op:set-ink; session:readOnly; session:back; "
-                                "inside:reorder-members@operator-name; op:remove-member; op:upload-artwork; colleague:artwork; "
-                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:remove-member; "
-                                "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
-                                "op:operator-name; colleague:sending-domain; op:sending-domain; "
+                                "inside:reorder-members@operator-name; op:screen-remove-member; op:screen-artwork; colleague:artwork; "
+                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:screen-remove-member; "
+                                "op:operator-name; op:email-sender; colleague:contact-email; op:screen-artwork; "
+                                "op:operator-name; colleague:sending-domain; op:screen-domain-form; "
                                 "net:LostWhileAnotherChanges@invite; net:release"));
 }
 
@@ -103,13 +103,10 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
 // invitation for the operator's, shown sent (from the store and the form).
 TEST_F(SettingsWalkTest, AColleaguesInvitationOfTheAddressIsNoReceipt)
 {
-    for (const char *press : {"op:invite", "op:screen-invite"}) {
-        SCOPED_TRACE(press);
-        SettingsWalkStore walked = walkStore();
-        runWalkTrace(walkContext(), walked,
-                     QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; ")
-                         + QLatin1String(press) + QStringLiteral("; op:reload"));
-    }
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; "
+                                "op:screen-invite; op:reload"));
 }
 
 // A lost invitation left unclear, the operator's own revoke of it, then the
@@ -120,10 +117,10 @@ TEST_F(SettingsWalkTest, ARevokedInvitationHoldsNothing)
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 3157: stale:reload@screen-invite-lost; op:screen-invite-again; "
-                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:remove-domain; "
-                                "inside:invite-same-address@remove-member; op:register-domain; session:back; "
+                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:screen-domain-step; "
+                                "inside:invite-same-address@remove-member; op:screen-domain-step; session:back; "
                                 "net:RefusedWithCode@portrait; op:screen-invite-again; net:AppliedThen504@revoke-invite; "
-                                "op:revoke-invite; op:screen-invite-again"));
+                                "op:screen-invite-row; op:screen-invite-again"));
 }
 
 // The publication's name corrected by Orvo, then a new mark stored: the
@@ -135,7 +132,7 @@ TEST_F(SettingsWalkTest, ANewMarkLeavesTheNameAsCorrected)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 21: net:AppliedThenReadFails@revoke-invite; session:readOnly; session:back; "
                                 "colleague:display-name; op:remove-wordmark; net:ErrorWithoutSuccess@ink; net:release; "
-                                "op:upload-artwork"));
+                                "op:screen-artwork"));
 }
 
 // A colleague saves another sending domain: the records read for the old
@@ -144,13 +141,13 @@ TEST_F(SettingsWalkTest, AnotherDomainsRecordsAreNotShownForIt)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 39: op:upload-artwork; op:remove-device; op:register-domain; op:reload; "
-                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:resend-invite; "
-                                "session:recovering; net:release; op:revoke-invite; net:ServerErrorNotApplied@revoke-invite; "
-                                "op:remove-member; op:invite; net:AppliedThenTimedOut@rename-device; op:resend-invite; "
-                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:delete-invite; "
-                                "colleague:member-role; net:release; session:back; net:release; op:remove-member; "
-                                "op:delete-invite"));
+                 QStringLiteral("seed 39: op:screen-artwork; op:remove-device; op:screen-domain-step; op:reload; "
+                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:screen-invite-row; "
+                                "session:recovering; net:release; op:screen-invite-row; net:ServerErrorNotApplied@revoke-invite; "
+                                "op:screen-remove-member; op:screen-invite; net:AppliedThenTimedOut@rename-device; op:screen-invite-row; "
+                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:screen-invite-row; "
+                                "colleague:member-role; net:release; session:back; net:release; op:screen-remove-member; "
+                                "op:screen-invite-row"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads
@@ -159,9 +156,9 @@ TEST_F(SettingsWalkTest, SigningInAgainWaitsForAHeldRead)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 58: op:rename-device; op:operator-name; session:signInRequired; op:invite; "
-                                "op:operator-name; op:invite; net:release; colleague:contact-email; "
-                                "net:LostThenCheckFails@invite; net:Late@tenant-read; op:invite; op:revoke-invite; "
+                 QStringLiteral("seed 58: op:rename-device; op:operator-name; session:signInRequired; op:screen-invite; "
+                                "op:operator-name; op:screen-invite; net:release; colleague:contact-email; "
+                                "net:LostThenCheckFails@invite; net:Late@tenant-read; op:screen-invite; op:screen-invite-row; "
                                 "inside:contact-email@rename-device; colleague:rename-device; op:rename-device; "
                                 "colleague:rename-device; colleague:contact-email; net:release; "
                                 "net:ErrorWithoutSuccess@email-sender; colleague:contact-email; session:back"));
@@ -195,14 +192,14 @@ TEST_F(SettingsWalkTest, AnUploadRefusedBeforeSendingIsNoReceipt)
                  QStringLiteral("seed 42: colleague:artwork; colleague:reorder-members; colleague:artwork; "
                                 "net:RefusedWithCode@wordmark-record; op:screen-page; colleague:member-joins; op:revoke-device; "
                                 "colleague:display-name; colleague:artwork; op:rename-device; op:screen-remove-member; "
-                                "net:ServerErrorNotApplied@portrait; op:remove-member; op:register-domain; op:revoke-invite; "
-                                "net:release; net:release; stale:reload@remove-member; colleague:member-leaves; "
-                                "op:delete-invite; net:AppliedThenCheckFails@ink; op:set-ink; op:screen-invite; "
-                                "stale:reload@sending-domain; op:portrait; op:reload; op:screen-leave-and-return; op:portrait; "
-                                "net:AppliedThenReadFails@prepare-artwork; colleague:artwork; session:back; op:upload-artwork; "
-                                "stale:reload@screen-resize; op:sending-domain; op:set-ink; "
+                                "net:ServerErrorNotApplied@portrait; op:screen-remove-member; op:screen-domain-step; op:screen-invite-row; "
+                                "net:release; net:release; stale:reload@screen-remove-member; colleague:member-leaves; "
+                                "op:screen-invite-row; net:AppliedThenCheckFails@ink; op:set-ink; op:screen-invite; "
+                                "stale:reload@screen-domain-form; op:portrait; op:reload; op:screen-leave-and-return; op:portrait; "
+                                "net:AppliedThenReadFails@prepare-artwork; colleague:artwork; session:back; op:screen-artwork; "
+                                "stale:reload@screen-resize; op:screen-domain-form; op:set-ink; "
                                 "net:RefusedWithCode@prepare-artwork; net:ErrorWithoutSuccess@email-sender; op:set-ink; "
-                                "op:upload-artwork; net:AppliedThenDropped@wordmark-record; stale:reload@remove-device; "
+                                "op:screen-artwork; net:AppliedThenDropped@wordmark-record; stale:reload@remove-device; "
                                 "net:AppliedThen504@email-sender; colleague:contact-email; op:set-ink; held:ink@delete-invite; "
                                 "session:blip; op:screen-artwork"));
 }
@@ -217,9 +214,9 @@ TEST_F(SettingsWalkTest, TheOperatorLeavesOnlyAsTheSidebarOffers)
 {
     for (const char *trace :
          {"seed 5090: net:AppliedThenCheckFails@revoke-invite; net:GateRecovering@remove-device; session:paused; "
-          "session:back; net:AppliedThenCheckFails@domain-function; op:delete-invite; "
-          "held:rename-device@wordmark-dark-record; op:screen-remove-member; op:invite; session:readOnly; "
-          "op:delete-invite; op:email-sender; op:remove-domain; colleague:rename-device; op:screen-page; session:back; "
+          "session:back; net:AppliedThenCheckFails@domain-function; op:screen-invite-row; "
+          "held:rename-device@wordmark-dark-record; op:screen-remove-member; op:screen-invite; session:readOnly; "
+          "op:screen-invite-row; op:email-sender; op:screen-domain-step; colleague:rename-device; op:screen-page; session:back; "
           "op:screen-leave-and-return",
           "seed 6023: session:signInRequired; op:screen-leave-and-return",
           "seed 6025: session:ended; op:screen-leave-and-return", "seed 6097: op:screen-leave-and-return"}) {
@@ -235,18 +232,18 @@ TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 4: op:remove-member; colleague:reorder-members; op:delete-invite; op:set-ink; "
-                                "net:LostWhileAnotherChanges@resend-invite; op:register-domain; op:rename-device; "
+                 QStringLiteral("seed 4: op:screen-remove-member; colleague:reorder-members; op:screen-invite-row; op:set-ink; "
+                                "net:LostWhileAnotherChanges@resend-invite; op:screen-domain-step; op:rename-device; "
                                 "op:screen-remove-member; stale:reload@screen-invite; net:ReadFails@devices-read; "
-                                "op:resend-invite; op:upload-artwork; held:member-leaves@invite; colleague:member-leaves; "
-                                "op:verify-domain; session:back; colleague:rename-device; session:paused; "
-                                "colleague:display-name; op:revoke-invite; op:set-ink; colleague:contact-email; "
-                                "op:verify-domain; net:release; net:AppliedThenReadFails@wordmark-dark-record; op:email-sender; "
-                                "op:screen-artwork; session:back; op:register-domain; inside:member-joins@email-sender; "
-                                "inside:display-name@resend-invite; net:release; op:rename-device; net:release; op:invite; "
+                                "op:screen-invite-row; op:screen-artwork; held:member-leaves@invite; colleague:member-leaves; "
+                                "op:screen-domain-step; session:back; colleague:rename-device; session:paused; "
+                                "colleague:display-name; op:screen-invite-row; op:set-ink; colleague:contact-email; "
+                                "op:screen-domain-step; net:release; net:AppliedThenReadFails@wordmark-dark-record; op:email-sender; "
+                                "op:screen-artwork; session:back; op:screen-domain-step; inside:member-joins@email-sender; "
+                                "inside:display-name@resend-invite; net:release; op:rename-device; net:release; op:screen-invite; "
                                 "net:LostWhileAnotherChanges@prepare-artwork; session:readOnly; op:screen-leave-and-return; "
-                                "op:remove-device; op:screen-leave-and-return; op:remove-domain; op:operator-name; "
-                                "net:LostWhileAnotherChanges@sending-domain; op:invite"));
+                                "op:remove-device; op:screen-leave-and-return; op:screen-domain-step; op:operator-name; "
+                                "net:LostWhileAnotherChanges@sending-domain; op:screen-invite"));
 }
 
 // Not a fault of the store: the page's [ RESEND ] refused by the mail
@@ -255,9 +252,9 @@ TEST_F(SettingsWalkTest, ARefusedResendFromThePageIsNoMail)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 12: session:paused; net:release; op:remove-domain; net:RefusedWithCode@sending-domain; "
+                 QStringLiteral("seed 12: session:paused; net:release; op:screen-domain-step; net:RefusedWithCode@sending-domain; "
                                 "session:back; op:screen-invite-row; net:ErrorWithoutSuccess@resend-invite; "
-                                "inside:member-leaves@resend-invite; op:verify-domain; stale:reload@screen-invite-row"));
+                                "inside:member-leaves@resend-invite; op:screen-domain-step; stale:reload@screen-invite-row"));
 }
 
 // An invite made, its answer lost and its check unable to read, pressed
@@ -276,8 +273,8 @@ TEST_F(SettingsWalkTest, AnInvitePressedAgainAfterAnUnreadableCheckIsMadeOnce)
 TEST_F(SettingsWalkTest, APressThatCouldNotBeMadeHasNoOutcome)
 {
     for (const char *trace : {"seed 81: op:screen-invite; stale:reload@screen-leave-and-return; op:screen-invite",
-                              "seed 103: stale:reload@screen-invite; stale:reload@revoke-invite; op:screen-invite-row",
-                              "seed 126: op:delete-invite; op:screen-invite-lost; session:back; "
+                              "seed 103: stale:reload@screen-invite; stale:reload@screen-invite-row; op:screen-invite-row",
+                              "seed 126: op:screen-invite-row; op:screen-invite-lost; session:back; "
                               "stale:reload@screen-invite-row"}) {
         SCOPED_TRACE(trace);
         SettingsWalkStore walked = walkStore();
