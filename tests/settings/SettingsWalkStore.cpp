@@ -34,6 +34,9 @@ std::vector<WalkAction> SettingsWalkStore::operatorActions()
          [this] { return !shownArtwork(false).isEmpty(); }},
         {QStringLiteral("set-ink"), [this](WalkRandom &r) { return setInk(r); },
          [this] { return !shownArtwork(true).isEmpty(); }},
+        // The one read of all three lists the stale and steady moves hold: the
+        // shell's refresh reads only the page it shows (SettingsModule), so no
+        // page reloads them together.
         {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         // On the pages.
         {QStringLiteral("screen-page"), [this](WalkRandom &r) { return screenPage(r); },

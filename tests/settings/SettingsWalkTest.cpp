@@ -1,13 +1,13 @@
-// The Settings store in the seeded walk (see support/SeededWalk.h): the
-// account's name, the organisation's e-mail sender, its sending domain
-// (saved, registered, verified, removed), its brand artwork (uploaded,
-// replaced, removed, its ink set), the team (invites made, revoked, deleted
-// and sent again, members removed) and devices (renamed and removed), each
-// field drawn, under a colleague changing the same organisation row, artwork,
-// members and devices and inviting the address being invited straight into
-// the stand-in, every network fault on the
-// store's writes and reads, and the session's moves. The store keeps nothing
-// in the keychain.
+// The Settings store in the seeded walk (see support/SeededWalk.h), pressed
+// on its pages in the shell: the account's name and photo, the
+// organisation's contact e-mail, its sending domain (saved, registered,
+// verified, removed), its brand artwork (uploaded, replaced, removed, its ink
+// set), the team (invites made, revoked, deleted and sent again, members
+// removed) and devices (renamed, revoked and removed), each field typed,
+// under a colleague changing the same organisation row, artwork, members and
+// devices and inviting the address being invited straight into the
+// stand-in, every network fault on the store's writes and reads, and the
+// session's moves. The store keeps nothing in the keychain.
 #include "settings/SettingsWalkStore.h"
 
 namespace orvo::test {
