@@ -49,6 +49,8 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
     const QString name = walk_values::name(r, 80) + QStringLiteral(" %1").arg(++m_serial);
     walkTypeInto(field, name);
     const QString typed = field->text();
+    // The field's focus scrolls the page to it: where the operator is now.
+    m_screen->noteScroll();
     const std::size_t from = ledger().answered.size();
     Outcome outcome;
     outcome.what = QStringLiteral("the page's operator name");
@@ -95,6 +97,8 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
         contact.replace(u'@', QStringLiteral("+%1@").arg(++m_serial));
     walkTypeInto(field, contact);
     const QString typed = field->text();
+    // The field's focus scrolls the page to it: where the operator is now.
+    m_screen->noteScroll();
     const int colleague = m_colleagueChanges;
     Outcome outcome;
     outcome.what = QStringLiteral("the page's contact e-mail");
@@ -110,6 +114,8 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
     const int press = ++m_presses[K::emailSender];
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.emailSenderSaving(); });
     co_await std::move(waiting);
+    // The editor closed after its save gives the focus back to the page, which shows it.
+    m_screen->noteScroll();
     const std::optional<WriteOutcome> &ended = m_store.slot(K::emailSender).outcome();
     land(std::move(outcome), K::emailSender, ended && ended->isApplied(), press);
 }

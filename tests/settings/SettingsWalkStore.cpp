@@ -267,7 +267,8 @@ std::vector<WalkControl> SettingsWalkStore::controls()
                            if (button)
                                walkPress(button);
                            co_return;
-                       }});
+                       },
+                       readOnlyAllowsControls().contains(button->objectName())});
     }
     return out;
 }

@@ -121,6 +121,12 @@ public:
     // over what the operator typed last.
     std::vector<WalkControl> controls() override;
 
+    // The operator's own photo passes the read-only guard (the welcome step sets it).
+    QStringList readOnlyAllowsControls() const override
+    {
+        return {QStringLiteral("operatorPhotoChoose"), QStringLiteral("operatorPhotoRemove")};
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override;
 
     QCoro::Task<void> settle() override;

@@ -182,6 +182,30 @@ TEST_F(SettingsWalkTest, TheTeamPageNamesTheOperatorAsRenamed)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 1: op:operator-name"));
 }
 
+// The photo pressed on the Account page, then the session paused (or
+// recovering): its [ REMOVE ] and [ CHOOSE ] stayed on, though a press meets
+// the closed session's refusal. The photo passes the read-only guard: in a
+// read-only workspace it stays on (the walk had held it to be off).
+TEST_F(SettingsWalkTest, ThePhotoIsOffWhileTheSessionIsNotOpen)
+{
+    for (const char *trace : {"seed 124: op:portrait; session:paused", "seed 128: op:portrait; session:recovering",
+                              "seed 152: stale:reload@portrait; session:readOnly"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
+    }
+}
+
+// Not a fault of the console: the contact e-mail's field, typed into again
+// on coming back to the Sending page, scrolls the page to itself, and the
+// walk held the page to the scroll it left.
+TEST_F(SettingsWalkTest, TheOperatorsTypingScrollsThePageToTheField)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 126: op:email-sender; op:operator-name; op:screen-resize; op:email-sender"));
+}
+
 // A wordmark refused before anything was sent (too narrow for its slot),
 // while the shell read something of its own: the card's refusal is the
 // press's outcome, not the earlier upload's receipt.
