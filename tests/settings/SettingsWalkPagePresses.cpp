@@ -65,15 +65,12 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
         return false;
     };
     outcome.typed = [page, typed] { return page && page->nameField() && page->nameField()->text() == typed; };
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(page->saveButton()))
-        co_return;
-    const int press = ++m_presses[K::operatorName];
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.operatorNameSaving(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::operatorName).outcome();
-    land(std::move(outcome), K::operatorName, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing = pressThenLand(
+        page->saveButton(),
+        K::operatorName,
+        std::move(outcome),
+        [this] { return m_store.operatorNameSaving(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
@@ -107,17 +104,12 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
     outcome.typed = [field, typed] { return field && field->text() == typed; };
     outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
     const std::shared_ptr<void> out = pressOf(QStringLiteral("sender"));
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(shownNamed<QAbstractButton>(part(), QStringLiteral("contactEmailSave"))))
-        co_return;
-    const int press = ++m_presses[K::emailSender];
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.emailSenderSaving(); });
-    co_await std::move(waiting);
-    // The editor closed after its save gives the focus back to the page, which shows it.
-    m_screen->noteScroll();
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::emailSender).outcome();
-    land(std::move(outcome), K::emailSender, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing = pressThenLand(
+        shownNamed<QAbstractButton>(part(), QStringLiteral("contactEmailSave")),
+        K::emailSender,
+        std::move(outcome),
+        [this] { return m_store.emailSenderSaving(); });
+    co_await std::move(pressing);
 }
 
 QList<QPointer<QAbstractButton>> SettingsWalkStore::deviceButtons(const QString &caption) const
@@ -171,15 +163,9 @@ QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
         return row && holdsText(row->value(QStringLiteral("display_name")), typed);
     };
     outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(save))
-        co_return;
-    const int press = ++m_presses[K::deviceAction];
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::deviceAction).outcome();
-    land(std::move(outcome), K::deviceAction, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing
+        = pressThenLand(save, K::deviceAction, std::move(outcome), [this] { return m_store.actionInProgress(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
@@ -218,15 +204,12 @@ QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
     else
         outcome.held = [this, id] { return !deviceRow(id).has_value(); };
     outcome.heldBefore = outcome.held();
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(sheet->removeButton()))
-        co_return;
-    const int press = ++m_presses[K::deviceAction];
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::deviceAction).outcome();
-    land(std::move(outcome), K::deviceAction, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing = pressThenLand(
+        sheet->removeButton(),
+        K::deviceAction,
+        std::move(outcome),
+        [this] { return m_store.actionInProgress(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::portrait(WalkRandom &r)
@@ -324,15 +307,12 @@ QCoro::Task<void> SettingsWalkStore::removeWordmark(WalkRandom &r)
     };
     outcome.heldBefore = gone();
     const K kind = slot == BrandSlot::wordmark ? K::wordmarkRemoval : K::wordmarkDarkRemoval;
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(page->findChild<QAbstractButton *>(QStringLiteral("artworkRemove-") + brandSlotWireValue(slot))))
-        co_return;
-    const int press = ++m_presses[kind];
-    QCoro::Task<void> waiting = whileBusy([this, kind] { return m_store.slot(kind).busy(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
-    land(std::move(outcome), kind, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing = pressThenLand(
+        page->findChild<QAbstractButton *>(QStringLiteral("artworkRemove-") + brandSlotWireValue(slot)),
+        kind,
+        std::move(outcome),
+        [this, kind] { return m_store.slot(kind).busy(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::setInk(WalkRandom &r)

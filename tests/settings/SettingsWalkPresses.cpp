@@ -41,6 +41,23 @@ QCoro::Task<void> SettingsWalkStore::whileBusy(std::function<bool()> busy)
         QCoreApplication::processEvents();
 }
 
+QCoro::Task<void> SettingsWalkStore::pressThenLand(QPointer<QAbstractButton> button, K kind, Outcome outcome,
+                                                   std::function<bool()> busy)
+{
+    ++m_screenPresses;
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(button))
+        co_return;
+    const int press = ++m_presses[kind];
+    QCoro::Task<void> waiting = whileBusy(std::move(busy));
+    co_await std::move(waiting);
+    // The operator's own press may move the page (an editor that closes
+    // gives the focus back to it): where the operator is now.
+    m_screen->noteScroll();
+    const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
+    land(std::move(outcome), kind, ended && ended->isApplied(), press);
+}
+
 QCoro::Task<void> SettingsWalkStore::screenPage(WalkRandom &r)
 {
     static const SettingsSubarea pages[] = {SettingsSubarea::team, SettingsSubarea::organisation,
@@ -287,15 +304,9 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
     outcome.held = [this, userId] { return !memberStored(userId); };
     outcome.heldBefore = outcome.held();
     outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
-    const int press = ++m_presses[K::teamAction];
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(sheet->removeButton()))
-        co_return;
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
-    land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing
+        = pressThenLand(sheet->removeButton(), K::teamAction, std::move(outcome), [this] { return m_store.actionInProgress(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)

@@ -1,6 +1,7 @@
 // The Settings store in the seeded walk (see support/SeededWalk.h): what it
 // gives the walk, the checks of what it holds, the operator's steps on the
-// store and on the pages, and the colleague's own. The cases are
+// pages (the store keeps only the reload of its lists), and the colleague's
+// own. The cases are
 // SettingsWalkTest.cpp.
 #pragma once
 
@@ -269,6 +270,9 @@ private:
 
     // Waits while the store is busy with what a press started.
     QCoro::Task<void> whileBusy(std::function<bool()> busy);
+    // The button pressed (none when it cannot be: no outcome), judged once
+    // the store is no longer busy with it by the outcome of its kind's write.
+    QCoro::Task<void> pressThenLand(QPointer<QAbstractButton> button, K kind, Outcome outcome, std::function<bool()> busy);
 
     // The sidebar's page, or the page the walk draws.
     QCoro::Task<void> screenPage(WalkRandom &r);
