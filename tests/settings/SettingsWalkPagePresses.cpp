@@ -144,6 +144,7 @@ QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
     QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
     const QString id = rowIdOf(button, QStringLiteral("device:"));
     QPointer<VarrowView> page = m_screen->devices();
+    m_screen->scrollTo(button);
     if (!walkPress(button))
         co_return;
     waitUntil([page] { return !page || page->renameSheet()->isShown(); }, kStandInFinishes);
@@ -180,6 +181,7 @@ QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
     QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
     const QString id = rowIdOf(button, QStringLiteral("device:"));
     QPointer<VarrowView> page = m_screen->devices();
+    m_screen->scrollTo(button);
     if (!walkPress(button))
         co_return;
     const auto host = [page, revoke] { return !page ? nullptr : revoke ? page->revokeSheet() : page->removeSheet(); };

@@ -184,6 +184,19 @@ public:
         return area ? area->verticalScrollBar() : nullptr;
     }
 
+    // The page scrolled as the operator scrolls it to see a control before
+    // pressing it (a click reaches only what shows), and that scroll noted.
+    void scrollTo(QWidget *control)
+    {
+        for (QWidget *at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(at)) {
+                area->ensureWidgetVisible(control);
+                break;
+            }
+        }
+        noteScroll();
+    }
+
     void noteTyping()
     {
         InviteForm *form = inviteForm();

@@ -196,6 +196,22 @@ TEST_F(SettingsWalkTest, ThePhotoIsOffWhileTheSessionIsNotOpen)
     }
 }
 
+// A device's [ REMOVE ] pressed and its question answered BACK, then the
+// session paused: the row's action the shell window's focus was left on went
+// off, and the focus Qt handed on scrolled the Devices page down to the next
+// control.
+TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 328: op:screen-resize; colleague:artwork; net:AppliedThenTimedOut@remove-member; "
+                                "net:release; op:screen-invite-row; session:blip; op:email-sender; net:release; "
+                                "held:member-joins@prepare-artwork; op:screen-remove-member; op:email-sender; op:set-ink; "
+                                "net:AppliedThenDropped@wordmark-dark-record; stale:reload@portrait; "
+                                "inside:sending-domain@invite; op:email-sender; net:release; op:screen-leave-and-return; "
+                                "op:set-ink; session:blip; op:remove-device; session:paused"));
+}
+
 // Not a fault of the console: the contact e-mail's field, typed into again
 // on coming back to the Sending page, scrolls the page to itself, and the
 // walk held the page to the scroll it left.
