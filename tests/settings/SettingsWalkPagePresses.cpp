@@ -65,11 +65,8 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
         return false;
     };
     outcome.typed = [page, typed] { return page && page->nameField() && page->nameField()->text() == typed; };
-    QCoro::Task<void> pressing = pressThenLand(
-        page->saveButton(),
-        K::operatorName,
-        std::move(outcome),
-        [this] { return m_store.operatorNameSaving(); });
+    QCoro::Task<void> pressing = pressThenLand(page->saveButton(), K::operatorName, std::move(outcome),
+                                               [this] { return m_store.operatorNameSaving(); });
     co_await std::move(pressing);
 }
 
@@ -104,11 +101,9 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
     outcome.typed = [field, typed] { return field && field->text() == typed; };
     outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
     const std::shared_ptr<void> out = pressOf(QStringLiteral("sender"));
-    QCoro::Task<void> pressing = pressThenLand(
-        shownNamed<QAbstractButton>(part(), QStringLiteral("contactEmailSave")),
-        K::emailSender,
-        std::move(outcome),
-        [this] { return m_store.emailSenderSaving(); });
+    QAbstractButton *save = shownNamed<QAbstractButton>(part(), QStringLiteral("contactEmailSave"));
+    QCoro::Task<void> pressing = pressThenLand(save, K::emailSender, std::move(outcome),
+                                               [this] { return m_store.emailSenderSaving(); });
     co_await std::move(pressing);
 }
 
@@ -206,11 +201,8 @@ QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
     else
         outcome.held = [this, id] { return !deviceRow(id).has_value(); };
     outcome.heldBefore = outcome.held();
-    QCoro::Task<void> pressing = pressThenLand(
-        sheet->removeButton(),
-        K::deviceAction,
-        std::move(outcome),
-        [this] { return m_store.actionInProgress(); });
+    QCoro::Task<void> pressing = pressThenLand(sheet->removeButton(), K::deviceAction, std::move(outcome),
+                                               [this] { return m_store.actionInProgress(); });
     co_await std::move(pressing);
 }
 
@@ -309,11 +301,9 @@ QCoro::Task<void> SettingsWalkStore::removeWordmark(WalkRandom &r)
     };
     outcome.heldBefore = gone();
     const K kind = slot == BrandSlot::wordmark ? K::wordmarkRemoval : K::wordmarkDarkRemoval;
-    QCoro::Task<void> pressing = pressThenLand(
-        page->findChild<QAbstractButton *>(QStringLiteral("artworkRemove-") + brandSlotWireValue(slot)),
-        kind,
-        std::move(outcome),
-        [this, kind] { return m_store.slot(kind).busy(); });
+    QAbstractButton *remove = page->findChild<QAbstractButton *>(QStringLiteral("artworkRemove-") + brandSlotWireValue(slot));
+    QCoro::Task<void> pressing = pressThenLand(remove, kind, std::move(outcome),
+                                               [this, kind] { return m_store.slot(kind).busy(); });
     co_await std::move(pressing);
 }
 
