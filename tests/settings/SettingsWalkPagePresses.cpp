@@ -64,7 +64,11 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
         }
         return false;
     };
-    outcome.typed = [page, typed] { return page && page->nameField() && page->nameField()->text() == typed; };
+    // The editor's text is the store's: it outlives the page, shown again
+    // when the operator comes back; what they type over it since is theirs.
+    outcome.typed = [this, typed, typing = ++m_typings[K::operatorName]] {
+        return typing != m_typings[K::operatorName] || m_store.editedOperatorName() == typed;
+    };
     QCoro::Task<void> pressing = pressThenLand(page->saveButton(), K::operatorName, std::move(outcome),
                                                [this] { return m_store.operatorNameSaving(); });
     co_await std::move(pressing);
@@ -98,7 +102,9 @@ QCoro::Task<void> SettingsWalkStore::emailSender(WalkRandom &r)
     outcome.what = QStringLiteral("the page's contact e-mail");
     outcome.held = [this, typed] { return holdsText(tenantRow().value(QStringLiteral("contact_email")), typed); };
     outcome.heldBefore = outcome.held();
-    outcome.typed = [field, typed] { return field && field->text() == typed; };
+    outcome.typed = [this, typed, typing = ++m_typings[K::emailSender]] {
+        return typing != m_typings[K::emailSender] || m_store.editedContactEmail() == typed;
+    };
     outcome.colleagueSince = [this, colleague] { return m_colleagueChanges != colleague; };
     const std::shared_ptr<void> out = pressOf(QStringLiteral("sender"));
     QAbstractButton *save = shownNamed<QAbstractButton>(part(), QStringLiteral("contactEmailSave"));

@@ -341,6 +341,8 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     const QString sender = locals.at(r.below(int(locals.size()))) + u'@' + domain;
     walkTypeInto(form->senderField(), r.chance(30) ? QStringLiteral(" ") + sender.toUpper() : sender);
     walkTypeInto(form->replyToField(), walk_values::email(r));
+    // The form opened and its fields' focus scroll the page to it: where the operator is now.
+    m_screen->noteScroll();
     if (!form->saveButton()->isEnabled())
         co_return;
     const QString typedDomain = form->domainField()->text(), typedSender = form->senderField()->text(),
@@ -366,6 +368,7 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     const std::size_t from = ledger().answered.size();
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
     co_await std::move(waiting);
+    m_screen->noteScroll();
     // Once: one save of these values reached the stand-in at most.
     const std::size_t to = ledger().answered.size();
     outcome.once = [this, from, to, d, se, rt] {

@@ -371,6 +371,8 @@ private:
     QStringList m_invited;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
+    // The operator's typings into a write's editor, one per step that typed.
+    std::map<K, int> m_typings;
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
     // The address of the invite form's last press that did not end sent.

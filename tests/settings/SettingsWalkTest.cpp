@@ -212,14 +212,24 @@ TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
                                 "op:set-ink; session:blip; op:remove-device; session:paused"));
 }
 
-// Not a fault of the console: the contact e-mail's field, typed into again
-// on coming back to the Sending page, scrolls the page to itself, and the
-// walk held the page to the scroll it left.
-TEST_F(SettingsWalkTest, TheOperatorsTypingScrollsThePageToTheField)
+// Not faults of the console: the contact e-mail's field typed into again on
+// coming back to the Sending page, and the domain form opened below it,
+// scroll the page to themselves; and the name's editor typed into
+// again while an earlier save of it was still out, which the walk took for the
+// earlier press's input lost (the editor's text is the store's, kept as the
+// operator leaves the page).
+TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
 {
-    SettingsWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 126: op:email-sender; op:operator-name; op:screen-resize; op:email-sender"));
+    for (const char *trace :
+         {"seed 126: op:email-sender; op:operator-name; op:screen-resize; op:email-sender",
+          "seed 721: stale:reload@email-sender; op:email-sender; op:screen-domain-form",
+          "seed 751: session:ended; net:AppliedThen504@resend-invite; net:Late@members-read; op:reload; colleague:ink; "
+          "net:LostWhileAnotherChanges@operator-name; session:back; op:rename-device; op:screen-artwork; "
+          "op:operator-name"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
+    }
 }
 
 // A wordmark refused before anything was sent (too narrow for its slot),
