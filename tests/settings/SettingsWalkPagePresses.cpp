@@ -43,12 +43,14 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
             co_return;
         waitUntil([page] { return !page || page->isEditing(); }, kStandInFinishes);
     }
-    QLineEdit *field = page ? page->nameField() : nullptr;
+    QPointer<QLineEdit> field = page ? page->nameField() : nullptr;
     if (!field || !field->isVisible())
         co_return;
     const QString name = walk_values::name(r, 80) + QStringLiteral(" %1").arg(++m_serial);
     walkTypeInto(field, name);
-    const QString typed = field->text();
+    // The page built again under the typing (a profile read that failed
+    // shows its notice): the store holds what was typed, shown again there.
+    const QString typed = m_store.editedOperatorName();
     // The field's focus scrolls the page to it: where the operator is now.
     m_screen->noteScroll();
     const std::size_t from = ledger().answered.size();
@@ -69,7 +71,8 @@ QCoro::Task<void> SettingsWalkStore::operatorName(WalkRandom &r)
     outcome.typed = [this, typed, typing = ++m_typings[K::operatorName]] {
         return typing != m_typings[K::operatorName] || m_store.editedOperatorName() == typed;
     };
-    QCoro::Task<void> pressing = pressThenLand(page->saveButton(), K::operatorName, std::move(outcome),
+    page = m_screen->account();
+    QCoro::Task<void> pressing = pressThenLand(page ? page->saveButton() : nullptr, K::operatorName, std::move(outcome),
                                                [this] { return m_store.operatorNameSaving(); });
     co_await std::move(pressing);
 }
@@ -150,12 +153,15 @@ QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
         co_return;
     waitUntil([page] { return !page || page->renameSheet()->isShown(); }, kStandInFinishes);
     QDialog *dialog = page && page->renameSheet()->isShown() ? page->renameSheet()->dialog() : nullptr;
-    auto *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("renameField")) : nullptr;
-    auto *save = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("renameSave")) : nullptr;
+    QPointer<QLineEdit> field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("renameField")) : nullptr;
+    QPointer<QAbstractButton> save = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("renameSave")) : nullptr;
     if (!field || !save)
         co_return;
     const QString name = walk_values::name(r, 60) + QStringLiteral(" %1").arg(++m_serial);
     walkTypeInto(field, name);
+    // The sheet may have gone under the typing (the session's gate closed it).
+    if (!field || !save)
+        co_return;
     const QString typed = field->text();
     const int colleague = m_colleagueChanges;
     Outcome outcome;

@@ -217,7 +217,9 @@ TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
 // scroll the page to themselves; and the name's editor typed into
 // again while an earlier save of it was still out, which the walk took for the
 // earlier press's input lost (the editor's text is the store's, kept as the
-// operator leaves the page).
+// operator leaves the page); and the Account page built again under the
+// typing (a failed profile read shows its notice), whose gone SAVE the walk
+// reached for.
 TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
 {
     for (const char *trace :
@@ -225,7 +227,10 @@ TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
           "seed 721: stale:reload@email-sender; op:email-sender; op:screen-domain-form",
           "seed 751: session:ended; net:AppliedThen504@resend-invite; net:Late@members-read; op:reload; colleague:ink; "
           "net:LostWhileAnotherChanges@operator-name; session:back; op:rename-device; op:screen-artwork; "
-          "op:operator-name"}) {
+          "op:operator-name",
+          "seed 1070: colleague:contact-email; session:readOnly; stale:reload@revoke-device; op:portrait; net:release; "
+          "op:email-sender; op:reload; net:release; op:operator-name; net:RefusedWithCode@invite; session:back; "
+          "net:ReadFails@tenant-read; op:screen-invite-row; net:LostThenCheckFails@portrait; op:operator-name"}) {
         SCOPED_TRACE(trace);
         SettingsWalkStore walked = walkStore();
         runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
