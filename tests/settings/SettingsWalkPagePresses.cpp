@@ -138,18 +138,25 @@ std::optional<QJsonObject> SettingsWalkStore::deviceRow(const QString &id) const
     return std::nullopt;
 }
 
-QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
+QPointer<VarrowView> SettingsWalkStore::pressDeviceRow(WalkRandom &r, const QString &caption, QString &id)
 {
     if (!m_screen->onPage(SettingsSubarea::varrow))
-        co_return;
-    const QList<QPointer<QAbstractButton>> buttons = deviceButtons(QStringLiteral("[ RENAME ]"));
+        return {};
+    const QList<QPointer<QAbstractButton>> buttons = deviceButtons(caption);
     if (buttons.isEmpty())
-        co_return;
+        return {};
     QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
-    const QString id = rowIdOf(button, QStringLiteral("device:"));
+    id = rowIdOf(button, QStringLiteral("device:"));
     QPointer<VarrowView> page = m_screen->devices();
     m_screen->scrollTo(button);
-    if (!walkPress(button))
+    return walkPress(button) ? page : nullptr;
+}
+
+QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
+{
+    QString id;
+    const QPointer<VarrowView> page = pressDeviceRow(r, QStringLiteral("[ RENAME ]"), id);
+    if (!page)
         co_return;
     waitUntil([page] { return !page || page->renameSheet()->isShown(); }, kStandInFinishes);
     QDialog *dialog = page && page->renameSheet()->isShown() ? page->renameSheet()->dialog() : nullptr;
@@ -178,18 +185,11 @@ QCoro::Task<void> SettingsWalkStore::renameDevice(WalkRandom &r)
 
 QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
 {
-    if (!m_screen->onPage(SettingsSubarea::varrow))
-        co_return;
     // A signed-in device is revoked; one revoked (or asking to pair again) removed.
-    const QList<QPointer<QAbstractButton>> buttons
-        = deviceButtons(revoke ? QStringLiteral("[ REVOKE ]") : QStringLiteral("[ REMOVE ]"));
-    if (buttons.isEmpty())
-        co_return;
-    QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
-    const QString id = rowIdOf(button, QStringLiteral("device:"));
-    QPointer<VarrowView> page = m_screen->devices();
-    m_screen->scrollTo(button);
-    if (!walkPress(button))
+    QString id;
+    const QPointer<VarrowView> page
+        = pressDeviceRow(r, revoke ? QStringLiteral("[ REVOKE ]") : QStringLiteral("[ REMOVE ]"), id);
+    if (!page)
         co_return;
     const auto host = [page, revoke] { return !page ? nullptr : revoke ? page->revokeSheet() : page->removeSheet(); };
     waitUntil([host] { return !host() || host()->isShown(); }, kStandInFinishes);

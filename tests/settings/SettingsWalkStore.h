@@ -241,6 +241,9 @@ private:
     // the question's answer.
     QList<QPointer<QAbstractButton>> deviceButtons(const QString &caption) const;
     std::optional<QJsonObject> deviceRow(const QString &id) const;
+    // The Devices page shown, a row's button of that caption drawn, scrolled
+    // to and pressed (its device in `id`); null when none could be.
+    QPointer<VarrowView> pressDeviceRow(WalkRandom &r, const QString &caption, QString &id);
     QCoro::Task<void> renameDevice(WalkRandom &r);
     QCoro::Task<void> deviceQuestion(WalkRandom &r, bool revoke);
 
