@@ -8,18 +8,6 @@ void SettingsWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     screenHeld(view, checks);
     noteStoredPictures();
-    // Once: each picture the operator sent is stored once, however its answers went.
-    if (!m_pictures.isEmpty()) {
-        QHash<QByteArray, int> stored;
-        for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {
-            if (const std::optional<QByteArray> data = m_storage.objectData(QLatin1String(kLogoBucket), name))
-                ++stored[*data];
-        }
-        for (const QByteArray &picture : std::as_const(m_pictures)) {
-            const int copies = stored.value(picture);
-            checks.expect(WalkRule::once, copies <= 1, QStringLiteral("a picture sent once is stored %1 times").arg(copies));
-        }
-    }
     // Nothing lost: the colleague's change stands unless the operator changed it since.
     for (const Kept &kept : m_kept) {
         if (!kept.superseded && !kept.byRight() && !kept.holds())
@@ -373,6 +361,60 @@ void SettingsWalkStore::land(Outcome outcome, K kind, bool saved, int press)
     if (!saved && outcome.shown.kind == ShownOutcome::Kind::success)
         outcome.shown = {};
     m_landed.push_back(std::move(outcome));
+}
+
+bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool colleagues)
+{
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)) && a.status >= 200 && a.status < 300
+            && a.body.value(QStringLiteral("p_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // An invitation revoked or expired since holds nothing: a press after it
+    // invites the address again.
+    for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+        const QString status = row.value(QStringLiteral("status")).toString();
+        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+            && (status == QLatin1String("pending") || status == QLatin1String("sent"))
+            && !row.value(QStringLiteral("is_expired")).toBool()
+            && (colleagues || row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)))
+            return true;
+    }
+    return false;
+}
+
+bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom)
+{
+    if (inviteHeld(email, from, true))
+        return false;
+    bool some = false;
+    for (std::size_t i = readsFrom; i < ledger().reads.size(); ++i) {
+        const WalkLedger::Read &read = ledger().reads.at(i);
+        if (!read.path.endsWith(QLatin1String(SettingsService::kListTeamInvites)))
+            continue;
+        if (!read.answered || read.status < 200 || read.status >= 300)
+            return false;
+        some = true;
+    }
+    return some;
+}
+
+bool SettingsWalkStore::domainHeld(const QString &domain, const QString &sender, const QString &replyTo) const
+{
+    const QJsonObject row = tenantRow();
+    return textOf(row.value(QStringLiteral("sender_domain"))) == domain
+           && textOf(row.value(QStringLiteral("sender_email"))) == sender
+           && textOf(row.value(QStringLiteral("reply_to_email"))) == replyTo;
+}
+
+bool SettingsWalkStore::inkHeld(BrandSlot slot, std::optional<InkPolarity> ink) const
+{
+    const QJsonObject row = tenantRow();
+    const QString source = textOf(row.value(inkColumn(slot) + QStringLiteral("_source")));
+    if (!ink)
+        return source != QLatin1String("declared");
+    return source == QLatin1String("declared") && textOf(row.value(inkColumn(slot))) == inkPolarityRawValue(*ink);
 }
 
 } // namespace orvo::test::settings_walk

@@ -41,6 +41,23 @@ QCoro::Task<void> SettingsWalkStore::whileBusy(std::function<bool()> busy)
         QCoreApplication::processEvents();
 }
 
+QCoro::Task<void> SettingsWalkStore::pressThenLand(QPointer<QAbstractButton> button, K kind, Outcome outcome,
+                                                   std::function<bool()> busy)
+{
+    ++m_screenPresses;
+    // A press that could not be made sent nothing: no outcome to judge.
+    if (!walkPress(button))
+        co_return;
+    const int press = ++m_presses[kind];
+    QCoro::Task<void> waiting = whileBusy(std::move(busy));
+    co_await std::move(waiting);
+    // The operator's own press may move the page (an editor that closes
+    // gives the focus back to it): where the operator is now.
+    m_screen->noteScroll();
+    const std::optional<WriteOutcome> &ended = m_store.slot(kind).outcome();
+    land(std::move(outcome), kind, ended && ended->isApplied(), press);
+}
+
 QCoro::Task<void> SettingsWalkStore::screenPage(WalkRandom &r)
 {
     static const SettingsSubarea pages[] = {SettingsSubarea::team, SettingsSubarea::organisation,
@@ -200,6 +217,8 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
 
 QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
 {
+    if (!m_screen->onPage(SettingsSubarea::team))
+        co_return;
     const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("invite:"));
     if (buttons.isEmpty())
         co_return;
@@ -238,14 +257,28 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
         ++m_inviteDeletes[id.toLower()];
     const int press = ++m_presses[K::teamAction];
     ++m_screenPresses;
+    const std::size_t from = ledger().answered.size();
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
     co_await std::move(waiting);
+    // Once: the press sent one mail at most, however its answer went.
+    if (label.contains(QStringLiteral("RESEND")))
+        outcome.once = [this, from, to = ledger().answered.size(), id] {
+            int mails = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                const WalkLedger::Answered &a = ledger().answered.at(i);
+                mails += a.path.endsWith(QLatin1String(SettingsService::kSendTeamInvite))
+                         && a.body.value(QStringLiteral("invite_id")).toString().compare(id, Qt::CaseInsensitive) == 0;
+            }
+            return mails <= 1;
+        };
     const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
     land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
 }
 
 QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
 {
+    if (!m_screen->onPage(SettingsSubarea::team))
+        co_return;
     const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("member:"));
     if (buttons.isEmpty())
         co_return;
@@ -271,19 +304,15 @@ QCoro::Task<void> SettingsWalkStore::screenRemoveMember(WalkRandom &r)
     outcome.held = [this, userId] { return !memberStored(userId); };
     outcome.heldBefore = outcome.held();
     outcome.colleagueSince = byRightOf(QStringLiteral("colleague-members"));
-    const int press = ++m_presses[K::teamAction];
-    ++m_screenPresses;
-    // A press that could not be made sent nothing: no outcome to judge.
-    if (!walkPress(sheet->removeButton()))
-        co_return;
-    QCoro::Task<void> waiting = whileBusy([this] { return m_store.actionInProgress(); });
-    co_await std::move(waiting);
-    const std::optional<WriteOutcome> &ended = m_store.slot(K::teamAction).outcome();
-    land(std::move(outcome), K::teamAction, ended && ended->isApplied(), press);
+    QCoro::Task<void> pressing
+        = pressThenLand(sheet->removeButton(), K::teamAction, std::move(outcome), [this] { return m_store.actionInProgress(); });
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
 {
+    if (!m_screen->onPage(SettingsSubarea::sendingAndDomains))
+        co_return;
     SendingDomainSection *section = m_screen->sending();
     if (!section)
         co_return;
@@ -303,10 +332,17 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     if (!form || !form->isVisible())
         co_return;
     static const QStringList stems{QStringLiteral("mail"), QStringLiteral("News"), QStringLiteral("send")};
-    const QString domain = stems.at(r.below(int(stems.size()))) + QStringLiteral(".walk%1.orvo-tovel.test").arg(++m_serial);
-    walkTypeInto(form->domainField(), r.chance(30) ? domain.toUpper() : domain);
-    walkTypeInto(form->senderField(), QStringLiteral("press@") + domain);
+    static const QStringList locals{QStringLiteral("events"), QStringLiteral("Press"), QStringLiteral("hello.desk")};
+    QString domain = stems.at(r.below(int(stems.size()))) + QStringLiteral(".walk%1.orvo-tovel.test").arg(++m_serial);
+    // Now and then the saved one again, as typed differently.
+    if (r.chance(20) && hasDomain())
+        domain = *m_store.profile()->senderDomain;
+    walkTypeInto(form->domainField(), r.chance(30) ? QStringLiteral("  ") + domain.toUpper() + QStringLiteral(" ") : domain);
+    const QString sender = locals.at(r.below(int(locals.size()))) + u'@' + domain;
+    walkTypeInto(form->senderField(), r.chance(30) ? QStringLiteral(" ") + sender.toUpper() : sender);
     walkTypeInto(form->replyToField(), walk_values::email(r));
+    // The form opened and its fields' focus scroll the page to it: where the operator is now.
+    m_screen->noteScroll();
     if (!form->saveButton()->isEnabled())
         co_return;
     const QString typedDomain = form->domainField()->text(), typedSender = form->senderField()->text(),
@@ -329,14 +365,31 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
     // A press that could not be made sent nothing: no outcome to judge.
     if (!walkPress(form->saveButton()))
         co_return;
+    const std::size_t from = ledger().answered.size();
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.sendingDomainSaving() || m_store.domainActionInProgress(); });
     co_await std::move(waiting);
+    m_screen->noteScroll();
+    // Once: one save of these values reached the stand-in at most.
+    const std::size_t to = ledger().answered.size();
+    outcome.once = [this, from, to, d, se, rt] {
+        int made = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            made += a.path.endsWith(QLatin1String(SettingsService::kUpdateSenderDomain)) && a.status >= 200
+                    && a.status < 300 && a.body.value(QStringLiteral("p_sender_domain")).toString() == d
+                    && a.body.value(QStringLiteral("p_sender_email")).toString() == se
+                    && a.body.value(QStringLiteral("p_reply_to_email")).toString() == rt;
+        }
+        return made <= 1;
+    };
     const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
     land(std::move(outcome), K::sendingDomain, ended && ended->isApplied(), press);
 }
 
 QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
 {
+    if (!m_screen->onPage(SettingsSubarea::sendingAndDomains))
+        co_return;
     SendingDomainSection *section = m_screen->sending();
     if (!section)
         co_return;

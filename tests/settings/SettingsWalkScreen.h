@@ -18,6 +18,8 @@
 #include "backend/TovelModule.h"
 #include "design/sheet/SheetHost.h"
 #include "settings/SettingsState.h"
+#include "settings/views/AccountPage.h"
+#include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SendingDomainForm.h"
@@ -25,6 +27,7 @@
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,6 +109,8 @@ public:
     TeamView *team() const { return pageOf<TeamView>(); }
     OrganisationPage *organisation() const { return pageOf<OrganisationPage>(); }
     SendingDomainSection *sending() const { return pageOf<SendingDomainSection>(); }
+    AccountPage *account() const { return pageOf<AccountPage>(); }
+    VarrowView *devices() const { return pageOf<VarrowView>(); }
 
     // The sidebar's row of a Settings page, as the shell shows it now (none
     // while it does not offer the page).
@@ -139,6 +144,15 @@ public:
         return true;
     }
 
+    // The page shown, picked in the sidebar first when another one shows.
+    bool onPage(SettingsSubarea page)
+    {
+        SettingsModule *frame = module();
+        if (frame && frame->isVisible() && frame->visibleSubarea() == page && frame->page())
+            return true;
+        return showPage(page);
+    }
+
     InviteForm *inviteForm() const
     {
         TeamView *page = team();
@@ -168,6 +182,19 @@ public:
         for (QWidget *at = page; !area && at; at = at->parentWidget())
             area = qobject_cast<QScrollArea *>(at);
         return area ? area->verticalScrollBar() : nullptr;
+    }
+
+    // The page scrolled as the operator scrolls it to see a control before
+    // pressing it (a click reaches only what shows), and that scroll noted.
+    void scrollTo(QWidget *control)
+    {
+        for (QWidget *at = control ? control->parentWidget() : nullptr; at; at = at->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(at)) {
+                area->ensureWidgetVisible(control);
+                break;
+            }
+        }
+        noteScroll();
     }
 
     void noteTyping()

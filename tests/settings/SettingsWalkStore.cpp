@@ -15,41 +15,28 @@ void SettingsWalkStore::open()
 std::vector<WalkAction> SettingsWalkStore::operatorActions()
 {
     return {
+        // On the pages, each picked in the sidebar first. The brand cards'
+        // wordmark removal and ink are the artwork page's (its open panel
+        // gives the walk's file).
         {QStringLiteral("operator-name"), [this](WalkRandom &r) { return operatorName(r); },
-         [this] { return !m_store.operatorNameSaving(); }},
+         [this] { return m_screen->isOpen() && !m_store.operatorNameSaving(); }},
         {QStringLiteral("email-sender"), [this](WalkRandom &r) { return emailSender(r); },
-         [this] { return !m_store.emailSenderSaving() && m_store.profile().has_value(); }},
-        {QStringLiteral("invite"), [this](WalkRandom &r) { return invite(r); }, [this] { return !m_store.inviteInProgress(); }},
-        {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return revokeInvite(r); },
-         [this] { return !m_store.actionInProgress() && !pendingInvites().isEmpty(); }},
+         [this] { return m_screen->isOpen() && !m_store.emailSenderSaving() && m_store.profile().has_value(); }},
         {QStringLiteral("rename-device"), [this](WalkRandom &r) { return renameDevice(r); },
-         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
-        {QStringLiteral("remove-device"), [this](WalkRandom &r) { return removeDevice(r); },
-         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
-        {QStringLiteral("revoke-device"), [this](WalkRandom &r) { return revokeDevice(r); },
-         [this] { return !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+         [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+        {QStringLiteral("remove-device"), [this](WalkRandom &r) { return deviceQuestion(r, false); },
+         [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
+        {QStringLiteral("revoke-device"), [this](WalkRandom &r) { return deviceQuestion(r, true); },
+         [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
         {QStringLiteral("portrait"), [this](WalkRandom &r) { return portrait(r); },
-         [this] { return !m_session.operatorPortraits().saveSlot().busy(); }},
-        {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return sendingDomain(r); },
-         [this] { return !m_store.sendingDomainSaving() && m_store.profile().has_value(); }},
-        {QStringLiteral("register-domain"), [this](WalkRandom &) { return domainAction(false); },
-         [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
-        {QStringLiteral("verify-domain"), [this](WalkRandom &) { return domainAction(true); },
-         [this] { return !m_store.domainActionInProgress() && !m_store.isVerifyPolling() && hasDomain(); }},
-        {QStringLiteral("remove-domain"), [this](WalkRandom &) { return removeDomain(); },
-         [this] { return !m_store.domainActionInProgress() && hasDomain(); }},
-        {QStringLiteral("upload-artwork"), [this](WalkRandom &r) { return uploadArtwork(r); },
-         [this] { return m_store.profile().has_value(); }},
+         [this] { return m_screen->isOpen() && !m_session.operatorPortraits().saveSlot().busy(); }},
         {QStringLiteral("remove-wordmark"), [this](WalkRandom &r) { return removeWordmark(r); },
          [this] { return !shownArtwork(false).isEmpty(); }},
         {QStringLiteral("set-ink"), [this](WalkRandom &r) { return setInk(r); },
          [this] { return !shownArtwork(true).isEmpty(); }},
-        {QStringLiteral("remove-member"), [this](WalkRandom &r) { return removeMember(r); },
-         [this] { return !m_store.actionInProgress() && !removableMembers().isEmpty(); }},
-        {QStringLiteral("delete-invite"), [this](WalkRandom &r) { return deleteInvite(r); },
-         [this] { return !m_store.actionInProgress() && !m_store.teamInvites().isEmpty(); }},
-        {QStringLiteral("resend-invite"), [this](WalkRandom &r) { return resendInvite(r); },
-         [this] { return !m_store.actionInProgress() && !openInvites().isEmpty(); }},
+        // The one read of all three lists the stale and steady moves hold: the
+        // shell's refresh reads only the page it shows (SettingsModule), so no
+        // page reloads them together.
         {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         // On the pages.
         {QStringLiteral("screen-page"), [this](WalkRandom &r) { return screenPage(r); },
@@ -61,13 +48,13 @@ std::vector<WalkAction> SettingsWalkStore::operatorActions()
         {QStringLiteral("screen-invite-again"), [this](WalkRandom &) { return screenInviteAgain(); },
          [this] { return unsentInviteForm() != nullptr; }},
         {QStringLiteral("screen-invite-row"), [this](WalkRandom &r) { return screenInviteRow(r); },
-         [this] { return !screenRowButtons(QStringLiteral("invite:")).isEmpty(); }},
+         [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.teamInvites().isEmpty(); }},
         {QStringLiteral("screen-remove-member"), [this](WalkRandom &r) { return screenRemoveMember(r); },
-         [this] { return !screenRowButtons(QStringLiteral("member:")).isEmpty(); }},
+         [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !removableMembers().isEmpty(); }},
         {QStringLiteral("screen-domain-form"), [this](WalkRandom &r) { return screenDomainForm(r); },
-         [this] { return m_screen->sending() && !m_store.sendingDomainSaving(); }},
+         [this] { return m_screen->isOpen() && !m_store.sendingDomainSaving() && m_store.profile().has_value(); }},
         {QStringLiteral("screen-domain-step"), [this](WalkRandom &r) { return screenDomainStep(r); },
-         [this] { return m_screen->sending() && !m_store.domainActionInProgress(); }},
+         [this] { return m_screen->isOpen() && !m_store.domainActionInProgress() && hasDomain(); }},
         {QStringLiteral("screen-artwork"), [this](WalkRandom &r) { return screenArtwork(r); }, {}},
         {QStringLiteral("screen-leave-and-return"), [this](WalkRandom &) { return screenLeaveAndReturn(); },
          [this] { return m_screen->isOpen(); }},
@@ -280,7 +267,8 @@ std::vector<WalkControl> SettingsWalkStore::controls()
                            if (button)
                                walkPress(button);
                            co_return;
-                       }});
+                       },
+                       readOnlyAllowsControls().contains(button->objectName())});
     }
     return out;
 }

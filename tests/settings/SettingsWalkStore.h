@@ -1,6 +1,7 @@
 // The Settings store in the seeded walk (see support/SeededWalk.h): what it
 // gives the walk, the checks of what it holds, the operator's steps on the
-// store and on the pages, and the colleague's own. The cases are
+// pages (the store keeps only the reload of its lists), and the colleague's
+// own. The cases are
 // SettingsWalkTest.cpp.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/CancelledError.h"
+#include "settings/BrandImagePrep.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsService.h"
 #include "settings/views/SettingsLayout.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 
@@ -118,6 +121,12 @@ public:
     // page's sentence; a press calls the store's operation as the page would,
     // over what the operator typed last.
     std::vector<WalkControl> controls() override;
+
+    // The operator's own photo passes the read-only guard (the welcome step sets it).
+    QStringList readOnlyAllowsControls() const override
+    {
+        return {QStringLiteral("operatorPhotoChoose"), QStringLiteral("operatorPhotoRemove")};
+    }
 
     void held(const WalkView &view, WalkChecks &checks) override;
 
@@ -220,58 +229,39 @@ private:
     // invites read names no invitee's name or role, so it may be a colleague's.)
     bool inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom);
 
+    // The operator's steps on the pages the shell shows (each picks its page
+    // in the sidebar first): the Account page's name, typed into its editor
+    // and saved; the Sending page's contact e-mail.
     QCoro::Task<void> operatorName(WalkRandom &r);
 
     QCoro::Task<void> emailSender(WalkRandom &r);
 
-    QCoro::Task<void> invite(WalkRandom &r);
-
-    QCoro::Task<void> revokeInvite(WalkRandom &r);
-
+    // The Devices page: a row's [ RENAME ] and its sheet's name saved, or its
+    // [ REVOKE ] (signed in) or [ REMOVE ] (revoked, or to pair again) and
+    // the question's answer.
+    QList<QPointer<QAbstractButton>> deviceButtons(const QString &caption) const;
+    std::optional<QJsonObject> deviceRow(const QString &id) const;
+    // The Devices page shown, a row's button of that caption drawn, scrolled
+    // to and pressed (its device in `id`); null when none could be.
+    QPointer<VarrowView> pressDeviceRow(WalkRandom &r, const QString &caption, QString &id);
     QCoro::Task<void> renameDevice(WalkRandom &r);
+    QCoro::Task<void> deviceQuestion(WalkRandom &r, bool revoke);
 
-    QCoro::Task<void> removeDevice(WalkRandom &r);
-
-    // A device's access revoked: the row stays, signed out (revoked_at set).
-    QCoro::Task<void> revokeDevice(WalkRandom &r);
-
-    // The operator's own photo set (a picture of the walk's) or removed. The
-    // account page's editor takes a file through the system's dialog and
-    // prepares it first, so the walk gives the store the bytes itself and
-    // knows what the stand-in must hold.
+    // The Account page's photo: [ REMOVE ], or [ CHOOSE ] with the panel's
+    // answer a picture of the walk's on disk (the system's dialog is not
+    // driven: the editor is handed the file as the panel hands it).
     QCoro::Task<void> portrait(WalkRandom &r);
-
-    // --- the sending domain ---
 
     static QString normalised(const QString &typed) { return typed.trimmed().toLower(); }
 
     bool domainHeld(const QString &domain, const QString &sender, const QString &replyTo) const;
 
-    QCoro::Task<void> sendingDomain(WalkRandom &r);
-
-    QCoro::Task<void> domainAction(bool verify);
-
-    QCoro::Task<void> removeDomain();
-
-    // --- the brand artwork ---
-
-    bool pictureHeld(BrandSlot slot, const QByteArray &picture) const;
-
-    QCoro::Task<void> uploadArtwork(WalkRandom &r);
-
+    // The brand cards' wordmark [ REMOVE ] and the ink menu's pick.
     QCoro::Task<void> removeWordmark(WalkRandom &r);
 
     bool inkHeld(BrandSlot slot, std::optional<InkPolarity> ink) const;
 
     QCoro::Task<void> setInk(WalkRandom &r);
-
-    // --- the team ---
-
-    QCoro::Task<void> removeMember(WalkRandom &r);
-
-    QCoro::Task<void> deleteInvite(WalkRandom &r);
-
-    QCoro::Task<void> resendInvite(WalkRandom &r);
 
     // --- the pages ---
 
@@ -283,6 +273,9 @@ private:
 
     // Waits while the store is busy with what a press started.
     QCoro::Task<void> whileBusy(std::function<bool()> busy);
+    // The button pressed (none when it cannot be: no outcome), judged once
+    // the store is no longer busy with it by the outcome of its kind's write.
+    QCoro::Task<void> pressThenLand(QPointer<QAbstractButton> button, K kind, Outcome outcome, std::function<bool()> busy);
 
     // The sidebar's page, or the page the walk draws.
     QCoro::Task<void> screenPage(WalkRandom &r);
@@ -375,23 +368,16 @@ private:
     localbackend::RestService &m_rest;
     localbackend::StorageService &m_storage;
     WorkspaceSession &m_session;
-    QList<QByteArray> m_pictures;
     QHash<QString, QByteArray> m_seenObjects;
     std::vector<Kept> m_kept;
     std::map<QString, Presses> m_groups;
     QStringList m_invited;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
-    // The resends of an invitation still out: where the first one began.
-    struct ResendOut
-    {
-        std::size_t from = 0;
-        int presses = 0;
-    };
-    std::map<QString, ResendOut> m_resendsOut;
+    // The operator's typings into a write's editor, one per step that typed.
+    std::map<K, int> m_typings;
     std::map<QString, int> m_inviteDeletes;
     int m_colleagueChanges = 0;
-    std::optional<QString> m_inviteAgain;
     // The address of the invite form's last press that did not end sent.
     std::optional<QString> m_unsentInvite;
     int m_serial = 0;

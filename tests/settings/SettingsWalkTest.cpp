@@ -1,13 +1,13 @@
-// The Settings store in the seeded walk (see support/SeededWalk.h): the
-// account's name, the organisation's e-mail sender, its sending domain
-// (saved, registered, verified, removed), its brand artwork (uploaded,
-// replaced, removed, its ink set), the team (invites made, revoked, deleted
-// and sent again, members removed) and devices (renamed and removed), each
-// field drawn, under a colleague changing the same organisation row, artwork,
-// members and devices and inviting the address being invited straight into
-// the stand-in, every network fault on the
-// store's writes and reads, and the session's moves. The store keeps nothing
-// in the keychain.
+// The Settings store in the seeded walk (see support/SeededWalk.h), pressed
+// on its pages in the shell: the account's name and photo, the
+// organisation's contact e-mail, its sending domain (saved, registered,
+// verified, removed), its brand artwork (uploaded, replaced, removed, its ink
+// set), the team (invites made, revoked, deleted and sent again, members
+// removed) and devices (renamed, revoked and removed), each field typed,
+// under a colleague changing the same organisation row, artwork, members and
+// devices and inviting the address being invited straight into the
+// stand-in, every network fault on the store's writes and reads, and the
+// session's moves. The store keeps nothing in the keychain.
 #include "settings/SettingsWalkStore.h"
 
 namespace orvo::test {
@@ -49,8 +49,8 @@ TEST_F(SettingsWalkTest, ADeviceActionsNoIsARefusal)
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 6: colleague:rename-device; op:reload; session:readOnly; op:remove-device; "
-                                "op:email-sender; colleague:contact-email; op:invite; net:ErrorWithoutSuccess@remove-device; "
-                                "session:back; op:operator-name; op:invite; op:invite; op:operator-name; net:release; "
+                                "op:email-sender; colleague:contact-email; op:screen-invite; net:ErrorWithoutSuccess@remove-device; "
+                                "session:back; op:operator-name; op:screen-invite; op:screen-invite; op:operator-name; net:release; "
                                 "op:email-sender; op:email-sender; net:SaysNo@remove-device; colleague:contact-email; "
                                 "op:remove-device"));
 }
@@ -65,10 +65,10 @@ TEST_F(SettingsWalkTest, AColleaguesPictureIsNoReceiptOfAnUpload)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 866: op:reload; colleague:contact-email; net:GateRecovering@remove-member; "
                                 "net:AppliedThenReadFails@remove-member; colleague:ink; net:release; "
-                                "inside:artwork@artwork-store; op:verify-domain; op:resend-invite; op:remove-device; "
-                                "net:release; colleague:rename-device; session:readOnly; op:upload-artwork; "
-                                "op:remove-wordmark; op:sending-domain; session:back; "
-                                "net:AppliedThenDropped@artwork-store; op:upload-artwork"));
+                                "inside:artwork@artwork-store; op:screen-domain-step; op:screen-invite-row; op:remove-device; "
+                                "net:release; colleague:rename-device; session:readOnly; op:screen-artwork; "
+                                "op:remove-wordmark; op:screen-domain-form; session:back; "
+                                "net:AppliedThenDropped@artwork-store; op:screen-artwork"));
 }
 
 // A wordmark removed while its reload was still out, then another picture
@@ -78,23 +78,23 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 4126: op:sending-domain; op:upload-artwork; op:verify-domain; op:remove-member; "
-                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:sending-domain; op:set-ink; "
+                 QStringLiteral("seed 4126: op:screen-domain-form; op:screen-artwork; op:screen-domain-step; op:screen-remove-member; "
+                                "net:ErrorWithoutSuccess@domain-function; session:paused; op:screen-domain-form; op:set-ink; "
                                 "net:release; op:remove-device; op:reload; inside:sending-domain@members-read; "
                                 "net:AppliedThenReadFails@operator-name; net:RefusedWithCode@remove-member; session:back; "
-                                "op:operator-name; net:AppliedThenDropped@operator-name; op:remove-member; "
+                                "op:operator-name; net:AppliedThenDropped@operator-name; op:screen-remove-member; "
                                 "colleague:reorder-members; net:release; session:signInRequired; op:remove-device; "
-                                "op:remove-domain; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
-                                "net:release; session:back; op:reload; op:revoke-invite; op:delete-invite; op:operator-name; "
+                                "op:screen-domain-step; net:RefusedWithCode@operator-name; net:ErrorWithoutSuccess@remove-device; "
+                                "net:release; session:back; op:reload; op:screen-invite-row; op:screen-invite-row; op:operator-name; "
                                 "op:email-sender; op:set-ink; op:remove-wordmark; op:remove-device; op:remove-device; "
                                 "op:email-sender; net:Late@tenant-read; op:operator-name; net:release; op:remove-wordmark; "
                                 "net:AppliedThenDropped@invite; net:AppliedThenTimedOut@prepare-artwork; "
-                                "colleague:sending-domain; op:verify-domain; net:AppliedThenReadFails@rename-device; "
+                                "colleague:sending-domain; op:screen-domain-step; net:AppliedThenReadFails@rename-device; "
                                 "colleague:reorder-members; op:set-ink; session:readOnly; session:back; "
-                                "inside:reorder-members@operator-name; op:remove-member; op:upload-artwork; colleague:artwork; "
-                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:remove-member; "
-                                "op:operator-name; op:email-sender; colleague:contact-email; op:upload-artwork; "
-                                "op:operator-name; colleague:sending-domain; op:sending-domain; "
+                                "inside:reorder-members@operator-name; op:screen-remove-member; op:screen-artwork; colleague:artwork; "
+                                "op:remove-device; op:remove-wordmark; op:remove-wordmark; op:screen-remove-member; "
+                                "op:operator-name; op:email-sender; colleague:contact-email; op:screen-artwork; "
+                                "op:operator-name; colleague:sending-domain; op:screen-domain-form; "
                                 "net:LostWhileAnotherChanges@invite; net:release"));
 }
 
@@ -103,13 +103,10 @@ TEST_F(SettingsWalkTest, ARemovalOfANewerPictureIsItsOwn)
 // invitation for the operator's, shown sent (from the store and the form).
 TEST_F(SettingsWalkTest, AColleaguesInvitationOfTheAddressIsNoReceipt)
 {
-    for (const char *press : {"op:invite", "op:screen-invite"}) {
-        SCOPED_TRACE(press);
-        SettingsWalkStore walked = walkStore();
-        runWalkTrace(walkContext(), walked,
-                     QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; ")
-                         + QLatin1String(press) + QStringLiteral("; op:reload"));
-    }
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1: inside:invite-same-address@invite; net:ServerErrorNotApplied@invite; "
+                                "op:screen-invite; op:reload"));
 }
 
 // A lost invitation left unclear, the operator's own revoke of it, then the
@@ -120,10 +117,10 @@ TEST_F(SettingsWalkTest, ARevokedInvitationHoldsNothing)
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 3157: stale:reload@screen-invite-lost; op:screen-invite-again; "
-                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:remove-domain; "
-                                "inside:invite-same-address@remove-member; op:register-domain; session:back; "
+                                "net:ServerErrorNotApplied@invite; op:screen-resize; session:paused; op:screen-domain-step; "
+                                "inside:invite-same-address@remove-member; op:screen-domain-step; session:back; "
                                 "net:RefusedWithCode@portrait; op:screen-invite-again; net:AppliedThen504@revoke-invite; "
-                                "op:revoke-invite; op:screen-invite-again"));
+                                "op:screen-invite-row; op:screen-invite-again"));
 }
 
 // The publication's name corrected by Orvo, then a new mark stored: the
@@ -135,7 +132,7 @@ TEST_F(SettingsWalkTest, ANewMarkLeavesTheNameAsCorrected)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 21: net:AppliedThenReadFails@revoke-invite; session:readOnly; session:back; "
                                 "colleague:display-name; op:remove-wordmark; net:ErrorWithoutSuccess@ink; net:release; "
-                                "op:upload-artwork"));
+                                "op:screen-artwork"));
 }
 
 // A colleague saves another sending domain: the records read for the old
@@ -144,13 +141,13 @@ TEST_F(SettingsWalkTest, AnotherDomainsRecordsAreNotShownForIt)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 39: op:upload-artwork; op:remove-device; op:register-domain; op:reload; "
-                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:resend-invite; "
-                                "session:recovering; net:release; op:revoke-invite; net:ServerErrorNotApplied@revoke-invite; "
-                                "op:remove-member; op:invite; net:AppliedThenTimedOut@rename-device; op:resend-invite; "
-                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:delete-invite; "
-                                "colleague:member-role; net:release; session:back; net:release; op:remove-member; "
-                                "op:delete-invite"));
+                 QStringLiteral("seed 39: op:screen-artwork; op:remove-device; op:screen-domain-step; op:reload; "
+                                "inside:ink@domain-function; net:AppliedThenCheckFails@revoke-invite; op:screen-invite-row; "
+                                "session:recovering; net:release; op:screen-invite-row; net:ServerErrorNotApplied@revoke-invite; "
+                                "op:screen-remove-member; op:screen-invite; net:AppliedThenTimedOut@rename-device; op:screen-invite-row; "
+                                "net:RefusedWithCode@artwork-store; colleague:sending-domain; op:screen-invite-row; "
+                                "colleague:member-role; net:release; session:back; net:release; op:screen-remove-member; "
+                                "op:screen-invite-row"));
 }
 
 // Signing in again while the workspace's row is held back: the sign-in reads
@@ -159,9 +156,9 @@ TEST_F(SettingsWalkTest, SigningInAgainWaitsForAHeldRead)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 58: op:rename-device; op:operator-name; session:signInRequired; op:invite; "
-                                "op:operator-name; op:invite; net:release; colleague:contact-email; "
-                                "net:LostThenCheckFails@invite; net:Late@tenant-read; op:invite; op:revoke-invite; "
+                 QStringLiteral("seed 58: op:rename-device; op:operator-name; session:signInRequired; op:screen-invite; "
+                                "op:operator-name; op:screen-invite; net:release; colleague:contact-email; "
+                                "net:LostThenCheckFails@invite; net:Late@tenant-read; op:screen-invite; op:screen-invite-row; "
                                 "inside:contact-email@rename-device; colleague:rename-device; op:rename-device; "
                                 "colleague:rename-device; colleague:contact-email; net:release; "
                                 "net:ErrorWithoutSuccess@email-sender; colleague:contact-email; session:back"));
@@ -185,6 +182,61 @@ TEST_F(SettingsWalkTest, TheTeamPageNamesTheOperatorAsRenamed)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 1: op:operator-name"));
 }
 
+// The photo pressed on the Account page, then the session paused (or
+// recovering): its [ REMOVE ] and [ CHOOSE ] stayed on, though a press meets
+// the closed session's refusal. The photo passes the read-only guard: in a
+// read-only workspace it stays on (the walk had held it to be off).
+TEST_F(SettingsWalkTest, ThePhotoIsOffWhileTheSessionIsNotOpen)
+{
+    for (const char *trace : {"seed 124: op:portrait; session:paused", "seed 128: op:portrait; session:recovering",
+                              "seed 152: stale:reload@portrait; session:readOnly"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
+    }
+}
+
+// A device's [ REMOVE ] pressed and its question answered BACK, then the
+// session paused: the row's action the shell window's focus was left on went
+// off, and the focus Qt handed on scrolled the Devices page down to the next
+// control.
+TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 328: op:screen-resize; colleague:artwork; net:AppliedThenTimedOut@remove-member; "
+                                "net:release; op:screen-invite-row; session:blip; op:email-sender; net:release; "
+                                "held:member-joins@prepare-artwork; op:screen-remove-member; op:email-sender; op:set-ink; "
+                                "net:AppliedThenDropped@wordmark-dark-record; stale:reload@portrait; "
+                                "inside:sending-domain@invite; op:email-sender; net:release; op:screen-leave-and-return; "
+                                "op:set-ink; session:blip; op:remove-device; session:paused"));
+}
+
+// Not faults of the console: the contact e-mail's field typed into again on
+// coming back to the Sending page, and the domain form opened below it,
+// scroll the page to themselves; and the name's editor typed into
+// again while an earlier save of it was still out, which the walk took for the
+// earlier press's input lost (the editor's text is the store's, kept as the
+// operator leaves the page); and the Account page built again under the
+// typing (a failed profile read shows its notice), whose gone SAVE the walk
+// reached for.
+TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
+{
+    for (const char *trace :
+         {"seed 126: op:email-sender; op:operator-name; op:screen-resize; op:email-sender",
+          "seed 721: stale:reload@email-sender; op:email-sender; op:screen-domain-form",
+          "seed 751: session:ended; net:AppliedThen504@resend-invite; net:Late@members-read; op:reload; colleague:ink; "
+          "net:LostWhileAnotherChanges@operator-name; session:back; op:rename-device; op:screen-artwork; "
+          "op:operator-name",
+          "seed 1070: colleague:contact-email; session:readOnly; stale:reload@revoke-device; op:portrait; net:release; "
+          "op:email-sender; op:reload; net:release; op:operator-name; net:RefusedWithCode@invite; session:back; "
+          "net:ReadFails@tenant-read; op:screen-invite-row; net:LostThenCheckFails@portrait; op:operator-name"}) {
+        SCOPED_TRACE(trace);
+        SettingsWalkStore walked = walkStore();
+        runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
+    }
+}
+
 // A wordmark refused before anything was sent (too narrow for its slot),
 // while the shell read something of its own: the card's refusal is the
 // press's outcome, not the earlier upload's receipt.
@@ -195,14 +247,14 @@ TEST_F(SettingsWalkTest, AnUploadRefusedBeforeSendingIsNoReceipt)
                  QStringLiteral("seed 42: colleague:artwork; colleague:reorder-members; colleague:artwork; "
                                 "net:RefusedWithCode@wordmark-record; op:screen-page; colleague:member-joins; op:revoke-device; "
                                 "colleague:display-name; colleague:artwork; op:rename-device; op:screen-remove-member; "
-                                "net:ServerErrorNotApplied@portrait; op:remove-member; op:register-domain; op:revoke-invite; "
-                                "net:release; net:release; stale:reload@remove-member; colleague:member-leaves; "
-                                "op:delete-invite; net:AppliedThenCheckFails@ink; op:set-ink; op:screen-invite; "
-                                "stale:reload@sending-domain; op:portrait; op:reload; op:screen-leave-and-return; op:portrait; "
-                                "net:AppliedThenReadFails@prepare-artwork; colleague:artwork; session:back; op:upload-artwork; "
-                                "stale:reload@screen-resize; op:sending-domain; op:set-ink; "
+                                "net:ServerErrorNotApplied@portrait; op:screen-remove-member; op:screen-domain-step; op:screen-invite-row; "
+                                "net:release; net:release; stale:reload@screen-remove-member; colleague:member-leaves; "
+                                "op:screen-invite-row; net:AppliedThenCheckFails@ink; op:set-ink; op:screen-invite; "
+                                "stale:reload@screen-domain-form; op:portrait; op:reload; op:screen-leave-and-return; op:portrait; "
+                                "net:AppliedThenReadFails@prepare-artwork; colleague:artwork; session:back; op:screen-artwork; "
+                                "stale:reload@screen-resize; op:screen-domain-form; op:set-ink; "
                                 "net:RefusedWithCode@prepare-artwork; net:ErrorWithoutSuccess@email-sender; op:set-ink; "
-                                "op:upload-artwork; net:AppliedThenDropped@wordmark-record; stale:reload@remove-device; "
+                                "op:screen-artwork; net:AppliedThenDropped@wordmark-record; stale:reload@remove-device; "
                                 "net:AppliedThen504@email-sender; colleague:contact-email; op:set-ink; held:ink@delete-invite; "
                                 "session:blip; op:screen-artwork"));
 }
@@ -217,9 +269,9 @@ TEST_F(SettingsWalkTest, TheOperatorLeavesOnlyAsTheSidebarOffers)
 {
     for (const char *trace :
          {"seed 5090: net:AppliedThenCheckFails@revoke-invite; net:GateRecovering@remove-device; session:paused; "
-          "session:back; net:AppliedThenCheckFails@domain-function; op:delete-invite; "
-          "held:rename-device@wordmark-dark-record; op:screen-remove-member; op:invite; session:readOnly; "
-          "op:delete-invite; op:email-sender; op:remove-domain; colleague:rename-device; op:screen-page; session:back; "
+          "session:back; net:AppliedThenCheckFails@domain-function; op:screen-invite-row; "
+          "held:rename-device@wordmark-dark-record; op:screen-remove-member; op:screen-invite; session:readOnly; "
+          "op:screen-invite-row; op:email-sender; op:screen-domain-step; colleague:rename-device; op:screen-page; session:back; "
           "op:screen-leave-and-return",
           "seed 6023: session:signInRequired; op:screen-leave-and-return",
           "seed 6025: session:ended; op:screen-leave-and-return", "seed 6097: op:screen-leave-and-return"}) {
@@ -235,18 +287,18 @@ TEST_F(SettingsWalkTest, AnInviteFormShowsTheLastAddressGiven)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 4: op:remove-member; colleague:reorder-members; op:delete-invite; op:set-ink; "
-                                "net:LostWhileAnotherChanges@resend-invite; op:register-domain; op:rename-device; "
+                 QStringLiteral("seed 4: op:screen-remove-member; colleague:reorder-members; op:screen-invite-row; op:set-ink; "
+                                "net:LostWhileAnotherChanges@resend-invite; op:screen-domain-step; op:rename-device; "
                                 "op:screen-remove-member; stale:reload@screen-invite; net:ReadFails@devices-read; "
-                                "op:resend-invite; op:upload-artwork; held:member-leaves@invite; colleague:member-leaves; "
-                                "op:verify-domain; session:back; colleague:rename-device; session:paused; "
-                                "colleague:display-name; op:revoke-invite; op:set-ink; colleague:contact-email; "
-                                "op:verify-domain; net:release; net:AppliedThenReadFails@wordmark-dark-record; op:email-sender; "
-                                "op:screen-artwork; session:back; op:register-domain; inside:member-joins@email-sender; "
-                                "inside:display-name@resend-invite; net:release; op:rename-device; net:release; op:invite; "
+                                "op:screen-invite-row; op:screen-artwork; held:member-leaves@invite; colleague:member-leaves; "
+                                "op:screen-domain-step; session:back; colleague:rename-device; session:paused; "
+                                "colleague:display-name; op:screen-invite-row; op:set-ink; colleague:contact-email; "
+                                "op:screen-domain-step; net:release; net:AppliedThenReadFails@wordmark-dark-record; op:email-sender; "
+                                "op:screen-artwork; session:back; op:screen-domain-step; inside:member-joins@email-sender; "
+                                "inside:display-name@resend-invite; net:release; op:rename-device; net:release; op:screen-invite; "
                                 "net:LostWhileAnotherChanges@prepare-artwork; session:readOnly; op:screen-leave-and-return; "
-                                "op:remove-device; op:screen-leave-and-return; op:remove-domain; op:operator-name; "
-                                "net:LostWhileAnotherChanges@sending-domain; op:invite"));
+                                "op:remove-device; op:screen-leave-and-return; op:screen-domain-step; op:operator-name; "
+                                "net:LostWhileAnotherChanges@sending-domain; op:screen-invite"));
 }
 
 // Not a fault of the store: the page's [ RESEND ] refused by the mail
@@ -255,9 +307,9 @@ TEST_F(SettingsWalkTest, ARefusedResendFromThePageIsNoMail)
 {
     SettingsWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 12: session:paused; net:release; op:remove-domain; net:RefusedWithCode@sending-domain; "
+                 QStringLiteral("seed 12: session:paused; net:release; op:screen-domain-step; net:RefusedWithCode@sending-domain; "
                                 "session:back; op:screen-invite-row; net:ErrorWithoutSuccess@resend-invite; "
-                                "inside:member-leaves@resend-invite; op:verify-domain; stale:reload@screen-invite-row"));
+                                "inside:member-leaves@resend-invite; op:screen-domain-step; stale:reload@screen-invite-row"));
 }
 
 // An invite made, its answer lost and its check unable to read, pressed
@@ -276,8 +328,8 @@ TEST_F(SettingsWalkTest, AnInvitePressedAgainAfterAnUnreadableCheckIsMadeOnce)
 TEST_F(SettingsWalkTest, APressThatCouldNotBeMadeHasNoOutcome)
 {
     for (const char *trace : {"seed 81: op:screen-invite; stale:reload@screen-leave-and-return; op:screen-invite",
-                              "seed 103: stale:reload@screen-invite; stale:reload@revoke-invite; op:screen-invite-row",
-                              "seed 126: op:delete-invite; op:screen-invite-lost; session:back; "
+                              "seed 103: stale:reload@screen-invite; stale:reload@screen-invite-row; op:screen-invite-row",
+                              "seed 126: op:screen-invite-row; op:screen-invite-lost; session:back; "
                               "stale:reload@screen-invite-row"}) {
         SCOPED_TRACE(trace);
         SettingsWalkStore walked = walkStore();

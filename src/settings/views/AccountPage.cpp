@@ -193,6 +193,12 @@ void AccountPage::sync()
     setIfChanged(m_role, now.operatorRole.toUpper());
     const QString reason = settingsWriteRefusal(m_inputs.appState, now);
     const std::optional<QString> refusal = reason.isEmpty() ? std::nullopt : std::optional(plainToolTip(reason));
+    // The photo passes the read-only guard; a session that is not open refuses it.
+    if (m_photo) {
+        TenantContext writable = now;
+        writable.isReadOnly = false;
+        m_photo->setWriteRefusal(settingsWriteRefusal(m_inputs.appState, writable));
+    }
     if (!editing) {
         setIfChanged(m_name, now.operatorName);
         setWriteControlState(*m_edit, true, refusal);

@@ -5,6 +5,7 @@
 #include "design/images/BoundedImageDecoder.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
@@ -151,9 +152,12 @@ void OperatorPhotoEditor::sync()
         m_portraitStack->setCurrentWidget(m_portrait);
     }
     // While a save runs nothing can be pressed; the photo and the status
-    // keep their colours (a disabled label would grey them).
-    for (QAbstractButton *button : {m_choose, m_remove, m_retry})
-        button->setEnabled(!m_saving);
+    // keep their colours (a disabled label would grey them). A refused
+    // change is off saying why; the retry only reads.
+    const std::optional<QString> refusal = m_refusal.isEmpty() ? std::nullopt : std::optional(plainToolTip(m_refusal));
+    for (QAbstractButton *button : {m_choose, m_remove})
+        setWriteControlState(*button, !m_saving, refusal);
+    m_retry->setEnabled(!m_saving);
     const bool status = welcome && (m_saving || m_confirmed);
     m_statusRow->setVisible(bound && status);
     m_statusMark->setVisible(m_confirmed);
@@ -177,9 +181,17 @@ void OperatorPhotoEditor::sync()
     }
 }
 
+void OperatorPhotoEditor::setWriteRefusal(const QString &reason)
+{
+    if (m_refusal == reason)
+        return;
+    m_refusal = reason;
+    sync();
+}
+
 void OperatorPhotoEditor::choose()
 {
-    if (m_saving || m_confirmed)
+    if (m_saving || m_confirmed || !m_refusal.isEmpty())
         return;
     const QString path = m_chooseFile(window());
     if (path.isEmpty())

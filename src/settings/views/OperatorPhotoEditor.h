@@ -65,6 +65,10 @@ public:
     // store is bound to now; ignored while a save runs or once confirmed.
     QCoro::Task<void> save(std::optional<QString> path);
 
+    // Why the photo cannot be changed now (the session not open; the photo
+    // passes the read-only guard): choose and remove are off saying so. Empty: on.
+    void setWriteRefusal(const QString &reason);
+
 private:
     void sync();
     void choose();
@@ -77,6 +81,7 @@ private:
     bool m_saving = false;
     bool m_picked = false;
     bool m_confirmed = false;
+    QString m_refusal;
     QImage m_preview;
     std::optional<QString> m_error;
 

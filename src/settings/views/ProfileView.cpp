@@ -86,6 +86,22 @@ void ProfileView::sync()
     // The failure's text is part of what the panel shows.
     if (m_shown == std::pair{body, notice} && body != Body::failure)
         return;
+    // The notice comes and goes over the page as it is: what the operator
+    // has open on it (an editor, the caret, the scroll) stays.
+    if (m_shown && m_shown->first == body && body == Body::page && m_content) {
+        m_shown = std::pair{body, notice};
+        if (notice && !m_notice) {
+            m_notice = staleNotice(m_content);
+            static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(0, m_notice);
+            if (m_content->isVisible())
+                m_notice->show();
+        } else if (!notice && m_notice) {
+            m_notice->hide();
+            m_notice->deleteLater();
+            m_notice = nullptr;
+        }
+        return;
+    }
     if (body == Body::failure && m_shown == std::pair{body, notice} && m_content) {
         if (auto *text = m_content->findChild<QLabel *>(QStringLiteral("profileFailureText")))
             text->setText(*state.profileError());
@@ -101,20 +117,7 @@ void ProfileView::rebuild(Body body, bool notice)
     QVBoxLayout *items = settingsFreshContent(m_column, m_content);
     m_notice = nullptr;
     if (notice) {
-        m_notice = new QWidget(m_content);
-        m_notice->setObjectName(QStringLiteral("profileStaleNotice"));
-        auto *stack = new QVBoxLayout(m_notice);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(8);
-        QLabel *text = themedLabel(
-            QStringLiteral("The latest organisation profile could not be read. Showing the last version that loaded."),
-            interFont(12), settingsAmber(), m_notice, QStringLiteral("profileStaleText"));
-        text->setWordWrap(true);
-        stack->addWidget(text);
-        auto *again = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), m_notice);
-        again->setObjectName(QStringLiteral("profileStaleRetry"));
-        connect(again, &QAbstractButton::clicked, this, &ProfileView::retry);
-        stack->addWidget(again, 0, Qt::AlignLeft);
+        m_notice = staleNotice(m_content);
         items->addWidget(m_notice);
     }
     const auto made = [&](const std::function<QWidget *(QWidget *)> &maker) {
@@ -150,6 +153,25 @@ void ProfileView::rebuild(Body body, bool notice)
         break;
     }
     items->addStretch(1);
+}
+
+QWidget *ProfileView::staleNotice(QWidget *parent)
+{
+    auto *notice = new QWidget(parent);
+    notice->setObjectName(QStringLiteral("profileStaleNotice"));
+    auto *stack = new QVBoxLayout(notice);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    QLabel *text = themedLabel(
+        QStringLiteral("The latest organisation profile could not be read. Showing the last version that loaded."),
+        interFont(12), settingsAmber(), notice, QStringLiteral("profileStaleText"));
+    text->setWordWrap(true);
+    stack->addWidget(text);
+    auto *again = new OrvoSecondaryButton(QStringLiteral("[ RETRY ]"), notice);
+    again->setObjectName(QStringLiteral("profileStaleRetry"));
+    connect(again, &QAbstractButton::clicked, this, &ProfileView::retry);
+    stack->addWidget(again, 0, Qt::AlignLeft);
+    return notice;
 }
 
 QWidget *ProfileView::sendingBody(QWidget *parent)

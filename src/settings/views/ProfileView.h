@@ -85,6 +85,8 @@ private:
     void retry();
     TenantContext context() const;
     QWidget *sendingBody(QWidget *parent);
+    // "Showing the last version that loaded" with its retry.
+    QWidget *staleNotice(QWidget *parent);
 
     ProfileInputs m_inputs;
     QPointer<SettingsState> m_state;

@@ -187,9 +187,14 @@ void VarrowView::syncDevicesInPlace()
                 action->setToolTip(tip);
             const bool enabled = !busy && refusal.isEmpty();
             // A button turned off while the keyboard is on it hands the focus
-            // on; it takes it back when it works again.
+            // on; it takes it back when it works again. One the window's focus
+            // was only left on (the operator in a sheet or another window)
+            // lets it go first: handed on, it would scroll the page down to
+            // the next control, away from where the operator left it.
             if (!enabled && action == focused)
                 m_actionFocus = action;
+            else if (!enabled && action->isEnabled() && action == action->window()->focusWidget())
+                action->clearFocus();
             action->setEnabled(enabled);
         }
     }

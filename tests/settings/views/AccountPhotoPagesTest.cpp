@@ -9,6 +9,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
 #include "settings/views/OperatorPhotoWelcome.h"
+#include "support/WriteControls.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -185,6 +186,38 @@ TEST_F(ProfilePagesTest, ThePhotoEditorOffersWhatTheStoreHolds)
     EXPECT_TRUE(waitUntil([&] { return !own.isLoading(actor()) && own.photos().contains(actor()); }, kStandInFinishes));
     EXPECT_EQ(own.photos().value(actor()).kind, OperatorPortraitStore::Photo::Kind::image);
     EXPECT_FALSE(editor->messageLabel()->isVisible());
+}
+
+// The photo passes the read-only guard, not a session that is not open:
+// while the gate is closed its changes are off, saying why, and come back
+// with it.
+TEST_F(ProfilePagesTest, ThePhotosChangesAreOffWhileTheSessionIsNotOpen)
+{
+    const QUuid tenant = session->context().tenantId;
+    portraits().bind(tenant, actor());
+    putOperatorPortrait(rest(), tenant, actor(), png(QSize(64, 64)));
+    page(SettingsProfileSlice::account, true);
+    auto *account = find<AccountPage>(QStringLiteral("accountPage"));
+    ASSERT_NE(account, nullptr);
+    OperatorPhotoEditor *photo = account->photoEditor();
+    ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return photo->removeButton()->isVisible(); }, kStandInFinishes));
+    const QList<QAbstractButton *> changes{photo->chooseButton(), photo->removeButton()};
+    for (QAbstractButton *button : changes)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " in a read-only workspace";
+    AppState &app = session->appState();
+    for (TovelSessionGate gate : {TovelSessionGate::recovering, TovelSessionGate::signInRequired}) {
+        app.setSessionGate(gate);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *button : changes) {
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString() << " at gate " << int(gate);
+            EXPECT_FALSE(shownToolTip(*button).isEmpty()) << button->objectName().toStdString() << ": off, saying why";
+        }
+        app.setSessionGate(TovelSessionGate::open);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *button : changes)
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " back with the gate";
+    }
 }
 
 TEST_F(ProfilePagesTest, ThePhotoEditorChoosesAndRemovesThroughTheStore)

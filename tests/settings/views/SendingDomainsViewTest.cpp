@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -434,6 +436,33 @@ TEST_F(SendingDomainsViewTest, TheContactEmailEditorSendsTheStoredHandleBack)
     run(store().loadProfile(true));
     settle();
     EXPECT_EQ(editor->valueLabel()->text(), QStringLiteral("\u2014"));
+}
+
+// The notice comes and goes over the page as it is: what the operator has
+// open (the contact e-mail's editor, where the page was scrolled) stays.
+TEST_F(SendingDomainsViewTest, TheStaleNoticeComesAndGoesOverThePageAsItIs)
+{
+    page();
+    shown->resize(960, 360);
+    QCoreApplication::processEvents();
+    auto *area = shown->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the page scrolls at this size";
+    bar->setValue(40);
+    const QPointer<QWidget> section = find<QWidget>("sendingDomainSection");
+    ASSERT_NE(section, nullptr);
+    for (bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the read fails" : "read again");
+        if (fails)
+            standIn.addFault(profileRead(), Fault::status(503));
+        run(store().loadProfile(true));
+        settle();
+        ASSERT_EQ(shown->showsStaleNotice(), fails);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(section && section == find<QWidget>("sendingDomainSection")) << "the page is not built again";
+        EXPECT_EQ(bar->value(), 40) << "the page stays where the operator left it";
+    }
 }
 
 TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)

@@ -9,6 +9,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <qrencode.h>
@@ -143,6 +146,43 @@ TEST_F(VarrowViewTest, DeviceRowsOfferWhatTheirStateAllowsAndRemoveThroughTheDia
     sheet->removeButton()->click();
     settle();
     EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("device:") + gone.deviceId), nullptr);
+}
+
+// A row's action the window's focus was left on (pressed, with a sheet over
+// the page since) turned off as the session pauses: the focus Qt hands down
+// the page scrolled it there, away from where the operator was.
+TEST_F(VarrowViewTest, AnActionTurnedOffUnderASheetLeavesThePageWhereItWas)
+{
+    auto shown = page();
+    shown->resize(960, 360);
+    QCoreApplication::processEvents();
+    auto *area = shown->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page scrolls at this size";
+    QList<QPushButton *> actions;
+    for (const VarrowDevice &device : store().varrowDevices()) {
+        if (QWidget *row = shown->findChild<QWidget *>(QStringLiteral("device:") + device.deviceId))
+            actions.append(row->findChildren<QPushButton *>());
+    }
+    ASSERT_FALSE(actions.isEmpty());
+    // The first row's action, scrolled to and pressed as the operator does.
+    QPushButton *pressed = actions.first();
+    area->ensureWidgetVisible(pressed);
+    const int at = bar->value();
+    pressed->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(shown->window()->focusWidget(), pressed);
+    shown->askToRemove(store().varrowDevices().first());
+    ASSERT_TRUE(waitUntil([&] { return shown->removeSheet()->isShown(); }, kStandInFinishes));
+    AppState &app = session->appState();
+    app.setSessionGate(TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pressed->isEnabled()) << "off while the session is not open";
+    EXPECT_EQ(bar->value(), at) << "the page stays where the operator left it";
+    app.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pressed->isEnabled());
+    EXPECT_EQ(bar->value(), at);
 }
 
 } // namespace
