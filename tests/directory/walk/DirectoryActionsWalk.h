@@ -31,7 +31,11 @@
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
+#include "design/table/PaintedTable.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "directory/views/ContactsTableModel.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/module/ContactsView.h"
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
@@ -53,11 +57,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-
-namespace orvo {
-class ContactsView;
-class LegacyContactDetailView;
-} // namespace orvo
 
 namespace orvo::test::directory_actions_walk {
 

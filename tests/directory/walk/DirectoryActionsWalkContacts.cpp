@@ -9,9 +9,7 @@
 
 #include "directory/views/ArchivedContactsView.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
-#include "directory/views/module/ContactsView.h"
 
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"

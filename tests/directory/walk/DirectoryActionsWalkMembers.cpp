@@ -2,8 +2,6 @@
 // member answering and a colleague ending a connection, and how they are judged.
 #include "directory/walk/DirectoryActionsWalk.h"
 
-#include "directory/views/module/ContactsView.h"
-
 namespace orvo::test::directory_actions_walk {
 
 const char *DirectoryActionsWalkStore::procedureOf(ActionPress::Kind kind)
