@@ -4,7 +4,8 @@
 // the group sheet the Directory opens: a group made, renamed and
 // re-described (a description cleared too), the same press twice, the sheet
 // closed over a save, a group deleted, a member or a contact added to a
-// group and taken out, the groups read again, under a
+// group from its record's add sheet and taken out by the remove on their row
+// of the record, the groups read again, under a
 // colleague renaming and re-describing the same groups on the stand-in,
 // every network fault on the writes and the reads, the session's moves.
 // The store and what it judges; GroupWalkTest.cpp runs it.
@@ -14,11 +15,18 @@
 #include "support/SeededWalkTyping.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupMemberSheets.h"
+#include "directory/views/DirectoryRecordFeedback.h"
+#include "design/sheet/SheetHost.h"
+#include "support/SeededWalkScreen.h"
+#include "platform/async/SleepFor.h"
 #include "directory/views/groups/GroupsView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -410,13 +418,70 @@ private:
         return false;
     }
 
-    // A person added to a group, or taken out of it, as the group's record
-    // and a contact's menu do (no screen of the walk shows them).
+    // The group's record shown as the inspector shows it once its row is
+    // picked (one record at a time); it reads the group's members as it opens.
+    GroupDetailView *showRecord(const QString &groupId)
+    {
+        if (!m_detail || m_detail->groupId() != groupId) {
+            m_detail = std::make_unique<GroupDetailView>(m_store, groupId);
+            m_detail->resize(480, 720);
+        }
+        m_detail->show();
+        return m_detail.get();
+    }
+
+    // The sheet the record shows over itself, while it is up.
+    template <typename T>
+    T *recordSheet()
+    {
+        SheetHost *host = m_detail ? m_detail->sheetHost() : nullptr;
+        QDialog *dialog = host && host->isShown() ? host->dialog() : nullptr;
+        return dialog ? dialog->findChild<T *>() : nullptr;
+    }
+
+    // A person added to a group from its record's add sheet (their
+    // candidate's row pressed), or taken out by the remove on their row of
+    // the record; judged by what the sheet or the record says as the write ends.
     QCoro::Task<void> changeMembers(WalkRandom &random, bool add)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
         const bool legacy = random.chance(50);
         const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
+        const QString name = QString::fromUtf8(legacy ? kGroupContactName : kGroupMemberName);
+        // An add sheet left up by a refused add is closed first.
+        if (m_detail && m_detail->sheetHost()->isShown())
+            walkEscape(*m_detail->sheetHost());
+        QPointer<GroupDetailView> record = showRecord(row.groupId);
+        QCoro::Task<void> reading = waitFor([record] { return !record || !record->showsMembersProgress(); });
+        co_await std::move(reading);
+        if (!record || record->showsMembersProgress())
+            co_return;
+        QPointer<AddGroupMemberSheet> sheet;
+        QAbstractButton *control = nullptr;
+        if (add) {
+            if (!walkPress(record->addButton()))
+                co_return;
+            sheet = recordSheet<AddGroupMemberSheet>();
+            QCoro::Task<void> candidates = waitFor([sheet] { return !sheet || !sheet->isLoading(); });
+            co_await std::move(candidates);
+            if (!sheet || sheet->isLoading())
+                co_return;
+            for (QAbstractButton *candidate : sheet->candidateRows()) {
+                if (candidate->accessibleName() == name)
+                    control = candidate;
+            }
+        } else {
+            for (QWidget *shown : record->memberRows()) {
+                if (shown->property("memberIdentity").toString().compare(person, Qt::CaseInsensitive) == 0)
+                    control = shown->findChild<QAbstractButton *>(QStringLiteral("removeMember"));
+            }
+        }
+        // The rows just built are laid out before the click lands on them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Someone already in the group is no candidate; someone not in it has no row.
+        if (!control || !walk_screen_detail::shownAndOn(*control) || walk_screen_detail::behindASheet(*control))
+            co_return;
         const std::size_t index = m_memberPresses.size();
         MembersPress started;
         started.group = row.groupId;
@@ -426,17 +491,57 @@ private:
         started.before = inGroupOnStandIn(row.groupId, person, legacy);
         started.serial = ++m_writes;
         m_memberPresses.push_back(std::move(started));
-        const std::optional<QString> member = legacy ? std::nullopt : std::optional<QString>(person);
-        const std::optional<QString> contact = legacy ? std::optional<QString>(person) : std::nullopt;
-        QCoro::Task<bool> changing = !add  ? m_store.removeGroupMember(row.groupId, member, contact)
-                                     : legacy ? m_store.addLegacyContactToGroup(row.groupId, person)
-                                              : m_store.addMemberToGroup(row.groupId, person);
-        const bool result = co_await std::move(changing);
+        auto added = std::make_shared<bool>(false);
+        if (sheet)
+            QObject::connect(sheet, &AddGroupMemberSheet::finished, sheet, [added] { *added = true; });
+        // The sheet adds one at a time; the record runs the removal as its own.
+        const QString removal = QStringLiteral("remove:") + (control->parentWidget() ? control->parentWidget()->property("memberIdentity").toString() : QString());
+        walkPress(control);
+        QCoro::Task<void> writing = waitFor([this, add, sheet, group = row.groupId, removal] {
+            return add ? !sheet || !sheet->refusesClose()
+                       : !DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(group), removal);
+        });
+        co_await std::move(writing);
+        // Still out (held, or kept back by the session): it shows nothing of its own yet.
+        if (add ? sheet && sheet->refusesClose()
+                : DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(row.groupId), removal))
+            co_return;
         MembersPress &press = m_memberPresses.at(index);
-        press.result = result;
-        press.error = m_store.actionError();
+        const QLabel *failure = add ? (sheet ? sheet->failureLine() : nullptr) : (record ? record->actionFailureLine() : nullptr);
+        if (failure && failure->isVisibleTo(failure->window()) && !failure->text().isEmpty())
+            press.error = failure->text();
+        // Added, the sheet closes; taken out, the person's row leaves the record.
+        bool rowShown = false;
+        if (record) {
+            for (QWidget *shown : record->memberRows())
+                rowShown = rowShown || shown->property("memberIdentity").toString().compare(person, Qt::CaseInsensitive) == 0;
+        }
+        press.result = !press.error && (add ? *added : record && !rowShown);
         press.overlapped = m_writes != press.serial;
         press.ended = true;
+    }
+
+    // Waits until `done`, until the stand-in holds an answer back (the step
+    // goes on without it), or until the console has been quiet a while
+    // without it: nothing reached the stand-in (a read or write the
+    // session's gate keeps back never comes now).
+    QCoro::Task<void> waitFor(std::function<bool()> done)
+    {
+        if (!m_listening) {
+            m_listening = true;
+            const auto stamp = [this] { m_lastTraffic.start(); };
+            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener, stamp);
+            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener, stamp);
+        }
+        QElapsedTimer since;
+        since.start();
+        while (!done()) {
+            const QElapsedTimer &last = m_lastTraffic.isValid() && m_lastTraffic.elapsed() < since.elapsed() ? m_lastTraffic : since;
+            if (!m_standIn.suspendedRequests().isEmpty() || last.elapsed() >= kWalkQuiet.count())
+                co_return;
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(3), CancelToken());
+            co_await std::move(turn);
+        }
     }
 
     bool inGroupOnStandIn(const QString &group, const QString &person, bool legacy) const
@@ -571,6 +676,8 @@ private:
     };
     static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
     static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
+    static constexpr char kGroupMemberName[] = "Ana & Lis Ruiz";
+    static constexpr char kGroupContactName[] = "\u00C9lo\u00EFse Caf\u00E9";
 
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
@@ -590,6 +697,10 @@ private:
     std::vector<MembersPress> m_memberPresses;
     // Every write started, to tell whose the store's one error line is.
     int m_writes = 0;
+    // When the stand-in last received or answered a request.
+    QElapsedTimer m_lastTraffic;
+    bool m_listening = false;
+    QObject m_listener;
 };
 
 } // namespace orvo::test::group_walk
