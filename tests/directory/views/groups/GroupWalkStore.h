@@ -3,7 +3,8 @@
 // The Directory's groups in the seeded walk (see support/SeededWalk.h), over
 // the group sheet the Directory opens: a group made, renamed and
 // re-described (a description cleared too), the same press twice, the sheet
-// closed over a save, a group deleted, a member or a contact added to a
+// closed over a save, a group deleted from its record through the
+// confirmation, a member or a contact added to a
 // group from its record's add sheet and taken out by the remove on their row
 // of the record, the groups read again, under a
 // colleague renaming and re-describing the same groups on the stand-in,
@@ -583,12 +584,28 @@ private:
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
     }
 
+    // The group's record's delete, through its confirmation's button.
     QCoro::Task<void> deleteGroup(WalkRandom &random)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+        if (m_detail && m_detail->sheetHost()->isShown())
+            walkEscape(*m_detail->sheetHost());
+        GroupDetailView *record = showRecord(row.groupId);
+        if (!walkPress(record->deleteButton()))
+            co_return;
+        QCoreApplication::processEvents();
+        SheetHost *host = record->sheetHost();
+        QDialog *dialog = host->isShown() ? host->dialog() : nullptr;
+        QAbstractButton *confirm = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("confirmDelete")) : nullptr;
+        if (!confirm || !walk_screen_detail::shownAndOn(*confirm))
+            co_return;
         ++m_writes;
         ++m_deletes;
-        QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
+        walkPress(confirm);
+        QCoro::Task<void> deleting = waitFor([this, group = row.groupId] {
+            return !DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(group),
+                                                                   QStringLiteral("delete"));
+        });
         co_await std::move(deleting);
     }
 
