@@ -37,6 +37,19 @@ std::optional<QString> shownLabel(const QWidget &under, const QString &name)
     return std::nullopt;
 }
 
+// Waits for what a press asks to show: what `find` finds, or null once it
+// has not come within `limit` (or the walk has ended).
+template <typename T>
+QCoro::Task<T *> shownWithin(std::shared_ptr<bool> alive, std::function<T *()> find, qint64 limit = kShowsWithin)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QCoro::Task<void> asking =
+        DirectoryWalkScreens::until([alive, find, waited, limit] { return !*alive || find() || waited.elapsed() > limit; });
+    co_await std::move(asking);
+    co_return *alive ? find() : nullptr;
+}
+
 } // namespace
 
 ContactsView *DirectoryActionsWalkStore::contactsPage()
@@ -163,12 +176,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
         }
         return nullptr;
     };
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::Task<void> asking =
-        DirectoryWalkScreens::until([alive, question, waited] { return !*alive || question() || waited.elapsed() > kShowsWithin; });
-    co_await std::move(asking);
-    OrvoConfirmationCard *card = *alive ? question() : nullptr;
+    QCoro::Task<OrvoConfirmationCard *> asking = shownWithin<OrvoConfirmationCard>(alive, question);
+    OrvoConfirmationCard *card = co_await std::move(asking);
     if (!card)
         co_return;
     // Now and then the operator thinks better of it: nothing is sent.
@@ -209,12 +218,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::restoreContact(QUuid contact)
         ArchivedContactsView *sheet = m_screens.shown<ArchivedContactsView>();
         return sheet && !sheet->restoring() && (sheet->contacts() || sheet->error()) ? sheet : nullptr;
     };
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::Task<void> reading = DirectoryWalkScreens::until(
-        [alive, listed, waited] { return !*alive || listed() || waited.elapsed() > 3 * kShowsWithin; });
-    co_await std::move(reading);
-    QPointer<ArchivedContactsView> sheet = *alive ? listed() : nullptr;
+    QCoro::Task<ArchivedContactsView *> reading = shownWithin<ArchivedContactsView>(alive, listed, 3 * kShowsWithin);
+    QPointer<ArchivedContactsView> sheet = co_await std::move(reading);
     if (!sheet)
         co_return;
     const QString name = nameOf(contact).toUpper();
@@ -266,12 +271,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
                    ? sheet->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))
                    : nullptr;
     };
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::Task<void> asking =
-        DirectoryWalkScreens::until([alive, confirm, waited] { return !*alive || confirm() || waited.elapsed() > kShowsWithin; });
-    co_await std::move(asking);
-    QAbstractButton *button = *alive ? confirm() : nullptr;
+    QCoro::Task<QAbstractButton *> asking = shownWithin<QAbstractButton>(alive, confirm);
+    QAbstractButton *button = co_await std::move(asking);
     if (!button)
         co_return;
     if (random.chance(15)) {
