@@ -11,23 +11,17 @@
 // every network fault on the writes and the reads, the session's moves.
 // The store and what it judges; GroupWalkTest.cpp runs it.
 #include "directory/views/groups/GroupsViewsTestSupport.h"
+#include "directory/views/groups/GroupWalkRecord.h"
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkTyping.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
-#include "directory/views/groups/GroupMemberSheets.h"
-#include "directory/views/DirectoryRecordFeedback.h"
-#include "design/sheet/SheetHost.h"
-#include "support/SeededWalkScreen.h"
-#include "platform/async/SleepFor.h"
 #include "directory/views/groups/GroupsView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QAbstractButton>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -168,8 +162,8 @@ public:
     {
         if (!m_page)
             m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
-        if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
-            m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
+        if (!m_store.groups().isEmpty() && (!m_record.detail() || !m_record.detail()->groupFound()))
+            m_record.make(m_store.groups().first().groupId);
         std::vector<WalkControl> out;
         // A control the page hides (a group gone from the list) is none to press.
         const auto button = [&out](const char *name, QAbstractButton *control) {
@@ -185,10 +179,10 @@ public:
                            }});
         };
         button("new group", m_page->createButton());
-        if (m_detail) {
-            button("edit group", m_detail->editButton());
-            button("delete group", m_detail->deleteButton());
-            button("add member", m_detail->addButton());
+        if (GroupDetailView *detail = m_record.detail()) {
+            button("edit group", detail->editButton());
+            button("delete group", detail->deleteButton());
+            button("add member", detail->addButton());
         }
         if (m_sheet)
             button("save group", m_sheet->saveButton());
@@ -419,130 +413,37 @@ private:
         return false;
     }
 
-    // The group's record shown as the inspector shows it once its row is
-    // picked (one record at a time); it reads the group's members as it opens.
-    GroupDetailView *showRecord(const QString &groupId)
-    {
-        if (!m_detail || m_detail->groupId() != groupId) {
-            m_detail = std::make_unique<GroupDetailView>(m_store, groupId);
-            m_detail->resize(480, 720);
-        }
-        m_detail->show();
-        return m_detail.get();
-    }
-
-    // The sheet the record shows over itself, while it is up.
-    template <typename T>
-    T *recordSheet()
-    {
-        SheetHost *host = m_detail ? m_detail->sheetHost() : nullptr;
-        QDialog *dialog = host && host->isShown() ? host->dialog() : nullptr;
-        return dialog ? dialog->findChild<T *>() : nullptr;
-    }
-
-    // A person added to a group from its record's add sheet (their
-    // candidate's row pressed), or taken out by the remove on their row of
-    // the record; judged by what the sheet or the record says as the write ends.
+    // A person added to a group from its record's add sheet, or taken out
+    // by the remove on their row of the record; judged by what the sheet or
+    // the record says as the write ends.
     QCoro::Task<void> changeMembers(WalkRandom &random, bool add)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
         const bool legacy = random.chance(50);
         const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
         const QString name = QString::fromUtf8(legacy ? kGroupContactName : kGroupMemberName);
-        // An add sheet left up by a refused add is closed first.
-        if (m_detail && m_detail->sheetHost()->isShown())
-            walkEscape(*m_detail->sheetHost());
-        QPointer<GroupDetailView> record = showRecord(row.groupId);
-        QCoro::Task<void> reading = waitFor([record] { return !record || !record->showsMembersProgress(); });
-        co_await std::move(reading);
-        if (!record || record->showsMembersProgress())
+        std::optional<std::size_t> index;
+        const auto pressing = [&] {
+            MembersPress started;
+            started.group = row.groupId;
+            started.person = person;
+            started.legacy = legacy;
+            started.add = add;
+            started.before = inGroupOnStandIn(row.groupId, person, legacy);
+            started.serial = ++m_writes;
+            index = m_memberPresses.size();
+            m_memberPresses.push_back(std::move(started));
+        };
+        QCoro::Task<std::optional<GroupWalkRecord::Shown>> changing =
+            m_record.changeMembers(row.groupId, person, name, add, pressing);
+        const std::optional<GroupWalkRecord::Shown> shown = co_await std::move(changing);
+        if (!index || !shown)
             co_return;
-        QPointer<AddGroupMemberSheet> sheet;
-        QAbstractButton *control = nullptr;
-        if (add) {
-            if (!walkPress(record->addButton()))
-                co_return;
-            sheet = recordSheet<AddGroupMemberSheet>();
-            QCoro::Task<void> candidates = waitFor([sheet] { return !sheet || !sheet->isLoading(); });
-            co_await std::move(candidates);
-            if (!sheet || sheet->isLoading())
-                co_return;
-            for (QAbstractButton *candidate : sheet->candidateRows()) {
-                if (candidate->accessibleName() == name)
-                    control = candidate;
-            }
-        } else {
-            for (QWidget *shown : record->memberRows()) {
-                if (shown->property("memberIdentity").toString().compare(person, Qt::CaseInsensitive) == 0)
-                    control = shown->findChild<QAbstractButton *>(QStringLiteral("removeMember"));
-            }
-        }
-        // The rows just built are laid out before the click lands on them.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // Someone already in the group is no candidate; someone not in it has no row.
-        if (!control || !walk_screen_detail::shownAndOn(*control) || walk_screen_detail::behindASheet(*control))
-            co_return;
-        const std::size_t index = m_memberPresses.size();
-        MembersPress started;
-        started.group = row.groupId;
-        started.person = person;
-        started.legacy = legacy;
-        started.add = add;
-        started.before = inGroupOnStandIn(row.groupId, person, legacy);
-        started.serial = ++m_writes;
-        m_memberPresses.push_back(std::move(started));
-        auto added = std::make_shared<bool>(false);
-        if (sheet)
-            QObject::connect(sheet, &AddGroupMemberSheet::finished, sheet, [added] { *added = true; });
-        // The sheet adds one at a time; the record runs the removal as its own.
-        const QString removal = QStringLiteral("remove:") + (control->parentWidget() ? control->parentWidget()->property("memberIdentity").toString() : QString());
-        walkPress(control);
-        QCoro::Task<void> writing = waitFor([this, add, sheet, group = row.groupId, removal] {
-            return add ? !sheet || !sheet->refusesClose()
-                       : !DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(group), removal);
-        });
-        co_await std::move(writing);
-        // Still out (held, or kept back by the session): it shows nothing of its own yet.
-        if (add ? sheet && sheet->refusesClose()
-                : DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(row.groupId), removal))
-            co_return;
-        MembersPress &press = m_memberPresses.at(index);
-        const QLabel *failure = add ? (sheet ? sheet->failureLine() : nullptr) : (record ? record->actionFailureLine() : nullptr);
-        if (failure && failure->isVisibleTo(failure->window()) && !failure->text().isEmpty())
-            press.error = failure->text();
-        // Added, the sheet closes; taken out, the person's row leaves the record.
-        bool rowShown = false;
-        if (record) {
-            for (QWidget *shown : record->memberRows())
-                rowShown = rowShown || shown->property("memberIdentity").toString().compare(person, Qt::CaseInsensitive) == 0;
-        }
-        press.result = !press.error && (add ? *added : record && !rowShown);
+        MembersPress &press = m_memberPresses.at(*index);
+        press.error = shown->error;
+        press.result = shown->done;
         press.overlapped = m_writes != press.serial;
         press.ended = true;
-    }
-
-    // Waits until `done`, until the stand-in holds an answer back (the step
-    // goes on without it), or until the console has been quiet a while
-    // without it: nothing reached the stand-in (a read or write the
-    // session's gate keeps back never comes now).
-    QCoro::Task<void> waitFor(std::function<bool()> done)
-    {
-        if (!m_listening) {
-            m_listening = true;
-            const auto stamp = [this] { m_lastTraffic.start(); };
-            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener, stamp);
-            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener, stamp);
-        }
-        QElapsedTimer since;
-        since.start();
-        while (!done()) {
-            const QElapsedTimer &last = m_lastTraffic.isValid() && m_lastTraffic.elapsed() < since.elapsed() ? m_lastTraffic : since;
-            if (!m_standIn.suspendedRequests().isEmpty() || last.elapsed() >= kWalkQuiet.count())
-                co_return;
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(3), CancelToken());
-            co_await std::move(turn);
-        }
     }
 
     bool inGroupOnStandIn(const QString &group, const QString &person, bool legacy) const
@@ -588,23 +489,9 @@ private:
     QCoro::Task<void> deleteGroup(WalkRandom &random)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
-        if (m_detail && m_detail->sheetHost()->isShown())
-            walkEscape(*m_detail->sheetHost());
-        GroupDetailView *record = showRecord(row.groupId);
-        if (!walkPress(record->deleteButton()))
-            co_return;
-        QCoreApplication::processEvents();
-        SheetHost *host = record->sheetHost();
-        QDialog *dialog = host->isShown() ? host->dialog() : nullptr;
-        QAbstractButton *confirm = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("confirmDelete")) : nullptr;
-        if (!confirm || !walk_screen_detail::shownAndOn(*confirm))
-            co_return;
-        ++m_writes;
-        ++m_deletes;
-        walkPress(confirm);
-        QCoro::Task<void> deleting = waitFor([this, group = row.groupId] {
-            return !DirectoryRecordFeedback::of(m_store).isRunning(DirectoryRecordFeedback::groupKey(group),
-                                                                   QStringLiteral("delete"));
+        QCoro::Task<void> deleting = m_record.deleteGroup(row.groupId, [this] {
+            ++m_writes;
+            ++m_deletes;
         });
         co_await std::move(deleting);
     }
@@ -700,7 +587,7 @@ private:
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
     StandIn &m_standIn;
     std::unique_ptr<GroupsView> m_page;
-    std::unique_ptr<GroupDetailView> m_detail;
+    GroupWalkRecord m_record{m_store, m_standIn};
     std::unique_ptr<GroupFormSheet> m_sheet;
     std::optional<GroupRow> m_editingRow;
     std::optional<GroupRow> m_editing;
@@ -714,10 +601,6 @@ private:
     std::vector<MembersPress> m_memberPresses;
     // Every write started, to tell whose the store's one error line is.
     int m_writes = 0;
-    // When the stand-in last received or answered a request.
-    QElapsedTimer m_lastTraffic;
-    bool m_listening = false;
-    QObject m_listener;
 };
 
 } // namespace orvo::test::group_walk
