@@ -314,6 +314,9 @@ private:
     // an answer is held).
     QCoro::Task<void> endOnScreen(std::shared_ptr<ActionPress> press,
                                   std::function<std::pair<bool, std::optional<QString>>()> shown);
+    // The question's confirming button pressed: ended once the contact is
+    // shown out of the list, or the refusal said.
+    QCoro::Task<void> confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm);
     // Archived (the row's menu or the record's button, through the
     // question), or restored when the stand-in holds it archived; on
     // contacts of their own so that the other moves keep theirs.

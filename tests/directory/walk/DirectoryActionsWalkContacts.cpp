@@ -142,6 +142,20 @@ QCoro::Task<void> DirectoryActionsWalkStore::endOnScreen(std::shared_ptr<ActionP
     }
 }
 
+QCoro::Task<void> DirectoryActionsWalkStore::confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm)
+{
+    if (!walkPress(confirm)) {
+        closePress(*press);
+        co_return;
+    }
+    // Made, the contact leaves the list; a refusal shows on its record or the page.
+    QCoro::Task<void> ending = endOnScreen(press, [this, contact = press->contact] {
+        const std::optional<QString> failure = shownFailure(contact);
+        return std::pair{!failure && m_screens.onScreen<ContactsView>() && !listedRow(contact), failure};
+    });
+    co_await std::move(ending);
+}
+
 QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
 {
     const QUuid contact = m_spareContacts.at(random.below(int(m_spareContacts.size())));
@@ -190,15 +204,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
     press->contact = contact;
     press->archiving = true;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    if (!walkPress(card->confirmButton())) {
-        closePress(*press);
-        co_return;
-    }
-    // Archived, the contact leaves the list.
-    QCoro::Task<void> ending = endOnScreen(press, [this, contact] {
-        const std::optional<QString> failure = shownFailure(contact);
-        return std::pair{!failure && m_screens.onScreen<ContactsView>() && !listedRow(contact), failure};
-    });
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, card->confirmButton());
     co_await std::move(ending);
 }
 
@@ -282,15 +288,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
     auto press = begin(ActionPress::Kind::removeContact, QStringLiteral("the delete of contact %1").arg(uuidText(contact)));
     press->contact = contact;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    if (!walkPress(button)) {
-        closePress(*press);
-        co_return;
-    }
-    // Deleted, the contact leaves the list; a refusal shows on its record.
-    QCoro::Task<void> ending = endOnScreen(press, [this, contact] {
-        const std::optional<QString> failure = shownFailure(contact);
-        return std::pair{!failure && m_screens.onScreen<ContactsView>() && !listedRow(contact), failure};
-    });
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, button);
     co_await std::move(ending);
 }
 
