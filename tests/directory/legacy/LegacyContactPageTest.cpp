@@ -1,6 +1,7 @@
 #include "LegacyPageTestSupport.h"
 
 #include "appstate/AppStateTestAccess.h"
+#include "support/WriteControls.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/views/DetailRow.h"
@@ -381,6 +382,12 @@ TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
     EXPECT_FALSE(header->vipButton()->isEnabled());
     // A read-only workspace is said before the press: the page's own buttons are off too.
     EXPECT_FALSE(child(page->body(), QStringLiteral("editContact"))->isEnabled());
+    // And the delete in the further details, once they are opened, saying why itself.
+    child<DirectoryRecordDisclosure>(page->body(), QStringLiteral("additionalDetails"))->captionButton()->click();
+    QAbstractButton *remove = child(page->body(), QStringLiteral("deleteContact"));
+    ASSERT_TRUE(remove && remove->isVisible());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(shownToolTip(*remove).isEmpty());
     // A selection whose contact id is no UUID builds no page.
     selection.legacyContactId = QStringLiteral("not-a-uuid");
     EXPECT_EQ(makeDirectoryRecordView(*store, selection, {}, nullptr), nullptr);

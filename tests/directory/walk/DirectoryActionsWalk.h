@@ -4,19 +4,26 @@
 // pressed on the Directory's screens in the console's shell: member invites
 // typed into the issue sheet and sent (once, twice, closed while sending),
 // batches of the book's contacts ticked and sent, invites re-sent and revoked
-// from their row's menu, contacts linked to members on the link sheet and
-// unlinked, a member's record made on the enrich sheet, members asked for a
-// connection on their page (and the request withdrawn), asked for a direct
-// one, turned back to confirmed and disconnected through the confirmation,
-// with the member answering and a colleague ending them; contact photos
-// uploaded, replaced and removed (no screen reaches them: the store's own
-// calls); the module left and come back to, the window resized; under a
+// from their row's menu, contacts linked to members on the link sheet (opened
+// from the row's menu) and unlinked from that menu, contacts archived from
+// the row's menu or their record through its question, restored from the
+// Archived contacts sheet and deleted from their record through its
+// confirmation, a member's record made on the enrich sheet, members opened
+// from their row of the book and asked for a connection on their page (and
+// the request withdrawn), asked for a direct one, turned back to confirmed
+// and disconnected through the confirmation, with the member answering and a
+// colleague ending them; contact photos uploaded, replaced and removed
+// through DirectoryState's uploadLegacyAvatar and removeLegacyAvatar, the
+// store's own calls: no screen calls them (the contact form's PROFILE PHOTO
+// block sends its photo through the form's own save, which the contacts walk
+// presses); the module left and come back to, the window resized; under a
 // colleague changing the same invites, links, photos and contacts, every
 // network fault on the writes and the reads, the session's moves.
 //
 // The walk's store: its moves on the invites (DirectoryActionsWalkInvites.cpp),
-// the link and enrich sheets and the photos (…Records.cpp), the member's page
-// (…Members.cpp), and what it holds and judges (…Store.cpp).
+// the link and enrich sheets and the photos (…Records.cpp), the book's rows,
+// their menus and records (…Contacts.cpp), the member's page (…Members.cpp),
+// and what it holds and judges (…Store.cpp).
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "directory/state/PhotoHostStub.h"
@@ -24,7 +31,11 @@
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
+#include "design/table/PaintedTable.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "directory/views/ContactsTableModel.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/module/ContactsView.h"
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
@@ -196,8 +207,8 @@ public:
     std::vector<WalkRequest> requests() override;
 
     // The write controls on screen (the Directory's pages, the inspector and
-    // the sheets shown), read off the widgets; and the photo writes, which
-    // no screen of the Directory reaches, as the store offers them.
+    // the sheets shown), read off the widgets; and the store's photo writes,
+    // which no screen calls, as the store offers them.
     std::vector<WalkControl> controls() override;
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -283,10 +294,36 @@ private:
 
     QCoro::Task<void> reload();
 
-    // --- contacts of the book archived, restored and deleted (no screen of
-    // the walk shows their record's menu: the store's own calls), on
-    // contacts of their own so that the other moves keep theirs ---
+    // --- the book's contacts on the Contacts page and their record
+    // (DirectoryActionsWalkContacts.cpp) ---
+    // The Contacts page shown (its segment pressed), or null.
+    ContactsView *contactsPage();
+    // The list's row of the contact as it shows now.
+    std::optional<int> listedRow(const QUuid &contact);
+    // The contact's row clicked: its record opens in the inspector.
+    bool clickContact(const QUuid &contact);
+    // The row clicked and the item its menu names picked (the menu the
+    // row's right click opens); whether the pick was made.
+    bool pickFromRowMenu(const QUuid &contact, const QString &item);
+    // The contact's record in the inspector, while it is on screen.
+    LegacyContactDetailView *shownRecord(const QUuid &contact);
+    // The failure the record (or the Contacts page's line) says now.
+    std::optional<QString> shownFailure(const QUuid &contact);
+    // A press whose send the store runs, ended once nothing runs any more,
+    // with what `shown` reads off the screen then (the step goes on while
+    // an answer is held).
+    QCoro::Task<void> endOnScreen(std::shared_ptr<ActionPress> press,
+                                  std::function<std::pair<bool, std::optional<QString>>()> shown);
+    // The question's confirming button pressed: ended once the contact is
+    // shown out of the list, or the refusal said.
+    QCoro::Task<void> confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm);
+    // Archived (the row's menu or the record's button, through the
+    // question), or restored when the stand-in holds it archived; on
+    // contacts of their own so that the other moves keep theirs.
     QCoro::Task<void> archiveContact(WalkRandom &random);
+    // The Archived contacts sheet's [ RESTORE ] of the contact.
+    QCoro::Task<void> restoreContact(QUuid contact);
+    // The record's delete, through its confirmation.
     QCoro::Task<void> deleteContact(WalkRandom &random);
     void judgeContact(const ActionPress &press, const QString &what, WalkChecks &checks);
 

@@ -83,14 +83,41 @@ std::vector<ActionPress::Kind> DirectoryActionsWalkStore::offeredNow()
 QCoro::Task<void> DirectoryActionsWalkStore::openMember(WalkRandom &random)
 {
     const QString member = random.pick(kWalkMembers);
+    if (member == QLatin1String(kNetworkMember)) {
+        // A member of the network the workspace has no connection or
+        // contact of is in no Directory list: the console opens one from
+        // Discovery's search and newest members (another module, whose
+        // detail column shows this member page), which this walk's shell
+        // stage does not show. The store's own selection, as that page's does.
+        m_shownMember = member;
+        m_screens.showPage(0);
+        DirectorySelection selection;
+        selection.kind = DirectorySelection::Kind::member;
+        selection.memberId = member;
+        m_store.setSelection(selection);
+        m_store.setInspectorPresented(true);
+        QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(member, false));
+        co_await std::move(reading);
+        co_return;
+    }
+    // A connection's row of the book clicked: its page opens in the
+    // inspector and reads the member's record.
+    ContactsView *contacts = contactsPage();
+    if (!contacts || !contacts->table())
+        co_return;
+    std::optional<int> row;
+    for (int at = 0; at < contacts->model()->rowCount() && !row; ++at) {
+        const UnifiedContact &listed = contacts->model()->contact(at);
+        if (listed.orvoMember && listed.orvoMember->memberId.compare(member, Qt::CaseInsensitive) == 0)
+            row = at;
+    }
+    if (!row || !walkClickRow(*contacts->table()->listView(), *row))
+        co_return;
     m_shownMember = member;
-    m_screens.showPage(0);
-    DirectorySelection selection;
-    selection.kind = DirectorySelection::Kind::member;
-    selection.memberId = member;
-    m_store.setSelection(selection);
-    m_store.setInspectorPresented(true);
-    QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(member, false));
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> reading = untilDoneOrHeld(DirectoryWalkScreens::until([alive, this] {
+        return !*alive || !m_store.memberDetailLoading();
+    }));
     co_await std::move(reading);
 }
 

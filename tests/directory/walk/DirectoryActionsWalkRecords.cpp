@@ -1,5 +1,6 @@
 // The directory-actions walk on the link and enrich sheets and the contacts'
-// photos, the colleague's links, photos and contacts, and how they are judged.
+// photos (the store's own calls, which no screen makes), the colleague's
+// links, photos and contacts, and how they are judged.
 #include "directory/walk/DirectoryActionsWalk.h"
 
 namespace orvo::test::directory_actions_walk {
@@ -17,8 +18,9 @@ QCoro::Task<void> DirectoryActionsWalkStore::linkOnSheet(WalkRandom &random)
         co_return;
     const LegacyContact contact = open.at(random.below(int(open.size())));
     const DirectoryMember member = m_store.connections().at(random.below(int(m_store.connections().size())));
-    m_screens.screen().setLinkingLegacyContact(contact);
-    m_screens.screen().setShowLinkSheet(true);
+    // The row's menu offers the sheet to a contact with an address and no link.
+    if (!pickFromRowMenu(contact.id, QStringLiteral("Find & Link Orvo Member")))
+        co_return;
     QPointer<LinkContactSheet> sheet = m_screens.shown<LinkContactSheet>();
     if (!sheet)
         co_return;
@@ -153,25 +155,6 @@ int DirectoryActionsWalkStore::contactsLinkedTo(const QString &member) const
     return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(), [&](const QJsonObject &row) {
         return textOf(row.value("orvo_member_id")).compare(member, Qt::CaseInsensitive) == 0;
     }));
-}
-
-QCoro::Task<void> DirectoryActionsWalkStore::unlink(WalkRandom &random)
-{
-    QList<LegacyContact> linked;
-    for (const LegacyContact &contact : m_store.legacyContacts()) {
-        if (contact.orvoMemberId)
-            linked.append(contact);
-    }
-    if (linked.isEmpty())
-        co_return;
-    const LegacyContact contact = linked.at(random.below(int(linked.size())));
-    auto press = begin(ActionPress::Kind::unlink, QStringLiteral("the unlink of %1").arg(contact.firstName));
-    press->contact = contact.id;
-    target(*press, QStringLiteral("link:") + uuidText(contact.id));
-    press->memberBefore = linkedMember(contact.id);
-    m_touched.insert(uuidText(contact.id).toLower());
-    QCoro::Task<void> running = pressed(press, m_store.unlinkLegacyContact(contact.id));
-    co_await std::move(running);
 }
 
 QCoro::Task<void> DirectoryActionsWalkStore::uploadPhoto(WalkRandom &random, bool replacing)

@@ -160,6 +160,9 @@ const NamedWalkTrace kFoundActionsTraces[] = {
     // its "[ DELETE INVITE ]" stayed on (seed 2096 of a longer walk).
     {"TheInviteDeleteConfirmationFollowsTheAccess",
      "seed 2096: op:issue-invite; session:recovering; op:link; session:back; op:delete-invite; session:readOnly"},
+    // Found once the walk opened a contact's further details: their
+    // "[ DELETE CONTACT ]" stayed on while the workspace was read-only.
+    {"TheRecordsDeleteFollowsTheAccess", "seed 33: op:delete-contact; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

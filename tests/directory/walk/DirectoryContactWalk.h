@@ -2,8 +2,8 @@
 // contact form's sheet opened in the console's shell ([ + CONTACT ], a
 // contact's EDIT), every field it sends typed key by key, its save pressed
 // once or twice, closed with Escape and reopened, a switch of contact, the
-// module left and come back to, the window resized; the star and the book's
-// reads; under a colleague editing the same contacts, every network fault on
+// module left and come back to, the window resized; the star of a contact's
+// record and of a member's page, and the book's reads; under a colleague editing the same contacts, every network fault on
 // the writes and the reads, the session's moves.
 // The cases are DirectoryContactWalkTest.cpp.
 #pragma once
@@ -23,6 +23,8 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/module/ContactsView.h"
+#include "directory/views/DirectoryRecordHeader.h"
+#include "directory/views/members/MemberDetailView.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -177,11 +179,19 @@ private:
     // The save button as the view offers it: a click does nothing while it is off.
     QCoro::Task<void> press(bool twice);
 
+    // The first row of the Contacts page that `wanted` names, clicked
+    // (its record opens in the inspector); whether the click was made.
+    bool clickRow(const std::function<bool(const UnifiedContact &)> &wanted);
+    // The contact's record, opened from its row, while it is on screen.
+    LegacyContactDetailView *openRecord(const QUuid &contact);
+
+    // The star of a contact's record pressed.
     QCoro::Task<void> star(WalkRandom &random);
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
 
-    // The member's star as the detail shows it: read, then clicked.
+    // The member's page opened from its row and its star pressed, as the
+    // page shows the mark.
     QCoro::Task<void> starMember();
     QCoro::Task<void> colleagueStarsMember();
     bool memberVipHeld() const;

@@ -27,24 +27,8 @@ void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
     if (contact) {
         // The contact's row clicked in the list, then its EDIT in the
         // inspector; a contact the list does not show is not there to open.
-        m_screens.showPage(0);
-        auto *contacts = m_screens.onScreen<ContactsView>();
-        PaintedTable *table = contacts ? contacts->table() : nullptr;
-        if (!table)
-            return;
-        std::optional<int> row;
-        for (int at = 0; at < contacts->model()->rowCount() && !row; ++at) {
-            const UnifiedContact &listed = contacts->model()->contact(at);
-            if (listed.legacyContact && listed.legacyContact->id == *contact)
-                row = at;
-        }
-        if (!row || !walkClickRow(*table->listView(), *row))
-            return;
-        // The inspector's page of that contact, as it shows now.
-        auto *page = m_screens.onScreen<LegacyContactDetailView>();
-        if (!page || page->model()->contactId() != *contact)
-            return;
-        if (!walkPress(page->findChild<QAbstractButton *>(QStringLiteral("editContact"))))
+        LegacyContactDetailView *page = openRecord(*contact);
+        if (!page || !walkPress(page->findChild<QAbstractButton *>(QStringLiteral("editContact"))))
             return;
     } else {
         m_screens.showPage(0);
@@ -182,14 +166,40 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
         m_form.reset();
 }
 
+bool DirectoryContactWalkStore::clickRow(const std::function<bool(const UnifiedContact &)> &wanted)
+{
+    m_screens.showPage(0);
+    auto *contacts = m_screens.onScreen<ContactsView>();
+    PaintedTable *table = contacts ? contacts->table() : nullptr;
+    if (!table)
+        return false;
+    for (int at = 0; at < contacts->model()->rowCount(); ++at) {
+        if (wanted(contacts->model()->contact(at)))
+            return walkClickRow(*table->listView(), at);
+    }
+    return false;
+}
+
+LegacyContactDetailView *DirectoryContactWalkStore::openRecord(const QUuid &contact)
+{
+    if (!clickRow([&](const UnifiedContact &listed) { return listed.legacyContact && listed.legacyContact->id == contact; }))
+        return nullptr;
+    // The inspector's page of that contact, as it shows now.
+    auto *page = m_screens.onScreen<LegacyContactDetailView>();
+    return page && page->model()->contactId() == contact ? page : nullptr;
+}
+
 QCoro::Task<void> DirectoryContactWalkStore::star(WalkRandom &random)
 {
-    const QUuid id = m_ids.at(random.below(int(m_ids.size())));
-    const QList<LegacyContact> &book = m_store.legacyContacts();
-    const auto held = std::find_if(book.cbegin(), book.cend(), [&](const LegacyContact &c) { return c.id == id; });
-    if (held == book.cend())
+    // The star of the contact's record, pressed as it shows (off while it
+    // sends); the list's row and its record follow.
+    LegacyContactDetailView *page = openRecord(m_ids.at(random.below(int(m_ids.size()))));
+    auto *header = page ? page->findChild<DirectoryRecordHeader *>(QStringLiteral("recordHeader")) : nullptr;
+    if (!header || !walkPress(header->vipButton()))
         co_return;
-    QCoro::Task<void> starring = untilDoneOrHeld(m_store.setLegacyContactVIP(id, held->isVip));
+    QPointer<DirectoryRecordHeader> pressed(header);
+    QCoro::Task<void> starring = untilDoneOrHeld(
+        DirectoryWalkScreens::until([this, pressed] { return (!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress(); }));
     co_await std::move(starring);
 }
 
@@ -200,17 +210,33 @@ QCoro::Task<void> DirectoryContactWalkStore::untilDoneOrHeld(QCoro::Task<void> t
 
 QCoro::Task<void> DirectoryContactWalkStore::starMember()
 {
-    QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(QString::fromLatin1(kMember), false));
-    co_await std::move(reading);
-    if (!m_store.memberDetail() || m_store.memberDetail()->memberId != QLatin1String(kMember))
+    // The member's row of the book clicked: its page opens in the inspector
+    // and reads the member's record.
+    if (!clickRow([](const UnifiedContact &listed) {
+            return listed.orvoMember && listed.orvoMember->memberId == QLatin1String(kMember);
+        }))
         co_return;
+    QCoro::Task<void> reading =
+        untilDoneOrHeld(DirectoryWalkScreens::until([this] { return !m_store.memberDetailLoading(); }));
+    co_await std::move(reading);
+    QPointer<MemberDetailView> page = m_screens.onScreen<MemberDetailView>();
+    if (!page || page->memberId() != QLatin1String(kMember) || !m_store.memberDetail()
+        || m_store.memberDetail()->memberId != QLatin1String(kMember))
+        co_return;
+    auto *header = page->findChild<DirectoryRecordHeader *>(QStringLiteral("recordHeader"));
     const bool shownMark = m_store.memberDetail()->tenantIsVip;
     const int started = step();
+    if (!header || !walkPress(header->vipButton()))
+        co_return;
     // The mark shows at once; what it holds is judged once its write has
     // ended (it may wait behind an answer held back).
+    QPointer<DirectoryRecordHeader> pressed(header);
     auto state = std::make_shared<detail::AwaitState<void>>();
     m_memberStars.push_back({!shownMark, started, state});
-    detail::drive<void>(m_store.setMemberVIP(QString::fromLatin1(kMember), shownMark), state);
+    detail::drive<void>(DirectoryWalkScreens::until([this, pressed] {
+                            return (!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress();
+                        }),
+                        state);
     while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);

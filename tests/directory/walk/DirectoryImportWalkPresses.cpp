@@ -20,17 +20,27 @@ CsvImportWizardView *DirectoryImportWalkStore::openWizard()
     return wizard();
 }
 
-// [ IMPORT ], then the file as the panel hands it to the wizard, then
+// [ IMPORT ], then the file as the panel hands it to the wizard (the
+// panel's pick is the system's file dialog, which no walk presses), then
 // [ CONTINUE ] once it is mapped: the review classifies.
 QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool big)
 {
     CsvImportWizardView *shown = openWizard();
     if (!shown)
         co_return;
-    // The file step is the only one that takes a file: back to it first.
-    while (shown->model().step() == CSVImportStep::preview || shown->model().step() == CSVImportStep::mapping)
-        shown->model().goBack();
-    if (shown->model().step() != CSVImportStep::fileSelect)
+    // The file step is the only one that takes a file: back to it first,
+    // by the wizard's [ BACK ] (none while it is off).
+    QPointer<CsvImportWizardView> wizardShown(shown);
+    for (int i = 0; i < 2 && wizardShown
+                    && (wizardShown->model().step() == CSVImportStep::preview
+                        || wizardShown->model().step() == CSVImportStep::mapping);
+         ++i) {
+        auto *back = wizardShown->findChild<QAbstractButton *>(QStringLiteral("back"));
+        if (!back || !back->isVisibleTo(wizardShown) || !walkPress(back))
+            co_return;
+        DirectoryWalkScreens::look();
+    }
+    if (!wizardShown || shown->model().step() != CSVImportStep::fileSelect)
         co_return;
     if (big)
         ++m_bigFiles;

@@ -388,6 +388,11 @@ QWidget *LegacyContactDetailView::buildPart(Part part, const LegacyContact &cont
                     model->setConfirmSheet(LegacyConfirmSheet::deleteContact);
             },
             page));
+        // The delete says why it is off itself, as the record's buttons do.
+        if (m_readOnly) {
+            if (auto *remove = disclosure->findChild<QAbstractButton *>(QStringLiteral("deleteContact")))
+                setWriteControlState(*remove, false, writeRefusalIf(true, m_state ? m_state->appState() : nullptr));
+        }
         if (m_detailsExpanded)
             disclosure->captionButton()->click();
         connect(disclosure->captionButton(), &QPushButton::clicked, this,

@@ -3,12 +3,15 @@
 // The Directory's groups in the seeded walk (see support/SeededWalk.h), over
 // the group sheet the Directory opens: a group made, renamed and
 // re-described (a description cleared too), the same press twice, the sheet
-// closed over a save, a group deleted, a member or a contact added to a
-// group and taken out, the groups read again, under a
+// closed over a save, a group deleted from its record through the
+// confirmation, a member or a contact added to a
+// group from its record's add sheet and taken out by the remove on their row
+// of the record, the groups read again, under a
 // colleague renaming and re-describing the same groups on the stand-in,
 // every network fault on the writes and the reads, the session's moves.
 // The store and what it judges; GroupWalkTest.cpp runs it.
 #include "directory/views/groups/GroupsViewsTestSupport.h"
+#include "directory/views/groups/GroupWalkRecord.h"
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkTyping.h"
@@ -159,8 +162,8 @@ public:
     {
         if (!m_page)
             m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
-        if (!m_store.groups().isEmpty() && (!m_detail || !m_detail->groupFound()))
-            m_detail = std::make_unique<GroupDetailView>(m_store, m_store.groups().first().groupId);
+        if (!m_store.groups().isEmpty() && (!m_record.detail() || !m_record.detail()->groupFound()))
+            m_record.make(m_store.groups().first().groupId);
         std::vector<WalkControl> out;
         // A control the page hides (a group gone from the list) is none to press.
         const auto button = [&out](const char *name, QAbstractButton *control) {
@@ -176,10 +179,10 @@ public:
                            }});
         };
         button("new group", m_page->createButton());
-        if (m_detail) {
-            button("edit group", m_detail->editButton());
-            button("delete group", m_detail->deleteButton());
-            button("add member", m_detail->addButton());
+        if (GroupDetailView *detail = m_record.detail()) {
+            button("edit group", detail->editButton());
+            button("delete group", detail->deleteButton());
+            button("add member", detail->addButton());
         }
         if (m_sheet)
             button("save group", m_sheet->saveButton());
@@ -410,31 +413,35 @@ private:
         return false;
     }
 
-    // A person added to a group, or taken out of it, as the group's record
-    // and a contact's menu do (no screen of the walk shows them).
+    // A person added to a group from its record's add sheet, or taken out
+    // by the remove on their row of the record; judged by what the sheet or
+    // the record says as the write ends.
     QCoro::Task<void> changeMembers(WalkRandom &random, bool add)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
         const bool legacy = random.chance(50);
         const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
-        const std::size_t index = m_memberPresses.size();
-        MembersPress started;
-        started.group = row.groupId;
-        started.person = person;
-        started.legacy = legacy;
-        started.add = add;
-        started.before = inGroupOnStandIn(row.groupId, person, legacy);
-        started.serial = ++m_writes;
-        m_memberPresses.push_back(std::move(started));
-        const std::optional<QString> member = legacy ? std::nullopt : std::optional<QString>(person);
-        const std::optional<QString> contact = legacy ? std::optional<QString>(person) : std::nullopt;
-        QCoro::Task<bool> changing = !add  ? m_store.removeGroupMember(row.groupId, member, contact)
-                                     : legacy ? m_store.addLegacyContactToGroup(row.groupId, person)
-                                              : m_store.addMemberToGroup(row.groupId, person);
-        const bool result = co_await std::move(changing);
-        MembersPress &press = m_memberPresses.at(index);
-        press.result = result;
-        press.error = m_store.actionError();
+        const QString name = QString::fromUtf8(legacy ? kGroupContactName : kGroupMemberName);
+        std::optional<std::size_t> index;
+        const auto pressing = [&] {
+            MembersPress started;
+            started.group = row.groupId;
+            started.person = person;
+            started.legacy = legacy;
+            started.add = add;
+            started.before = inGroupOnStandIn(row.groupId, person, legacy);
+            started.serial = ++m_writes;
+            index = m_memberPresses.size();
+            m_memberPresses.push_back(std::move(started));
+        };
+        QCoro::Task<std::optional<GroupWalkRecord::Shown>> changing =
+            m_record.changeMembers(row.groupId, person, name, add, pressing);
+        const std::optional<GroupWalkRecord::Shown> shown = co_await std::move(changing);
+        if (!index || !shown)
+            co_return;
+        MembersPress &press = m_memberPresses.at(*index);
+        press.error = shown->error;
+        press.result = shown->done;
         press.overlapped = m_writes != press.serial;
         press.ended = true;
     }
@@ -478,12 +485,14 @@ private:
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
     }
 
+    // The group's record's delete, through its confirmation's button.
     QCoro::Task<void> deleteGroup(WalkRandom &random)
     {
         const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
-        ++m_writes;
-        ++m_deletes;
-        QCoro::Task<bool> deleting = m_store.deleteGroup(row.groupId);
+        QCoro::Task<void> deleting = m_record.deleteGroup(row.groupId, [this] {
+            ++m_writes;
+            ++m_deletes;
+        });
         co_await std::move(deleting);
     }
 
@@ -571,12 +580,14 @@ private:
     };
     static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
     static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
+    static constexpr char kGroupMemberName[] = "Ana & Lis Ruiz";
+    static constexpr char kGroupContactName[] = "\u00C9lo\u00EFse Caf\u00E9";
 
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
     StandIn &m_standIn;
     std::unique_ptr<GroupsView> m_page;
-    std::unique_ptr<GroupDetailView> m_detail;
+    GroupWalkRecord m_record{m_store, m_standIn};
     std::unique_ptr<GroupFormSheet> m_sheet;
     std::optional<GroupRow> m_editingRow;
     std::optional<GroupRow> m_editing;
