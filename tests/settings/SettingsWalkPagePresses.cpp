@@ -4,6 +4,8 @@
 // removal and an artwork's ink.
 #include "settings/SettingsWalkStore.h"
 
+#include <QMenu>
+
 namespace orvo::test::settings_walk {
 
 namespace {

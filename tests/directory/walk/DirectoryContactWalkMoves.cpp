@@ -2,6 +2,8 @@
 // closed and saved, the star, and the colleague's edits and stars.
 #include "directory/walk/DirectoryContactWalk.h"
 
+#include <QPushButton>
+
 namespace orvo::test::directory_contact_walk {
 
 QCoro::Task<void> DirectoryContactWalkStore::openContact(WalkRandom &random)
