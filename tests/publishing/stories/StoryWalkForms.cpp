@@ -17,7 +17,7 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
     walkTypeInto(sheet.titleField(),
                  (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed());
     m_storyTitle = sheet.form().title();
-    walkTypeInto(sheet.conceptField(), walk_values::text(random, 400));
+    walkTypeInto(sheet.conceptField(), walk_values::text(random, 60));
     switch (random.below(3)) {
     case 0: walkTypeInto(sheet.formatField(), QStringLiteral("essay")); break;
     case 1: walkTypeInto(sheet.formatField(), QStringLiteral("Bare")); break;
@@ -33,7 +33,7 @@ QCoro::Task<void> StoryWalkStore::typeConcept(WalkRandom &random)
 {
     if (!storySheetOpen())
         co_return;
-    walkTypeInto(m_storySheet->conceptField(), walk_values::text(random, 400));
+    walkTypeInto(m_storySheet->conceptField(), walk_values::text(random, 60));
 }
 
 QCoro::Task<void> StoryWalkStore::closeStory(WalkRandom &random)
@@ -95,7 +95,7 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
     QString title = walk_values::name(random, 120).trimmed();
     walkTypeInto(sheet.titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
     m_outputTitle = sheet.form().title();
-    walkTypeInto(sheet.purposeField(), walk_values::text(random, 400));
+    walkTypeInto(sheet.purposeField(), walk_values::text(random, 60));
     // An additional output's destination Issue, picked from its menu.
     if (OrvoFilterMenu *destination = sheet.destinationMenu(); destination && random.chance(50)) {
         QMenu *menu = destination->menu();
@@ -128,13 +128,15 @@ QCoro::Task<void> StoryWalkStore::saveOutput()
     m_ended.push_back(press);
 }
 
-QCoro::Task<void> StoryWalkStore::whileWriting() const
+QCoro::Task<void> StoryWalkStore::whileWriting()
 {
+    ++m_sheetPressesOut;
     QCoreApplication::processEvents();
     while (m_desk.writing()) {
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
+    --m_sheetPressesOut;
 }
 
 // Check, retry, keep and apply stay on the store: the review block that

@@ -192,9 +192,12 @@ private:
     // off screen as it asks to close. The one it replaces (closed or left
     // open) lives on while a press of its may still be out.
     template <typename Sheet, typename... Args>
-    static void showSheet(std::unique_ptr<Sheet> &slot, std::shared_ptr<bool> &closed,
-                          std::vector<std::unique_ptr<Sheet>> &left, QSize size, Args &&...args)
+    void showSheet(std::unique_ptr<Sheet> &slot, std::shared_ptr<bool> &closed,
+                   std::vector<std::unique_ptr<Sheet>> &left, QSize size, Args &&...args)
     {
+        // Those a press no longer holds go (each left one follows the desk).
+        if (m_sheetPressesOut == 0)
+            left.clear();
         if (slot) {
             slot->hide();
             left.push_back(std::move(slot));
@@ -212,7 +215,7 @@ private:
     }
     // Waits while the desk writes: a press of a sheet's button ends then
     // (an answer held back keeps it in flight).
-    QCoro::Task<void> whileWriting() const;
+    QCoro::Task<void> whileWriting();
 
     static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state);
 
@@ -299,6 +302,7 @@ private:
     std::unique_ptr<EditorialOutputFormView> m_outputSheet;
     std::shared_ptr<bool> m_outputSheetClosed = std::make_shared<bool>(false);
     std::vector<std::unique_ptr<EditorialOutputFormView>> m_outputSheetsLeft;
+    int m_sheetPressesOut = 0; // presses of these sheets still awaiting the desk
     QString m_outputTitle;
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;
