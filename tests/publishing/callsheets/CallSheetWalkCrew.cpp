@@ -172,12 +172,27 @@ QCoro::Task<void> CallSheetWalkStore::activateMade()
     if (!id)
         co_return;
     m_state.select(*id);
+    const std::optional<CallSheetRead> shown = m_state.sheetWithId(*id);
+    if (!shown)
+        co_return;
+    // The sheet's detail shows it; "Activate" is an entry of its actions
+    // menu. Shown for the press only: kept up, it follows every later change.
+    const auto detail = std::make_unique<CallSheetDetailView>(m_state, tenantContext(), m_state.appState());
+    detail->resize(900, 700);
+    detail->show();
+    detail->setSheet(*shown);
     SheetChange change;
     change.step = step();
     change.sheet = *id;
     change.ledgerFrom = ledger().answered.size();
-    QCoro::Task<void> activating = m_state.activate(tenant());
-    co_await std::move(activating);
+    // A press the entry refuses has no outcome.
+    if (!walkPick(detail->menuAction(QStringLiteral("Activate")), *detail->actionsButton()))
+        co_return;
+    QCoreApplication::processEvents();
+    while (m_state.activating) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
     const std::optional<CallSheetRead> now = m_state.sheetWithId(*id);
     landSheetChange(change, m_state.activateError, now && now->status != QLatin1String("draft"));
 }

@@ -17,6 +17,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
 #include <QCoro/QCoroTimer>
