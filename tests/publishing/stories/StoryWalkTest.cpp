@@ -1,6 +1,6 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the
-// new-Story form (title, concept, format, Issue) and the output form
-// (title, purpose, destination), the commission review (commission,
+// new-Story sheet (title, concept, format, Issue) and the output's sheet
+// (title, purpose, destination) on screen, typed and pressed, the commission review (commission,
 // recommission, reverse with a reason) and the booking review of the Story's
 // two people (open, choose a route, book; release with a reason; keep for
 // later, cancel, reopen), the same press twice, the desk's check and retry of
