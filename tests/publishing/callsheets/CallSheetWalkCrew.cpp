@@ -166,18 +166,39 @@ std::optional<QUuid> CallSheetWalkStore::madeSheet(bool draftOnly) const
     return std::nullopt;
 }
 
+std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDetail(const CallSheetRead &sheet)
+{
+    auto detail = std::make_unique<CallSheetDetailView>(m_state, tenantContext(), m_state.appState());
+    detail->resize(900, 700);
+    detail->show();
+    detail->setSheet(sheet);
+    return detail;
+}
+
 QCoro::Task<void> CallSheetWalkStore::activateMade()
 {
     const std::optional<QUuid> id = madeSheet(true);
     if (!id)
         co_return;
     m_state.select(*id);
+    const std::optional<CallSheetRead> shown = m_state.sheetWithId(*id);
+    if (!shown)
+        co_return;
+    // The sheet's detail shows it; "Activate" is an entry of its actions
+    // menu. Shown for the press only: kept up, it follows every later change.
+    const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*shown);
     SheetChange change;
     change.step = step();
     change.sheet = *id;
     change.ledgerFrom = ledger().answered.size();
-    QCoro::Task<void> activating = m_state.activate(tenant());
-    co_await std::move(activating);
+    // A press the entry refuses has no outcome.
+    if (!walkPick(detail->menuAction(QStringLiteral("Activate")), *detail->actionsButton()))
+        co_return;
+    QCoreApplication::processEvents();
+    while (m_state.activating) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
     const std::optional<CallSheetRead> now = m_state.sheetWithId(*id);
     landSheetChange(change, m_state.activateError, now && now->status != QLatin1String("draft"));
 }
@@ -188,17 +209,31 @@ QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
     const std::optional<CallSheetRead> sheet = id ? m_state.sheetWithId(*id) : std::nullopt;
     if (!sheet)
         co_return;
-    m_state.beginCancel(*sheet);
-    m_state.cancelReason = walk_values::text(r);
+    // "CANCEL SHEET" under the sheet's detail opens the cancel sheet, shown
+    // as its host shows it; both up for the press only, as the detail above.
+    const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
+    if (!walkPress(detail->cancelAction()) || !m_state.showCancel)
+        co_return;
+    const auto asked = std::make_unique<CallSheetCancelSheet>(m_state, tenantContext(), m_state.appState());
+    asked->resize(520, 360);
+    asked->show();
+    walkTypeInto(asked->reasonField(), walk_values::text(r));
     SheetChange change;
     change.cancel = true;
     change.step = step();
     change.sheet = *id;
     change.ledgerFrom = ledger().answered.size();
-    const std::optional<QString> errorBefore = m_state.error;
-    QCoro::Task<void> cancelling = m_state.cancel(tenant());
-    co_await std::move(cancelling);
-    const std::optional<QString> error = m_state.error != errorBefore ? m_state.error : std::nullopt;
+    // A press the button refuses has no outcome.
+    if (!walkPress(asked->confirmButton()))
+        co_return;
+    QCoreApplication::processEvents();
+    while (m_state.cancelling) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
+    // What the sheet says its press ended with.
+    const QString said = asked->errorText();
+    const std::optional<QString> error = said.isEmpty() ? std::nullopt : std::optional<QString>(said);
     landSheetChange(change, error, !m_state.showCancel && !error);
 }
 

@@ -10,6 +10,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/CallSheetSendSheet.h"
 
 #include <QRadioButton>
@@ -76,7 +77,14 @@ public:
             if (!sheet)
                 co_return;
             m_state.select(sheet->id);
-            m_state.beginSend(*sheet);
+            // The sheet's detail, its main button ("[ SEND ]") opens the
+            // send sheet; up for that press only.
+            CallSheetDetailView detail(m_state, m_context, m_state.appState());
+            detail.resize(900, 700);
+            detail.show();
+            detail.setSheet(*sheet);
+            if (!walkPress(detail.mainButton()) || !m_state.showSend)
+                co_return;
             m_sheetId = sheet->id;
             m_sheet = std::make_unique<CallSheetSendSheet>(CallSheetSendSheet::Kind::send, m_state, m_context,
                                                            m_state.appState());

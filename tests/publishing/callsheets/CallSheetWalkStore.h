@@ -17,6 +17,8 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
+#include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
 #include <QCoro/QCoroTimer>
@@ -209,6 +211,9 @@ private:
     // A sheet the walk made activated, or cancelled with a reason (also in
     // CallSheetWalkCrew.cpp).
     std::optional<QUuid> madeSheet(bool draftOnly) const;
+    // The sheet's detail shown for one press (kept up, it would follow
+    // every later change of the walk).
+    std::unique_ptr<CallSheetDetailView> shownDetail(const CallSheetRead &sheet);
     QCoro::Task<void> activateMade();
     QCoro::Task<void> cancelMade(WalkRandom &r);
     struct SheetChange

@@ -1,6 +1,8 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h): the
 // composer's saves of a new and a stored sheet (a crew row's dietary needs
-// among them), a send from the send sheet, a crew row's edit, a crew row
+// among them), a send from the send sheet (opened by the sheet's detail), a
+// made sheet activated and cancelled from its detail (its actions menu; its
+// "CANCEL SHEET" and the cancel sheet, the reason typed), a crew row's edit, a crew row
 // added to the live sheet's open slot and taken off again, the same
 // press twice, a switch of sheet mid-write, and the composer itself on screen
 // (typed into key by key, typed on while its save runs, saved and saved

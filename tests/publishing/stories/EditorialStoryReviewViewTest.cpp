@@ -20,6 +20,8 @@
 #include "publishing/stories/views/EditorialCandidateDirectoryFormView.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
 #include "publishing/stories/views/EditorialContactSelectorView.h"
+#include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/views/EditorialOutputFormView.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "support/ThemeScreenshots.h"
@@ -206,8 +208,9 @@ TEST_F(EditorialStoryReviewViewTest, BookingReviewBooksOnReturnOverTheOnlyRoute)
     EXPECT_EQ(sentPayload("candidate_book").value(QStringLiteral("route_key")).toString(), QStringLiteral("direct"));
 }
 
-// Both review sheets' decisions follow the console's refusal while open:
-// off, with the refusal's sentence on the button itself, and back on after.
+// The review sheets' decisions, the new Story's create and an output's save
+// follow the console's refusal while open: off, with the refusal's sentence
+// on the button itself, and back on after.
 TEST_F(EditorialStoryReviewViewTest, TheDecisionSaysWhyItIsOffWhileChangesAreRefused)
 {
     loaded();
@@ -232,6 +235,18 @@ TEST_F(EditorialStoryReviewViewTest, TheDecisionSaysWhyItIsOffWhileChangesAreRef
         SCOPED_TRACE("commission");
         auto *view = shown(new EditorialCommissionReviewView(desk(), EditorialCommissionIntent{.story = deskStory()}));
         refusedWhileOpen(view->decisionButton());
+    }
+    {
+        SCOPED_TRACE("new Story");
+        auto *view = shown(new EditorialNewStoryFormView(desk(), EditorialNewStoryOrigin{}, [] {}));
+        QTest::keyClicks(view->titleField(), QStringLiteral("Tides"));
+        refusedWhileOpen(view->createButton());
+    }
+    {
+        SCOPED_TRACE("output");
+        ASSERT_TRUE(desk().storyData() && !desk().storyData()->outputs.isEmpty());
+        auto *view = shown(new EditorialOutputFormView(desk(), QUuid(kDeskStory), desk().storyData()->outputs.first(), [] {}));
+        refusedWhileOpen(view->saveButton());
     }
 }
 

@@ -2,70 +2,84 @@
 // check and retry of a change left unsettled.
 #include "publishing/stories/StoryWalkStore.h"
 
+#include "design/controls/EditorialCreationSheet.h"
+
 namespace orvo::test::story_walk {
 
 QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
-    m_story = std::make_shared<EditorialNewStoryForm>(m_desk, EditorialNewStoryOrigin{});
-    closesOn(m_story, m_story);
-    m_story->prepare();
-    // A title of its own, so each Story is told apart.
-    m_storyTitle = (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed();
-    m_story->setTitle(m_storyTitle);
-    m_story->setConcept(walk_values::text(random, 400));
+    if (storySheetOpen())
+        co_return;
+    showSheet(m_storySheet, m_storySheetClosed, m_storySheetsLeft, QSize(640, 720), m_desk, EditorialNewStoryOrigin{});
+    EditorialNewStoryFormView &sheet = *m_storySheet;
+    // A title of its own, so each Story is told apart; what the field took
+    // is what the form sends.
+    walkTypeInto(sheet.titleField(),
+                 (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed());
+    m_storyTitle = sheet.form().title();
+    walkTypeInto(sheet.conceptField(), walk_values::text(random, 60));
     switch (random.below(3)) {
-    case 0: m_story->chooseFormat(QStringLiteral("essay")); break;
-    case 1: m_story->chooseFormat(QStringLiteral("Bare")); break;
+    case 0: walkTypeInto(sheet.formatField(), QStringLiteral("essay")); break;
+    case 1: walkTypeInto(sheet.formatField(), QStringLiteral("Bare")); break;
     default: break;
     }
-    m_story->setIssue(random.chance(50) ? std::optional<QUuid>(QUuid(kDeskIssueA)) : std::nullopt);
-    co_return;
+    // An Issue picked from the field's menu, or the one it offers left.
+    const QList<QAction *> issues = sheet.issueChoices()->actions();
+    if (!issues.isEmpty() && random.chance(50))
+        walkPick(issues.at(random.below(issues.size())), *sheet.issueField()->button());
 }
 
 QCoro::Task<void> StoryWalkStore::typeConcept(WalkRandom &random)
 {
-    if (!m_story)
+    if (!storySheetOpen())
         co_return;
-    m_story->setConcept(walk_values::text(random, 400));
+    walkTypeInto(m_storySheet->conceptField(), walk_values::text(random, 60));
+}
+
+QCoro::Task<void> StoryWalkStore::closeStory(WalkRandom &random)
+{
+    if (storySheetOpen())
+        leaveSheet(*m_storySheet, random);
     co_return;
 }
 
-QCoro::Task<void> StoryWalkStore::closeStory()
+QCoro::Task<void> StoryWalkStore::closeOutput(WalkRandom &random)
 {
-    m_story.reset();
+    if (outputSheetOpen())
+        leaveSheet(*m_outputSheet, random);
     co_return;
 }
 
 QCoro::Task<void> StoryWalkStore::createStory(bool twice)
 {
-    if (!m_story || !m_story->canCreate())
+    if (!storySheetOpen())
         co_return;
-    // The press holds its form: the operator may open another meanwhile.
-    const std::shared_ptr<EditorialNewStoryForm> held = m_story;
-    EditorialNewStoryForm *form = held.get();
+    EditorialNewStoryFormView *sheet = m_storySheet.get();
+    QAbstractButton *button = sheet->createButton();
+    // A press the button refuses has no outcome.
+    if (!walk_screen_detail::shownAndOn(*button))
+        co_return;
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    auto first = std::make_shared<detail::AwaitState<bool>>();
-    detail::drive<bool>(form->create(), first);
-    if (twice && form->canCreate()) {
-        auto second = std::make_shared<detail::AwaitState<bool>>();
-        detail::drive<bool>(form->create(), second);
-    }
-    QCoro::Task<bool> ended = endOf(first);
-    const bool confirmed = co_await std::move(ended);
+    const std::shared_ptr<bool> closed = m_storySheetClosed;
+    walkPress(button);
+    if (twice && !*closed)
+        walkPress(button);
+    QCoro::Task<void> writing = whileWriting();
+    co_await std::move(writing);
+    const bool confirmed = *closed;
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_story.get() == form;
-    press.typedTitle = press.formOpen ? form->title() : QString();
+    press.formOpen = !confirmed && m_storySheet.get() == sheet && storySheetOpen();
+    press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
-    // The form closes once its Story was confirmed.
-    if (confirmed && m_story.get() == form)
-        m_story.reset();
 }
 
 QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
+    if (outputSheetOpen())
+        co_return;
     const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
     std::optional<EditorialOutput> output;
     if (shown) {
@@ -76,35 +90,59 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
     }
     if (!output)
         co_return;
-    m_output = std::make_shared<EditorialOutputForm>(m_desk, QUuid(kDeskStory), output);
-    closesOn(m_output, m_output);
-    m_output->prepare();
-    m_outputTitle = walk_values::name(random, 120).trimmed();
-    if (m_outputTitle.isEmpty())
-        m_outputTitle = QStringLiteral("Print");
-    m_output->setTitle(m_outputTitle);
-    m_output->setPurpose(walk_values::text(random, 400));
-    m_output->setIssue(random.chance(50) ? std::optional<QUuid>(QUuid(kDeskIssueB)) : std::optional<QUuid>(QUuid(kDeskIssueA)));
+    showSheet(m_outputSheet, m_outputSheetClosed, m_outputSheetsLeft, QSize(560, 480), m_desk, QUuid(kDeskStory), output);
+    EditorialOutputFormView &sheet = *m_outputSheet;
+    QString title = walk_values::name(random, 120).trimmed();
+    walkTypeInto(sheet.titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
+    m_outputTitle = sheet.form().title();
+    walkTypeInto(sheet.purposeField(), walk_values::text(random, 60));
+    // An additional output's destination Issue, picked from its menu.
+    if (OrvoFilterMenu *destination = sheet.destinationMenu(); destination && random.chance(50)) {
+        QMenu *menu = destination->menu();
+        menu->popup(destination->mapToGlobal(QPoint(0, destination->height())));
+        const QList<QAction *> issues = menu->actions();
+        if (!issues.isEmpty())
+            walkPick(issues.at(random.below(issues.size())), *destination);
+        menu->hide();
+    }
 }
 
 QCoro::Task<void> StoryWalkStore::saveOutput()
 {
-    if (!m_output || !m_output->canSave())
+    if (!outputSheetOpen())
         co_return;
-    const std::shared_ptr<EditorialOutputForm> held = m_output;
-    EditorialOutputForm *form = held.get();
+    EditorialOutputFormView *sheet = m_outputSheet.get();
+    QAbstractButton *button = sheet->saveButton();
+    if (!walk_screen_detail::shownAndOn(*button))
+        co_return;
     StoryPress press{QStringLiteral("output_edit"), m_outputTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> saving = form->save();
-    const bool confirmed = co_await std::move(saving);
+    const std::shared_ptr<bool> closed = m_outputSheetClosed;
+    walkPress(button);
+    QCoro::Task<void> writing = whileWriting();
+    co_await std::move(writing);
+    const bool confirmed = *closed;
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_output.get() == form;
-    press.typedTitle = press.formOpen ? form->title() : QString();
+    press.formOpen = !confirmed && m_outputSheet.get() == sheet && outputSheetOpen();
+    press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
-    if (confirmed && m_output.get() == form)
-        m_output.reset();
 }
 
+QCoro::Task<void> StoryWalkStore::whileWriting()
+{
+    ++m_sheetPressesOut;
+    QCoreApplication::processEvents();
+    while (m_desk.writing()) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
+    --m_sheetPressesOut;
+}
+
+// Check, retry, keep and apply stay on the store: the review block that
+// offers them (EditorialPendingActionsView) tells only a completed or given-up
+// change, so a pressed check whose change stays pending has no end the walk
+// can wait for before it reads what the press said.
 QCoro::Task<void> StoryWalkStore::applyMine()
 {
     const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
@@ -199,12 +237,17 @@ void StoryWalkStore::closeFormOf(const QString &action, EditorialPendingOutcome 
     if (outcome == EditorialPendingOutcome::none)
         return;
     const bool completed = outcome == EditorialPendingOutcome::completed;
+    // As a sheet's own review block closes it on a completed change.
     if (action == QLatin1String("story_create")) {
-        if (completed)
-            m_story.reset();
+        if (completed && storySheetOpen()) {
+            *m_storySheetClosed = true;
+            m_storySheet->hide();
+        }
     } else if (action == QLatin1String("output_edit")) {
-        if (completed)
-            m_output.reset();
+        if (completed && outputSheetOpen()) {
+            *m_outputSheetClosed = true;
+            m_outputSheet->hide();
+        }
     } else if (action.contains(QLatin1String("commission"))) {
         m_commission.reset();
     } else if (action == QLatin1String("candidate_book") || action == QLatin1String("candidate_release")) {

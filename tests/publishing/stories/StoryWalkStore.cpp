@@ -35,18 +35,19 @@ void StoryWalkStore::open()
 
 std::vector<WalkAction> StoryWalkStore::operatorActions()
 {
-    const auto storyOpen = [this] { return m_story != nullptr; };
-    const auto outputOpen = [this] { return m_output != nullptr; };
+    const auto storyOpen = [this] { return storySheetOpen(); };
+    const auto outputOpen = [this] { return outputSheetOpen(); };
     const auto commissionOpen = [this] { return m_commission != nullptr; };
     const auto bookingOpen = [this] { return m_booking.review != nullptr; };
     return {
-        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, {}},
+        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, [this] { return !storySheetOpen(); }},
         {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
         {QStringLiteral("create"), [this](WalkRandom &) { return createStory(false); }, storyOpen},
         {QStringLiteral("create-twice"), [this](WalkRandom &) { return createStory(true); }, storyOpen},
-        {QStringLiteral("close-story"), [this](WalkRandom &) { return closeStory(); }, storyOpen},
-        {QStringLiteral("edit-output"), [this](WalkRandom &r) { return editOutput(r); }, {}},
+        {QStringLiteral("close-story"), [this](WalkRandom &r) { return closeStory(r); }, storyOpen},
+        {QStringLiteral("edit-output"), [this](WalkRandom &r) { return editOutput(r); }, [this] { return !outputSheetOpen(); }},
         {QStringLiteral("save-output"), [this](WalkRandom &) { return saveOutput(); }, outputOpen},
+        {QStringLiteral("close-output"), [this](WalkRandom &r) { return closeOutput(r); }, outputOpen},
         {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_desk.pending().has_value(); }},
         {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
         // A conflict's bar: keep the version someone else saved, or review it and apply mine.
@@ -118,10 +119,11 @@ std::vector<WalkRequest> StoryWalkStore::requests()
 std::vector<WalkControl> StoryWalkStore::controls()
 {
     std::vector<WalkControl> out;
-    if (m_story) {
-        std::shared_ptr<EditorialNewStoryForm> form = m_story;
-        out.push_back({QStringLiteral("create story"), [form] { return form->canCreate(); },
-                       [this] { return m_desk.guardRefusal().value_or(QString()); },
+    if (storySheetOpen()) {
+        // The sheet's own button, read from the widget.
+        QPointer<QAbstractButton> create = m_storySheet->createButton();
+        out.push_back({QStringLiteral("create story"), [create] { return create && create->isEnabled(); },
+                       [create] { return create ? create->toolTip() : QString(); },
                        [this]() -> QCoro::Task<void> {
                            QCoro::Task<void> pressing = createStory(false);
                            co_await std::move(pressing);
@@ -144,6 +146,15 @@ std::vector<WalkControl> StoryWalkStore::controls()
                        [decide]() -> QCoro::Task<void> {
                            walkPress(decide);
                            co_return;
+                       }});
+    }
+    if (outputSheetOpen()) {
+        QPointer<QAbstractButton> save = m_outputSheet->saveButton();
+        out.push_back({QStringLiteral("save output"), [save] { return save && save->isEnabled(); },
+                       [save] { return save ? save->toolTip() : QString(); },
+                       [this]() -> QCoro::Task<void> {
+                           QCoro::Task<void> pressing = saveOutput();
+                           co_await std::move(pressing);
                        }});
     }
     if (m_booking.review) {

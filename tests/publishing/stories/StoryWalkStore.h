@@ -21,7 +21,10 @@
 #include "support/SeededWalkTyping.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoFilterMenu.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
+#include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/views/EditorialOutputFormView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -29,6 +32,7 @@
 #include <QCoro/QCoroTimer>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QJsonArray>
@@ -138,13 +142,35 @@ public:
 
 private:
     // --- the operator ---
+    // The new-Story sheet on screen: its fields typed key by key, its
+    // create button pressed once or twice, left by its cancel or Escape.
+    bool storySheetOpen() const { return m_storySheet && !*m_storySheetClosed; }
     QCoro::Task<void> newStory(WalkRandom &random);
     // A replayed trace may name a move the state no longer offers: it does nothing then.
     QCoro::Task<void> typeConcept(WalkRandom &random);
-    QCoro::Task<void> closeStory();
+    QCoro::Task<void> closeStory(WalkRandom &random);
     QCoro::Task<void> createStory(bool twice);
+    // The output's sheet on screen, as the new-Story sheet.
+    bool outputSheetOpen() const { return m_outputSheet && !*m_outputSheetClosed; }
     QCoro::Task<void> editOutput(WalkRandom &random);
     QCoro::Task<void> saveOutput();
+    QCoro::Task<void> closeOutput(WalkRandom &random);
+    // A sheet's cancel or Escape; a changed draft asks to discard it,
+    // answered either way.
+    template <typename Sheet>
+    static void leaveSheet(Sheet &sheet, WalkRandom &random)
+    {
+        if (random.chance(50))
+            walkPress(sheet.cancelButton());
+        else
+            walkKey(sheet.focusWidget() ? sheet.focusWidget() : &sheet, Qt::Key_Escape);
+        if (OrvoConfirmation *question = sheet.discardConfirmation(); question->isPresented()) {
+            if (random.chance(50))
+                emit question->confirmed();
+            else
+                emit question->cancelled();
+        }
+    }
     // The pending change's review block, pressed in the form or review the
     // change went out from, which closes as that block's outcome says.
     QCoro::Task<void> applyMine();
@@ -161,6 +187,35 @@ private:
     // desk's one line may by then say another move's outcome (the read after
     // a receipt can wait out a paused session while the operator goes on).
     ShownOutcome shownPress(bool confirmed) const;
+
+    // Shows a sheet standing alone, as its host would over the desk: it goes
+    // off screen as it asks to close. The one it replaces (closed or left
+    // open) lives on while a press of its may still be out.
+    template <typename Sheet, typename... Args>
+    void showSheet(std::unique_ptr<Sheet> &slot, std::shared_ptr<bool> &closed,
+                   std::vector<std::unique_ptr<Sheet>> &left, QSize size, Args &&...args)
+    {
+        // Those a press no longer holds go (each left one follows the desk).
+        if (m_sheetPressesOut == 0)
+            left.clear();
+        if (slot) {
+            slot->hide();
+            left.push_back(std::move(slot));
+        }
+        closed = std::make_shared<bool>(false);
+        auto shown = std::make_shared<QPointer<QWidget>>();
+        slot = std::make_unique<Sheet>(std::forward<Args>(args)..., [closed, shown] {
+            *closed = true;
+            if (*shown)
+                (*shown)->hide();
+        });
+        *shown = slot.get();
+        slot->resize(size);
+        slot->show();
+    }
+    // Waits while the desk writes: a press of a sheet's button ends then
+    // (an answer held back keeps it in flight).
+    QCoro::Task<void> whileWriting();
 
     static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state);
 
@@ -238,9 +293,16 @@ private:
     std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
     std::function<void()> m_load;
     qsizetype m_storiesBefore = 0;
-    std::shared_ptr<EditorialNewStoryForm> m_story;
+    std::unique_ptr<EditorialNewStoryFormView> m_storySheet;
+    std::shared_ptr<bool> m_storySheetClosed = std::make_shared<bool>(false);
+    // Sheets closed or left while a press of theirs may still be out: their
+    // form lives until that press ends.
+    std::vector<std::unique_ptr<EditorialNewStoryFormView>> m_storySheetsLeft;
     QString m_storyTitle;
-    std::shared_ptr<EditorialOutputForm> m_output;
+    std::unique_ptr<EditorialOutputFormView> m_outputSheet;
+    std::shared_ptr<bool> m_outputSheetClosed = std::make_shared<bool>(false);
+    std::vector<std::unique_ptr<EditorialOutputFormView>> m_outputSheetsLeft;
+    int m_sheetPressesOut = 0; // presses of these sheets still awaiting the desk
     QString m_outputTitle;
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;

@@ -1,6 +1,6 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the
-// new-Story form (title, concept, format, Issue) and the output form
-// (title, purpose, destination), the commission review (commission,
+// new-Story sheet (title, concept, format, Issue) and the output's sheet
+// (title, purpose, destination) on screen, typed and pressed, the commission review (commission,
 // recommission, reverse with a reason) and the booking review of the Story's
 // two people (open, choose a route, book; release with a reason; keep for
 // later, cancel, reopen), the same press twice, the desk's check and retry of
@@ -79,6 +79,10 @@ const NamedWalkTrace kFoundTraces[] = {
      "session:back; op:commission-sheet-escape; net:release; inside:edit-output@mutate; op:booking-review; "
      "op:commission-sheet; op:new-story; net:Late@operation-read; op:close-booking; op:booking-review; "
      "net:Late@stories-read; net:release; session:readOnly"},
+    // The new-Story and output sheets as the session recovered: their create
+    // and save went off without saying why on themselves.
+    {"TheNewStoryCreateSaysWhyItIsOff", "seed 6: colleague:book; op:new-story; session:recovering"},
+    {"TheOutputSaveSaysWhyItIsOff", "seed 2: op:edit-output; session:recovering"},
     // Signing out after a recovery, a change and a booking review kept: both
     // go with the session.
     {"SigningOutAfterARecoveryLeavesNothingSaved",

@@ -1,6 +1,7 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -324,7 +325,8 @@ void EditorialNewStoryFormView::sync()
     m_notice->setVisible(notice.has_value());
 
     m_create->setText(form.createCaption());
-    m_create->setEnabled(form.canCreate());
+    // Off while the console refuses changes, saying why on the button itself.
+    setWriteControlState(*m_create, form.canCreate(), m_desk.guardRefusal());
     if (form.discardAsked() != m_discard->isPresented())
         m_discard->setPresented(form.discardAsked());
     fitScroll();

@@ -1,6 +1,7 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -166,7 +167,7 @@ void EditorialOutputFormView::sync()
         m_destination->setValue(m_form->menuValue());
     if (m_destinationLine)
         m_destinationLine->setText(m_form->destinationLine());
-    m_save->setEnabled(m_form->canSave());
+    setWriteControlState(*m_save, m_form->canSave(), m_desk.guardRefusal());
     if (m_form->discardAsked() != m_discard->isPresented())
         m_discard->setPresented(m_form->discardAsked());
 }
