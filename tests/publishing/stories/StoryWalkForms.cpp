@@ -4,6 +4,8 @@
 
 #include "design/controls/EditorialCreationSheet.h"
 
+#include <QToolButton>
+
 namespace orvo::test::story_walk {
 
 QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
