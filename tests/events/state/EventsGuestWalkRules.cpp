@@ -27,6 +27,23 @@ void EventsGuestWalkStore::open()
     m_load(m_roster.eventId);
 }
 
+// Every step here calls the store, and the screens reach nearly all of them:
+// - check-in, check-in-twice: door mode's roster rows, pressed on screen by
+//   the door's walk (walk.event-door); vip: the guest table's star, pressed
+//   by the guest list's walk (walk.event-guests).
+// - rsvp, member-rsvp: the guest table's RSVP cell menu (EventGuestsView::
+//   rsvpMenu, GuestListActions::setRsvp); pressed by no walk yet.
+// - add-companion(-twice), remove-companion, dietary: the contact guest's
+//   sheet (LegacyGuestDetailSheet: guestAddCompanion, guestCompanionName,
+//   guestCompanionSave; companionRemove, companionConfirmRemove;
+//   guestDietaryEdit, dietaryOption-<key>, dietarySave); pressed by no walk yet.
+// - invite-email: the sheet's guestEmailChoice menu only picks one of the
+//   contact's own addresses (the first clears the choice); no screen takes a
+//   typed address. Nor does one take the dietary notes: the sheet's
+//   DietaryEditorView turns the answers and keeps the stored notes.
+// - reload: no control reloads the open event's detail by force (the
+//   workspace's refresh does once its roster is stale); door mode's
+//   doorRefresh rereads only its roster.
 std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
 {
     return {
