@@ -44,6 +44,28 @@ inline QCoro::Task<void> retriedDeskWrite(EditorialDeskState &d, bool &confirmed
     co_await std::move(running);
 }
 
+// A walk's settle of the desk's unsettled changes, as the operator ends them:
+// a conflict reviewed and the current version kept, otherwise checked once
+// and sent again when it was not saved; two rounds at most.
+inline QCoro::Task<void> settleDeskChanges(EditorialDeskState &d)
+{
+    for (int round = 0; round < 2 && d.pending(); ++round) {
+        if (d.conflict()) {
+            QCoro::Task<void> reviewing = d.reviewLatest();
+            co_await std::move(reviewing);
+            QCoro::Task<void> keeping = d.keepCurrentVersion();
+            co_await std::move(keeping);
+            continue;
+        }
+        QCoro::Task<void> checking = d.checkOperation();
+        co_await std::move(checking);
+        if (d.pending() && !d.conflict()) {
+            QCoro::Task<bool> sending = d.send();
+            co_await std::move(sending);
+        }
+    }
+}
+
 // Another operator's change of a desk record, made straight on the stand-in
 // as their own write leaves it: one field set, the record a revision on.
 inline void colleagueChangesDeskRow(QList<QJsonObject> &rows, const QString &id, const char *field,

@@ -211,21 +211,8 @@ public:
     {
         QCoro::Task<void> loading = m_desk.load(false, false, false);
         co_await std::move(loading);
-        for (int round = 0; round < 2 && m_desk.pending(); ++round) {
-            if (m_desk.conflict()) {
-                QCoro::Task<void> reviewing = m_desk.reviewLatest();
-                co_await std::move(reviewing);
-                QCoro::Task<void> keeping = m_desk.keepCurrentVersion();
-                co_await std::move(keeping);
-                continue;
-            }
-            QCoro::Task<void> checking = m_desk.checkOperation();
-            co_await std::move(checking);
-            if (m_desk.pending() && !m_desk.conflict()) {
-                QCoro::Task<bool> sending = m_desk.send();
-                co_await std::move(sending);
-            }
-        }
+        QCoro::Task<void> settling = settleDeskChanges(m_desk);
+        co_await std::move(settling);
         QCoro::Task<void> reading = m_board.refresh();
         co_await std::move(reading);
     }
