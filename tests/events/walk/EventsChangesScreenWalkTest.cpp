@@ -14,6 +14,7 @@
 #include "support/NamedWalkTrace.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
+#include "events/views/CollapsibleEventFrame.h"
 
 #include <QMenu>
 
@@ -194,6 +195,10 @@ public:
         // On the store: the list has no refresh control of its own.
         QCoro::Task<void> loading = m_store.loadEvents(true);
         co_await std::move(loading);
+        // The event opened anew by its row, so its detail is read again.
+        if (m_t.detailShows(m_scene.eventId))
+            switchSegment();
+        openEventNow();
     }
 
     bool busy() const override
@@ -275,6 +280,19 @@ private:
         return m_t.openEvent(m_scene.eventId, EventDetailTab::overview);
     }
 
+    // The event's detail with its status panel unfolded by its header, as
+    // the operator opens it to reach the switch and the status buttons (it
+    // comes folded for an event past planning); null when not shown.
+    EventDetailView *unfoldedDetail()
+    {
+        if (!m_t.detailShows(m_scene.eventId))
+            return nullptr;
+        CollapsibleEventFrame *panel = m_t.module()->detailView()->statusPanel();
+        if (panel && !panel->isExpanded())
+            press(shown(panel, QStringLiteral("frameHeader")));
+        return m_t.detailShows(m_scene.eventId) ? m_t.module()->detailView() : nullptr;
+    }
+
     // The list shown, then its other half (active or archived events).
     void switchSegment()
     {
@@ -323,7 +341,7 @@ private:
                 return shownFromErrorText(m_store.errorMessage);
             const QString danger = m_t.module() ? labelText(m_t.module()->detailView(), QStringLiteral("dangerError")) : QString();
             if (!danger.isEmpty())
-                return ShownOutcome::failure(danger);
+                return shownFromErrorText(danger);
             return shownFromOutcome(m_store.eventChangeWrite().outcome());
         };
         return p;
@@ -445,7 +463,7 @@ private:
             co_await std::move(pressing);
             co_return;
         }
-        QAbstractButton *button = shown(m_t.module()->detailView(),
+        QAbstractButton *button = shown(unfoldedDetail(),
                                         to == QLatin1String("active") ? QStringLiteral("activateEvent") : QStringLiteral("revertToPlanning"));
         // Folded away, the panel offers nothing to press.
         if (!button)
@@ -457,7 +475,7 @@ private:
 
     QCoro::Task<void> wallet()
     {
-        EventDetailView *detail = m_t.detailShows(m_scene.eventId) ? m_t.module()->detailView() : nullptr;
+        EventDetailView *detail = unfoldedDetail();
         QAbstractButton *toggle = shown(detail, QStringLiteral("walletToggle"));
         if (!toggle)
             co_return;
