@@ -324,7 +324,7 @@ private:
     }
 
     EventPress pressOf(QString what, const char *procedure, const QUuid &event, QString column, QJsonValue value,
-                       bool wallet = false) const
+                       bool wallet = false, bool overview = false) const
     {
         EventPress p;
         p.what = std::move(what);
@@ -336,10 +336,10 @@ private:
         p.saysNo = p.column == QLatin1String("status");
         // The wallet switch says its failure on the event; the overview's
         // changes in its danger zone; the others on the list's line.
-        p.shownNow = [this, wallet] {
+        p.shownNow = [this, wallet, overview] {
             if (wallet)
                 return shownFromErrorText(m_store.errorMessage);
-            const QString danger = m_t.module() ? labelText(m_t.module()->detailView(), QStringLiteral("dangerError")) : QString();
+            const QString danger = overview && m_t.module() ? labelText(m_t.module()->detailView(), QStringLiteral("dangerError")) : QString();
             if (!danger.isEmpty())
                 return shownFromErrorText(danger);
             return shownFromOutcome(m_store.eventChangeWrite().outcome());
@@ -496,8 +496,8 @@ private:
     QCoro::Task<void> archive(WalkRandom &random)
     {
         const QUuid event = m_scene.eventId;
-        const EventPress made =
-            pressOf(QStringLiteral("archive"), EventsService::kArchiveEventProcedure, event, QStringLiteral("archived_at"), true);
+        const EventPress made = pressOf(QStringLiteral("archive"), EventsService::kArchiveEventProcedure, event,
+                                        QStringLiteral("archived_at"), true, false, !m_t.rowOf(event));
         std::function<QCoro::Task<bool>()> start;
         if (m_t.rowOf(event)) {
             if (random.chance(50))
