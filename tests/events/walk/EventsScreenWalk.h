@@ -253,10 +253,12 @@ protected:
             if (!untilShownOrQuiet([&] { return detailShows(eventId) && !store->isLoadingDetail; }))
                 return false;
         }
-        EventDetailView *detail = module()->detailView();
+        // The detail may go while its tab bar is waited for (the event gone
+        // from the list takes the screen back to it).
+        QPointer<EventDetailView> detail = module()->detailView();
         // The tab bar shows once the detail is laid out.
         QAbstractButton *button = nullptr;
-        waitUntil([&] { return (button = screen_walk::shown(detail, QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; },
+        waitUntil([&] { return (button = screen_walk::shown(detail.data(), QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; },
                   screen_walk::kScreenAppears);
         if (store->detailTab != tab && !screen_walk::press(button))
             return false;
