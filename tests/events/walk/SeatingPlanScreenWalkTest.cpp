@@ -106,7 +106,7 @@ public:
              [this] { return !m_layoutMade && !sheetContent(); }},
             {QStringLiteral("open-dinner"), [this](WalkRandom &) -> QCoro::Task<void> {
                  if (openDinnerNow())
-                     untilCanvasBack(std::nullopt);
+                     untilFirstViewport();
                  co_return;
              },
              [this] { return !onDinnersSeating() && !sheetContent(); }},
@@ -202,20 +202,6 @@ public:
         co_await std::move(reading);
     }
 
-    // The canvas moves when its layout is read again: the editor's own
-    // refresh puts it back a moment later (a held answer landing is judged
-    // before that), a read the editor did not start (the way back from a
-    // sign-in after a table was deleted) never does. The seating screen's
-    // owner has it; the walk reports it instead of failing.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady,
-                 QStringLiteral("/orvo::SeatingEditorView seatingEditor/QStackedWidget /QWidget seatingCanvasArea/QWidget "
-                                "/orvo::SeatingCanvas seatingCanvas#1 from"),
-                 "the seating canvas scrolled by a read of its layout (seeds 166: op:delete-table; session:ended; "
-                 "keychain:slow; session:back — back at its top left; 202 and 226: a blip, a held reload's answer)"}};
-    }
-
     bool busy() const override
     {
         for (RosterWrite kind : {RosterWrite::seatingLock, RosterWrite::publishSeating, RosterWrite::unpublishSeating,
@@ -293,6 +279,24 @@ private:
     {
         if (!m_t.networkIdle() || !m_t.standIn.suspendedRequests().isEmpty())
             return;
+        untilCanvasAt(before);
+    }
+    // A first open puts its viewport in place (the remembered one, or a
+    // fit) a moment after the canvas came on screen, whatever is still out
+    // on the network: waited for, so no later step is judged by that move.
+    void untilFirstViewport() const
+    {
+        waitUntil(
+            [&] {
+                SeatingEditorView *view = editor();
+                return !view || view->mainArea() != QLatin1String("canvas")
+                    || (view->model().hasRestoredCanvasState() && !view->model().isRestoringCanvas());
+            },
+            std::chrono::milliseconds(1500));
+        untilCanvasAt(std::nullopt);
+    }
+    void untilCanvasAt(std::optional<QPoint> before) const
+    {
         QElapsedTimer still;
         std::optional<QPoint> last;
         waitUntil(
@@ -523,7 +527,7 @@ void SeatingPlanScreenWalkStore::open()
     std::tie(m_scene.eventId, m_scene.bareId) = m_t.scene();
     m_t.showShell();
     if (openDinnerNow())
-        untilCanvasBack(std::nullopt);
+        untilFirstViewport();
 }
 
 SeatingEditorView *SeatingPlanScreenWalkStore::editor() const
