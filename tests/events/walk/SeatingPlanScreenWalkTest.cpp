@@ -8,6 +8,7 @@
 // network fault on the writes and the layout's read, the session's moves.
 #include "events/state/EventsPressWalk.h"
 #include "events/walk/EventsScreenWalk.h"
+#include "events/walk/SeatingCanvasRest.h"
 #include "support/NamedWalkTrace.h"
 
 #include "events/seating/SeatingGeometry.h"
@@ -15,9 +16,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 
 #include <QJsonArray>
-#include <QElapsedTimer>
 #include <QScrollBar>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -271,58 +270,17 @@ private:
             return std::nullopt;
         return QPoint(view->canvas()->horizontalScrollBar()->value(), view->canvas()->verticalScrollBar()->value());
     }
-    // The editor puts the canvas back where it was a moment after a change
-    // or a read, and a first open fits the layout a moment later, animated:
-    // waited for while nothing is out, so the step ends with the canvas at
-    // rest (back where it was, or, with none given, still a while).
+    // The editor puts the canvas in place when it first opens (a fit, a
+    // moment later, animated): waited for while nothing is out, so the step
+    // ends with the canvas at rest (where it was, or, with none given,
+    // still a while).
     void untilCanvasBack(std::optional<QPoint> before) const
     {
         if (!m_t.networkIdle() || !m_t.standIn.suspendedRequests().isEmpty())
             return;
-        untilCanvasAt(before);
+        untilSeatingCanvasAt([this] { return editor(); }, before);
     }
-    // A first open puts its viewport in place (the remembered one, or a
-    // fit) a moment after the canvas came on screen, whatever is still out
-    // on the network: waited for, so no later step is judged by that move.
-    void untilFirstViewport() const
-    {
-        waitUntil(
-            [&] {
-                SeatingEditorView *view = editor();
-                return !view || view->mainArea() != QLatin1String("canvas")
-                    || (view->model().hasRestoredCanvasState() && !view->model().isRestoringCanvas());
-            },
-            std::chrono::milliseconds(1500));
-        untilCanvasAt(std::nullopt);
-    }
-    void untilCanvasAt(std::optional<QPoint> before) const
-    {
-        QElapsedTimer still;
-        std::optional<QPoint> last;
-        waitUntil(
-            [&] {
-                SeatingEditorView *view = editor();
-                if (!view)
-                    return true;
-                const QList<QVariantAnimation *> moving = view->canvas()->findChildren<QVariantAnimation *>();
-                const bool animating = std::any_of(moving.cbegin(), moving.cend(), [](const QVariantAnimation *animation) {
-                    return animation->state() == QAbstractAnimation::Running;
-                });
-                if (animating || canvasScroll() != last) {
-                    last = canvasScroll();
-                    still.invalidate();
-                    return false;
-                }
-                if (before)
-                    return canvasScroll() == before;
-                if (!still.isValid())
-                    still.start();
-                return still.elapsed() >= kCanvasAtRest.count();
-            },
-            std::chrono::milliseconds(1500));
-    }
-    // Longer than the fit's pause before it scrolls.
-    static constexpr std::chrono::milliseconds kCanvasAtRest{120};
+    void untilFirstViewport() const { untilSeatingFirstViewport([this] { return editor(); }); }
 
     // What the editor's line says of the press as it ends; nothing there,
     // what the store took from its answer.
