@@ -180,6 +180,48 @@ TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
     EXPECT_TRUE(waitUntil([&] { return view.toolkitBar()->isStacked(); }));
 }
 
+// The canvas stays where the operator put it: a read of the layout whose
+// answer was held while they scrolled on, and a moment the canvas grew (the
+// scroll bars clamped to the larger size) and shrank back.
+TEST_F(SeatingEditorViewTest, TheCanvasKeepsTheOperatorsScroll)
+{
+    const QUuid id = seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    SeatingEditorView view(*store, *store->selectedEvent);
+    ASSERT_TRUE(showSeatingEditor(view));
+    ASSERT_EQ(view.mainArea(), QStringLiteral("canvas"));
+    SeatingCanvas &canvas = *view.canvas();
+    const auto stays = [&](QPointF at) {
+        // Anything meant to put a scroll back would have done so by then.
+        return !waitUntil([&] { return canvas.scrollOrigin() != at; }, std::chrono::milliseconds(600));
+    };
+
+    canvas.scrollToOrigin(QPointF(900, 700), false);
+    // Another desk changed the layout: the read's answer is told by its version.
+    QJsonObject &held = events->layouts[localbackend::EventsStandIn::key(uuidText(id))];
+    held.insert(QStringLiteral("layout_version"), 2);
+    standIn.backend().addFault(
+        localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_console_get_seating_layout"),
+        localbackend::Fault::suspend());
+    seatingButton(view, QStringLiteral("seatingRefresh"))->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    canvas.scrollToOrigin(QPointF(1500, 1100), false);
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return store->seatingLayout->layoutVersion == 2; }, kStandInFinishes));
+    EXPECT_EQ(canvas.scrollOrigin(), QPointF(1500, 1100));
+    EXPECT_TRUE(stays(QPointF(1500, 1100))) << "the answer never takes the canvas back to where the read began";
+
+    // At the document's bottom right, the farthest the scroll bars allow.
+    canvas.scrollToOrigin(QPointF(1e6, 1e6), false);
+    const QPointF corner = canvas.scrollOrigin();
+    const QSize size = canvas.viewport()->size();
+    ASSERT_GT(corner.y(), 0);
+    view.resize(view.width() + 200, view.height() + 200);
+    ASSERT_TRUE(waitUntil([&] { return canvas.viewport()->height() > size.height(); }));
+    view.resize(view.width() - 200, view.height() - 200);
+    ASSERT_TRUE(waitUntil([&] { return canvas.viewport()->size() == size; }));
+    EXPECT_EQ(canvas.scrollOrigin(), corner) << "back to its size, the canvas is where it was";
+}
+
 // The demo workspace's dinner: tables, a stage and rows, some guests seated.
 class SeatingDemoDinnerTest : public EventsStateTest
 {

@@ -8,6 +8,7 @@
 // network fault on the writes and the layout's read, the session's moves.
 #include "events/state/EventsPressWalk.h"
 #include "events/walk/EventsScreenWalk.h"
+#include "events/walk/SeatingCanvasRest.h"
 #include "support/NamedWalkTrace.h"
 
 #include "events/seating/SeatingGeometry.h"
@@ -16,9 +17,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 
 #include <QJsonArray>
-#include <QElapsedTimer>
 #include <QScrollBar>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -107,7 +106,7 @@ public:
              [this] { return !m_layoutMade && !sheetContent(); }},
             {QStringLiteral("open-dinner"), [this](WalkRandom &) -> QCoro::Task<void> {
                  if (openDinnerNow())
-                     untilCanvasBack(std::nullopt);
+                     untilFirstViewport();
                  co_return;
              },
              [this] { return !onDinnersSeating() && !sheetContent(); }},
@@ -203,20 +202,6 @@ public:
         co_await std::move(reading);
     }
 
-    // The canvas moves when its layout is read again: the editor's own
-    // refresh puts it back a moment later (a held answer landing is judged
-    // before that), a read the editor did not start (the way back from a
-    // sign-in after a table was deleted) never does. The seating screen's
-    // owner has it; the walk reports it instead of failing.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady,
-                 QStringLiteral("/orvo::SeatingEditorView seatingEditor/QStackedWidget /QWidget seatingCanvasArea/QWidget "
-                                "/orvo::SeatingCanvas seatingCanvas#1 from"),
-                 "the seating canvas scrolled by a read of its layout (seeds 166: op:delete-table; session:ended; "
-                 "keychain:slow; session:back — back at its top left; 202 and 226: a blip, a held reload's answer)"}};
-    }
-
     bool busy() const override
     {
         for (RosterWrite kind : {RosterWrite::seatingLock, RosterWrite::publishSeating, RosterWrite::unpublishSeating,
@@ -286,40 +271,17 @@ private:
             return std::nullopt;
         return QPoint(view->canvas()->horizontalScrollBar()->value(), view->canvas()->verticalScrollBar()->value());
     }
-    // The editor puts the canvas back where it was a moment after a change
-    // or a read, and a first open fits the layout a moment later, animated:
-    // waited for while nothing is out, so the step ends with the canvas at
-    // rest (back where it was, or, with none given, still a while).
+    // The editor puts the canvas in place when it first opens (a fit, a
+    // moment later, animated): waited for while nothing is out, so the step
+    // ends with the canvas at rest (where it was, or, with none given,
+    // still a while).
     void untilCanvasBack(std::optional<QPoint> before) const
     {
         if (!m_t.networkIdle() || !m_t.standIn.suspendedRequests().isEmpty())
             return;
-        QElapsedTimer still;
-        std::optional<QPoint> last;
-        waitUntil(
-            [&] {
-                SeatingEditorView *view = editor();
-                if (!view)
-                    return true;
-                const QList<QVariantAnimation *> moving = view->canvas()->findChildren<QVariantAnimation *>();
-                const bool animating = std::any_of(moving.cbegin(), moving.cend(), [](const QVariantAnimation *animation) {
-                    return animation->state() == QAbstractAnimation::Running;
-                });
-                if (animating || canvasScroll() != last) {
-                    last = canvasScroll();
-                    still.invalidate();
-                    return false;
-                }
-                if (before)
-                    return canvasScroll() == before;
-                if (!still.isValid())
-                    still.start();
-                return still.elapsed() >= kCanvasAtRest.count();
-            },
-            std::chrono::milliseconds(1500));
+        untilSeatingCanvasAt([this] { return editor(); }, before);
     }
-    // Longer than the fit's pause before it scrolls.
-    static constexpr std::chrono::milliseconds kCanvasAtRest{120};
+    void untilFirstViewport() const { untilSeatingFirstViewport([this] { return editor(); }); }
 
     // What the editor's line says of the press as it ends; nothing there,
     // what the store took from its answer.
@@ -524,7 +486,7 @@ void SeatingPlanScreenWalkStore::open()
     std::tie(m_scene.eventId, m_scene.bareId) = m_t.scene();
     m_t.showShell();
     if (openDinnerNow())
-        untilCanvasBack(std::nullopt);
+        untilFirstViewport();
 }
 
 SeatingEditorView *SeatingPlanScreenWalkStore::editor() const

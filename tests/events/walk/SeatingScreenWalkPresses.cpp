@@ -2,6 +2,8 @@
 // colleague's seat changes.
 #include "events/walk/SeatingScreenWalk.h"
 
+#include "events/walk/SeatingCanvasRest.h"
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -12,8 +14,7 @@ void SeatingScreenWalkStore::open()
     m_t.showShell();
     if (m_t.openEvent(m_eventId, EventDetailTab::seating))
         waitUntil([&] { return editor() && m_t.store->seatingLayout && !seatsShown().isEmpty(); }, kScreenAppears);
-    // The fit's animated scroll.
-    QTest::qWait(400);
+    untilSeatingFirstViewport([this] { return editor(); });
 }
 
 SeatingEditorView *SeatingScreenWalkStore::editor() const

@@ -331,32 +331,11 @@ AddRowForm SeatingEditorModel::startAddRowForm() const
 
 // --- store operations ---
 
-void SeatingEditorModel::rememberScrollOrigin()
-{
-    m_savedOrigin = m_scroll.origin ? m_scroll.origin() : std::nullopt;
-}
-
-void SeatingEditorModel::restoreSavedScrollOrigin()
-{
-    if (!m_savedOrigin)
-        return;
-    const QPointF origin = *m_savedOrigin;
-    m_savedOrigin.reset();
-    QTimer::singleShot(kScrollRestoreMilliseconds, this, [this, origin] {
-        if (m_scroll.scrollTo && m_scroll.origin && m_scroll.origin())
-            m_scroll.scrollTo(origin, false);
-    });
-}
-
 QCoro::Task<void> SeatingEditorModel::refresh()
 {
-    QPointer<SeatingEditorModel> self(this);
     if (!m_state)
         co_return;
-    rememberScrollOrigin();
     co_await m_state->loadSeatingLayout(m_event.id);
-    if (self)
-        restoreSavedScrollOrigin();
 }
 
 QCoro::Task<void> SeatingEditorModel::toggleLock()
@@ -368,41 +347,29 @@ QCoro::Task<void> SeatingEditorModel::toggleLock()
 
 QCoro::Task<void> SeatingEditorModel::confirmShare()
 {
-    QPointer<SeatingEditorModel> self(this);
     dismissConfirm();
     if (!m_state)
         co_return;
-    rememberScrollOrigin();
     co_await m_state->publishSeating(m_event.id);
-    if (self)
-        restoreSavedScrollOrigin();
 }
 
 QCoro::Task<void> SeatingEditorModel::confirmRevoke()
 {
-    QPointer<SeatingEditorModel> self(this);
     dismissConfirm();
     if (!m_state)
         co_return;
-    rememberScrollOrigin();
     co_await m_state->unpublishSeating(m_event.id);
-    if (self)
-        restoreSavedScrollOrigin();
 }
 
 QCoro::Task<void> SeatingEditorModel::confirmDeleteElement()
 {
-    QPointer<SeatingEditorModel> self(this);
     const std::optional<SeatingConfirm> asked = m_confirm;
     dismissConfirm();
     if (!m_state || !asked || asked->kind != SeatingConfirm::Kind::deleteElement || !asked->element)
         co_return;
     if (!layout() || !layout()->layoutVersion)
         co_return;
-    rememberScrollOrigin();
     co_await m_state->deleteSeatingElement(asked->element->id, *layout()->layoutVersion, m_event.id);
-    if (self)
-        restoreSavedScrollOrigin();
 }
 
 QCoro::Task<void> SeatingEditorModel::confirmCreateLayout()
@@ -444,7 +411,6 @@ QCoro::Task<void> SeatingEditorModel::addRowAfter(SeatingElement row)
 
 QCoro::Task<void> SeatingEditorModel::place(NewElement element)
 {
-    QPointer<SeatingEditorModel> self(this);
     if (!m_state || !layout() || !layout()->layoutVersion || m_state->isCreatingSeatingElement)
         co_return;
     CreateElementParam params;
@@ -457,10 +423,7 @@ QCoro::Task<void> SeatingEditorModel::place(NewElement element)
         params.pPosition = QMap<QString, double>{{QStringLiteral("x"), element.position->x()},
                                                  {QStringLiteral("y"), element.position->y()}};
     params.pMetadata = element.metadata;
-    rememberScrollOrigin();
     co_await m_state->createSeatingElement(std::move(params), element.rotation);
-    if (self)
-        restoreSavedScrollOrigin();
 }
 
 // --- viewport ---

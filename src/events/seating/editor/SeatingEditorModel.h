@@ -56,15 +56,16 @@ struct SeatingScrollBridge
 // zoom and selection, the confirmation being asked, the toast, the viewport
 // kept per event in the store, and the store operations the header,
 // toolkit, inspector and rows start. It keeps no seating data of its own:
-// the layout lives in the events store. Every edit keeps the canvas's scroll
-// position across the reload that follows it.
+// the layout lives in the events store. A read of the layout never moves
+// the canvas: its items are drawn again where they are, so no edit or read
+// puts a scroll back afterwards (one taken before a long answer would undo
+// the operator's scrolling since).
 class SeatingEditorModel final : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kToastMilliseconds = 3500;
-    static constexpr int kScrollRestoreMilliseconds = 150;
 
     SeatingEditorModel(EventsState &state, EventRow event, QObject *parent = nullptr);
 
@@ -80,7 +81,6 @@ public:
     QSizeF canvasSize() const { return m_canvasSize; }
     bool hasRestoredCanvasState() const { return m_hasRestored; }
     bool isRestoringCanvas() const { return m_isRestoring; }
-    std::optional<QPointF> savedScrollOrigin() const { return m_savedOrigin; }
 
     // --- what the layout says ---
     const std::optional<SeatingLayout> &layout() const;
@@ -129,7 +129,7 @@ public:
     void openAddRowSheet();
     seating::AddRowForm startAddRowForm() const;
 
-    // Store operations: each keeps the scroll position across its reload.
+    // Store operations.
     QCoro::Task<void> refresh();
     QCoro::Task<void> toggleLock();
     QCoro::Task<void> confirmShare();
@@ -167,10 +167,6 @@ public:
     void viewportChanged();
     // Scrolls the canvas (kept inside the document); nothing without one.
     void scrollTo(QPointF origin, bool animated);
-    // Every edit keeps the visible origin before its call and scrolls back
-    // to it shortly after its reload, success or failure.
-    void rememberScrollOrigin();
-    void restoreSavedScrollOrigin();
 
 signals:
     void changed();
@@ -193,7 +189,6 @@ private:
     QSizeF m_canvasSize;
     bool m_hasRestored = false;
     bool m_isRestoring = false;
-    std::optional<QPointF> m_savedOrigin;
     seating::SeatingDrag m_drag;
 };
 

@@ -338,35 +338,27 @@ QCoro::Task<void> SeatingGuestModel::performMove(QUuid layoutId, MoveMode move, 
 
 QCoro::Task<void> SeatingGuestModel::performSeatChange(SeatCall change, SeatMail mail)
 {
-    QPointer<SeatingGuestModel> self(this);
     EventsState *store = state();
     if (!store || !m_editor)
         co_return;
     QPointer<EventsState> storeGuard(store);
     const QUuid eventId = m_editor->event().id;
-    m_editor->rememberScrollOrigin();
     // Whether the guest is mailed is decided now, after the question.
     const bool wasPublished = isPublished();
     QCoro::Task<bool> call = change(*store, eventId);
     const bool took = co_await std::move(call);
     if (took && wasPublished && mail && storeGuard)
         mailDetached(*storeGuard, mail(*storeGuard, eventId));
-    if (self && m_editor)
-        m_editor->restoreSavedScrollOrigin();
 }
 
 QCoro::Task<void> SeatingGuestModel::performUnassign(QUuid layoutId, QUuid seatId, std::optional<QUuid> shownGuest)
 {
-    QPointer<SeatingGuestModel> self(this);
     EventsState *store = state();
     if (!store || !m_editor)
         co_return;
-    m_editor->rememberScrollOrigin();
     // No e-mail follows an unassign, for any guest.
     QCoro::Task<void> call = store->unassignSeat(layoutId, seatId, m_editor->event().id, shownGuest);
     co_await std::move(call);
-    if (self && m_editor)
-        m_editor->restoreSavedScrollOrigin();
 }
 
 } // namespace orvo

@@ -49,6 +49,8 @@ SeatingCanvas::SeatingCanvas(QWidget *parent)
     setResizeAnchor(QGraphicsView::NoAnchor);
     viewport()->grabGesture(Qt::PinchGesture);
     const auto scrolled = [this] {
+        if (!m_resizing)
+            m_origin = scrollOrigin();
         if (onScrolled)
             onScrolled();
     };
@@ -224,6 +226,18 @@ void SeatingCanvas::scrollToOrigin(QPointF origin, bool animated)
     });
     m_scrollAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SeatingCanvas::resizeEvent(QResizeEvent *event)
+{
+    // The canvas can grow for a moment (the rows above it built again come
+    // on screen a turn later); the scroll bars clamped meanwhile must not
+    // leave it nearer the document's top left once it is back to its size.
+    m_resizing = true;
+    QGraphicsView::resizeEvent(event);
+    horizontalScrollBar()->setValue(int(std::lround(m_origin.x())));
+    verticalScrollBar()->setValue(int(std::lround(m_origin.y())));
+    m_resizing = false;
 }
 
 void SeatingCanvas::drawBackground(QPainter *painter, const QRectF &rect)

@@ -88,6 +88,7 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class SeatingElementItem;
@@ -114,6 +115,10 @@ private:
     // Items are not replaced under a drag; they are once it ends.
     bool m_rebuildAfterDrag = false;
     double m_zoom = 1.0;
+    // The origin last scrolled to; a resize clamps the scroll bars to the
+    // new size, and the origin is taken again once the size allows it.
+    QPointF m_origin;
+    bool m_resizing = false;
     double m_pinchBase = 1.0;
     QPointer<QVariantAnimation> m_scrollAnimation;
     SeatingBackdropKey m_backdropKey;
