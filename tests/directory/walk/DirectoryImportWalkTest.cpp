@@ -95,6 +95,13 @@ const NamedWalkTrace kFoundImportTraces[] = {
      "stale:reload@tick; net:Late@import-members; op:leave-and-back; op:leave-and-back; op:import-twice; "
      "net:ReadFails@import-check; colleague:add-contact; op:close-wizard; colleague:delete-contact; "
      "op:reload; op:reload; op:reload; op:leave-and-back; stale:reload@import-file"},
+    // Escape on the wizard while the import ran was refused as the session's
+    // gate closed and hid it: the walk took the hidden wizard for one closed
+    // and its run for one that ended unseen; it shows again with the gate.
+    {"AWizardTheGateHidIsNotClosed",
+     "seed 189: op:leave-and-back; net:release; keychain:failsAfterReceipt/read; net:GateRecovering@bulk-import; "
+     "op:leave-and-back; op:import-big-file; stale:reload@import-file; net:Late@import-members; "
+     "colleague:delete-contact; op:reload; op:import-run"},
     // An unclear import whose check found its rows made: [ BACK ] showed them
     // as already in the book and unticked; the operator ticked one and
     // imported it again on purpose, which the judge took for a row made twice.

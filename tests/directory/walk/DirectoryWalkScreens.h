@@ -120,7 +120,9 @@ public:
 
     // Escape on the sheet shown, as the operator presses it; a "Discard this
     // input?" question it raises is answered Discard, a "Not closed yet"
-    // notice is read and dismissed. Whether the sheet is gone after.
+    // notice is read and dismissed. Whether the sheet is gone after: one the
+    // session's gate hid meanwhile is still there, and shows again with the
+    // gate.
     bool escape()
     {
         SheetHost *sheet = shownSheet();
@@ -144,7 +146,7 @@ public:
             m_refusedCloses.append(held->closeRefusedNotice()->objectName());
         dismissNotices();
         look();
-        return !held || !held->isShown();
+        return !held || !held->dialog();
     }
 
     // The notices a refused close put up, in order (their names).

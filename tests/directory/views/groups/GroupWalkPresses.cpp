@@ -1,0 +1,228 @@
+// The groups walk's presses: the group sheet opened, typed and saved (once,
+// twice, with its answer lost), closed; a person added to a group or taken
+// out from its record; a group deleted; the colleague's edits. The store
+// and what it judges are GroupWalkStore.h.
+#include "directory/views/groups/GroupWalkStore.h"
+
+namespace orvo::test::group_walk {
+
+void GroupWalkStore::openSheet(std::optional<GroupRow> editing)
+{
+    m_sheet = std::make_unique<GroupFormSheet>(m_store, std::move(editing));
+    m_editing = m_editingRow;
+    m_typedName = false;
+    m_typedDescription = false;
+    QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
+        if (m_pressOut && m_pressOut->sheet == raw)
+            m_pressOut->press->saved = true;
+        // The dialog closes the sheet that saved at once, also when the
+        // answer comes after the walk went on (held while the session
+        // moved): no later step may press it. It is deleted once its
+        // signal has returned.
+        if (m_sheet.get() == raw)
+            m_sheet.release()->deleteLater();
+    });
+}
+
+// A description as typed: often with a space or a tab before or after
+// it (the operator's paste), still inside the field's limit.
+QString GroupWalkStore::typedDescription(WalkRandom &random)
+{
+    static const QStringList pads{QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("  ")};
+    const QString text = walk_values::text(random, 200);
+    if (text.trimmed().isEmpty() || !random.chance(50))
+        return text;
+    const QString pad = pads.at(random.below(int(pads.size())));
+    const int where = random.below(3);
+    return (where != 1 ? pad : QString()) + text.left(200 - 2 * int(pad.size())) + (where != 0 ? pad : QString());
+}
+
+QCoro::Task<void> GroupWalkStore::newGroup(WalkRandom &random)
+{
+    m_editingRow.reset();
+    openSheet(std::nullopt);
+    // A name of its own, so each is told apart.
+    const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
+    walkTypeInto(m_sheet->nameField(), name);
+    walkTypeInto(m_sheet->descriptionField(), typedDescription(random));
+    m_typedName = m_typedDescription = true;
+    co_return;
+}
+
+QCoro::Task<void> GroupWalkStore::editGroup(WalkRandom &random)
+{
+    const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+    m_editingRow = row;
+    openSheet(row);
+    switch (random.below(3)) {
+    case 0:
+        walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
+        m_typedName = true;
+        break;
+    case 1:
+        // A new description, or none (cleared).
+        walkTypeInto(m_sheet->descriptionField(), random.chance(40) ? QString() : typedDescription(random));
+        m_typedDescription = true;
+        break;
+    default:
+        walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
+        walkTypeInto(m_sheet->descriptionField(), typedDescription(random));
+        m_typedName = m_typedDescription = true;
+        break;
+    }
+    co_return;
+}
+
+QCoro::Task<void> GroupWalkStore::closeSheet()
+{
+    m_sheet.reset();
+    co_return;
+}
+
+// The save button as the operator clicks it: a click on a button that is off does nothing.
+QCoro::Task<void> GroupWalkStore::press(bool twice)
+{
+    if (!m_sheet || !m_sheet->saveButton()->isEnabled())
+        co_return;
+    ++m_writes;
+    auto press = std::make_shared<GroupPress>();
+    press->groupId = m_editing ? std::optional<QString>(m_editing->groupId) : std::nullopt;
+    press->name = m_sheet->nameField()->text();
+    press->description = m_sheet->descriptionField()->text();
+    // A field typed back to what the sheet opened with is not changed.
+    press->typedName = m_typedName && (!m_editing || press->name != m_editing->name);
+    press->typedDescription =
+        m_typedDescription && (!m_editing || press->description != m_editing->description.value_or(QString()));
+    press->step = step();
+    const std::size_t answeredFrom = ledger().answered.size();
+    const std::size_t readsFrom = ledger().reads.size();
+    press->what = press->groupId ? QStringLiteral("the edit of %1").arg(*press->groupId)
+                                 : QStringLiteral("the new group \"%1\"").arg(press->name);
+    if (!press->groupId && !m_createNames.contains(press->name))
+        m_createNames.append(press->name);
+    if (press->groupId) {
+        if (const QJsonObject *row = groupRow(*press->groupId)) {
+            press->nameBefore = row->value("name").toString();
+            press->descriptionBefore = row->value("description").toString();
+        }
+    }
+    m_presses.push_back(press);
+    GroupFormSheet *sheet = m_sheet.get();
+    m_pressOut = PressOut{press, sheet};
+    const int deletesBefore = m_deletes;
+    sheet->saveButton()->click();
+    if (twice)
+        sheet->saveButton()->click();
+    while (m_store.actionInProgress()) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
+    if (!press->groupId && press->step == step())
+        press->provable = createMadeAndCheckable(press->name, answeredFrom, readsFrom);
+    // The store has one error line: once a later press went out, what it
+    // says is that press's outcome, not this one's.
+    if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
+        press->unjudged = true;
+    else if (!press->saved && m_pressOut && m_pressOut->press == press) {
+        press->shown = shownFromErrorText(m_store.actionError());
+        press->madeWhenShown = madeNamed(press->name);
+    }
+    // The dialog closes the sheet that saved.
+    if (press->saved && m_sheet.get() == sheet)
+        m_sheet.reset();
+}
+
+// The save pressed with its answer lost after the stand-in made the
+// change (dropped, or a gateway's time-out); a sheet left open is
+// pressed again, as typed.
+QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
+{
+    using localbackend::Fault;
+    const bool dropped = random.chance(50);
+    const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(
+        m_editing ? DirectoryService::kUpdateGroupProcedure : DirectoryService::kCreateGroupProcedure));
+    const quint64 fault = m_standIn.addFault(
+        write, dropped ? Fault::applyThenDrop()
+                       : Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+    GroupFormSheet *sheet = m_sheet.get();
+    QCoro::Task<void> pressing = press(false);
+    co_await std::move(pressing);
+    m_standIn.removeFault(fault);
+    if (sheet && m_sheet.get() == sheet) {
+        QCoro::Task<void> again = press(false);
+        co_await std::move(again);
+    }
+}
+
+// The stand-in made the create of `name` (an answer from `from` on) and
+// answered every read of the groups after it (from `readsFrom` on).
+bool GroupWalkStore::createMadeAndCheckable(const QString &name, std::size_t from, std::size_t readsFrom) const
+{
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path.endsWith(QLatin1String(DirectoryService::kCreateGroupProcedure)) && a.status >= 200
+            && a.status < 300 && walkHoldsText(a.body.value(QStringLiteral("p_name")), name))
+            return ledger().readAnsweredAfter(i, QLatin1String(DirectoryService::kPageProcedure), readsFrom);
+    }
+    return false;
+}
+
+// A person added to a group from its record's add sheet, or taken out
+// by the remove on their row of the record; judged by what the sheet or
+// the record says as the write ends.
+QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
+{
+    const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+    const bool legacy = random.chance(50);
+    const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
+    const QString name = QString::fromUtf8(legacy ? kGroupContactName : kGroupMemberName);
+    std::optional<std::size_t> index;
+    const auto pressing = [&] {
+        MembersPress started;
+        started.group = row.groupId;
+        started.person = person;
+        started.legacy = legacy;
+        started.add = add;
+        started.before = inGroupOnStandIn(row.groupId, person, legacy);
+        started.serial = ++m_writes;
+        index = m_memberPresses.size();
+        m_memberPresses.push_back(std::move(started));
+    };
+    QCoro::Task<std::optional<GroupWalkRecord::Shown>> changing =
+        m_record.changeMembers(row.groupId, person, name, add, pressing);
+    const std::optional<GroupWalkRecord::Shown> shown = co_await std::move(changing);
+    if (!index || !shown)
+        co_return;
+    MembersPress &press = m_memberPresses.at(*index);
+    press.error = shown->error;
+    press.result = shown->done;
+    press.overlapped = m_writes != press.serial;
+    press.ended = true;
+}
+
+// The group's record's delete, through its confirmation's button.
+QCoro::Task<void> GroupWalkStore::deleteGroup(WalkRandom &random)
+{
+    const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+    QCoro::Task<void> deleting = m_record.deleteGroup(row.groupId, [this] {
+        ++m_writes;
+        ++m_deletes;
+    });
+    co_await std::move(deleting);
+}
+
+QCoro::Task<void> GroupWalkStore::colleagueEdits(WalkRandom &random)
+{
+    // Drawn inside a step, the groups may all be gone by the time it acts.
+    if (m_directory->groups.isEmpty())
+        co_return;
+    QJsonObject &row = m_directory->groups[random.below(int(m_directory->groups.size()))];
+    const bool name = random.chance(50);
+    const QString value = QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed();
+    row.insert(name ? QStringLiteral("name") : QStringLiteral("description"), value);
+    ++m_directory->version;
+    m_colleague.push_back({row.value("group_id").toString(), name ? QStringLiteral("name") : QStringLiteral("description"), step()});
+    co_return;
+}
+
+} // namespace orvo::test::group_walk
