@@ -14,7 +14,6 @@
 #include "app/shell/ToolbarEntries.h"
 #include "app/session/WorkspaceSession.h"
 #include "publishing/shoots/views/CalendarShootDetail.h"
-#include "editorial/EditorialService.h"
 #include "appstate/ConnectionMonitor.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "events/EventsState.h"
@@ -35,7 +34,6 @@
 #include "app/topbar/TopBarSignOutButton.h"
 #include "app/topbar/TopBarThemeToggle.h"
 #include "app/topbar/TopBarWordmarkChip.h"
-#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/sheet/SheetHost.h"
@@ -52,6 +50,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -224,6 +223,11 @@ void TovelShellView::buildNormal()
     // notifications entries, the workspace avatar and sign-out.
     m_toolbar = new ThemedPane(palette::entry(palette::Name::surface), this);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    // Hidden only under a session cover, which lies over its place: the page
+    // under the cover is not laid out taller, which pulled its scroll back.
+    QSizePolicy toolbarPolicy = m_toolbar->sizePolicy();
+    toolbarPolicy.setRetainSizeWhenHidden(true);
+    m_toolbar->setSizePolicy(toolbarPolicy);
     auto *bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(12, 6, 6, 6);
     bar->setSpacing(0);
@@ -415,6 +419,9 @@ void TovelShellView::syncChrome()
     // each made when its gate first asks for it (kept after, with what was typed).
     const bool signIn = gate == TovelSessionGate::signInRequired;
     const bool storagePanel = gate == TovelSessionGate::storageUnavailable;
+    const bool wasCovered = !m_frame->isEnabled();
+    if (!wasCovered && (signIn || storagePanel))
+        noteFocusUnderCover();
     if (signIn && !m_signInOverlay) {
         m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
         m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
@@ -459,6 +466,8 @@ void TovelShellView::syncChrome()
         if (auto *first = m_storagePanel->findChild<QAbstractButton *>(QStringLiteral("storageSignIn")))
             first->setFocus(Qt::OtherFocusReason);
     }
+    if (wasCovered && takesInput)
+        returnFocusFromCover();
 }
 
 void TovelShellView::syncWorkspaceColumn()
@@ -549,52 +558,6 @@ void TovelShellView::holdColumn(TovelModule module, QWidget *column, bool held)
 void TovelShellView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), palette::canvas());
-}
-
-void TovelShellView::syncShootDay()
-{
-    QWidget *holder = m_shootHolder;
-    if (!holder)
-        return;
-    const bool holds = shootDayGuardHolds();
-    if (holder->layout()->count() > 0 && holds == (m_shootDetail != nullptr))
-        return;
-    while (QLayoutItem *item = holder->layout()->takeAt(0)) {
-        if (QWidget *shown = item->widget()) {
-            shown->hide();
-            shown->deleteLater();
-        }
-        delete item;
-    }
-    m_shootDetail = nullptr;
-    const auto close = [this] {
-        if (QDialog *shown = m_shootSheet->dialog())
-            shown->reject();
-    };
-    if (holds) {
-        const CalendarShootTarget &day = *m_calendarShoot;
-        auto *detail = new CalendarShootDetail(CalendarShootRequest{day.id, day.date, day.route.tenant, day.route.actor},
-                                               std::make_shared<EditorialService>(m_state.tenant().supabase()), close,
-                                               holder);
-        m_shootDetail = detail;
-        holder->layout()->addWidget(detail);
-        return;
-    }
-    // Without its guard the sheet shows no day (and reads none), and still closes.
-    auto *unavailable = new QWidget(holder);
-    unavailable->setObjectName(QStringLiteral("shootDayUnavailable"));
-    auto *column = new QVBoxLayout(unavailable);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    QLabel *text = plainLabel(QStringLiteral("This Shoot day is unavailable."), interFont(13), unavailable,
-                              QStringLiteral("shootDayMessage"));
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto *button = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), unavailable);
-    button->setObjectName(QStringLiteral("closeShootDay"));
-    connect(button, &QAbstractButton::clicked, unavailable, close);
-    column->addWidget(button, 0, Qt::AlignRight);
-    holder->layout()->addWidget(unavailable);
 }
 
 } // namespace orvo

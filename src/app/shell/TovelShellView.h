@@ -136,6 +136,11 @@ private:
     void buildWelcome();
     void buildNormal();
     void syncChrome();
+    // The widget the operator was in as a session cover came over the shell
+    // (turned off under it, it loses the focus), and its focus given back as
+    // the cover goes.
+    void noteFocusUnderCover();
+    void returnFocusFromCover();
     void syncAvatarPhoto();
     void syncWorkspaceColumn();
     // Holds back a kept column's sheets (or lets them show again) and keeps
@@ -188,6 +193,7 @@ private:
     std::map<TovelModule, QPointer<QWidget>> m_keptColumns;
     QWidget *m_signInOverlay = nullptr;
     QWidget *m_storagePanel = nullptr;
+    QPointer<QWidget> m_focusUnderCover;
     QWidget *m_frame = nullptr;
     QWidget *m_conversations = nullptr;
     QWidget *m_seatingOverlay = nullptr;

@@ -1,6 +1,6 @@
 // The shell's part in its session's lifecycle: it tells the session when it
 // comes on screen and leaves, and lends the application state its hooks while
-// it is shown.
+// it is shown; and the focus through a session cover.
 #include "app/shell/TovelShellView.h"
 
 #include "app/session/WorkspaceSession.h"
@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
+
+#include <utility>
 
 namespace orvo {
 
@@ -61,6 +63,21 @@ void TovelShellView::resizeEvent(QResizeEvent *event)
         if (overlay)
             overlay->setGeometry(rect());
     }
+}
+
+void TovelShellView::noteFocusUnderCover()
+{
+    // The window's focus widget, also while another window is active.
+    QWidget *focused = window()->focusWidget();
+    m_focusUnderCover = focused && isAncestorOf(focused) ? focused : nullptr;
+}
+
+void TovelShellView::returnFocusFromCover()
+{
+    QPointer<QWidget> back = std::exchange(m_focusUnderCover, nullptr);
+    // Gone, or no longer shown (another module's, say): the focus stays where Qt put it.
+    if (back && back->isVisible() && back->isEnabled() && back->focusPolicy() != Qt::NoFocus)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 bool TovelShellView::focusNextPrevChild(bool next)

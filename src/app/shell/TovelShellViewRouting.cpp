@@ -1,9 +1,12 @@
 // The shell's routing: the guarded module switch, pending destinations,
 // notifications, conversations, the Settings shortcuts, resets of left
-// modules, the Samples activation and the work-calendar opener.
+// modules, the Samples activation, the work-calendar opener and the shoot-day
+// sheet's content.
 #include "app/shell/TovelShellView.h"
 
 #include "communications/ContextSignalBus.h"
+#include "app/launch/ScreenLabel.h"
+#include "editorial/EditorialService.h"
 #include "publishing/shoots/views/CalendarShootDetail.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SessionSheet.h"
@@ -22,6 +25,9 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/LifetimeGuard.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
 
 #include <QAbstractSpinBox>
 #include <QDialog>
@@ -29,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace orvo {
 
@@ -157,6 +164,54 @@ void TovelShellView::closeShootSheet()
     m_calendarShoot.reset();
     if (m_shootSheet)
         m_shootSheet->setRequested(false);
+}
+
+void TovelShellView::syncShootDay()
+{
+    QWidget *holder = m_shootHolder;
+    if (!holder)
+        return;
+    const bool holds = shootDayGuardHolds();
+    if (holder->layout()->count() > 0 && holds == (m_shootDetail != nullptr))
+        return;
+    while (QLayoutItem *item = holder->layout()->takeAt(0)) {
+        if (QWidget *shown = item->widget()) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        delete item;
+    }
+    m_shootDetail = nullptr;
+    const auto close = [this] {
+        if (QDialog *shown = m_shootSheet->dialog())
+            shown->reject();
+    };
+    if (holds) {
+        const CalendarShootTarget &day = *m_calendarShoot;
+        auto *detail = new CalendarShootDetail(CalendarShootRequest{day.id, day.date, day.route.tenant, day.route.actor},
+                                               std::make_shared<EditorialService>(m_state.tenant().supabase()), close,
+                                               holder);
+        m_shootDetail = detail;
+        holder->layout()->addWidget(detail);
+        return;
+    }
+    // Without its guard the sheet shows no day (and reads none), and still closes.
+    auto *unavailable = new QWidget(holder);
+    unavailable->setObjectName(QStringLiteral("shootDayUnavailable"));
+    auto *column = new QVBoxLayout(unavailable);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *text = new ScreenLabel(QStringLiteral("This Shoot day is unavailable."), interFont(13),
+                                 palette::entry(palette::Name::textPrimary), unavailable);
+    text->setObjectName(QStringLiteral("shootDayMessage"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto *button = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), unavailable);
+    button->setObjectName(QStringLiteral("closeShootDay"));
+    connect(button, &QAbstractButton::clicked, unavailable, close);
+    column->addWidget(button, 0, Qt::AlignRight);
+    holder->layout()->addWidget(unavailable);
 }
 
 bool TovelShellView::openWorkCalendar(const TovelCalendarRoute &route)
