@@ -13,7 +13,9 @@
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -49,7 +51,15 @@ inline QCoro::Task<void> retriedDeskWrite(EditorialDeskState &d, bool &confirmed
 // and sent again when it was not saved; two rounds at most.
 inline QCoro::Task<void> settleDeskChanges(EditorialDeskState &d)
 {
-    for (int round = 0; round < 2 && d.pending(); ++round) {
+    for (int round = 0; round < 2; ++round) {
+        // A press's write still out (a retry pressed on the last step) ends
+        // first: its answer decides whether anything is left to settle.
+        while (d.writing()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
+        if (!d.pending())
+            break;
         if (d.conflict()) {
             QCoro::Task<void> reviewing = d.reviewLatest();
             co_await std::move(reviewing);

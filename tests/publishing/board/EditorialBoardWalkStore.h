@@ -209,6 +209,11 @@ public:
 
     QCoro::Task<void> settle() override
     {
+        // A conflict bar's press may still be sending: its answer comes first.
+        while (m_desk.writing()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(turn);
+        }
         QCoro::Task<void> loading = m_desk.load(false, false, false);
         co_await std::move(loading);
         QCoro::Task<void> settling = settleDeskChanges(m_desk);
