@@ -293,8 +293,14 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
         if (self->selectedEvent && self->selectedEvent->id == eventId)
             self->selectedEvent->walletPassEnabled = before;
         // Only under its own event: another one opened meanwhile never says it.
-        if (self->shownEventId() == eventId && self->ownsLine(&EventsState::errorMessage, press))
-            self->errorMessage = outcome.message();
+        // Its detail closed while the switch was out (the list shown), the
+        // list's line says it, as it does the other changes of an event.
+        if (self->shownEventId() == eventId) {
+            if (self->ownsLine(&EventsState::errorMessage, press))
+                self->errorMessage = outcome.message();
+        } else if (!self->shownEventId()) {
+            self->m_eventChanges.shown(outcome);
+        }
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_walletWrite, std::move(write));
     co_await std::move(running);

@@ -428,14 +428,20 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
     if (event.archivedAt) {
         menu->addAction(QStringLiteral("Restore"), menu, [run, id] { run([id](EventsState &s) { return s.unarchiveEvent(id); }); });
     } else {
+        QAction *statusEntry = nullptr;
         if (status == QLatin1String("planning"))
-            menu->addAction(QStringLiteral("Publish"), menu, [run, id] {
+            statusEntry = menu->addAction(QStringLiteral("Publish"), menu, [run, id] {
                 run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("active"), std::nullopt); });
             });
         if (status == QLatin1String("active"))
-            menu->addAction(QStringLiteral("Revert to Planning"), menu, [run, id] {
+            statusEntry = menu->addAction(QStringLiteral("Revert to Planning"), menu, [run, id] {
                 run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("planning"), std::nullopt); });
             });
+        // The store takes one status change of an event at a time: one
+        // pressed while another is out would be dropped, the row still
+        // showing the status from before it.
+        if (statusEntry && m_state->eventChangeWrite(id).busy())
+            statusEntry->setEnabled(false);
         menu->addSeparator();
         menu->addAction(QStringLiteral("Archive"), menu, [run, id] { run([id](EventsState &s) { return s.archiveEvent(id); }); });
     }

@@ -72,6 +72,44 @@ TEST_F(EventsChangesTest, WalletSwitchRevertsToItsPreviousValue)
     EXPECT_FALSE(store->isUpdatingWalletEnabled());
 }
 
+// A switch the server turned down (a 5xx, not applied) is checked on the
+// event before anything is said. The detail closed while that check was out
+// (the list shown again), the failure is the list's line: never unsaid.
+TEST_F(EventsChangesTest, WalletSwitchTurnedDownIsSaidWhereTheOperatorLooks)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "detail closed meanwhile" : "detail open");
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+        openAndLoad(eventId);
+        ASSERT_TRUE(store->selectedEvent);
+        const quint64 failed = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure)),
+            localbackend::Fault::status(500).persistent());
+        const quint64 late = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")),
+                                              localbackend::Fault::holdAnswer());
+        RunningTask running(store->setWalletEnabled(eventId, true));
+        ASSERT_TRUE(standIn.waitForSuspended()) << "the check's read reached the stand-in";
+        if (closed) {
+            // As the list's back and its segment switch leave the detail.
+            store->selectedEventId.reset();
+            store->selectedEvent.reset();
+        }
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.removeFault(late);
+        standIn.removeFault(failed);
+        EXPECT_FALSE(store->isUpdatingWalletEnabled());
+        if (closed) {
+            EXPECT_FALSE(store->errorMessage);
+            ASSERT_TRUE(store->eventChangeWrite().outcome()) << "the list says the switch was not saved";
+            EXPECT_FALSE(store->eventChangeWrite().outcome()->isApplied());
+        } else {
+            ASSERT_TRUE(store->errorMessage) << "a switch not saved says so on its event";
+            EXPECT_FALSE(store->selectedEvent->walletPassEnabled.value_or(false));
+        }
+    }
+}
+
 TEST_F(EventsChangesTest, FilteredEventsAndTabs)
 {
     addEvent(QStringLiteral("Spring Preview"), QStringLiteral("dinner"), QJsonObject{{QStringLiteral("city"), QStringLiteral("Lyon")}});

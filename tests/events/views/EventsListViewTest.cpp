@@ -5,6 +5,7 @@
 #include "events/service/EventsService.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
+#include "localbackend/Fault.h"
 #include "support/ScreenRefresh.h"
 #include "workspace/WriteOutcome.h"
 
@@ -352,6 +353,32 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
     for (QAction *action : locked->actions())
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(locked->actions().constFirst()->text().contains(QStringLiteral("Read-only")));
+}
+
+// While an event's change is out the row still shows the status from
+// before it: its status entry waits, as the store would drop a second one.
+TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
+{
+    addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"), {{QStringLiteral("status"), QStringLiteral("planning")}});
+    await(store->loadEvents(true), kStandInFinishes);
+    EventsListView list(*store, TenantContext{});
+    const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure)),
+                                          localbackend::Fault::suspend());
+    bool ended = false;
+    QCoro::connect(store->setEventStatus(store->events.constFirst().id, QStringLiteral("active"), std::nullopt),
+                   store, [&] { ended = true; });
+    ASSERT_TRUE(standIn.waitForSuspended());
+    {
+        std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
+        EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Publish"));
+        EXPECT_FALSE(menu->actions().constFirst()->isEnabled());
+    }
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return ended; }, kStandInFinishes));
+    standIn.removeFault(held);
+    std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
+    EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Revert to Planning"));
+    EXPECT_TRUE(menu->actions().constFirst()->isEnabled());
 }
 
 // A row action the backend refuses says so above the rows, while they show.

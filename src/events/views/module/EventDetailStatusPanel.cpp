@@ -161,6 +161,12 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
                                              column, QStringLiteral("cancellationFeedback")));
         }
     }
+    // One status change of an event at a time (the store drops a second
+    // one): the button waits while the event's change is out.
+    for (QAbstractButton *button : column->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button->objectName() == QLatin1String("activateEvent") || button->objectName() == QLatin1String("revertToPlanning"))
+            button->setEnabled(!m_state->eventChangeWrite(event.id).busy());
+    }
     stack->addLayout(statusRow);
     // The new-date e-mail's outcome has a place of its own, apart from the
     // reminders' result, under its own event only.
