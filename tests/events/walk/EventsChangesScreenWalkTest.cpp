@@ -387,7 +387,8 @@ private:
         if (!pick(event, entry))
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, changeBusy());
-        co_return co_await std::move(ended);
+        const bool done = co_await std::move(ended);
+        co_return done;
     }
 
     // The row's action word (ARCHIVE or RESTORE) clicked.
@@ -398,7 +399,8 @@ private:
         if (!row || !click(row, row->actionCell()->geometry().center()))
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, changeBusy());
-        co_return co_await std::move(ended);
+        const bool done = co_await std::move(ended);
+        co_return done;
     }
 
     // `button` pressed (the detail's, the menu's entry already picked when
@@ -416,7 +418,8 @@ private:
         if (twice)
             press(shown(sheetContent(), QStringLiteral("confirmAction")));
         QCoro::Task<bool> ended = untilEnded(before, changeBusy());
-        co_return co_await std::move(ended);
+        const bool done = co_await std::move(ended);
+        co_return done;
     }
 
     QCoro::Task<bool> switched(QPointer<QAbstractButton> button)
@@ -425,14 +428,16 @@ private:
         if (!press(button.data()))
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, [this] { return m_store.isUpdatingWalletEnabled(); });
-        co_return co_await std::move(ended);
+        const bool done = co_await std::move(ended);
+        co_return done;
     }
     QCoro::Task<bool> deleted(QUuid event, bool twice)
     {
         if (!pick(event, QStringLiteral("Delete")))
             co_return false;
         QCoro::Task<bool> confirming = confirmed(nullptr, twice);
-        co_return co_await std::move(confirming);
+        const bool done = co_await std::move(confirming);
+        co_return done;
     }
 
     // --- the operator ---
