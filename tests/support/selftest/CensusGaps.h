@@ -21,9 +21,6 @@ struct CensusGap
     const char *why;
 };
 
-// Why most writes are missing: their stores' walks do not send them yet.
-inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request yet: the area's owner joins it";
-
 inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
