@@ -33,50 +33,46 @@ QCoro::Task<void> CallSheetWalkStore::editTeam(WalkRandom &r, bool dietary)
     TeamChange change;
     change.step = step();
     change.dietary = dietary;
-    for (CallSheetTeamRow &row : m_state.draft.team) {
-        if (dietary && row.sheetRecipientId == m_crewId) {
-            // The row's card, its "Details", and a need not chosen yet ticked
-            // in its dietary editor (off on a row whose needs did not read,
-            // or the member's own).
-            CallSheetTeamCard *card = team->card(row.id);
-            if (!card)
-                break;
-            // The details are built as "Details" opens them.
-            if ((!card->details() || !card->details()->isVisible()) && !walkPress(card->detailsButton()))
-                break;
-            // A layout shows what it was given on the next turn of the loop.
-            QCoreApplication::processEvents();
-            if (!card->details())
-                break;
-            if (walkVerbose())
-                std::cout << "      dietary of the row: shown " << card->details()->isVisible() << " loaded "
-                          << row.dietaryLoaded << " source " << row.dietarySource.toStdString() << '\n';
-            CallSheetDietaryEditor *needs = card->details()->dietary();
-            if (!needs)
-                break;
-            static const QStringList kinds{QStringLiteral("vegetarian"), QStringLiteral("vegan"),
-                                           QStringLiteral("gluten_free")};
-            QStringList open;
-            for (const QString &kind : kinds) {
-                if (QCheckBox *box = needs->optionBox(kind); box && !box->isChecked())
-                    open.append(kind);
-            }
-            if (open.isEmpty())
-                break;
-            const QString kind = open.at(r.below(int(open.size())));
-            if (walkPress(needs->optionBox(kind)) && row.dietarySelections.contains(kind))
+    // The crew row's team row, found by id again after each press (a press
+    // may rebuild the team it sits in).
+    const auto teamRow = [this](const auto &matches) -> CallSheetTeamRow * {
+        for (CallSheetTeamRow &row : m_state.draft.team) {
+            if (matches(row))
+                return &row;
+        }
+        return nullptr;
+    };
+    if (dietary) {
+        const CallSheetTeamRow *row = teamRow([this](const CallSheetTeamRow &t) { return t.sheetRecipientId == m_crewId; });
+        const QUuid rowId = row ? row->id : QUuid();
+        // The row's card, its "Details", and a need not chosen yet ticked in
+        // its dietary editor (off on a row whose needs did not read, or the
+        // member's own).
+        CallSheetTeamCard *card = row ? team->card(rowId) : nullptr;
+        // The details are built as "Details" opens them.
+        if (card && (!card->details() || !card->details()->isVisible()) && walkPress(card->detailsButton()))
+            QCoreApplication::processEvents(); // a layout shows what it was given on the next turn
+        card = row ? team->card(rowId) : nullptr;
+        CallSheetDietaryEditor *needs = card && card->details() ? card->details()->dietary() : nullptr;
+        static const QStringList kinds{QStringLiteral("vegetarian"), QStringLiteral("vegan"), QStringLiteral("gluten_free")};
+        QStringList open;
+        for (const QString &kind : kinds) {
+            if (QCheckBox *box = needs ? needs->optionBox(kind) : nullptr; box && !box->isChecked())
+                open.append(kind);
+        }
+        const QString kind = open.isEmpty() ? QString() : open.at(r.below(int(open.size())));
+        if (!kind.isEmpty() && walkPress(needs->optionBox(kind))) {
+            const CallSheetTeamRow *now = teamRow([&](const CallSheetTeamRow &t) { return t.id == rowId; });
+            if (now && now->dietarySelections.contains(kind))
                 change.selection = kind;
-            break;
         }
-        if (!dietary && row.sheetRecipientId) {
-            // Left on the draft: the team editor offers the represented
-            // person only on an agent's row (CallSheetAgentChoice, found
-            // through a representation search), and this sheet's crew has
-            // no agent; the save that carries it is the composer's press.
-            change.selection = QStringLiteral("Rep ") + walk_values::name(r);
-            row.representedPeople = QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), change.selection, {}}};
-            break;
-        }
+    } else if (CallSheetTeamRow *row = teamRow([](const CallSheetTeamRow &t) { return t.sheetRecipientId.has_value(); })) {
+        // Left on the draft: the team editor offers the represented person
+        // only on an agent's row (CallSheetAgentChoice, found through a
+        // representation search), and this sheet's crew has no agent; the
+        // save that carries it is the composer's press.
+        change.selection = QStringLiteral("Rep ") + walk_values::name(r);
+        row->representedPeople = QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), change.selection, {}}};
     }
     if (change.selection.isEmpty()) {
         if (walkVerbose())
