@@ -45,7 +45,7 @@ std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDelivery()
     return detail;
 }
 
-QCoro::Task<void> CallSheetWalkStore::paneShown(const CallSheetDetailView &detail)
+QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detail)
 {
     // The crew read the detail starts as it opens may rebuild rows, whose
     // buttons show a turn of the loop later: the press waits for them (a
@@ -66,6 +66,9 @@ QCoro::Task<void> CallSheetWalkStore::paneShown(const CallSheetDetailView &detai
         QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(pause);
     }
+    // The detail column follows the selection: one moved meanwhile (a
+    // create landing late selects its sheet) shows another sheet there now.
+    co_return m_state.selectedCallSheetId == detail.sheet()->id;
 }
 
 int CallSheetWalkStore::slotNaming(const CallSheetDeliveryPane &pane, const QString &name)
@@ -113,21 +116,11 @@ QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
     const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
     if (!detail)
         co_return false;
-    QCoro::Task<void> showing = paneShown(*detail);
-    co_await std::move(showing);
+    QCoro::Task<bool> showing = paneShown(*detail);
+    if (!co_await std::move(showing))
+        co_return false;
     const int slot = slotNaming(*detail->deliveryPane(), *name);
-    if (walkVerbose()) {
-        QAbstractButton *edit = detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"));
-        std::cout << "      crew row's slot " << slot << " of " << detail->deliveryPane()->slotTexts().size() << " edit "
-                  << bool(edit) << ' ' << (edit && edit->isVisible()) << ' ' << (edit && edit->isEnabled()) << ' '
-                  << detail->deliveryPane()->slotTexts().value(slot).join(u'|').toStdString() << ' '
-                  << (edit ? edit->width() : -1) << 'x' << (edit ? edit->height() : -1) << '\n';
-    }
-    const bool pressed = walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]")));
-    if (walkVerbose())
-        std::cout << "      [ EDIT ] pressed " << pressed << " show " << m_state.showCrewEdit << " behind "
-                  << walk_screen_detail::behindASheet(*detail) << '\n';
-    if (!pressed || !m_state.showCrewEdit || m_state.editingCrewId != m_crewId)
+    if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"))) || !m_state.showCrewEdit || m_state.editingCrewId != m_crewId)
         co_return false;
     m_crewSheet.reset();
     co_return crewSheetShown() != nullptr;
@@ -161,8 +154,9 @@ QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
     const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
     if (!detail)
         co_return;
-    QCoro::Task<void> showing = paneShown(*detail);
-    co_await std::move(showing);
+    QCoro::Task<bool> showing = paneShown(*detail);
+    if (!co_await std::move(showing))
+        co_return;
     // The slots the team row offers a person for (none on a crew not read).
     QList<QAbstractButton *> adds;
     for (int slot = 0; slot < detail->deliveryPane()->slotTexts().size(); ++slot) {
@@ -245,14 +239,16 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
     const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
     if (!detail)
         co_return;
-    QCoro::Task<void> showing = paneShown(*detail);
-    co_await std::move(showing);
+    QCoro::Task<bool> showing = paneShown(*detail);
+    if (!co_await std::move(showing))
+        co_return;
     // The row's [ REMOVE ] asks first; its own [ REMOVE ] then removes it.
     const int slot = slotNaming(*detail->deliveryPane(), name);
     if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ REMOVE ]"))))
         co_return;
-    QCoro::Task<void> asked = paneShown(*detail);
-    co_await std::move(asked);
+    QCoro::Task<bool> asked = paneShown(*detail);
+    if (!co_await std::move(asked))
+        co_return;
     const int asking = slotNaming(*detail->deliveryPane(), name);
     CrewChange change;
     change.remove = true;

@@ -99,10 +99,7 @@ bool CallSheetWalkStore::draftHolds(const QList<std::pair<QString, QString>> &fi
 QCoro::Task<void> CallSheetWalkStore::editCrew(WalkRandom &r)
 {
     QCoro::Task<bool> opening = openCrewEdit();
-    const bool opened = co_await std::move(opening);
-    if (walkVerbose())
-        std::cout << "      crew edit opened " << opened << " show " << m_state.showCrewEdit << '\n';
-    if (!opened)
+    if (!co_await std::move(opening))
         co_return;
     QList<std::pair<QString, QString>> drawn;
     // Each field alone or together: a phone-only edit is an edit too. A
@@ -141,9 +138,6 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_openedCrew ? m_openedCrew->step : step();
     // A press the button refuses (a change out, a read-only workspace) has no outcome.
-    if (walkVerbose())
-        std::cout << "      crew save press: shown " << sheet->confirmButton()->isVisible() << " on "
-                  << sheet->confirmButton()->isEnabled() << '\n';
     if (!walkPress(sheet->confirmButton()))
         co_return;
     noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);

@@ -55,6 +55,8 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return !m_state.saving; }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
          [this] { return m_send.available(); }},
+        // Left on the store: "Refresh documents" is the Documents page's
+        // (PublishingDocumentsPage), which this walk does not show.
         {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
     };
 }

@@ -135,9 +135,6 @@ private:
 
     static const QJsonObject *rowWithId(const QList<QJsonObject> &rows, const QString &id);
 
-    // The composer on screen: open while the store has it open.
-    bool composerOpen() const { return m_composer && m_state.sheetMode.has_value(); }
-
     // The composer up whenever the store has one open, as the module's sheet
     // follows it (also one an opening held past its step opened later).
     CallSheetComposerView *composerShown();
@@ -198,7 +195,8 @@ private:
     QCoro::Task<void> selectLive();
     // The live sheet's detail on its delivery pane, for one press.
     std::unique_ptr<CallSheetDetailView> shownDelivery();
-    QCoro::Task<void> paneShown(const CallSheetDetailView &detail);
+    // Waits for the pane's rows; answers whether the sheet is still the selected one.
+    QCoro::Task<bool> paneShown(const CallSheetDetailView &detail);
     // The slot of the delivery pane whose row names `name`, or one with the
     // button `caption` (a random one of several): -1 when none.
     static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);

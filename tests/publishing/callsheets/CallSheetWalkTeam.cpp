@@ -74,11 +74,8 @@ QCoro::Task<void> CallSheetWalkStore::editTeam(WalkRandom &r, bool dietary)
         change.selection = QStringLiteral("Rep ") + walk_values::name(r);
         row->representedPeople = QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), change.selection, {}}};
     }
-    if (change.selection.isEmpty()) {
-        if (walkVerbose())
-            std::cout << "      team edit found nothing to press\n";
+    if (change.selection.isEmpty())
         co_return;
-    }
     const std::size_t outcomes = m_outcomes.size();
     change.ledgerFrom = ledger().answered.size();
     QCoro::Task<void> saving = pressSave(false);
