@@ -71,6 +71,17 @@ QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detai
     co_return m_state.selectedCallSheetId == detail.sheet()->id;
 }
 
+QCoro::Task<bool> CallSheetWalkStore::liveDelivery(std::unique_ptr<CallSheetDetailView> &detail)
+{
+    QCoro::Task<void> selecting = selectLive();
+    co_await std::move(selecting);
+    detail = shownDelivery();
+    if (!detail)
+        co_return false;
+    QCoro::Task<bool> showing = paneShown(*detail);
+    co_return co_await std::move(showing);
+}
+
 int CallSheetWalkStore::slotNaming(const CallSheetDeliveryPane &pane, const QString &name)
 {
     const QList<QStringList> rows = pane.slotTexts();
@@ -101,11 +112,13 @@ CallSheetCrewSheet *CallSheetWalkStore::crewSheetShown()
 
 QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
 {
-    QCoro::Task<void> selecting = selectLive();
-    co_await std::move(selecting);
     if (m_state.savingCrew)
         co_return false;
-    // The name its team row shows (the crew list is read again as the detail opens).
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
+    if (!co_await std::move(showing))
+        co_return false;
+    // The name the crew row's team row shows.
     std::optional<QString> name;
     for (const CallSheetRecipientRead &c : m_state.crew) {
         if (c.id == m_crewId)
@@ -113,14 +126,9 @@ QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
     }
     if (!name)
         co_return false;
-    const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
-    if (!detail)
-        co_return false;
-    QCoro::Task<bool> showing = paneShown(*detail);
-    if (!co_await std::move(showing))
-        co_return false;
     const int slot = slotNaming(*detail->deliveryPane(), *name);
-    if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"))) || !m_state.showCrewEdit || m_state.editingCrewId != m_crewId)
+    if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"))) || !m_state.showCrewEdit
+        || m_state.editingCrewId != m_crewId)
         co_return false;
     m_crewSheet.reset();
     co_return crewSheetShown() != nullptr;
@@ -149,12 +157,8 @@ QCoro::Task<void> CallSheetWalkStore::crewSaveEnds()
 
 QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
 {
-    QCoro::Task<void> selecting = selectLive();
-    co_await std::move(selecting);
-    const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
-    if (!detail)
-        co_return;
-    QCoro::Task<bool> showing = paneShown(*detail);
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
     if (!co_await std::move(showing))
         co_return;
     // The slots the team row offers a person for (none on a crew not read).
@@ -229,19 +233,17 @@ QCoro::Task<void> CallSheetWalkStore::removeAddedCrew(WalkRandom &r)
 
 QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
 {
-    QCoro::Task<void> selecting = selectLive();
-    co_await std::move(selecting);
-    const auto shownRow = std::find_if(m_state.crew.cbegin(), m_state.crew.cend(),
-                                       [&](const CallSheetRecipientRead &shown) { return shown.id == row; });
-    if (shownRow == m_state.crew.cend() || m_state.savingCrew)
+    if (m_state.savingCrew)
         co_return;
-    const QString name = shownRow->fullName.value_or(QString());
-    const std::unique_ptr<CallSheetDetailView> detail = shownDelivery();
-    if (!detail)
-        co_return;
-    QCoro::Task<bool> showing = paneShown(*detail);
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
     if (!co_await std::move(showing))
         co_return;
+    const auto shownRow = std::find_if(m_state.crew.cbegin(), m_state.crew.cend(),
+                                       [&](const CallSheetRecipientRead &shown) { return shown.id == row; });
+    if (shownRow == m_state.crew.cend())
+        co_return;
+    const QString name = shownRow->fullName.value_or(QString());
     // The row's [ REMOVE ] asks first; its own [ REMOVE ] then removes it.
     const int slot = slotNaming(*detail->deliveryPane(), name);
     if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ REMOVE ]"))))

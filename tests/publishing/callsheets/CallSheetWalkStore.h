@@ -197,6 +197,9 @@ private:
     std::unique_ptr<CallSheetDetailView> shownDelivery();
     // Waits for the pane's rows; answers whether the sheet is still the selected one.
     QCoro::Task<bool> paneShown(const CallSheetDetailView &detail);
+    // The live sheet selected and its delivery pane shown with its rows in
+    // `detail`; false when it cannot be, or the selection moved meanwhile.
+    QCoro::Task<bool> liveDelivery(std::unique_ptr<CallSheetDetailView> &detail);
     // The slot of the delivery pane whose row names `name`, or one with the
     // button `caption` (a random one of several): -1 when none.
     static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);
