@@ -95,6 +95,23 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
+    // The sheet up over the walk's screens while the store holds it open:
+    // the crew sheet, else the composer; rules 6 and 7 read it.
+    QWidget *screen() override
+    {
+        if (m_crewSheet && (m_state.showCrewEdit || m_state.showCrewAdd))
+            return m_crewSheet.get();
+        return m_composer && m_state.sheetMode ? m_composer.get() : nullptr;
+    }
+    // What edits the open draft only (a team member, a location or a beat
+    // added, the choice to keep an added person in the Directory): the
+    // sheet's save sends it, and that is off with its reason while blocked.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
+                QStringLiteral("SAVE CONTACT")};
+    }
+
 private:
     struct Outcome
     {
