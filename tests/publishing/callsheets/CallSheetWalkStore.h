@@ -104,12 +104,13 @@ public:
         return m_composer && m_state.sheetMode ? m_composer.get() : nullptr;
     }
     // What edits the open draft only (a team member, a location or a beat
-    // added, the choice to keep an added person in the Directory): the
-    // sheet's save sends it, and that is off with its reason while blocked.
+    // added, a beat removed, the choice to keep an added person in the
+    // Directory): the sheet's save sends it, and that is off with its reason
+    // while blocked. Neither sheet has a "[ REMOVE ]" of its own that writes.
     QStringList notWriteControls() const override
     {
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("SAVE CONTACT")};
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT")};
     }
 
 private:

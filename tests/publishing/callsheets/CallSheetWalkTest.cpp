@@ -260,6 +260,12 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // and typed into: the opening landed late and took the new sheet's
     // composer, what was typed gone and the save claimed for the stored sheet.
     {"AnOpeningLandingLateLeavesTheNewSheet", "seed 285: net:Late@crew-read; op:edit-dietary; op:new-sheet"},
+    // The composer open on a sheet whose schedule rows show, the session
+    // ended: a row's "[ REMOVE ]" takes the beat off the draft only, which
+    // the walk took for a write left on while blocked.
+    {"AComposerBeatsRemoveIsNoWrite",
+     "seed 119: net:AppliedThenReadFails@update; colleague:unreadable-team; op:reload; op:switch-sheet; op:edit-sheet; "
+     "op:composer-type; session:ended"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
