@@ -23,33 +23,21 @@ LaunchView::LaunchView(std::optional<QString> message, QWidget *parent)
     setObjectName(QStringLiteral("launch"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_column = addCentredColumn(outer, 0, kItemSpacing);
+    QVBoxLayout *column = addCentredColumn(outer, 0, kItemSpacing);
 
     m_wordmark = new IridescentWordmark(QStringLiteral("Orvo"), 28, true);
     m_wordmark->setUsesToolbarPadding(true);
-    m_column->addWidget(m_wordmark, 0, Qt::AlignHCenter);
-    m_column->addSpacing(kSpinnerExtraSpace);
-    m_spinner = new ProgressSpinner;
-    m_column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    if (m_message)
-        showMessage(*m_message);
-}
-
-void LaunchView::showMessage(const QString &message)
-{
-    m_message = message;
-    if (m_messageLabel) {
-        m_messageLabel->setText(message);
-        return;
+    column->addWidget(m_wordmark, 0, Qt::AlignHCenter);
+    if (m_message) {
+        auto *label = new ScreenLabel(*m_message, monoFont(11), ScreenLabel::secondaryStyle());
+        label->setObjectName(QStringLiteral("message"));
+        label->setAlignment(Qt::AlignHCenter);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        m_messageLabel = label;
     }
-    auto *label = new ScreenLabel(message, monoFont(11), ScreenLabel::secondaryStyle());
-    label->setObjectName(QStringLiteral("message"));
-    label->setAlignment(Qt::AlignHCenter);
-    // Under the wordmark, above the spinner's extra space.
-    m_column->insertWidget(m_column->indexOf(m_wordmark) + 1, label, 0, Qt::AlignHCenter);
-    // A layout shows a widget added to a shown view only a turn later.
-    label->show();
-    m_messageLabel = label;
+    column->addSpacing(kSpinnerExtraSpace);
+    m_spinner = new ProgressSpinner;
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
 }
 
 LaunchView::~LaunchView() = default;

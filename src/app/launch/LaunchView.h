@@ -5,7 +5,6 @@
 #include <optional>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace orvo {
 
@@ -24,9 +23,6 @@ public:
 
     // The status line shown while signing in and opening the workspace.
     static QString authenticatingMessage();
-    // Shows `message` as the status line, on a view built without one too:
-    // the same wordmark and spinner go on turning.
-    void showMessage(const QString &message);
 
     const std::optional<QString> &message() const noexcept { return m_message; }
     IridescentWordmark *wordmark() const noexcept { return m_wordmark; }
@@ -36,7 +32,6 @@ public:
 
 private:
     std::optional<QString> m_message;
-    QVBoxLayout *m_column = nullptr;
     IridescentWordmark *m_wordmark = nullptr;
     QLabel *m_messageLabel = nullptr;
     ProgressSpinner *m_spinner = nullptr;

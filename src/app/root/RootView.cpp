@@ -188,28 +188,18 @@ void RootView::sync()
             replaceScreen(new LaunchView(), key);
         return;
     case Kind::authenticating:
-    case Kind::resolvingTenant: {
+    case Kind::resolvingTenant:
         // A session was found or made: the extra certificate authorities, then
         // the workspace on a worker, load while the backend answers. Not
         // before: the worker's load holds the loader, and the keychain's
-        // first call loads its libraries too. Begun before the screen changes,
-        // so the worker does not wait for it.
+        // first call loads its libraries too. Begun before the screen is
+        // built, so the worker does not wait for it.
         startup_trace::mark("session-found");
         TrustedCertificates::startPendingTrust();
         prepareWorkspaceScreens();
-        const ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}};
-        if (key == m_key)
-            return;
-        // The start's launch screen takes the status line: its wordmark and
-        // spinner are not built and laid out again while the access is asked.
-        if (auto *launch = qobject_cast<LaunchView *>(m_screen.data()); launch && m_key.screen == Screen::launch) {
-            launch->showMessage(key.text);
-            m_key = key;
-            return;
-        }
-        replaceScreen(new LaunchView(key.text), key);
+        if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
+            replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
         return;
-    }
     case Kind::recovering:
         if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)
             replaceScreen(new SessionRecoveryView(m_state), key);

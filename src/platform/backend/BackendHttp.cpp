@@ -1,4 +1,5 @@
 #include "platform/backend/BackendHttp.h"
+#include "platform/net/EarlyConnection.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 
@@ -99,6 +100,14 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     token.throwIfCancelled();
     if (!network)
         throw CancelledError();
+    // Made while the connection opened early is still shaking hands, a
+    // request goes on it once it is open rather than on one of its own.
+    if (QNetworkReply *opening = earlyConnectionUnderWay(*network)) {
+        co_await ReplyDone(opening);
+        token.throwIfCancelled();
+        if (!network)
+            throw CancelledError();
+    }
 
     const QUrl origin = request.url();
     QNetworkReply *raw = nullptr;

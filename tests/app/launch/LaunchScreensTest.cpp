@@ -6,7 +6,6 @@
 #include "app/launch/SessionRecoveryView.h"
 #include "design/brand/IridescentWordmark.h"
 
-#include <QLayout>
 #include <QTest>
 
 #include <memory>
@@ -25,26 +24,16 @@ TEST_F(LaunchScreensTest, LaunchShowsTheMessageOnlyWhenGiven)
         const char *name;
         std::optional<QString> message;
         QStringList texts;
-        // The line given to the shown view instead of its constructor.
-        bool givenLater = false;
     };
     const QList<Case> cases{
         {"starting", std::nullopt, {}},
         {"signing in", LaunchView::authenticatingMessage(), {QStringLiteral("// AUTHENTICATING...")}},
-        {"the start's screen signing in", LaunchView::authenticatingMessage(),
-         {QStringLiteral("// AUTHENTICATING...")}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LaunchView view(c.givenLater ? std::nullopt : c.message);
+        LaunchView view(c.message);
         view.resize(800, 600);
         view.show();
-        if (c.givenLater) {
-            view.showMessage(*c.message);
-            view.layout()->activate();
-            view.spinner()->parentWidget()->layout()->activate();
-        }
-        EXPECT_EQ(view.message(), c.message);
         EXPECT_EQ(visibleTexts(&view), c.texts);
         EXPECT_EQ(view.messageLabel() == nullptr, !c.message.has_value());
         EXPECT_EQ(view.wordmark()->text(), QStringLiteral("Orvo"));

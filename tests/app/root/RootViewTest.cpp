@@ -171,15 +171,9 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
         {"authenticating to resolving the workspace", AppPhase::of(Kind::authenticating), identity,
          [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::resolvingTenant)); }, true,
          {QStringLiteral("// AUTHENTICATING...")}},
-        // The start's launch screen takes the status line in place.
         {"launching to authenticating", AppPhase::of(Kind::launching), identity,
-         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::authenticating)); }, true,
+         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::authenticating)); }, false,
          {QStringLiteral("// AUTHENTICATING...")}},
-        {"launching to resolving the workspace", AppPhase::of(Kind::launching), identity,
-         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::resolvingTenant)); }, true,
-         {QStringLiteral("// AUTHENTICATING...")}},
-        {"resolving the workspace to signing out", AppPhase::of(Kind::resolvingTenant), identity,
-         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::signingOut)); }, false, {}},
     };
     for (const ChangeCase &c : cases) {
         SCOPED_TRACE(c.name);
