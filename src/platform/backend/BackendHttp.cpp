@@ -101,9 +101,11 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     if (!network)
         throw CancelledError();
     // Made while the connection opened early is still shaking hands, a
-    // request goes on it once it is open rather than on one of its own.
+    // request goes on it once it is open rather than on one of its own; a
+    // handshake that hangs holds it no more than a moment, so the request's
+    // own time-out still says how long the operator waits.
     if (QNetworkReply *opening = earlyConnectionUnderWay(*network)) {
-        co_await ReplyDone(opening);
+        co_await ReplyDone(opening, std::chrono::milliseconds(500));
         token.throwIfCancelled();
         if (!network)
             throw CancelledError();

@@ -101,6 +101,29 @@ TEST_F(BackendHttpTest, ARequestMadeWhileTheEarlyConnectionOpensTakesIt)
     EXPECT_EQ(earlyConnectionUnderWay(*network), nullptr);
 }
 
+// An early connection whose handshake never ends (a server that takes the
+// connection and says nothing) holds a request only a moment: it ends by its
+// own time-out, not never.
+TEST_F(BackendHttpTest, AnEarlyHandshakeThatHangsLeavesARequestItsOwnTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent,
+                     [&silent, &held] { held.push_back(silent.nextPendingConnection()); });
+    const QUrl base(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
+    BackendHttp hanging(base, backend->anonKey(), network.get());
+    openConnectionEarly(*network, base, http->sslConfiguration());
+    ASSERT_NE(earlyConnectionUnderWay(*network), nullptr);
+    BackendRequest request = get(QStringLiteral("/rest/v1/t"));
+    request.timeout = 300ms;
+
+    const auto error = runExpecting<TransportError>(hanging.send(request));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
+}
+
 TEST_F(BackendHttpTest, QueryKeysAndValuesArriveExactlyAsGiven)
 {
     backend->answer(RequestMatch::exact("GET", "/rest/v1/t"), HttpResponse::json(200, QJsonObject{}));
