@@ -1,10 +1,11 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the
 // new-Story sheet (title, concept, format, Issue) and the output's sheet
-// (title, purpose, destination) on screen, typed and pressed, the commission review (commission,
-// recommission, reverse with a reason) and the booking review of the Story's
-// two people (open, choose a route, book; release with a reason; keep for
-// later, cancel, reopen), the same press twice, the desk's check and retry of
-// a change left unsettled, closing a form, the desk's reloads, under a
+// (title, purpose, destination) on screen, typed and pressed, the commission
+// review (commission, recommission, reverse with a reason) and the booking
+// review of the Story's two people (open, choose a route, book; release with
+// a reason; keep for later, cancel, reopen) on screen, the same press twice,
+// the pending change's check, retry, keep and apply pressed in its sheet or
+// the desk's conflict bar, closing a form, the desk's reloads, under a
 // colleague editing the same Story and output, commissioning, booking and
 // changing a route on the stand-in, every network fault on the writes and the
 // reads, the session's moves and the keychain's (the desk journals its pending
@@ -28,7 +29,10 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    StoryWalkStore walkStore() { return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }); }
+    StoryWalkStore walkStore()
+    {
+        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+    }
 };
 
 class StoryWalkTest : public StoryWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
