@@ -168,7 +168,7 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended)
             quiet.invalidate();
         } else if (!quiet.isValid()) {
             quiet.start();
-        } else if (quiet.elapsed() >= 100) {
+        } else if (quiet.elapsed() >= 40) {
             break;
         }
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
@@ -204,7 +204,7 @@ QAbstractButton *StoryWalkStore::pendingButton(const QString &caption) const
         }
         return nullptr;
     }
-    return m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
+    return m_bar && m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
 }
 
 QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
@@ -219,7 +219,7 @@ QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
 
 QString StoryWalkStore::shownNotice() const
 {
-    if (m_bar->isVisible())
+    if (m_bar && m_bar->isVisible())
         return m_bar->noticeLabel()->text();
     return QString();
 }

@@ -12,6 +12,7 @@
 // change and the held booking review there).
 #include "publishing/stories/StoryWalkStore.h"
 #include "support/NamedWalkTrace.h"
+#include "design/theme/MotionPreference.h"
 
 namespace orvo::test {
 namespace {
@@ -26,6 +27,14 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.stories";
         StoriesTest::SetUp();
+        // The operator's reduced motion: the route menu's flash repaints a
+        // blurred border every frame, and nothing the walk reads is in it.
+        MotionPreference::shared().setReduceMotionOverride(true);
+    }
+    void TearDown() override
+    {
+        MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+        StoriesTest::TearDown();
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
