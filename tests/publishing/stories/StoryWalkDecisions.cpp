@@ -65,14 +65,10 @@ QCoro::Task<void> StoryWalkStore::escapeCommissionSheet(WalkRandom &random)
 {
     if (!commissionSheetOpen())
         co_return;
-    QTest::keyClick(m_commissionSheet.get(), Qt::Key_Escape);
+    walkKey(m_commissionSheet.get(), Qt::Key_Escape);
     // "Discard this review?" over a typed reason: answered either way.
-    if (OrvoConfirmation *question = m_commissionSheet->confirmation(); question->isPresented()) {
-        if (random.chance(50))
-            emit question->confirmed();
-        else
-            emit question->cancelled();
-    }
+    answerQuestion(*m_commissionSheet->confirmation(), random, QStringLiteral("Discard review"),
+                   QStringLiteral("Keep reviewing"));
     co_return;
 }
 

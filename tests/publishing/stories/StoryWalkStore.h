@@ -167,12 +167,15 @@ private:
             walkPress(sheet.cancelButton());
         else
             walkKey(sheet.focusWidget() ? sheet.focusWidget() : &sheet, Qt::Key_Escape);
-        if (OrvoConfirmation *question = sheet.discardConfirmation(); question->isPresented()) {
-            if (random.chance(50))
-                emit question->confirmed();
-            else
-                emit question->cancelled();
-        }
+        answerQuestion(*sheet.discardConfirmation(), random, QStringLiteral("Discard draft"),
+                       QStringLiteral("Keep editing"));
+    }
+    // A question shown over a sheet, answered with either of its buttons.
+    static void answerQuestion(OrvoConfirmation &question, WalkRandom &random, const QString &confirm,
+                               const QString &cancel)
+    {
+        if (question.isPresented())
+            walkPress(walkButton(question, random.chance(50) ? confirm : cancel));
     }
     // The pending change's review block as the operator meets it: the one
     // in the sheet the change went out from while that is shown (its
