@@ -43,17 +43,8 @@ QCoro::Task<void> StoryWalkStore::decideCommissionSheet(bool twice)
     DecisionPress press{review.action(), kDeskStory.toLower(), review.showsReason() ? review.reason() : QString(),
                         {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
     ++m_decisionsPressed[{press.action, press.objectId}];
-    const std::shared_ptr<bool> closed = m_commissionSheetClosed;
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
-    // The press ends once the desk has written (an answer held back keeps it in flight).
-    QCoreApplication::processEvents();
-    while (m_desk.writing()) {
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
-        co_await std::move(turn);
-    }
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_commissionSheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.reviewOpen = !confirmed && m_commissionSheet.get() == sheet;
@@ -107,9 +98,12 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
         const EditorialLoad phase = sheet->review().phase();
         return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
     };
+    const int openedAt = step();
     QCoro::Task<void> opening = untilEndedOrQuiet(read);
     co_await std::move(opening);
-    if (m_bookingSheet.get() != sheet || *closed)
+    // Held back past its step, the review has met the operator's later
+    // moves (a reason typed since): what it restored is no longer its own.
+    if (m_bookingSheet.get() != sheet || *closed || step() != openedAt)
         co_return;
     const EditorialBookingReview &review = sheet->review();
     if (!review.releasing() && picks && !review.routeKey())
@@ -194,13 +188,8 @@ QCoro::Task<void> StoryWalkStore::decide(bool twice)
     ++m_decisionsPressed[{press.action, press.objectId}];
     if (review.releasing())
         m_releaseTyped.insert(press.objectId, press.reason);
-    const std::shared_ptr<bool> closed = m_bookingSheetClosed;
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
-    QCoro::Task<void> writing = whileWriting();
-    co_await std::move(writing);
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_bookingSheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.reviewOpen = !confirmed && m_bookingSheet.get() == sheet;

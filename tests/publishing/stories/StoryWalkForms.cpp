@@ -67,13 +67,8 @@ QCoro::Task<void> StoryWalkStore::createStory(bool twice)
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    const std::shared_ptr<bool> closed = m_storySheetClosed;
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
-    QCoro::Task<void> writing = whileWriting();
-    co_await std::move(writing);
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_storySheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.formOpen = !confirmed && m_storySheet.get() == sheet && storySheetOpen();
@@ -121,16 +116,23 @@ QCoro::Task<void> StoryWalkStore::saveOutput()
     if (!walk_screen_detail::shownAndOn(*button))
         co_return;
     StoryPress press{QStringLiteral("output_edit"), m_outputTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    const std::shared_ptr<bool> closed = m_outputSheetClosed;
-    walkPress(button);
-    QCoro::Task<void> writing = whileWriting();
-    co_await std::move(writing);
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_outputSheetClosed, false);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.formOpen = !confirmed && m_outputSheet.get() == sheet && outputSheetOpen();
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
+}
+
+QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice)
+{
+    walkPress(button);
+    if (twice && !*closed)
+        walkPress(button);
+    QCoro::Task<void> writing = whileWriting();
+    co_await std::move(writing);
+    co_return *closed;
 }
 
 QCoro::Task<void> StoryWalkStore::whileWriting()

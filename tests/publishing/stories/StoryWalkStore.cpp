@@ -138,16 +138,17 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_await std::move(pressing);
                        }});
     }
-    if (commissionSheetOpen()) {
-        // The sheet's own button, read from the widget.
-        QPointer<QAbstractButton> decide = m_commissionSheet->decisionButton();
-        out.push_back({QStringLiteral("commission sheet decision"), [decide] { return decide && decide->isEnabled(); },
-                       [decide] { return decide ? decide->toolTip() : QString(); },
-                       [decide]() -> QCoro::Task<void> {
-                           walkPress(decide);
+    // A review's decision button, read from the widget and pressed as such.
+    const auto decision = [&out](const QString &name, QPointer<QAbstractButton> button) {
+        out.push_back({name, [button] { return button && button->isEnabled(); },
+                       [button] { return button ? button->toolTip() : QString(); },
+                       [button]() -> QCoro::Task<void> {
+                           walkPress(button);
                            co_return;
                        }});
-    }
+    };
+    if (commissionSheetOpen())
+        decision(QStringLiteral("commission sheet decision"), m_commissionSheet->decisionButton());
     if (outputSheetOpen()) {
         QPointer<QAbstractButton> save = m_outputSheet->saveButton();
         out.push_back({QStringLiteral("save output"), [save] { return save && save->isEnabled(); },
@@ -157,15 +158,8 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_await std::move(pressing);
                        }});
     }
-    if (bookingSheetOpen()) {
-        QPointer<QAbstractButton> decision = m_bookingSheet->decisionButton();
-        out.push_back({QStringLiteral("booking decision"), [decision] { return decision && decision->isEnabled(); },
-                       [decision] { return decision ? decision->toolTip() : QString(); },
-                       [decision]() -> QCoro::Task<void> {
-                           walkPress(decision);
-                           co_return;
-                       }});
-    }
+    if (bookingSheetOpen())
+        decision(QStringLiteral("booking decision"), m_bookingSheet->decisionButton());
     return out;
 }
 

@@ -229,6 +229,10 @@ private:
     // Waits while the desk writes: a press of a sheet's button ends then
     // (an answer held back keeps it in flight).
     QCoro::Task<void> whileWriting();
+    // A sheet's write button pressed once or twice (the second while the
+    // sheet is still up), until the desk has written; answers whether the
+    // sheet closed on it, confirmed.
+    QCoro::Task<bool> pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice);
     // Waits until `ended` holds, or the console has been quiet a while: no
     // answer out that was not out before the press, no keychain call
     // waiting, nothing written. A press whose end nothing on screen marks

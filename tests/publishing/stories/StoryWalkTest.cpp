@@ -110,6 +110,16 @@ const NamedWalkTrace kFoundTraces[] = {
     // desk's scope, so the sign-out erased nothing.
     {"SigningOutAfterTheSessionEndedLeavesNothingSaved",
      "seed 24: op:booking-review; session:ended; session:signOut"},
+    // A booking review opened while an options read was held back ended
+    // after the reason typed next: the walk took that reason for the one
+    // the review restored from the kept review.
+    {"AReviewOpenedLateIsNotReadAsRestored",
+     "seed 545: op:booking-review; net:AppliedThenReadFails@mutate; op:reload-options; session:readOnly; "
+     "colleague:edit-output; net:Late@booking-options; stale:reload@reload-options; op:keep-booking; "
+     "net:RefusedWithCode@mutate; colleague:edit-story; session:back; net:release; op:edit-output; "
+     "op:commission-review; colleague:book; net:GateRecovering@mutate; op:save-output; op:save-output; "
+     "colleague:edit-output; op:close-output; op:close-output; op:reload; op:close-output; net:release; "
+     "op:booking-review; op:type-release-reason"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
