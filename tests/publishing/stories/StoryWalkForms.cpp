@@ -11,6 +11,13 @@
 
 namespace orvo::test::story_walk {
 
+namespace {
+
+// Long enough for an answer's follow-up to send its next request or call.
+constexpr std::chrono::milliseconds kStoryWalkQuiet{40};
+
+} // namespace
+
 QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
     if (storySheetOpen())
@@ -170,7 +177,7 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended)
             quiet.invalidate();
         } else if (!quiet.isValid()) {
             quiet.start();
-        } else if (quiet.elapsed() >= 40) {
+        } else if (quiet.elapsed() >= kStoryWalkQuiet.count()) {
             break;
         }
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
@@ -206,7 +213,7 @@ QAbstractButton *StoryWalkStore::pendingButton(const QString &caption) const
         }
         return nullptr;
     }
-    return m_bar && m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
+    return m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
 }
 
 QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
@@ -221,7 +228,7 @@ QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
 
 QString StoryWalkStore::shownNotice() const
 {
-    if (m_bar && m_bar->isVisible())
+    if (m_bar->isVisible())
         return m_bar->noticeLabel()->text();
     return QString();
 }
