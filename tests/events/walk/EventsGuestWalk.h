@@ -28,6 +28,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
+#include <QMenu>
 
 #include <algorithm>
 #include <memory>
@@ -151,6 +152,10 @@ private:
     QCoro::Task<void> rsvpFromMenu(GuestTableView *table, int line, QString status, GuestOutcome outcome,
                                    EventsState::RosterWrite kind);
     std::optional<std::optional<QString>> bannerWord() const;
+    // The RSVP menu of the first contact guest's line, for rule 6: opened
+    // from its cell where the guest list is shown with no sheet over it.
+    WalkControl rsvpMenuControl();
+    QMenu *openRsvpMenu();
     std::optional<std::optional<QString>> sheetWord(const QPointer<LegacyGuestDetailSheet> &sheet) const;
 
     // --- the operator ---

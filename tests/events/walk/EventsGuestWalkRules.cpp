@@ -92,8 +92,8 @@ std::vector<WalkRequest> EventsGuestWalkStore::requests()
 
 std::vector<WalkControl> EventsGuestWalkStore::controls()
 {
-    // The sheet's writes, as shown now: off with the reason on them while
-    // the workspace takes no changes. While an operator's roster write is
+    // The sheet's writes as shown now, and the RSVP menu's statuses: off
+    // with the reason on them while the workspace takes no changes. While an operator's roster write is
     // still out, a press of its kind waits behind it and would go once the
     // session is back: pressed only when idle.
     if (m_running > 0 || busy())
@@ -107,6 +107,7 @@ std::vector<WalkControl> EventsGuestWalkStore::controls()
     add(QStringLiteral("the companion's [ SAVE ]"), QStringLiteral("guestCompanionSave"));
     add(QStringLiteral("a companion's [ REMOVE ]"), QStringLiteral("companionConfirmRemove"));
     add(QStringLiteral("the dietary [ SAVE ]"), QStringLiteral("dietarySave"));
+    out.push_back(rsvpMenuControl());
     for (WalkControl &control : out) {
         // Its line is the writes' line: what ends meanwhile is not judged.
         std::function<QCoro::Task<void>()> press = std::move(control.press);

@@ -156,6 +156,83 @@ std::optional<std::optional<QString>> EventsGuestWalkStore::sheetWord(const QPoi
     return error.isEmpty() ? std::optional<QString>() : std::optional<QString>(error);
 }
 
+namespace {
+
+// The RSVP menu a click on a line's cell opened, when it is up.
+QMenu *shownRsvpMenu(EventsModuleView *module)
+{
+    QMenu *menu = nullptr;
+    for (QMenu *shownMenu : module->detailView()->findChildren<QMenu *>(QStringLiteral("rsvpMenu"))) {
+        if (shownMenu->isVisible())
+            menu = shownMenu;
+    }
+    return menu;
+}
+
+} // namespace
+
+QMenu *EventsGuestWalkStore::openRsvpMenu()
+{
+    EventsModuleView *module = m_t.module();
+    EventGuestsView *view = module && module->area() == EventsModuleView::Area::detail && module->detailView()
+        ? module->detailView()->findChild<EventGuestsView *>()
+        : nullptr;
+    if (!view || !view->isVisible() || !m_t.noSheetShown())
+        return nullptr;
+    GuestTableView *table = view->table();
+    const std::optional<int> line = lineOfGuest(*table, m_roster.legacyGuests.value(0));
+    const std::optional<QPoint> at = line ? cellPoint(*table, *line, GuestColumns::rsvp) : std::nullopt;
+    if (!at || !click(table->table()->listView()->viewport(), *at))
+        return nullptr;
+    return shownRsvpMenu(module);
+}
+
+WalkControl EventsGuestWalkStore::rsvpMenuControl()
+{
+    // Each reading opens the menu and closes it again, as the operator
+    // looks at it.
+    const auto reading = [this](const std::function<QString(QMenu &)> &read) {
+        QPointer<QMenu> menu = openRsvpMenu();
+        const QString read_ = menu ? read(*menu) : QStringLiteral("(gone)");
+        if (menu)
+            menu->close();
+        runDeferredDeletions();
+        return read_;
+    };
+    WalkControl control;
+    control.name = QStringLiteral("the RSVP menu's statuses");
+    control.enabled = [reading] {
+        return reading([](QMenu &menu) {
+                   for (QAction *action : menu.actions()) {
+                       if (action->isEnabled() && action->text() == QLatin1String("ACCEPTED"))
+                           return QStringLiteral("on");
+                   }
+                   return QString();
+               })
+            == QLatin1String("on");
+    };
+    // A menu says why on its first entry, off itself.
+    control.reason = [reading] {
+        return reading([](QMenu &menu) {
+            QAction *first = menu.actions().value(0);
+            return first && !first->isEnabled() && !manualRsvpStatuses().contains(first->text().toLower()) ? first->text()
+                                                                                                          : QString();
+        });
+    };
+    control.press = [this]() -> QCoro::Task<void> {
+        QPointer<QMenu> menu = openRsvpMenu();
+        if (!menu)
+            co_return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("ACCEPTED"))
+                walkPick(action, *m_t.module()->detailView());
+        }
+        if (menu)
+            menu->close();
+    };
+    return control;
+}
+
 // The line's RSVP cell clicked, and the status picked from the menu it opens.
 QCoro::Task<void> EventsGuestWalkStore::rsvpFromMenu(GuestTableView *table, int line, QString status, GuestOutcome outcome,
                                                     EventsState::RosterWrite kind)
@@ -164,11 +241,7 @@ QCoro::Task<void> EventsGuestWalkStore::rsvpFromMenu(GuestTableView *table, int 
     QWidget *viewport = table->table()->listView()->viewport();
     if (!at || !click(viewport, *at))
         co_return;
-    QMenu *menu = nullptr;
-    for (QMenu *shownMenu : m_t.module()->detailView()->findChildren<QMenu *>(QStringLiteral("rsvpMenu"))) {
-        if (shownMenu->isVisible())
-            menu = shownMenu;
-    }
+    QMenu *menu = shownRsvpMenu(m_t.module());
     // A line without a menu opened the guest instead.
     if (!menu)
         co_return;

@@ -133,6 +133,9 @@ const NamedWalkTrace kFoundTraces[] = {
     // workspace's leaving had emptied as "saved".
     {"ADietarySaveTheSessionsEndCutOffIsJudgedByItsAnswer",
      "seed 147: net:Late@legacy-guests; op:dietary; session:ended"},
+    // The session recovering: the RSVP menu still offered every status, on,
+    // and its pick met the guard's refusal only after the click.
+    {"TheRsvpMenuIsOffWhileChangesArePaused", "seed 3: colleague:dietary; session:recovering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
