@@ -28,6 +28,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -162,6 +163,10 @@ private:
     QCoro::Task<void> rsvp(WalkRandom &random);
     QCoro::Task<void> memberRsvp(WalkRandom &random);
     QCoro::Task<void> addCompanion(WalkRandom &random, bool twice);
+    QCoro::Task<void> typeCompanionOnly(WalkRandom &random);
+    // [ ADD +1 ] when the name's field is not open yet, and the name typed
+    // over what it held; answers the field (null: none reached).
+    QLineEdit *typeCompanion(QPointer<LegacyGuestDetailSheet> sheet, const QString &name);
     QCoro::Task<void> removeCompanion(WalkRandom &random);
     QCoro::Task<void> dietary(WalkRandom &random);
     // Still on the store (EventsGuestWalkPresses.cpp).

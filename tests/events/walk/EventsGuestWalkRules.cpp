@@ -27,9 +27,10 @@ void EventsGuestWalkStore::open()
 
 // The steps press the guest list and a contact guest's sheet, opened in the
 // shell: rsvp and member-rsvp the guest table's RSVP cell and its menu;
-// add-companion(-twice), remove-companion and dietary the sheet opened from
-// the guest's name ([ ADD +1 ], the name, [ SAVE ]; a companion's cross
-// shown on hover, [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]).
+// add-companion(-twice), type-companion (the name left unsaved),
+// remove-companion and dietary the sheet opened from the guest's name
+// ([ ADD +1 ], the name, [ SAVE ]; a companion's cross shown on hover,
+// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]).
 // What stays on the store:
 // - check-in, check-in-twice: door mode's roster rows (DoorRosterList), a
 //   screen of its own over the shell, pressed by the door's walk
@@ -51,6 +52,7 @@ std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
         {QStringLiteral("invite-email"), [this](WalkRandom &r) { return inviteEmail(r); }, {}},
         {QStringLiteral("add-companion"), [this](WalkRandom &r) { return addCompanion(r, false); }, {}},
         {QStringLiteral("add-companion-twice"), [this](WalkRandom &r) { return addCompanion(r, true); }, {}},
+        {QStringLiteral("type-companion"), [this](WalkRandom &r) { return typeCompanionOnly(r); }, {}},
         {QStringLiteral("remove-companion"), [this](WalkRandom &r) { return removeCompanion(r); },
          [this] { return anyCompanionShown(); }},
         {QStringLiteral("dietary"), [this](WalkRandom &r) { return dietary(r); }, {}},

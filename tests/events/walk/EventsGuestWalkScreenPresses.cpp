@@ -291,6 +291,29 @@ QCoro::Task<void> EventsGuestWalkStore::memberRsvp(WalkRandom &random)
     co_await std::move(running);
 }
 
+QLineEdit *EventsGuestWalkStore::typeCompanion(QPointer<LegacyGuestDetailSheet> sheet, const QString &name)
+{
+    if (!sheet)
+        return nullptr;
+    if (!shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName"))) {
+        if (!press(shown(sheet.data(), QStringLiteral("guestAddCompanion"))))
+            return nullptr;
+        waitUntil([&] { return !sheet || shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName")); }, kScreenAppears);
+    }
+    QLineEdit *field = sheet ? shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName")) : nullptr;
+    if (field)
+        walkTypeInto(field, name);
+    return field;
+}
+
+// [ ADD +1 ], a name typed, and left there: the operator turns to something else.
+QCoro::Task<void> EventsGuestWalkStore::typeCompanionOnly(WalkRandom &random)
+{
+    const QUuid guest = drawnGuest(random);
+    typeCompanion(openGuestSheet(guest), walk_values::name(random, 60));
+    co_return;
+}
+
 // [ ADD +1 ], a name typed, [ SAVE ] pressed once or twice at once.
 QCoro::Task<void> EventsGuestWalkStore::addCompanion(WalkRandom &random, bool twice)
 {
@@ -298,17 +321,9 @@ QCoro::Task<void> EventsGuestWalkStore::addCompanion(WalkRandom &random, bool tw
     // A name of its own, so each add is told apart.
     const QString drawn = QStringLiteral("P%1 ").arg(m_companionNames.size() + 1) + walk_values::name(random, 60);
     QPointer<LegacyGuestDetailSheet> sheet = openGuestSheet(guest);
-    if (!sheet)
-        co_return;
-    if (!shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName"))) {
-        if (!press(shown(sheet.data(), QStringLiteral("guestAddCompanion"))))
-            co_return;
-        waitUntil([&] { return !sheet || shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName")); }, kScreenAppears);
-    }
-    QLineEdit *field = sheet ? shown<QLineEdit>(sheet.data(), QStringLiteral("guestCompanionName")) : nullptr;
+    QLineEdit *field = typeCompanion(sheet, drawn);
     if (!field)
         co_return;
-    walkTypeInto(field, drawn);
     // What the one-line field holds of it, sent without the blanks around it.
     const QString name = field->text().trimmed();
     m_companionNames.append(name);
