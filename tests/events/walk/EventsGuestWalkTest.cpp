@@ -136,6 +136,10 @@ const NamedWalkTrace kFoundTraces[] = {
     // The session recovering: the RSVP menu still offered every status, on,
     // and its pick met the guard's refusal only after the click.
     {"TheRsvpMenuIsOffWhileChangesArePaused", "seed 3: colleague:dietary; session:recovering"},
+    // A companion's name typed and left on the sheet as the workspace went
+    // read-only: [ SAVE ] stayed on, its press meeting the guard's refusal.
+    {"TheCompanionsSaveIsOffUnderAReadOnlyWorkspace",
+     "seed 283: session:blip; op:check-in; op:reload; op:type-companion; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
