@@ -69,9 +69,6 @@ struct GuestOutcome
     // The write's own sentence for an outcome it could not settle (the
     // door's "may have been recorded"), beside the common ones.
     QString unclearText;
-    // What the press itself answered once it ended, for a write whose
-    // answer says (the dietary save's failure text); empty: none.
-    std::shared_ptr<std::optional<ShownOutcome>> answered = std::make_shared<std::optional<ShownOutcome>>();
 };
 
 inline GuestOutcome guestOutcome(QString what, QString procedure, QString guestField, QString guest, QString column, QJsonValue value)

@@ -26,10 +26,9 @@ QCoro::Task<void> EventsGuestWalkStore::writing(GuestOutcome outcome, QCoro::Tas
         std::rethrow_exception(failure);
     if (m_running == 0 && generation == m_writeGeneration) {
         if (sessionEnds != m_sessionEnds) {
-            // The session's end cut the press off and emptied the line it
-            // would have written: what the press answered is what it
-            // showed, and a press that answers nothing showed nothing.
-            outcome.shown = outcome.answered->value_or(ShownOutcome());
+            // The session's end cut the write off and emptied the line it
+            // would have written: it showed nothing.
+            outcome.shown = ShownOutcome();
         } else {
             const std::optional<QString> said = latestPressWord(m_store.*line);
             outcome.shown = shownFromErrorText(said);

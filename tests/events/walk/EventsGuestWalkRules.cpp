@@ -95,9 +95,10 @@ std::vector<WalkRequest> EventsGuestWalkStore::requests()
 std::vector<WalkControl> EventsGuestWalkStore::controls()
 {
     // The sheet's writes as shown now, and the RSVP menu's statuses: off
-    // with the reason on them while the workspace takes no changes. While an operator's roster write is
-    // still out, a press of its kind waits behind it and would go once the
-    // session is back: pressed only when idle.
+    // with the reason on them while the workspace takes no changes. While
+    // an operator's roster write is still out, a press of its kind waits
+    // behind it and would go once the session is back: pressed only when
+    // idle.
     if (m_running > 0 || busy())
         return {};
     std::vector<WalkControl> out;
