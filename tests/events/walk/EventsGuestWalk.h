@@ -124,9 +124,6 @@ private:
         return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
     QCoro::Task<void> writing(GuestOutcome outcome, QCoro::Task<void> task, std::optional<QString> EventsState::*line);
-    static QCoro::Task<void> ended(QCoro::Task<std::pair<bool, std::optional<QString>>> task) { co_await std::move(task); }
-    static QCoro::Task<void> ended(QCoro::Task<bool> task) { co_await std::move(task); }
-    static QCoro::Task<void> ended(QCoro::Task<std::optional<QString>> task) { co_await std::move(task); }
 
     QUuid drawnGuest(WalkRandom &random) { return m_roster.legacyGuests.at(random.below(int(m_roster.legacyGuests.size()))); }
 
