@@ -79,7 +79,8 @@ QCoro::Task<bool> CallSheetWalkStore::liveDelivery(std::unique_ptr<CallSheetDeta
     if (!detail)
         co_return false;
     QCoro::Task<bool> showing = paneShown(*detail);
-    co_return co_await std::move(showing);
+    const bool shown = co_await std::move(showing);
+    co_return shown;
 }
 
 int CallSheetWalkStore::slotNaming(const CallSheetDeliveryPane &pane, const QString &name)
