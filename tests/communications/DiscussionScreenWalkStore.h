@@ -3,7 +3,9 @@
 // typing notes key by key and pressing Send (once or twice), editing an own
 // message in its row (typed, saved or cancelled), reacting from a row's
 // picker, removing an own message through its question, asking for earlier
-// and latest messages, leaving and coming back, resizing; under a colleague
+// and latest messages, a kept note's [ CHECK / RETRY ] and [ REVIEW UNSENT
+// INPUT ], an unreadable saved input discarded through its question,
+// leaving and coming back, resizing; under a colleague
 // posting one or many notes, editing, reacting to and deleting the
 // operator's messages straight into the stand-in, every network fault on
 // the discussion's writes and reads, the session's moves and the keychain's.
@@ -96,6 +98,12 @@ public:
              [this] { return barButton(QStringLiteral("showEditedMessage")) != nullptr; }},
             {QStringLiteral("discard-edit"), [this](WalkRandom &) { return pressBar(QStringLiteral("discardEdit")); },
              [this] { return barButton(QStringLiteral("discardEdit")) != nullptr; }},
+            {QStringLiteral("check-retry"), [this](WalkRandom &) { return pressKept(true); },
+             [this] { return shown(m_view ? m_view->checkRetryButton() : nullptr); }},
+            {QStringLiteral("review-unsent"), [this](WalkRandom &) { return pressKept(false); },
+             [this] { return shown(m_view ? m_view->reviewUnsentButton() : nullptr); }},
+            {QStringLiteral("discard-saved"), [this](WalkRandom &r) { return discardSaved(r); },
+             [this] { return shown(m_view ? m_view->discardSavedButton() : nullptr); }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -388,6 +396,45 @@ private:
             walkPress(question->sheet()->card()->cancelButton());
         else
             walkPress(question->sheet()->card()->confirmButton());
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+    }
+
+    // [ CHECK / RETRY ] (or [ REVIEW UNSENT INPUT ]) under a kept note: once
+    // the answer is in and nothing is kept, a note neither back in the
+    // composer nor on the stand-in was shown sent.
+    QCoro::Task<void> pressKept(bool retry)
+    {
+        OrvoCompactButton *button = retry ? m_view->checkRetryButton() : m_view->reviewUnsentButton();
+        const std::optional<ContextPendingOperation> &pending = m_view->store().input().pending;
+        const ContextValue body = pending && pending->action == QLatin1String("post")
+            ? pending->payload.value(QStringLiteral("body"))
+            : ContextValue();
+        const QString kept = body.string() ? *body.string() : QString();
+        const int view = m_views;
+        const int touchesBefore = m_colleagueTouches;
+        if (!walkPress(button))
+            co_return;
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        if (kept.trimmed().isEmpty() || !m_view || m_views != view || m_colleagueTouches != touchesBefore)
+            co_return;
+        const ContextDiscussionState &store = m_view->store();
+        if (!store.input().pending && !store.inputUnreadable()
+            && !m_view->composer()->field()->toPlainText().contains(kept.trimmed()) && postedCount(kept) == 0)
+            m_shownSentNotHeld.append(kept);
+    }
+
+    // "Discard saved input", then its question confirmed (or cancelled).
+    QCoro::Task<void> discardSaved(WalkRandom &r)
+    {
+        if (!walkPress(m_view->discardSavedButton()))
+            co_return;
+        QCoreApplication::processEvents();
+        OrvoWindowConfirmation *question = m_view->discardConfirmation();
+        if (!question->isPresented() || !question->sheet())
+            co_return;
+        walkPress(r.chance(25) ? question->sheet()->card()->cancelButton() : question->sheet()->card()->confirmButton());
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
     }
