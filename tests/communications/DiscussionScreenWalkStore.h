@@ -215,7 +215,9 @@ public:
             return;
         const ContextDiscussionState &store = m_view->store();
         checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
-                      QStringLiteral("the discussion is not loaded after the settle: ") + store.notice().value_or(QString()));
+                      QStringLiteral("the discussion is not loaded after the settle (phase %1): %2")
+                          .arg(int(store.phase()))
+                          .arg(store.notice().value_or(QString())));
         checks.expect(WalkRule::settles, !store.input().pending,
                       QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
     }
@@ -402,26 +404,27 @@ private:
 
     // [ CHECK / RETRY ] (or [ REVIEW UNSENT INPUT ]) under a kept note: once
     // the answer is in and nothing is kept, a note neither back in the
-    // composer nor on the stand-in was shown sent.
+    // composer nor made at the stand-in (its operation's receipt: the
+    // colleague may have changed the message since) was shown sent.
     QCoro::Task<void> pressKept(bool retry)
     {
         OrvoCompactButton *button = retry ? m_view->checkRetryButton() : m_view->reviewUnsentButton();
-        const std::optional<ContextPendingOperation> &pending = m_view->store().input().pending;
+        const std::optional<ContextPendingOperation> pending = m_view->store().input().pending;
         const ContextValue body = pending && pending->action == QLatin1String("post")
             ? pending->payload.value(QStringLiteral("body"))
             : ContextValue();
         const QString kept = body.string() ? *body.string() : QString();
         const int view = m_views;
-        const int touchesBefore = m_colleagueTouches;
         if (!walkPress(button))
             co_return;
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
-        if (kept.trimmed().isEmpty() || !m_view || m_views != view || m_colleagueTouches != touchesBefore)
+        if (kept.trimmed().isEmpty() || !m_view || m_views != view)
             co_return;
         const ContextDiscussionState &store = m_view->store();
         if (!store.input().pending && !store.inputUnreadable()
-            && !m_view->composer()->field()->toPlainText().contains(kept.trimmed()) && postedCount(kept) == 0)
+            && !m_view->composer()->field()->toPlainText().contains(kept.trimmed())
+            && !m_data.receipts.contains(lowerUuidText(pending->id)))
             m_shownSentNotHeld.append(kept);
     }
 

@@ -76,6 +76,11 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A note lost before it is made, its check unable to read: the
     // composer keeps it (or the kept operation does), never emptied as sent.
     {"ANoteNoCheckCanSettleIsNotShownSent", "seed 8: unclear:type-send@LostThenCheckFails@mutate"},
+    // A note still being protected on a slow keychain offered its review and
+    // its retry: the review's check dropped it while the retry sent it, and
+    // the note stayed shown sending, every read of the thread refused after.
+    {"ANoteBeingProtectedIsNeitherReviewedNorRetried",
+     "seed 34: keychain:slow; unclear:type-send@AppliedThenCheckFails@mutate; op:review-unsent; op:check-retry"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
