@@ -4,7 +4,8 @@
 // message in its row (typed, saved or cancelled), reacting from a row's
 // picker, removing an own message through its question, asking for earlier
 // and latest messages, a kept note's [ CHECK / RETRY ] and [ REVIEW UNSENT
-// INPUT ], an unreadable saved input discarded through its question,
+// INPUT ], an unreadable saved input discarded through its question, the
+// conversation archived through its sheet (or the sheet left),
 // leaving and coming back, resizing; under a colleague
 // posting one or many notes, editing, reacting to and deleting the
 // operator's messages straight into the stand-in, every network fault on
@@ -104,6 +105,8 @@ public:
              [this] { return shown(m_view ? m_view->reviewUnsentButton() : nullptr); }},
             {QStringLiteral("discard-saved"), [this](WalkRandom &r) { return discardSaved(r); },
              [this] { return shown(m_view ? m_view->discardSavedButton() : nullptr); }},
+            {QStringLiteral("archive"), [this](WalkRandom &r) { return archive(r); },
+             [this] { return shown(m_view ? m_view->archiveButton() : nullptr); }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -175,6 +178,8 @@ public:
             checks.fail(WalkRule::shownIsTrue,
                         QStringLiteral("the note \"%1\" is shown sent (the composer emptied, nothing kept) and the stand-in does not hold it")
                             .arg(note));
+        for (const QString &change : std::exchange(m_shownNotHeld, {}))
+            checks.fail(WalkRule::shownIsTrue, change + QStringLiteral(", and the stand-in does not hold it"));
         // Input kept: what the composer shows is the store's input.
         if (!store.input().pending && store.inputReady() && !store.inputUnreadable())
             checks.expect(WalkRule::inputKept, m_view->composer()->field()->toPlainText() == store.input().text,
@@ -428,6 +433,26 @@ private:
             m_shownSentNotHeld.append(kept);
     }
 
+    // The conversation archived through its sheet: shown done (nothing kept,
+    // the store's outcome applied), the stand-in holds it archived.
+    QCoro::Task<void> archive(WalkRandom &r)
+    {
+        const std::optional<QString> archived = thread();
+        const int view = m_views;
+        QCoro::Task<int> pressing = pressArchive(*m_view, r.chance(20), r.chance(25));
+        if (co_await std::move(pressing) == 0 || !archived)
+            co_return;
+        QCoro::Task<void> waiting = untilIdle();
+        co_await std::move(waiting);
+        if (!m_view || m_views != view)
+            co_return;
+        const std::optional<WriteOutcome> &outcome = m_view->store().operationSlot().outcome();
+        const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.threads, *archived);
+        if (!m_view->store().input().pending && outcome && outcome->isApplied()
+            && !(row && row->value(QStringLiteral("archived_at")).isString()))
+            m_shownNotHeld.append(QStringLiteral("the archive of %1 is shown done").arg(*archived));
+    }
+
     // "Discard saved input", then its question confirmed (or cancelled).
     QCoro::Task<void> discardSaved(WalkRandom &r)
     {
@@ -512,17 +537,11 @@ private:
 
     QCoro::Task<void> colleaguePost(WalkRandom &r, int notes)
     {
-        const std::optional<QString> id = thread();
-        if (!id)
-            co_return;
-        qint64 sequence = 0;
-        for (const QJsonObject &m : m_data.messages) {
-            if (m.value(QStringLiteral("thread_id")).toString() == *id)
-                sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
-        }
+        QStringList bodies;
         for (int n = 0; n < notes; ++n)
-            m_data.messages.append(colleagueMessageRow(*id, sequence + 1 + n,
-                                                      QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
+            bodies.append(QStringLiteral("Colleague: ") + walk_values::name(r));
+        if (const std::optional<QString> id = thread())
+            appendColleagueNotes(m_data.messages, *id, bodies);
         co_return;
     }
 
@@ -568,6 +587,8 @@ private:
     QStringList m_sentBodies;
     // Notes whose send ended emptied from the composer, nothing kept, and not on the stand-in.
     QStringList m_shownSentNotHeld;
+    // Other changes shown done that the stand-in does not hold.
+    QStringList m_shownNotHeld;
     // The colleague's edits and removals of the operator's messages.
     int m_colleagueTouches = 0;
     // Views made so far: a send that ends after the screen was left and made again is not judged.

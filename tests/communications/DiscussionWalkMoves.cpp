@@ -127,16 +127,8 @@ QCoro::Task<void> DiscussionWalkStore::reviewUnsent()
 
 QCoro::Task<void> DiscussionWalkStore::colleaguePost(WalkRandom &r)
 {
-    const std::optional<QString> id = thread();
-    if (id) {
-        qint64 sequence = 0;
-        for (const QJsonObject &m : m_data.messages) {
-            if (m.value(QStringLiteral("thread_id")).toString() == *id)
-                sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
-        }
-        m_data.messages.append(colleagueMessageRow(*id, sequence + 1,
-                                                  QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
-    }
+    if (const std::optional<QString> id = thread())
+        appendColleagueNotes(m_data.messages, *id, {QStringLiteral("Colleague: ") + walk_values::name(r)});
     co_return;
 }
 

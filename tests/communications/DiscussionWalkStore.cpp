@@ -34,8 +34,8 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
     };
     // Each step goes to the store as the thread view's control would: this
     // walk shows no ContextDiscussionView over its store. Edits, reactions,
-    // removals and an unreadable input's discard are not here: the
-    // discussion-screen walk presses them on the view's rows and buttons.
+    // removals, the archive and an unreadable input's discard are not here:
+    // the discussion-screen walk presses them on the view's rows and buttons.
     return {
         // The screen walk types and presses Send the same (type-send,
         // send-twice); here the note meets what only this walk keeps
@@ -55,12 +55,9 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
         {QStringLiteral("review-unsent"), [this](WalkRandom &) { return reviewUnsent(); },
          [this] { return m_store.canCheckPending(); }},
-        // The header's archiveButton and its archiveSheet, the archived
-        // strip's reopen and start: no walk presses them.
-        {QStringLiteral("archive"), [this](WalkRandom &) { return archive(false); },
-         [this] { return archiveShown() && m_store.conversationActionsReady(); }},
-        {QStringLiteral("archive-twice"), [this](WalkRandom &) { return archive(true); },
-         [this] { return archiveShown() && m_store.conversationActionsReady(); }},
+        // The archived strip's reopen and start: no walk presses them (the
+        // screen walk archives through the header's button and its sheet;
+        // here the colleague archives).
         {QStringLiteral("reopen-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("reopen"), r.chance(25)); },
          [this] { return reopenShown() && m_store.conversationActionsReady(); }},
         {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },

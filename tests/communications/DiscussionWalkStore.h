@@ -162,9 +162,6 @@ private:
     // the press sent (the change itself the stand-in answers for).
     QCoro::Task<std::optional<QUuid>> operation(QString what, QString action, ContextValue::Object payload, bool twice);
 
-    // The archive sheet confirmed over the page as it stands.
-    QCoro::Task<void> archive(bool twice);
-
     // Reopen or start from the archived strip; a started conversation is
     // opened as the view opens it.
     QCoro::Task<void> conversationChange(QString action, bool twice);

@@ -3,7 +3,7 @@
 // walk's, DiscussionScreenWalkStore.h): notes typed and sent, a private
 // reply to a colleague, [ CHECK / RETRY ] on
 // a kept operation, the discussion closed and opened again over it, the
-// conversation archived, reopened and a new one started, the private
+// archived conversation reopened and a new one started, the private
 // continuation opened and colleagues given or denied its history, a record
 // without a discussion opened and its first note sent, under a
 // colleague writing, reacting, archiving, starting and granting into the same
