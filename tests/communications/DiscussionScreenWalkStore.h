@@ -49,8 +49,9 @@ class DiscussionScreenWalkStore final : public WalkStore
 public:
     using Make = std::function<std::unique_ptr<ContextDiscussionView>()>;
 
-    DiscussionScreenWalkStore(Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
-        : m_make(std::move(make))
+    DiscussionScreenWalkStore(const StandIn &standIn, Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
+        : m_standIn(standIn)
+        , m_make(std::move(make))
         , m_data(data)
         , m_actor(actor)
     {
@@ -65,6 +66,15 @@ public:
 
     void open() override
     {
+        // The archives that reached the stand-in, counted as they come: a
+        // press that sent none leaves the outcome of an earlier change.
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_window,
+                         [count = m_archivesSent](const localbackend::HttpRequest &request) {
+                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
+                                 && QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()
+                                     == QLatin1String("archive"))
+                                 ++*count;
+                         });
         // A short window, so a few notes push a message out of it.
         m_data.pageSize = 8;
         m_window.resize(520, 700);
@@ -407,65 +417,16 @@ private:
         co_await std::move(waiting);
     }
 
+    // The conversation archived through its sheet: shown done (nothing kept,
+    // the store's outcome applied), the stand-in holds it archived.
+    QCoro::Task<void> archive(WalkRandom &r);
     // [ CHECK / RETRY ] (or [ REVIEW UNSENT INPUT ]) under a kept note: once
     // the answer is in and nothing is kept, a note neither back in the
     // composer nor made at the stand-in (its operation's receipt: the
     // colleague may have changed the message since) was shown sent.
-    QCoro::Task<void> pressKept(bool retry)
-    {
-        OrvoCompactButton *button = retry ? m_view->checkRetryButton() : m_view->reviewUnsentButton();
-        const std::optional<ContextPendingOperation> pending = m_view->store().input().pending;
-        const ContextValue body = pending && pending->action == QLatin1String("post")
-            ? pending->payload.value(QStringLiteral("body"))
-            : ContextValue();
-        const QString kept = body.string() ? *body.string() : QString();
-        const int view = m_views;
-        if (!walkPress(button))
-            co_return;
-        QCoro::Task<void> waiting = untilIdle();
-        co_await std::move(waiting);
-        if (kept.trimmed().isEmpty() || !m_view || m_views != view)
-            co_return;
-        const ContextDiscussionState &store = m_view->store();
-        if (!store.input().pending && !store.inputUnreadable()
-            && !m_view->composer()->field()->toPlainText().contains(kept.trimmed())
-            && !m_data.receipts.contains(lowerUuidText(pending->id)))
-            m_shownSentNotHeld.append(kept);
-    }
-
-    // The conversation archived through its sheet: shown done (nothing kept,
-    // the store's outcome applied), the stand-in holds it archived.
-    QCoro::Task<void> archive(WalkRandom &r)
-    {
-        const std::optional<QString> archived = thread();
-        const int view = m_views;
-        QCoro::Task<int> pressing = pressArchive(*m_view, r.chance(20), r.chance(25));
-        if (co_await std::move(pressing) == 0 || !archived)
-            co_return;
-        QCoro::Task<void> waiting = untilIdle();
-        co_await std::move(waiting);
-        if (!m_view || m_views != view)
-            co_return;
-        const std::optional<WriteOutcome> &outcome = m_view->store().operationSlot().outcome();
-        const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.threads, *archived);
-        if (!m_view->store().input().pending && outcome && outcome->isApplied()
-            && !(row && row->value(QStringLiteral("archived_at")).isString()))
-            m_shownNotHeld.append(QStringLiteral("the archive of %1 is shown done").arg(*archived));
-    }
-
+    QCoro::Task<void> pressKept(bool retry);
     // "Discard saved input", then its question confirmed (or cancelled).
-    QCoro::Task<void> discardSaved(WalkRandom &r)
-    {
-        if (!walkPress(m_view->discardSavedButton()))
-            co_return;
-        QCoreApplication::processEvents();
-        OrvoWindowConfirmation *question = m_view->discardConfirmation();
-        if (!question->isPresented() || !question->sheet())
-            co_return;
-        walkPress(r.chance(25) ? question->sheet()->card()->cancelButton() : question->sheet()->card()->confirmButton());
-        QCoro::Task<void> waiting = untilIdle();
-        co_await std::move(waiting);
-    }
+    QCoro::Task<void> discardSaved(WalkRandom &r);
 
     QAbstractButton *barButton(const QString &name) const
     {
@@ -579,6 +540,8 @@ private:
         co_return;
     }
 
+    const StandIn &m_standIn;
+    std::shared_ptr<int> m_archivesSent = std::make_shared<int>(0);
     Make m_make;
     localbackend::CommunicationsStandIn &m_data;
     QUuid m_actor;

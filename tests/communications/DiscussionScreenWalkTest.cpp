@@ -37,7 +37,7 @@ protected:
         AppState &state = session->appState();
         ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(runs.manager().client().http()));
         return DiscussionScreenWalkStore(
-            [this, make] {
+            standIn, [this, make] {
                 ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
                                                      ContextDiscussionPresentation::embedded};
                 return std::unique_ptr<ContextDiscussionView>(make(inputs, nullptr));

@@ -42,8 +42,10 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         // unsent: a private reply or a conversation's change.
         {QStringLiteral("send-note"), [this](WalkRandom &r) { return sendNote(r, false); }, typable},
         {QStringLiteral("send-note-twice"), [this](WalkRandom &r) { return sendNote(r, true); }, typable},
-        // The row's reply control (ContextMessageFeed::Control::reply) and
-        // ContextReplyBar's way back: no walk presses them.
+        // A row's "Reply privately" (its reply control's menu) is offered
+        // only in ContextDiscussionPresentation::conversation, the inbox's
+        // view, which no walk writes in (the screen walk's view is the
+        // record page's embedded one).
         {QStringLiteral("private-reply"), [this](WalkRandom &r) { return privateReply(r); }, typable},
         // The screen walk presses [ CHECK / RETRY ] and [ REVIEW UNSENT
         // INPUT ] over its kept notes; here over kept private replies and
