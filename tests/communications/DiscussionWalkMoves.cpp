@@ -67,7 +67,8 @@ std::optional<DiscussionWalkStore::Untyped> DiscussionWalkStore::untypedOf(const
 
 QCoro::Task<void> DiscussionWalkStore::checkRetry()
 {
-    if (!m_store.input().pending)
+    // The view's button is off while writes are refused: no press then.
+    if (!m_store.input().pending || m_store.writeRefusal())
         co_return;
     const ContextPendingOperation operation = *m_store.input().pending;
     // A copy: the table may grow while the operation is out.
@@ -106,7 +107,8 @@ QCoro::Task<void> DiscussionWalkStore::reopen()
 
 QCoro::Task<void> DiscussionWalkStore::reviewUnsent()
 {
-    if (!m_store.input().pending)
+    // Off, as the view's button is, while the check cannot go out.
+    if (!m_store.input().pending || m_store.checkRefusal())
         co_return;
     const ContextPendingOperation operation = *m_store.input().pending;
     const std::optional<Untyped> untypedChange = untypedOf(operation.id);

@@ -51,12 +51,12 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         // INPUT ] over its kept notes; here over kept private replies and
         // conversation changes, which that walk cannot make.
         {QStringLiteral("check-retry"), [this](WalkRandom &) { return checkRetry(); },
-         [this] { return m_store.canCheckPending(); }},
+         [this] { return m_store.canCheckPending() && !m_store.writeRefusal(); }},
         // The screen walk's leave-and-back; here a kept private reply comes
         // back with its continuation.
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
         {QStringLiteral("review-unsent"), [this](WalkRandom &) { return reviewUnsent(); },
-         [this] { return m_store.canCheckPending(); }},
+         [this] { return m_store.canCheckPending() && !m_store.checkRefusal(); }},
         // The archived strip's reopen and start: no walk presses them (the
         // screen walk archives through the header's button and its sheet;
         // here the colleague archives).
