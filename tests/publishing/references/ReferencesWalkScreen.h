@@ -185,7 +185,7 @@ public:
     // holds then (a field cut to its length holds less), none without one.
     std::optional<QString> typeFolderName(const QString &name)
     {
-        waitUntil([this] { return folderEditor() != nullptr; }, std::chrono::seconds(2));
+        untilShown(m_view->folderSheet());
         QWidget *editor = folderEditor();
         auto *field = editor ? editor->findChild<QLineEdit *>(QStringLiteral("folderName")) : nullptr;
         if (!field || !walk_screen_detail::shownAndOn(*field))
@@ -198,6 +198,9 @@ public:
         QWidget *editor = folderEditor();
         return editor && walkPress(editor->findChild<QAbstractButton *>(objectName));
     }
+    // Whether the folder editor is still asked for: it closes itself once its
+    // change is saved (a closed session gate only holds it back).
+    bool folderEditorRequested() const { return m_view->folderSheet() && m_view->folderSheet()->isRequested(); }
     // The operator leaves a folder editor still open (its save refused or not
     // made): CANCEL, or Escape when that is off.
     void leaveFolderEditor()
@@ -211,11 +214,11 @@ public:
     bool confirmDeletion()
     {
         SheetHost *sheet = m_view->deletionSheet();
-        waitUntil([sheet] { return sheet && sheet->isShown() && sheet->content(); }, std::chrono::seconds(2));
+        untilShown(sheet);
         QWidget *question = sheet && sheet->isShown() ? sheet->content() : nullptr;
         const bool pressed = question && walkPress(question->findChild<QAbstractButton *>(QStringLiteral("confirmDeletion")));
-        if (!pressed && sheet && sheet->isShown())
-            walkEscape(*sheet);
+        if (!pressed)
+            leaveDeletion();
         return pressed;
     }
     void leaveDeletion()
@@ -254,6 +257,14 @@ public:
         return sheet && walkPress(walkButton(*sheet, QStringLiteral("[ DISCARD ]")));
     }
 
+    // Closes what an earlier step left open over the collection, as the
+    // operator does to reach it.
+    void leaveSheets()
+    {
+        leaveFolderEditor();
+        leaveDeletion();
+    }
+
     // A press's work ends once the collection is quiet: not busy, no answer
     // out, no keychain call waiting, for a moment (a change journals before
     // it sends, and sends its steps one after another). An answer held at
@@ -277,7 +288,16 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds kQuietEnough{80};
+    // A sheet asked for shows at once, or not while the session's gate is
+    // closed (it stays asked for, held back).
+    static void untilShown(SheetHost *sheet)
+    {
+        if (!sheet || !sheet->isRequested())
+            return;
+        waitUntil([sheet] { return sheet->isShown() && sheet->content(); }, std::chrono::milliseconds(300));
+    }
+
+    static constexpr std::chrono::milliseconds kQuietEnough{40};
     EditorialMoodboardState &m_state;
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;

@@ -71,7 +71,11 @@ public:
              [this, idle] { return idle() && !m_state.folders().isEmpty(); }},
             {QStringLiteral("move"), [this](WalkRandom &r) { return move(r); },
              [this, idle] { return idle() && !m_state.activeReferences().isEmpty(); }},
-            {QStringLiteral("continue"), [this](WalkRandom &) { return pressed(m_screen.pressStatus(QStringLiteral("continuePending"))); },
+            {QStringLiteral("continue"),
+             [this](WalkRandom &) {
+                 m_screen.leaveSheets();
+                 return pressed(m_screen.pressStatus(QStringLiteral("continuePending")));
+             },
              [this, idle] { return idle() && m_state.pending().has_value(); }},
             // The collection has no reload of its own: the Story sheet
             // (EditorialStorySheetView) reads it as it opens, and this walk
@@ -84,7 +88,11 @@ public:
             // anew), which this walk does not show.
             {QStringLiteral("copy-of-another-story"), [this](WalkRandom &r) { return copyOfAnotherStory(r); },
              [this, idle] { return idle() && !m_state.pending(); }},
-            {QStringLiteral("discard-kept"), [this](WalkRandom &) { return pressed(m_screen.discardKept()); },
+            {QStringLiteral("discard-kept"),
+             [this](WalkRandom &) {
+                 m_screen.leaveSheets();
+                 return pressed(m_screen.discardKept());
+             },
              [this, idle] {
                  return idle() && (m_state.unreadableJournal() || (m_state.pending() && !m_state.pending()->upload));
              }},
@@ -224,8 +232,7 @@ public:
     {
         // The sheets an earlier step left open go first, as the operator
         // closes them to reach the collection.
-        m_screen.leaveFolderEditor();
-        m_screen.leaveDeletion();
+        m_screen.leaveSheets();
         // A sign-in that had to be made again closed the collection: the
         // Story sheet opens it again.
         if (m_state.phase() != EditorialMoodboardState::Phase::loaded)
@@ -339,14 +346,14 @@ private:
             QCoro::Task<void> quiet = m_screen.untilQuiet();
             co_await std::move(quiet);
         }
-        m_screen.leaveFolderEditor();
-        m_screen.leaveDeletion();
+        m_screen.leaveSheets();
     }
 
     // "[ + ADD ]" in the main collection, or a folder tile's "Add images…",
     // the file chooser answering the next file.
     QCoro::Task<void> attach(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         std::optional<QUuid> folder;
         if (!m_state.folders().isEmpty() && random.chance(50))
             folder = m_state.folders().at(random.below(int(m_state.folders().size()))).id;
@@ -376,6 +383,7 @@ private:
     // The tile's delete button and the question's "[ DELETE REFERENCE ]".
     QCoro::Task<void> detach(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const QList<EditorialAssetReference> listed = m_state.activeReferences();
         const EditorialAssetReference reference = listed.at(random.below(int(listed.size())));
         if (!m_screen.toCollectionOf(reference.folderId)
@@ -392,6 +400,7 @@ private:
     // Recently deleted's "[ RESTORE ]" on the reference's row.
     QCoro::Task<void> recover(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const QList<EditorialAssetReference> listed = m_state.recentlyDeleted();
         const EditorialAssetReference reference = listed.at(random.below(int(listed.size())));
         if (!m_screen.toRecentlyDeleted())
@@ -432,7 +441,7 @@ private:
         m_folderNames.append(*name);
         QCoro::Task<void> quiet = m_screen.untilQuiet();
         co_await std::move(quiet);
-        const bool saved = !m_screen.folderEditor();
+        const bool saved = !m_screen.folderEditorRequested();
         m_screen.leaveFolderEditor();
         // A colleague's rename since it started may have renamed it, or
         // stand over it.
@@ -443,6 +452,7 @@ private:
     // The header menu's "New folder…".
     QCoro::Task<void> newFolder(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const std::size_t from = ledger().answered.size();
         const int started = step();
         if (!m_screen.pickHeader(QStringLiteral("newFolder")))
@@ -453,6 +463,7 @@ private:
     // A folder tile's "Rename folder…".
     QCoro::Task<void> renameFolder(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const std::size_t from = ledger().answered.size();
         const int started = step();
         const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
@@ -465,6 +476,7 @@ private:
     // A folder tile's "Delete folder…" and the question's "[ DELETE FOLDER ]".
     QCoro::Task<void> deleteFolder(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const EditorialAssetFolder folder = m_state.folders().at(random.below(int(m_state.folders().size())));
         if (!m_screen.toMainCollection()
             || !m_screen.pickFromTile(m_screen.folderTile(folder.id), QStringLiteral("Delete folder\u2026")))
@@ -481,6 +493,7 @@ private:
     // A reference tile's "Move to" menu: a folder, or the main collection.
     QCoro::Task<void> move(WalkRandom &random)
     {
+        m_screen.leaveSheets();
         const QList<EditorialAssetReference> active = m_state.activeReferences();
         const EditorialAssetReference reference = active.at(random.below(int(active.size())));
         std::optional<EditorialAssetFolder> target;
