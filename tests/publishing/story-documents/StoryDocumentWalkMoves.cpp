@@ -2,15 +2,24 @@
 // and the letter (opened, issued), and CHECK on a save left unclear.
 #include "StoryDocumentWalkStore.h"
 
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QNetworkReply>
+#include <QToolButton>
+
 namespace orvo::test::story_document_walk {
 
-QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, std::optional<QUuid> draft)
+// The section's "[ PREPARE ]" → "Call Sheet" (the day's designated draft
+// while it is one), or a listed draft's "[ OPEN DRAFT ]"; typed and saved on
+// the composer's store (its screen is not shown here, see operatorActions).
+QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continuing)
 {
-    const bool continuing = draft.has_value();
     const bool held = m_t.store->editor().has_value();
-    QCoro::Task<void> opening = m_t.store->open(QStringLiteral("sheet"),
-                                                SharedDocumentOrigin{kDocsStory, kWalkShoot, kWalkDay, {}}, draft);
+    const bool made = continuing ? pressSection(QStringLiteral("[ OPEN DRAFT ]")) : pickPrepare(QStringLiteral("Call Sheet"));
+    QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
+    if (!made)
+        co_return;
     const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
     if (!held && editor && editor->sheet) {
         // A new editor, shown or held to be resumed: a new sheet started.
@@ -24,6 +33,59 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, std::optional
     typeSheet(r, !continuing);
     QCoro::Task<void> saving = saveSheet(false);
     co_await std::move(saving);
+}
+
+bool StoryDocumentWalkStore::pickPrepare(const QString &item)
+{
+    QToolButton *prepare = m_t.section->prepareButton();
+    QMenu *menu = m_t.section->prepareMenu();
+    if (!prepare || !menu)
+        return false;
+    QAction *found = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == item)
+            found = action;
+    }
+    return walkPick(found, *prepare);
+}
+
+bool StoryDocumentWalkStore::pressReview(const QString &caption)
+{
+    QWidget *review = m_t.host->reviewPanel();
+    return review && walkPress(walkButton(*review, caption));
+}
+
+bool StoryDocumentWalkStore::pressSection(const QString &caption)
+{
+    return walkPress(walkButton(*m_t.section, caption));
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::untilQuiet()
+{
+    static constexpr std::chrono::milliseconds kQuietEnough{40};
+    QNetworkAccessManager *network = m_t.runs.manager().client().network();
+    QElapsedTimer quiet;
+    for (;;) {
+        const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
+        const bool out = std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *reply) { return reply->isRunning(); });
+        if (m_t.store->busy() || out || m_t.keychain.inner.callsWaiting() > 0) {
+            quiet.invalidate();
+        } else if (!quiet.isValid()) {
+            quiet.start();
+        } else if (quiet.elapsed() >= kQuietEnough.count()) {
+            co_return;
+        }
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(turn);
+    }
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)
+{
+    if (!made)
+        co_return;
+    QCoro::Task<void> quiet = untilQuiet();
+    co_await std::move(quiet);
 }
 
 void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
@@ -154,15 +216,15 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     --m_pressesOut;
 }
 
+// The section's "[ PREPARE ]" → "Letter of Responsibility"; the letter
+// typed (every field its save sends that the operator types) and issued on
+// the composer's store (its screen is not shown here, see operatorActions).
 QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
 {
-    // Every field the letter's save sends that the operator types.
     const QString title = walk_values::name(r);
     const QString bearer = walk_values::name(r);
     const QString body = walk_values::text(r, 0, false);
-    QCoro::Task<void> opening =
-        m_t.store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, QUuid::createUuid(), std::nullopt, {}},
-                        std::nullopt);
+    QCoro::Task<void> opening = pressed(pickPrepare(QStringLiteral("Letter of Responsibility")));
     co_await std::move(opening);
     if (!editing())
         co_return;
@@ -214,9 +276,10 @@ QCoro::Task<void> StoryDocumentWalkStore::issue()
     m_presses.push_back(press);
 }
 
+// The page's "[ CHECK SAVE ]".
 QCoro::Task<void> StoryDocumentWalkStore::check()
 {
-    QCoro::Task<void> checking = m_t.store->checkSave();
+    QCoro::Task<void> checking = pressed(pressReview(QStringLiteral("[ CHECK SAVE ]")));
     co_await std::move(checking);
 }
 
