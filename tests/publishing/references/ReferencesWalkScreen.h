@@ -7,22 +7,20 @@
 // (a sheet over it, the control off) is none.
 #pragma once
 
+#include "publishing/WalkPressQuiet.h"
 #include "support/Await.h"
 #include "support/SeededWalkScreen.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
-#include "platform/async/SleepFor.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QScrollArea>
 
 #include <memory>
@@ -265,26 +263,10 @@ public:
         leaveDeletion();
     }
 
-    // A press's work ends once the collection is quiet: not busy, no answer
-    // out, no keychain call waiting, for a moment (a change journals before
-    // it sends, and sends its steps one after another). An answer held at
-    // the stand-in keeps it waiting as the walk goes on.
+    // A press's work ends once the collection is quiet (untilPressQuiet).
     QCoro::Task<void> untilQuiet()
     {
-        QElapsedTimer quiet;
-        for (;;) {
-            const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>();
-            const bool out = std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *reply) { return reply->isRunning(); });
-            if (m_state.busy() || out || m_keychain.callsWaiting() > 0) {
-                quiet.invalidate();
-            } else if (!quiet.isValid()) {
-                quiet.start();
-            } else if (quiet.elapsed() >= kQuietEnough.count()) {
-                co_return;
-            }
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(5), CancelToken());
-            co_await std::move(turn);
-        }
+        return untilPressQuiet([state = &m_state] { return state->busy(); }, m_network, &m_keychain);
     }
 
 private:
@@ -297,7 +279,6 @@ private:
         waitUntil([sheet] { return sheet->isShown() && sheet->content(); }, std::chrono::milliseconds(300));
     }
 
-    static constexpr std::chrono::milliseconds kQuietEnough{40};
     EditorialMoodboardState &m_state;
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;

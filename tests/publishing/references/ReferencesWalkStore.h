@@ -310,7 +310,7 @@ private:
     void ended(QString what, const std::optional<WriteOutcome> &before, std::size_t ledgerFrom, const QString &under,
                std::function<bool()> holds)
     {
-        if (m_state.changeOutcome() == before)
+        if (m_overtaken || m_state.changeOutcome() == before)
             return;
         const bool applied = under.isEmpty() ? holds() : appliedSince(ledgerFrom, under);
         m_ended.push_back({std::move(what), std::move(holds), shownFromOutcome(m_state.changeOutcome()), applied});
@@ -339,13 +339,17 @@ private:
 
     // --- the operator, on the screen ---
 
-    // A press's work waited for, then the sheets it left open closed.
+    // A press's work waited for, then the sheets it left open closed. A
+    // later press begun before it ended may have put its own outcome on the
+    // screen: such a press is not judged (`m_overtaken`).
     QCoro::Task<void> pressed(bool made)
     {
+        const int mine = ++m_pressSerial;
         if (made) {
             QCoro::Task<void> quiet = m_screen.untilQuiet();
             co_await std::move(quiet);
         }
+        m_overtaken = mine != m_pressSerial;
         m_screen.leaveSheets();
     }
 
@@ -439,13 +443,14 @@ private:
             co_return;
         }
         m_folderNames.append(*name);
+        const int mine = ++m_pressSerial;
         QCoro::Task<void> quiet = m_screen.untilQuiet();
         co_await std::move(quiet);
         const bool saved = !m_screen.folderEditorRequested();
         m_screen.leaveFolderEditor();
         // A colleague's rename since it started may have renamed it, or
-        // stand over it.
-        if (m_colleagueRenamed >= started)
+        // stand over it; a later press, put its outcome on the screen.
+        if (m_colleagueRenamed >= started || mine != m_pressSerial)
             co_return;
         organised(what.arg(*name), saved, from, [this, held = *name] { return folderNamed(held); });
     }
@@ -582,6 +587,8 @@ private:
     MoodboardWalkScreen m_screen;
     int m_attached = 0;
     int m_colleagueRenamed = -1;
+    int m_pressSerial = 0;
+    bool m_overtaken = false;
     QStringList m_folderNames;
     std::vector<ReferencePress> m_ended;
 };

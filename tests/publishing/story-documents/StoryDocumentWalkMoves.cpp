@@ -2,9 +2,9 @@
 // and the letter (opened, issued), and CHECK on a save left unclear.
 #include "StoryDocumentWalkStore.h"
 
-#include <QElapsedTimer>
+#include "publishing/WalkPressQuiet.h"
+
 #include <QMenu>
-#include <QNetworkReply>
 #include <QToolButton>
 
 namespace orvo::test::story_document_walk {
@@ -15,16 +15,19 @@ namespace orvo::test::story_document_walk {
 QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continuing)
 {
     const bool held = m_t.store->editor().has_value();
+    // The day's choice continues its designated draft; without one it
+    // starts a sheet, counted as pressed (an opening held back may end only
+    // after a later step saved it).
+    const bool starts = !continuing && !dayDraft();
     const bool made = continuing ? pressSection(QStringLiteral("[ OPEN DRAFT ]")) : pickPrepare(QStringLiteral("Call Sheet"));
+    if (made && starts && !held)
+        ++m_sheetIntents;
     QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
     if (!made)
         co_return;
     const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
     if (!held && editor && editor->sheet) {
-        // A new editor, shown or held to be resumed: a new sheet started.
-        if (!editor->documentId)
-            ++m_sheetIntents;
         m_typed.clear();
         m_typedAt = step();
     }
@@ -62,22 +65,8 @@ bool StoryDocumentWalkStore::pressSection(const QString &caption)
 
 QCoro::Task<void> StoryDocumentWalkStore::untilQuiet()
 {
-    static constexpr std::chrono::milliseconds kQuietEnough{40};
-    QNetworkAccessManager *network = m_t.runs.manager().client().network();
-    QElapsedTimer quiet;
-    for (;;) {
-        const QList<QNetworkReply *> replies = network->findChildren<QNetworkReply *>();
-        const bool out = std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *reply) { return reply->isRunning(); });
-        if (m_t.store->busy() || out || m_t.keychain.inner.callsWaiting() > 0) {
-            quiet.invalidate();
-        } else if (!quiet.isValid()) {
-            quiet.start();
-        } else if (quiet.elapsed() >= kQuietEnough.count()) {
-            co_return;
-        }
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_await std::move(turn);
-    }
+    return untilPressQuiet([store = m_t.store.get()] { return store->busy(); }, m_t.runs.manager().client().network(),
+                           &m_t.keychain.inner);
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)
@@ -224,11 +213,14 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     const QString title = walk_values::name(r);
     const QString bearer = walk_values::name(r);
     const QString body = walk_values::text(r, 0, false);
-    QCoro::Task<void> opening = pressed(pickPrepare(QStringLiteral("Letter of Responsibility")));
+    // Counted as pressed: an opening held back may end only after a later
+    // step issued the letter.
+    const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
+    m_intents += made ? 1 : 0;
+    QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
     if (!editing())
         co_return;
-    ++m_intents;
     m_t.letters.typed.projectTitle = title;
     m_t.letters.typed.bearerName = bearer;
     if (!body.trimmed().isEmpty())

@@ -273,6 +273,12 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(turn);
         }
+        // Input held off the page is brought back with the section's
+        // "[ RESUME DOCUMENT ]" first.
+        if (m_t.store->editor() && !m_t.store->visible()) {
+            QCoro::Task<void> resuming = pressed(pressSection(QStringLiteral("[ RESUME DOCUMENT ]")));
+            co_await std::move(resuming);
+        }
         const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
         if (editor && editor->operation && !editor->saved) {
             QCoro::Task<void> checking = check();

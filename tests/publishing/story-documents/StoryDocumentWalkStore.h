@@ -98,10 +98,7 @@ private:
     bool pressReview(const QString &caption);
     // A button of the section (a row's, the held input's line).
     bool pressSection(const QString &caption);
-    // A press's work waited for: the store not busy, no answer out, no
-    // keychain call waiting, for a moment (an opening reads, protects and
-    // shows one after another). An answer held at the stand-in keeps it
-    // waiting as the walk goes on.
+    // A press's work waited for (untilPressQuiet).
     QCoro::Task<void> untilQuiet();
     QCoro::Task<void> pressed(bool made);
     ShownOutcome shown() const;
