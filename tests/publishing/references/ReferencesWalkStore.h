@@ -350,7 +350,9 @@ private:
             co_await std::move(quiet);
         }
         m_overtaken = mine != m_pressSerial;
-        m_screen.leaveSheets();
+        // The sheets open now are a later press's when it was overtaken.
+        if (!m_overtaken)
+            m_screen.leaveSheets();
     }
 
     // "[ + ADD ]" in the main collection, or a folder tile's "Add images…",
@@ -446,11 +448,15 @@ private:
         const int mine = ++m_pressSerial;
         QCoro::Task<void> quiet = m_screen.untilQuiet();
         co_await std::move(quiet);
+        // A later press may have opened the editor shown now, and put its
+        // outcome on the screen: this one is neither judged nor leaves it.
+        if (mine != m_pressSerial)
+            co_return;
         const bool saved = !m_screen.folderEditorRequested();
         m_screen.leaveFolderEditor();
         // A colleague's rename since it started may have renamed it, or
-        // stand over it; a later press, put its outcome on the screen.
-        if (m_colleagueRenamed >= started || mine != m_pressSerial)
+        // stand over it.
+        if (m_colleagueRenamed >= started)
             co_return;
         organised(what.arg(*name), saved, from, [this, held = *name] { return folderNamed(held); });
     }

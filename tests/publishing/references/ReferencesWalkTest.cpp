@@ -97,6 +97,11 @@ const NamedWalkTrace kFoundTraces[] = {
      "seed 6: colleague:new-folder; op:copy-of-another-story; op:discard-kept; op:new-folder"},
     {"ARefusedPressAfterALostAnswerIsItsOwn",
      "seed 104: op:new-folder; op:attach; op:new-folder; op:move; net:AppliedThen504@organise; op:delete-folder; net:AppliedThenCheckFails@action; colleague:rename-folder; op:detach; session:paused; op:detach"},
+    // A rename whose read after its receipt failed ended only once the
+    // next rename's editor was open: its end left that editor alone, and
+    // the next rename, refused, was judged by its own editor still open.
+    {"ARenameEndingLateLeavesTheNextEditorAlone",
+     "seed 21: net:AppliedThenReadFails@organise; colleague:new-folder; op:reload; op:rename-folder; stale:reload@rename-folder"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
