@@ -302,11 +302,9 @@ private:
         }
         return {};
     }
-    // A change whose outcome is the collection's outcome line: judged only
-    // when it published one (a change refused before it was sent may leave
-    // an earlier change's line).
-    // `under`: the function's path whose write makes the change (empty: the
-    // change is told by the stand-in holding it).
+    // A change judged by the collection's outcome line, only when it put one
+    // up (one refused before it was sent leaves an earlier change's line);
+    // `under`: the path whose write makes it (empty: told by the stand-in).
     void ended(QString what, const std::optional<WriteOutcome> &before, std::size_t ledgerFrom, const QString &under,
                std::function<bool()> holds)
     {
@@ -324,9 +322,8 @@ private:
         }
         return false;
     }
-    // An organising change answers whether it was applied; its outcome line
-    // is the collection's last (it may be an earlier change's when this one
-    // was refused before it was sent).
+    // A folder's save, told saved by its editor closing itself; its outcome
+    // line may be an earlier change's when it was refused before it was sent.
     void organised(QString what, bool applied, std::size_t ledgerFrom, std::function<bool()> holds)
     {
         ShownOutcome shown = shownFromOutcome(m_state.changeOutcome());

@@ -88,7 +88,7 @@ const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
 // composer (LetterComposer) and the call-sheet composer
 // (CallSheetComposerView) are built by the Story sheet's makers
 // (storyLetterComposerMaker, storySheetComposerMaker in
-// EditorialStorySheetView's area), which this walk does not show; its page
+// publishing/screens/story-sheet), which this walk does not show; its page
 // shows their placeholders.
 std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
 {
