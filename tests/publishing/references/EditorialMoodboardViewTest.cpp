@@ -2,6 +2,8 @@
 // folder editor and drops on the way back.
 #include "MoodboardViewFixture.h"
 
+#include "support/WriteControls.h"
+
 namespace orvo::test {
 namespace {
 
@@ -110,6 +112,34 @@ TEST_F(MoodboardViewTest, RecentlyDeletedTakesTheCollectionsPlaceUntilLeft)
     for (QLabel *label : view.findChildren<QLabel *>())
         saysNone |= label->text() == QStringLiteral("No recently deleted references.");
     EXPECT_TRUE(saysNone);
+}
+
+// While the console refuses changes, "[ RESTORE ]" is off and says why on
+// itself, as the collection's other change controls do; once it writes again
+// the button acts.
+TEST_F(MoodboardViewTest, RestoreSaysWhyWhileTheConsoleRefusesChanges)
+{
+    seedCollection();
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(900, 620);
+    view.show();
+    view.setShowDeleted(true);
+    const QString refusal = TovelSessionPausedError::errorDescription();
+    std::optional<QString> refusing = refusal;
+    state->writeGuard = [&refusing] { return refusing; };
+    state->guardChanged();
+    auto *restore = named<QAbstractButton>(view, "restoreReference");
+    ASSERT_TRUE(restore);
+    EXPECT_FALSE(restore->isEnabled());
+    EXPECT_TRUE(controlSaysWriteBlock(*restore, WriteBlock::sessionPaused)) << restore->toolTip().toStdString();
+
+    refusing.reset();
+    state->guardChanged();
+    restore = named<QAbstractButton>(view, "restoreReference");
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->isEnabled());
+    EXPECT_FALSE(controlSaysWriteBlock(*restore, WriteBlock::sessionPaused));
 }
 
 // Queued uploads whose first could not be sent: the status area names the

@@ -2,20 +2,32 @@
 // and the letter (opened, issued), and CHECK on a save left unclear.
 #include "StoryDocumentWalkStore.h"
 
+#include "publishing/WalkPressQuiet.h"
+
+#include <QMenu>
+#include <QToolButton>
+
 namespace orvo::test::story_document_walk {
 
-QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, std::optional<QUuid> draft)
+// The section's "[ PREPARE ]" → "Call Sheet" (the day's designated draft
+// while it is one), or a listed draft's "[ OPEN DRAFT ]"; typed and saved on
+// the composer's store (its screen is not shown here, see operatorActions).
+QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continuing)
 {
-    const bool continuing = draft.has_value();
     const bool held = m_t.store->editor().has_value();
-    QCoro::Task<void> opening = m_t.store->open(QStringLiteral("sheet"),
-                                                SharedDocumentOrigin{kDocsStory, kWalkShoot, kWalkDay, {}}, draft);
+    // The day's choice continues its designated draft; without one it
+    // starts a sheet, counted as pressed (an opening held back may end only
+    // after a later step saved it).
+    const bool starts = !continuing && !dayDraft();
+    const bool made = continuing ? pressSection(QStringLiteral("[ OPEN DRAFT ]")) : pickPrepare(QStringLiteral("Call Sheet"));
+    if (made && starts && !held)
+        ++m_sheetIntents;
+    QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
+    if (!made)
+        co_return;
     const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
     if (!held && editor && editor->sheet) {
-        // A new editor, shown or held to be resumed: a new sheet started.
-        if (!editor->documentId)
-            ++m_sheetIntents;
         m_typed.clear();
         m_typedAt = step();
     }
@@ -24,6 +36,45 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, std::optional
     typeSheet(r, !continuing);
     QCoro::Task<void> saving = saveSheet(false);
     co_await std::move(saving);
+}
+
+bool StoryDocumentWalkStore::pickPrepare(const QString &item)
+{
+    QToolButton *prepare = m_t.section->prepareButton();
+    QMenu *menu = m_t.section->prepareMenu();
+    if (!prepare || !menu)
+        return false;
+    QAction *found = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == item)
+            found = action;
+    }
+    return walkPick(found, *prepare);
+}
+
+bool StoryDocumentWalkStore::pressReview(const QString &caption)
+{
+    QWidget *review = m_t.host->reviewPanel();
+    return review && walkPress(walkButton(*review, caption));
+}
+
+bool StoryDocumentWalkStore::pressSection(const QString &caption)
+{
+    return walkPress(walkButton(*m_t.section, caption));
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::untilQuiet()
+{
+    return untilPressQuiet([store = m_t.store.get()] { return store->busy(); }, m_t.runs.manager().client().network(),
+                           &m_t.keychain.inner);
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)
+{
+    if (!made)
+        co_return;
+    QCoro::Task<void> quiet = untilQuiet();
+    co_await std::move(quiet);
 }
 
 void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
@@ -154,19 +205,22 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     --m_pressesOut;
 }
 
+// The section's "[ PREPARE ]" → "Letter of Responsibility"; the letter
+// typed (every field its save sends that the operator types) and issued on
+// the composer's store (its screen is not shown here, see operatorActions).
 QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
 {
-    // Every field the letter's save sends that the operator types.
     const QString title = walk_values::name(r);
     const QString bearer = walk_values::name(r);
     const QString body = walk_values::text(r, 0, false);
-    QCoro::Task<void> opening =
-        m_t.store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, QUuid::createUuid(), std::nullopt, {}},
-                        std::nullopt);
+    // Counted as pressed: an opening held back may end only after a later
+    // step issued the letter.
+    const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
+    m_intents += made ? 1 : 0;
+    QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
     if (!editing())
         co_return;
-    ++m_intents;
     m_t.letters.typed.projectTitle = title;
     m_t.letters.typed.bearerName = bearer;
     if (!body.trimmed().isEmpty())
@@ -214,9 +268,10 @@ QCoro::Task<void> StoryDocumentWalkStore::issue()
     m_presses.push_back(press);
 }
 
+// The page's "[ CHECK SAVE ]".
 QCoro::Task<void> StoryDocumentWalkStore::check()
 {
-    QCoro::Task<void> checking = m_t.store->checkSave();
+    QCoro::Task<void> checking = pressed(pressReview(QStringLiteral("[ CHECK SAVE ]")));
     co_await std::move(checking);
 }
 

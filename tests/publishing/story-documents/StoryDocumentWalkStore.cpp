@@ -29,6 +29,7 @@ void StoryDocumentWalkStore::open()
     m_documentsBefore = int(m_t.data->results.size());
     m_sheetsBefore = int(m_t.documents().callSheets.size());
     m_t.bind();
+    m_t.showDocuments();
 }
 
 bool StoryDocumentWalkStore::editing() const
@@ -81,9 +82,20 @@ const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
     return nullptr;
 }
 
+// Opening, checking, retrying, keeping and taking the context are presses
+// on the Documents section and the page over it. Typing into the letter and
+// the sheet, issuing and saving stay on the composers' stores: the letter
+// composer (LetterComposer) and the call-sheet composer
+// (CallSheetComposerView) are built by the Story sheet's makers
+// (storyLetterComposerMaker, storySheetComposerMaker in
+// publishing/screens/story-sheet), which this walk does not show; its page
+// shows their placeholders.
 std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
 {
     const auto idle = [this] { return !m_t.store->busy(); };
+    const auto review = [this](const QString &caption) {
+        return [this, caption](WalkRandom &) { return pressed(pressReview(caption)); };
+    };
     return {
         {QStringLiteral("open-letter"), [this](WalkRandom &r) { return openLetter(r); },
          [this, idle] { return idle() && !m_t.store->editor(); }},
@@ -92,24 +104,18 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
         {QStringLiteral("issue-again"), [this](WalkRandom &) { return issue(); }, [this] { return editing(); }},
         {QStringLiteral("check"), [this](WalkRandom &) { return check(); },
          [this, idle] { return idle() && m_t.store->editor() && m_t.store->editor()->operation && !m_t.store->editor()->saved; }},
-        {QStringLiteral("keep-editing"),
-         [this](WalkRandom &) -> QCoro::Task<void> {
-             m_t.store->keepEditing();
-             co_return;
-         },
-         [this] { return m_t.store->checkedMissing(); }},
-        {QStringLiteral("retry-same"), [this](WalkRandom &) { return m_t.store->retrySave(); },
+        {QStringLiteral("keep-editing"), review(QStringLiteral("[ KEEP EDITING ]")), [this] { return m_t.store->checkedMissing(); }},
+        {QStringLiteral("retry-same"), review(QStringLiteral("[ RETRY SAME SAVE ]")),
          [this, idle] { return idle() && m_t.store->checkedMissing(); }},
-        {QStringLiteral("use-context"),
-         [this](WalkRandom &) -> QCoro::Task<void> {
-             m_t.store->useCurrentContext();
-             co_return;
-         },
+        {QStringLiteral("use-context"), review(QStringLiteral("[ USE CURRENT CONTEXT ]")),
          [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
+        // The section has no reload while its list reads (only "[ TRY AGAIN ]"
+        // after a failed read): the Story sheet reads the documents as it
+        // opens, which this walk does not show.
         {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, idle},
-        {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, dayDraft()); },
+        {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, false); },
          [this, idle] { return idle() && !m_t.store->editor(); }},
-        {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, listedDraft()); },
+        {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, true); },
          [this, idle] { return idle() && !m_t.store->editor() && listedDraft(); }},
         {QStringLiteral("type-sheet"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
@@ -159,10 +165,7 @@ std::vector<WalkControl> StoryDocumentWalkStore::controls()
     if (m_t.store->checkedMissing()) {
         out.push_back({QStringLiteral("retry same save"), [this] { return m_t.store->canRetrySave(); },
                        [this] { return m_t.store->writeRefusal().value_or(QString()); },
-                       [this]() -> QCoro::Task<void> {
-                           QCoro::Task<void> retrying = m_t.store->retrySave();
-                           co_await std::move(retrying);
-                       }});
+                       [this]() -> QCoro::Task<void> { return pressed(pressReview(QStringLiteral("[ RETRY SAME SAVE ]"))); }});
     }
     return out;
 }
@@ -270,22 +273,32 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(turn);
         }
+        // Input held off the page is brought back with the section's
+        // "[ RESUME DOCUMENT ]" first.
+        if (m_t.store->editor() && !m_t.store->visible()) {
+            QCoro::Task<void> resuming = pressed(pressSection(QStringLiteral("[ RESUME DOCUMENT ]")));
+            co_await std::move(resuming);
+        }
         const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
         if (editor && editor->operation && !editor->saved) {
             QCoro::Task<void> checking = check();
             co_await std::move(checking);
         }
-        if (m_t.store->checkedMissing() && m_t.store->contextReview())
-            m_t.store->useCurrentContext();
-        if (m_t.store->checkedMissing())
-            m_t.store->keepEditing();
+        if (m_t.store->checkedMissing() && m_t.store->contextReview()) {
+            QCoro::Task<void> taking = pressed(pressReview(QStringLiteral("[ USE CURRENT CONTEXT ]")));
+            co_await std::move(taking);
+        }
+        if (m_t.store->checkedMissing()) {
+            QCoro::Task<void> keeping = pressed(pressReview(QStringLiteral("[ KEEP EDITING ]")));
+            co_await std::move(keeping);
+        }
         if (editing() && !m_t.store->editor()->operation) {
             QCoro::Task<void> issuing = issue();
             co_await std::move(issuing);
         }
         if (m_t.store->editor() && m_t.store->editor()->sheet && !m_t.store->editor()->operation
             && !m_t.store->visible()) {
-            QCoro::Task<void> resuming = m_t.store->resume();
+            QCoro::Task<void> resuming = pressed(pressSection(QStringLiteral("[ RESUME DOCUMENT ]")));
             co_await std::move(resuming);
         }
         if (sheetEditing() && !m_t.store->editor()->operation) {

@@ -15,8 +15,15 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
+#include "publishing/shoots/SharedShootDocumentDays.h"
+#include "publishing/shoots/SharedShootState.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+#include "publishing/story-documents/views/StoryDocumentsSectionView.h"
+#include "support/SeededWalkScreen.h"
 #include "workspace/WorkspaceWrites.h"
+
+#include <QStackedLayout>
 
 #include <QCoro/QCoroTimer>
 
@@ -63,6 +70,9 @@ public:
     QCoro::Task<void> settle() override;
     bool busy() const override;
     void settled(const WalkView &view, WalkChecks &checks) override;
+    QWidget *screen() override;
+    // "[ CHECK SAVE ]" reads the save's receipt: it changes nothing.
+    QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK SAVE ]")}; }
 
 private:
     struct Press
@@ -80,13 +90,24 @@ private:
     QCoro::Task<void> openLetter(WalkRandom &r);
     QCoro::Task<void> issue();
     QCoro::Task<void> check();
+
+    // ---- the screen: the Documents section and the page over it
+    // An item of the section's "[ PREPARE ]" menu picked.
+    bool pickPrepare(const QString &item);
+    // A button of the page's review of a save that needs checking.
+    bool pressReview(const QString &caption);
+    // A button of the section (a row's, the held input's line).
+    bool pressSection(const QString &caption);
+    // A press's work waited for (untilPressQuiet).
+    QCoro::Task<void> untilQuiet();
+    QCoro::Task<void> pressed(bool made);
     ShownOutcome shown() const;
     bool editing() const;
 
     // The call sheet: prepared for the shoot day (or its designated draft),
     // continued from a listed draft, typed and saved with the composer's own
     // button.
-    QCoro::Task<void> openSheet(WalkRandom &r, std::optional<QUuid> draft);
+    QCoro::Task<void> openSheet(WalkRandom &r, bool continuing);
     QCoro::Task<void> saveSheet(bool twice);
     // Draws every field of the sheet its save sends that the operator types,
     // sets them in the composer and notes them.
@@ -143,9 +164,38 @@ protected:
     }
     void TearDown() override
     {
+        window.reset();
+        shoots.reset();
         store.reset();
         held.reset();
         StoryDocumentsTest::TearDown();
+    }
+
+    // The Story's Documents section and the document page over it, as the
+    // Story sheet shows them: the page while the store shows a document,
+    // the section otherwise; the Prepare menu reads the Story's shoots store.
+    void showDocuments()
+    {
+        shoots = std::make_unique<SharedShootState>(client, keychain);
+        shoots->WorkspaceStore::attach(&appState());
+        // The shoots answer for the signed-in operator, as the desk binds them.
+        shoots->setContext(SharedShootContext{tenant(), appState().auth().currentSession()->user.id, kDocsStory});
+        ASSERT_NO_THROW(await(shoots->refresh(), kStandInFinishes));
+        ASSERT_EQ(shoots->phase(), EditorialLoad::loaded) << shoots->notice().value_or(QString()).toStdString();
+        // The Story sheet reads its documents as it opens.
+        ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+        window = std::make_unique<QWidget>();
+        auto *pages = new QStackedLayout(window.get());
+        section = new StoryDocumentsSection(*store, shoots->documentDays(), kDocsStory, [] { return true; });
+        host = new StoryDocumentHost(*store);
+        pages->addWidget(section);
+        pages->addWidget(host);
+        const auto follow = [this, pages] { pages->setCurrentWidget(store->visible() ? static_cast<QWidget *>(host) : section); };
+        QObject::connect(store.get(), &StoryDocumentState::changed, window.get(), follow);
+        follow();
+        window->resize(1000, 760);
+        window->show();
+        QCoreApplication::processEvents();
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner, session}; }
@@ -153,6 +203,16 @@ protected:
     localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
 
     std::unique_ptr<StoryDocumentCallSheets> held;
+    std::unique_ptr<SharedShootState> shoots;
+    std::unique_ptr<QWidget> window;
+    StoryDocumentsSection *section = nullptr;
+    StoryDocumentHost *host = nullptr;
 };
+
+} // namespace orvo::test::story_document_walk
+
+namespace orvo::test::story_document_walk {
+
+inline QWidget *StoryDocumentWalkStore::screen() { return m_t.window.get(); }
 
 } // namespace orvo::test::story_document_walk

@@ -1,14 +1,17 @@
-// A Story's documents in the seeded walk (see support/SeededWalk.h): a
-// letter opened from the Story, typed (title, bearer, body) and issued, the
-// issue pressed again; a call sheet prepared for the Story's shoot day or
-// continued from its draft, typed (every field its save sends) and saved
-// with the composer's own button, pressed again; CHECK on a save left
-// unclear, the same save retried, keep editing or the current context taken
-// after a check that did not find it; a colleague editing the sheet on the
-// Call Sheets page and changing the Story's people; under every network fault
-// on the save, the preparation, the operation's look-up and the call-sheet
-// reads, the session's moves and the keychain's (the editor is protected
-// there).
+// A Story's documents in the seeded walk (see support/SeededWalk.h), on the
+// Story's Documents section and the document page over it: a letter opened
+// from "[ PREPARE ]", typed (title, bearer, body) and issued, the issue
+// pressed again; a call sheet prepared for the Story's shoot day from
+// "[ PREPARE ]" or continued from its draft's "[ OPEN DRAFT ]", typed (every
+// field its save sends) and saved with the composer's own save, pressed
+// again (the composers' typing, issue and save on their stores: the Story
+// sheet's composers are not shown, see StoryDocumentWalkStore.cpp); "[ CHECK
+// SAVE ]" on a save left unclear, "[ RETRY SAME SAVE ]", "[ KEEP EDITING ]"
+// or "[ USE CURRENT CONTEXT ]" after a check that did not find it; a
+// colleague editing the sheet on the Call Sheets page and changing the
+// Story's people; under every network fault on the save, the preparation,
+// the operation's look-up and the call-sheet reads, the session's moves and
+// the keychain's (the editor is protected there).
 #include "StoryDocumentWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -80,6 +83,16 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // The keychain missed the sign-out's read of the documents index once:
     // the index is read again and goes too.
     {"SigningOutReadsTheIndexAgainAfterAMissedRead", "seed 41: op:open-letter; keychain:failsOnce; session:signOut"},
+    // A letter's issue left unclear, its check unable to read: the page
+    // went, the input held; the way back resumes it from the section
+    // before CHECK SAVE can be pressed.
+    {"AnUnclearLetterHeldOffThePageIsResumedBeforeItsCheck",
+     "seed 293: net:AppliedThenDropped@save; keychain:failsOnce; op:open-letter"},
+    // A sheet's opening held back by a late read ended only after a later
+    // step saved the sheet: the sheet it made was started by the press.
+    {"ASheetOpenedLateIsCountedAsPressed",
+     "seed 68: net:AppliedThenDropped@save; op:open-letter; net:Late@sheets-read; session:back; op:check; op:open-sheet; "
+     "op:save-sheet-twice"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

@@ -498,7 +498,7 @@ void EditorialMoodboardView::syncContent()
         bool recoverable = false;
         for (const EditorialAssetReference &reference : m_state->recentlyDeleted())
             recoverable = recoverable || (reference.id == id && m_state->canRecover(reference));
-        restore->setEnabled(editable && recoverable);
+        setWriteControlState(*restore, editable && recoverable, editable ? std::nullopt : m_state->writeRefusal());
     }
 }
 
