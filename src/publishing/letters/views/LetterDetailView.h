@@ -94,6 +94,7 @@ private:
     bool readOnly() const;
     void buildHeader(QVBoxLayout *column);
     void buildBody(QVBoxLayout *column);
+    void showHeaderAndFacts();
     void showFacts();
     void arrangeFacts();
     void showNotices();
@@ -108,7 +109,9 @@ private:
     TenantContext m_context;
     QPointer<AppState> m_app;
     std::optional<VerifyCredential> m_letter;
-    QString m_shownKey;
+    QString m_shownFactsKey;
+    QString m_shownNoticesKey;
+    QString m_shownActionsKey;
 
     QLabel *m_eyebrow = nullptr;
     QLabel *m_title = nullptr;
