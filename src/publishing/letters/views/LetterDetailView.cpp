@@ -298,7 +298,7 @@ void LetterDetailView::refresh()
     }
     if (actionsKey != m_shownActionsKey) {
         m_shownActionsKey = actionsKey;
-        showActions();
+        showActions(letterKey);
         showFootRow();
     }
 }

@@ -98,7 +98,7 @@ private:
     void showFacts();
     void arrangeFacts();
     void showNotices();
-    void showActions();
+    void showActions(const QString &letterKey);
     void showFootRow();
     void openDocument();
     void saveDocument();
@@ -112,6 +112,8 @@ private:
     QString m_shownFactsKey;
     QString m_shownNoticesKey;
     QString m_shownActionsKey;
+    QString m_primaryFor;
+    QStringList m_statusSaid;
 
     QLabel *m_eyebrow = nullptr;
     QLabel *m_title = nullptr;
