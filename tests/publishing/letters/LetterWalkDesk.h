@@ -1,10 +1,12 @@
 // The letter walk's presses on a letter's detail and on the letterhead (see
-// LetterWalkTest.cpp): the detail's ACTIVATE, SEND TO BEARER (or "Send
-// again") and BUILD PDF (or "Regenerate PDF"), each found on the detail
-// view by its caption as the operator finds it; the letterhead's footer
-// typed and saved, a signature uploaded and removed, as the Settings
-// editor's buttons send them; and what each press showed against what the
-// stand-in holds.
+// LetterWalkTest.cpp): the detail column on screen, its ACTIVATE, SEND TO
+// BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
+// found by its caption as the operator finds it, its foot actions and the
+// filing confirmation; the letterhead's footer typed and saved, a signature
+// uploaded and removed, through the store as the Settings editor's buttons
+// send them (that editor, settings' DocumentDefaultsEditor offered through
+// AreaOffers::letterheadSheet, is another area's and not on screen here); and
+// what each press showed against what the stand-in holds.
 #pragma once
 
 #include "support/SeededWalk.h"
@@ -179,6 +181,15 @@ public:
             m_column = std::make_unique<LetterDetailColumn>(m_state, m_context, m_state.appState());
             m_column->resize(900, 700);
             m_column->show();
+            // The walk presses neither: a PDF opened or saved is a press it did not make.
+            m_column->detail()->openExternally = [this](const QUrl &) {
+                ++m_unpressedFiles;
+                return false;
+            };
+            m_column->detail()->chooseSavePath = [this](const QString &) {
+                ++m_unpressedFiles;
+                return QString();
+            };
         }
         QCoreApplication::processEvents();
         LetterDetailView *view = m_column->detail();
@@ -364,6 +375,8 @@ public:
                       QStringLiteral("%1 letters mailed for %2 sends pressed (retries of an unclear send mail nothing new)")
                           .arg(mails)
                           .arg(m_mailsAllowed));
+        checks.expect(WalkRule::once, m_unpressedFiles == 0,
+                      QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
         (void)step;
     }
 
@@ -561,6 +574,7 @@ private:
     std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
+    int m_unpressedFiles = 0;
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;

@@ -1,8 +1,9 @@
 // The letters of the Publishing store in the seeded walk (see
 // support/SeededWalk.h and LetterWalkTest.cpp): issuing a letter and amending
-// a held one, the same press twice, a switch of letter mid-write, a letter
-// archived and taken out of the archive, withdrawn, and one it issued
-// deleted, with the detail's and the letterhead's presses (LetterWalkDesk.h).
+// a held one (picked in the detail's Actions menu), the same press twice, a
+// switch of letter mid-write, a letter archived and restored, withdrawn, and
+// one it issued deleted by the detail's foot actions and their confirmation,
+// with the detail's and the letterhead's presses (LetterWalkDesk.h).
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
@@ -243,6 +244,9 @@ private:
         return drawn;
     }
 
+    // Through the store: the page's "New letter…" (PublishingDocumentsPage's
+    // menu) and the composer it opens (LetterComposer in its SheetHost) are not
+    // on screen in this walk, which shows the detail column alone.
     QCoro::Task<void> newLetter(WalkRandom &r)
     {
         LORDraft draft = faultDraftOf(r);
