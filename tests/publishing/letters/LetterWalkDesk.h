@@ -191,7 +191,6 @@ public:
                 return QString();
             };
         }
-        QCoreApplication::processEvents();
         LetterDetailView *view = m_column->detail();
         return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
     }
