@@ -1,10 +1,12 @@
 // The letter walk's presses on a letter's detail and on the letterhead (see
-// LetterWalkTest.cpp): the detail's ACTIVATE, SEND TO BEARER (or "Send
-// again") and BUILD PDF (or "Regenerate PDF"), each found on the detail
-// view by its caption as the operator finds it; the letterhead's footer
-// typed and saved, a signature uploaded and removed, as the Settings
-// editor's buttons send them; and what each press showed against what the
-// stand-in holds.
+// LetterWalkTest.cpp): the detail column on screen, its ACTIVATE, SEND TO
+// BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
+// found by its caption as the operator finds it, its foot actions and the
+// filing confirmation; the letterhead's footer typed and saved, a signature
+// uploaded and removed, through the store as the Settings editor's buttons
+// send them (that editor, settings' DocumentDefaultsEditor offered through
+// AreaOffers::letterheadSheet, is another area's and not on screen here); and
+// what each press showed against what the stand-in holds.
 #pragma once
 
 #include "support/SeededWalk.h"
@@ -12,7 +14,10 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/letters/views/LetterFilingSheet.h"
+#include "support/SeededWalkScreen.h"
 #include "publishing/services/PublishingCalls.h"
 
 #include <QAction>
@@ -143,15 +148,9 @@ public:
     // letter now: the primary button or the "Actions" menu's item.
     std::function<void()> detailControl(Kind kind)
     {
-        const std::optional<VerifyCredential> letter = m_state.selectedCredential();
-        if (!letter)
+        LetterDetailView *view = shownDetail();
+        if (!view)
             return {};
-        // Not shown: painting the letter's plate at every change doubled the
-        // walk's time; a control counts only where the view would show it.
-        if (!m_detail)
-            m_detail = std::make_unique<LetterDetailView>(m_state, m_context, m_state.appState());
-        m_detail->setLetter(*letter);
-        QWidget *view = m_detail.get();
         QStringList captions;
         switch (kind) {
         case Kind::send: captions = {QStringLiteral("[ SEND TO BEARER ]"), QStringLiteral("Send to bearer"), QStringLiteral("Send again")}; break;
@@ -159,25 +158,98 @@ public:
         case Kind::render: captions = {QStringLiteral("[ BUILD PDF ]"), QStringLiteral("Build PDF"), QStringLiteral("Regenerate PDF")}; break;
         default: return {};
         }
-        if (DeskButtonChrome *primary = m_detail->primaryButton()) {
-            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisibleTo(view))
-                return [primary = QPointer<DeskButtonChrome>(primary)] {
-                    if (primary)
-                        primary->click();
-                };
+        if (DeskButtonChrome *primary = view->primaryButton()) {
+            if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisible())
+                return [primary = QPointer<DeskButtonChrome>(primary)] { walkPress(primary); };
         }
-        // The "Actions" menu, opened from its button.
-        const QWidget *opener = m_detail->actionsButton();
-        if (!opener || !opener->isVisibleTo(view) || !opener->isEnabled())
-            return {};
-        for (QAction *action : m_detail->actionsMenu()->actions()) {
-            if (captions.contains(action->text()) && action->isEnabled() && action->isVisible())
-                return [action = QPointer<QAction>(action)] {
-                    if (action)
-                        action->trigger();
+        for (const QString &caption : captions) {
+            QAction *action = view->menuAction(caption);
+            if (menuOffers(action))
+                return [this, action = QPointer<QAction>(action)] {
+                    if (LetterDetailView *shown = shownDetail())
+                        walkPick(action, *shown->actionsButton());
                 };
         }
         return {};
+    }
+
+    // The detail of the selected letter, on screen as the page's column
+    // shows it; none while the column shows its placeholder.
+    LetterDetailView *shownDetail()
+    {
+        if (!m_column) {
+            m_column = std::make_unique<LetterDetailColumn>(m_state, m_context, m_state.appState());
+            m_column->resize(900, 700);
+            m_column->show();
+            // The walk presses neither: a PDF opened or saved is a press it did not make.
+            m_column->detail()->openExternally = [this](const QUrl &) {
+                ++m_unpressedFiles;
+                return false;
+            };
+            m_column->detail()->chooseSavePath = [this](const QString &) {
+                ++m_unpressedFiles;
+                return QString();
+            };
+        }
+        LetterDetailView *view = m_column->detail();
+        return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
+    }
+
+    // Whether the "Actions" menu offers the item: its button pressable and the item on.
+    bool menuOffers(QAction *action)
+    {
+        LetterDetailView *view = shownDetail();
+        const QWidget *opener = view ? view->actionsButton() : nullptr;
+        return action && opener && opener->isVisible() && opener->isEnabled() && action->isEnabled() && action->isVisible();
+    }
+
+    // The detail's foot action (WITHDRAW, ARCHIVE, RESTORE or DELETE LETTER)
+    // pressed; answers whether the detail offered it to press.
+    bool pressFoot(const QString &title)
+    {
+        LetterDetailView *view = shownDetail();
+        return view && walkPress(view->footAction(title));
+    }
+
+    // "Amend letter…" picked from the detail's "Actions" menu.
+    bool pickAmend()
+    {
+        LetterDetailView *view = shownDetail();
+        QAction *amend = view ? view->menuAction(QStringLiteral("Amend letter\u2026")) : nullptr;
+        return menuOffers(amend) && walkPick(amend, *view->actionsButton());
+    }
+
+    // The confirmation the store asks for now, on screen as the page's sheet
+    // holds it (a fresh one each time it opens); none once it is dismissed.
+    LetterFilingSheet *filingSheet()
+    {
+        const PublishingFiling &filing = m_state.filing();
+        std::optional<LetterFilingSheet::Kind> kind;
+        if (filing.showRevokeConfirm)
+            kind = LetterFilingSheet::Kind::withdraw;
+        else if (filing.showArchiveConfirm)
+            kind = LetterFilingSheet::Kind::archive;
+        else if (filing.showDeleteConfirm)
+            kind = LetterFilingSheet::Kind::remove;
+        if (!kind || (m_sheet && m_sheet->kind() != *kind))
+            m_sheet.reset();
+        if (kind && !m_sheet) {
+            m_sheet = std::make_unique<LetterFilingSheet>(*kind, m_state, m_context, m_state.appState());
+            m_sheet->show();
+        }
+        QCoreApplication::processEvents();
+        return m_sheet.get();
+    }
+
+    // Waits while `running` holds, or until an answer is held at the stand-in.
+    QCoro::Task<bool> untilIdle(std::function<bool()> running)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        while (*alive && running() && m_standIn.suspendedRequests().isEmpty()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+            co_await std::move(turn);
+        }
+        co_return *alive;
     }
 
     // Presses the detail's control for `kind` on the selected letter and
@@ -302,6 +374,8 @@ public:
                       QStringLiteral("%1 letters mailed for %2 sends pressed (retries of an unclear send mail nothing new)")
                           .arg(mails)
                           .arg(m_mailsAllowed));
+        checks.expect(WalkRule::once, m_unpressedFiles == 0,
+                      QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
         (void)step;
     }
 
@@ -387,12 +461,9 @@ private:
     // Answers whether the desk is still there (a walk may end with a press out).
     QCoro::Task<bool> untilEnded(Kind kind)
     {
-        const std::shared_ptr<bool> alive = m_alive;
-        while (*alive && busy(kind) && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
-        co_return *alive;
+        QCoro::Task<bool> waiting = untilIdle([this, kind] { return busy(kind); });
+        const bool alive = co_await std::move(waiting);
+        co_return alive;
     }
 
     void land(Press press, const WalkLedger &ledger)
@@ -494,13 +565,15 @@ private:
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     StandIn &m_standIn;
     TenantContext m_context;
-    std::unique_ptr<LetterDetailView> m_detail;
+    std::unique_ptr<LetterDetailColumn> m_column;
+    std::unique_ptr<LetterFilingSheet> m_sheet;
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
     std::optional<QUuid> m_unclearSend;
     std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
+    int m_unpressedFiles = 0;
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;

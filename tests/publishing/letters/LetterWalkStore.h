@@ -1,8 +1,9 @@
 // The letters of the Publishing store in the seeded walk (see
 // support/SeededWalk.h and LetterWalkTest.cpp): issuing a letter and amending
-// a held one, the same press twice, a switch of letter mid-write, a letter
-// archived and taken out of the archive, withdrawn, and one it issued
-// deleted, with the detail's and the letterhead's presses (LetterWalkDesk.h).
+// a held one (picked in the detail's Actions menu), the same press twice, a
+// switch of letter mid-write, a letter archived and restored, withdrawn, and
+// one it issued deleted by the detail's foot actions and their confirmation,
+// with the detail's and the letterhead's presses (LetterWalkDesk.h).
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
@@ -243,6 +244,9 @@ private:
         return drawn;
     }
 
+    // Through the store: the page's "New letter…" (PublishingDocumentsPage's
+    // menu) and the composer it opens (LetterComposer in its SheetHost) are not
+    // on screen in this walk, which shows the detail column alone.
     QCoro::Task<void> newLetter(WalkRandom &r)
     {
         LORDraft draft = faultDraftOf(r);
@@ -262,6 +266,10 @@ private:
         return draft;
     }
 
+    // A letter chosen (the list is not on screen here: LettersListView's rows
+    // are not walked), "Amend letter…" picked in its detail's Actions menu,
+    // the draft edited and saved through the store (the composer,
+    // LetterComposer in the page's SheetHost, is not on screen here).
     QCoro::Task<void> amendLetter(WalkRandom &r)
     {
         std::vector<VerifyCredential> open;
@@ -273,8 +281,7 @@ private:
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         m_state.selectCredential(letter.id);
-        m_state.beginAmend(letter);
-        if (!m_state.sheetMode)
+        if (!m_desk.pickAmend() || !m_state.sheetMode)
             co_return;
         WalkFields drawn;
         m_state.editDraft([&](LORDraft &d) { drawn = draw(r, d, false); });
@@ -383,32 +390,29 @@ private:
         co_return;
     }
 
-    // The selected letter archived, or taken out of the archive, as its
-    // button and confirmation press it.
+    // The selected letter archived, or taken out of the archive, by its
+    // detail's foot action (and the archive's confirmation); a letter still
+    // live offers neither.
     QCoro::Task<void> archiveToggle()
     {
-        const std::optional<QUuid> id = m_state.selectedCredentialId;
-        if (!id)
-            co_return;
-        std::optional<VerifyCredential> letter;
-        for (const VerifyCredential &shown : m_state.letters().credentials) {
-            if (shown.id == *id)
-                letter = shown;
-        }
+        const std::optional<VerifyCredential> letter = m_state.selectedCredential();
         if (!letter)
             co_return;
-        Filing filing{step(), *id, letter->archivedAt ? Filing::Kind::unarchive : Filing::Kind::archive,
+        const bool archive = !letter->archivedAt;
+        Filing filing{step(), letter->id, archive ? Filing::Kind::archive : Filing::Kind::unarchive,
                       ledger().answered.size()};
-        const bool archive = filing.kind == Filing::Kind::archive;
         const std::optional<QString> errorBefore = m_state.letters().error;
-        if (archive)
-            m_state.askToArchive();
-        QCoro::Task<void> filingTask = m_state.setSelectedArchived(archive, m_context);
+        if (!m_desk.pressFoot(archive ? QStringLiteral("ARCHIVE LETTER") : QStringLiteral("RESTORE LETTER")))
+            co_return;
+        if (archive && !confirm({}))
+            co_return;
+        QCoro::Task<void> filingTask = untilFiled();
         co_await std::move(filingTask);
         land(filing, errorBefore, [&](const VerifyCredential &shown) { return shown.archivedAt.has_value() == archive; });
     }
 
-    // The selected letter withdrawn with a reason, as its confirmation sends it.
+    // The selected letter withdrawn by its detail's WITHDRAW LETTER, a
+    // reason typed in the confirmation.
     QCoro::Task<void> withdraw(WalkRandom &r)
     {
         const std::optional<QUuid> id = m_state.selectedCredentialId;
@@ -416,23 +420,58 @@ private:
             co_return;
         Filing filing{step(), *id, Filing::Kind::revoke, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        m_state.askToRevoke();
-        m_state.setRevokeReason(walk_values::text(r));
-        QCoro::Task<void> revoking = m_state.withdrawSelected(m_context);
+        if (!m_desk.pressFoot(QStringLiteral("WITHDRAW LETTER")) || !confirm(walk_values::text(r)))
+            co_return;
+        QCoro::Task<void> revoking = untilFiled();
         co_await std::move(revoking);
         land(filing, errorBefore, [](const VerifyCredential &shown) { return shown.revokedAt.has_value(); });
     }
 
-    // A letter the walk issued, shown in the list: the one it may delete.
-    std::optional<QUuid> issuedShown() const
+    // The confirmation's reason typed (a withdrawal's) and its button pressed.
+    bool confirm(const std::optional<QString> &reason)
     {
-        for (const VerifyCredential &shown : m_state.letters().credentials) {
-            if (!m_known.contains(lower(shown.id)))
-                return shown.id;
-        }
-        return std::nullopt;
+        LetterFilingSheet *sheet = m_desk.filingSheet();
+        if (!sheet)
+            return false;
+        if (reason && sheet->reasonField())
+            walkTypeIntoField(sheet->reasonField(), *reason);
+        if (walkPress(sheet->confirmButton()))
+            return true;
+        // Off (the workspace took no changes meanwhile): the operator cancels.
+        walkPress(sheet->cancelButton());
+        m_desk.filingSheet();
+        return false;
     }
 
+    // Until the filing pressed ends (or an answer is held at the stand-in);
+    // the confirmation goes with it.
+    QCoro::Task<void> untilFiled()
+    {
+        QCoro::Task<bool> waiting =
+            m_desk.untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
+        const bool alive = co_await std::move(waiting);
+        if (alive)
+            m_desk.filingSheet();
+    }
+
+    // A letter the walk issued, shown in the list: the one it may delete
+    // (one no longer live first, as only such a letter's detail offers it).
+    std::optional<QUuid> issuedShown() const
+    {
+        std::optional<QUuid> found;
+        for (const VerifyCredential &shown : m_state.letters().credentials) {
+            if (m_known.contains(lower(shown.id)))
+                continue;
+            if (shown.publicState() != CredentialPublicState::active)
+                return shown.id;
+            if (!found)
+                found = shown.id;
+        }
+        return found;
+    }
+
+    // The letter chosen (the list is not on screen here), then its detail's
+    // DELETE LETTER and the confirmation's [ DELETE ].
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
@@ -441,8 +480,9 @@ private:
         m_state.selectCredential(*id);
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        m_state.askToDelete();
-        QCoro::Task<void> deleting = m_state.deleteSelected(m_context);
+        if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !confirm({}))
+            co_return;
+        QCoro::Task<void> deleting = untilFiled();
         co_await std::move(deleting);
         land(filing, errorBefore, {});
     }
@@ -454,8 +494,8 @@ private:
     {
         filing.ledgerTo = ledger().answered.size();
         const std::optional<QString> &error = m_state.letters().error;
-        if (step() != filing.step) {
-            // Held past its step: what the list says now may be a later
+        if (step() != filing.step || m_state.filing().filing || m_state.filing().revoking) {
+            // Held past its step, or still held: what the list says now may be a later
             // press's, so the press is judged by what the stand-in holds alone.
         } else if (error && error != errorBefore) {
             filing.shown = shownFromErrorText(error);

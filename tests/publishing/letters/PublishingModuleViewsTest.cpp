@@ -3,6 +3,7 @@
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "localbackend/Fault.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/theme/DesignTestSupport.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -18,6 +19,7 @@
 #include "support/ScreenshotGuard.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -154,6 +156,61 @@ TEST_F(PublishingModuleViewsTest, TheListKeepsTheSelectionOnAListedLetter)
     page().segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::archived)));
     EXPECT_EQ(store->letters().segment, LettersSegment::archived);
     EXPECT_EQ(page().emptyState()->text(), QStringLiteral("No archived letters."));
+}
+
+// Rebuilding a letter's fact plates re-lays out the whole detail column: a
+// change that leaves the shown letter as it was keeps them (the row widgets
+// stay the same objects), and one to that letter shows its new value.
+TEST_F(PublishingModuleViewsTest, TheDetailRebuildsItsFactsOnlyWhenItsLetterChanges)
+{
+    const QUuid shown = addLetter({{"project_title", "Summer Linen"}, {"talent_name", "Ines"}});
+    const QUuid other = addLetter({{"project_title", "Night Tailoring"}});
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    store->selectCredential(shown);
+    LetterDetailView &detail = *page().letterDetail()->detail();
+    const auto editRow = [&](const QUuid &id, const char *column, const QString &value) {
+        for (QJsonObject &row : documents->letters) {
+            if (row.value("id").toString() == id.toString(QUuid::WithoutBraces))
+                row.insert(QLatin1String(column), value);
+        }
+        publish();
+    };
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    struct Change
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Change unrelated[] = {
+        {"another letter edited and the list read again", [&] {
+             editRow(other, "talent_name", QStringLiteral("Colleague"));
+             load();
+         }},
+        {"a read of the list that fails", [&] {
+             const quint64 down = standIn.addFault(letterRead, localbackend::Fault::status(500, R"({"message":"Resting."})"));
+             load();
+             standIn.removeFault(down);
+             EXPECT_FALSE(detail.noticeTexts().isEmpty()) << "the failure shows";
+         }},
+        {"the list read again as it was", [&] { load(); }},
+    };
+    for (const Change &change : unrelated) {
+        SCOPED_TRACE(change.name);
+        const QPointer<LORFactRow> talent = detail.factRow(QStringLiteral("Project"), QStringLiteral("Talent"));
+        ASSERT_TRUE(talent);
+        change.make();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(detail.factRow(QStringLiteral("Project"), QStringLiteral("Talent")), talent.data())
+            << "the facts were built again";
+    }
+
+    editRow(shown, "talent_name", QStringLiteral("Mara"));
+    load();
+    ASSERT_TRUE(detail.factRow(QStringLiteral("Project"), QStringLiteral("Talent")));
+    EXPECT_EQ(detail.factRow(QStringLiteral("Project"), QStringLiteral("Talent"))->shownText(),
+              std::optional<QString>(QStringLiteral("Mara")));
+    EXPECT_TRUE(detail.noticeTexts().isEmpty()) << "the failure's notice went with the read that worked";
 }
 
 TEST_F(PublishingModuleViewsTest, AFailedReadWithAnEmptyListShowsItsErrorAndRetry)

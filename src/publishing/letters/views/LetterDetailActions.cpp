@@ -35,7 +35,7 @@ QLabel *statusLine(const QString &text, const QFont &font, DynamicColor color, Q
 
 } // namespace
 
-void LetterDetailView::showActions()
+void LetterDetailView::showActions(const QString &letterKey)
 {
     const VerifyCredential &letter = *m_letter;
     const bool ro = readOnly();
@@ -50,45 +50,79 @@ void LetterDetailView::showActions()
     const bool rendering = m_state.composer().rendering;
     const bool busySending = delivery.sending || delivery.activating;
 
-    delete m_primary;
-    m_primary = nullptr;
+    enum class Primary { none, activate, send, open, build };
+    const Primary kind = canActivate && !ro ? Primary::activate
+                         : sendPrimary      ? Primary::send
+                         : hasPdf           ? Primary::open
+                         : buildPrimary     ? Primary::build
+                                            : Primary::none;
+    QString primaryText;
+    bool primaryOn = true;
+    switch (kind) {
+    case Primary::activate:
+        primaryText = delivery.activating ? QStringLiteral("[ ACTIVATING\u2026 ]") : QStringLiteral("[ ACTIVATE ]");
+        primaryOn = !busySending;
+        break;
+    case Primary::send:
+        primaryText = delivery.sending ? QStringLiteral("[ SENDING\u2026 ]") : QStringLiteral("[ SEND TO BEARER ]");
+        primaryOn = !busySending;
+        break;
+    case Primary::open: primaryText = QStringLiteral("[ OPEN PDF ]"); break;
+    case Primary::build:
+        primaryText = rendering ? QStringLiteral("[ BUILDING\u2026 ]") : QStringLiteral("[ BUILD PDF ]");
+        primaryOn = !rendering;
+        break;
+    case Primary::none: break;
+    }
+    const bool openIsPrimary = kind == Primary::open;
+    // The same button for the same letter only takes its new caption and
+    // state: a new one would lay the header out again at every flag.
+    const QString primaryFor = letterKey + QChar(0x1e) + QString::number(int(kind));
+    if (m_primary && primaryFor == m_primaryFor) {
+        m_primary->setText(primaryText);
+        m_primary->setEnabled(primaryOn);
+    } else {
+        delete m_primary;
+        m_primary = nullptr;
+        m_primaryFor = primaryFor;
+        const QPointer<PublishingState> store(&m_state);
+        const TenantContext context = m_context;
+        switch (kind) {
+        case Primary::activate:
+            m_primary = new OrvoPrimaryButton(primaryText, m_actionRow);
+            m_primary->setToolTip(QStringLiteral("Delivers this letter into their Orvo ID."));
+            connect(m_primary, &QAbstractButton::clicked, this, [store, letter, context] {
+                if (store)
+                    QCoro::connect(store->activate(letter, context), store.data(), [] {});
+            });
+            break;
+        case Primary::send:
+            m_primary = new OrvoPrimaryButton(primaryText, m_actionRow);
+            connect(m_primary, &QAbstractButton::clicked, this, [store, letter, context] {
+                if (store)
+                    QCoro::connect(store->send(letter, context), store.data(), [] {});
+            });
+            break;
+        case Primary::open:
+            m_primary = new OrvoSecondaryButton(primaryText, m_actionRow);
+            connect(m_primary, &QAbstractButton::clicked, this, &LetterDetailView::openDocument);
+            break;
+        case Primary::build:
+            m_primary = new OrvoPrimaryButton(primaryText, m_actionRow);
+            connect(m_primary, &QAbstractButton::clicked, this, [store, letter, context] {
+                if (store)
+                    QCoro::connect(store->renderDocument(letter.id, context), store.data(), [] {});
+            });
+            break;
+        case Primary::none: break;
+        }
+        if (m_primary) {
+            m_primary->setEnabled(primaryOn);
+            static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
+        }
+    }
     QPointer<PublishingState> store(&m_state);
     const TenantContext context = m_context;
-    auto sendLetter = [store, letter, context] {
-        if (store)
-            QCoro::connect(store->send(letter, context), store.data(), [] {});
-    };
-    auto renderLetter = [store, letter, context] {
-        if (store)
-            QCoro::connect(store->renderDocument(letter.id, context), store.data(), [] {});
-    };
-    bool openIsPrimary = false;
-    if (canActivate && !ro) {
-        m_primary = new OrvoPrimaryButton(delivery.activating ? QStringLiteral("[ ACTIVATING\u2026 ]")
-                                                              : QStringLiteral("[ ACTIVATE ]"), m_actionRow);
-        m_primary->setToolTip(QStringLiteral("Delivers this letter into their Orvo ID."));
-        m_primary->setEnabled(!busySending);
-        connect(m_primary, &QAbstractButton::clicked, this, [store, letter, context] {
-            if (store)
-                QCoro::connect(store->activate(letter, context), store.data(), [] {});
-        });
-    } else if (sendPrimary) {
-        m_primary = new OrvoPrimaryButton(delivery.sending ? QStringLiteral("[ SENDING\u2026 ]")
-                                                           : QStringLiteral("[ SEND TO BEARER ]"), m_actionRow);
-        m_primary->setEnabled(!busySending);
-        connect(m_primary, &QAbstractButton::clicked, this, sendLetter);
-    } else if (hasPdf) {
-        openIsPrimary = true;
-        m_primary = new OrvoSecondaryButton(QStringLiteral("[ OPEN PDF ]"), m_actionRow);
-        connect(m_primary, &QAbstractButton::clicked, this, &LetterDetailView::openDocument);
-    } else if (buildPrimary) {
-        m_primary = new OrvoPrimaryButton(rendering ? QStringLiteral("[ BUILDING\u2026 ]")
-                                                    : QStringLiteral("[ BUILD PDF ]"), m_actionRow);
-        m_primary->setEnabled(!rendering);
-        connect(m_primary, &QAbstractButton::clicked, this, renderLetter);
-    }
-    if (m_primary)
-        static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
 
     // The menu's items, each acting on the letter shown when it is chosen. The
     // same items keep their actions, so a refresh never closes the open menu
@@ -152,10 +186,19 @@ void LetterDetailView::showActions()
     }
     m_actionsButton->setEnabled(!(ro && !hasPdf));
 
-    while (QLayoutItem *item = m_statusColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The status lines, laid out again only when what they say changed.
+    struct StatusLine
+    {
+        StatusLine(QString text, QFont font, DynamicColor color, bool selectable = false)
+            : text(std::move(text)), font(std::move(font)), color(std::move(color)), selectable(selectable)
+        {
+        }
+        QString text;
+        QFont font;
+        DynamicColor color;
+        bool selectable;
+    };
+    QList<StatusLine> lines;
     const DynamicColor secondary = palette::entry(palette::Name::textSecondary);
     const DynamicColor tertiary = palette::entry(palette::Name::textMuted);
     const DynamicColor amber = palette::entry(palette::Name::warning);
@@ -164,20 +207,20 @@ void LetterDetailView::showActions()
     const bool quietRefusal = state == CredentialPublicState::revoked && !delivered;
     if (!quietRefusal) {
         if (reason == QLatin1String("withdrawn"))
-            m_statusColumn->addWidget(statusLine(QStringLiteral("A withdrawn letter cannot be sent."), caption, secondary, m_statusBlock));
+            lines.append(StatusLine(QStringLiteral("A withdrawn letter cannot be sent."), caption, secondary));
         else if (reason == QLatin1String("no_document"))
-            m_statusColumn->addWidget(statusLine(QStringLiteral("Build the PDF before sending."), caption, secondary, m_statusBlock));
+            lines.append(StatusLine(QStringLiteral("Build the PDF before sending."), caption, secondary));
         else if (reason == QLatin1String("no_bearer_email"))
-            m_statusColumn->addWidget(statusLine(QStringLiteral("No email on file."), caption, secondary, m_statusBlock));
+            lines.append(StatusLine(QStringLiteral("No email on file."), caption, secondary));
     }
     const QString email = letter.bearerEmail.value_or(QString()).trimmed();
     if (delivered && !email.isEmpty())
-        m_statusColumn->addWidget(statusLine(QStringLiteral("Last sent to ") + email, caption, tertiary, m_statusBlock));
+        lines.append(StatusLine(QStringLiteral("Last sent to ") + email, caption, tertiary));
     if (letter.heldInOrvoId)
-        m_statusColumn->addWidget(statusLine(QStringLiteral("This letter is in their Orvo ID."), interFont(12), secondary, m_statusBlock));
+        lines.append(StatusLine(QStringLiteral("This letter is in their Orvo ID."), interFont(12), secondary));
     else if (canActivate)
-        m_statusColumn->addWidget(statusLine(QStringLiteral("Activate delivers this letter into their Orvo ID. Send still "
-                                                            "emails the PDF."), interFont(12), secondary, m_statusBlock));
+        lines.append(StatusLine(QStringLiteral("Activate delivers this letter into their Orvo ID. Send still "
+                                                            "emails the PDF."), interFont(12), secondary));
     if (!delivered && letter.isSendable) {
         const QString defaultSender = m_state.service().connection().settings.defaultSender;
         const QString sender = m_state.stationery().stationery.senderAddress(defaultSender);
@@ -186,19 +229,52 @@ void LetterDetailView::showActions()
                                  : QStringLiteral("Sending from ") + defaultSender
                                        + QStringLiteral(", displayed as your publication. To send from your own "
                                                         "domain, set an address under Letterhead.");
-        m_statusColumn->addWidget(statusLine(line, interFont(11), tertiary, m_statusBlock));
+        lines.append(StatusLine(line, interFont(11), tertiary));
     }
     if (delivery.sentNotice)
-        m_statusColumn->addWidget(statusLine(*delivery.sentNotice, interFont(11), palette::entry(palette::Name::accent), m_statusBlock));
+        lines.append(StatusLine(*delivery.sentNotice, interFont(11), palette::entry(palette::Name::accent)));
     if (delivery.activateError)
-        m_statusColumn->addWidget(statusLine(*delivery.activateError, interFont(11), amber, m_statusBlock, true));
+        lines.append(StatusLine(*delivery.activateError, interFont(11), amber, true));
     if (delivery.sendError)
-        m_statusColumn->addWidget(statusLine(*delivery.sendError, interFont(11), amber, m_statusBlock, true));
+        lines.append(StatusLine(*delivery.sendError, interFont(11), amber, true));
+    QStringList said;
+    for (const StatusLine &line : lines)
+        said.append(line.text);
+    if (said != m_statusSaid) {
+        m_statusSaid = said;
+        while (QLayoutItem *item = m_statusColumn->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const StatusLine &line : lines)
+            m_statusColumn->addWidget(statusLine(line.text, line.font, line.color, m_statusBlock, line.selectable));
+    }
     m_statusBlock->setVisible(m_statusColumn->count() > 0);
 }
 
 void LetterDetailView::showFootRow()
 {
+    const VerifyCredential &shown = *m_letter;
+    const bool live = shown.publicState() == CredentialPublicState::active;
+    const QStringList titles = live ? QStringList{QStringLiteral("WITHDRAW LETTER")}
+                                    : QStringList{shown.archivedAt ? QStringLiteral("RESTORE LETTER")
+                                                                   : QStringLiteral("ARCHIVE LETTER"),
+                                                  QStringLiteral("DELETE LETTER")};
+    QStringList shownTitles;
+    for (const LORQuietAction *action : std::as_const(m_footActions))
+        shownTitles.append(action->text());
+    // The same actions only turn on or off (a new row would lay the column out again).
+    if (titles == shownTitles) {
+        const bool ro = readOnly();
+        const QString refusal = !ro                   ? QString()
+                                : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
+                                                       : workspaceWriteRefusalText(m_app);
+        for (LORQuietAction *action : std::as_const(m_footActions)) {
+            action->setEnabled(!ro && !(live ? m_state.filing().revoking : m_state.filing().filing));
+            action->setToolTip(refusal);
+        }
+        return;
+    }
     delete m_footRow->layout();
     qDeleteAll(m_footRow->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     m_footActions.clear();

@@ -80,7 +80,7 @@ LetterDetailView::LetterDetailView(PublishingState &state, TenantContext context
     buildBody(column);
     connect(&m_state, &PublishingState::changed, this, &LetterDetailView::refresh);
     followWorkspaceWrites(m_app, this, [this] {
-        m_shownKey.clear();
+        m_shownActionsKey.clear();
         refresh();
     });
 }
@@ -264,22 +264,48 @@ void LetterDetailView::refresh()
     const PublishingDelivery &delivery = m_state.delivery();
     const PublishingComposer &composer = m_state.composer();
     const PublishingFiling &filing = m_state.filing();
-    const QJsonObject letterJson = letter.toJson();
-    const QString key = QStringList{
-        QString::fromUtf8(QJsonDocument(letterJson).toJson(QJsonDocument::Compact)),
-        QString::number(readOnly()), QString::number(delivery.sending), QString::number(delivery.activating),
+    // Each block is rebuilt only when what it reads changed: rebuilding the
+    // fact plates re-lays out the whole column (every wrapped text in it), so
+    // a flag of another write or a reload that leaves this letter as it was
+    // must not touch them.
+    const QString letterKey = QString::fromUtf8(QJsonDocument(letter.toJson()).toJson(QJsonDocument::Compact));
+    const QString sender = m_state.stationery().stationery.senderAddress(m_state.service().connection().settings.defaultSender);
+    const bool signature = m_state.signatureApplies(letter.signatoryName)
+                           && m_state.stationery().stationery.signaturePath.has_value();
+    const QString factsKey = QStringList{letterKey, m_context.tenantName.value_or(QString())}.join(QChar(0x1e));
+    const QString noticesKey = QStringList{letterKey, composer.pdfError.value_or(QString()),
+                                           m_state.letters().error.value_or(QString()), QString::number(signature)}
+                                   .join(QChar(0x1e));
+    const QString actionsKey = QStringList{
+        letterKey, QString::number(readOnly()), QString::number(delivery.sending), QString::number(delivery.activating),
         delivery.sentNotice.value_or(QString()), delivery.sendError.value_or(QString()),
         delivery.activateError.value_or(QString()), QString::number(composer.rendering),
-        composer.pdfError.value_or(QString()), m_state.letters().error.value_or(QString()),
         QString::number(filing.filing), QString::number(filing.revoking), QString::number(m_state.letters().canIssue),
-        m_state.stationery().stationery.signaturePath.value_or(QString()),
-        m_state.stationery().stationery.senderAddress(m_state.service().connection().settings.defaultSender),
-        QString::number(m_state.signatureApplies(letter.signatoryName)),
-        m_context.tenantName.value_or(QString())}.join(QChar(0x1e));
-    if (key == m_shownKey)
-        return;
-    m_shownKey = key;
+        sender}.join(QChar(0x1e));
 
+    if (factsKey != m_shownFactsKey) {
+        m_shownFactsKey = factsKey;
+        showHeaderAndFacts();
+    }
+    if (noticesKey != m_shownNoticesKey) {
+        m_shownNoticesKey = noticesKey;
+        m_badge->setState(letterStateText(state), letterStateTone(state));
+        m_verifyBadge->setState(letterStateText(state), letterStateTone(state));
+        showNotices();
+        m_documentStatus->setText((letter.pdfPath ? QStringLiteral("Ready") : QStringLiteral("Not built"))
+                                  + QStringLiteral(" \u00b7 ")
+                                  + (signature ? QStringLiteral("Signature on the letter") : QStringLiteral("Name only")));
+    }
+    if (actionsKey != m_shownActionsKey) {
+        m_shownActionsKey = actionsKey;
+        showActions(letterKey);
+        showFootRow();
+    }
+}
+
+void LetterDetailView::showHeaderAndFacts()
+{
+    const VerifyCredential &letter = *m_letter;
     m_eyebrow->setText(letter.bearerFullName ? letter.bearerFullName->toUpper() : kDetailDash);
     m_title->setText(letter.projectTitle);
     QString publication = tenantNameOr(m_context, QStringLiteral("Publication"));
@@ -290,15 +316,6 @@ void LetterDetailView::refresh()
     m_dates->setText(QStringLiteral("Issued ") + letterDayText(letter.issuedOn)
                      + (letter.validUntil ? QStringLiteral(" \u00b7 Valid until ") + letterDayText(letter.validUntil)
                                           : QStringLiteral(" \u00b7 No expiry")));
-    m_badge->setState(letterStateText(state), letterStateTone(state));
-    m_verifyBadge->setState(letterStateText(state), letterStateTone(state));
-
-    showNotices();
-    const bool signature = m_state.signatureApplies(letter.signatoryName)
-                           && m_state.stationery().stationery.signaturePath.has_value();
-    m_documentStatus->setText((letter.pdfPath ? QStringLiteral("Ready") : QStringLiteral("Not built"))
-                              + QStringLiteral(" \u00b7 ")
-                              + (signature ? QStringLiteral("Signature on the letter") : QStringLiteral("Name only")));
     const std::optional<QUrl> link = letter.verificationURL(m_state.service().connection().settings.verificationBase);
     m_link->setText(link ? link->toString(QUrl::FullyEncoded) : kDetailDash);
     m_copyLink->setEnabled(link.has_value());
@@ -311,8 +328,6 @@ void LetterDetailView::refresh()
     m_footer->setText(QStringLiteral("Issued ") + letterDayText(letter.issuedOn)
                       + (letter.deliveredAt ? QStringLiteral(" \u00b7 ") + letterDeliveryText(letter)
                                             : QStringLiteral(" \u00b7 Not sent")));
-    showActions();
-    showFootRow();
 }
 
 void LetterDetailView::showNotices()

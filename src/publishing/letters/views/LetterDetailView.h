@@ -94,10 +94,11 @@ private:
     bool readOnly() const;
     void buildHeader(QVBoxLayout *column);
     void buildBody(QVBoxLayout *column);
+    void showHeaderAndFacts();
     void showFacts();
     void arrangeFacts();
     void showNotices();
-    void showActions();
+    void showActions(const QString &letterKey);
     void showFootRow();
     void openDocument();
     void saveDocument();
@@ -108,7 +109,11 @@ private:
     TenantContext m_context;
     QPointer<AppState> m_app;
     std::optional<VerifyCredential> m_letter;
-    QString m_shownKey;
+    QString m_shownFactsKey;
+    QString m_shownNoticesKey;
+    QString m_shownActionsKey;
+    QString m_primaryFor;
+    QStringList m_statusSaid;
 
     QLabel *m_eyebrow = nullptr;
     QLabel *m_title = nullptr;
