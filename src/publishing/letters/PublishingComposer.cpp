@@ -375,6 +375,7 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     std::optional<QString> refused;
     if (refuseReadOnly(context, refused) || (refused = workspaceGuardRefusalSentence(appState()))) {
         m_composer.pdfError = refused;
+        m_composer.pdfErrorLetter = id;
         emit changed();
         co_return;
     }
@@ -404,6 +405,7 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
         if (contextualRendered)
             contextualRendered(id, false);
         diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
+        m_composer.pdfErrorLetter = id;
         m_composer.pdfError = result.outcome.isUnsettled()
                                   ? QString::fromUtf8(WriteOutcome::kUnclearText)
                                   : (*box ? guardRefusalText(*box) : std::nullopt).value_or(QString::fromUtf8(kRenderFailedText));

@@ -67,6 +67,12 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
                 selectCredential(std::nullopt);
         }
         settleUnclearActivation();
+        // A letter gone from the list (deleted here or elsewhere) has no
+        // document left to build again.
+        if (m_composer.pdfErrorLetter
+            && std::none_of(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
+                            [this](const VerifyCredential &letter) { return letter.id == *m_composer.pdfErrorLetter; }))
+            m_composer.pdfError.reset();
     } else if (!afterReceipt) {
         m_letters.error = letter_error_texts::descriptionOf(failure);
     }

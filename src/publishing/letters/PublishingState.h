@@ -85,6 +85,8 @@ struct PublishingComposer
     bool rendering = false;
     qint64 pdfEpoch = 0;
     std::optional<QString> pdfError;
+    // The letter whose document pdfError tells of: said on that letter only.
+    std::optional<QUuid> pdfErrorLetter;
 };
 
 // The withdraw, archive and delete confirmations. Each acts on the letter
@@ -259,6 +261,11 @@ public:
     DocumentDefaultsTarget documentDefaultsTarget() const;
     bool canSaveDocumentDefaults(bool readOnly) const;
     bool signatureApplies(const std::optional<QString> &signatoryName) const;
+    // What became of the last build of `letter`'s document, if it failed.
+    std::optional<QString> pdfErrorFor(const QUuid &letter) const
+    {
+        return m_composer.pdfErrorLetter == letter ? m_composer.pdfError : std::nullopt;
+    }
     // The writes of the document defaults: each is refused with the gate's
     // text, reads the stationery back and marks the defaults unread when it cannot.
     QCoro::Task<void> saveDocumentDefaults(TenantContext context);

@@ -338,6 +338,11 @@ public:
     // letterhead saved, the signature uploaded or removed) pressed again.
     QCoro::Task<void> settle(const WalkLedger &ledger, int step)
     {
+        // An unclear build is said on its own letter only: chosen first (on
+        // the store, as the list's rows are not walked).
+        if (const std::optional<QUuid> built = m_state.composer().pdfErrorLetter;
+            built && m_state.composer().pdfError && m_state.selectedCredentialId != built)
+            m_state.selectCredential(*built);
         for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))

@@ -35,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Letters, LetterWalkTest, ::testing::ValuesIn(walkSeeds(
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kLetterWalkCases[] = {
+    // A build left unclear on a letter the operator then deleted: the
+    // failure stayed with the console's one document status, said over
+    // whichever letter was shown next and never to be checked.
+    {"ABuildLeftUnclearGoesWithItsLetter",
+     "seed 181: inside:edit-letterhead@archive; op:activate-letter; held:edit-letterhead@render; op:new-letter; "
+     "op:send-letter; op:amend-letter; stale:reload@withdraw; stale:reload@delete-issued; session:signInRequired"},
     // An issue whose answer was lost, found made by a later press's check
     // (which sends nothing): that press's letter is the lost issue's.
     {"APressThatFindsALostIssueNamesItsLetter",

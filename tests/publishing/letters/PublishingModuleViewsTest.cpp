@@ -213,6 +213,34 @@ TEST_F(PublishingModuleViewsTest, TheDetailRebuildsItsFactsOnlyWhenItsLetterChan
     EXPECT_TRUE(detail.noticeTexts().isEmpty()) << "the failure's notice went with the read that worked";
 }
 
+// A document that could not be built says so on its own letter only: on
+// another letter chosen since it is nothing of theirs, and back on its own
+// it is still said.
+TEST_F(PublishingModuleViewsTest, ABuildsFailureIsSaidOnItsOwnLetterOnly)
+{
+    const QUuid built = addLetter({{"project_title", "Summer Linen"}});
+    const QUuid other = addLetter({{"project_title", "Night Tailoring"}});
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    store->selectCredential(built);
+    LetterDetailView &detail = *page().letterDetail()->detail();
+    const quint64 down = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render")),
+                                          localbackend::Fault::status(422, R"({"message":"No."})"));
+    run(store->renderDocument(built, context()));
+    standIn.removeFault(down);
+    QCoreApplication::processEvents();
+    const QString failure = QString::fromUtf8(PublishingState::kRenderFailedText);
+    ASSERT_TRUE(detail.noticeTexts().contains(failure));
+
+    store->selectCredential(other);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page().letterDetail()->detail()->noticeTexts().contains(failure)) << "said over another letter";
+
+    store->selectCredential(built);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page().letterDetail()->detail()->noticeTexts().contains(failure)) << "its own letter forgot it";
+}
+
 TEST_F(PublishingModuleViewsTest, AFailedReadWithAnEmptyListShowsItsErrorAndRetry)
 {
     const quint64 fault = standIn.addFault(

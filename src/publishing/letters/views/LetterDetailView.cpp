@@ -273,7 +273,7 @@ void LetterDetailView::refresh()
     const bool signature = m_state.signatureApplies(letter.signatoryName)
                            && m_state.stationery().stationery.signaturePath.has_value();
     const QString factsKey = QStringList{letterKey, m_context.tenantName.value_or(QString())}.join(QChar(0x1e));
-    const QString noticesKey = QStringList{letterKey, composer.pdfError.value_or(QString()),
+    const QString noticesKey = QStringList{letterKey, m_state.pdfErrorFor(letter.id).value_or(QString()),
                                            m_state.letters().error.value_or(QString()), QString::number(signature)}
                                    .join(QChar(0x1e));
     const QString actionsKey = QStringList{
@@ -349,8 +349,8 @@ void LetterDetailView::showNotices()
         notices.append({DocumentTone::red, text + QStringLiteral(". Anyone checking the link is told it should not be "
                                                                  "relied upon.")});
     }
-    if (m_state.composer().pdfError)
-        notices.append({DocumentTone::amber, *m_state.composer().pdfError});
+    if (const std::optional<QString> pdfError = m_state.pdfErrorFor(letter.id))
+        notices.append({DocumentTone::amber, *pdfError});
     if (m_state.letters().error)
         notices.append({DocumentTone::amber, *m_state.letters().error});
     for (const auto &[tone, text] : notices)
