@@ -1,5 +1,5 @@
-// The Events store's event writes in the seeded walk (EventsEditorWalk.h): events made through the create form and changed through the edit form, and the colleague editing them.
-#include "events/state/EventsEditorWalk.h"
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create form and changed through the edit form, and the colleague editing them.
+#include "events/walk/EventEditorScreenWalk.h"
 
 namespace orvo::test {
 
