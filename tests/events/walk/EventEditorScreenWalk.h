@@ -282,6 +282,9 @@ private:
     QMap<QUuid, QUuid> seatsShown() const;
     SeatingEditorView *seatingEditor() const;
     qsizetype tablesHeld() const;
+    // The seating editor on screen with its layout read (waits while one
+    // can come).
+    bool seatingShown() const;
     // A tool of the seating editor pressed on the event's seating tab; waits
     // for the save it starts.
     QCoro::Task<void> pressSeatingTool(const QString &tool);

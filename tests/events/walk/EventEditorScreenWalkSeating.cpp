@@ -45,12 +45,22 @@ qsizetype EventsEditorWalkStore::tablesHeld() const
     return row ? row->value(QStringLiteral("elements")).toArray().size() : 0;
 }
 
+bool EventsEditorWalkStore::seatingShown() const
+{
+    // No read goes out while the session is not active: no layout comes then.
+    waitUntil([this] {
+        return (seatingEditor() && m_store.seatingLayout && !m_store.isLoadingSeating)
+            || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+            || (m_store.appState() && m_store.appState()->sessionGate() != TovelSessionGate::open);
+    }, screen_walk::kScreenAppears);
+    return seatingEditor() && m_store.seatingLayout;
+}
+
 QCoro::Task<void> EventsEditorWalkStore::pressSeatingTool(const QString &tool)
 {
     if (!onDetail(EventDetailTab::seating))
         co_return;
-    const bool shows = waitUntil([this] { return seatingEditor() && m_store.seatingLayout && !m_store.isLoadingSeating; },
-                                 screen_walk::kScreenAppears);
+    const bool shows = seatingShown();
     // Its first viewport put in place: a press meanwhile lands elsewhere.
     untilSeatingFirstViewport([this] { return seatingEditor(); });
     SeatingEditorView *view = shows ? seatingEditor() : nullptr;
@@ -73,7 +83,8 @@ QCoro::Task<void> EventsEditorWalkStore::capacity(WalkRandom &random)
 {
     if (!onDetail(EventDetailTab::seating))
         co_return;
-    waitUntil([this] { return seatingEditor() && m_store.seatingLayout && !m_store.isLoadingSeating; }, screen_walk::kScreenAppears);
+    if (!seatingShown())
+        co_return;
     untilSeatingFirstViewport([this] { return seatingEditor(); });
     SeatingEditorView *view = seatingEditor();
     if (!view)

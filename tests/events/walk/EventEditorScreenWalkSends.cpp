@@ -34,10 +34,12 @@ QWidget *EventsEditorWalkStore::sheetContent() const
 
 QAbstractButton *EventsEditorWalkStore::confirmation() const
 {
+    // The confirmation counts whom it sends to from the event's detail: on
+    // once that is read, unless nobody is left.
     QAbstractButton *confirm = nullptr;
     waitUntil([&] {
-        return (confirm = screen_walk::shown(sheetContent(), QStringLiteral("confirmAction"))) != nullptr
-            || m_hooks.sheetCannotShowNow();
+        confirm = screen_walk::shown(sheetContent(), QStringLiteral("confirmAction"));
+        return (confirm && (confirm->isEnabled() || !m_store.isLoadingDetail)) || m_hooks.sheetCannotShowNow();
     }, screen_walk::kScreenAppears);
     return confirm;
 }
@@ -92,7 +94,11 @@ QCoro::Task<void> EventsEditorWalkStore::sendRun(EditorSendPress press, std::fun
     ++m_sendsUnjudged;
     if (!start()) {
         --m_sendsUnjudged;
-        co_return; // refused: the press has no outcome
+        // Refused: the press has no outcome, and the operator leaves a
+        // confirmation whose send is off with its "[ NOT NOW ]"/"[ BACK ]".
+        if (QWidget *content = sheetContent(); content && !screen_walk::shown<QLabel>(content, QStringLiteral("reminderMessage")))
+            screen_walk::press(screen_walk::shown(content, QStringLiteral("confirmBack")));
+        co_return;
     }
     if (again)
         again();

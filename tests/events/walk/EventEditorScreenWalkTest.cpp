@@ -69,7 +69,11 @@ protected:
                                            {QStringLiteral("legacy_total"), 2},
                                            {QStringLiteral("legacy_sent"), 0},
                                            {QStringLiteral("legacy_saved"), 0},
-                                           {QStringLiteral("legacy_dismissed"), 0}});
+                                           {QStringLiteral("legacy_dismissed"), 0},
+                                           {QStringLiteral("member_total"), 0},
+                                           {QStringLiteral("member_sent"), 0},
+                                           {QStringLiteral("member_saved"), 0},
+                                           {QStringLiteral("member_dismissed"), 0}});
         mail->publishTables(standIn.backend());
         return made;
     }
