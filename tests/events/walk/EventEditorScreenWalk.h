@@ -285,6 +285,7 @@ private:
     // The seating editor on screen with its layout read (waits while one
     // can come).
     bool seatingShown() const;
+    bool seatingReadable() const;
     // A tool of the seating editor pressed on the event's seating tab; waits
     // for the save it starts.
     QCoro::Task<void> pressSeatingTool(const QString &tool);
@@ -308,7 +309,8 @@ private:
     // The reminders' result stays over the detail until the operator
     // presses its OK: pressed before anything else on the detail.
     bool dismissResult();
-    // The event's detail on the tab, its status panel unfolded.
+    // The event's detail on the tab, its status panel unfolded for the sends
+    // and folded for the seating plan.
     bool onDetail(EventDetailTab tab, QUuid eventId = {});
     bool stdBandShown();
 

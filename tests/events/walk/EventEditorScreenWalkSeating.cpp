@@ -45,6 +45,16 @@ qsizetype EventsEditorWalkStore::tablesHeld() const
     return row ? row->value(QStringLiteral("elements")).toArray().size() : 0;
 }
 
+bool EventsEditorWalkStore::seatingReadable() const
+{
+    // While the session is not active no read goes out: a seating tab opened
+    // then places its first viewport once the session is back, which is no
+    // move of what the operator was in. The seating screen's own walk presses
+    // its tools under every session move.
+    return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active
+        && (!m_store.appState() || m_store.appState()->sessionGate() == TovelSessionGate::open);
+}
+
 bool EventsEditorWalkStore::seatingShown() const
 {
     // No read goes out while the session is not active: no layout comes then.
@@ -58,16 +68,23 @@ bool EventsEditorWalkStore::seatingShown() const
 
 QCoro::Task<void> EventsEditorWalkStore::pressSeatingTool(const QString &tool)
 {
-    if (!onDetail(EventDetailTab::seating))
+    if (!seatingReadable() || !onDetail(EventDetailTab::seating))
         co_return;
     const bool shows = seatingShown();
     // Its first viewport put in place: a press meanwhile lands elsewhere.
     untilSeatingFirstViewport([this] { return seatingEditor(); });
     SeatingEditorView *view = shows ? seatingEditor() : nullptr;
-    if (!view || !screen_walk::press(screen_walk::shown(view, tool)))
+    if (!view || !screen_walk::press(screen_walk::shown(view, tool))) {
+        m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
         co_return;
+    }
     QCoro::Task<void> waiting = screen_walk::untilOrHeld(m_standIn, [this] { return !busy() && !m_store.isCreatingSeatingElement; });
     co_await std::move(waiting);
+    // The canvas brings what changed into view; once it rests the operator
+    // goes back to the event's overview (the plan held across refreshes and
+    // the session's moves is the seating screen's own walk's).
+    untilSeatingCanvasAt([this] { return seatingEditor(); }, std::nullopt);
+    m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
 }
 
 // The toolkit's "ROUND TABLE": the editor names and places it.
@@ -81,7 +98,7 @@ QCoro::Task<void> EventsEditorWalkStore::addTable(WalkRandom &)
 // A table picked on the canvas, then the inspector's "CAP +" or "CAP −".
 QCoro::Task<void> EventsEditorWalkStore::capacity(WalkRandom &random)
 {
-    if (!onDetail(EventDetailTab::seating))
+    if (!seatingReadable() || !onDetail(EventDetailTab::seating))
         co_return;
     if (!seatingShown())
         co_return;
@@ -99,9 +116,12 @@ QCoro::Task<void> EventsEditorWalkStore::capacity(WalkRandom &random)
     const SeatingElement table = tables.at(random.below(int(tables.size())));
     const QPoint at = view->canvas()->mapFromScene(seating::elementCentre(table));
     // Only where the operator sees the table.
-    if (!view->canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view->canvas()->viewport(), at))
+    if (!view->canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view->canvas()->viewport(), at)) {
+        m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
         co_return;
+    }
     QCoreApplication::processEvents();
+    untilSeatingCanvasAt([this] { return seatingEditor(); }, std::nullopt);
     QCoro::Task<void> pressing =
         pressSeatingTool(random.chance(50) ? QStringLiteral("tool:capacityUp") : QStringLiteral("tool:capacityDown"));
     co_await std::move(pressing);

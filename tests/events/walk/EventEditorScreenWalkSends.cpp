@@ -57,12 +57,15 @@ bool EventsEditorWalkStore::onDetail(EventDetailTab tab, QUuid eventId)
     dismissResult();
     if (!m_hooks.openOn(eventId.isNull() ? m_scene.eventId : eventId, tab))
         return false;
-    // The sends sit in the status panel: the operator unfolds it once, and
-    // the detail keeps it so.
+    // The sends sit in the status panel: the operator unfolds it for them
+    // (the detail keeps it so), and folds it to give the seating plan the
+    // page.
+    const bool unfolded = tab != EventDetailTab::seating;
     EventDetailView *detail = m_hooks.detail();
-    if (CollapsibleEventFrame *panel = detail ? detail->statusPanel() : nullptr; panel && !panel->isExpanded()) {
+    if (CollapsibleEventFrame *panel = detail ? detail->statusPanel() : nullptr; panel && panel->isExpanded() != unfolded) {
         screen_walk::press(screen_walk::shown(panel, QStringLiteral("frameHeader")));
-        waitUntil([&] { return m_hooks.detail() && m_hooks.detail()->statusPanelExpanded(); }, screen_walk::kScreenAppears);
+        waitUntil([&] { return m_hooks.detail() && m_hooks.detail()->statusPanelExpanded() == unfolded; },
+                  screen_walk::kScreenAppears);
     }
     return m_hooks.detail() != nullptr;
 }
