@@ -12,6 +12,13 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId && !editSaving();
     };
     return {
+        // Still on the forms without their sheets: the create and edit sheets
+        // reach every field typed here, and walk.event-sheets presses them
+        // (title, venue and city typed, CREATE EVENT and SAVE CHANGES), but
+        // no walk types their start editors (CreateEventSheetView's startDate
+        // and startTime, EditEventSheetView's starts), the zone's picker or
+        // the personal note and about boxes yet: these steps keep the days
+        // across a year end, the zones and the long texts walked until they do.
         {QStringLiteral("create"), [this](WalkRandom &r) { return create(r); }, {}},
         {QStringLiteral("create-again"), [this](WalkRandom &) { return createAgain(); },
          [this] { return pendingCreate() != nullptr && !pendingCreate()->form->isSaving; }},
@@ -28,6 +35,8 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         {QStringLiteral("send-std-twice"), [this](WalkRandom &) { return sendStd(true); }, {}},
         {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
         {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
+        // On the store: the detail has no refresh of its own (the seating
+        // editor's refresh reads only the plan).
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
         {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
          [this] { return screen_walk::shown(sheetContent(), QStringLiteral("retryFailedReminders")) != nullptr; }},
