@@ -167,7 +167,8 @@ public:
     }
     // Moving about the shell and the detail, and looking about the seating
     // canvas, are no writes: the list's filters, the canvas's zoom, fit and
-    // full screen, the guests' panel's fold, the layout's refresh.
+    // full screen, the guests' panel's fold, the layout's refresh and a
+    // failed read's retry (the plan's, an overview card's).
     QStringList notWriteControls() const override
     {
         return screen_walk::shellMovesAreNoWrites()
@@ -176,7 +177,7 @@ public:
                           QStringLiteral("tool:zoomPercent"), QStringLiteral("tool:FIT"),
                           QStringLiteral("tool:fullscreen"), QStringLiteral("seatingPanelCollapse"),
                           QStringLiteral("seatingRefresh"),  QStringLiteral("seatingRetry"),
-                          QStringLiteral("seatingErrorRetry")};
+                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry")};
     }
 
     void open() override
