@@ -181,14 +181,17 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
     auto guard = LifetimeGuard(this);
     const qint64 token = advanceGeneration();
     const auto stale = [&] { return !guard || m_accessGeneration != token; };
+    setBackendSession(hasSession() ? TovelBackendSessionState::active : TovelBackendSessionState::none);
+    // The read is sent before the phase's screen is built and laid out: the
+    // task runs to its request at once, and is awaited below.
+    QCoro::Task<TovelAccessContext> reading = m_tenant.resolveAccess(m_clientVersion, m_clientBuild);
     if (!preserving && !animated)
         setPhase(AppPhase::of(AppPhase::Kind::resolvingTenant));
-    setBackendSession(hasSession() ? TovelBackendSessionState::active : TovelBackendSessionState::none);
 
     std::optional<TovelAccessContext> answer;
     std::exception_ptr failure;
     try {
-        answer = co_await m_tenant.resolveAccess(m_clientVersion, m_clientBuild);
+        answer = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }

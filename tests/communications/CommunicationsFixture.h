@@ -56,6 +56,19 @@ inline QJsonObject colleagueMessageRow(const QString &thread, qint64 sequence, c
                        {"reactions", QJsonObject{}}};
 }
 
+// Colleagues' notes appended to `thread` after its last message, each by an
+// actor of its own.
+inline void appendColleagueNotes(QList<QJsonObject> &messages, const QString &thread, const QStringList &bodies)
+{
+    qint64 sequence = 0;
+    for (const QJsonObject &m : std::as_const(messages)) {
+        if (m.value(QStringLiteral("thread_id")).toString() == thread)
+            sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
+    }
+    for (const QString &body : bodies)
+        messages.append(colleagueMessageRow(thread, ++sequence, body, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()));
+}
+
 class Started
 {
 public:

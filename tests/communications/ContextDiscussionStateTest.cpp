@@ -416,5 +416,33 @@ TEST_F(ContextDiscussionStateTest, SignalsAndTheTickReadAgain)
     EXPECT_EQ(ticking->phase(), Phase::idle);
 }
 
+// A note still being protected (the keychain slow to answer) is not kept
+// for checking yet: neither [ CHECK / RETRY ] nor [ REVIEW UNSENT INPUT ]
+// reaches it, so nothing sends it before it is protected nor drops it while
+// it goes; it is posted once, and the thread's reads apply after it.
+TEST_F(ContextDiscussionStateTest, ANoteBeingProtectedIsNotCheckedFromUnderIt)
+{
+    open("coast");
+    const QString body = QStringLiteral("Protected before it goes");
+    store->setText(body, {});
+    keychain.setDelay(std::chrono::milliseconds(150));
+    QCoro::Task<void> sending = store->send();
+    ASSERT_TRUE(store->input().pending.has_value());
+    EXPECT_FALSE(store->canCheckPending()) << "offered for checking while it is being protected";
+    QCoro::Task<void> reviewing = store->settle();
+    QCoro::Task<std::optional<QUuid>> retrying = store->perform();
+    finish(std::move(reviewing));
+    finish(std::move(retrying));
+    finish(std::move(sending));
+    keychain.setDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitUntil([&] { return !store->busy(); }, kStandInFinishes));
+    EXPECT_EQ(messagesWithBody(body), 1);
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_TRUE(store->input().text.isEmpty());
+    EXPECT_FALSE(store->sendingNote().has_value()) << "a note shown sending with nothing out";
+    EXPECT_NE(store->notice(), QString::fromLatin1(ContextDiscussionState::kUnsentRetainedText));
+    EXPECT_EQ(store->phase(), ContextDiscussionState::Phase::loaded);
+}
+
 } // namespace
 } // namespace orvo::test

@@ -7,7 +7,11 @@
 #include "support/SeededWalkScreen.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
+#include "design/confirm/OrvoRemovalSheet.h"
+#include "design/sheet/SheetHost.h"
 
+#include <QCoro/QCoroTimer>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
@@ -60,6 +64,32 @@ inline bool pressRowControl(ContextMessageFeed &feed, int row, ContextMessageFee
     feed.hoverRow(row);
     QToolButton *button = feed.control(control);
     return walkPress(button);
+}
+
+// The header's archive button, then its sheet's [ BACK ] (`back`) or its
+// archive, pressed twice when `twice`; answers the archive presses made
+// (none when the button is not there to press or the sheet does not come).
+inline QCoro::Task<int> pressArchive(ContextDiscussionView &view, bool back, bool twice)
+{
+    if (!walkPress(view.archiveButton()))
+        co_return 0;
+    const QPointer<ContextDiscussionView> kept(&view);
+    OrvoRemovalSheet *sheet = nullptr;
+    for (int turn = 0; turn < 40 && kept && !sheet; ++turn) {
+        QDialog *dialog = kept->archiveSheet()->dialog();
+        sheet = dialog && dialog->isVisible() ? dialog->findChild<OrvoRemovalSheet *>() : nullptr;
+        if (!sheet) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+    if (!sheet)
+        co_return 0;
+    if (back) {
+        walkPress(sheet->backButton());
+        co_return 0;
+    }
+    co_return twice ? walkPressTwice(sheet->removeButton()) : int(walkPress(sheet->removeButton()));
 }
 
 } // namespace orvo::test

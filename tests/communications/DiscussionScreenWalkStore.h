@@ -3,7 +3,10 @@
 // typing notes key by key and pressing Send (once or twice), editing an own
 // message in its row (typed, saved or cancelled), reacting from a row's
 // picker, removing an own message through its question, asking for earlier
-// and latest messages, leaving and coming back, resizing; under a colleague
+// and latest messages, a kept note's [ CHECK / RETRY ] and [ REVIEW UNSENT
+// INPUT ], an unreadable saved input discarded through its question, the
+// conversation archived through its sheet (or the sheet left),
+// leaving and coming back, resizing; under a colleague
 // posting one or many notes, editing, reacting to and deleting the
 // operator's messages straight into the stand-in, every network fault on
 // the discussion's writes and reads, the session's moves and the keychain's.
@@ -46,8 +49,9 @@ class DiscussionScreenWalkStore final : public WalkStore
 public:
     using Make = std::function<std::unique_ptr<ContextDiscussionView>()>;
 
-    DiscussionScreenWalkStore(Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
-        : m_make(std::move(make))
+    DiscussionScreenWalkStore(const StandIn &standIn, Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
+        : m_standIn(standIn)
+        , m_make(std::move(make))
         , m_data(data)
         , m_actor(actor)
     {
@@ -62,6 +66,15 @@ public:
 
     void open() override
     {
+        // The archives that reached the stand-in, counted as they come: a
+        // press that sent none leaves the outcome of an earlier change.
+        QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_window,
+                         [count = m_archivesSent](const localbackend::HttpRequest &request) {
+                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
+                                 && QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()
+                                     == QLatin1String("archive"))
+                                 ++*count;
+                         });
         // A short window, so a few notes push a message out of it.
         m_data.pageSize = 8;
         m_window.resize(520, 700);
@@ -96,6 +109,14 @@ public:
              [this] { return barButton(QStringLiteral("showEditedMessage")) != nullptr; }},
             {QStringLiteral("discard-edit"), [this](WalkRandom &) { return pressBar(QStringLiteral("discardEdit")); },
              [this] { return barButton(QStringLiteral("discardEdit")) != nullptr; }},
+            {QStringLiteral("check-retry"), [this](WalkRandom &) { return pressKept(true); },
+             [this] { return shown(m_view ? m_view->checkRetryButton() : nullptr); }},
+            {QStringLiteral("review-unsent"), [this](WalkRandom &) { return pressKept(false); },
+             [this] { return shown(m_view ? m_view->reviewUnsentButton() : nullptr); }},
+            {QStringLiteral("discard-saved"), [this](WalkRandom &r) { return discardSaved(r); },
+             [this] { return shown(m_view ? m_view->discardSavedButton() : nullptr); }},
+            {QStringLiteral("archive"), [this](WalkRandom &r) { return archive(r); },
+             [this] { return shown(m_view ? m_view->archiveButton() : nullptr); }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -167,6 +188,8 @@ public:
             checks.fail(WalkRule::shownIsTrue,
                         QStringLiteral("the note \"%1\" is shown sent (the composer emptied, nothing kept) and the stand-in does not hold it")
                             .arg(note));
+        for (const QString &change : std::exchange(m_shownNotHeld, {}))
+            checks.fail(WalkRule::shownIsTrue, change + QStringLiteral(", and the stand-in does not hold it"));
         // Input kept: what the composer shows is the store's input.
         if (!store.input().pending && store.inputReady() && !store.inputUnreadable())
             checks.expect(WalkRule::inputKept, m_view->composer()->field()->toPlainText() == store.input().text,
@@ -207,7 +230,9 @@ public:
             return;
         const ContextDiscussionState &store = m_view->store();
         checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
-                      QStringLiteral("the discussion is not loaded after the settle: ") + store.notice().value_or(QString()));
+                      QStringLiteral("the discussion is not loaded after the settle (phase %1): %2")
+                          .arg(int(store.phase()))
+                          .arg(store.notice().value_or(QString())));
         checks.expect(WalkRule::settles, !store.input().pending,
                       QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
     }
@@ -392,6 +417,17 @@ private:
         co_await std::move(waiting);
     }
 
+    // The conversation archived through its sheet: shown done (nothing kept,
+    // the store's outcome applied), the stand-in holds it archived.
+    QCoro::Task<void> archive(WalkRandom &r);
+    // [ CHECK / RETRY ] (or [ REVIEW UNSENT INPUT ]) under a kept note: once
+    // the answer is in and nothing is kept, a note neither back in the
+    // composer nor made at the stand-in (its operation's receipt: the
+    // colleague may have changed the message since) was shown sent.
+    QCoro::Task<void> pressKept(bool retry);
+    // "Discard saved input", then its question confirmed (or cancelled).
+    QCoro::Task<void> discardSaved(WalkRandom &r);
+
     QAbstractButton *barButton(const QString &name) const
     {
         auto *button = m_view ? m_view->findChild<QAbstractButton *>(name) : nullptr;
@@ -462,17 +498,11 @@ private:
 
     QCoro::Task<void> colleaguePost(WalkRandom &r, int notes)
     {
-        const std::optional<QString> id = thread();
-        if (!id)
-            co_return;
-        qint64 sequence = 0;
-        for (const QJsonObject &m : m_data.messages) {
-            if (m.value(QStringLiteral("thread_id")).toString() == *id)
-                sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
-        }
+        QStringList bodies;
         for (int n = 0; n < notes; ++n)
-            m_data.messages.append(colleagueMessageRow(*id, sequence + 1 + n,
-                                                      QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
+            bodies.append(QStringLiteral("Colleague: ") + walk_values::name(r));
+        if (const std::optional<QString> id = thread())
+            appendColleagueNotes(m_data.messages, *id, bodies);
         co_return;
     }
 
@@ -510,6 +540,8 @@ private:
         co_return;
     }
 
+    const StandIn &m_standIn;
+    std::shared_ptr<int> m_archivesSent = std::make_shared<int>(0);
     Make m_make;
     localbackend::CommunicationsStandIn &m_data;
     QUuid m_actor;
@@ -518,6 +550,8 @@ private:
     QStringList m_sentBodies;
     // Notes whose send ended emptied from the composer, nothing kept, and not on the stand-in.
     QStringList m_shownSentNotHeld;
+    // Other changes shown done that the stand-in does not hold.
+    QStringList m_shownNotHeld;
     // The colleague's edits and removals of the operator's messages.
     int m_colleagueTouches = 0;
     // Views made so far: a send that ends after the screen was left and made again is not judged.

@@ -37,7 +37,7 @@ protected:
         AppState &state = session->appState();
         ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(runs.manager().client().http()));
         return DiscussionScreenWalkStore(
-            [this, make] {
+            standIn, [this, make] {
                 ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
                                                      ContextDiscussionPresentation::embedded};
                 return std::unique_ptr<ContextDiscussionView>(make(inputs, nullptr));
@@ -76,6 +76,11 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A note lost before it is made, its check unable to read: the
     // composer keeps it (or the kept operation does), never emptied as sent.
     {"ANoteNoCheckCanSettleIsNotShownSent", "seed 8: unclear:type-send@LostThenCheckFails@mutate"},
+    // A note still being protected on a slow keychain offered its review and
+    // its retry: the review's check dropped it while the retry sent it, and
+    // the note stayed shown sending, every read of the thread refused after.
+    {"ANoteBeingProtectedIsNeitherReviewedNorRetried",
+     "seed 34: keychain:slow; unclear:type-send@AppliedThenCheckFails@mutate; op:review-unsent; op:check-retry"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

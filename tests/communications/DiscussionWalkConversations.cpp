@@ -133,17 +133,6 @@ QCoro::Task<std::optional<QUuid>> DiscussionWalkStore::operation(QString what, Q
     co_return thread;
 }
 
-QCoro::Task<void> DiscussionWalkStore::archive(bool twice)
-{
-    if (!archiveShown())
-        co_return;
-    const ContextPage page = *m_store.page();
-    QCoro::Task<std::optional<QUuid>> archiving =
-        operation(QStringLiteral("archive of ") + lowerUuidText(*page.threadId), QStringLiteral("archive"),
-                  {{QStringLiteral("message_sequence"), page.archive->messageSequence}}, twice);
-    co_await std::move(archiving);
-}
-
 QCoro::Task<void> DiscussionWalkStore::conversationChange(QString action, bool twice)
 {
     QCoro::Task<std::optional<QUuid>> changing = operation(action + QStringLiteral(" of a conversation"), action, {}, twice);

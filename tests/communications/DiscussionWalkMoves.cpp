@@ -1,64 +1,9 @@
-// The discussions walk's moves on messages: the operator's notes, edits,
-// reactions, removals, private replies and kept operations, and the
-// colleague's posts, edits and reactions.
+// The discussions walk's moves on messages: the operator's notes, private
+// replies and kept operations, and the colleague's posts, edits and
+// reactions.
 #include "communications/DiscussionWalkStore.h"
 
 namespace orvo::test::discussion_walk {
-
-QCoro::Task<void> DiscussionWalkStore::react(WalkRandom &r)
-{
-    if (!m_store.page())
-        co_return;
-    std::vector<ContextMessage> shownMessages;
-    for (const ContextMessage &m : m_store.page()->messages) {
-        if (!m.removedAt)
-            shownMessages.push_back(m);
-    }
-    if (shownMessages.empty())
-        co_return;
-    const ContextMessage message = shownMessages.at(std::size_t(r.below(int(shownMessages.size()))));
-    const QString emoji = kEmoji.at(r.below(int(kEmoji.size())));
-    // Pressed on a reaction of the operator's, it is taken back.
-    bool mine = false;
-    for (const ContextReaction &reaction : message.reactions.value_or(QList<ContextReaction>{}))
-        mine = mine || (reaction.emoji == emoji && reaction.mine);
-    const bool wanted = !mine;
-    const QUuid id = message.id;
-    Untyped change{wanted ? QStringLiteral("reaction") : QStringLiteral("reaction taken back"),
-                   emoji + QStringLiteral(" on ") + message.body.value_or(QString()), [this, id, emoji, wanted] {
-                       const QJsonObject *row = standInRow(id);
-                       return row && reactedOnStandIn(*row, emoji) == wanted;
-                   }};
-    QCoro::Task<void> reacting =
-        untyped(std::move(change), [this, message, emoji]() -> QCoro::Task<void> { return m_store.react(message, emoji); });
-    co_await std::move(reacting);
-}
-
-QCoro::Task<void> DiscussionWalkStore::removeOwn(WalkRandom &r)
-{
-    if (!m_store.page())
-        co_return;
-    std::vector<ContextMessage> own;
-    for (const ContextMessage &m : m_store.page()->messages) {
-        if (m.actorId == m_actor && !m.removedAt)
-            own.push_back(m);
-    }
-    if (own.empty())
-        co_return;
-    const ContextMessage message = own.at(std::size_t(r.below(int(own.size()))));
-    const QUuid id = message.id;
-    Untyped change{QStringLiteral("removal"), message.body.value_or(QString()), [this, id] {
-                       const QJsonObject *row = standInRow(id);
-                       return row && row->value(QStringLiteral("removed_at")).isString();
-                   }};
-    QCoro::Task<void> removing = untyped(std::move(change), [this, message]() -> QCoro::Task<void> {
-        QCoro::Task<std::optional<QUuid>> submitting =
-            m_store.submit(QStringLiteral("remove"), {{QStringLiteral("message_id"), uuidText(message.id)},
-                                                      {QStringLiteral("message_revision"), message.revision}});
-        co_await std::move(submitting);
-    });
-    co_await std::move(removing);
-}
 
 QString DiscussionWalkStore::drawNote(WalkRandom &r)
 {
@@ -82,30 +27,6 @@ QCoro::Task<void> DiscussionWalkStore::sendNote(WalkRandom &r, bool twice)
     }
     co_await std::move(first);
     note(QStringLiteral("note"), text, sent);
-}
-
-QCoro::Task<void> DiscussionWalkStore::editOwn(WalkRandom &r)
-{
-    const QString text = drawNote(r);
-    if (!m_store.page())
-        co_return;
-    std::vector<ContextMessage> own;
-    for (const ContextMessage &m : m_store.page()->messages) {
-        if (m.actorId == m_actor && !m.removedAt && m.body)
-            own.push_back(m);
-    }
-    if (own.empty())
-        co_return;
-    m_store.beginEdit(own.at(std::size_t(r.below(int(own.size())))));
-    if (!m_store.input().editingId)
-        co_return;
-    m_store.setEditText(text);
-    QCoro::Task<bool> protecting = m_store.saveInput();
-    co_await std::move(protecting);
-    const int sent = *m_sent;
-    QCoro::Task<void> saving = m_store.saveEdit();
-    co_await std::move(saving);
-    note(QStringLiteral("edit"), text, sent);
 }
 
 QCoro::Task<void> DiscussionWalkStore::privateReply(WalkRandom &r)
@@ -146,7 +67,8 @@ std::optional<DiscussionWalkStore::Untyped> DiscussionWalkStore::untypedOf(const
 
 QCoro::Task<void> DiscussionWalkStore::checkRetry()
 {
-    if (!m_store.input().pending)
+    // The view's button is off while writes are refused: no press then.
+    if (!m_store.input().pending || m_store.writeRefusal())
         co_return;
     const ContextPendingOperation operation = *m_store.input().pending;
     // A copy: the table may grow while the operation is out.
@@ -185,7 +107,8 @@ QCoro::Task<void> DiscussionWalkStore::reopen()
 
 QCoro::Task<void> DiscussionWalkStore::reviewUnsent()
 {
-    if (!m_store.input().pending)
+    // Off, as the view's button is, while the check cannot go out.
+    if (!m_store.input().pending || m_store.checkRefusal())
         co_return;
     const ContextPendingOperation operation = *m_store.input().pending;
     const std::optional<Untyped> untypedChange = untypedOf(operation.id);
@@ -206,16 +129,8 @@ QCoro::Task<void> DiscussionWalkStore::reviewUnsent()
 
 QCoro::Task<void> DiscussionWalkStore::colleaguePost(WalkRandom &r)
 {
-    const std::optional<QString> id = thread();
-    if (id) {
-        qint64 sequence = 0;
-        for (const QJsonObject &m : m_data.messages) {
-            if (m.value(QStringLiteral("thread_id")).toString() == *id)
-                sequence = std::max(sequence, m.value(QStringLiteral("sequence")).toInteger());
-        }
-        m_data.messages.append(colleagueMessageRow(*id, sequence + 1,
-                                                  QStringLiteral("Colleague: ") + walk_values::name(r), lowerUuidText(QUuid::createUuid())));
-    }
+    if (const std::optional<QString> id = thread())
+        appendColleagueNotes(m_data.messages, *id, {QStringLiteral("Colleague: ") + walk_values::name(r)});
     co_return;
 }
 

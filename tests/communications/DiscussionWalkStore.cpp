@@ -32,38 +32,56 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         return m_store.phase() == ContextDiscussionState::Phase::loaded && m_store.inputReady() && !m_store.busy()
             && !m_store.input().pending && !m_store.input().editingId && !m_store.inputUnreadable();
     };
+    // Each step goes to the store as the thread view's control would: this
+    // walk shows no ContextDiscussionView over its store. Edits, reactions,
+    // removals, the archive and an unreadable input's discard are not here:
+    // the discussion-screen walk presses them on the view's rows and buttons.
     return {
+        // The screen walk types and presses Send the same (type-send,
+        // send-twice); here the note meets what only this walk keeps
+        // unsent: a private reply or a conversation's change.
         {QStringLiteral("send-note"), [this](WalkRandom &r) { return sendNote(r, false); }, typable},
         {QStringLiteral("send-note-twice"), [this](WalkRandom &r) { return sendNote(r, true); }, typable},
-        {QStringLiteral("edit-own"), [this](WalkRandom &r) { return editOwn(r); }, typable},
+        // A row's "Reply privately" (its reply control's menu) is offered
+        // only in ContextDiscussionPresentation::conversation, the inbox's
+        // view, which no walk writes in (the screen walk's view is the
+        // record page's embedded one).
         {QStringLiteral("private-reply"), [this](WalkRandom &r) { return privateReply(r); }, typable},
-        {QStringLiteral("react"), [this](WalkRandom &r) { return react(r); }, typable},
-        {QStringLiteral("remove-own"), [this](WalkRandom &r) { return removeOwn(r); }, typable},
+        // The screen walk presses [ CHECK / RETRY ] and [ REVIEW UNSENT
+        // INPUT ] over its kept notes; here over kept private replies and
+        // conversation changes, which that walk cannot make.
         {QStringLiteral("check-retry"), [this](WalkRandom &) { return checkRetry(); },
-         [this] { return m_store.canCheckPending(); }},
+         [this] { return m_store.canCheckPending() && !m_store.writeRefusal(); }},
+        // The screen walk's leave-and-back; here a kept private reply comes
+        // back with its continuation.
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
         {QStringLiteral("review-unsent"), [this](WalkRandom &) { return reviewUnsent(); },
-         [this] { return m_store.canCheckPending(); }},
-        {QStringLiteral("archive"), [this](WalkRandom &) { return archive(false); },
-         [this] { return archiveShown() && m_store.conversationActionsReady(); }},
-        {QStringLiteral("archive-twice"), [this](WalkRandom &) { return archive(true); },
-         [this] { return archiveShown() && m_store.conversationActionsReady(); }},
+         [this] { return m_store.canCheckPending() && !m_store.checkRefusal(); }},
+        // The archived strip's reopen and start: no walk presses them (the
+        // screen walk archives through the header's button and its sheet;
+        // here the colleague archives).
         {QStringLiteral("reopen-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("reopen"), r.chance(25)); },
          [this] { return reopenShown() && m_store.conversationActionsReady(); }},
         {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },
          [this] { return startShown() && m_store.conversationActionsReady(); }},
         // The view moved to another conversation: an archived one from the
-        // history, the active one, a private continuation from the inbox,
-        // back to the record's own, or another record's.
+        // historyMenuButton's menu, the active one from the strip, a private
+        // continuation from the inbox, back to the record's own, or another
+        // record's. No walk presses the history menu or the strip; the
+        // conversations walk opens an inbox row but writes nothing in it;
+        // no walk shows one record's page after another's.
         {QStringLiteral("open-another"), [this](WalkRandom &r) { return openAnother(r); },
          [this] { return !m_store.busy(); }},
+        // The private continuation's privateOptionsButton menu and its
+        // shareHistoryConfirmation, in the conversation presentation, which
+        // no walk shows.
         {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
          [this] { return accessReady() && !addable().empty(); }},
         {QStringLiteral("grant-remove"), [this](WalkRandom &r) { return grant(r, false); },
          [this] { return accessReady() && !removable().empty(); }},
+        // The view reads again as its window is activated, and on its "Try
+        // again": here what the colleague changed reaches the page by it.
         {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }},
-        {QStringLiteral("discard-unreadable"), [this](WalkRandom &) { return m_store.discardUnreadableInput(); },
-         [this] { return m_store.inputUnreadable() && !m_store.busy(); }},
     };
 }
 
@@ -89,7 +107,6 @@ std::vector<WalkRequest> DiscussionWalkStore::requests()
     return {
         {QStringLiteral("mutate"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), true, kSaysNoBody},
         {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply")), true, kSaysNoBody},
-        {QStringLiteral("react"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_react_context")), true, kSaysNoBody},
         {QStringLiteral("attention"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_attention")), true, kSaysNoBody},
         {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
         {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
@@ -302,11 +319,6 @@ bool DiscussionWalkStore::reactedOnStandIn(const QJsonObject &row, const QString
                        [this](const QJsonValue &id) { return QUuid::fromString(id.toString()) == m_actor; });
 }
 
-const QJsonObject *DiscussionWalkStore::standInRow(const QUuid &id) const
-{
-    return localbackend::procedure_kit::rowWithId(m_data.messages, lowerUuidText(id));
-}
-
 int DiscussionWalkStore::messagesWithBody(const QString &body) const
 {
     int count = 0;
@@ -360,18 +372,6 @@ void DiscussionWalkStore::note(QString what, QString text, int sentBefore, std::
         m_outcomes.push_back({std::move(what), std::move(text), shown(), false, false, std::move(held)});
     else
         m_outcomes.push_back({std::move(what), std::move(text), {}, false, false, std::move(held)});
-}
-
-QCoro::Task<void> DiscussionWalkStore::untyped(Untyped change, std::function<QCoro::Task<void>()> send)
-{
-    const int sent = *m_sent;
-    const bool before = change.held();
-    QCoro::Task<void> sending = send();
-    co_await std::move(sending);
-    if (m_store.input().pending)
-        m_untyped.insert(m_store.input().pending->id, change);
-    note(change.what, change.text, sent, change.held);
-    m_outcomes.back().colleagueMayHold = before;
 }
 
 } // namespace orvo::test::discussion_walk

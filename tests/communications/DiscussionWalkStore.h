@@ -62,10 +62,7 @@ public:
     {
         return {{QStringLiteral("send-note"), QStringLiteral("mutate")},
                 {QStringLiteral("send-note-twice"), QStringLiteral("mutate")},
-                {QStringLiteral("edit-own"), QStringLiteral("mutate")},
-                {QStringLiteral("private-reply"), QStringLiteral("private-reply")},
-                {QStringLiteral("react"), QStringLiteral("react")},
-                {QStringLiteral("remove-own"), QStringLiteral("mutate")}};
+                {QStringLiteral("private-reply"), QStringLiteral("private-reply")}};
     }
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -105,8 +102,6 @@ private:
 
     bool reactedOnStandIn(const QJsonObject &row, const QString &emoji) const;
 
-    const QJsonObject *standInRow(const QUuid &id) const;
-
     int messagesWithBody(const QString &body) const;
 
     std::optional<QString> thread() const;
@@ -122,23 +117,9 @@ private:
     // leaves the outcome of before, which says nothing of it.
     void note(QString what, QString text, int sentBefore, std::function<bool()> held = {});
 
-    // A change without typed text goes out as a kept operation, as the view
-    // sends it; its outcome is judged by `held`. The operation is remembered
-    // for [ CHECK / RETRY ].
-    QCoro::Task<void> untyped(Untyped change, std::function<QCoro::Task<void>()> send);
-
-    // A message of the page to react to: anyone's, not removed.
-    QCoro::Task<void> react(WalkRandom &r);
-
-    // The operator's own message removed, confirmed as the view's question
-    // does, with the revision shown.
-    QCoro::Task<void> removeOwn(WalkRandom &r);
-
     QString drawNote(WalkRandom &r);
 
     QCoro::Task<void> sendNote(WalkRandom &r, bool twice);
-
-    QCoro::Task<void> editOwn(WalkRandom &r);
 
     QCoro::Task<void> privateReply(WalkRandom &r);
 
@@ -180,9 +161,6 @@ private:
     // control sends it: held once the stand-in kept a receipt of an operation
     // the press sent (the change itself the stand-in answers for).
     QCoro::Task<std::optional<QUuid>> operation(QString what, QString action, ContextValue::Object payload, bool twice);
-
-    // The archive sheet confirmed over the page as it stands.
-    QCoro::Task<void> archive(bool twice);
 
     // Reopen or start from the archived strip; a started conversation is
     // opened as the view opens it.

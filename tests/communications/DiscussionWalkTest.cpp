@@ -1,8 +1,9 @@
-// A record's discussion in the seeded walk (see support/SeededWalk.h): notes
-// typed and sent, the operator's own message edited and removed, reactions
-// added and taken back, a private reply to a colleague, [ CHECK / RETRY ] on
+// A record's discussion in the seeded walk (see support/SeededWalk.h), on
+// its store (what of it the thread view presses is the discussion-screen
+// walk's, DiscussionScreenWalkStore.h): notes typed and sent, a private
+// reply to a colleague, [ CHECK / RETRY ] on
 // a kept operation, the discussion closed and opened again over it, the
-// conversation archived, reopened and a new one started, the private
+// archived conversation reopened and a new one started, the private
 // continuation opened and colleagues given or denied its history, a record
 // without a discussion opened and its first note sent, under a
 // colleague writing, reacting, archiving, starting and granting into the same
@@ -96,12 +97,11 @@ TEST_F(DiscussionWalkTest, AKeptReplyMadeLeavesTheNoteTypedAfterIt)
 {
     DiscussionWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 781: session:readOnly; op:remove-own; op:remove-own; op:remove-own; op:reopen; op:reopen; "
-                                "op:reopen; session:back; op:react; op:send-note-twice; net:AppliedThenCheckFails@private-reply; "
-                                "op:send-note; op:private-reply; net:GateRecovering@attention; op:reopen; session:back; "
-                                "net:AppliedThen504@mutate; op:reopen; op:react; op:edit-own; colleague:edit-operators-message; "
-                                "op:remove-own; op:private-reply; net:Late@operation; colleague:edit-operators-message; "
-                                "net:LostThenCheckFails@mutate; session:signInRequired; net:GateRecovering@react; op:reopen; "
+                 QStringLiteral("seed 781: session:readOnly; op:reopen; op:reopen; op:reopen; session:back; op:send-note-twice; "
+                                "net:AppliedThenCheckFails@private-reply; op:send-note; op:private-reply; "
+                                "net:GateRecovering@attention; op:reopen; session:back; net:AppliedThen504@mutate; op:reopen; "
+                                "colleague:edit-operators-message; op:private-reply; net:Late@operation; "
+                                "colleague:edit-operators-message; net:LostThenCheckFails@mutate; session:signInRequired; op:reopen; "
                                 "net:release; op:reopen; op:read; net:AppliedThenTimedOut@attention; op:read; op:read; "
                                 "net:Late@operation; op:reopen; net:AppliedThenReadFails@attention; session:back; net:release; "
                                 "op:reopen; op:private-reply; inside:edit-operators-message@mutate; net:release; "

@@ -189,15 +189,16 @@ void RootView::sync()
         return;
     case Kind::authenticating:
     case Kind::resolvingTenant:
-        if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
-            replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
         // A session was found or made: the extra certificate authorities, then
         // the workspace on a worker, load while the backend answers. Not
         // before: the worker's load holds the loader, and the keychain's
-        // first call loads its libraries too.
+        // first call loads its libraries too. Begun before the screen is
+        // built, so the worker does not wait for it.
         startup_trace::mark("session-found");
         TrustedCertificates::startPendingTrust();
         prepareWorkspaceScreens();
+        if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
+            replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
         return;
     case Kind::recovering:
         if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)

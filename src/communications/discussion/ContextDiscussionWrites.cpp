@@ -161,13 +161,18 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::submit(QString action,
     for (auto it = payload.begin(); it != payload.end(); ++it)
         full->insert(it.key(), it.value());
     QPointer<ContextDiscussionState> self(this);
+    const qint64 epoch = m_epoch;
     const QUuid id = QUuid::createUuid();
     m_input.pending = ContextPendingOperation{id, action, *full};
+    // Protected before anything is sent, and busy meanwhile: a check or a
+    // retry of it then would send it unprotected, or drop it as it goes.
+    setBusy(true);
     emit changed();
-    // Protected before anything is sent.
     const bool saved = co_await saveInput();
     if (!self)
         co_return std::nullopt;
+    if (m_epoch == epoch)
+        setBusy(false);
     if (!saved) {
         m_input.pending.reset();
         emit changed();

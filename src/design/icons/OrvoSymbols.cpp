@@ -251,10 +251,14 @@ void ensureSymbolTheme()
         // The offscreen platform and bare window managers set no theme (or
         // only hicolor, the base of every theme, which holds application icons
         // alone); the Debian Breeze package is then the one the catalogue was
-        // made for. hicolor is not probed here: changing the search path below
-        // throws away what Qt read, so it is read once, under the full path.
+        // made for, and it is the theme itself, not a fallback searched after
+        // hicolor: every lookup went through hicolor's index first (650
+        // sections, most of the theme's first read), which Breeze reaches
+        // only for a name it lacks. Such a theme is not probed either:
+        // changing the search path below throws away what Qt read.
         const QString theme = QIcon::themeName();
-        if (theme.isEmpty() || theme == QLatin1String("hicolor") || !QIcon::hasThemeIcon(QStringLiteral("configure"))) {
+        const bool bare = theme.isEmpty() || theme == QLatin1String("hicolor");
+        if (bare || !QIcon::hasThemeIcon(QStringLiteral("configure"))) {
             // Without a platform theme Qt searches only its resources.
             QStringList paths = QIcon::themeSearchPaths();
             for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
@@ -263,7 +267,7 @@ void ensureSymbolTheme()
             paths.removeDuplicates();
             QIcon::setThemeSearchPaths(paths);
             QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-            if (!QIcon::hasThemeIcon(QStringLiteral("configure")))
+            if (bare || !QIcon::hasThemeIcon(QStringLiteral("configure")))
                 QIcon::setThemeName(QStringLiteral("breeze"));
         }
         return true;

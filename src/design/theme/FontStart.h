@@ -1,5 +1,7 @@
 #pragma once
 
+#include <thread>
+
 namespace orvo {
 
 // Starts loading the system's font configuration (fontconfig's files and its
@@ -8,12 +10,6 @@ namespace orvo {
 // anything else asks fontconfig. Called once, from the GUI thread, before any
 // font is used; without it the configuration loads at the first font.
 void beginFontConfigurationLoad();
-
-} // namespace orvo
-
-#include <thread>
-
-namespace orvo {
 
 // Fills Qt's font database (every installed font registered with it, some
 // 2 ms) on a thread of its own while the window is built; the first font

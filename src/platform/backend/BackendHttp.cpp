@@ -1,4 +1,5 @@
 #include "platform/backend/BackendHttp.h"
+#include "platform/net/EarlyConnection.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 
@@ -99,6 +100,16 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     token.throwIfCancelled();
     if (!network)
         throw CancelledError();
+    // Made while the connection opened early is still shaking hands, a
+    // request goes on it once it is open rather than on one of its own; a
+    // handshake that hangs holds it no more than a moment, so the request's
+    // own time-out still says how long the operator waits.
+    if (QNetworkReply *opening = earlyConnectionUnderWay(*network)) {
+        co_await ReplyDone(opening, std::chrono::milliseconds(500));
+        token.throwIfCancelled();
+        if (!network)
+            throw CancelledError();
+    }
 
     const QUrl origin = request.url();
     QNetworkReply *raw = nullptr;

@@ -1,8 +1,15 @@
 #include "platform/net/EarlyConnection.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace orvo {
+
+namespace {
+
+const QString kEarlyConnection = QStringLiteral("orvo-early-connection");
+
+} // namespace
 
 void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
                          const std::optional<QSslConfiguration> &ssl)
@@ -13,6 +20,21 @@ void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
     configuration.setAllowedNextProtocols(
         {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
     network.connectToHostEncrypted(base.host(), quint16(base.port(443)), configuration);
+    // The opening is a reply of the manager's own (Qt's pre-connection
+    // scheme), finished once the connection is open or has failed.
+    for (QNetworkReply *reply : network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        if (reply->isFinished() || !reply->objectName().isEmpty()
+            || !reply->url().scheme().startsWith(QLatin1String("preconnect")))
+            continue;
+        reply->setObjectName(kEarlyConnection);
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    }
+}
+
+QNetworkReply *earlyConnectionUnderWay(const QNetworkAccessManager &network)
+{
+    QNetworkReply *opening = network.findChild<QNetworkReply *>(kEarlyConnection, Qt::FindDirectChildrenOnly);
+    return opening && !opening->isFinished() ? opening : nullptr;
 }
 
 } // namespace orvo

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace orvo {
 
@@ -17,5 +18,10 @@ namespace orvo {
 // connection opened with the configuration alone was never used.
 void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
                          const std::optional<QSslConfiguration> &ssl);
+
+// The early connection's opening on `network` while it is under way, else
+// null. A request made meanwhile waits for it to end: the manager would not
+// give the request that connection but open another, and shake hands twice.
+QNetworkReply *earlyConnectionUnderWay(const QNetworkAccessManager &network);
 
 } // namespace orvo

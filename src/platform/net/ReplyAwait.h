@@ -5,20 +5,24 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orvo {
 
 // co_await ReplyDone(reply): resumes once the reply has finished or has been
 // destroyed (its manager went away with it), always from the event loop rather
-// than inside the reply's signal or destructor.
+// than inside the reply's signal or destructor; given `atMost`, also once that
+// has passed (the reply then goes on without the waiter).
 class ReplyDone
 {
 public:
-    explicit ReplyDone(QNetworkReply *reply)
+    explicit ReplyDone(QNetworkReply *reply, std::optional<std::chrono::milliseconds> atMost = std::nullopt)
         : m_reply(reply)
+        , m_atMost(atMost)
     {
     }
 
@@ -34,12 +38,15 @@ public:
         };
         QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume);
         QObject::connect(m_reply, &QObject::destroyed, resume);
+        if (m_atMost)
+            QTimer::singleShot(*m_atMost, m_reply, resume);
     }
 
     void await_resume() const noexcept {}
 
 private:
     QPointer<QNetworkReply> m_reply;
+    std::optional<std::chrono::milliseconds> m_atMost;
 };
 
 // Deletes the reply (later) unless its manager already did.

@@ -47,6 +47,8 @@ void CallSheetState::beginCreate()
 
 void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
 {
+    // A stored sheet's opening still reading lands on nothing now.
+    ++m_editGeneration;
     draft = std::move(opened);
     saveError.reset();
     showDiscardConfirm = false;

@@ -1,5 +1,6 @@
 #include "events/door/DoorTestSupport.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/sheet/SheetHost.h"
 #include "design/time/MachineZone.h"
 #include "events/service/EventsService.h"
@@ -196,6 +197,47 @@ TEST_F(GuestDetailSheetsTest, LegacySheetGrantsAndRemovesCompanions)
     click(shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove")));
     ASSERT_TRUE(settle([&] { return !model.isRemovingCompanion() && model.currentGuest().decodedCompanions().isEmpty(); }));
     EXPECT_FALSE(model.companionPendingRemoval());
+}
+
+// While the workspace takes no changes the sheet's writes are off, each
+// saying why: a companion's [ SAVE ] (a name typed too), her [ REMOVE ]
+// and the dietary [ SAVE ]; typing once it takes them turns [ SAVE ] on.
+TEST_F(GuestDetailSheetsTest, LegacySheetsWritesAreOffWhileTheWorkspaceTakesNoChanges)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QString companionId = uuidText(QUuid::createUuid());
+    const QUuid guestId = addLegacyGuest(
+        eventId, QStringLiteral("Dora Host"),
+        QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}}});
+    openAndLoad(eventId);
+    struct ReadOnlyWhileHere
+    {
+        ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); }
+        ~ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }
+    };
+    auto readOnly = std::make_unique<ReadOnlyWhileHere>();
+    LegacyGuestDetailSheet sheet(*store, *legacyGuest(guestId), *store->selectedEvent, [] {});
+    sheet.show();
+    LegacyGuestDetailModel &model = sheet.model();
+
+    click(shown<QWidget>(sheet, QStringLiteral("guestAddCompanion")));
+    ASSERT_TRUE(settle([&] { return shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName")); }));
+    QTest::keyClicks(shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName")), QStringLiteral("Marie Host"));
+    model.askRemoveCompanion(QUuid(companionId));
+    click(shown<QWidget>(sheet, QStringLiteral("guestDietaryEdit")));
+    ASSERT_TRUE(settle([&] {
+        return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) && shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove"));
+    }));
+    for (const char *name : {"guestCompanionSave", "companionConfirmRemove", "dietarySave"}) {
+        QWidget *control = shown<QWidget>(sheet, QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+        EXPECT_EQ(control->toolTip(), QStringLiteral("This workspace is read-only.")) << name;
+    }
+
+    readOnly.reset();
+    QTest::keyClicks(shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName")), QStringLiteral("e"));
+    EXPECT_TRUE(shown<QWidget>(sheet, QStringLiteral("guestCompanionSave"))->isEnabled());
 }
 
 // The dietary save sends the stored object with only the answers replaced;

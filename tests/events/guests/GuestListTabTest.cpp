@@ -6,6 +6,7 @@
 
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "events/guestlist/GuestListActions.h"
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"
@@ -194,6 +195,36 @@ TEST_F(GuestListTabTest, AcceptedLegacyRsvpOffersTheConfirmationEmail)
     EXPECT_EQ(*view->actions()->rsvpInfoMessage(),
               QStringLiteral("Bo Diaz was marked as accepted. No confirmation email was sent because no invitation has "
                              "been issued for this guest yet."));
+}
+
+// While the workspace takes no changes the RSVP menu's statuses are off and
+// its first entry says why; they are on again once it takes them.
+TEST_F(GuestListTabTest, RsvpMenuIsOffWhileTheWorkspaceTakesNoChanges)
+{
+    const QUuid event = addEvent(QStringLiteral("Press Day"));
+    addLegacy(event, QStringLiteral("Bo Diaz"));
+    auto view = openTab(event);
+    const GuestTableLine line = view->table()->model()->lines().constFirst();
+    const auto entries = [&] {
+        std::unique_ptr<QMenu> menu(view->rsvpMenu(line, view.get()));
+        QStringList shown;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                shown.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+        }
+        return shown;
+    };
+    struct ReadOnlyWhileHere
+    {
+        ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); }
+        ~ReadOnlyWhileHere() { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }
+    };
+    {
+        const ReadOnlyWhileHere readOnly;
+        EXPECT_EQ(entries(), (QStringList{"This workspace is read-only. (off)", "PENDING (off)", "ACCEPTED (off)",
+                                          "DECLINED (off)", "UNAVAILABLE (off)"}));
+    }
+    EXPECT_EQ(entries(), (QStringList{"PENDING", "ACCEPTED", "DECLINED", "UNAVAILABLE"}));
 }
 
 TEST_F(GuestListTabTest, RemovalIsConfirmedThenCarriedOut)

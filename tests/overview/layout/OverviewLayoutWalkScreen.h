@@ -1,7 +1,8 @@
 // The Overview as the layout walk's operator works it: the session in the
 // console's shell on the Overview, its edit mode entered by the edit control,
 // widgets added from the add sheet, resized and removed by their own
-// controls, Done and the reset sheet pressed, leaving edit mode by Cancel or
+// controls, a season card's city and a clock card's zone set on their
+// sheets, Done and the reset sheet pressed, leaving edit mode by Cancel or
 // Escape, and the layout read again by leaving the Overview and coming back.
 // Every press goes through the kit: one the operator could not make (off,
 // hidden, behind a sheet) is none, and answers false.
@@ -10,14 +11,17 @@
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
 #include "overview/OverviewState.h"
+#include "overview/season/OverviewWorldClocks.h"
 #include "overview/views/OverviewFieldHost.h"
 #include "overview/views/OverviewModuleView.h"
 #include "overview/views/OverviewWidgetChrome.h"
+#include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 
 #include <functional>
@@ -153,6 +157,67 @@ public:
         co_return saved;
     }
 
+    // A clock card's settings (its own control), a drawn clock's chip, the
+    // wanted zone's city typed into the search (or the suggested zones
+    // kept), its row clicked (a drawn one when the list does not hold it),
+    // then [ SAVE CLOCKS ] or [ CANCEL ]. Answers what of the sheet the
+    // draft did not take as the sheet left (empty when it took it all, or
+    // no clock card's sheet opened): the zone saved on the card, a cancel
+    // leaving the card as it was.
+    QCoro::Task<QString> setClockZone(WalkRandom &r, QString wanted, bool save)
+    {
+        QList<std::pair<QUuid, QAbstractButton *>> targets;
+        for (OverviewWidgetChrome *chrome : cards()) {
+            if (chrome->objectName() != QStringLiteral("widget-utility.worldClocks"))
+                continue;
+            if (auto *target = chrome->findChild<QAbstractButton *>(QStringLiteral("widgetTarget")))
+                targets.append({chrome->instance().instanceID, target});
+        }
+        if (targets.isEmpty())
+            co_return QString();
+        const auto [card, target] = targets.at(r.below(int(targets.size())));
+        const std::optional<QMap<QString, QString>> before = draftConfig(card);
+        if (!walkPress(target))
+            co_return QString();
+        settleView();
+        QCoro::Task<bool> opening =
+            until([this] { return qobject_cast<OverviewClockSettingsSheet *>(m_screen->sheetContent()) != nullptr; });
+        if (!co_await std::move(opening))
+            co_return QString();
+        auto *sheet = qobject_cast<OverviewClockSettingsSheet *>(m_screen->sheetContent());
+        int clock = 0;
+        QList<QAbstractButton *> chips;
+        for (QAbstractButton *chip : sheet->findChildren<QAbstractButton *>()) {
+            if (chip->objectName().startsWith(QStringLiteral("clockChip-")))
+                chips.append(chip);
+        }
+        if (QAbstractButton *chip = chips.isEmpty() ? nullptr : chips.at(r.below(int(chips.size()))); walkPress(chip))
+            clock = chip->objectName().section(u'-', 1).toInt();
+        if (r.chance(60))
+            walkTypeIntoField(sheet->findChild<QLineEdit *>(QStringLiteral("clockSearch")), clockCityName(wanted));
+        QString zone;
+        const QStringList listed = sheet->listedZones();
+        if (auto *list = sheet->findChild<QListWidget *>(QStringLiteral("clockZones")); list && !listed.isEmpty()) {
+            const int row = listed.contains(wanted) ? int(listed.indexOf(wanted)) : r.below(int(listed.size()));
+            if (walkClickRow(*list, row))
+                zone = listed.at(row);
+        }
+        const bool pressed =
+            walkPress(sheet->findChild<QAbstractButton *>(save ? QStringLiteral("clocksSave") : QStringLiteral("clocksCancel")));
+        settleView();
+        if (!pressed || m_screen->sheet())
+            co_return QString();
+        const std::optional<QMap<QString, QString>> after = draftConfig(card);
+        const QString key = overview_config::clockZoneKey(clock);
+        if (save && !zone.isEmpty() && (!after || after->value(key) != zone))
+            co_return QStringLiteral("clock %1 saved on %2 on its sheet, and the draft holds \"%3\"")
+                .arg(clock + 1)
+                .arg(zone, after ? after->value(key) : QStringLiteral("no such card"));
+        if (!save && after != before)
+            co_return QStringLiteral("the clocks' sheet cancelled, and the card's settings changed");
+        co_return QString();
+    }
+
     // [ DONE ] pressed once or twice in a row; answers whether the first press was made.
     bool pressDone(bool twice)
     {
@@ -217,6 +282,15 @@ public:
     }
 
 private:
+    std::optional<QMap<QString, QString>> draftConfig(const QUuid &card) const
+    {
+        for (const OverviewWidgetInstance &widget : m_state.editSession().draft()) {
+            if (widget.instanceID == card)
+                return widget.config;
+        }
+        return std::nullopt;
+    }
+
     // Waits until `shown` holds, or the console is done without it.
     static QCoro::Task<bool> until(std::function<bool()> shown)
     {

@@ -135,6 +135,8 @@ public:
     {
         (void)view;
         keepsTheWidgets(checks);
+        for (const QString &lost : std::exchange(m_lostPicks, {}))
+            checks.fail(WalkRule::inputKept, lost);
         // Once: no more writes than the presses that sent one (a lost
         // answer's retry goes only after its check found nothing).
         checks.expect(WalkRule::once, m_data.writesOf(m_user) - m_writesBefore <= m_presses,
@@ -289,15 +291,12 @@ private:
                 m_screen->resizeWidget(r);
             } else {
                 // Typed settings: a season card's city typed into its
-                // sheet, and a clock's zone. The zone goes on the draft: the
-                // clocks' sheet (OverviewClockSettingsSheet) offers only its
-                // list's zones, and this walk does not press it.
+                // sheet, and a clock's zone picked on the clocks' sheet.
                 QCoro::Task<bool> typing = m_screen->setSeasonCity(r, walk_values::text(r, 0, true));
                 co_await std::move(typing);
-                if (const QList<OverviewWidgetInstance> now = edits.draft(); !now.isEmpty()) {
-                    const OverviewWidgetInstance &widget = now.at(r.below(int(now.size())));
-                    edits.setWidgetConfig(overview_config::clockZoneKey(r.below(3)), walk_values::zone(r), widget.instanceID);
-                }
+                QCoro::Task<QString> picking = m_screen->setClockZone(r, walk_values::zone(r), r.chance(75));
+                if (const QString lost = co_await std::move(picking); !lost.isEmpty())
+                    m_lostPicks.append(lost);
             }
         }
         QCoro::Task<void> saving = press(twice);
@@ -453,6 +452,8 @@ private:
     // operator saved or reset in this one.
     QSet<QUuid> m_shownBefore;
     bool m_operatorWrote = false;
+    // Zones picked on the clocks' sheet that the draft did not take as the sheet left it.
+    QStringList m_lostPicks;
     std::unique_ptr<OverviewLayoutWalkScreen> m_screen;
 };
 

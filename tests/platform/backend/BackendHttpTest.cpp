@@ -2,6 +2,7 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/async/CancelledError.h"
+#include "platform/net/EarlyConnection.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -80,6 +81,47 @@ TEST_F(BackendHttpTest, SendsTheProjectKeyAndTheRightBearer)
         EXPECT_EQ(sent.header("authorization").isNull(), c.expectedAuthorization.isNull());
         EXPECT_EQ(sent.header("authorization").toStdString(), c.expectedAuthorization.toStdString());
     }
+}
+
+// A request made while the connection opened early is still shaking hands
+// goes on that connection: one handshake in all. Sent at once, it made a
+// connection and a handshake of its own beside it.
+TEST_F(BackendHttpTest, ARequestMadeWhileTheEarlyConnectionOpensTakesIt)
+{
+    backend->answer(RequestMatch::prefix("/rest/v1/"), HttpResponse::json(200, QJsonObject{}));
+    int handshakes = 0;
+    QObject::connect(network.get(), &QNetworkAccessManager::encrypted, network.get(), [&handshakes] { ++handshakes; });
+
+    openConnectionEarly(*network, http->baseUrl(), http->sslConfiguration());
+    ASSERT_NE(earlyConnectionUnderWay(*network), nullptr);
+    const BackendResponse response = run(http->send(get(QStringLiteral("/rest/v1/t"))));
+
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(handshakes, 1);
+    EXPECT_EQ(earlyConnectionUnderWay(*network), nullptr);
+}
+
+// An early connection whose handshake never ends (a server that takes the
+// connection and says nothing) holds a request only a moment: it ends by its
+// own time-out, not never.
+TEST_F(BackendHttpTest, AnEarlyHandshakeThatHangsLeavesARequestItsOwnTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent,
+                     [&silent, &held] { held.push_back(silent.nextPendingConnection()); });
+    const QUrl base(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
+    BackendHttp hanging(base, backend->anonKey(), network.get());
+    openConnectionEarly(*network, base, http->sslConfiguration());
+    ASSERT_NE(earlyConnectionUnderWay(*network), nullptr);
+    BackendRequest request = get(QStringLiteral("/rest/v1/t"));
+    request.timeout = 300ms;
+
+    const auto error = runExpecting<TransportError>(hanging.send(request));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
 }
 
 TEST_F(BackendHttpTest, QueryKeysAndValuesArriveExactlyAsGiven)

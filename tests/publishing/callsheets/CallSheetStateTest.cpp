@@ -77,6 +77,42 @@ TEST_F(CallSheetStateTest, ASecondSheetWhoseCrewFailsOpensWithNoneOfTheFirstShee
     EXPECT_FALSE(store->saveError);
 }
 
+// A stored sheet's opening still reading when a new sheet is begun lands on
+// nothing: neither its draft nor its mode takes the new sheet's composer, and
+// what was typed there stays.
+TEST_F(CallSheetStateTest, AnOpeningStillReadingLeavesANewSheetBegunMeanwhile)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"production_title", "Stored"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}}});
+    addCrew(sheet, {{"full_name", "Ana Lis"}, {"email", "ana@example.test"}});
+    reload();
+    const struct
+    {
+        const char *held;
+        localbackend::RequestMatch match;
+    } holds[] = {
+        {"its crew", localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"),
+                                                        QStringLiteral("GET"))},
+        {"its dietary needs", StandIn::rpcMatch(QStringLiteral("orvo_verify_list_call_sheet_dietary"))},
+    };
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.held);
+        store->closeComposer();
+        standIn.addFault(hold.match, localbackend::Fault::suspend());
+        QCoro::Task<void> opening = store->beginEdit(*store->sheetWithId(sheet));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        store->beginCreate();
+        store->draft.productionTitle = QStringLiteral("New & typed");
+        standIn.releaseSuspended();
+        run(std::move(opening));
+        ASSERT_TRUE(store->sheetMode);
+        EXPECT_EQ(store->sheetMode->mode, CallSheetState::Mode::create);
+        EXPECT_FALSE(store->sheetMode->sheetId);
+        EXPECT_EQ(store->draft.productionTitle, QStringLiteral("New & typed"));
+    }
+}
+
 TEST_F(CallSheetStateTest, SavingChecksTheDateAndTheDraftThenCreatesAndSelects)
 {
     reload();

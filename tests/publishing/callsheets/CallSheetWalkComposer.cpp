@@ -1,62 +1,9 @@
-// The call-sheet walk's composer on screen: a sheet drawn, typed into key by
-// key, typed on while its save runs, and saved with its own button.
+// The call-sheet walk's composer on screen: opened for a new sheet, or from a
+// stored sheet's detail, typed into key by key, its day, call and zone
+// picked, typed on while its save runs, and saved with its own button.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
-
-QList<std::pair<QString, QString>> CallSheetWalkStore::drawSheet(WalkRandom &r, bool all)
-{
-    QList<std::pair<QString, QString>> drawn;
-    CallSheetDraft &d = m_state.draft;
-    struct TextField
-    {
-        const char *column;
-        QString CallSheetDraft::*field;
-        bool required;
-    };
-    static const TextField kTexts[] = {
-        {"production_title", &CallSheetDraft::productionTitle, true},
-        {"unit_label", &CallSheetDraft::unitLabel, false},
-        {"client_name", &CallSheetDraft::clientName, false},
-        {"location_name", &CallSheetDraft::locationName, false},
-        {"location_address", &CallSheetDraft::locationAddress, false},
-        {"location_notes", &CallSheetDraft::locationNotes, false},
-        {"hospital_name", &CallSheetDraft::hospitalName, false},
-        {"hospital_phone", &CallSheetDraft::hospitalPhone, false},
-        {"weather_note", &CallSheetDraft::weatherNote, false},
-        {"general_notes", &CallSheetDraft::generalNotes, false},
-    };
-    for (const TextField &f : kTexts) {
-        if (!all && !f.required && !r.chance(40))
-            continue;
-        if (!all && f.required && !r.chance(60))
-            continue;
-        const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
-        // A value as it was is no change.
-        if (d.*(f.field) != value)
-            drawn.append({QString::fromLatin1(f.column), value});
-        d.*(f.field) = value;
-    }
-    if (all || r.chance(50)) {
-        const QDate day = walk_values::date(r);
-        if (d.productionDate != day)
-            drawn.append({QStringLiteral("production_date"), day.toString(Qt::ISODate)});
-        d.productionDate = day;
-    }
-    if (all || r.chance(50)) {
-        const QTime call = walk_values::time(r);
-        if (d.generalCall != call)
-            drawn.append({QStringLiteral("general_call"), call.toString(QStringLiteral("HH:mm"))});
-        d.generalCall = call;
-    }
-    if (all || r.chance(40)) {
-        const QString zone = walk_values::zone(r);
-        if (d.timezone != zone)
-            drawn.append({QStringLiteral("timezone"), zone});
-        d.timezone = zone;
-    }
-    return drawn;
-}
 
 const std::vector<std::pair<QString, QString>> &CallSheetWalkStore::composerFields()
 {
@@ -73,21 +20,60 @@ const std::vector<std::pair<QString, QString>> &CallSheetWalkStore::composerFiel
     return fields;
 }
 
-QList<std::pair<QString, QString>> CallSheetWalkStore::typeIntoComposer(WalkRandom &r, bool title)
+QList<std::pair<QString, QString>> CallSheetWalkStore::typeIntoComposer(WalkRandom &r, bool title, bool all)
 {
     QList<std::pair<QString, QString>> typed;
+    CallSheetComposerView *composer = composerShown();
+    if (!composer)
+        return typed;
     for (const auto &[label, column] : composerFields()) {
         const bool isTitle = column == QLatin1String("production_title");
-        if (!(isTitle && title) && !r.chance(35))
+        if (!all && !(isTitle && title) && !r.chance(35))
             continue;
-        LORLabeledField *field = m_composer->field(label);
-        if (!field || !field->field())
+        LORLabeledField *field = composer->field(label);
+        if (!field || !field->field() || !field->field()->isEnabled())
             continue;
         QLineEdit *line = field->field();
         walkTypeInto(line, isTitle ? walk_values::name(r) : walk_values::text(r));
         typed.append({column, line->text()});
     }
+    if (QPlainTextEdit *notes = composer->notes(); notes && notes->isEnabled() && (all || r.chance(35))) {
+        walkTypeInto(notes, walk_values::text(r));
+        typed.append({QStringLiteral("general_notes"), notes->toPlainText()});
+    }
+    typed.append(pickDayInComposer(r, all));
     return typed;
+}
+
+QList<std::pair<QString, QString>> CallSheetWalkStore::pickDayInComposer(WalkRandom &r, bool all)
+{
+    QList<std::pair<QString, QString>> picked;
+    CallSheetComposerView *composer = composerShown();
+    if (!composer)
+        return picked;
+    // What the composer wrote of each pick is what the save sends.
+    const CallSheetDraft &d = m_state.draft;
+    if (QDateEdit *date = composer->datePicker(); date && (all || r.chance(25))) {
+        walkTypeIntoField(date, walk_values::date(r).toString(Qt::ISODate));
+        if (d.productionDate)
+            picked.append({QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate)});
+    }
+    if (CallSheetTimeField *call = composer->generalCall(); call && (all || r.chance(25))) {
+        // An unset call is set first, then its hour and minute entered.
+        if (call->setButton() && call->setButton()->isVisible())
+            walkPress(call->setButton());
+        if (call->entry() && call->entry()->isVisible() && call->entry()->isEnabled()) {
+            call->entry()->setTime(walk_values::time(r));
+            QCoreApplication::processEvents();
+        }
+        if (d.generalCall)
+            picked.append({QStringLiteral("general_call"), d.generalCall->toString(QStringLiteral("HH:mm"))});
+    }
+    if (QComboBox *zone = composer->timezonePicker(); zone && zone->count() > 0 && (all || r.chance(20))) {
+        if (walkChoose(zone, r.below(zone->count())) && !d.timezone.isEmpty())
+            picked.append({QStringLiteral("timezone"), d.timezone});
+    }
+    return picked;
 }
 
 void CallSheetWalkStore::noteTyped(const QList<std::pair<QString, QString>> &typed)
@@ -107,15 +93,67 @@ void CallSheetWalkStore::noteTyped(const QList<std::pair<QString, QString>> &typ
     }
 }
 
-QCoro::Task<void> CallSheetWalkStore::composerNew(WalkRandom &r)
+CallSheetComposerView *CallSheetWalkStore::composerShown()
 {
+    if (!m_state.sheetMode) {
+        m_composer.reset();
+        return nullptr;
+    }
+    if (!m_composer) {
+        m_composer = std::make_unique<CallSheetComposerView>(m_state, tenantContext(), m_state.appState());
+        m_composer->resize(1200, 800);
+        m_composer->show();
+        QCoreApplication::processEvents();
+    }
+    return m_composer.get();
+}
+
+QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
+{
+    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(id);
+    if (!sheet || sheet->isCancelled())
+        co_return false;
+    const int at = step();
+    {
+        // Up for the press only, as the other detail presses.
+        const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
+        QAction *entry = detail->menuAction(QStringLiteral("Edit call sheet\u2026"));
+        const bool pressed = entry ? walkPick(entry, *detail->actionsButton())
+                                   : detail->mainButton()->text() == QLatin1String("[ EDIT DRAFT ]")
+                                         && walkPress(detail->mainButton());
+        if (!pressed)
+            co_return false;
+    }
+    // The opening reads the crew and the dietary needs first: a read that
+    // fails says so in the store's save error, one held keeps the step out.
+    const std::optional<QString> before = m_state.saveError;
+    while (!(m_state.sheetMode && m_state.sheetMode->sheetId == id)) {
+        if (m_state.saveError == QLatin1String(CallSheetState::kCrewUnreadText) && m_state.saveError != before)
+            co_return false;
+        if (step() != at && m_standIn.suspendedRequests().isEmpty())
+            co_return false;
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    // A composer opened afresh: what was typed in another is not this one's.
+    m_composer.reset();
+    m_opened = Opened{step(), id, {}};
+    co_return composerShown() != nullptr && step() == at;
+}
+
+QCoro::Task<void> CallSheetWalkStore::composerNew(WalkRandom &r, bool all)
+{
+    // The Documents page's "New call sheet…" entry opens it; the walk shows
+    // the sheets' list and detail on their own, not that page, so the new
+    // sheet is begun on the store as that entry begins it.
     m_state.beginCreate();
     ++m_createIntents;
-    m_composer = std::make_unique<CallSheetComposerView>(m_state, tenantContext(), m_state.appState());
-    m_composer->show();
+    m_composer.reset();
+    if (!composerShown())
+        co_return;
     m_opened = Opened{step(), std::nullopt, {}};
-    noteTyped(typeIntoComposer(r, true));
-    const bool typeOn = r.chance(50);
+    noteTyped(typeIntoComposer(r, true, all));
+    const bool typeOn = !all && r.chance(50);
     QCoro::Task<void> pressing = composerPressTyping(typeOn ? &r : nullptr);
     co_await std::move(pressing);
 }
@@ -132,9 +170,9 @@ QCoro::Task<void> CallSheetWalkStore::composerPress()
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn)
+QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bool twice)
 {
-    if (!composerOpen() || m_state.saving)
+    if (!composerShown() || m_state.saving)
         co_return;
     DeskButtonChrome *button = m_composer->primaryButton();
     if (!button || !button->isEnabled() || !button->isVisible())
@@ -148,7 +186,10 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn)
     const int opened = m_opened ? m_opened->step : step();
     const int created = madeCount();
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
-    walkPress(button);
+    if (twice)
+        walkPressTwice(button);
+    else
+        walkPress(button);
     const bool started = m_state.saving;
     if (typeOn && started && m_composer)
         noteTyped(typeIntoComposer(*typeOn, false));

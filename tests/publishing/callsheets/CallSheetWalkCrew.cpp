@@ -1,33 +1,182 @@
-// The call-sheet walk's crew rows added and taken off, and the sheets it
-// made activated and cancelled (declared in CallSheetWalkStore.h): the live
-// sheet's open slot given a row, a row the operator added removed again, a
-// made draft activated, a made sheet cancelled with a reason, and what is
-// checked of each.
+// The call-sheet walk's crew rows edited, added and taken off, and the sheets
+// it made activated and cancelled (declared in CallSheetWalkStore.h): the live
+// sheet's detail on its delivery pane, a team row's [ EDIT ] or an open slot's
+// [ ADD PERSON ] opening the crew sheet (typed into, saved with its own
+// button), a row the operator added removed with its [ REMOVE ], a made draft
+// activated, a made sheet cancelled with a reason, and what is checked of each.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 #include <algorithm>
 
 namespace orvo::test::callsheet_walk {
 
+QCoro::Task<void> CallSheetWalkStore::selectLive()
+{
+    // Left on the store, as switch-sheet: the walk does not show the
+    // Documents page whose list selects and whose selection reads the crew.
+    if (m_state.selectedCallSheetId == m_liveId)
+        co_return;
+    m_state.select(m_liveId);
+    QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
+    co_await std::move(loading);
+}
+
+std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDelivery()
+{
+    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(m_liveId);
+    if (!sheet)
+        return nullptr;
+    std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
+    // The pane bar's "Delivery" shows the team's rows and their crew actions.
+    OrvoSegmentedControl *panes = detail->paneControl();
+    if (!panes || panes->count() < 2 || !walkPress(panes->segment(1)))
+        return nullptr;
+    // The pane and its rows come up as their layouts run, nested ones a turn
+    // of the loop after the one holding them.
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    if (!detail->deliveryPane() || !detail->deliveryPane()->isVisible()) {
+        if (walkVerbose())
+            std::cout << "      no delivery pane shown\n";
+        return nullptr;
+    }
+    return detail;
+}
+
+QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detail)
+{
+    // The crew read the detail starts as it opens may rebuild rows, whose
+    // buttons show a turn of the loop later: the press waits for them (a
+    // read held back leaves the rows as they were).
+    const auto shown = [&] {
+        const CallSheetDeliveryPane *pane = detail.deliveryPane();
+        const QList<QStringList> rows = pane->slotTexts();
+        for (int slot = 0; slot < rows.size(); ++slot) {
+            for (const QString &text : rows.at(slot)) {
+                QAbstractButton *button = text.startsWith(u'[') ? pane->slotButton(slot, text) : nullptr;
+                if (button && (!button->isVisible() || button->height() == 0))
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (int turn = 0; turn < 100 && !shown(); ++turn) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(pause);
+    }
+    // The detail column follows the selection: one moved meanwhile (a
+    // create landing late selects its sheet) shows another sheet there now.
+    co_return m_state.selectedCallSheetId == detail.sheet()->id;
+}
+
+QCoro::Task<bool> CallSheetWalkStore::liveDelivery(std::unique_ptr<CallSheetDetailView> &detail)
+{
+    QCoro::Task<void> selecting = selectLive();
+    co_await std::move(selecting);
+    detail = shownDelivery();
+    if (!detail)
+        co_return false;
+    QCoro::Task<bool> showing = paneShown(*detail);
+    const bool shown = co_await std::move(showing);
+    co_return shown;
+}
+
+int CallSheetWalkStore::slotNaming(const CallSheetDeliveryPane &pane, const QString &name)
+{
+    const QList<QStringList> rows = pane.slotTexts();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).contains(name))
+            return i;
+    }
+    return -1;
+}
+
+CallSheetCrewSheet *CallSheetWalkStore::crewSheetShown()
+{
+    const bool editing = m_state.showCrewEdit;
+    if (!editing && !m_state.showCrewAdd) {
+        m_crewSheet.reset();
+        return nullptr;
+    }
+    if (m_crewSheet && m_crewSheet->isEditing() != editing)
+        m_crewSheet.reset();
+    if (!m_crewSheet) {
+        m_crewSheet = std::make_unique<CallSheetCrewSheet>(editing, m_state, tenantContext(), m_state.appState());
+        m_crewSheet->resize(560, 720);
+        m_crewSheet->show();
+        QCoreApplication::processEvents();
+    }
+    return m_crewSheet.get();
+}
+
+QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
+{
+    if (m_state.savingCrew)
+        co_return false;
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
+    if (!co_await std::move(showing))
+        co_return false;
+    // The name the crew row's team row shows.
+    std::optional<QString> name;
+    for (const CallSheetRecipientRead &c : m_state.crew) {
+        if (c.id == m_crewId)
+            name = c.fullName.value_or(QString());
+    }
+    if (!name)
+        co_return false;
+    const int slot = slotNaming(*detail->deliveryPane(), *name);
+    if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"))) || !m_state.showCrewEdit
+        || m_state.editingCrewId != m_crewId)
+        co_return false;
+    m_crewSheet.reset();
+    co_return crewSheetShown() != nullptr;
+}
+
+std::optional<QString> CallSheetWalkStore::typeIntoCrew(const QString &label, const QString &text)
+{
+    CallSheetCrewSheet *sheet = crewSheetShown();
+    LORLabeledField *field = sheet ? sheet->field(label) : nullptr;
+    QLineEdit *line = field ? field->field() : nullptr;
+    if (!line || !line->isVisible() || !line->isEnabled() || line->isReadOnly())
+        return std::nullopt;
+    walkTypeInto(line, text);
+    return line->text();
+}
+
+QCoro::Task<void> CallSheetWalkStore::crewSaveEnds()
+{
+    QCoreApplication::processEvents();
+    while (m_state.savingCrew) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    crewSheetShown();
+}
+
 QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
 {
-    if (m_state.selectedCallSheetId != m_liveId) {
-        m_state.select(m_liveId);
-        QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
-        co_await std::move(loading);
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
+    if (!co_await std::move(showing))
+        co_return;
+    // The slots the team row offers a person for (none on a crew not read).
+    QList<QAbstractButton *> adds;
+    for (int slot = 0; slot < detail->deliveryPane()->slotTexts().size(); ++slot) {
+        if (QAbstractButton *add = detail->deliveryPane()->slotButton(slot, QStringLiteral("[ ADD PERSON ]")))
+            adds.append(add);
     }
-    const std::optional<CallSheetRead> sheet = m_state.selectedSheet();
-    if (!sheet)
+    if (adds.isEmpty() || !walkPress(adds.at(r.below(int(adds.size())))) || !m_state.showCrewAdd)
         co_return;
-    const QList<CallSheetEnabledRole> open = m_state.openRoles(*sheet);
-    if (open.isEmpty())
+    m_crewSheet.reset();
+    if (!crewSheetShown())
         co_return;
-    const CallSheetEnabledRole &role = open.at(r.below(int(open.size())));
-    m_state.beginCrewAdd(role);
     // A name never blank (the sheet asks for one before it sends anything),
     // and each add's own, to tell its rows apart.
-    m_state.crewDraft.fullName = QStringLiteral("Crew %1 ").arg(++m_crewAdds) + walk_values::name(r);
-    m_state.crewDraft.phoneOverride = walk_values::phone(r);
+    typeIntoCrew(QStringLiteral("Name"), QStringLiteral("Crew %1 ").arg(++m_crewAdds) + walk_values::name(r));
+    typeIntoCrew(QStringLiteral("Phone"), walk_values::phone(r));
     QCoro::Task<void> adding = pressCrewAdd();
     co_await std::move(adding);
 }
@@ -36,12 +185,18 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
 {
     if (!m_state.showCrewAdd)
         co_return;
+    CallSheetCrewSheet *sheet = crewSheetShown();
+    if (!sheet)
+        co_return;
     CrewChange change;
     change.step = step();
     change.role = m_state.crewDraft.roleKey + u':' + QString::number(m_state.crewDraft.slotIndex);
     change.name = m_state.crewDraft.fullName;
     change.ledgerFrom = ledger().answered.size();
-    QCoro::Task<void> saving = m_state.saveCrew(tenant());
+    // A press the button refuses has no outcome.
+    if (!walkPress(sheet->confirmButton()))
+        co_return;
+    QCoro::Task<void> saving = crewSaveEnds();
     co_await std::move(saving);
     // As for an edit, the add sheet closes only once the row is saved: what
     // it says after that is about the delivery into the members' Orvo IDs.
@@ -79,13 +234,34 @@ QCoro::Task<void> CallSheetWalkStore::removeAddedCrew(WalkRandom &r)
 
 QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
 {
+    if (m_state.savingCrew)
+        co_return;
+    std::unique_ptr<CallSheetDetailView> detail;
+    QCoro::Task<bool> showing = liveDelivery(detail);
+    if (!co_await std::move(showing))
+        co_return;
+    const auto shownRow = std::find_if(m_state.crew.cbegin(), m_state.crew.cend(),
+                                       [&](const CallSheetRecipientRead &shown) { return shown.id == row; });
+    if (shownRow == m_state.crew.cend())
+        co_return;
+    const QString name = shownRow->fullName.value_or(QString());
+    // The row's [ REMOVE ] asks first; its own [ REMOVE ] then removes it.
+    const int slot = slotNaming(*detail->deliveryPane(), name);
+    if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ REMOVE ]"))))
+        co_return;
+    QCoro::Task<bool> asked = paneShown(*detail);
+    if (!co_await std::move(asked))
+        co_return;
+    const int asking = slotNaming(*detail->deliveryPane(), name);
     CrewChange change;
     change.remove = true;
     change.step = step();
     change.row = row;
     change.ledgerFrom = ledger().answered.size();
+    if (!walkPress(detail->deliveryPane()->slotButton(asking, QStringLiteral("[ REMOVE ]"))))
+        co_return;
     m_removeOpen = row;
-    QCoro::Task<void> removing = m_state.removeCrew(row, tenant());
+    QCoro::Task<void> removing = crewSaveEnds();
     co_await std::move(removing);
     const bool listed = std::any_of(m_state.crew.cbegin(), m_state.crew.cend(),
                                     [&](const CallSheetRecipientRead &shown) { return shown.id == row; });

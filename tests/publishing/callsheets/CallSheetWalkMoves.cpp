@@ -1,5 +1,6 @@
-// The call-sheet walk's other moves: the store's saves of a new and a stored
-// sheet, a crew row's edit, a switch of sheet, and the colleague's changes.
+// The call-sheet walk's other moves: a new and a stored sheet saved from the
+// composer, a crew row's edit in the crew sheet, a switch of sheet, and the
+// colleague's changes.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
@@ -21,12 +22,8 @@ TenantContext CallSheetWalkStore::tenantContext()
 
 QCoro::Task<void> CallSheetWalkStore::newSheet(WalkRandom &r)
 {
-    closeComposerView();
-    m_state.beginCreate();
-    ++m_createIntents;
-    m_opened = Opened{step(), std::nullopt, drawSheet(r, true)};
-    QCoro::Task<void> saving = pressSave(false);
-    co_await std::move(saving);
+    QCoro::Task<void> making = composerNew(r, true);
+    co_await std::move(making);
 }
 
 QCoro::Task<void> CallSheetWalkStore::editSheet(WalkRandom &r)
@@ -39,69 +36,13 @@ QCoro::Task<void> CallSheetWalkStore::editSheet(WalkRandom &r)
     if (open.empty())
         co_return;
     const QUuid id = open.at(std::size_t(r.below(int(open.size()))));
-    closeComposerView();
-    m_state.select(id);
-    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(id);
-    if (!sheet)
+    QCoro::Task<bool> opening = openComposerOn(id);
+    if (!co_await std::move(opening))
         co_return;
-    QCoro::Task<void> opening = m_state.beginEdit(*sheet);
-    co_await std::move(opening);
-    if (!m_state.sheetMode || m_state.sheetMode->sheetId != id)
-        co_return;
-    m_opened = Opened{step(), id, drawSheet(r, false)};
+    m_opened = Opened{step(), id, {}};
+    noteTyped(typeIntoComposer(r, r.chance(60)));
     QCoro::Task<void> saving = pressSave(false);
     co_await std::move(saving);
-}
-
-QCoro::Task<void> CallSheetWalkStore::pressSave(bool twice)
-{
-    if (!m_state.sheetMode)
-        co_return;
-    Outcome outcome;
-    outcome.step = step();
-    outcome.sheet = m_state.sheetMode->sheetId;
-    outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
-    outcome.ledgerFrom = ledger().answered.size();
-    const int opened = m_opened ? m_opened->step : step();
-    if (walkVerbose()) {
-        std::cout << "      save press at " << step() << ": error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString()
-                  << " saving " << m_state.saving << " gate " << int(m_state.appState()->sessionGate()) << " sheet "
-                  << (outcome.sheet ? lower(*outcome.sheet).toStdString() : std::string("new")) << '\n';
-        for (const auto &[column, value] : outcome.fields)
-            std::cout << "        " << column.toStdString() << " = " << value.toStdString() << '\n';
-    }
-    // The fields typed are the operator's from the press on, however long it takes to land.
-    noteOperatorWrite(outcome.sheet, outcome.fields, opened);
-    QCoro::Task<bool> first = m_state.save(tenant(), *m_state.sheetMode);
-    std::optional<QCoro::Task<bool>> second;
-    if (twice && m_state.sheetMode)
-        second.emplace(m_state.save(tenant(), *m_state.sheetMode));
-    const bool saved = co_await std::move(first);
-    if (walkVerbose())
-        std::cout << "      save ends: " << saved << " error " << m_state.saveError.value_or(QStringLiteral("-")).toStdString() << '\n';
-    if (second) {
-        const bool again = co_await std::move(*second);
-        (void)again;
-    }
-    // A sheet saved without its crew is saved: the composer says so and asks for the crew.
-    if (saved || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
-        outcome.shown = ShownOutcome::success();
-    else if (m_state.saveError)
-        outcome.shown = shownFromErrorText(m_state.saveError);
-    // else: a press while the save runs does nothing; its outcome is the running save's.
-    if (saved && !outcome.sheet) {
-        // The new sheet is the one the store selected.
-        outcome.sheet = m_state.selectedCallSheetId;
-    }
-    // Typed on into the same composer while the save was out (held past
-    // its step): what was typed last is what the fields must hold.
-    const bool sameOpening = m_opened && m_opened->step == opened;
-    outcome.stillTyped = saved || draftHolds(sameOpening ? m_opened->fields : outcome.fields);
-    keepUnsentOpen(outcome);
-    if (!outcome.fields.isEmpty() && saved && outcome.sheet)
-        noteOperatorWrite(outcome.sheet, outcome.fields, opened);
-    outcome.ledgerTo = ledger().answered.size();
-    m_outcomes.push_back(outcome);
 }
 
 void CallSheetWalkStore::keepUnsentOpen(Outcome &outcome)
@@ -157,38 +98,26 @@ bool CallSheetWalkStore::draftHolds(const QList<std::pair<QString, QString>> &fi
 
 QCoro::Task<void> CallSheetWalkStore::editCrew(WalkRandom &r)
 {
-    if (m_state.selectedCallSheetId != m_liveId) {
-        m_state.select(m_liveId);
-        QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
-        co_await std::move(loading);
-    }
-    const CallSheetRecipientRead *row = nullptr;
-    for (const CallSheetRecipientRead &c : m_state.crew) {
-        if (c.id == m_crewId)
-            row = &c;
-    }
-    if (!row)
+    QCoro::Task<bool> opening = openCrewEdit();
+    if (!co_await std::move(opening))
         co_return;
-    m_state.beginCrewEdit(*row);
     QList<std::pair<QString, QString>> drawn;
-    CallSheetCrewDraft &d = m_state.crewDraft;
     // Each field alone or together: a phone-only edit is an edit too. A
-    // value as it was is no change.
-    const auto set = [&](QString CallSheetCrewDraft::*field, const char *column, const QString &value) {
-        if (d.*field != value)
-            drawn.append({QString::fromLatin1(column), value});
-        d.*field = value;
+    // value as it was is no change. The name is locked while editing (the
+    // update does not send it), and the role's name shows for a custom role only.
+    const auto type = [&](const char *label, const char *column, QString CallSheetCrewDraft::*member, const QString &value) {
+        const QString before = m_state.crewDraft.*member;
+        const std::optional<QString> now = typeIntoCrew(QString::fromLatin1(label), value);
+        if (now && *now != before)
+            drawn.append({QString::fromLatin1(column), *now});
     };
-    // A blank label or name is left out of the update (the row keeps its own).
-    const int alone = r.chance(50) ? r.below(4) : -1;
+    const int alone = r.chance(50) ? r.below(3) : -1;
     if (alone < 0 ? r.chance(50) : alone == 0)
-        set(&CallSheetCrewDraft::phoneOverride, "phone_override", walk_values::phone(r));
+        type("Phone", "phone_override", &CallSheetCrewDraft::phoneOverride, walk_values::phone(r));
     if (alone < 0 ? r.chance(50) : alone == 1)
-        set(&CallSheetCrewDraft::personalNote, "personal_note", walk_values::text(r));
+        type("Personal note", "personal_note", &CallSheetCrewDraft::personalNote, walk_values::text(r));
     if (alone < 0 ? r.chance(30) : alone == 2)
-        set(&CallSheetCrewDraft::roleLabel, "role_label", walk_values::name(r));
-    if (alone < 0 ? r.chance(30) : alone == 3)
-        set(&CallSheetCrewDraft::fullName, "full_name", walk_values::name(r));
+        type("Role name", "role_label", &CallSheetCrewDraft::roleLabel, walk_values::name(r));
     m_openedCrew = Opened{step(), m_liveId, drawn};
     QCoro::Task<void> saving = pressCrew();
     co_await std::move(saving);
@@ -198,6 +127,9 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
 {
     if (!m_state.showCrewEdit || !m_state.editingCrewId)
         co_return;
+    CallSheetCrewSheet *sheet = crewSheetShown();
+    if (!sheet)
+        co_return;
     Outcome outcome;
     outcome.kind = Outcome::Kind::crew;
     outcome.step = step();
@@ -205,8 +137,11 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
     outcome.fields = m_openedCrew ? m_openedCrew->fields : QList<std::pair<QString, QString>>{};
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_openedCrew ? m_openedCrew->step : step();
+    // A press the button refuses (a change out, a read-only workspace) has no outcome.
+    if (!walkPress(sheet->confirmButton()))
+        co_return;
     noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
-    QCoro::Task<void> saving = m_state.saveCrew(tenant());
+    QCoro::Task<void> saving = crewSaveEnds();
     co_await std::move(saving);
     // Held past its step: the crew sheet may be a later edit's now, so
     // this one is judged by what the stand-in holds alone.
@@ -239,6 +174,9 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
 
 QCoro::Task<void> CallSheetWalkStore::switchSheet(WalkRandom &r)
 {
+    // Left on the store: the list's click selects, and the Documents page
+    // (PublishingDocumentsPage, not shown by this walk) is what follows a
+    // selection with its crew read, so the walk reads it as the page does.
     const QUuid other = r.chance(50) ? m_draftId : m_liveId;
     m_state.select(other);
     QCoro::Task<bool> loading = m_state.loadCrew(other);

@@ -43,18 +43,20 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return !m_state.activating && madeSheet(true).has_value(); }},
         {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
          [this] { return !m_state.cancelling && madeSheet(false).has_value(); }},
-        {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r); },
+        {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r, false); },
          [this] { return !m_state.saving && !m_composer; }},
         {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
-         [this] { return composerOpen(); }},
+         [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
-         [this] { return composerOpen(); }},
+         [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
          [this] { return !m_state.saving; }},
         {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
          [this] { return !m_state.saving; }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
          [this] { return m_send.available(); }},
+        // Left on the store: "Refresh documents" is the Documents page's
+        // (PublishingDocumentsPage), which this walk does not show.
         {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
     };
 }
@@ -176,6 +178,8 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> adding = pressCrewAdd();
         co_await std::move(adding);
     }
+    // Left on the store: the walk's cancel sheet is up for its press only
+    // (cancel-made), so its confirm is not there to press again.
     if (m_state.showCancel && m_state.error && !m_state.cancelling) {
         QCoro::Task<void> cancelling = m_state.cancel(tenant());
         co_await std::move(cancelling);
@@ -184,20 +188,12 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     // saved: the crew saved again delivers the sheet again.
     if (!m_state.showCrewEdit && !m_state.savingCrew && !m_removeOpen
         && m_state.crewError == QLatin1String(WriteOutcome::kUnclearText)) {
-        if (m_state.selectedCallSheetId != m_liveId) {
-            m_state.select(m_liveId);
-            QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
-            co_await std::move(loading);
+        QCoro::Task<bool> opening = openCrewEdit();
+        if (co_await std::move(opening)) {
+            m_openedCrew = Opened{step(), m_liveId, {}};
+            QCoro::Task<void> saving = pressCrew();
+            co_await std::move(saving);
         }
-        for (const CallSheetRecipientRead &row : m_state.crew) {
-            if (row.id == m_crewId) {
-                m_state.beginCrewEdit(row);
-                m_openedCrew = Opened{step(), m_liveId, {}};
-                break;
-            }
-        }
-        QCoro::Task<void> saving = pressCrew();
-        co_await std::move(saving);
     }
     if (m_removeOpen && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);
@@ -208,6 +204,9 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     co_await std::move(sending);
     QCoro::Task<void> reloading = m_state.reload(tenant());
     co_await std::move(reloading);
+    // The sheets the store closed meanwhile go from the screen.
+    composerShown();
+    crewSheetShown();
 }
 
 std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const

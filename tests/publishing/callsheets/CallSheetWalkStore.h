@@ -1,11 +1,12 @@
 // The call-sheet walk's store (see CallSheetWalkTest.cpp): the operator's and a
 // colleague's moves on the sheets and their crew, and what is checked after each
 // step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
-// composer on screen in CallSheetWalkComposer.cpp, crew rows added and
-// removed and made sheets activated and cancelled in CallSheetWalkCrew.cpp,
-// a crew row's dietary needs saved from the composer in CallSheetWalkTeam.cpp,
-// the send sheet in CallSheetWalkSend.h, the other moves in
-// CallSheetWalkMoves.cpp.
+// composer on screen (opened from the sheet's detail, typed into, saved with
+// its own button) in CallSheetWalkComposer.cpp, the crew sheet opened from
+// the detail's team rows (a row edited, added, removed) and made sheets
+// activated and cancelled in CallSheetWalkCrew.cpp, a crew row's dietary
+// needs chosen in the composer's team details in CallSheetWalkTeam.cpp, the
+// send sheet in CallSheetWalkSend.h, the other moves in CallSheetWalkMoves.cpp.
 #pragma once
 
 #include "publishing/callsheets/CallSheetWriteFaultFixture.h"
@@ -15,14 +16,21 @@
 #include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
 #include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
+#include "publishing/callsheets/views/CallSheetDeliveryPane.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/callsheets/views/composer/CallSheetTimeField.h"
 
 #include <QCoro/QCoroTimer>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 
 namespace orvo::test::callsheet_walk {
@@ -60,6 +68,7 @@ public:
         , m_draftId(draft)
         , m_liveId(live)
         , m_crewId(crew)
+        , m_standIn(standIn)
         , m_send(state, std::move(documents), standIn, tenantContext())
     {
     }
@@ -85,6 +94,24 @@ public:
     std::vector<KnownFault> knownFaults() const override;
 
     void settled(const WalkView &view, WalkChecks &checks) override;
+
+    // The sheet up over the walk's screens while the store holds it open:
+    // the crew sheet, else the composer; rules 6 and 7 read it.
+    QWidget *screen() override
+    {
+        if (m_crewSheet && (m_state.showCrewEdit || m_state.showCrewAdd))
+            return m_crewSheet.get();
+        return m_composer && m_state.sheetMode ? m_composer.get() : nullptr;
+    }
+    // What edits the open draft only (a team member, a location or a beat
+    // added, a beat removed, the choice to keep an added person in the
+    // Directory): the sheet's save sends it, and that is off with its reason
+    // while blocked. Neither sheet has a "[ REMOVE ]" of its own that writes.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT")};
+    }
 
 private:
     struct Outcome
@@ -126,36 +153,38 @@ private:
 
     static const QJsonObject *rowWithId(const QList<QJsonObject> &rows, const QString &id);
 
-    // Draws every text field of the sheet the composer sends, and its day,
-    // call time and zone; sets them on the draft.
-    QList<std::pair<QString, QString>> drawSheet(WalkRandom &r, bool all);
+    // The composer up whenever the store has one open, as the module's sheet
+    // follows it (also one an opening held past its step opened later).
+    CallSheetComposerView *composerShown();
 
-    // The composer on screen: open while the store has it open.
-    bool composerOpen() const { return m_composer && m_state.sheetMode.has_value(); }
+    // The sheet's detail, its "Edit call sheet…" entry (a draft's main
+    // button), and the composer it opens; answers whether it opened on it.
+    QCoro::Task<bool> openComposerOn(QUuid sheet);
 
-    // A store-level press stands for another composer: the one on screen goes.
-    void closeComposerView() { m_composer.reset(); }
+    // The operator's day, call time and zone set in the composer's pickers.
+    QList<std::pair<QString, QString>> pickDayInComposer(WalkRandom &r, bool all);
 
     // The composer's own fields, as labelled, and the column each writes.
     static const std::vector<std::pair<QString, QString>> &composerFields();
 
     // Types into some of the composer's fields key by key (the title always
-    // when `title`); returns what each field holds after.
-    QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title);
+    // when `title`, every field when `all`); returns what each field holds after.
+    QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title, bool all = false);
 
     // Notes what was typed on the open composer since it opened (the latest
     // value of each field).
     void noteTyped(const QList<std::pair<QString, QString>> &typed);
 
-    QCoro::Task<void> composerNew(WalkRandom &r);
+    // A new sheet's composer, typed into (every field with `all`) and saved.
+    QCoro::Task<void> composerNew(WalkRandom &r, bool all);
 
     QCoro::Task<void> composerType(WalkRandom &r);
 
     QCoro::Task<void> composerPress();
 
-    // The composer's primary button pressed; with `typeOn`, the operator
-    // types on while its save runs.
-    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn);
+    // The composer's primary button pressed (twice with `twice`); with
+    // `typeOn`, the operator types on while its save runs.
+    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn, bool twice = false);
 
     int madeCount() const;
 
@@ -165,8 +194,8 @@ private:
 
     QCoro::Task<void> editSheet(WalkRandom &r);
 
-    // The composer's save as its button presses it: the mode read at the press.
-    QCoro::Task<void> pressSave(bool twice);
+    // The composer's save pressed on its button.
+    QCoro::Task<void> pressSave(bool twice) { return composerPressTyping(nullptr, twice); }
 
     // A press that sent nothing and showed saved settled an earlier save
     // whose answer was lost: the composer stops on that sheet and keeps what
@@ -179,6 +208,27 @@ private:
     QCoro::Task<void> editCrew(WalkRandom &r);
 
     QCoro::Task<void> pressCrew();
+
+    // The live sheet selected, its crew read (CallSheetWalkCrew.cpp).
+    QCoro::Task<void> selectLive();
+    // The live sheet's detail on its delivery pane, for one press.
+    std::unique_ptr<CallSheetDetailView> shownDelivery();
+    // Waits for the pane's rows; answers whether the sheet is still the selected one.
+    QCoro::Task<bool> paneShown(const CallSheetDetailView &detail);
+    // The live sheet selected and its delivery pane shown with its rows in
+    // `detail`; false when it cannot be, or the selection moved meanwhile.
+    QCoro::Task<bool> liveDelivery(std::unique_ptr<CallSheetDetailView> &detail);
+    // The slot of the delivery pane whose row names `name`, or one with the
+    // button `caption` (a random one of several): -1 when none.
+    static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);
+    // The crew sheet up while the store has one open, as the module's sheet follows it.
+    CallSheetCrewSheet *crewSheetShown();
+    // The crew row's [ EDIT ] on the live sheet's delivery pane.
+    QCoro::Task<bool> openCrewEdit();
+    // Types into a crew sheet's field by its label; answers what it holds after.
+    std::optional<QString> typeIntoCrew(const QString &label, const QString &text);
+    // Waits out the crew change a press started.
+    QCoro::Task<void> crewSaveEnds();
 
     QCoro::Task<void> switchSheet(WalkRandom &r);
 
@@ -283,10 +333,12 @@ private:
 
     CallSheetState &m_state;
     std::unique_ptr<CallSheetComposerView> m_composer;
+    std::unique_ptr<CallSheetCrewSheet> m_crewSheet;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_draftId;
     QUuid m_liveId;
     QUuid m_crewId;
+    StandIn &m_standIn;
     QSet<QString> m_known;
     QSet<QString> m_activeCrew;
     int m_createIntents = 0;

@@ -1,9 +1,16 @@
 // The call-sheet walk's team moves (declared in CallSheetWalkStore.h): the
-// live sheet opened in the composer and a crew row's dietary needs chosen,
-// or an agent's row given the person it represents, then saved with the
-// composer's own save; what the save showed against the dietary record and
-// the sheet the stand-in holds.
+// live sheet opened in the composer from its detail and a crew row's dietary
+// need ticked in its card's details, or a row given the person it represents,
+// then saved with the composer's own button; what the save showed against the
+// dietary record and the sheet the stand-in holds.
 #include "publishing/callsheets/CallSheetWalkStore.h"
+
+#include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamDetails.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+
+#include <QCheckBox>
 
 namespace orvo::test::callsheet_walk {
 
@@ -16,43 +23,59 @@ const QString &kRepresentedPath = kRepresented;
 
 QCoro::Task<void> CallSheetWalkStore::editTeam(WalkRandom &r, bool dietary)
 {
-    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(m_liveId);
-    if (!sheet || sheet->isCancelled())
+    QCoro::Task<bool> opening = openComposerOn(m_liveId);
+    if (!co_await std::move(opening))
         co_return;
-    closeComposerView();
-    m_state.select(m_liveId);
-    QCoro::Task<void> opening = m_state.beginEdit(*sheet);
-    co_await std::move(opening);
-    if (!m_state.sheetMode || m_state.sheetMode->sheetId != m_liveId)
+    CallSheetComposerView *composer = composerShown();
+    CallSheetTeamEditor *team = composer ? composer->teamEditor() : nullptr;
+    if (!team)
         co_return;
     TeamChange change;
     change.step = step();
     change.dietary = dietary;
-    for (CallSheetTeamRow &row : m_state.draft.team) {
-        // As the dietary editor's choice sets it: only on a row it lets the operator edit.
-        const bool editable = row.dietaryLoaded && !row.dietaryLoadFailed && row.dietarySource != QLatin1String("failed")
-                              && row.dietarySource != QLatin1String("member");
-        if (dietary && row.sheetRecipientId == m_crewId && editable) {
-            static const QStringList kinds{QStringLiteral("vegetarian"), QStringLiteral("vegan"),
-                                           QStringLiteral("gluten_free")};
-            row.dietarySelections = {kinds.at(r.below(kinds.size()))};
-            row.dietaryTouched = true;
-            row.dietaryRequirementsCleared = false;
-            row.dietaryPrefilledFromContact = false;
-            row.dietaryAdoptedFromContact = false;
-            row.dietaryConfirmedNone = false;
-            change.selection = row.dietarySelections.first();
-            break;
+    // The crew row's team row, found by id again after each press (a press
+    // may rebuild the team it sits in).
+    const auto teamRow = [this](const auto &matches) -> CallSheetTeamRow * {
+        for (CallSheetTeamRow &row : m_state.draft.team) {
+            if (matches(row))
+                return &row;
         }
-        if (!dietary && row.sheetRecipientId) {
-            change.selection = QStringLiteral("Rep ") + walk_values::name(r);
-            row.representedPeople = QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), change.selection, {}}};
-            break;
+        return nullptr;
+    };
+    if (dietary) {
+        const CallSheetTeamRow *row = teamRow([this](const CallSheetTeamRow &t) { return t.sheetRecipientId == m_crewId; });
+        const QUuid rowId = row ? row->id : QUuid();
+        // The row's card, its "Details", and a need not chosen yet ticked in
+        // its dietary editor (off on a row whose needs did not read, or the
+        // member's own).
+        CallSheetTeamCard *card = row ? team->card(rowId) : nullptr;
+        // The details are built as "Details" opens them.
+        if (card && (!card->details() || !card->details()->isVisible()) && walkPress(card->detailsButton()))
+            QCoreApplication::processEvents(); // a layout shows what it was given on the next turn
+        card = row ? team->card(rowId) : nullptr;
+        CallSheetDietaryEditor *needs = card && card->details() ? card->details()->dietary() : nullptr;
+        static const QStringList kinds{QStringLiteral("vegetarian"), QStringLiteral("vegan"), QStringLiteral("gluten_free")};
+        QStringList open;
+        for (const QString &kind : kinds) {
+            if (QCheckBox *box = needs ? needs->optionBox(kind) : nullptr; box && !box->isChecked())
+                open.append(kind);
         }
+        const QString kind = open.isEmpty() ? QString() : open.at(r.below(int(open.size())));
+        if (!kind.isEmpty() && walkPress(needs->optionBox(kind))) {
+            const CallSheetTeamRow *now = teamRow([&](const CallSheetTeamRow &t) { return t.id == rowId; });
+            if (now && now->dietarySelections.contains(kind))
+                change.selection = kind;
+        }
+    } else if (CallSheetTeamRow *row = teamRow([](const CallSheetTeamRow &t) { return t.sheetRecipientId.has_value(); })) {
+        // Left on the draft: the team editor offers the represented person
+        // only on an agent's row (CallSheetAgentChoice, found through a
+        // representation search), and this sheet's crew has no agent; the
+        // save that carries it is the composer's press.
+        change.selection = QStringLiteral("Rep ") + walk_values::name(r);
+        row->representedPeople = QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), change.selection, {}}};
     }
     if (change.selection.isEmpty())
         co_return;
-    m_opened = Opened{step(), m_liveId, {}};
     const std::size_t outcomes = m_outcomes.size();
     change.ledgerFrom = ledger().answered.size();
     QCoro::Task<void> saving = pressSave(false);

@@ -1,13 +1,17 @@
-// The call-sheet store in the seeded walk (see support/SeededWalk.h): the
-// composer's saves of a new and a stored sheet (a crew row's dietary needs
-// among them), a send from the send sheet (opened by the sheet's detail), a
+// The call-sheet store in the seeded walk (see support/SeededWalk.h), pressed
+// on its screens, each shown on its own: the composer's saves of a new sheet
+// and of a stored one (opened from the sheet's detail; every field typed key by
+// key, the day, call and zone picked, typed on while its save runs, saved and
+// saved again with its own button), a crew row's dietary need ticked in the
+// composer's team details, a send from the send sheet (opened by the detail), a
 // made sheet activated and cancelled from its detail (its actions menu; its
-// "CANCEL SHEET" and the cancel sheet, the reason typed), a crew row's edit, a crew row
-// added to the live sheet's open slot and taken off again, the same
-// press twice, a switch of sheet mid-write, and the composer itself on screen
-// (typed into key by key, typed on while its save runs, saved and saved
-// again with its own button), under a colleague editing the same sheets and
-// crew, every network fault, the session's moves and the keychain's.
+// "CANCEL SHEET" and the cancel sheet, the reason typed), the crew sheet opened
+// from the detail's team rows (a row edited, a person added to an open slot, an
+// added row removed), the same press twice and a switch of sheet mid-write,
+// under a colleague editing the same sheets and crew, every network fault, the
+// session's moves and the keychain's. Left on the store, each saying why: the
+// new sheet begun and the sheet selected (the Documents page is not shown), a
+// represented person put on the team, the list read again, and a cancel's retry.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -246,6 +250,22 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "colleague:edit-crew-phone; op:reload; op:reload; session:back; net:release; op:edit-sheet; "
      "net:AppliedThen504@send; op:edit-crew; net:RefusedWithCode@cancel; keychain:slow; op:switch-sheet; "
      "op:edit-represented"},
+    // A create landing late selected its new sheet while the live sheet's
+    // detail was up for a press: the walk pressed [ ADD PERSON ] on a detail
+    // the console's column had already left, and the row went to the new sheet.
+    {"ACrewAddIsPressedOnTheSelectedSheetsDetail",
+     "seed 272: op:new-sheet; net:GateRecovering@create; op:new-sheet; session:back; op:send-sheet; "
+     "colleague:edit-sheet; op:send-sheet; op:add-crew"},
+    // A stored sheet's opening held at its crew read, then a new sheet begun
+    // and typed into: the opening landed late and took the new sheet's
+    // composer, what was typed gone and the save claimed for the stored sheet.
+    {"AnOpeningLandingLateLeavesTheNewSheet", "seed 285: net:Late@crew-read; op:edit-dietary; op:new-sheet"},
+    // The composer open on a sheet whose schedule rows show, the session
+    // ended: a row's "[ REMOVE ]" takes the beat off the draft only, which
+    // the walk took for a write left on while blocked.
+    {"AComposerBeatsRemoveIsNoWrite",
+     "seed 119: net:AppliedThenReadFails@update; colleague:unreadable-team; op:reload; op:switch-sheet; op:edit-sheet; "
+     "op:composer-type; session:ended"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -1,23 +1,8 @@
-// The Stories walk's moves in the commission and booking reviews, and the
-// colleague's changes on the stand-in.
+// The Stories walk's moves in the commission and booking reviews on screen,
+// and the colleague's changes on the stand-in.
 #include "publishing/stories/StoryWalkStore.h"
 
 namespace orvo::test::story_walk {
-
-QCoro::Task<void> StoryWalkStore::openCommission(WalkRandom &random)
-{
-    const std::optional<EditorialStory> story = shownStory();
-    if (!story)
-        co_return;
-    // The sheet offers the reversal only while the commission is active;
-    // a recommission of an active one meets the server's refusal.
-    const bool active = story->commission && story->commission->state == QLatin1String("commissioned");
-    m_commission = std::make_shared<EditorialCommissionReview>(
-        m_desk, EditorialCommissionIntent{QUuid::createUuid(), *story, active && random.chance(40)});
-    closesOn(m_commission, m_commission);
-    if (m_commission->showsReason())
-        m_commission->setReason(walk_values::text(random, 600));
-}
 
 QCoro::Task<void> StoryWalkStore::openCommissionSheet(WalkRandom &random)
 {
@@ -58,17 +43,8 @@ QCoro::Task<void> StoryWalkStore::decideCommissionSheet(bool twice)
     DecisionPress press{review.action(), kDeskStory.toLower(), review.showsReason() ? review.reason() : QString(),
                         {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
     ++m_decisionsPressed[{press.action, press.objectId}];
-    const std::shared_ptr<bool> closed = m_commissionSheetClosed;
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
-    // The press ends once the desk has written (an answer held back keeps it in flight).
-    QCoreApplication::processEvents();
-    while (m_desk.writing()) {
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
-        co_await std::move(turn);
-    }
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_commissionSheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.reviewOpen = !confirmed && m_commissionSheet.get() == sheet;
@@ -80,96 +56,62 @@ QCoro::Task<void> StoryWalkStore::escapeCommissionSheet(WalkRandom &random)
 {
     if (!commissionSheetOpen())
         co_return;
-    QTest::keyClick(m_commissionSheet.get(), Qt::Key_Escape);
+    walkKey(m_commissionSheet.get(), Qt::Key_Escape);
     // "Discard this review?" over a typed reason: answered either way.
-    if (OrvoConfirmation *question = m_commissionSheet->confirmation(); question->isPresented()) {
-        if (random.chance(50))
-            emit question->confirmed();
-        else
-            emit question->cancelled();
-    }
+    answerQuestion(*m_commissionSheet->confirmation(), random, QStringLiteral("Discard review"),
+                   QStringLiteral("Keep reviewing"));
     co_return;
-}
-
-QCoro::Task<void> StoryWalkStore::typeCommissionReason(WalkRandom &random)
-{
-    if (!m_commission)
-        co_return;
-    m_commission->setReason(walk_values::text(random, 600));
-    m_reasonTypedAt = step();
-    co_return;
-}
-
-QCoro::Task<void> StoryWalkStore::closeCommission(WalkRandom &random)
-{
-    // Closes at once over a pending change or with nothing typed; else
-    // "Discard this review?", answered either way.
-    if (m_desk.writing() || !m_commission)
-        co_return;
-    if (m_desk.pending() || m_commission->reason().isEmpty() || random.chance(50))
-        m_commission.reset();
-    co_return;
-}
-
-QCoro::Task<void> StoryWalkStore::commitCommission(bool twice)
-{
-    if (!m_commission || !m_commission->canCommit())
-        co_return;
-    const std::shared_ptr<EditorialCommissionReview> held = m_commission;
-    EditorialCommissionReview *review = held.get();
-    DecisionPress press{review->action(), kDeskStory.toLower(), review->showsReason() ? review->reason() : QString(),
-                        {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    ++m_decisionsPressed[{press.action, press.objectId}];
-    auto first = std::make_shared<detail::AwaitState<bool>>();
-    detail::drive<bool>(review->commit(), first);
-    if (twice) {
-        auto second = std::make_shared<detail::AwaitState<bool>>();
-        detail::drive<bool>(review->commit(), second);
-    }
-    QCoro::Task<bool> ended = endOf(first);
-    const bool confirmed = co_await std::move(ended);
-    press.ledgerTo = ledger().answered.size();
-    press.shown = shownPress(confirmed);
-    press.reviewOpen = m_commission.get() == review;
-    press.typedReason = review->reason();
-    m_decided.push_back(press);
-    if (confirmed && m_commission.get() == review)
-        m_commission.reset();
 }
 
 QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
 {
+    if (bookingSheetOpen())
+        co_return;
     // The held review's person first (the desk's banner resumes it), else either.
     QString candidate = random.chance(50) ? kDeskCandidate : kStoriesCandidateBo;
     if (const auto &held = m_desk.bookingReview(); held && random.chance(70))
         candidate = held->payload.value(QStringLiteral("candidate_id")).toString();
-    OpenBooking opened{std::make_shared<EditorialBookingReview>(m_desk, QUuid(candidate))};
-    EditorialBookingReview *raw = opened.review.get();
-    QObject::connect(raw, &EditorialBookingReview::closeRequested, raw, [this, raw, closed = opened.closed] {
+    // The one it replaces lives on while a press of its may still be out.
+    if (m_sheetPressesOut == 0)
+        m_bookingSheetsLeft.clear();
+    if (m_bookingSheet) {
+        m_bookingSheet->hide();
+        m_bookingSheetsLeft.push_back(std::move(m_bookingSheet));
+    }
+    const std::shared_ptr<bool> closed = std::make_shared<bool>(false);
+    m_bookingSheetClosed = closed;
+    m_bookingSheet = std::make_unique<EditorialBookingReviewView>(m_desk, QUuid(candidate), EditorialStoryReviewSeams{});
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    // Its presenter takes it off screen as it asks to close.
+    QObject::connect(sheet, &EditorialBookingReviewView::closeRequested, sheet, [sheet, closed] {
         *closed = true;
-        if (m_booking.review.get() == raw)
-            m_booking = {}; // whoever asked holds it still
+        sheet->hide();
     });
-    m_booking = opened;
-    const std::shared_ptr<EditorialBookingReview> review = opened.review;
     // The operator picks a route as the review opens, or later.
     const bool picks = random.chance(70);
     const int pick = random.below(2);
     const QString typed = walk_values::text(random, 600);
-    QCoro::Task<void> preparing = review->prepareReview();
-    co_await std::move(preparing);
-    if (m_booking.review != review)
+    sheet->resize(640, 760);
+    // On show it holds itself in the journal and reads the booking options.
+    sheet->show();
+    const auto read = [sheet] {
+        const EditorialLoad phase = sheet->review().phase();
+        return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
+    };
+    const int openedAt = step();
+    QCoro::Task<void> opening = untilEndedOrQuiet(read);
+    co_await std::move(opening);
+    // Held back past its step, the review has met the operator's later
+    // moves (a reason typed since): what it restored is no longer its own.
+    if (m_bookingSheet.get() != sheet || *closed || step() != openedAt)
         co_return;
-    if (!review->releasing() && picks && review->options() && !review->routeKey()
-        && !review->options()->routes.isEmpty()) {
-        const QList<EditorialBookingRoute> routes = review->options()->routes;
-        QCoro::Task<void> choosing = review->chooseRoute(routes.at(std::min<qsizetype>(pick, routes.size() - 1)));
-        co_await std::move(choosing);
-    }
-    if (m_booking.review != review || !review->releasing() || !review->reviewProtected())
+    const EditorialBookingReview &review = sheet->review();
+    if (!review.releasing() && picks && !review.routeKey())
+        pickRoute(*sheet, pick);
+    if (!review.releasing() || !review.reviewProtected())
         co_return;
-    // What was typed comes back: the pending release's reason, else the
-    // one kept for later.
+    // What was typed comes back in the field: the pending release's
+    // reason, else the one kept for later.
     const QString id = candidate.toLower();
     std::optional<QString> expected;
     if (const auto &pending = m_desk.pending();
@@ -178,47 +120,65 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
         expected = m_releaseTyped.value(id);
     else if (keptFor(id))
         expected = m_keptReason->reason;
-    if (expected && review->reason() != *expected)
+    QLineEdit *reason = sheet->reasonField();
+    if (expected && reason->text() != *expected)
         m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
-                                   .arg(id, review->reason(), *expected));
+                                   .arg(id, reason->text(), *expected));
     // Nothing to go on: the operator types why as the review opens.
-    if (review->reason().isEmpty() && !m_desk.pending() && !m_desk.writing() && picks)
-        review->setReason(typed);
+    if (reason->text().isEmpty() && walk_screen_detail::shownAndOn(*reason) && picks)
+        walkTypeInto(reason, typed);
+}
+
+bool StoryWalkStore::pickRoute(EditorialBookingReviewView &sheet, int index)
+{
+    EditorialContactRouteMenu *menu = sheet.selector()->routeMenu();
+    if (!sheet.selector()->isVisible() || !menu)
+        return false;
+    const QList<QAction *> routes = menu->menu()->actions();
+    if (routes.isEmpty())
+        return false;
+    return walkPick(routes.at(std::min<qsizetype>(index, routes.size() - 1)), *menu);
 }
 
 QCoro::Task<void> StoryWalkStore::chooseRoute(WalkRandom random)
 {
-    const std::shared_ptr<EditorialBookingReview> review = m_booking.review;
-    if (!review || !review->options() || review->options()->routes.isEmpty())
+    if (!bookingSheetOpen())
         co_return;
-    const QList<EditorialBookingRoute> routes = review->options()->routes;
-    QCoro::Task<void> choosing = review->chooseRoute(routes.at(random.below(int(routes.size()))));
-    co_await std::move(choosing);
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    const qsizetype routes = sheet->selector()->routeMenu()->menu()->actions().size();
+    if (routes == 0 || !pickRoute(*sheet, random.below(int(routes))))
+        co_return;
+    // The pick holds the route in the journal with the review.
+    QCoro::Task<void> holding = untilEndedOrQuiet();
+    co_await std::move(holding);
 }
 
 QCoro::Task<void> StoryWalkStore::typeReleaseReason(WalkRandom &random)
 {
-    if (!m_booking.review)
+    if (!bookingSheetOpen() || !walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()))
         co_return;
-    m_booking.review->setReason(walk_values::text(random, 600));
-    co_return;
+    walkTypeInto(m_bookingSheet->reasonField(), walk_values::text(random, 600));
 }
 
 QCoro::Task<void> StoryWalkStore::decide(bool twice)
 {
-    if (!m_booking.review || !m_booking.review->decisionEnabled())
+    if (!bookingSheetOpen())
         co_return;
-    const OpenBooking held = m_booking;
-    EditorialBookingReview *review = held.review.get();
-    const std::optional<EditorialCandidate> candidate = review->candidate();
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    QAbstractButton *button = sheet->decisionButton();
+    // A press the button refuses has no outcome.
+    if (!walk_screen_detail::shownAndOn(*button))
+        co_return;
+    const EditorialBookingReview &review = sheet->review();
+    const std::optional<EditorialCandidate> candidate = review.candidate();
     if (!candidate)
         co_return;
-    const std::optional<EditorialBookingRoute> route = review->selectedRoute();
-    DecisionPress press{review->releasing() ? QStringLiteral("candidate_release") : QStringLiteral("candidate_book"),
+    const std::optional<EditorialBookingRoute> route = review.selectedRoute();
+    DecisionPress press{review.releasing() ? QStringLiteral("candidate_release") : QStringLiteral("candidate_book"),
                         lowerUuidText(candidate->id),
-                        review->releasing() ? review->reason() : QString(),
-                        !review->releasing() && route ? route->key : QString(),
-                        !review->releasing() && route ? route->fingerprint : QString(),
+                        review.releasing() ? sheet->reasonField()->text() : QString(),
+                        !review.releasing() && route ? route->key : QString(),
+                        !review.releasing() && route ? route->fingerprint : QString(),
                         ledger().answered.size(),
                         0,
                         step(),
@@ -226,59 +186,64 @@ QCoro::Task<void> StoryWalkStore::decide(bool twice)
                         false,
                         {}};
     ++m_decisionsPressed[{press.action, press.objectId}];
-    if (review->releasing())
+    if (review.releasing())
         m_releaseTyped.insert(press.objectId, press.reason);
-    auto first = std::make_shared<detail::AwaitState<bool>>();
-    detail::drive<bool>(review->decide(), first);
-    if (twice) {
-        auto second = std::make_shared<detail::AwaitState<bool>>();
-        detail::drive<bool>(review->decide(), second);
-    }
-    QCoro::Task<bool> ended = endOf(first);
-    const bool confirmed = co_await std::move(ended);
+    QCoro::Task<bool> pressing = pressWrite(button, m_bookingSheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.reviewOpen = m_booking.review.get() == review && !*held.closed;
-    press.typedReason = review->reason();
+    press.reviewOpen = !confirmed && m_bookingSheet.get() == sheet;
+    press.typedReason = sheet->reasonField()->text();
     m_decided.push_back(press);
-    if (*held.closed && m_booking.review.get() == review)
-        m_booking = {};
 }
 
 QCoro::Task<void> StoryWalkStore::reloadOptions()
 {
-    const std::shared_ptr<EditorialBookingReview> review = m_booking.review;
-    if (!review)
+    // [ TRY AGAIN ] shows once the options could not be read; the side
+    // sheets that read them again as they close are other areas' editors.
+    if (!bookingSheetOpen())
         co_return;
-    QCoro::Task<void> loading = review->loadOptions();
-    co_await std::move(loading);
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    if (!walkPress(walkButton(*sheet, QStringLiteral("retryOptions"))))
+        co_return;
+    QCoro::Task<void> reading = untilEndedOrQuiet([sheet] { return sheet->review().phase() != EditorialLoad::loading; });
+    co_await std::move(reading);
+}
+
+QCoro::Task<bool> StoryWalkStore::closeBookingWith(QString answer)
+{
+    if (!bookingSheetOpen())
+        co_return false;
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    // [ CLOSE ] closes at once over a pending change; else it asks whether
+    // to keep the review for later.
+    if (!walkPress(walkButton(*sheet, QStringLiteral("[ CLOSE ]"))) || !sheet->confirmation()->isPresented())
+        co_return false;
+    co_return walkPress(walkButton(*sheet->confirmation(), answer));
 }
 
 QCoro::Task<void> StoryWalkStore::closeBooking()
 {
-    const OpenBooking held = m_booking;
-    if (!held.review)
-        co_return;
-    held.review->requestClose();
-    // Asked to keep or cancel: the operator goes on reviewing.
-    if (held.review->closeDecisionAsked())
-        held.review->continueReviewing();
-    if (*held.closed && m_booking.review == held.review)
-        m_booking = {};
-    co_return;
+    QCoro::Task<bool> closing = closeBookingWith(QStringLiteral("Continue reviewing"));
+    co_await std::move(closing);
 }
 
 QCoro::Task<void> StoryWalkStore::keepBooking()
 {
-    const OpenBooking held = m_booking;
-    if (!held.review)
+    if (!bookingSheetOpen())
         co_return;
-    const bool releasing = held.review->releasing();
-    const QString id = held.review->candidate() ? lowerUuidText(held.review->candidate()->id) : QString();
-    const QString reason = held.review->reason();
-    QCoro::Task<void> keeping = held.review->keepAndClose();
+    EditorialBookingReviewView *sheet = m_bookingSheet.get();
+    const std::shared_ptr<bool> closed = m_bookingSheetClosed;
+    const bool releasing = sheet->review().releasing();
+    const QString id = sheet->review().candidate() ? lowerUuidText(sheet->review().candidate()->id) : QString();
+    const QString reason = sheet->reasonField()->text();
+    QCoro::Task<bool> closing = closeBookingWith(QStringLiteral("Keep review and close"));
+    if (!co_await std::move(closing))
+        co_return;
+    // Kept in the journal, the review closes.
+    QCoro::Task<void> keeping = untilEndedOrQuiet([closed] { return *closed; });
     co_await std::move(keeping);
-    if (!*held.closed)
+    if (!*closed)
         co_return;
     // A decision about them still pending ends the held review once it
     // is confirmed: only a review kept without one must stay.
@@ -289,24 +254,19 @@ QCoro::Task<void> StoryWalkStore::keepBooking()
         m_keptReason = KeptRelease{id, reason, bookingsMade(id)};
     else if (deciding && m_keptReason && m_keptReason->candidate == id)
         m_keptReason.reset();
-    if (m_booking.review == held.review)
-        m_booking = {};
 }
 
 QCoro::Task<void> StoryWalkStore::cancelBooking()
 {
-    const OpenBooking held = m_booking;
-    if (!held.review)
+    if (!bookingSheetOpen())
         co_return;
-    const bool heldHere = m_desk.bookingReview() && held.review->candidate()
+    const EditorialBookingReview &review = m_bookingSheet->review();
+    const bool heldHere = m_desk.bookingReview() && review.candidate()
                           && m_desk.bookingReview()->payload.value(QStringLiteral("candidate_id")).toString()
-                                 == lowerUuidText(held.review->candidate()->id);
-    held.review->cancelReview();
-    if (heldHere)
+                                 == lowerUuidText(review.candidate()->id);
+    QCoro::Task<bool> closing = closeBookingWith(QStringLiteral("Cancel booking review"));
+    if (co_await std::move(closing) && heldHere)
         m_keptReason.reset();
-    if (m_booking.review == held.review)
-        m_booking = {};
-    co_return;
 }
 
 QCoro::Task<void> StoryWalkStore::colleagueCommissions(WalkRandom &random)

@@ -1,12 +1,22 @@
-// The Stories walk's moves in the new-Story and output forms, and the desk's
-// check and retry of a change left unsettled.
+// The Stories walk's moves in the new-Story and output forms, and the
+// presses of a pending change's check, retry, keep and apply.
 #include "publishing/stories/StoryWalkStore.h"
 
 #include "design/controls/EditorialCreationSheet.h"
 
+#include <QElapsedTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orvo::test::story_walk {
+
+namespace {
+
+// Long enough for an answer's follow-up to send its next request or call.
+constexpr std::chrono::milliseconds kStoryWalkQuiet{40};
+
+} // namespace
 
 QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
@@ -64,13 +74,8 @@ QCoro::Task<void> StoryWalkStore::createStory(bool twice)
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    const std::shared_ptr<bool> closed = m_storySheetClosed;
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
-    QCoro::Task<void> writing = whileWriting();
-    co_await std::move(writing);
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_storySheetClosed, twice);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.formOpen = !confirmed && m_storySheet.get() == sheet && storySheetOpen();
@@ -118,16 +123,23 @@ QCoro::Task<void> StoryWalkStore::saveOutput()
     if (!walk_screen_detail::shownAndOn(*button))
         co_return;
     StoryPress press{QStringLiteral("output_edit"), m_outputTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    const std::shared_ptr<bool> closed = m_outputSheetClosed;
-    walkPress(button);
-    QCoro::Task<void> writing = whileWriting();
-    co_await std::move(writing);
-    const bool confirmed = *closed;
+    QCoro::Task<bool> pressing = pressWrite(button, m_outputSheetClosed, false);
+    const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
     press.formOpen = !confirmed && m_outputSheet.get() == sheet && outputSheetOpen();
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
+}
+
+QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice)
+{
+    walkPress(button);
+    if (twice && !*closed)
+        walkPress(button);
+    QCoro::Task<void> writing = whileWriting();
+    co_await std::move(writing);
+    co_return *closed;
 }
 
 QCoro::Task<void> StoryWalkStore::whileWriting()
@@ -141,62 +153,135 @@ QCoro::Task<void> StoryWalkStore::whileWriting()
     --m_sheetPressesOut;
 }
 
-// Check, retry, keep and apply stay on the store: the review block that
-// offers them (EditorialPendingActionsView) tells only a completed or given-up
-// change, so a pressed check whose change stays pending has no end the walk
-// can wait for before it reads what the press said.
+QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const
+{
+    QList<QPointer<QNetworkReply>> running;
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>()) {
+        if (reply->isRunning())
+            running.append(reply);
+    }
+    return running;
+}
+
+QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended)
+{
+    // What was out before is another move's: neither waited for nor its end.
+    const QList<QPointer<QNetworkReply>> before = runningReplies();
+    ++m_sheetPressesOut;
+    QElapsedTimer quiet;
+    while (!ended || !ended()) {
+        const QList<QPointer<QNetworkReply>> now = runningReplies();
+        const bool answersOut =
+            std::any_of(now.cbegin(), now.cend(), [&](const QPointer<QNetworkReply> &r) { return !before.contains(r); });
+        if (answersOut || m_keychain.callsWaiting() > 0 || m_desk.writing()) {
+            quiet.invalidate();
+        } else if (!quiet.isValid()) {
+            quiet.start();
+        } else if (quiet.elapsed() >= kStoryWalkQuiet.count()) {
+            break;
+        }
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
+        co_await std::move(turn);
+    }
+    --m_sheetPressesOut;
+}
+
+QWidget *StoryWalkStore::pendingSheet() const
+{
+    const std::optional<EditorialMutation> &pending = m_desk.pending();
+    if (!pending)
+        return nullptr;
+    const QString &action = pending->action;
+    QWidget *sheet = nullptr;
+    if (action == QLatin1String("story_create") && storySheetOpen())
+        sheet = m_storySheet.get();
+    else if (action == QLatin1String("output_edit") && outputSheetOpen())
+        sheet = m_outputSheet.get();
+    else if (action.contains(QLatin1String("commission")) && commissionSheetOpen())
+        sheet = m_commissionSheet.get();
+    else if (action.startsWith(QLatin1String("candidate_")) && bookingSheetOpen())
+        sheet = m_bookingSheet.get();
+    return sheet && sheet->isVisible() ? sheet : nullptr;
+}
+
+QAbstractButton *StoryWalkStore::pendingButton(const QString &caption) const
+{
+    if (QWidget *sheet = pendingSheet()) {
+        for (EditorialPendingActionsView *block : sheet->findChildren<EditorialPendingActionsView *>()) {
+            if (QAbstractButton *button = walkButton(*block, caption))
+                return button;
+        }
+        return nullptr;
+    }
+    return m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
+}
+
+QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
+{
+    QCoreApplication::processEvents();
+    if (!walkPress(pendingButton(caption)))
+        co_return false;
+    QCoro::Task<void> ending = untilEndedOrQuiet();
+    co_await std::move(ending);
+    co_return true;
+}
+
+QString StoryWalkStore::shownNotice() const
+{
+    if (m_bar->isVisible())
+        return m_bar->noticeLabel()->text();
+    return QString();
+}
+
 QCoro::Task<void> StoryWalkStore::applyMine()
 {
-    const QString action = m_desk.pending() ? m_desk.pending()->action : QString();
-    QCoro::Task<EditorialPendingOutcome> reviewing = reviewPendingLatest(m_desk);
+    // The latest version loaded first, then applied over it.
+    QCoro::Task<bool> reviewing = pressPending(QStringLiteral("[ REVIEW LATEST ]"));
     co_await std::move(reviewing);
-    if (!m_desk.conflict())
-        co_return;
-    QCoro::Task<EditorialPendingOutcome> applying = applyPendingChange(m_desk);
-    const EditorialPendingOutcome outcome = co_await std::move(applying);
-    closeFormOf(action, outcome);
+    QCoro::Task<bool> applying = pressPending(QStringLiteral("[ APPLY MY CHANGES ]"));
+    co_await std::move(applying);
 }
 
 QCoro::Task<void> StoryWalkStore::keepCurrent()
 {
     const std::optional<EditorialMutation> pending = m_desk.pending();
     const int startedAt = step();
-    QCoro::Task<EditorialPendingOutcome> keeping = keepCurrentVersion(m_desk);
-    const EditorialPendingOutcome outcome = co_await std::move(keeping);
-    const QString notice = m_desk.notice().value_or(QString());
+    QCoro::Task<bool> keeping = pressPending(QStringLiteral("[ KEEP CURRENT VERSION ]"));
+    if (!co_await std::move(keeping))
+        co_return;
+    const QString notice = shownNotice();
     if (notice == QLatin1String("Your saved change is shown."))
-        noteSettled(pending, true, startedAt);
+        noteSettled(pending, true, startedAt, notice);
     else if (notice == QLatin1String("The current version is kept. Your change was not saved."))
-        noteSettled(pending, false, startedAt);
-    closeFormOf(pending ? pending->action : QString(), outcome);
+        noteSettled(pending, false, startedAt, notice);
 }
 
 QCoro::Task<void> StoryWalkStore::check()
 {
     const std::optional<EditorialMutation> pending = m_desk.pending();
     const int startedAt = step();
-    QCoro::Task<EditorialPendingOutcome> checking = checkPendingChange(m_desk);
-    const EditorialPendingOutcome outcome = co_await std::move(checking);
-    const QString notice = m_desk.notice().value_or(QString());
+    QCoro::Task<bool> checking = pressPending(QStringLiteral("[ CHECK CHANGE ]"));
+    if (!co_await std::move(checking))
+        co_return;
+    const QString notice = shownNotice();
     if (notice == QLatin1String("Your change is saved."))
-        noteSettled(pending, true, startedAt);
+        noteSettled(pending, true, startedAt, notice);
     else if (notice == QLatin1String("This change has not been saved. Your input is ready to retry."))
-        noteSettled(pending, false, startedAt);
-    closeFormOf(pending ? pending->action : QString(), outcome);
+        noteSettled(pending, false, startedAt, notice);
 }
 
 QCoro::Task<void> StoryWalkStore::retry()
 {
     const std::optional<EditorialMutation> pending = m_desk.pending();
     const int startedAt = step();
-    QCoro::Task<EditorialPendingOutcome> sending = retryPendingChange(m_desk);
-    const EditorialPendingOutcome outcome = co_await std::move(sending);
-    const ShownOutcome shown = shownDeskWrite(m_desk, outcome == EditorialPendingOutcome::completed);
+    QCoro::Task<bool> sending = pressPending(QStringLiteral("[ RETRY ]"));
+    if (!co_await std::move(sending))
+        co_return;
     // A retry that ends otherwise may have been kept back, or met an
     // earlier attempt that was made: only the check says "not saved".
-    if (shown.kind == ShownOutcome::Kind::success)
-        noteSettled(pending, true, startedAt, shown.text);
-    closeFormOf(pending ? pending->action : QString(), outcome);
+    const QString notice = shownNotice();
+    if (notice == QLatin1String("Your change is saved.") || notice == QLatin1String(EditorialDeskState::kSavedNotRefreshedText))
+        noteSettled(pending, true, startedAt, notice);
 }
 
 void StoryWalkStore::noteSettled(const std::optional<EditorialMutation> &pending, bool made, int startedAt, const QString &said)
@@ -234,43 +319,9 @@ void StoryWalkStore::noteSettled(const std::optional<EditorialMutation> &pending
     }
 }
 
-void StoryWalkStore::closeFormOf(const QString &action, EditorialPendingOutcome outcome)
-{
-    if (outcome == EditorialPendingOutcome::none)
-        return;
-    const bool completed = outcome == EditorialPendingOutcome::completed;
-    // As a sheet's own review block closes it on a completed change.
-    if (action == QLatin1String("story_create")) {
-        if (completed && storySheetOpen()) {
-            *m_storySheetClosed = true;
-            m_storySheet->hide();
-        }
-    } else if (action == QLatin1String("output_edit")) {
-        if (completed && outputSheetOpen()) {
-            *m_outputSheetClosed = true;
-            m_outputSheet->hide();
-        }
-    } else if (action.contains(QLatin1String("commission"))) {
-        m_commission.reset();
-    } else if (action == QLatin1String("candidate_book") || action == QLatin1String("candidate_release")) {
-        // A completed decision closes the review once no review is held.
-        if (!completed || !m_desk.bookingReview())
-            m_booking = {};
-    }
-}
-
 ShownOutcome StoryWalkStore::shownPress(bool confirmed) const
 {
     return confirmed ? ShownOutcome::success() : shownDeskWrite(m_desk, confirmed);
-}
-
-QCoro::Task<bool> StoryWalkStore::endOf(std::shared_ptr<detail::AwaitState<bool>> state)
-{
-    while (!state->done) {
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
-        co_await std::move(turn);
-    }
-    co_return state->result.value_or(false);
 }
 
 std::optional<EditorialStory> StoryWalkStore::shownStory() const

@@ -31,14 +31,24 @@ void StoryWalkStore::open()
     m_data->candidates.append(bo);
     m_load();
     m_storiesBefore = m_data->stories.size();
+    // The desk's conflict bar, where the console offers check, retry, keep
+    // and apply while no sheet of the change is open.
+    m_deskView = std::make_unique<EditorialDeskViewState>(EditorialDeskInputs{});
+    m_bar = std::make_unique<EditorialConflictBar>(m_desk, *m_deskView);
+    m_bar->resize(900, 160);
+    m_bar->show();
 }
 
 std::vector<WalkAction> StoryWalkStore::operatorActions()
 {
     const auto storyOpen = [this] { return storySheetOpen(); };
     const auto outputOpen = [this] { return outputSheetOpen(); };
-    const auto commissionOpen = [this] { return m_commission != nullptr; };
-    const auto bookingOpen = [this] { return m_booking.review != nullptr; };
+    const auto commissionOpen = [this] { return commissionSheetOpen(); };
+    const auto bookingOpen = [this] { return bookingSheetOpen(); };
+    const auto pending = [this] { return m_desk.pending().has_value(); };
+    const auto commissionReason = [this] {
+        return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
+    };
     return {
         {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, [this] { return !storySheetOpen(); }},
         {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
@@ -48,41 +58,40 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("edit-output"), [this](WalkRandom &r) { return editOutput(r); }, [this] { return !outputSheetOpen(); }},
         {QStringLiteral("save-output"), [this](WalkRandom &) { return saveOutput(); }, outputOpen},
         {QStringLiteral("close-output"), [this](WalkRandom &r) { return closeOutput(r); }, outputOpen},
-        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, [this] { return m_desk.pending().has_value(); }},
-        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, [this] { return m_desk.pending().has_value(); }},
-        // A conflict's bar: keep the version someone else saved, or review it and apply mine.
-        {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); },
-         [this] { return m_desk.conflict(); }},
+        // The pending change's block: [ CHECK CHANGE ], [ RETRY ]; a
+        // conflict's [ KEEP CURRENT VERSION ], or [ REVIEW LATEST ] and
+        // [ APPLY MY CHANGES ].
+        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, pending},
+        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, pending},
+        {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); }, [this] { return m_desk.conflict(); }},
         {QStringLiteral("apply-mine"), [this](WalkRandom &) { return applyMine(); }, [this] { return m_desk.conflict(); }},
+        // The desk's refresh is its header's (EditorialDeskView), which this
+        // walk does not show: the store's read stands for it.
         {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.load(false, false, false); }, {}},
-        {QStringLiteral("commission-review"), [this](WalkRandom &r) { return openCommission(r); },
-         [this] { return m_commission == nullptr; }},
-        {QStringLiteral("type-commission-reason"), [this](WalkRandom &r) { return typeCommissionReason(r); },
-         [this] { return m_commission && m_commission->showsReason(); }},
-        {QStringLiteral("commit-commission"), [this](WalkRandom &) { return commitCommission(false); }, commissionOpen},
-        {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return commitCommission(true); },
-         commissionOpen},
-        {QStringLiteral("close-commission"), [this](WalkRandom &r) { return closeCommission(r); }, commissionOpen},
         // The commission review on screen: its reason typed key by key,
-        // its decision button pressed (once or twice), Escape.
+        // its decision button pressed (once or twice), Escape. The names
+        // the earlier traces use press the same sheet.
         {QStringLiteral("commission-sheet"), [this](WalkRandom &r) { return openCommissionSheet(r); },
-         [this] { return !commissionSheetOpen() && !m_commission; }},
-        {QStringLiteral("commission-sheet-type"), [this](WalkRandom &r) { return typeCommissionSheet(r); },
-         [this] {
-             return commissionSheetOpen() && m_commissionSheet->reasonField()
-                    && m_commissionSheet->reasonField()->isVisible();
-         }},
+         [this] { return !commissionSheetOpen(); }},
+        {QStringLiteral("commission-review"), [this](WalkRandom &r) { return openCommissionSheet(r); },
+         [this] { return !commissionSheetOpen(); }},
+        {QStringLiteral("commission-sheet-type"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
+        {QStringLiteral("type-commission-reason"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
         {QStringLiteral("commission-sheet-decide"), [this](WalkRandom &r) { return decideCommissionSheet(r.chance(25)); },
-         [this] { return commissionSheetOpen(); }},
+         commissionOpen},
+        {QStringLiteral("commit-commission"), [this](WalkRandom &) { return decideCommissionSheet(false); }, commissionOpen},
+        {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return decideCommissionSheet(true); },
+         commissionOpen},
         {QStringLiteral("commission-sheet-escape"), [this](WalkRandom &r) { return escapeCommissionSheet(r); },
-         [this] { return commissionSheetOpen(); }},
+         commissionOpen},
+        {QStringLiteral("close-commission"), [this](WalkRandom &r) { return escapeCommissionSheet(r); }, commissionOpen},
         {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
-         [this] { return m_booking.review == nullptr; }},
+         [this] { return !bookingSheetOpen(); }},
         {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
-         [this] { return m_booking.review && m_booking.review->options() && !m_booking.review->options()->routes.isEmpty(); }},
+         [this] { return bookingSheetOpen() && m_bookingSheet->selector()->isVisible(); }},
         {QStringLiteral("type-release-reason"), [this](WalkRandom &r) { return typeReleaseReason(r); },
          // Its field is off while a change is pending or being written.
-         [this] { return m_booking.review && m_booking.review->releasing() && !m_desk.pending() && !m_desk.writing(); }},
+         [this] { return bookingSheetOpen() && walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()); }},
         {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
         {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
         {QStringLiteral("reload-options"), [this](WalkRandom &) { return reloadOptions(); }, bookingOpen},
@@ -129,25 +138,17 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_await std::move(pressing);
                        }});
     }
-    if (m_commission) {
-        std::shared_ptr<EditorialCommissionReview> review = m_commission;
-        out.push_back({QStringLiteral("commission decision"), [review] { return review->canCommit(); },
-                       [this] { return m_desk.guardRefusal().value_or(QString()); },
-                       [this]() -> QCoro::Task<void> {
-                           QCoro::Task<void> pressing = commitCommission(false);
-                           co_await std::move(pressing);
-                       }});
-    }
-    if (commissionSheetOpen()) {
-        // The sheet's own button, read from the widget.
-        QPointer<QAbstractButton> decide = m_commissionSheet->decisionButton();
-        out.push_back({QStringLiteral("commission sheet decision"), [decide] { return decide && decide->isEnabled(); },
-                       [decide] { return decide ? decide->toolTip() : QString(); },
-                       [decide]() -> QCoro::Task<void> {
-                           walkPress(decide);
+    // A review's decision button, read from the widget and pressed as such.
+    const auto decision = [&out](const QString &name, QPointer<QAbstractButton> button) {
+        out.push_back({name, [button] { return button && button->isEnabled(); },
+                       [button] { return button ? button->toolTip() : QString(); },
+                       [button]() -> QCoro::Task<void> {
+                           walkPress(button);
                            co_return;
                        }});
-    }
+    };
+    if (commissionSheetOpen())
+        decision(QStringLiteral("commission sheet decision"), m_commissionSheet->decisionButton());
     if (outputSheetOpen()) {
         QPointer<QAbstractButton> save = m_outputSheet->saveButton();
         out.push_back({QStringLiteral("save output"), [save] { return save && save->isEnabled(); },
@@ -157,15 +158,8 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_await std::move(pressing);
                        }});
     }
-    if (m_booking.review) {
-        std::shared_ptr<EditorialBookingReview> review = m_booking.review;
-        out.push_back({QStringLiteral("booking decision"), [review] { return review->decisionEnabled(); },
-                       [this] { return m_desk.guardRefusal().value_or(QString()); },
-                       [this]() -> QCoro::Task<void> {
-                           QCoro::Task<void> pressing = decide(false);
-                           co_await std::move(pressing);
-                       }});
-    }
+    if (bookingSheetOpen())
+        decision(QStringLiteral("booking decision"), m_bookingSheet->decisionButton());
     return out;
 }
 

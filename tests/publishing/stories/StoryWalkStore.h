@@ -1,8 +1,8 @@
 // The Stories walk's store (see StoryWalkTest.cpp): the operator's and a
 // colleague's moves on the desk's Stories, and what is checked after each step
 // and once the walk settles. Its checks are in StoryWalkStore.cpp, the forms'
-// moves in StoryWalkForms.cpp, the commission and booking reviews' in
-// StoryWalkDecisions.cpp.
+// moves and the pending change's presses in StoryWalkForms.cpp, the
+// commission and booking reviews' in StoryWalkDecisions.cpp.
 #pragma once
 
 #include "publishing/stories/StoriesFixture.h"
@@ -22,11 +22,17 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+#include "publishing/screens/desk/EditorialConflictBar.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
+#include "publishing/stories/views/EditorialBookingReviewView.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
+#include "publishing/stories/views/EditorialContactSelectorView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTimer>
@@ -37,6 +43,8 @@
 #include <QTest>
 #include <QJsonArray>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 
 #include <memory>
@@ -86,13 +94,6 @@ struct DecisionPress
     QString typedReason;       // what its review's reason reads now
 };
 
-// A booking review the operator has open, and whether it asked to close.
-struct OpenBooking
-{
-    std::shared_ptr<EditorialBookingReview> review;
-    std::shared_ptr<bool> closed = std::make_shared<bool>(false);
-};
-
 // What one press showed once it ended.
 struct StoryPress
 {
@@ -111,11 +112,13 @@ class StoryWalkStore final : public WalkStore
 {
 public:
     StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
-                   std::function<void()> load)
+                   std::function<void()> load, QNetworkAccessManager *network, InMemoryKeychainStore &keychain)
         : m_standIn(standIn)
         , m_desk(desk)
         , m_data(std::move(data))
         , m_load(std::move(load))
+        , m_network(network)
+        , m_keychain(keychain)
     {
     }
 
@@ -164,15 +167,26 @@ private:
             walkPress(sheet.cancelButton());
         else
             walkKey(sheet.focusWidget() ? sheet.focusWidget() : &sheet, Qt::Key_Escape);
-        if (OrvoConfirmation *question = sheet.discardConfirmation(); question->isPresented()) {
-            if (random.chance(50))
-                emit question->confirmed();
-            else
-                emit question->cancelled();
-        }
+        answerQuestion(*sheet.discardConfirmation(), random, QStringLiteral("Discard draft"),
+                       QStringLiteral("Keep editing"));
     }
-    // The pending change's review block, pressed in the form or review the
-    // change went out from, which closes as that block's outcome says.
+    // A question shown over a sheet, answered with either of its buttons.
+    static void answerQuestion(OrvoConfirmation &question, WalkRandom &random, const QString &confirm,
+                               const QString &cancel)
+    {
+        if (question.isPresented())
+            walkPress(walkButton(question, random.chance(50) ? confirm : cancel));
+    }
+    // The pending change's review block as the operator meets it: the one
+    // in the sheet the change went out from while that is shown (its
+    // outcome closes the sheet), else the desk's conflict bar.
+    QWidget *pendingSheet() const;
+    QAbstractButton *pendingButton(const QString &caption) const;
+    // Presses the block's button and waits for the press to end; answers
+    // whether it was there to press.
+    QCoro::Task<bool> pressPending(QString caption);
+    // What the block's line or the bar says now.
+    QString shownNotice() const;
     QCoro::Task<void> applyMine();
     QCoro::Task<void> keepCurrent();
     QCoro::Task<void> check();
@@ -182,7 +196,6 @@ private:
     // Held against the stand-in as it said it, before anything after it
     // can make or refuse the change.
     void noteSettled(const std::optional<EditorialMutation> &pending, bool made, int startedAt, const QString &said = {});
-    void closeFormOf(const QString &action, EditorialPendingOutcome outcome);
     // Confirmed, the form or review closes: that is what the press shows. The
     // desk's one line may by then say another move's outcome (the read after
     // a receipt can wait out a paused session while the operator goes on).
@@ -216,38 +229,39 @@ private:
     // Waits while the desk writes: a press of a sheet's button ends then
     // (an answer held back keeps it in flight).
     QCoro::Task<void> whileWriting();
-
-    static QCoro::Task<bool> endOf(std::shared_ptr<detail::AwaitState<bool>> state);
-
-    // A form goes off screen as it asks to close (its view closes it then),
-    // not once the press that confirmed it is resumed.
-    template <typename Form>
-    static void closesOn(const std::shared_ptr<Form> &form, std::shared_ptr<Form> &slot)
-    {
-        Form *raw = form.get();
-        QObject::connect(raw, &Form::closeRequested, raw, [raw, &slot] {
-            if (slot.get() == raw)
-                slot.reset(); // a press in flight still holds it
-        });
-    }
+    // A sheet's write button pressed once or twice (the second while the
+    // sheet is still up), until the desk has written; answers whether the
+    // sheet closed on it, confirmed.
+    QCoro::Task<bool> pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice);
+    // Waits until `ended` holds, or the console has been quiet a while: no
+    // answer out that was not out before the press, no keychain call
+    // waiting, nothing written. A press whose end nothing on screen marks
+    // (a check that leaves its change pending) ends so.
+    QCoro::Task<void> untilEndedOrQuiet(std::function<bool()> ended = {});
+    QList<QPointer<QNetworkReply>> runningReplies() const;
 
     // --- the operator's decisions ---
     std::optional<EditorialStory> shownStory() const;
-    QCoro::Task<void> openCommission(WalkRandom &random);
     bool commissionSheetOpen() const { return m_commissionSheet && !*m_commissionSheetClosed; }
     QCoro::Task<void> openCommissionSheet(WalkRandom &random);
     QCoro::Task<void> typeCommissionSheet(WalkRandom &random);
     QCoro::Task<void> decideCommissionSheet(bool twice);
     QCoro::Task<void> escapeCommissionSheet(WalkRandom &random);
-    QCoro::Task<void> typeCommissionReason(WalkRandom &random);
-    QCoro::Task<void> closeCommission(WalkRandom &random);
-    QCoro::Task<void> commitCommission(bool twice);
 
+    // The booking review on screen: opened for one of the two people, its
+    // route picked from the route menu, its reason typed key by key, its
+    // decision pressed once or twice, [ TRY AGAIN ] after a failed read,
+    // [ CLOSE ] answered with each of its question's three buttons.
+    bool bookingSheetOpen() const { return m_bookingSheet && !*m_bookingSheetClosed; }
     QCoro::Task<void> openBooking(WalkRandom random);
+    // The route menu's entry at `index` (of two or more routes) picked.
+    static bool pickRoute(EditorialBookingReviewView &sheet, int index);
     QCoro::Task<void> chooseRoute(WalkRandom random);
     QCoro::Task<void> typeReleaseReason(WalkRandom &random);
     QCoro::Task<void> decide(bool twice);
     QCoro::Task<void> reloadOptions();
+    // [ CLOSE ], then the question's answer by its caption.
+    QCoro::Task<bool> closeBookingWith(QString answer);
     QCoro::Task<void> closeBooking();
     QCoro::Task<void> keepBooking();
     QCoro::Task<void> cancelBooking();
@@ -292,6 +306,11 @@ private:
     EditorialDeskState &m_desk;
     std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
     std::function<void()> m_load;
+    QNetworkAccessManager *m_network;
+    InMemoryKeychainStore &m_keychain;
+    // The desk's conflict bar, as the desk shows it under the open sheets.
+    std::unique_ptr<EditorialDeskViewState> m_deskView;
+    std::unique_ptr<EditorialConflictBar> m_bar;
     qsizetype m_storiesBefore = 0;
     std::unique_ptr<EditorialNewStoryFormView> m_storySheet;
     std::shared_ptr<bool> m_storySheetClosed = std::make_shared<bool>(false);
@@ -307,10 +326,11 @@ private:
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;
     int m_colleagueOutput = -1;
-    std::shared_ptr<EditorialCommissionReview> m_commission;
     std::unique_ptr<EditorialCommissionReviewView> m_commissionSheet;
     std::shared_ptr<bool> m_commissionSheetClosed = std::make_shared<bool>(false);
-    OpenBooking m_booking;
+    std::unique_ptr<EditorialBookingReviewView> m_bookingSheet;
+    std::shared_ptr<bool> m_bookingSheetClosed = std::make_shared<bool>(false);
+    std::vector<std::unique_ptr<EditorialBookingReviewView>> m_bookingSheetsLeft;
     std::vector<DecisionPress> m_decided;
     // Presses per (action, record), the last release reason pressed per
     // person, and the reason of a release review kept for later.

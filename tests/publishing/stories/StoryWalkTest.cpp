@@ -1,16 +1,18 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the
 // new-Story sheet (title, concept, format, Issue) and the output's sheet
-// (title, purpose, destination) on screen, typed and pressed, the commission review (commission,
-// recommission, reverse with a reason) and the booking review of the Story's
-// two people (open, choose a route, book; release with a reason; keep for
-// later, cancel, reopen), the same press twice, the desk's check and retry of
-// a change left unsettled, closing a form, the desk's reloads, under a
+// (title, purpose, destination) on screen, typed and pressed, the commission
+// review (commission, recommission, reverse with a reason) and the booking
+// review of the Story's two people (open, choose a route, book; release with
+// a reason; keep for later, cancel, reopen) on screen, the same press twice,
+// the pending change's check, retry, keep and apply pressed in its sheet or
+// the desk's conflict bar, closing a form, the desk's reloads, under a
 // colleague editing the same Story and output, commissioning, booking and
 // changing a route on the stand-in, every network fault on the writes and the
 // reads, the session's moves and the keychain's (the desk journals its pending
 // change and the held booking review there).
 #include "publishing/stories/StoryWalkStore.h"
 #include "support/NamedWalkTrace.h"
+#include "design/theme/MotionPreference.h"
 
 namespace orvo::test {
 namespace {
@@ -25,10 +27,21 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.stories";
         StoriesTest::SetUp();
+        // The operator's reduced motion: the route menu's flash repaints a
+        // blurred border every frame, and nothing the walk reads is in it.
+        MotionPreference::shared().setReduceMotionOverride(true);
+    }
+    void TearDown() override
+    {
+        MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+        StoriesTest::TearDown();
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    StoryWalkStore walkStore() { return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }); }
+    StoryWalkStore walkStore()
+    {
+        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+    }
 };
 
 class StoryWalkTest : public StoryWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
@@ -97,6 +110,16 @@ const NamedWalkTrace kFoundTraces[] = {
     // desk's scope, so the sign-out erased nothing.
     {"SigningOutAfterTheSessionEndedLeavesNothingSaved",
      "seed 24: op:booking-review; session:ended; session:signOut"},
+    // A booking review opened while an options read was held back ended
+    // after the reason typed next: the walk took that reason for the one
+    // the review restored from the kept review.
+    {"AReviewOpenedLateIsNotReadAsRestored",
+     "seed 545: op:booking-review; net:AppliedThenReadFails@mutate; op:reload-options; session:readOnly; "
+     "colleague:edit-output; net:Late@booking-options; stale:reload@reload-options; op:keep-booking; "
+     "net:RefusedWithCode@mutate; colleague:edit-story; session:back; net:release; op:edit-output; "
+     "op:commission-review; colleague:book; net:GateRecovering@mutate; op:save-output; op:save-output; "
+     "colleague:edit-output; op:close-output; op:close-output; op:reload; op:close-output; net:release; "
+     "op:booking-review; op:type-release-reason"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

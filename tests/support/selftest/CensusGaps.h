@@ -21,9 +21,6 @@ struct CensusGap
     const char *why;
 };
 
-// Why most writes are missing: their stores' walks do not send them yet.
-inline constexpr char kNotWalkedYet[] = "its store's walk sends no such request yet: the area's owner joins it";
-
 inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
@@ -37,7 +34,9 @@ inline const std::vector<CensusGap> &censusGaps()
         {"list", "POST /rest/v1/rpc/orvo_console_search_members",
          "a member search: best matches first by design"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_detect_opportunities",
-         "the Overview's detected opportunities: a short list by design, no paging row yet"},
+         "the Directory's member matches of the book's addresses: asked in parts of addresses the service answers "
+         "whole, far under its cap (ContactsLoadTest.MemberMatchesOfALargeBookAreAskedInParts, "
+         "ImportTest.TheChecksAskInPartsUnderTheServicesCap), not by offset"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_focused_personal_note",
          "the Overview's focused note: one record, answered as a list"},
         {"list", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards",

@@ -1,6 +1,7 @@
 #include "events/views/guestdetail/DietaryPreferences.h"
 
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/layout/FlowLayout.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -176,7 +177,7 @@ CaptionButton *secondaryCaptionButton(const QString &text, qreal size, QWidget *
     return new CaptionButton(text, size, gc::secondary(), parent);
 }
 
-DietaryEditorView::DietaryEditorView(bool isSaving, QSet<QString> selected,
+DietaryEditorView::DietaryEditorView(bool isSaving, const std::optional<QString> &refusal, QSet<QString> selected,
                                      std::function<void(QSet<QString>)> onSelectionChanged,
                                      std::function<void()> onSave, std::function<void()> onCancel, QWidget *parent)
     : QWidget(parent)
@@ -228,7 +229,7 @@ DietaryEditorView::DietaryEditorView(bool isSaving, QSet<QString> selected,
     buttons->setSpacing(16);
     auto *save = new CaptionButton(isSaving ? QStringLiteral("SAVING...") : QStringLiteral("[ SAVE ]"), 9, gc::green(), this);
     save->setObjectName(QStringLiteral("dietarySave"));
-    save->setEnabled(!isSaving);
+    setWriteControlState(*save, !isSaving, refusal);
     connect(save, &QAbstractButton::clicked, this, [onSave] {
         if (onSave)
             onSave();

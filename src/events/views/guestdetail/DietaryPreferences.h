@@ -52,14 +52,16 @@ CaptionButton *secondaryCaptionButton(const QString &text, qreal size, QWidget *
 
 // The checklist of the twelve answers with its save and cancel buttons. The
 // host seeds the selection and keeps it across redraws (so a failed save
-// keeps what the operator ticked); the editor reports every change.
+// keeps what the operator ticked); the editor reports every change. Its save
+// is off, saying `refusal`, while the workspace takes no changes.
 class DietaryEditorView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    DietaryEditorView(bool isSaving, QSet<QString> selected, std::function<void(QSet<QString>)> onSelectionChanged,
-                      std::function<void()> onSave, std::function<void()> onCancel, QWidget *parent);
+    DietaryEditorView(bool isSaving, const std::optional<QString> &refusal, QSet<QString> selected,
+                      std::function<void(QSet<QString>)> onSelectionChanged, std::function<void()> onSave,
+                      std::function<void()> onCancel, QWidget *parent);
     const QSet<QString> &selected() const { return m_selected; }
 
 private:

@@ -91,6 +91,11 @@ LegacyGuestDetailSheet::LegacyGuestDetailSheet(EventsState &state, LegacyEventGu
                    this, [] {});
 }
 
+std::optional<QString> LegacyGuestDetailSheet::refusal() const
+{
+    return workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr);
+}
+
 void LegacyGuestDetailSheet::queueRebuild()
 {
     // Later: the change may come from a control of the content in place.
@@ -299,8 +304,7 @@ QWidget *LegacyGuestDetailSheet::buildReviewBanner()
     add->setObjectName(QStringLiteral("guestAddToDirectory"));
     // Off with the reason on it while the workspace takes no changes (the
     // sheet is built again as the gate moves).
-    setWriteControlState(*add, !m_model->isConfirmingDirectory(),
-                         workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    setWriteControlState(*add, !m_model->isConfirmingDirectory(), refusal());
     connect(add, &QAbstractButton::clicked, this, [this] { run(m_model->addToDirectory()); });
     row->addWidget(add);
     return banner;
@@ -362,7 +366,7 @@ QWidget *LegacyGuestDetailSheet::buildDietarySection(QWidget *parent)
     column->addLayout(header);
     if (m_model->editingPrimaryDietary()) {
         column->addWidget(new DietaryEditorView(
-            m_model->isSavingDietary(), m_model->primarySelection(),
+            m_model->isSavingDietary(), refusal(), m_model->primarySelection(),
             [this](QSet<QString> selection) { m_model->setPrimarySelection(std::move(selection)); },
             [this] { run(m_model->saveDietary(std::nullopt)); }, [this] { m_model->cancelPrimaryDietary(); }, section));
     } else {
@@ -402,13 +406,13 @@ QWidget *LegacyGuestDetailSheet::buildCompanionsSection(QWidget *parent)
         auto *save = new CaptionButton(m_model->isSavingCompanion() ? QStringLiteral("SAVING...") : QStringLiteral("[ SAVE ]"),
                                        9, gc::green(), section);
         save->setObjectName(QStringLiteral("guestCompanionSave"));
-        save->setEnabled(m_model->canSaveCompanion());
+        setWriteControlState(*save, m_model->canSaveCompanion(), refusal());
         CaptionButton *cancel = secondaryCaptionButton(QStringLiteral("[ CANCEL ]"), 9, section);
         cancel->setObjectName(QStringLiteral("guestCompanionCancel"));
         cancel->setEnabled(!m_model->isSavingCompanion());
         connect(field, &QLineEdit::textEdited, this, [this, save](const QString &text) {
             m_model->setNewCompanionName(text);
-            save->setEnabled(m_model->canSaveCompanion());
+            setWriteControlState(*save, m_model->canSaveCompanion(), refusal());
         });
         connect(field, &QLineEdit::returnPressed, this, [this] { run(m_model->addCompanion()); });
         connect(save, &QAbstractButton::clicked, this, [this] { run(m_model->addCompanion()); });
@@ -448,7 +452,7 @@ QWidget *LegacyGuestDetailSheet::buildCompanionRow(const LegacyCompanion &compan
                                                                         : QStringLiteral("[ REMOVE ]"),
                                          8, gc::red(), row);
         remove->setObjectName(QStringLiteral("companionConfirmRemove"));
-        remove->setEnabled(!m_model->isRemovingCompanion());
+        setWriteControlState(*remove, !m_model->isRemovingCompanion(), refusal());
         const QUuid id = companion.id;
         connect(remove, &QAbstractButton::clicked, this, [this, id] { run(m_model->removeCompanion(id)); });
         CaptionButton *keep = secondaryCaptionButton(QStringLiteral("[ KEEP ]"), 8, row);
@@ -486,7 +490,7 @@ QWidget *LegacyGuestDetailSheet::buildCompanionRow(const LegacyCompanion &compan
         dietary->addWidget(guestRowLabel(QStringLiteral("DIETARY:"), row), 0, Qt::AlignTop);
         if (m_model->editingCompanionId() == companion.id) {
             dietary->addWidget(new DietaryEditorView(
-                                   m_model->isSavingDietary(), m_model->companionSelection(),
+                                   m_model->isSavingDietary(), refusal(), m_model->companionSelection(),
                                    [this](QSet<QString> selection) { m_model->setCompanionSelection(std::move(selection)); },
                                    [this, id = companion.id] { run(m_model->saveDietary(id)); },
                                    [this] { m_model->cancelCompanionDietary(); }, row),

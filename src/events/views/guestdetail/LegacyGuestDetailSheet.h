@@ -53,6 +53,9 @@ private:
     QWidget *buildCompanionsSection(QWidget *parent);
     QWidget *buildCompanionRow(const LegacyCompanion &companion, QWidget *parent);
     void run(QCoro::Task<void> task);
+    // Why its writes are off now (none: the workspace takes changes); the
+    // sheet is built again as the gate moves.
+    std::optional<QString> refusal() const;
 
     QPointer<EventsState> m_state;
     LegacyGuestDetailModel *m_model = nullptr;

@@ -382,10 +382,18 @@ QMenu *EventGuestsView::rsvpMenu(const GuestTableLine &line, QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("rsvpMenu"));
     const UnifiedGuestRow row = line.row;
+    // The backend's guard refuses a status while the workspace takes no
+    // changes: the entries are off, and the first says why, before the click.
+    const QString refusal = workspaceWriteRefusalText(m_state ? m_state->appState() : nullptr);
+    if (!refusal.isEmpty()) {
+        menu->addAction(refusal)->setEnabled(false);
+        menu->addSeparator();
+    }
     for (const QString &status : manualRsvpStatuses()) {
         QAction *item = menu->addAction(status.toUpper());
         item->setCheckable(true);
         item->setChecked(status == line.rsvp.shown);
+        item->setEnabled(refusal.isEmpty());
         connect(item, &QAction::triggered, m_actions, [actions = QPointer<GuestListActions>(m_actions), row, status] {
             if (actions)
                 actions->setRsvp(row, status);

@@ -1,44 +1,11 @@
-// The Events store's guests in the seeded walk (EventsGuestWalk.h): the
-// fixture and its roster, the seeds and the traces of what the walk found.
-#include "events/state/EventsGuestWalk.h"
+// The Events store's guests in the seeded walk (EventsGuestWalk.h): the seeds
+// and the traces of what the walk found.
+#include "events/walk/EventsGuestWalk.h"
 
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
-
-class EventsGuestWalkFixture : public EventsStateTest
-{
-protected:
-    void SetUp() override
-    {
-        if (!walkRequested())
-            GTEST_SKIP() << "the walk runs as walk.events";
-        EventsStateTest::SetUp();
-    }
-
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-
-    EventsGuestWalkStore walkStore()
-    {
-        return EventsGuestWalkStore(
-            standIn, *store, events,
-            [this] {
-                EventsGuestWalkStore::Roster roster;
-                roster.eventId = addEvent(QStringLiteral("Gala & Dinner"), QStringLiteral("party"),
-                                          QJsonObject{{QStringLiteral("companions_enabled"), true},
-                                                      {QStringLiteral("companions_max"), 3},
-                                                      {QStringLiteral("companions_max_vip"), 3}});
-                roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Lea Contact")));
-                roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Zoë Ørsted")));
-                const QJsonObject member = addGuest(roster.eventId, QStringLiteral("Ada Member"));
-                roster.memberGuest = QUuid(member.value(QStringLiteral("out_id")).toString());
-                roster.memberId = QUuid(member.value(QStringLiteral("out_member_id")).toString());
-                return roster;
-            },
-            [this](QUuid eventId) { openAndLoad(eventId); });
-    }
-};
 
 class EventsGuestWalkTest : public EventsGuestWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
 {
@@ -46,7 +13,7 @@ class EventsGuestWalkTest : public EventsGuestWalkFixture, public ::testing::Wit
 
 TEST_P(EventsGuestWalkTest, HoldsTheSixRules)
 {
-    EventsGuestWalkStore walked = walkStore();
+    EventsGuestWalkStore walked(*this);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
@@ -59,7 +26,7 @@ class EventsGuestWalkTraceTest : public EventsGuestWalkFixture, public ::testing
 
 TEST_P(EventsGuestWalkTraceTest, Holds)
 {
-    EventsGuestWalkStore walked = walkStore();
+    EventsGuestWalkStore walked(*this);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
@@ -166,6 +133,13 @@ const NamedWalkTrace kFoundTraces[] = {
     // workspace's leaving had emptied as "saved".
     {"ADietarySaveTheSessionsEndCutOffIsJudgedByItsAnswer",
      "seed 147: net:Late@legacy-guests; op:dietary; session:ended"},
+    // The session recovering: the RSVP menu still offered every status, on,
+    // and its pick met the guard's refusal only after the click.
+    {"TheRsvpMenuIsOffWhileChangesArePaused", "seed 3: colleague:dietary; session:recovering"},
+    // A companion's name typed and left on the sheet as the workspace went
+    // read-only: [ SAVE ] stayed on, its press meeting the guard's refusal.
+    {"TheCompanionsSaveIsOffUnderAReadOnlyWorkspace",
+     "seed 283: session:blip; op:check-in; op:reload; op:type-companion; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -1,18 +1,25 @@
 #pragma once
 
-// The Events store's guests in the seeded walk (see support/SeededWalk.h):
-// RSVPs of contacts and members, invite addresses, companions, dietary
-// answers, the door's check-in and the VIP mark, each with values drawn for
-// what it sends, the same press twice and the roster's reloads, under a
-// colleague changing the same guests on the stand-in, every network fault on
-// the writes and the reads, the session's moves.
+// The Events store's guests in the seeded walk (see support/SeededWalk.h),
+// with the guest list open in the console's shell: RSVPs of contacts and
+// members picked from the guest table's RSVP menu, companions and dietary
+// answers on a contact guest's sheet, invite addresses, the door's check-in
+// and the VIP mark, each with values drawn for what it sends, the same press
+// twice and the roster's reloads, under a colleague changing the same guests
+// on the stand-in, every network fault on the writes and the reads, the
+// session's moves.
 //
-// The store (this header), what it offers the walk and the rules it judges by
-// (EventsGuestWalkRules.cpp), the presses (EventsGuestWalkPresses.cpp), the
-// fixture, the seeds and the traces (EventsGuestWalkTest.cpp).
-#include "events/state/EventsStateTestSupport.h"
+// The store and its fixture (this header), what it offers the walk and the
+// rules it judges by (EventsGuestWalkRules.cpp), the presses on the table
+// and the sheet (EventsGuestWalkScreenPresses.cpp), the steps still on the
+// store and the colleague's (EventsGuestWalkPresses.cpp), the seeds and the
+// traces (EventsGuestWalkTest.cpp).
+#include "events/walk/EventsScreenWalk.h"
 
-#include "support/SeededWalk.h"
+#include "events/views/guestdetail/LegacyGuestDetailModel.h"
+#include "events/views/guestdetail/LegacyGuestDetailSheet.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestTable.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
@@ -21,6 +28,8 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
 #include <memory>
@@ -60,9 +69,6 @@ struct GuestOutcome
     // The write's own sentence for an outcome it could not settle (the
     // door's "may have been recorded"), beside the common ones.
     QString unclearText;
-    // What the press itself answered once it ended, for a write whose
-    // answer says (the dietary save's failure text); empty: none.
-    std::shared_ptr<std::optional<ShownOutcome>> answered = std::make_shared<std::optional<ShownOutcome>>();
 };
 
 inline GuestOutcome guestOutcome(QString what, QString procedure, QString guestField, QString guest, QString column, QJsonValue value)
@@ -77,6 +83,8 @@ inline GuestOutcome guestOutcome(QString what, QString procedure, QString guestF
     return outcome;
 }
 
+class EventsGuestWalkFixture;
+
 class EventsGuestWalkStore final : public WalkStore
 {
 public:
@@ -88,8 +96,7 @@ public:
         QUuid memberId;
     };
 
-    EventsGuestWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
-                         std::function<Roster()> make, std::function<void(QUuid)> load);
+    explicit EventsGuestWalkStore(EventsGuestWalkFixture &t);
 
     QString name() const override { return QStringLiteral("events"); }
 
@@ -100,6 +107,7 @@ public:
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
+    bool busy() const override;
     void settled(const WalkView &view, WalkChecks &checks) override;
 
 private:
@@ -110,27 +118,53 @@ private:
     bool anyCompanionShown() const;
     std::optional<QString> latestPressWord(const std::optional<QString> &line) const;
 
-    // --- running one write and taking what it showed ---
+    // --- running one store write and taking what it showed ---
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
         return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
     QCoro::Task<void> writing(GuestOutcome outcome, QCoro::Task<void> task, std::optional<QString> EventsState::*line);
-    static QCoro::Task<void> answering(QCoro::Task<std::optional<QString>> task,
-                                       std::shared_ptr<std::optional<ShownOutcome>> into);
-    static QCoro::Task<void> ended(QCoro::Task<std::pair<bool, std::optional<QString>>> task) { co_await std::move(task); }
-    static QCoro::Task<void> ended(QCoro::Task<bool> task) { co_await std::move(task); }
-    static QCoro::Task<void> ended(QCoro::Task<std::optional<QString>> task) { co_await std::move(task); }
 
     QUuid drawnGuest(WalkRandom &random) { return m_roster.legacyGuests.at(random.below(int(m_roster.legacyGuests.size()))); }
 
-    // --- the operator (EventsGuestWalkPresses.cpp) ---
+    // --- the screens (EventsGuestWalkScreenPresses.cpp) ---
+    // The guest table of the open event, the guest list's tab opened when
+    // another is shown; null when no press reaches it now.
+    GuestTableView *guestTable();
+    // The contact guest's sheet shown now, and the one of `guest` opened from
+    // its line's name (the sheet of another closed first).
+    LegacyGuestDetailSheet *guestSheet() const;
+    LegacyGuestDetailSheet *openGuestSheet(const QUuid &guest);
+    // Closes the guest's sheet and the guest list's notes, as the operator
+    // does to reach the table again; answers whether none is up.
+    bool leaveSheets();
+    // A press of a write: `press` makes it; its outcome, once its kind of
+    // write is no longer out, is what `shown` reads on the screen then. A
+    // press that sent nothing (refused on screen, or one of its kind still
+    // out) is not judged, nor one whose answer is held past the step.
+    QCoro::Task<void> pressing(GuestOutcome outcome, EventsState::RosterWrite kind, std::function<bool()> press,
+                               std::function<std::optional<std::optional<QString>>()> shown);
+    QCoro::Task<void> rsvpFromMenu(GuestTableView *table, int line, QString status, GuestOutcome outcome,
+                                   EventsState::RosterWrite kind);
+    std::optional<std::optional<QString>> bannerWord() const;
+    // The RSVP menu of the first contact guest's line, for rule 6: opened
+    // from its cell where the guest list is shown with no sheet over it.
+    WalkControl rsvpMenuControl();
+    QMenu *openRsvpMenu();
+    std::optional<std::optional<QString>> sheetWord(const QPointer<LegacyGuestDetailSheet> &sheet) const;
+
+    // --- the operator ---
     QCoro::Task<void> rsvp(WalkRandom &random);
     QCoro::Task<void> memberRsvp(WalkRandom &random);
-    QCoro::Task<void> inviteEmail(WalkRandom &random);
     QCoro::Task<void> addCompanion(WalkRandom &random, bool twice);
+    QCoro::Task<void> typeCompanionOnly(WalkRandom &random);
+    // [ ADD +1 ] when the name's field is not open yet, and the name typed
+    // over what it held; answers the field (null: none reached).
+    QLineEdit *typeCompanion(QPointer<LegacyGuestDetailSheet> sheet, const QString &name);
     QCoro::Task<void> removeCompanion(WalkRandom &random);
     QCoro::Task<void> dietary(WalkRandom &random);
+    // Still on the store (EventsGuestWalkPresses.cpp).
+    QCoro::Task<void> inviteEmail(WalkRandom &random);
     QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
     QCoro::Task<void> vip(WalkRandom &random);
 
@@ -149,11 +183,10 @@ private:
         int step = 0;
     };
 
+    EventsGuestWalkFixture &m_t;
     StandIn &m_standIn;
     EventsState &m_store;
     std::shared_ptr<localbackend::EventsStandIn> m_events;
-    std::function<Roster()> m_make;
-    std::function<void(QUuid)> m_load;
     Roster m_roster;
     QStringList m_companionNames;
     std::vector<GuestOutcome> m_ended;
@@ -163,6 +196,31 @@ private:
     int m_writeGeneration = 0;
     int m_sessionEnds = 0;
     QObject m_listener;
+};
+
+// The fixture: an event whose guests bring companions and give dietary
+// answers, two contact guests and a member on its list, the shell shown on
+// Events.
+class EventsGuestWalkFixture : public EventsScreenWalkTest
+{
+protected:
+    friend class EventsGuestWalkStore;
+
+    EventsGuestWalkStore::Roster scene()
+    {
+        EventsGuestWalkStore::Roster roster;
+        roster.eventId = addEvent(QStringLiteral("Gala & Dinner"), QStringLiteral("party"),
+                                  QJsonObject{{QStringLiteral("companions_enabled"), true},
+                                              {QStringLiteral("companions_max"), 3},
+                                              {QStringLiteral("companions_max_vip"), 3},
+                                              {QStringLiteral("collect_dietary_requirements"), true}});
+        roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Lea Contact")));
+        roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Zoë Ørsted")));
+        const QJsonObject member = addGuest(roster.eventId, QStringLiteral("Ada Member"));
+        roster.memberGuest = QUuid(member.value(QStringLiteral("out_id")).toString());
+        roster.memberId = QUuid(member.value(QStringLiteral("out_member_id")).toString());
+        return roster;
+    }
 };
 
 } // namespace orvo::test

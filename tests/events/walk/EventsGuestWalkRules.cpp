@@ -1,17 +1,14 @@
 // The guests walk's store (EventsGuestWalk.h): what it offers the walk, its
 // reads of the stand-in, and the rules it judges the presses by.
-#include "events/state/EventsGuestWalk.h"
+#include "events/walk/EventsGuestWalk.h"
 
 namespace orvo::test {
 
-EventsGuestWalkStore::EventsGuestWalkStore(StandIn &standIn, EventsState &store,
-                                           std::shared_ptr<localbackend::EventsStandIn> events, std::function<Roster()> make,
-                                           std::function<void(QUuid)> load)
-    : m_standIn(standIn)
-    , m_store(store)
-    , m_events(std::move(events))
-    , m_make(std::move(make))
-    , m_load(std::move(load))
+EventsGuestWalkStore::EventsGuestWalkStore(EventsGuestWalkFixture &t)
+    : m_t(t)
+    , m_standIn(t.standIn)
+    , m_store(*t.store)
+    , m_events(t.events)
 {
     // The server ending the session takes the operator to the sign-in:
     // the workspace's lines are emptied as its areas erase.
@@ -23,20 +20,23 @@ EventsGuestWalkStore::EventsGuestWalkStore(StandIn &standIn, EventsState &store,
 
 void EventsGuestWalkStore::open()
 {
-    m_roster = m_make();
-    m_load(m_roster.eventId);
+    m_roster = m_t.scene();
+    m_t.showShell();
+    guestTable();
 }
 
-// Every step here calls the store, and the screens reach nearly all of them:
-// - check-in, check-in-twice: door mode's roster rows, pressed on screen by
-//   the door's walk (walk.event-door); vip: the guest table's star, pressed
-//   by the guest list's walk (walk.event-guests).
-// - rsvp, member-rsvp: the guest table's RSVP cell menu (EventGuestsView::
-//   rsvpMenu, GuestListActions::setRsvp); pressed by no walk yet.
-// - add-companion(-twice), remove-companion, dietary: the contact guest's
-//   sheet (LegacyGuestDetailSheet: guestAddCompanion, guestCompanionName,
-//   guestCompanionSave; companionRemove, companionConfirmRemove;
-//   guestDietaryEdit, dietaryOption-<key>, dietarySave); pressed by no walk yet.
+// The steps press the guest list and a contact guest's sheet, opened in the
+// shell: rsvp and member-rsvp the guest table's RSVP cell and its menu;
+// add-companion(-twice), type-companion (the name left unsaved),
+// remove-companion and dietary the sheet opened from the guest's name
+// ([ ADD +1 ], the name, [ SAVE ]; a companion's cross shown on hover,
+// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]).
+// What stays on the store:
+// - check-in, check-in-twice: door mode's roster rows (DoorRosterList), a
+//   screen of its own over the shell, pressed by the door's walk
+//   (walk.event-door); vip: the guest table's star, pressed by the guest
+//   list's walk (walk.event-guests). Here they stand beside the presses as
+//   the store's writes on the same guests.
 // - invite-email: the sheet's guestEmailChoice menu only picks one of the
 //   contact's own addresses (the first clears the choice); no screen takes a
 //   typed address. Nor does one take the dietary notes: the sheet's
@@ -52,6 +52,7 @@ std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
         {QStringLiteral("invite-email"), [this](WalkRandom &r) { return inviteEmail(r); }, {}},
         {QStringLiteral("add-companion"), [this](WalkRandom &r) { return addCompanion(r, false); }, {}},
         {QStringLiteral("add-companion-twice"), [this](WalkRandom &r) { return addCompanion(r, true); }, {}},
+        {QStringLiteral("type-companion"), [this](WalkRandom &r) { return typeCompanionOnly(r); }, {}},
         {QStringLiteral("remove-companion"), [this](WalkRandom &r) { return removeCompanion(r); },
          [this] { return anyCompanionShown(); }},
         {QStringLiteral("dietary"), [this](WalkRandom &r) { return dietary(r); }, {}},
@@ -93,31 +94,33 @@ std::vector<WalkRequest> EventsGuestWalkStore::requests()
 
 std::vector<WalkControl> EventsGuestWalkStore::controls()
 {
-    // The guest list and the door follow the workspace's refusal (the views'
-    // rule): off with its sentence, and a press sends nothing. While an
-    // operator's roster write is still out, a press of its kind waits
+    // The sheet's writes as shown now, and the RSVP menu's statuses: off
+    // with the reason on them while the workspace takes no changes. While
+    // an operator's roster write is still out, a press of its kind waits
     // behind it and would go once the session is back: pressed only when
-    // idle, as the editor's are.
-    if (m_running > 0)
+    // idle.
+    if (m_running > 0 || busy())
         return {};
-    const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
-    const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
-    const QUuid guest = m_roster.legacyGuests.value(0);
-    return {
-        {QStringLiteral("rsvp"), on, why,
-         [this, guest]() -> QCoro::Task<void> {
-             ++m_writeGeneration; // its line is the writes' line: what ends meanwhile is not judged
-             QCoro::Task<std::pair<bool, std::optional<QString>>> setting =
-                 m_store.setLegacyGuestRsvp(guest, m_roster.eventId, QStringLiteral("accepted"));
-             co_await std::move(setting);
-         }},
-        {QStringLiteral("add companion"), on, why,
-         [this, guest]() -> QCoro::Task<void> {
-             ++m_writeGeneration;
-             QCoro::Task<bool> adding = m_store.addCompanion(m_roster.eventId, guest, QStringLiteral("Blocked Plus"));
-             co_await std::move(adding);
-         }},
+    std::vector<WalkControl> out;
+    const auto add = [&](const QString &name, const QString &objectName) {
+        out.push_back(screen_walk::control(name, [this, objectName]() -> QWidget * {
+            return screen_walk::shown(guestSheet(), objectName);
+        }));
     };
+    add(QStringLiteral("the companion's [ SAVE ]"), QStringLiteral("guestCompanionSave"));
+    add(QStringLiteral("a companion's [ REMOVE ]"), QStringLiteral("companionConfirmRemove"));
+    add(QStringLiteral("the dietary [ SAVE ]"), QStringLiteral("dietarySave"));
+    out.push_back(rsvpMenuControl());
+    for (WalkControl &control : out) {
+        // Its line is the writes' line: what ends meanwhile is not judged.
+        std::function<QCoro::Task<void>()> press = std::move(control.press);
+        control.press = [this, press]() -> QCoro::Task<void> {
+            ++m_writeGeneration;
+            QCoro::Task<void> pressing = press();
+            co_await std::move(pressing);
+        };
+    }
+    return out;
 }
 
 void EventsGuestWalkStore::held(const WalkView &view, WalkChecks &checks)
@@ -135,15 +138,33 @@ void EventsGuestWalkStore::held(const WalkView &view, WalkChecks &checks)
     }
 }
 
+bool EventsGuestWalkStore::busy() const
+{
+    using W = EventsState::RosterWrite;
+    for (const W kind : {W::legacyRsvp, W::memberRsvp, W::addCompanion, W::removeCompanion, W::dietary, W::inviteEmail,
+                         W::checkIn, W::vip}) {
+        if (m_store.rosterWrite(kind).busy())
+            return true;
+    }
+    return !m_t.networkIdle();
+}
+
 QCoro::Task<void> EventsGuestWalkStore::settle()
 {
     // A first press of a double press runs beside the step that made it:
-    // its read after the receipt would land after the settle's own.
-    while (std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; })) {
+    // its read after the receipt would land after the settle's own. A press
+    // on screen runs in the console: its write ends once its slot is idle.
+    const QDeadlineTimer deadline(kStandInFinishes);
+    while ((busy() || std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; }))
+           && !deadline.hasExpired()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);
     }
     m_firstPresses.clear();
+    // A sheet held behind a closed session shows on the way back: the
+    // operator leaves it and opens the guest list again.
+    for (int attempt = 0; attempt < 3 && !(leaveSheets() && guestTable()); ++attempt)
+        waitUntil([this] { return m_t.noSheetShown(); }, screen_walk::kScreenAppears);
     QCoro::Task<void> loading = m_store.loadEventDetail(m_roster.eventId, true);
     co_await std::move(loading);
 }
@@ -151,6 +172,18 @@ QCoro::Task<void> EventsGuestWalkStore::settle()
 void EventsGuestWalkStore::settled(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
+    // The guest table shows every RSVP as the stand-in holds it.
+    GuestTableView *table = guestTable();
+    checks.expect(WalkRule::settles, table != nullptr, QStringLiteral("the guest list is not shown after the settle"));
+    for (int i = 0; table && i < table->model()->rowCount(); ++i) {
+        const GuestTableLine *line = table->model()->line(i);
+        if (!line || line->isCompanion() || !m_roster.legacyGuests.contains(line->row.id))
+            continue;
+        const QString held = standInRow(line->row.id).value("rsvp_status").toString();
+        checks.expect(WalkRule::settles, line->rsvp.shown == held,
+                      line->row.displayName + QStringLiteral(": the guest list shows the RSVP ") + line->rsvp.shown
+                          + QStringLiteral(" where the stand-in holds ") + held);
+    }
     for (const QUuid &id : m_roster.legacyGuests) {
         const QJsonObject row = standInRow(id);
         const auto shown = std::find_if(m_store.legacyGuests.cbegin(), m_store.legacyGuests.cend(),
@@ -267,7 +300,7 @@ void EventsGuestWalkStore::judge(const GuestOutcome &outcome, WalkChecks &checks
         for (const QString &key : outcome.dietaryTouched) {
             if (colleagueChanged(outcome.guest, outcome.column + u'.' + key, outcome.step))
                 continue;
-            checks.expect(WalkRule::shownIsTrue, held.value(key) == sent.value(key),
+            checks.expect(WalkRule::shownIsTrue, held.value(key).toBool() == sent.value(key).toBool(),
                           outcome.what + QStringLiteral(" shown saved, and the stand-in's ") + key + QStringLiteral(" is not it"));
         }
         // Nothing lost: an answer the colleague gave before the press, that
@@ -281,7 +314,7 @@ void EventsGuestWalkStore::judge(const GuestOutcome &outcome, WalkChecks &checks
             const QString key = c.column.mid(outcome.column.size() + 1);
             if (outcome.dietaryTouched.contains(key))
                 continue;
-            checks.expect(WalkRule::nothingLost, held.value(key) == outcome.dietaryBefore.value(key),
+            checks.expect(WalkRule::nothingLost, held.value(key).toBool() == outcome.dietaryBefore.value(key).toBool(),
                           outcome.what + QStringLiteral(" shown saved, and the colleague's ") + key
                               + QStringLiteral(" answer was overwritten"));
         }

@@ -1,0 +1,61 @@
+// The discussion screen walk's presses on the conversation and on a kept
+// note (declared in DiscussionScreenWalkStore.h).
+#include "DiscussionScreenWalkStore.h"
+
+namespace orvo::test::discussion_screen_walk {
+
+QCoro::Task<void> DiscussionScreenWalkStore::archive(WalkRandom &r)
+{
+    const std::optional<QString> archived = thread();
+    const int view = m_views;
+    const int sent = *m_archivesSent;
+    QCoro::Task<int> pressing = pressArchive(*m_view, r.chance(20), r.chance(25));
+    if (co_await std::move(pressing) == 0 || !archived)
+        co_return;
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+    if (!m_view || m_views != view || *m_archivesSent == sent)
+        co_return;
+    const std::optional<WriteOutcome> &outcome = m_view->store().operationSlot().outcome();
+    const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.threads, *archived);
+    if (!m_view->store().input().pending && outcome && outcome->isApplied()
+        && !(row && row->value(QStringLiteral("archived_at")).isString()))
+        m_shownNotHeld.append(QStringLiteral("the archive of %1 is shown done").arg(*archived));
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::discardSaved(WalkRandom &r)
+{
+    if (!walkPress(m_view->discardSavedButton()))
+        co_return;
+    QCoreApplication::processEvents();
+    OrvoWindowConfirmation *question = m_view->discardConfirmation();
+    if (!question->isPresented() || !question->sheet())
+        co_return;
+    walkPress(r.chance(25) ? question->sheet()->card()->cancelButton() : question->sheet()->card()->confirmButton());
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::pressKept(bool retry)
+{
+    OrvoCompactButton *button = retry ? m_view->checkRetryButton() : m_view->reviewUnsentButton();
+    const std::optional<ContextPendingOperation> pending = m_view->store().input().pending;
+    const ContextValue body = pending && pending->action == QLatin1String("post")
+        ? pending->payload.value(QStringLiteral("body"))
+        : ContextValue();
+    const QString kept = body.string() ? *body.string() : QString();
+    const int view = m_views;
+    if (!walkPress(button))
+        co_return;
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+    if (kept.trimmed().isEmpty() || !m_view || m_views != view)
+        co_return;
+    const ContextDiscussionState &store = m_view->store();
+    if (!store.input().pending && !store.inputUnreadable()
+        && !m_view->composer()->field()->toPlainText().contains(kept.trimmed())
+        && !m_data.receipts.contains(lowerUuidText(pending->id)))
+        m_shownSentNotHeld.append(kept);
+}
+
+} // namespace orvo::test::discussion_screen_walk
