@@ -16,6 +16,7 @@
 #include "events/views/invitations/EventStdSection.h"
 #include "events/views/invitations/StdHeroEditorModel.h"
 #include "localbackend/Fault.h"
+#include "support/WriteControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -202,6 +203,26 @@ TEST_F(InvitationsViewsTest, SectionEnabledShowsBothChannelsWithTheirActions)
     EXPECT_EQ(store->stdMemberFeedback, QStringLiteral("Save-the-Date deactivated for Orvo members"));
     EXPECT_EQ(section.textOf(QStringLiteral("stdMemberFeedback")), QStringLiteral("Save-the-Date deactivated for Orvo members"));
     EXPECT_TRUE(section.button(QStringLiteral("stdActivate")));
+}
+
+// Every legacy guest on the hold list e-mailed already: the send's
+// confirmation opens with its send off, and says why on it.
+TEST_F(InvitationsViewsTest, SendConfirmationWithNobodyLeftSaysWhyItsSendIsOff)
+{
+    const QUuid eventId = richEvent();
+    sentAndLive(eventId);
+    openAndLoad(eventId);
+    EventStdSection section(*store, context, &images(), *store->selectedEvent);
+    section.show();
+    section.setExpanded(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(section.button(QStringLiteral("stdSend")));
+    section.button(QStringLiteral("stdSend"))->click();
+    ASSERT_TRUE(section.sendSheet()->isShown());
+    auto *confirm = section.sendSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    ASSERT_TRUE(confirm);
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_FALSE(shownToolTip(*confirm).trimmed().isEmpty());
 }
 
 TEST_F(InvitationsViewsTest, FailedEnableShowsItsErrorOnTheDisabledCard)

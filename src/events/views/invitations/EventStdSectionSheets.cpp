@@ -3,6 +3,7 @@
 #include "events/views/invitations/EventStdSection.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -10,6 +11,7 @@
 #include "events/preview/views/PreviewSpinner.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/StdSectionKit.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -41,12 +43,15 @@ public:
         int width = 420;
     };
 
-    StdConfirmationCard(EventsState &state, Texts texts, std::function<bool()> busy, std::function<bool()> allowed,
-                        std::function<void()> back, std::function<void()> confirm, QWidget *parent)
+    // `offWhy` names why its call cannot be made now (the workspace's block,
+    // nobody to send to); none: it may.
+    StdConfirmationCard(EventsState &state, Texts texts, std::function<bool()> busy,
+                        std::function<std::optional<QString>()> offWhy, std::function<void()> back,
+                        std::function<void()> confirm, QWidget *parent)
         : QWidget(parent)
         , m_state(&state)
         , m_busy(std::move(busy))
-        , m_allowed(std::move(allowed))
+        , m_offWhy(std::move(offWhy))
     {
         setObjectName(QStringLiteral("stdConfirmation"));
         setThemedBackground(this, ec::background());
@@ -89,6 +94,7 @@ public:
                 confirm();
         });
         connect(&state, &WorkspaceStore::changed, this, &StdConfirmationCard::sync);
+        followWorkspaceWrites(state.appState(), this, [this] { sync(); });
         sync();
     }
 
@@ -101,12 +107,13 @@ private:
         const bool busy = m_busy();
         m_progress->setVisible(busy);
         m_controls->setVisible(!busy);
-        m_primary->setEnabled(m_allowed());
+        const std::optional<QString> why = m_offWhy();
+        setWriteControlState(*m_primary, !why, why);
     }
 
     QPointer<EventsState> m_state;
     std::function<bool()> m_busy;
-    std::function<bool()> m_allowed;
+    std::function<std::optional<QString>()> m_offWhy;
     QWidget *m_progress = nullptr;
     QWidget *m_controls = nullptr;
     OrvoPrimaryButton *m_primary = nullptr;
@@ -137,7 +144,17 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
     const QUuid eventId = m_event.id;
     StdConfirmationCard::Texts texts;
     std::function<bool()> busy;
-    std::function<bool()> allowed = [] { return true; };
+    // Off while the workspace refuses changes, then for the call's own reason.
+    const auto offFor = [self, state](std::function<std::optional<QString>()> own) {
+        return [self, state, own = std::move(own)]() -> std::optional<QString> {
+            if (!self || !state)
+                return std::nullopt;
+            if (std::optional<QString> blocked = writeRefusalIf(self->readOnly(), state->appState()))
+                return blocked;
+            return own ? own() : std::nullopt;
+        };
+    };
+    std::function<std::optional<QString>()> offWhy = offFor({});
     SheetHost *sheet = nullptr;
     std::function<QCoro::Task<void>()> operation;
     switch (kind) {
@@ -145,7 +162,11 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
         texts = {std_section::sendTitle(in), blue(), std_section::sendBody(in), QStringLiteral("SENDING..."),
                  std_section::sendButtonText(in), 420};
         busy = [state] { return state && state->isSendingStd(); };
-        allowed = [self] { return self && std_section::pendingRecipientCount(self->inputs()) > 0; };
+        offWhy = offFor([self]() -> std::optional<QString> {
+            if (std_section::pendingRecipientCount(self->inputs()) > 0)
+                return std::nullopt;
+            return QStringLiteral("Every legacy guest on the list has been e-mailed it.");
+        });
         sheet = m_sendSheet;
         operation = [state, eventId] { return state->sendStd(eventId); };
         break;
@@ -153,7 +174,11 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
         texts = {QStringLiteral("ACTIVATE SAVE-THE-DATE"), blue(), std_section::activateBody(in),
                  QStringLiteral("ACTIVATING..."), QStringLiteral("[ ACTIVATE SAVE-THE-DATE ]"), 440};
         busy = [state] { return state && state->isActivatingStdMembers(); };
-        allowed = [self] { return self && std_section::memberCount(self->inputs()) > 0; };
+        offWhy = offFor([self]() -> std::optional<QString> {
+            if (std_section::memberCount(self->inputs()) > 0)
+                return std::nullopt;
+            return QStringLiteral("No member is on the guest list.");
+        });
         sheet = m_activateSheet;
         operation = [state, eventId] { return state->activateStdMembers(eventId); };
         break;
@@ -167,7 +192,7 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
     }
     QPointer<SheetHost> weakSheet(sheet);
     return new StdConfirmationCard(
-        *m_state, texts, busy, allowed,
+        *m_state, texts, busy, offWhy,
         [self, weakSheet] {
             if (weakSheet)
                 weakSheet->setRequested(false);

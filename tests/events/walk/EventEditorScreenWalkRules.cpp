@@ -1,5 +1,5 @@
-// The Events store's event writes in the seeded walk (EventsEditorWalk.h): its actions, what it holds to after every step, the settle and the way back.
-#include "events/state/EventsEditorWalk.h"
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): its actions, what it holds to after every step, the settle and the way back.
+#include "events/walk/EventEditorScreenWalk.h"
 
 namespace orvo::test {
 
@@ -12,6 +12,13 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId && !editSaving();
     };
     return {
+        // Still on the forms without their sheets: the create and edit sheets
+        // reach every field typed here, and walk.event-sheets presses them
+        // (title, venue and city typed, CREATE EVENT and SAVE CHANGES), but
+        // no walk types their start editors (CreateEventSheetView's startDate
+        // and startTime, EditEventSheetView's starts), the zone's picker or
+        // the personal note and about boxes yet: these steps keep the days
+        // across a year end, the zones and the long texts walked until they do.
         {QStringLiteral("create"), [this](WalkRandom &r) { return create(r); }, {}},
         {QStringLiteral("create-again"), [this](WalkRandom &) { return createAgain(); },
          [this] { return pendingCreate() != nullptr && !pendingCreate()->form->isSaving; }},
@@ -20,20 +27,19 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         {QStringLiteral("edit"), [this](WalkRandom &r) { return edit(r); }, editable},
         {QStringLiteral("edit-again"), [this](WalkRandom &) { return editAgain(); },
          [this, onEvent] { return onEvent() && m_edit && !m_edit->saved && !m_edit->form->isSaving; }},
-        {QStringLiteral("assign"), [this](WalkRandom &r) { return assign(r); }, onEvent},
-        {QStringLiteral("move"), [this](WalkRandom &r) { return move(r); }, onEvent},
-        {QStringLiteral("unassign"), [this](WalkRandom &r) { return unassign(r); }, onEvent},
         {QStringLiteral("add-table"), [this](WalkRandom &r) { return addTable(r); }, onEvent},
         {QStringLiteral("capacity"), [this](WalkRandom &r) { return capacity(r); }, onEvent},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(false); }, onEvent},
         {QStringLiteral("send-invitations-twice"), [this](WalkRandom &) { return sendInvitations(true); }, onEvent},
-        {QStringLiteral("send-std"), [this](WalkRandom &) { return sendStd(false); }, onEvent},
-        {QStringLiteral("send-std-twice"), [this](WalkRandom &) { return sendStd(true); }, onEvent},
+        {QStringLiteral("send-std"), [this](WalkRandom &) { return sendStd(false); }, {}},
+        {QStringLiteral("send-std-twice"), [this](WalkRandom &) { return sendStd(true); }, {}},
         {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
         {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
+        // On the store: the detail has no refresh of its own (the seating
+        // editor's refresh reads only the plan).
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
         {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
-         [this, onEvent] { return onEvent() && m_store.reminderRetryCount(m_scene.eventId) > 0; }},
+         [this] { return screen_walk::shown(sheetContent(), QStringLiteral("retryFailedReminders")) != nullptr; }},
     };
 }
 
@@ -62,9 +68,6 @@ std::vector<WalkRequest> EventsEditorWalkStore::requests()
     return {
         {QStringLiteral("create-event"), rpc(S::kCreateEventProcedure), true},
         {QStringLiteral("update-event"), rpc(S::kUpdateEventProcedure), true},
-        {QStringLiteral("assign-seat"), rpc(S::kAssignSeatProcedure), true},
-        {QStringLiteral("move-seat"), rpc(S::kMoveSeatProcedure), true},
-        {QStringLiteral("unassign-seat"), rpc(S::kUnassignSeatProcedure), true},
         {QStringLiteral("create-element"), rpc(S::kCreateElementProcedure), true},
         {QStringLiteral("element-capacity"), rpc(S::kUpdateElementCapacityProcedure), true},
         {QStringLiteral("create-legacy-invitations"), rpc(S::kCreateLegacyInvitationsProcedure), true},
@@ -85,20 +88,16 @@ std::vector<WalkControl> EventsEditorWalkStore::controls()
     if (busy() || editSaving() || m_sendsUnjudged > 0
         || std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &p) { return p->form->isSaving; }))
         return {};
-    const auto on = [this] { return !workspaceWritesRefused(m_store.appState()); };
-    const auto why = [this] { return workspaceWriteRefusalText(m_store.appState()); };
-    return {
-        {QStringLiteral("send invitations"), on, why,
-         [this]() -> QCoro::Task<void> {
-             QCoro::Task<void> sending = m_store.createAndSendLegacyInvitations(m_scene.eventId);
-             co_await std::move(sending);
-         }},
-        {QStringLiteral("send save-the-date"), on, why,
-         [this]() -> QCoro::Task<void> {
-             QCoro::Task<void> sending = m_store.sendStd(m_scene.eventId);
-             co_await std::move(sending);
-         }},
+    std::vector<WalkControl> out;
+    // What the operator can press now: a button out of sight is not offered.
+    const auto add = [&out](const QString &name, std::function<QWidget *()> find) {
+        if (QWidget *widget = find(); widget && widget->isVisible())
+            out.push_back(screen_walk::control(name, std::move(find)));
     };
+    add(QStringLiteral("the status panel's invitations send"), [this]() -> QWidget * { return detailButton(QStringLiteral("sendInvitations")); });
+    add(QStringLiteral("[ SEND REMINDER ]"), [this]() -> QWidget * { return detailButton(QStringLiteral("sendReminder")); });
+    add(QStringLiteral("the save-the-date's send"), [this]() -> QWidget * { return detailButton(QStringLiteral("stdSend")); });
+    return out;
 }
 
 void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
@@ -111,9 +110,6 @@ void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
     for (const EditDates &dates : m_editDates)
         checkDates(dates, checks);
     m_editDates.clear();
-    for (const EditorSeatPress &press : m_seatPresses)
-        judgeSeat(press, checks);
-    m_seatPresses.clear();
     for (const EditorSendPress &press : m_sendPresses)
         judgeSend(press, checks);
     m_sendPresses.clear();
@@ -190,6 +186,16 @@ void EventsEditorWalkStore::settled(const WalkView &view, WalkChecks &checks)
     checks.expect(WalkRule::settles, !m_store.isSendingLegacyInvitations() && !m_store.isSendingStd()
                       && !m_store.isSendingReminders(),
                   QStringLiteral("a send is still running after the settle"));
+}
+
+void EventsEditorWalkStore::backToEvent()
+{
+    dismissResult();
+    // A confirmation the walk left up: the operator's "[ NOT NOW ]".
+    if (QWidget *content = sheetContent())
+        screen_walk::press(screen_walk::shown(content, QStringLiteral("confirmBack")));
+    if (m_store.shownEventId() != m_scene.eventId || !m_hooks.detail())
+        m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
 }
 
 QCoro::Task<void> EventsEditorWalkStore::reloadAll()

@@ -1,5 +1,5 @@
-// The Events store's event writes in the seeded walk (EventsEditorWalk.h): the sends: invitations, save-the-dates and reminders, and the colleague reminding.
-#include "events/state/EventsEditorWalk.h"
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): the sends: invitations, save-the-dates and reminders, and the colleague reminding.
+#include "events/walk/EventEditorScreenWalk.h"
 
 namespace orvo::test {
 
@@ -19,39 +19,104 @@ QStringList EventsEditorWalkStore::recipientsOf(const QList<QUuid> &ids)
     return out;
 }
 
-QCoro::Task<void> EventsEditorWalkStore::sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
-                          std::function<ShownOutcome()> shown)
+QAbstractButton *EventsEditorWalkStore::detailButton(const QString &name) const
+{
+    EventDetailView *detail = m_hooks.detail();
+    return detail ? screen_walk::shown(detail, name) : nullptr;
+}
+
+QWidget *EventsEditorWalkStore::sheetContent() const
+{
+    SheetHost *sheet = m_hooks.shownSheet ? m_hooks.shownSheet() : nullptr;
+    QWidget *content = sheet ? sheet->content() : nullptr;
+    return content && content->isVisible() ? content : nullptr;
+}
+
+QAbstractButton *EventsEditorWalkStore::confirmation() const
+{
+    // The confirmation counts whom it sends to from the event's detail: on
+    // once that is read, unless nobody is left.
+    QAbstractButton *confirm = nullptr;
+    waitUntil([&] {
+        confirm = screen_walk::shown(sheetContent(), QStringLiteral("confirmAction"));
+        return (confirm && (confirm->isEnabled() || !m_store.isLoadingDetail)) || m_hooks.sheetCannotShowNow();
+    }, screen_walk::kScreenAppears);
+    return confirm;
+}
+
+bool EventsEditorWalkStore::dismissResult()
+{
+    QWidget *content = sheetContent();
+    if (!content || !screen_walk::shown<QLabel>(content, QStringLiteral("reminderMessage")))
+        return false;
+    return screen_walk::press(screen_walk::shown(content, QStringLiteral("confirmAction")));
+}
+
+bool EventsEditorWalkStore::onDetail(EventDetailTab tab, QUuid eventId)
+{
+    dismissResult();
+    if (!m_hooks.openOn(eventId.isNull() ? m_scene.eventId : eventId, tab))
+        return false;
+    // The sends sit in the status panel: the operator unfolds it for them
+    // (the detail keeps it so), and folds it to give the seating plan the
+    // page.
+    const bool unfolded = tab != EventDetailTab::seating;
+    EventDetailView *detail = m_hooks.detail();
+    if (CollapsibleEventFrame *panel = detail ? detail->statusPanel() : nullptr; panel && panel->isExpanded() != unfolded) {
+        screen_walk::press(screen_walk::shown(panel, QStringLiteral("frameHeader")));
+        waitUntil([&] { return m_hooks.detail() && m_hooks.detail()->statusPanelExpanded() == unfolded; },
+                  screen_walk::kScreenAppears);
+    }
+    return m_hooks.detail() != nullptr;
+}
+
+bool EventsEditorWalkStore::stdBandShown()
+{
+    // The band asks for the save-the-date's state as it opens, folded: the
+    // operator unfolds it. Not there (its state unread): no send to press.
+    return waitUntil([this] {
+        EventDetailView *detail = m_hooks.detail();
+        QWidget *section = detail ? detail->stdSection() : nullptr;
+        if (!section || !section->isVisible())
+            return false;
+        auto *frame = section->findChild<CollapsibleEventFrame *>();
+        if (frame && !frame->isExpanded())
+            screen_walk::press(screen_walk::shown(frame, QStringLiteral("frameHeader")));
+        return screen_walk::shown(section, QStringLiteral("stdSend")) != nullptr;
+    }, screen_walk::kScreenAppears);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::sendRun(EditorSendPress press, std::function<bool()> start, std::function<void()> again,
+                                                 std::function<bool()> running, std::function<ShownOutcome()> shown)
 {
     press.step = step();
     press.mailsBefore = mailsOf(press.function, press.scope);
     const int generation = ++m_sendGeneration[press.function];
-    // What the press shows is read the moment it ends: a later press
-    // (the controls' check while writes are blocked) may run before this
-    // loop looks again, and its outcome is no part of this one.
-    auto ended = std::make_shared<std::optional<SendEnd>>();
-    auto state = std::make_shared<detail::AwaitState<void>>();
     // Until it is judged, the send owns the line it is judged by: the
     // blocked controls' presses would write theirs there.
     ++m_sendsUnjudged;
-    detail::drive<void>(endedShowing(std::move(task), ended, shown,
-                                     [this, function = press.function, scope = press.scope] {
-                                         return mailsOf(function, scope);
-                                     }),
-                        state);
-    if (twice) {
-        // The same button pressed again while the first runs.
-        QCoro::Task<void> again = untilDoneOrHeld(second());
-        co_await std::move(again);
+    if (!start()) {
+        --m_sendsUnjudged;
+        // Refused: the press has no outcome, and the operator leaves a
+        // confirmation whose send is off with its "[ NOT NOW ]"/"[ BACK ]".
+        if (QWidget *content = sheetContent(); content && !screen_walk::shown<QLabel>(content, QStringLiteral("reminderMessage")))
+            screen_walk::press(screen_walk::shown(content, QStringLiteral("confirmBack")));
+        co_return;
     }
-    while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+    if (again)
+        again();
+    // What the press shows is read the moment it ends: a later press may
+    // run before this loop looks again, and its outcome is no part of
+    // this one.
+    while (running() && m_standIn.suspendedRequests().isEmpty()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);
     }
     --m_sendsUnjudged;
-    if (!state->done || !*ended || twice || generation != m_sendGeneration[press.function])
+    if (running() || again || generation != m_sendGeneration[press.function])
         co_return;
-    press.mailsAfter = (*ended)->mails;
-    press.shown = (*ended)->shown;
+    press.mailsAfter = mailsOf(press.function, press.scope);
+    press.shown = shown();
     m_sendPresses.push_back(press);
 }
 
@@ -92,9 +157,12 @@ ShownOutcome EventsEditorWalkStore::reminderShown() const
     return ShownOutcome::failure(*m_store.reminderMessage);
 }
 
+// The status panel's send (its caption "[ SEND INVITATIONS ]" or "[ SEND TO
+// NEW GUESTS ]") through its confirmation; twice: the panel's button again
+// while the send runs.
 QCoro::Task<void> EventsEditorWalkStore::sendInvitations(bool twice)
 {
-    if (sendBlockOff())
+    if (!onDetail(EventDetailTab::overview))
         co_return;
     EditorSendPress press = editorSendPress(QStringLiteral("the invitations' send"), EventsService::kSendEventInviteFunction);
     press.scope = recipientsOf(m_scene.toInvite + m_invitees);
@@ -103,48 +171,75 @@ QCoro::Task<void> EventsEditorWalkStore::sendInvitations(bool twice)
             && invitation.value(QStringLiteral("delivery_status")).toString() == QLatin1String("pending"))
             press.due.append(invitation.value(QStringLiteral("invitation_id")).toString().toUpper());
     }
+    const auto start = [this] {
+        return screen_walk::press(detailButton(QStringLiteral("sendInvitations"))) && screen_walk::press(confirmation());
+    };
+    std::function<void()> again;
+    if (twice)
+        again = [start] { start(); };
     QCoro::Task<void> running = sendRun(
-        press, m_store.createAndSendLegacyInvitations(m_scene.eventId), twice,
-        [this] { return m_store.createAndSendLegacyInvitations(m_scene.eventId); }, [this] { return legacySendShown(); });
+        press, start, again, [this] { return m_store.isSendingLegacyInvitations(); }, [this] { return legacySendShown(); });
     co_await std::move(running);
 }
 
+// The save-the-date band's send through its confirmation, on the event
+// still in planning (the band shows only until an event is active); twice:
+// the confirmation's button pressed twice at once.
 QCoro::Task<void> EventsEditorWalkStore::sendStd(bool twice)
 {
-    if (m_store.isSendingStd())
+    if (!onDetail(EventDetailTab::overview, m_scene.stdEventId) || !stdBandShown())
         co_return;
     EditorSendPress press = editorSendPress(QStringLiteral("the save-the-date's send"), EventsService::kSendEventStdFunction);
     for (const QJsonObject &guest : m_mail->legacyGuests) {
         const QString id = guest.value(QStringLiteral("id")).toString().toUpper();
-        if (QUuid(guest.value(QStringLiteral("event_id")).toString()) == m_scene.eventId
+        if (QUuid(guest.value(QStringLiteral("event_id")).toString()) == m_scene.stdEventId
             && m_mail->mailsTo(press.function, id) == 0)
             press.due.append(id);
     }
-    QCoro::Task<void> running = sendRun(
-        press, m_store.sendStd(m_scene.eventId), twice, [this] { return m_store.sendStd(m_scene.eventId); },
-        [this] { return stdShown(); });
+    const auto start = [this, twice] {
+        if (!screen_walk::press(detailButton(QStringLiteral("stdSend"))))
+            return false;
+        QAbstractButton *confirm = confirmation();
+        const bool pressed = twice ? walkPressTwice(confirm) > 0 : screen_walk::press(confirm);
+        screen_walk::runDeferredDeletions();
+        return pressed;
+    };
+    std::function<void()> again;
+    if (twice)
+        again = [] {};
+    QCoro::Task<void> running =
+        sendRun(press, start, again, [this] { return m_store.isSendingStd(); }, [this] { return stdShown(); });
     co_await std::move(running);
 }
 
+// The status panel's "[ SEND REMINDER ]" through its confirmation; twice:
+// the panel's button again while the send runs.
 QCoro::Task<void> EventsEditorWalkStore::sendReminders(bool twice)
 {
-    if (sendBlockOff())
+    if (!onDetail(EventDetailTab::overview))
         co_return;
     EditorSendPress press = editorSendPress(QStringLiteral("the reminders' send"), EventsService::kSendEventInviteFunction);
     press.scope = recipientsOf(m_scene.toRemind);
-    QCoro::Task<void> running = sendRun(
-        press, m_store.sendReminders(m_scene.eventId), twice, [this] { return m_store.sendReminders(m_scene.eventId); },
-        [this] { return reminderShown(); });
+    const auto start = [this] {
+        return screen_walk::press(detailButton(QStringLiteral("sendReminder"))) && screen_walk::press(confirmation());
+    };
+    std::function<void()> again;
+    if (twice)
+        again = [start] { start(); };
+    QCoro::Task<void> running =
+        sendRun(press, start, again, [this] { return m_store.isSendingReminders(); }, [this] { return reminderShown(); });
     co_await std::move(running);
 }
 
+// The reminders' result offers "[ RETRY ]" for the e-mails a batch
+// answered as failed.
 QCoro::Task<void> EventsEditorWalkStore::retryReminders()
 {
     EditorSendPress press = editorSendPress(QStringLiteral("the reminders' retry"), EventsService::kSendEventInviteFunction);
     press.scope = recipientsOf(m_scene.toRemind);
     QCoro::Task<void> running = sendRun(
-        press, m_store.retryFailedReminders(m_scene.eventId), false,
-        [this] { return m_store.retryFailedReminders(m_scene.eventId); }, [this] { return reminderShown(); });
+        press, [this] { return screen_walk::press(screen_walk::shown(sheetContent(), QStringLiteral("retryFailedReminders"))); },
+        {}, [this] { return m_store.isSendingReminders(); }, [this] { return reminderShown(); });
     co_await std::move(running);
 }
 

@@ -1,28 +1,36 @@
 #pragma once
 
-// The Events store's event writes in the seeded walk (see support/SeededWalk.h):
-// events made through the create form and changed through the edit form
-// (titles, days across a year end and a zone's change, venue, texts with
-// "&", markup, emoji and the limits), the seating plan (guests seated, moved
-// and unseated, tables added and resized) and the sends (invitations,
-// save-the-dates, reminders), each pressed once, twice and again after an
-// unclear end, under a colleague changing the same event, seating and guest
-// list on the stand-in, every network fault, the session's moves.
+// The Events store's event writes in the seeded walk (see support/SeededWalk.h),
+// with the event's detail on screen in the console's shell: events made
+// through the create form and changed through the edit form (titles, days
+// across a year end and a zone's change, venue, texts with "&", markup, emoji
+// and the limits), tables added and resized on the seating plan, and the
+// sends pressed on the detail (the status panel's invitations and reminder,
+// the save-the-date band's send, each through its confirmation, and the
+// reminders' retry on their result), each pressed once, twice and again
+// after an unclear end, under a colleague changing the same event, seating
+// and guest list on the stand-in, every network fault, the session's moves.
+// Guests are seated, moved and unseated by the seating screen's own walk
+// (walk.event-seating).
 //
-// The store (this header), its rules and settle (EventsEditorWalkRules.cpp),
-// the create and edit forms (EventsEditorWalkForms.cpp), the seating plan
-// (EventsEditorWalkSeating.cpp), the sends (EventsEditorWalkSends.cpp), the
-// fixture and the cases (EventsEditorWalkTest.cpp).
-#include "events/state/EventsStateTestSupport.h"
+// The store (this header), its rules and settle (EventEditorScreenWalkRules.cpp),
+// the create and edit forms (EventEditorScreenWalkForms.cpp), the seating plan
+// (EventEditorScreenWalkSeating.cpp), the sends (EventEditorScreenWalkSends.cpp),
+// the fixture and the cases (EventEditorScreenWalkTest.cpp).
+#include "events/walk/EventsScreenWalk.h"
+#include "events/walk/SeatingCanvasRest.h"
 
-#include "support/SeededWalk.h"
 #include "events/EventsStateSendKit.h"
 #include "events/forms/CreateEventForm.h"
 #include "events/forms/EditEventForm.h"
 #include "events/forms/EventFormRules.h"
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/transform/SeatingElementEdits.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "events/service/EventsService.h"
+#include "events/views/seating/SeatingCanvas.h"
+#include "events/views/seating/SeatingEditorView.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -70,29 +78,6 @@ inline std::optional<EditorReading> editorReadingIn(QDate day, QTime time, const
     return EditorReading{day, time, zone};
 }
 
-// One seating change of the operator, judged once it ended.
-struct EditorSeatPress
-{
-    QString what;
-    QString procedure;
-    QUuid seat;
-    QUuid guest;      // seated on `seat` after it (null: the seat is empty)
-    std::size_t ledgerFrom = 0;
-    std::size_t ledgerTo = 0;
-    int step = 0;
-    ShownOutcome shown;
-};
-
-inline EditorSeatPress editorSeatPress(QString what, QString procedure, QUuid seat, QUuid guest)
-{
-    EditorSeatPress press;
-    press.what = std::move(what);
-    press.procedure = std::move(procedure);
-    press.seat = seat;
-    press.guest = guest;
-    return press;
-}
-
 // One send of the operator: the mails of its function counted before it.
 struct EditorSendPress
 {
@@ -131,6 +116,8 @@ public:
         // so no reminder is due them) and invitations e-mailed, due a reminder.
         QList<QUuid> toInvite;
         QList<QUuid> toRemind;
+        // An event still in planning, its save-the-date on and not sent.
+        QUuid stdEventId;
     };
     struct Hooks
     {
@@ -138,6 +125,14 @@ public:
         std::function<void(QUuid)> load;
         // A new guest with an invitation waiting to be e-mailed; answers it.
         std::function<QUuid(QUuid)> addInvitee;
+        // The screen: the event opened on a tab as the operator opens it
+        // (answers whether it shows), the detail and the sheet shown now,
+        // whether a sheet asked for cannot show now, the module's view.
+        std::function<bool(QUuid, EventDetailTab)> openOn;
+        std::function<EventDetailView *()> detail;
+        std::function<SheetHost *()> shownSheet;
+        std::function<bool()> sheetCannotShowNow;
+        std::function<QWidget *()> module;
     };
 
     EventsEditorWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,
@@ -156,6 +151,34 @@ public:
 
     QString name() const override { return QStringLiteral("event-editor"); }
     bool drawsUnappliedLoss() const override { return true; }
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::steady, QStringLiteral("orvo::EventDetailView eventDetail/QScrollArea #1 from"),
+                 "the event's detail moves its own scroll: its Overview tab pressed after its Seating tab opens "
+                 "at the page's end, and the next redraw (a recovery, a reload) moves it again "
+                 "(EventDetailView keeps no scroll across a rebuild)"}};
+    }
+
+    QWidget *screen() override
+    {
+        if (QWidget *content = sheetContent())
+            return content;
+        return m_hooks.module();
+    }
+    // Moving about the shell and the detail, and looking about the seating
+    // canvas, are no writes: the list's filters, the canvas's zoom, fit and
+    // full screen, the guests' panel's fold, the layout's refresh and a
+    // failed read's retry (the plan's, an overview card's).
+    QStringList notWriteControls() const override
+    {
+        return screen_walk::shellMovesAreNoWrites()
+            + QStringList{QStringLiteral("Active"),          QStringLiteral("Archived"),
+                          QStringLiteral("tool:zoomIn"),     QStringLiteral("tool:zoomOut"),
+                          QStringLiteral("tool:zoomPercent"), QStringLiteral("tool:FIT"),
+                          QStringLiteral("tool:fullscreen"), QStringLiteral("seatingPanelCollapse"),
+                          QStringLiteral("seatingRefresh"),  QStringLiteral("seatingRetry"),
+                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry")};
+    }
 
     void open() override
     {
@@ -258,25 +281,19 @@ private:
     // Seat → guest, on the stand-in and as shown.
     QMap<QUuid, QUuid> seatsHeld() const;
     QMap<QUuid, QUuid> seatsShown() const;
-    QList<QUuid> shownSeats() const;
-    QList<QUuid> freeShownSeats() const;
-
-    QCoro::Task<void> seatWrite(EditorSeatPress press, EventsState::RosterWrite kind, QCoro::Task<bool> task);
-    // A change that answers nothing: its slot's outcome tells.
-    static QCoro::Task<bool> slotApplied(QCoro::Task<void> task, EventsState *store, EventsState::RosterWrite kind);
-
-    QCoro::Task<void> assign(WalkRandom &random);
-
-    QCoro::Task<void> move(WalkRandom &random);
-
-    QCoro::Task<void> unassign(WalkRandom &random);
+    SeatingEditorView *seatingEditor() const;
+    qsizetype tablesHeld() const;
+    // The seating editor on screen with its layout read (waits while one
+    // can come).
+    bool seatingShown() const;
+    bool seatingReadable() const;
+    // A tool of the seating editor pressed on the event's seating tab; waits
+    // for the save it starts.
+    QCoro::Task<void> pressSeatingTool(const QString &tool);
 
     QCoro::Task<void> addTable(WalkRandom &random);
-    static QCoro::Task<void> asVoid(QCoro::Task<bool> task) { co_await std::move(task); }
 
     QCoro::Task<void> capacity(WalkRandom &random);
-
-    void judgeSeat(const EditorSeatPress &press, WalkChecks &checks) const;
 
     void checkSeatedOnce(WalkChecks &checks) const;
 
@@ -284,25 +301,25 @@ private:
     qsizetype mailsOf(const QString &function, const QStringList &scope) const;
     static QStringList recipientsOf(const QList<QUuid> &ids);
 
-    // A send's button is off while its run (its reads after the receipt
-    // included) goes on: a press then finds only the last run's line.
-    bool sendBlockOff() const { return m_store.isSendingLegacyInvitations() || m_store.isSendingReminders(); }
+    // The screen's parts the sends are pressed on: a button of the detail
+    // shown now, the content of the sheet over it, the confirmation a press
+    // asked for (null when it did not come, or cannot show now).
+    QAbstractButton *detailButton(const QString &name) const;
+    QWidget *sheetContent() const;
+    QAbstractButton *confirmation() const;
+    // The reminders' result stays over the detail until the operator
+    // presses its OK: pressed before anything else on the detail.
+    bool dismissResult();
+    // The event's detail on the tab, its status panel unfolded for the sends
+    // and folded for the seating plan.
+    bool onDetail(EventDetailTab tab, QUuid eventId = {});
+    bool stdBandShown();
 
-    QCoro::Task<void> sendRun(EditorSendPress press, QCoro::Task<void> task, bool twice, std::function<QCoro::Task<void>()> second,
-                              std::function<ShownOutcome()> shown);
-
-    struct SendEnd
-    {
-        ShownOutcome shown;
-        qsizetype mails = 0;
-    };
-
-    static QCoro::Task<void> endedShowing(QCoro::Task<void> task, std::shared_ptr<std::optional<SendEnd>> ended,
-                                          std::function<ShownOutcome()> shown, std::function<qsizetype()> mails)
-    {
-        co_await std::move(task);
-        *ended = SendEnd{shown(), mails()};
-    }
+    // Runs a send the operator starts with `start` (its confirmation
+    // pressed; false: refused, no outcome), `again` pressed while it runs
+    // when twice, and judges what it shows the moment `running` ends.
+    QCoro::Task<void> sendRun(EditorSendPress press, std::function<bool()> start, std::function<void()> again,
+                              std::function<bool()> running, std::function<ShownOutcome()> shown);
 
     ShownOutcome legacySendShown() const;
     ShownOutcome stdShown() const;
@@ -348,12 +365,9 @@ private:
 
     // --- running ---
     // The operator's way to the walk's event from wherever a create left
-    // them (a made event opens in its place).
-    void backToEvent()
-    {
-        if (m_store.shownEventId() != m_scene.eventId)
-            m_store.openEvent(m_scene.eventId, EventDetailTab::overview);
-    }
+    // them (a made event opens in its place): a sheet left up closed, then
+    // its row in the list pressed.
+    void backToEvent();
 
     // A reload held back by a late answer may end after the walk: it stops
     // once the walk is gone.
@@ -382,14 +396,12 @@ private:
     std::shared_ptr<EditPress> m_edit;
     std::vector<EditDates> m_editDates;
     std::vector<EditOut> m_editsOut;
-    std::vector<EditorSeatPress> m_seatPresses;
     std::vector<EditorSendPress> m_sendPresses;
     QSet<QString> m_colleagueEvents;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
-    QStringList m_tableLabels;
+    int m_tablesPressed = 0;
     QList<QUuid> m_invitees;
     int m_colleagueSeatedAt = -1;
-    int m_seatGeneration = 0;
     QMap<QString, int> m_sendGeneration;
     int m_sendsUnjudged = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

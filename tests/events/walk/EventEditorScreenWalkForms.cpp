@@ -1,5 +1,5 @@
-// The Events store's event writes in the seeded walk (EventsEditorWalk.h): events made through the create form and changed through the edit form, and the colleague editing them.
-#include "events/state/EventsEditorWalk.h"
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create form and changed through the edit form, and the colleague editing them.
+#include "events/walk/EventEditorScreenWalk.h"
 
 namespace orvo::test {
 
@@ -116,8 +116,9 @@ void EventsEditorWalkStore::checkCreates(WalkChecks &checks) const
 
 QCoro::Task<void> EventsEditorWalkStore::edit(WalkRandom &random)
 {
-    // The sheet of a save still running stays up: no second one opens.
-    if (!m_store.selectedEvent || editSaving())
+    // The sheet of a save still running stays up: no second one opens. The
+    // form is the walk's event's (a send may have left another one shown).
+    if (!m_store.selectedEvent || m_store.selectedEvent->id != m_scene.eventId || editSaving())
         co_return;
     auto press = std::make_shared<EditPress>();
     press->typedAt = step();

@@ -1,25 +1,17 @@
-// The Events store's event writes in the seeded walk (EventsEditorWalk.h):
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h):
 // the fixture, its scene, the seeds and the traces of what the walk found.
-#include "events/state/EventsEditorWalk.h"
+#include "events/walk/EventEditorScreenWalk.h"
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
 
-class EventsEditorWalkFixture : public EventsStateTest
+class EventsEditorWalkFixture : public EventsScreenWalkTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!walkRequested())
-            GTEST_SKIP() << "the walk runs as walk.event-editor";
-        EventsStateTest::SetUp();
-    }
-
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-
     // A dinner with three member guests, one seated at its table of four,
-    // two invitations waiting to be e-mailed and two due a reminder.
+    // two invitations waiting to be e-mailed and two due a reminder; a party
+    // in planning whose save-the-date waits for its two guests.
     EventsEditorWalkStore::Scene scene()
     {
         EventsEditorWalkStore::Scene made;
@@ -67,6 +59,22 @@ protected:
         made.toInvite = addInvitedLegacy(made.eventId, 2, QStringLiteral("pending"));
         answered(made.toInvite);
         made.toRemind = addInvitedLegacy(made.eventId, 2, QStringLiteral("sent"));
+        made.stdEventId = addEvent(QStringLiteral("Launch & Party"), QStringLiteral("party"),
+                                   QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
+        addInvitedLegacy(made.stdEventId, 2, QStringLiteral("pending"));
+        mail->stdStates.insert(uuidText(made.stdEventId).toUpper(),
+                               QJsonObject{{QStringLiteral("std_enabled"), true},
+                                           {QStringLiteral("std_status"), QStringLiteral("draft")},
+                                           {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
+                                           {QStringLiteral("legacy_total"), 2},
+                                           {QStringLiteral("legacy_sent"), 0},
+                                           {QStringLiteral("legacy_saved"), 0},
+                                           {QStringLiteral("legacy_dismissed"), 0},
+                                           {QStringLiteral("member_total"), 0},
+                                           {QStringLiteral("member_sent"), 0},
+                                           {QStringLiteral("member_saved"), 0},
+                                           {QStringLiteral("member_dismissed"), 0}});
+        mail->publishTables(standIn.backend());
         return made;
     }
 
@@ -106,11 +114,26 @@ protected:
     {
         EventsEditorWalkStore::Hooks hooks;
         hooks.make = [this] { return scene(); };
+        // The shell on Events, the event opened from its row.
         hooks.load = [this](QUuid eventId) {
-            openAndLoad(eventId);
-            await(store->loadSeatingLayout(eventId), kStandInFinishes);
+            showShell();
+            openEvent(eventId, EventDetailTab::overview);
         };
         hooks.addInvitee = [this](QUuid eventId) { return addInvitee(eventId); };
+        hooks.openOn = [this](QUuid eventId, EventDetailTab tab) {
+            // Behind the sign-in nothing opens.
+            const TovelSessionGate gate = appState().sessionGate();
+            if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable)
+                return false;
+            return module() && module()->isVisible() && openEvent(eventId, tab);
+        };
+        hooks.detail = [this]() -> EventDetailView * {
+            EventsModuleView *view = module();
+            return view && view->area() == EventsModuleView::Area::detail ? view->detailView() : nullptr;
+        };
+        hooks.shownSheet = [this] { return shownSheet(); };
+        hooks.sheetCannotShowNow = [this] { return sheetCannotShowNow(); };
+        hooks.module = [this]() -> QWidget * { return module(); };
         return EventsEditorWalkStore(standIn, *store, events, mail, std::move(hooks));
     }
 
