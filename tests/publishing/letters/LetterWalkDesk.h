@@ -11,6 +11,7 @@
 
 #include "support/SeededWalk.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
 #include "publishing/letters/PublishingState.h"

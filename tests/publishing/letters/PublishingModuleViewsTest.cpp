@@ -3,6 +3,7 @@
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "localbackend/Fault.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/theme/DesignTestSupport.h"

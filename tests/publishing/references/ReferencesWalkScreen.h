@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <memory>
 
