@@ -538,7 +538,7 @@ TEST(LetterTextsTest, DeliveryLines)
 TEST_F(LettersPageTest, Screenshots)
 {
     const QUuid linen = addRendered({{"project_title", "Summer Linen"}, {"bearer_name", "Camille Moreau"}, {"issue_label", "Issue 12"},
-                 {"valid_until", "2026-09-30"}, {"body_text", "We take responsibility for the sample pulling."},
+                 {"valid_until", "2036-09-30"}, {"body_text", "We take responsibility for the sample pulling."},
                  {"signatory_name", "Ed Marr"}, {"shoot_location", "Cliffs & Caves"},
                                      {"bearer_email", "camille@example.test"}, {"is_sendable", true},
                                      {"send_block_reason", QJsonValue(QJsonValue::Null)}});
