@@ -138,6 +138,41 @@ TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSi
     EXPECT_TRUE(waitUntil([&] { return kept(key); }, kStandInFinishes));
 }
 
+// A thread view still held as its session's state goes, its note's
+// protected copy not yet due: the copy is written as the session ends, and
+// nothing the view does after reaches the keychain, which may go next (a
+// later keychain at its address is another's).
+TEST_F(DraftSignOutTest, ANoteStillDueAsTheSessionEndsIsWrittenAndTheKeychainLeftAlone)
+{
+    AppState &state = session->appState();
+    ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(state.auth().manager().client().http()));
+    std::unique_ptr<ContextDiscussionView> view(make({{QStringLiteral("editorial_story"), demoStory("coast")}, me,
+                                                      tenant(), std::nullopt, std::nullopt,
+                                                      ContextDiscussionPresentation::embedded},
+                                                     nullptr));
+    view->resize(480, 640);
+    view->show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
+        kStandInFinishes));
+    const QString key = view->store().journalScope().value_or(QString());
+    ASSERT_FALSE(key.isEmpty());
+    view->store().setText(QStringLiteral("A note still due"), {});
+    ASSERT_FALSE(kept(key)) << "the copy waits after the last key";
+
+    workspace.clear();
+    states.clear();
+    ASSERT_TRUE(kept(key)) << "the copy still due went with the session";
+    EXPECT_EQ(ContextSavedInput::fromBody(*runs.keychain.item(ContextDraftQueue::service(), key)).text,
+              QStringLiteral("A note still due"));
+
+    const auto before = runs.keychain.items();
+    view->store().setText(QStringLiteral("Typed after the session"), {});
+    view.reset();
+    EXPECT_FALSE(waitUntil([&] { return runs.keychain.items() != before; }, ContextDraftQueue::kScheduleDelay * 5))
+        << "the keychain was reached after its session went";
+}
+
 TEST_F(DraftSignOutTest, TheSessionsThreadViewsShareOneQueue)
 {
     // Two entries of one record on two screens, each with its own maker as the
