@@ -37,6 +37,27 @@ protected:
     {
         return uuidText(who) + QLatin1Char(':') + uuidText(tenant()) + QStringLiteral(":editorial_story:draft");
     }
+    ContextTransport sessionTransport() const
+    {
+        return directContextTransport(session->appState().auth().manager().client().http());
+    }
+    // The coast story's thread as `make` makes it, shown; none when its input never became ready.
+    std::unique_ptr<ContextDiscussionView> shownThread(const ConversationThreadMaker &make) const
+    {
+        std::unique_ptr<ContextDiscussionView> view(
+            make({{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
+                  ContextDiscussionPresentation::embedded},
+                 nullptr));
+        view->resize(480, 640);
+        view->show();
+        if (!waitUntil(
+                [&] {
+                    return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady();
+                },
+                kStandInFinishes))
+            return nullptr;
+        return view;
+    }
     bool kept(const QString &key) const { return runs.keychain.item(ContextDraftQueue::service(), key).has_value(); }
 
     QUuid me;
@@ -87,16 +108,8 @@ TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSi
     for (const auto &way : ways) {
         SCOPED_TRACE(way.what);
         AppState &state = session->appState();
-        const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
-        std::unique_ptr<ContextDiscussionView> view(sessionThreadMaker(state, transport)(
-            {{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
-             ContextDiscussionPresentation::embedded},
-            nullptr));
-        view->resize(480, 640);
-        view->show();
-        ASSERT_TRUE(waitUntil(
-            [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
-            kStandInFinishes));
+        std::unique_ptr<ContextDiscussionView> view = shownThread(sessionThreadMaker(state, sessionTransport()));
+        ASSERT_TRUE(view);
         const QString key = view->store().journalScope().value_or(QString());
         ASSERT_FALSE(key.isEmpty());
         ASSERT_FALSE(kept(key)) << "a first note: no copy yet";
@@ -144,17 +157,10 @@ TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSi
 // later keychain at its address is another's).
 TEST_F(DraftSignOutTest, ANoteStillDueAsTheSessionEndsIsWrittenAndTheKeychainLeftAlone)
 {
-    AppState &state = session->appState();
-    ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(state.auth().manager().client().http()));
-    std::unique_ptr<ContextDiscussionView> view(make({{QStringLiteral("editorial_story"), demoStory("coast")}, me,
-                                                      tenant(), std::nullopt, std::nullopt,
-                                                      ContextDiscussionPresentation::embedded},
-                                                     nullptr));
-    view->resize(480, 640);
-    view->show();
-    ASSERT_TRUE(waitUntil(
-        [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
-        kStandInFinishes));
+    // The maker holds the session's queue past the session, as any holder of a thread's maker may.
+    ConversationThreadMaker make = sessionThreadMaker(session->appState(), sessionTransport());
+    std::unique_ptr<ContextDiscussionView> view = shownThread(make);
+    ASSERT_TRUE(view);
     const QString key = view->store().journalScope().value_or(QString());
     ASSERT_FALSE(key.isEmpty());
     view->store().setText(QStringLiteral("A note still due"), {});
