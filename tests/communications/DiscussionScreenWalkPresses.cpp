@@ -8,19 +8,38 @@ QCoro::Task<void> DiscussionScreenWalkStore::archive(WalkRandom &r)
 {
     const std::optional<QString> archived = thread();
     const int view = m_views;
-    const int sent = *m_archivesSent;
+    const int sent = changesSent(QStringLiteral("archive"));
     QCoro::Task<int> pressing = pressArchive(*m_view, r.chance(20), r.chance(25));
     if (co_await std::move(pressing) == 0 || !archived)
         co_return;
     QCoro::Task<void> waiting = untilIdle();
     co_await std::move(waiting);
-    if (!m_view || m_views != view || *m_archivesSent == sent)
+    if (!m_view || m_views != view || changesSent(QStringLiteral("archive")) == sent)
         co_return;
-    const std::optional<WriteOutcome> &outcome = m_view->store().operationSlot().outcome();
     const QJsonObject *row = localbackend::procedure_kit::rowWithId(m_data.threads, *archived);
-    if (!m_view->store().input().pending && outcome && outcome->isApplied()
-        && !(row && row->value(QStringLiteral("archived_at")).isString()))
+    if (shownDone() && !(row && row->value(QStringLiteral("archived_at")).isString()))
         m_shownNotHeld.append(QStringLiteral("the archive of %1 is shown done").arg(*archived));
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::changeConversation(QString action, WalkRandom &r)
+{
+    auto *button = m_view->findChild<QAbstractButton *>(QStringLiteral("discussion-") + action);
+    const int view = m_views;
+    const int sent = changesSent(action);
+    if ((r.chance(25) ? walkPressTwice(button) : int(walkPress(button))) == 0)
+        co_return;
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+    if (!m_view || m_views != view || changesSent(action) == sent || !shownDone())
+        co_return;
+    const QString subject = lowerUuidText(m_view->inputs().subject.id);
+    const bool live = std::any_of(m_data.threads.cbegin(), m_data.threads.cend(), [&subject](const QJsonObject &row) {
+        return row.value(QStringLiteral("subject_id")).toString().toLower() == subject
+            && row.value(QStringLiteral("audience")).toString() == QLatin1String("internal")
+            && !row.value(QStringLiteral("archived_at")).isString();
+    });
+    if (!live)
+        m_shownNotHeld.append(QStringLiteral("the %1 of a conversation is shown done").arg(action));
 }
 
 QCoro::Task<void> DiscussionScreenWalkStore::discardSaved(WalkRandom &r)

@@ -66,14 +66,13 @@ public:
 
     void open() override
     {
-        // The archives that reached the stand-in, counted as they come: a
-        // press that sent none leaves the outcome of an earlier change.
+        // The conversation's changes that reached the stand-in, by action,
+        // counted as they come: a press that sent none leaves the outcome of
+        // an earlier change.
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_window,
-                         [count = m_archivesSent](const localbackend::HttpRequest &request) {
-                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
-                                 && QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()
-                                     == QLatin1String("archive"))
-                                 ++*count;
+                         [sent = m_changesSent](const localbackend::HttpRequest &request) {
+                             if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context"))
+                                 ++(*sent)[QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()];
                          });
         // A short window, so a few notes push a message out of it.
         m_data.pageSize = 8;
@@ -117,6 +116,10 @@ public:
              [this] { return shown(m_view ? m_view->discardSavedButton() : nullptr); }},
             {QStringLiteral("archive"), [this](WalkRandom &r) { return archive(r); },
              [this] { return shown(m_view ? m_view->archiveButton() : nullptr); }},
+            {QStringLiteral("reopen-conversation"), [this](WalkRandom &r) { return changeConversation(QStringLiteral("reopen"), r); },
+             [this] { return shown(m_view ? m_view->findChild<QAbstractButton *>(QStringLiteral("discussion-reopen")) : nullptr); }},
+            {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return changeConversation(QStringLiteral("start"), r); },
+             [this] { return shown(m_view ? m_view->findChild<QAbstractButton *>(QStringLiteral("discussion-start")) : nullptr); }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -420,6 +423,18 @@ private:
     // The conversation archived through its sheet: shown done (nothing kept,
     // the store's outcome applied), the stand-in holds it archived.
     QCoro::Task<void> archive(WalkRandom &r);
+    // The archived strip's Reopen or Start conversation (`action`), pressed
+    // once or twice: shown done, the record has a live conversation at the
+    // stand-in.
+    QCoro::Task<void> changeConversation(QString action, WalkRandom &r);
+    // The changes of `action` sent so far.
+    int changesSent(const QString &action) const { return m_changesSent->value(action); }
+    // Shown done: nothing kept and the store's outcome applied.
+    bool shownDone() const
+    {
+        const std::optional<WriteOutcome> &outcome = m_view->store().operationSlot().outcome();
+        return !m_view->store().input().pending && outcome && outcome->isApplied();
+    }
     // [ CHECK / RETRY ] (or [ REVIEW UNSENT INPUT ]) under a kept note: once
     // the answer is in and nothing is kept, a note neither back in the
     // composer nor made at the stand-in (its operation's receipt: the
@@ -541,7 +556,7 @@ private:
     }
 
     const StandIn &m_standIn;
-    std::shared_ptr<int> m_archivesSent = std::make_shared<int>(0);
+    std::shared_ptr<QHash<QString, int>> m_changesSent = std::make_shared<QHash<QString, int>>();
     Make m_make;
     localbackend::CommunicationsStandIn &m_data;
     QUuid m_actor;

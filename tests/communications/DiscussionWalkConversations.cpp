@@ -1,6 +1,6 @@
-// The discussions walk's moves on a record's conversations: archiving,
-// reopening and starting one, who reads a private continuation, the view's
-// switches between them, and the colleague's own.
+// The discussions walk's moves on a record's conversations: who reads a
+// private continuation, the view's switches between them, and the
+// colleague's archives, starts and grants.
 #include "communications/DiscussionWalkStore.h"
 
 namespace orvo::test::discussion_walk {
@@ -131,16 +131,6 @@ QCoro::Task<std::optional<QUuid>> DiscussionWalkStore::operation(QString what, Q
     note(change.what, change.text, sent, change.held);
     m_pressOperations.push_back({change.what, ids});
     co_return thread;
-}
-
-QCoro::Task<void> DiscussionWalkStore::conversationChange(QString action, bool twice)
-{
-    QCoro::Task<std::optional<QUuid>> changing = operation(action + QStringLiteral(" of a conversation"), action, {}, twice);
-    const std::optional<QUuid> thread = co_await std::move(changing);
-    if (action == QLatin1String("start") && thread) {
-        QCoro::Task<void> opening = openBranch(thread);
-        co_await std::move(opening);
-    }
 }
 
 QCoro::Task<void> DiscussionWalkStore::grant(WalkRandom &r, bool add)

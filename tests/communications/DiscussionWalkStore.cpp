@@ -34,8 +34,9 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
     };
     // Each step goes to the store as the thread view's control would: this
     // walk shows no ContextDiscussionView over its store. Edits, reactions,
-    // removals, the archive and an unreadable input's discard are not here:
-    // the discussion-screen walk presses them on the view's rows and buttons.
+    // removals, the archive, its strip's reopen and start, and an unreadable
+    // input's discard are not here: the discussion-screen walk presses them
+    // on the view's rows and buttons (here the colleague archives and starts).
     return {
         // The screen walk types and presses Send the same (type-send,
         // send-twice); here the note meets what only this walk keeps
@@ -57,13 +58,6 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         {QStringLiteral("reopen"), [this](WalkRandom &) { return reopen(); }, [this] { return !m_store.busy(); }},
         {QStringLiteral("review-unsent"), [this](WalkRandom &) { return reviewUnsent(); },
          [this] { return m_store.canCheckPending() && !m_store.checkRefusal(); }},
-        // The archived strip's reopen and start: no walk presses them (the
-        // screen walk archives through the header's button and its sheet;
-        // here the colleague archives).
-        {QStringLiteral("reopen-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("reopen"), r.chance(25)); },
-         [this] { return reopenShown() && m_store.conversationActionsReady(); }},
-        {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return conversationChange(QStringLiteral("start"), r.chance(25)); },
-         [this] { return startShown() && m_store.conversationActionsReady(); }},
         // The view moved to another conversation: an archived one from the
         // historyMenuButton's menu, the active one from the strip, a private
         // continuation from the inbox, back to the record's own, or another

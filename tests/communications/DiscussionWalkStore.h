@@ -162,10 +162,6 @@ private:
     // the press sent (the change itself the stand-in answers for).
     QCoro::Task<std::optional<QUuid>> operation(QString what, QString action, ContextValue::Object payload, bool twice);
 
-    // Reopen or start from the archived strip; a started conversation is
-    // opened as the view opens it.
-    QCoro::Task<void> conversationChange(QString action, bool twice);
-
     QCoro::Task<void> grant(WalkRandom &r, bool add);
 
     // The view's switch to another conversation of the record: nothing while

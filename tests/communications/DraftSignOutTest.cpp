@@ -37,6 +37,27 @@ protected:
     {
         return uuidText(who) + QLatin1Char(':') + uuidText(tenant()) + QStringLiteral(":editorial_story:draft");
     }
+    ContextTransport sessionTransport() const
+    {
+        return directContextTransport(session->appState().auth().manager().client().http());
+    }
+    // The coast story's thread as `make` makes it, shown; none when its input never became ready.
+    std::unique_ptr<ContextDiscussionView> shownThread(const ConversationThreadMaker &make) const
+    {
+        std::unique_ptr<ContextDiscussionView> view(
+            make({{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
+                  ContextDiscussionPresentation::embedded},
+                 nullptr));
+        view->resize(480, 640);
+        view->show();
+        if (!waitUntil(
+                [&] {
+                    return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady();
+                },
+                kStandInFinishes))
+            return nullptr;
+        return view;
+    }
     bool kept(const QString &key) const { return runs.keychain.item(ContextDraftQueue::service(), key).has_value(); }
 
     QUuid me;
@@ -87,16 +108,8 @@ TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSi
     for (const auto &way : ways) {
         SCOPED_TRACE(way.what);
         AppState &state = session->appState();
-        const ContextTransport transport = directContextTransport(state.auth().manager().client().http());
-        std::unique_ptr<ContextDiscussionView> view(sessionThreadMaker(state, transport)(
-            {{QStringLiteral("editorial_story"), demoStory("coast")}, me, tenant(), std::nullopt, std::nullopt,
-             ContextDiscussionPresentation::embedded},
-            nullptr));
-        view->resize(480, 640);
-        view->show();
-        ASSERT_TRUE(waitUntil(
-            [&] { return view->store().phase() == ContextDiscussionState::Phase::loaded && view->store().inputReady(); },
-            kStandInFinishes));
+        std::unique_ptr<ContextDiscussionView> view = shownThread(sessionThreadMaker(state, sessionTransport()));
+        ASSERT_TRUE(view);
         const QString key = view->store().journalScope().value_or(QString());
         ASSERT_FALSE(key.isEmpty());
         ASSERT_FALSE(kept(key)) << "a first note: no copy yet";
@@ -136,6 +149,34 @@ TEST_F(DraftSignOutTest, AFirstNoteTypedAsTheOperatorSignsOutDoesNotOutliveTheSi
     view->store().setText(QStringLiteral("After signing in again"), {});
     const QString key = view->store().journalScope().value_or(QString());
     EXPECT_TRUE(waitUntil([&] { return kept(key); }, kStandInFinishes));
+}
+
+// A thread view still held as its session's state goes, its note's
+// protected copy not yet due: the copy is written as the session ends, and
+// nothing the view does after reaches the keychain, which may go next (a
+// later keychain at its address is another's).
+TEST_F(DraftSignOutTest, ANoteStillDueAsTheSessionEndsIsWrittenAndTheKeychainLeftAlone)
+{
+    // The maker holds the session's queue past the session, as any holder of a thread's maker may.
+    ConversationThreadMaker make = sessionThreadMaker(session->appState(), sessionTransport());
+    std::unique_ptr<ContextDiscussionView> view = shownThread(make);
+    ASSERT_TRUE(view);
+    const QString key = view->store().journalScope().value_or(QString());
+    ASSERT_FALSE(key.isEmpty());
+    view->store().setText(QStringLiteral("A note still due"), {});
+    ASSERT_FALSE(kept(key)) << "the copy waits after the last key";
+
+    workspace.clear();
+    states.clear();
+    ASSERT_TRUE(kept(key)) << "the copy still due went with the session";
+    EXPECT_EQ(ContextSavedInput::fromBody(*runs.keychain.item(ContextDraftQueue::service(), key)).text,
+              QStringLiteral("A note still due"));
+
+    const auto before = runs.keychain.items();
+    view->store().setText(QStringLiteral("Typed after the session"), {});
+    view.reset();
+    EXPECT_FALSE(waitUntil([&] { return runs.keychain.items() != before; }, ContextDraftQueue::kScheduleDelay * 5))
+        << "the keychain was reached after its session went";
 }
 
 TEST_F(DraftSignOutTest, TheSessionsThreadViewsShareOneQueue)

@@ -14,7 +14,9 @@ namespace orvo {
 
 namespace {
 
-// The journal's per-key order over this queue's own service.
+// The journal's per-key order over this queue's own service. Once closed it
+// answers as a closed keychain and calls the keychain no more: the journal's
+// calls may end after the keychain's owner went.
 class ServiceKeychain final : public KeychainStore
 {
 public:
@@ -22,21 +24,32 @@ public:
         : m_inner(inner)
     {
     }
+    void close() noexcept { m_closed = true; }
+    bool isClosed() const noexcept { return m_closed; }
     QCoro::Task<KeychainResult> read(QString, QString account) override
     {
-        return m_inner.read(ContextDraftQueue::service(), std::move(account));
+        if (m_closed)
+            co_return closed();
+        co_return co_await m_inner.read(ContextDraftQueue::service(), std::move(account));
     }
     QCoro::Task<KeychainResult> write(QString, QString account, QByteArray secret) override
     {
-        return m_inner.write(ContextDraftQueue::service(), std::move(account), std::move(secret));
+        if (m_closed)
+            co_return closed();
+        co_return co_await m_inner.write(ContextDraftQueue::service(), std::move(account), std::move(secret));
     }
     QCoro::Task<KeychainResult> remove(QString, QString account) override
     {
-        return m_inner.remove(ContextDraftQueue::service(), std::move(account));
+        if (m_closed)
+            co_return closed();
+        co_return co_await m_inner.remove(ContextDraftQueue::service(), std::move(account));
     }
 
 private:
+    static KeychainResult closed() { return KeychainResult::unavailable(QStringLiteral("keychain closed")); }
+
     KeychainStore &m_inner;
+    bool m_closed = false;
 };
 
 // The "<ACTOR>:<TENANT>:" a journal key starts with (empty for none).
@@ -81,13 +94,32 @@ QString ContextDraftQueue::indexKey(const QUuid &actor, const QUuid &tenant)
 
 ContextDraftQueue::ContextDraftQueue(KeychainStore &keychain, QObject *parent)
     : QObject(parent)
-    , m_keychain(keychain)
     , m_serviceKeychain(std::make_shared<ServiceKeychain>(keychain))
     , m_journal(std::make_unique<EditorialJournal>(m_serviceKeychain))
 {
 }
 
 ContextDraftQueue::~ContextDraftQueue() = default;
+
+void ContextDraftQueue::close()
+{
+    auto *keychain = static_cast<ServiceKeychain *>(m_serviceKeychain.get());
+    if (keychain->isClosed())
+        return;
+    // Each input still owed its write is written now, while the keychain is
+    // there: a write that has to wait for it ends refused once it is closed.
+    QPointer<ContextDraftQueue> self(this);
+    const QStringList owed = m_scheduled.keys();
+    for (const QString &key : owed) {
+        const auto it = m_scheduled.find(key);
+        if (it == m_scheduled.end())
+            continue;
+        Scheduled write = std::move(it.value());
+        m_scheduled.erase(it);
+        runScheduled(self, key, std::move(write));
+    }
+    keychain->close();
+}
 
 bool ContextDraftQueue::erasedSince(const QString &key, const std::optional<quint64> &openedAt) const
 {

@@ -48,7 +48,7 @@ public:
     static QString service();
     static QString indexKey(const QUuid &actor, const QUuid &tenant);
 
-    // The keychain must outlive the queue.
+    // The keychain must outlive the queue, or be closed (`close()`) before it goes.
     explicit ContextDraftQueue(KeychainStore &keychain, QObject *parent = nullptr);
     ~ContextDraftQueue() override;
 
@@ -65,6 +65,11 @@ public:
     QCoro::Task<void> remove(QString key);
     // Removes every item of the operator in the workspace, and the index.
     QCoro::Task<void> erase(QUuid actor, QUuid tenant);
+
+    // For the keychain's owner as it goes: performs every scheduled write at
+    // once, then calls the keychain no more (every later call answers as a
+    // closed keychain, and a later scheduled write completes unwritten).
+    void close();
 
     // Whether a scheduled write of the key is waiting.
     bool hasScheduled(const QString &key) const { return m_scheduled.contains(key); }
@@ -88,7 +93,6 @@ private:
     // it; whether it is gone.
     QCoro::Task<bool> removeAskingAgain(QString key);
 
-    KeychainStore &m_keychain;
     // Shared with the journal's calls, which may end after this queue.
     std::shared_ptr<KeychainStore> m_serviceKeychain;
     std::unique_ptr<EditorialJournal> m_journal;

@@ -16,6 +16,8 @@
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/keychain/KeychainStore.h"
 
+#include <QSet>
+
 #include <map>
 
 namespace orvo {
@@ -38,21 +40,50 @@ QCoro::Task<void> eraseDrafts(std::shared_ptr<ContextDraftQueue> drafts, QUuid a
     }
 }
 
+// The queue over one keychain and the sessions that use it.
+struct SessionQueue
+{
+    std::shared_ptr<ContextDraftQueue> queue;
+    QSet<const AppState *> sessions;
+};
+
+std::map<KeychainStore *, SessionQueue> &sessionQueues()
+{
+    static std::map<KeychainStore *, SessionQueue> queues;
+    return queues;
+}
+
 // The one queue that protects the discussion input kept in `state`'s keychain:
 // its order per key, a read performing its key's scheduled write and the
 // operator's index hold only within one queue. Made by the registration as the
 // session starts; every thread view, the inbox and the sign-out's erase then
-// share it, and it lives while any of them holds it.
+// share it. A keychain is reached only through a live session (its service
+// and manager outlive it), so as the last session over the keychain goes the
+// queue writes what it still owes and closes: a view or an erase holding it
+// after then never reaches a keychain that may be gone, and a keychain made
+// later at the same address gets a queue of its own.
 std::shared_ptr<ContextDraftQueue> sessionDrafts(AppState &state)
 {
-    static std::map<KeychainStore *, std::weak_ptr<ContextDraftQueue>> queues;
-    std::erase_if(queues, [](const auto &entry) { return entry.second.expired(); });
     KeychainStore *keychain = &state.auth().keychain();
-    if (std::shared_ptr<ContextDraftQueue> held = queues[keychain].lock())
-        return held;
-    auto made = std::make_shared<ContextDraftQueue>(*keychain);
-    queues[keychain] = made;
-    return made;
+    SessionQueue &entry = sessionQueues()[keychain];
+    if (!entry.queue)
+        entry.queue = std::make_shared<ContextDraftQueue>(*keychain);
+    const AppState *session = &state;
+    if (!entry.sessions.contains(session)) {
+        entry.sessions.insert(session);
+        QObject::connect(&state, &QObject::destroyed, [keychain, session] {
+            std::map<KeychainStore *, SessionQueue> &queues = sessionQueues();
+            const auto it = queues.find(keychain);
+            if (it == queues.end())
+                return;
+            it->second.sessions.remove(session);
+            if (!it->second.sessions.isEmpty())
+                return;
+            it->second.queue->close();
+            queues.erase(it);
+        });
+    }
+    return entry.queue;
 }
 
 // A thread view over the session's backend client, protecting its input
