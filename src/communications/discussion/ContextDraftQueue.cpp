@@ -30,19 +30,22 @@ public:
     {
         if (m_closed)
             co_return closed();
-        co_return co_await m_inner.read(ContextDraftQueue::service(), std::move(account));
+        KeychainResult result = co_await m_inner.read(ContextDraftQueue::service(), std::move(account));
+        co_return result;
     }
     QCoro::Task<KeychainResult> write(QString, QString account, QByteArray secret) override
     {
         if (m_closed)
             co_return closed();
-        co_return co_await m_inner.write(ContextDraftQueue::service(), std::move(account), std::move(secret));
+        KeychainResult result = co_await m_inner.write(ContextDraftQueue::service(), std::move(account), std::move(secret));
+        co_return result;
     }
     QCoro::Task<KeychainResult> remove(QString, QString account) override
     {
         if (m_closed)
             co_return closed();
-        co_return co_await m_inner.remove(ContextDraftQueue::service(), std::move(account));
+        KeychainResult result = co_await m_inner.remove(ContextDraftQueue::service(), std::move(account));
+        co_return result;
     }
 
 private:
