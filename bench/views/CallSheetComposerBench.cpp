@@ -7,6 +7,7 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "design/document/DocumentKit.h"
+#include "views/CallSheetBenchTeam.h"
 #include "views/ScrollBench.h"
 
 #include <QApplication>
@@ -26,8 +27,6 @@ struct ComposerBench
 {
     ComposerBench()
     {
-        static const char *kRoles[] = {"photo_assistant", "stylist_assistant", "hair_assistant", "make_up_assistant",
-                                       "production_assistant", "custom"};
         for (int i = 0; i < 2000; ++i) {
             CallSheetRead sheet;
             sheet.id = QUuid::createUuid();
@@ -42,18 +41,7 @@ struct ComposerBench
         list->show();
         state.beginCreate();
         state.draft.productionDate = QDate(2026, 6, 1);
-        state.draft.team.clear();
-        for (int i = 0; i < 60; ++i) {
-            CallSheetTeamRow row = callSheetTeamRowForSlot(QString::fromLatin1(kRoles[i % 6]), i / 6 + 1);
-            row.name = QStringLiteral("Person %1").arg(i);
-            row.email = QStringLiteral("person%1@example.test").arg(i);
-            if (row.key == QLatin1String("custom")) {
-                row.customLabel = QStringLiteral("Runner %1").arg(i);
-                row.department = QStringLiteral("production");
-                row.customRoleLocked = true;
-            }
-            state.draft.team.append(row);
-        }
+        state.draft.team = view_bench::callSheetBenchTeam(60);
         state.draft.schedule.clear();
         for (int i = 0; i < 40; ++i) {
             CallSheetScheduleBeat beat;
@@ -93,28 +81,18 @@ ComposerBench &composerBench()
 }
 
 // Keys come faster than the preview's pause, so no rendering is asked for.
-void BM_CallSheetComposerTitleKey(benchmark::State &bench)
+// Argument 0 types into the title, 1 into the notes.
+void BM_CallSheetComposerKey(benchmark::State &bench)
 {
     ComposerBench &b = composerBench();
-    QLineEdit *title = b.composer->field(QStringLiteral("Title"))->field();
-    title->setFocus();
+    QWidget *field = bench.range(0) == 0 ? static_cast<QWidget *>(b.composer->field(QStringLiteral("Title"))->field())
+                                         : b.composer->notes();
+    field->setFocus();
     view_bench::FrameTimes frames;
     for (auto _ : bench)
-        b.key(title, frames);
+        b.key(field, frames);
     frames.report(bench);
 }
-BENCHMARK(BM_CallSheetComposerTitleKey)->Unit(benchmark::kMillisecond)->Iterations(60);
-
-void BM_CallSheetComposerNotesKey(benchmark::State &bench)
-{
-    ComposerBench &b = composerBench();
-    QPlainTextEdit *notes = b.composer->notes();
-    notes->setFocus();
-    view_bench::FrameTimes frames;
-    for (auto _ : bench)
-        b.key(notes, frames);
-    frames.report(bench);
-}
-BENCHMARK(BM_CallSheetComposerNotesKey)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_CallSheetComposerKey)->ArgName("notes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
