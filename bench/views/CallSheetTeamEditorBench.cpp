@@ -6,6 +6,7 @@
 #include "publishing/callsheets/CallSheetTeamEditing.h"
 #include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
 #include "publishing/records/CallSheetTeam.h"
+#include "views/CallSheetBenchTeam.h"
 #include "views/ScrollBench.h"
 
 #include <QApplication>
@@ -24,22 +25,9 @@ using namespace orvo;
 
 void BM_CallSheetTeamReorderDrop(benchmark::State &bench)
 {
-    static const char *kRoles[] = {"photo_assistant", "stylist_assistant", "hair_assistant", "make_up_assistant",
-                                   "production_assistant", "custom"};
     CallSheetState state;
     state.beginCreate();
-    state.draft.team.clear();
-    for (int i = 0; i < 60; ++i) {
-        CallSheetTeamRow row = callSheetTeamRowForSlot(QString::fromLatin1(kRoles[i % 6]), i / 6 + 1);
-        row.name = QStringLiteral("Person %1").arg(i);
-        row.email = QStringLiteral("person%1@example.test").arg(i);
-        if (row.key == QLatin1String("custom")) {
-            row.customLabel = QStringLiteral("Runner %1").arg(i);
-            row.department = QStringLiteral("production");
-            row.customRoleLocked = true;
-        }
-        state.draft.team.append(row);
-    }
+    state.draft.team = view_bench::callSheetBenchTeam(60);
     // As in the composer: the form scrolls with its bars fixed, only its
     // visible part is painted.
     QScrollArea scroll;

@@ -233,6 +233,12 @@ public:
     static constexpr char kCrewHoldingFailedText[] = "The crew is saved, but the sheet could not be delivered into Orvo ID: %1";
     static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
 
+signals:
+    // The composer's input changed the draft and nothing else: only the
+    // composer, its team and its preview show the draft, so the rest of the
+    // desk is not refreshed key by key.
+    void draftEdited();
+
 private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
     // Runs a write; when it was not applied, its sentence goes to `message`,

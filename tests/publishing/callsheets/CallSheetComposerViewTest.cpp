@@ -14,16 +14,22 @@
 #include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
+#include "design/table/PaintedTable.h"
 #include "support/Await.h"
 #include "support/ShownAsTyped.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -440,6 +446,97 @@ TEST_F(CallSheetComposerViewTest, TypedTextShowsAsTyped)
     expectShownAsTyped(sheet);
     expectLabelsShownAsTyped(sheet);
     EXPECT_EQ(sheet.field(QStringLiteral("Title"))->text(), QStringLiteral("Salt & <b>x</b>"));
+}
+
+// What a widget was asked to do since the last look: paint, lay out again.
+class WidgetEvents final : public QObject
+{
+public:
+    explicit WidgetEvents(const QList<QWidget *> &watched)
+    {
+        for (QWidget *widget : watched)
+            widget->installEventFilter(this);
+    }
+    int paints = 0;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        else if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return false;
+    }
+};
+
+// A key in a field of the draft changes only that field and the preview that
+// prints it: the sheets' list beside the composer is not painted again and
+// the team's cards stay the same widgets, neither painted nor laid out again.
+TEST_F(CallSheetComposerViewTest, AKeyInAFieldLeavesTheListAndTheTeamAsTheyAre)
+{
+    reload();
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *list = new CallSheetListView(*store, &window);
+    row->addWidget(list);
+    store->beginCreate();
+    auto *sheet = new CallSheetComposerView(*store, context(), nullptr, &window);
+    row->addWidget(sheet, 1);
+    window.resize(1600, 900);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto previews = [&] { return standIn.requestsTo(QStringLiteral("/api/verify/preview-call-sheet")); };
+    ASSERT_TRUE(waitUntil([&] { return sheet->livePreview()->hasPreview() && !sheet->livePreview()->isLoading(); },
+                          kStandInFinishes));
+    const QList<CallSheetTeamCard *> cards = sheet->teamEditor()->cards();
+    ASSERT_FALSE(cards.isEmpty());
+    QList<QWidget *> team{sheet->teamEditor()};
+    for (CallSheetTeamCard *card : cards)
+        team.append(card);
+    WidgetEvents listEvents({list->rows()->viewport()});
+    WidgetEvents teamEvents(team);
+
+    struct Case
+    {
+        const char *name;
+        QWidget *field;
+        QString typed;
+        std::function<QString()> drafted;
+    };
+    const QList<Case> cases{
+        {"title", sheet->field(QStringLiteral("Title"))->field(), QStringLiteral("Qz"),
+         [&] { return store->draft.productionTitle; }},
+        {"notes", sheet->notes(), QStringLiteral("Wq"), [&] { return store->draft.generalNotes; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->setFocus();
+        for (QWidget *up = c.field->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *form = qobject_cast<QScrollArea *>(up)) {
+                form->ensureWidgetVisible(c.field);
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        WidgetEvents fieldEvents({c.field, qobject_cast<QAbstractScrollArea *>(c.field)
+                                               ? qobject_cast<QAbstractScrollArea *>(c.field)->viewport()
+                                               : c.field});
+        listEvents.paints = teamEvents.paints = teamEvents.layouts = 0;
+        const qsizetype before = previews().size();
+        QTest::keyClicks(c.field, c.typed);
+        EXPECT_TRUE(c.drafted().endsWith(c.typed));
+        // The field's own repaint: the frame the key made has been drawn.
+        ASSERT_TRUE(waitUntil([&] { return fieldEvents.paints > 0; }, kStandInFinishes));
+        EXPECT_EQ(listEvents.paints, 0) << "the list was painted again";
+        EXPECT_EQ(teamEvents.paints, 0) << "the team was painted again";
+        EXPECT_EQ(teamEvents.layouts, 0) << "the team was laid out again";
+        EXPECT_EQ(sheet->teamEditor()->cards(), cards);
+        // The preview prints the field: it asks for the typed text once typing pauses.
+        ASSERT_TRUE(waitUntil([&] { return previews().size() > before && previews().last().body.contains(c.typed.toUtf8()); },
+                              kStandInFinishes));
+    }
 }
 
 

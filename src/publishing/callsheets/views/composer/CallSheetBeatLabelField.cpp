@@ -31,17 +31,23 @@ CallSheetBeatLabelField::CallSheetBeatLabelField(QWidget *parent)
         emit labelEdited(text);
     });
     connect(m_suggestions, &TovelSearchSuggestions::selected, this, &CallSheetBeatLabelField::choose);
+    offer();
 }
 
+// The suggestions follow the label and the team alone: the composer hands
+// both to every line at each of its refreshes, a key in any field included.
 void CallSheetBeatLabelField::setLabel(const QString &label)
 {
-    if (m_edit->text() != label)
-        m_edit->setText(label);
+    if (m_edit->text() == label)
+        return;
+    m_edit->setText(label);
     offer();
 }
 
 void CallSheetBeatLabelField::setTeam(const QList<CallSheetTeamRow> &team)
 {
+    if (m_team == team)
+        return;
     m_team = team;
     offer();
 }

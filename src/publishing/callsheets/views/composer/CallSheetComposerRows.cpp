@@ -205,7 +205,8 @@ void CallSheetComposerView::syncSchedule()
     QList<QUuid> ids;
     for (const CallSheetScheduleBeat &beat : m_state.draft.schedule)
         ids.append(beat.id);
-    if (ids != m_beatIds) {
+    const bool rebuilt = ids != m_beatIds;
+    if (rebuilt) {
         qDeleteAll(m_beatRows);
         m_beatRows.clear();
         m_beatIds = ids;
@@ -261,6 +262,11 @@ void CallSheetComposerView::syncSchedule()
             m_beatRows.append(row);
         }
     }
+    // A key elsewhere leaves the lines and the team their suggestions read as they were.
+    if (!rebuilt && m_state.draft.schedule == m_shownSchedule && m_state.draft.team == m_shownScheduleTeam)
+        return;
+    m_shownSchedule = m_state.draft.schedule;
+    m_shownScheduleTeam = m_state.draft.team;
     for (qsizetype i = 0; i < m_beatRows.size(); ++i) {
         const CallSheetScheduleBeat &shown = m_state.draft.schedule.at(i);
         if (auto *label = m_beatRows.at(i)->findChild<CallSheetBeatLabelField *>()) {

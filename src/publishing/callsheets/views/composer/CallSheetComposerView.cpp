@@ -92,6 +92,7 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
         QCoro::connect(m_state.save(m_context.tenantId, *m_state.sheetMode), store.data(), [](bool) {});
     });
     connect(&m_state, &CallSheetState::changed, this, &CallSheetComposerView::refresh);
+    connect(&m_state, &CallSheetState::draftEdited, this, &CallSheetComposerView::refresh);
     followWorkspaceWrites(m_app, this, [this] { refresh(); });
     if (m_app)
         connect(m_app.data(), &AppState::sessionGateChanged, this, &CallSheetComposerView::refresh);
@@ -333,7 +334,7 @@ void CallSheetComposerView::edited()
         m_teamFingerprint = fingerprint;
         m_state.draft.adoptScheduleCallTimesIfNeeded();
     }
-    emit m_state.changed();
+    emit m_state.draftEdited();
 }
 
 void CallSheetComposerView::refresh()

@@ -124,6 +124,9 @@ private:
     QVBoxLayout *m_beatColumn = nullptr;
     QList<QWidget *> m_beatRows;
     QList<QUuid> m_beatIds;
+    // The schedule and team the lines last showed.
+    QList<CallSheetScheduleBeat> m_shownSchedule;
+    QList<CallSheetTeamRow> m_shownScheduleTeam;
     OrvoSecondaryButton *m_addBeat = nullptr;
     QPlainTextEdit *m_notes = nullptr;
     CallSheetTeamEditor *m_team = nullptr;

@@ -47,7 +47,7 @@ CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::E
     , m_edited(std::move(edited))
 {
     if (!m_edited)
-        m_edited = [this] { emit m_state.changed(); };
+        m_edited = [this] { emit m_state.draftEdited(); };
     m_lookups = new CallSheetAgentLookups(
         [this](QList<QUuid> ids, CancelToken token) {
             return PersonRepresentation::sheetAgentChoices(std::move(ids), client(), std::move(token));
@@ -70,6 +70,11 @@ CallSheetTeamEditor::CallSheetTeamEditor(CallSheetState &state, callsheetteam::E
             m_lookups->becameActive();
     });
     connect(&m_state, &CallSheetState::changed, this, &CallSheetTeamEditor::sync);
+    // The cards show the team alone: a key in another field of the draft leaves them as they are.
+    connect(&m_state, &CallSheetState::draftEdited, this, [this] {
+        if (m_state.draft.team != m_shownTeam)
+            sync();
+    });
     sync();
 }
 
@@ -238,6 +243,7 @@ void CallSheetTeamEditor::sync()
         syncItem(row, m_items[row.id]);
     rebuildMenu();
     m_lookups->follow(m_state.draft.team);
+    m_shownTeam = m_state.draft.team;
     m_syncing = false;
     if (forgot)
         changedTeam();

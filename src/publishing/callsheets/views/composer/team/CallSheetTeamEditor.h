@@ -72,6 +72,8 @@ private:
     QHash<QUuid, Item> m_items;
     QList<QUuid> m_order;
     QHash<QUuid, std::optional<QUuid>> m_contacts;
+    // The team as the last sync showed it.
+    QList<CallSheetTeamRow> m_shownTeam;
     QVBoxLayout *m_column = nullptr;
     QAbstractButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
