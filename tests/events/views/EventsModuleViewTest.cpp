@@ -173,10 +173,14 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
     page->setValue(page->maximum());
     detail->button(QStringLiteral("tab:Overview"))->click();
     settle();
-    EXPECT_EQ(page->value(), 0) << "a tab pressed opens at its top";
+    const int opened = page->value();
+    EXPECT_EQ(opened, 0) << "a tab pressed opens at its top";
+    store->publish();
+    settle();
+    EXPECT_EQ(page->value(), opened) << "the next redraw leaves it there";
     page->setValue(page->maximum() / 3);
     const int again = page->value();
-    store->publish();
+    await(store->loadEventDetail(id, true), kStandInFinishes);
     settle();
     EXPECT_EQ(page->value(), again);
 }

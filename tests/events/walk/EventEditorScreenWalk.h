@@ -151,14 +151,6 @@ public:
 
     QString name() const override { return QStringLiteral("event-editor"); }
     bool drawsUnappliedLoss() const override { return true; }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady, QStringLiteral("orvo::EventDetailView eventDetail/QScrollArea #1 from"),
-                 "the event's detail moves its own scroll: its Overview tab pressed after its Seating tab opens "
-                 "at the page's end, and the next redraw (a recovery, a reload) moves it again "
-                 "(EventDetailView keeps no scroll across a rebuild)"}};
-    }
-
     QWidget *screen() override
     {
         if (QWidget *content = sheetContent())

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,19 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     m_column->setSpacing(0);
     scroll->setWidget(m_body);
     outer->addWidget(scroll);
+    // A redraw takes the page's parts out and shows the new ones a turn
+    // later: the page shrinks meanwhile and the bar is clamped, which is no
+    // move of the operator's.
+    m_pageBar = scroll->verticalScrollBar();
+    connect(m_pageBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_pageBar->maximum() && m_pageScroll > value)
+            return;
+        m_pageScroll = value;
+    });
+    connect(m_pageBar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_pageScroll <= maximum && m_pageBar->value() != m_pageScroll)
+            m_pageBar->setValue(m_pageScroll);
+    });
     if (state.selectedEvent)
         m_shownId = state.selectedEvent->id;
 
@@ -256,8 +270,12 @@ void EventDetailView::rebuild()
     m_statusPanel = nullptr;
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
-    if (tabKey != m_tabKey)
+    if (tabKey != m_tabKey) {
         eventsDropScreen(m_tabContent);
+        // Another tab or event opens at its top: the tab's screen is new.
+        m_pageScroll = 0;
+        m_pageBar->setValue(0);
+    }
     m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
     std::optional<QUuid> stdKey =
