@@ -134,14 +134,7 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
     ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
     EventDetailView *detail = module.detailView();
     QScrollBar *page = detail->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
-    const auto settle = [] {
-        // Nested layouts settle one level per posted request.
-        for (int pass = 0; pass < 8; ++pass) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    };
-    settle();
+    settleEventsLayouts();
     ASSERT_GT(page->maximum(), 200) << "the fixture's page must scroll";
     const int left = page->maximum() / 2;
     page->setValue(left);
@@ -156,7 +149,7 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
         {"a recovery",
          [&] {
              appState().setSessionGate(TovelSessionGate::recovering);
-             settle();
+             settleEventsLayouts();
              recoverWorkspace();
          }},
         {"a reload", [&] { await(store->loadEventDetail(id, true), kStandInFinishes); }},
@@ -164,24 +157,24 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
     for (const Redraw &redraw : redraws) {
         SCOPED_TRACE(redraw.what);
         redraw.run();
-        settle();
+        settleEventsLayouts();
         EXPECT_EQ(page->value(), left);
     }
 
     detail->button(QStringLiteral("tab:Seating"))->click();
-    settle();
+    settleEventsLayouts();
     page->setValue(page->maximum());
     detail->button(QStringLiteral("tab:Overview"))->click();
-    settle();
+    settleEventsLayouts();
     const int opened = page->value();
     EXPECT_EQ(opened, 0) << "a tab pressed opens at its top";
     store->publish();
-    settle();
+    settleEventsLayouts();
     EXPECT_EQ(page->value(), opened) << "the next redraw leaves it there";
     page->setValue(page->maximum() / 3);
     const int again = page->value();
     await(store->loadEventDetail(id, true), kStandInFinishes);
-    settle();
+    settleEventsLayouts();
     EXPECT_EQ(page->value(), again);
 }
 

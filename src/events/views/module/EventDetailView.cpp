@@ -88,19 +88,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     m_column->setSpacing(0);
     scroll->setWidget(m_body);
     outer->addWidget(scroll);
-    // A redraw takes the page's parts out and shows the new ones a turn
-    // later: the page shrinks meanwhile and the bar is clamped, which is no
-    // move of the operator's.
     m_pageBar = scroll->verticalScrollBar();
-    connect(m_pageBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == m_pageBar->maximum() && m_pageScroll > value)
-            return;
-        m_pageScroll = value;
-    });
-    connect(m_pageBar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (m_pageScroll <= maximum && m_pageBar->value() != m_pageScroll)
-            m_pageBar->setValue(m_pageScroll);
-    });
     if (state.selectedEvent)
         m_shownId = state.selectedEvent->id;
 
@@ -273,7 +261,6 @@ void EventDetailView::rebuild()
     if (tabKey != m_tabKey) {
         eventsDropScreen(m_tabContent);
         // Another tab or event opens at its top: the tab's screen is new.
-        m_pageScroll = 0;
         m_pageBar->setValue(0);
     }
     m_tabKey = tabKey;
@@ -318,6 +305,15 @@ void EventDetailView::rebuild()
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
     m_column->addWidget(m_tabContent, 1);
+    // The new parts show now, not on the layout's next turn: laid out without
+    // them the page would shrink meanwhile and clamp the operator's scroll.
+    if (m_body->isVisible()) {
+        for (int i = 0; i < m_column->count(); ++i) {
+            QWidget *part = m_column->itemAt(i)->widget();
+            if (part && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                part->show();
+        }
+    }
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)

@@ -90,9 +90,6 @@ private:
     std::optional<bool> m_foldShown;
     quint64 m_appearance = 0;
     bool m_stale = false;
-    // Where the operator left the page; a redraw's passing shrink clamps the
-    // bar, and the page goes back there once it has grown again.
-    int m_pageScroll = 0;
     QScrollBar *m_pageBar = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
