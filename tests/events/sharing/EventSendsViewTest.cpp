@@ -1,6 +1,7 @@
 #include "events/sharing/SharingTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
@@ -25,6 +26,17 @@ protected:
     QWidget *invitationsSheet() const { return detail->sendSheets()->invitationsSheet()->content(); }
     QWidget *reminderSheet() const { return detail->sendSheets()->reminderSheet()->content(); }
     QWidget *resultSheet() const { return detail->sendSheets()->resultSheet()->content(); }
+
+    // The operator's access turned, as the console's standing check learns it.
+    void turnReadOnly(bool readOnly)
+    {
+        const TenantContext *ready = appState().phase().readyContext();
+        const std::optional<AuthSession> &signedIn = appState().auth().currentSession();
+        ASSERT_TRUE(ready && signedIn);
+        localbackend::demo::setOperatorReadOnly(standIn.rest(), ready->tenantId, signedIn->user.id, readOnly);
+        await(appState().checkStandingAccess(), kStandInFinishes);
+        ASSERT_EQ(workspaceWritesRefused(&appState()), readOnly);
+    }
 };
 
 // The texts of the confirmations, counted and pluralised.
@@ -384,6 +396,66 @@ TEST_F(EventSendsViewTest, PostponedMembersCanBeRemindedOnTheirOwn)
     const QJsonArray asked = calls.first().value(QStringLiteral("p_member_ids")).toArray();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().toString().toUpper(), memberIds.first());
+}
+
+// A confirmation's send that cannot go is off and says why on itself: the
+// workspace's block first, while it lasts; then nobody left to send to.
+TEST_F(EventSendsViewTest, ConfirmationSendsSayWhyTheyAreOff)
+{
+    const QString readOnly = QStringLiteral("This workspace is read-only.");
+    struct Case
+    {
+        const char *sheet;
+        std::function<void(const QUuid &)> guests;
+        std::function<SheetHost *()> host;
+        std::function<void(const QUuid &)> sendAll;
+        QString nobodyLeft;
+    };
+    const Case cases[] = {
+        {"invitations", [this](const QUuid &id) { addMailableGuests(id, 2); },
+         [this] { return detail->sendSheets()->invitationsSheet(); },
+         [this](const QUuid &id) { await(store->createAndSendLegacyInvitations(id), kStandInFinishes); },
+         QStringLiteral("Every guest on the list has been sent the invitation.")},
+        {"reminder", [this](const QUuid &id) { addInvitedLegacy(id, 2); },
+         [this] { return detail->sendSheets()->reminderSheet(); },
+         [this](const QUuid &id) { await(store->sendReminders(id), kStandInFinishes); },
+         QStringLiteral("Nobody is left to remind.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const QUuid eventId = liveEvent(QStringLiteral("Sends %1").arg(QString::fromLatin1(c.sheet)));
+        c.guests(eventId);
+        showDetail(eventId);
+        SheetHost *host = c.host();
+        host->setRequested(true);
+        ASSERT_TRUE(host->isShown());
+        auto *send = host->content()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+        ASSERT_TRUE(send);
+        const QString own = send->toolTip();
+        EXPECT_TRUE(send->isEnabled());
+
+        turnReadOnly(true);
+        ASSERT_TRUE(host->isShown()) << "the block leaves the sheet and what it counts";
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->toolTip(), readOnly);
+        turnReadOnly(false);
+        EXPECT_TRUE(send->isEnabled());
+        EXPECT_EQ(send->toolTip(), own);
+
+        // Sent meanwhile (another console, the action column): nobody left.
+        c.sendAll(eventId);
+        if (detail->sendSheets()->resultSheet()->isShown())
+            detail->sendSheets()->resultSheet()->dialog()->reject();
+        await(store->loadEventDetail(eventId, true), kStandInFinishes);
+        ASSERT_TRUE(host->isShown());
+        send = host->content()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->toolTip(), c.nobodyLeft);
+        turnReadOnly(true);
+        EXPECT_EQ(send->toolTip(), readOnly) << "the workspace's block is said first";
+        turnReadOnly(false);
+        host->setRequested(false);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "events/views/EventsViewsTestSupport.h"
 
+#include "backend/TovelSessionGate.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "events/preview/InvitationPreviewTexts.h"
@@ -14,7 +15,11 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -110,6 +115,67 @@ TEST_F(EventsModuleViewTest, AnEventAskedForByIdOpensOrIsSaidGone)
     EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Harbour Dinner"));
     EXPECT_EQ(store->revealedGuestId, QUuid(guest.value(QStringLiteral("out_id")).toString()));
     EXPECT_FALSE(store->openedEventGone) << "the next event opened clears it";
+}
+
+// The detail's page stays where the operator scrolled it through a redraw,
+// a recovery and a reload; a tab pressed opens at its top.
+TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
+{
+    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
+                               {QStringLiteral("status"), QStringLiteral("planning")}});
+    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode"), QStringLiteral("Kenji Mori")})
+        addGuest(id, name);
+    // Short, so that the page scrolls.
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 420);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EventDetailView *detail = module.detailView();
+    QScrollBar *page = detail->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+    settleEventsLayouts();
+    ASSERT_GT(page->maximum(), 200) << "the fixture's page must scroll";
+    const int left = page->maximum() / 2;
+    page->setValue(left);
+
+    struct Redraw
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Redraw redraws[] = {
+        {"a redraw", [&] { store->publish(); }},
+        {"a recovery",
+         [&] {
+             appState().setSessionGate(TovelSessionGate::recovering);
+             settleEventsLayouts();
+             recoverWorkspace();
+         }},
+        {"a reload", [&] { await(store->loadEventDetail(id, true), kStandInFinishes); }},
+    };
+    for (const Redraw &redraw : redraws) {
+        SCOPED_TRACE(redraw.what);
+        redraw.run();
+        settleEventsLayouts();
+        EXPECT_EQ(page->value(), left);
+    }
+
+    detail->button(QStringLiteral("tab:Seating"))->click();
+    settleEventsLayouts();
+    page->setValue(page->maximum());
+    detail->button(QStringLiteral("tab:Overview"))->click();
+    settleEventsLayouts();
+    const int opened = page->value();
+    EXPECT_EQ(opened, 0) << "a tab pressed opens at its top";
+    store->publish();
+    settleEventsLayouts();
+    EXPECT_EQ(page->value(), opened) << "the next redraw leaves it there";
+    page->setValue(page->maximum() / 3);
+    const int again = page->value();
+    await(store->loadEventDetail(id, true), kStandInFinishes);
+    settleEventsLayouts();
+    EXPECT_EQ(page->value(), again);
 }
 
 // Activation asks first and stays open until the change returns; a failing

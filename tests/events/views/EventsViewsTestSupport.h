@@ -13,17 +13,22 @@
 
 namespace orvo::test {
 
+// Nested layouts settle one level per posted request: lets them all land,
+// so what is looked at is what the operator sees, not a half-laid-out frame.
+inline void settleEventsLayouts()
+{
+    for (int pass = 0; pass < 8; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Saves a widget's picture under the build folder's screenshots.
 inline bool saveEventsScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events"));
     QDir().mkpath(dir);
-    // Nested layouts settle one level per posted request: let them all land
-    // so the picture is what the operator sees, not a half-laid-out frame.
-    for (int pass = 0; pass < 8; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
+    settleEventsLayouts();
     return screenshotMayBeSaved(name) && widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     m_column->setSpacing(0);
     scroll->setWidget(m_body);
     outer->addWidget(scroll);
+    m_pageBar = scroll->verticalScrollBar();
     if (state.selectedEvent)
         m_shownId = state.selectedEvent->id;
 
@@ -256,8 +258,11 @@ void EventDetailView::rebuild()
     m_statusPanel = nullptr;
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
-    if (tabKey != m_tabKey)
+    if (tabKey != m_tabKey) {
         eventsDropScreen(m_tabContent);
+        // Another tab or event opens at its top: the tab's screen is new.
+        m_pageBar->setValue(0);
+    }
     m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
     std::optional<QUuid> stdKey =
@@ -300,6 +305,15 @@ void EventDetailView::rebuild()
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
     m_column->addWidget(m_tabContent, 1);
+    // The new parts show now, not on the layout's next turn: laid out without
+    // them the page would shrink meanwhile and clamp the operator's scroll.
+    if (m_body->isVisible()) {
+        for (int i = 0; i < m_column->count(); ++i) {
+            QWidget *part = m_column->itemAt(i)->widget();
+            if (part && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                part->show();
+        }
+    }
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QDialog;
 class QLabel;
+class QScrollBar;
 class QVBoxLayout;
 
 namespace orvo {
@@ -89,6 +90,7 @@ private:
     std::optional<bool> m_foldShown;
     quint64 m_appearance = 0;
     bool m_stale = false;
+    QScrollBar *m_pageBar = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
     SheetHost *m_activateSheet = nullptr;

@@ -122,6 +122,20 @@ QWidget *sendsSheetFrame(QDialog &dialog, int width, const QString &title, Dynam
     return content;
 }
 
+// What refuses a send now: the workspace's block.
+std::optional<QString> sendsBlocked(const EventsState &state)
+{
+    return writeRefusalIf(workspaceWritesRefused(state.appState()), state.appState());
+}
+
+// Why a send cannot go: the workspace's block first, then its own reason.
+std::optional<QString> sendsOffWhy(const EventsState &state, bool off, const QString &why)
+{
+    if (std::optional<QString> blocked = sendsBlocked(state))
+        return blocked;
+    return off ? std::optional(why) : std::nullopt;
+}
+
 QCoro::Task<void> sendsRun(QPointer<EventsState> state, std::function<QCoro::Task<void>(EventsState &)> start)
 {
     if (!state)
@@ -224,10 +238,13 @@ QWidget *EventSendSheets::invitationsConfirmation(QDialog &dialog)
         const event_sends::SendCounts counts = event_sends::sendCounts(*state);
         question->setText(event_sends::invitationsQuestion(counts.firstSend, counts.notYetEmailed()));
         explanation->setText(event_sends::invitationsExplanation(counts.firstSend));
-        send->setEnabled(counts.notYetEmailed() > 0);
+        setWriteControlState(*send, true,
+                             sendsOffWhy(*state, counts.notYetEmailed() == 0,
+                                         QStringLiteral("Every guest on the list has been sent the invitation.")));
     };
     refresh();
     connect(m_state.data(), &WorkspaceStore::changed, content, refresh);
+    followWorkspaceWrites(m_state->appState(), content, refresh);
     QPointer<QDialog> sheet(&dialog);
     connect(back, &QAbstractButton::clicked, content, [sheet] {
         if (sheet)
@@ -276,8 +293,9 @@ QWidget *EventSendSheets::reminderConfirmation(QDialog &dialog)
             sheet->reject();
     });
     const QUuid eventId = event->id;
+    QPointer<QAbstractButton> postponed;
     if (counts.postponed >= 1) {
-        auto *postponed = new OrvoSecondaryButton(QStringLiteral("[ REMIND POSTPONED ]"), content);
+        postponed = new OrvoSecondaryButton(QStringLiteral("[ REMIND POSTPONED ]"), content);
         postponed->setObjectName(QStringLiteral("remindPostponed"));
         postponed->setToolTip(QStringLiteral("Push only members who viewed the invitation without deciding."));
         buttons->addWidget(postponed);
@@ -290,8 +308,21 @@ QWidget *EventSendSheets::reminderConfirmation(QDialog &dialog)
     auto *send = new OrvoPrimaryButton(QStringLiteral("[ SEND REMINDER ]"), content);
     send->setObjectName(QStringLiteral("confirmAction"));
     send->setShortcut(QKeySequence(Qt::Key_Return));
-    send->setEnabled(counts.reminderAudience() > 0);
     buttons->addWidget(send);
+    // Off with the reason on each button, and back on once the block lifts.
+    QPointer<EventsState> state = m_state;
+    auto refresh = [state, send, postponed] {
+        if (!state)
+            return;
+        setWriteControlState(*send, true,
+                             sendsOffWhy(*state, event_sends::sendCounts(*state).reminderAudience() == 0,
+                                         QStringLiteral("Nobody is left to remind.")));
+        if (postponed)
+            setWriteControlState(*postponed, true, sendsBlocked(*state));
+    };
+    refresh();
+    connect(m_state.data(), &WorkspaceStore::changed, content, refresh);
+    followWorkspaceWrites(m_state->appState(), content, refresh);
     connect(send, &QAbstractButton::clicked, content, [this, eventId] {
         m_reminder->setRequested(false);
         if (m_state)
@@ -354,9 +385,8 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
     const bool live = status == QLatin1String("active");
     // Why a send button is off, on the button itself (its own tooltip only
     // describes it): the workspace's block first, then a send under way.
-    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(state.appState()), state.appState());
-    const std::optional<QString> offWhy =
-        blocked ? blocked : counts.busy ? std::optional(QStringLiteral("A send is under way.")) : std::nullopt;
+    const std::optional<QString> blocked = sendsBlocked(state);
+    const std::optional<QString> offWhy = sendsOffWhy(state, counts.busy, QStringLiteral("A send is under way."));
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("sendBlock"));
     auto *column = new QVBoxLayout(block);
@@ -402,18 +432,16 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
                                                               : QStringLiteral("[ SEND TO NEW GUESTS ]"),
                                              block);
         send->setObjectName(QStringLiteral("sendInvitations"));
-        send->setEnabled(!counts.busy && live);
+        // Not live, its own tooltip says why, unless the workspace refuses.
         send->setToolTip(live ? QStringLiteral("Send the invitation to guests who haven't received it yet.")
                               : QStringLiteral("Activate the event before sending email invitations."));
-        if (live)
-            setWriteControlState(*send, true, offWhy);
+        setWriteControlState(*send, live, live ? offWhy : blocked);
         QObject::connect(send, &QAbstractButton::clicked, &sheets, &EventSendSheets::askSendInvitations);
         row->addWidget(send);
     }
     if (live && counts.reminderAudience() > 0) {
         auto *remind = new OrvoSecondaryButton(QStringLiteral("[ SEND REMINDER ]"), block);
         remind->setObjectName(QStringLiteral("sendReminder"));
-        remind->setEnabled(!counts.busy);
         remind->setToolTip(QStringLiteral("Send a one-time reminder to guests who haven't responded yet (email for "
                                           "legacy guests, push for Orvo members)."));
         setWriteControlState(*remind, true, offWhy);
