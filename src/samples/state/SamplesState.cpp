@@ -115,6 +115,10 @@ bool SamplesState::loansEditable() const
 
 bool SamplesState::hasOperation(const QString &prefix) const
 {
+    // Asked on every change by each view; an emptied hash keeps its buckets,
+    // and walking to its first entry would visit each one.
+    if (m_operations.isEmpty())
+        return false;
     for (auto it = m_operations.cbegin(); it != m_operations.cend(); ++it) {
         if (it.key().startsWith(prefix))
             return true;

@@ -462,5 +462,31 @@ TEST_F(SamplesInventoryViewTest, TilesDrawThePictureTheStoreDecoded)
     EXPECT_GT(checked, 0);
 }
 
+// Every change of the store reaches the view; only a new picture repaints
+// its rows (the grid measures each tile again when they change).
+TEST_F(SamplesInventoryViewTest, OnlyANewPictureRepaintsTheRows)
+{
+    show();
+    QSignalSpy repaints(view->model(), &QAbstractItemModel::dataChanged);
+    open();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const SamplesImageState &image : desk->thumbnails()) {
+                if (image.kind == SamplesImageState::Case::loading || image.kind == SamplesImageState::Case::idle)
+                    return false;
+            }
+            return !desk->thumbnails().isEmpty() && !desk->busy();
+        },
+        kStandInFinishes));
+    ASSERT_GT(view->model()->rowCount(), 0);
+    EXPECT_GT(repaints.count(), 0) << "the pictures as they arrive repaint the rows";
+    repaints.clear();
+    desk->setBusy(true);
+    desk->setBusy(false);
+    desk->setInventorySheetOpen(true);
+    desk->setInventorySheetOpen(false);
+    EXPECT_EQ(repaints.count(), 0) << "a flag of the store is no new picture";
+}
+
 } // namespace
 } // namespace orvo::test

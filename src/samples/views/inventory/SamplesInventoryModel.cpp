@@ -53,6 +53,12 @@ QImage SamplesInventoryModel::thumbnail(int row) const
 
 void SamplesInventoryModel::thumbnailsChanged()
 {
+    // The view calls this on every change of the store; only new pictures
+    // repaint the rows (the grid measures every tile again on a change).
+    const QHash<QUuid, SamplesImageState> &now = m_thumbnails();
+    if (now == m_shownThumbnails)
+        return;
+    m_shownThumbnails = now;
     if (m_units.isEmpty())
         return;
     emit dataChanged(index(0), index(int(m_units.size()) - 1), {Qt::DecorationRole});

@@ -36,7 +36,7 @@ public:
     // The row's picture; null while there is none to show.
     QImage thumbnail(int row) const;
     SamplesImageState::Case thumbnailState(int row) const;
-    // The store's thumbnails changed: rows repaint.
+    // The store changed: rows repaint if its thumbnails did.
     void thumbnailsChanged();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -47,6 +47,8 @@ private:
     Pictures m_pictures;
     QList<SamplesStockUnit> m_units;
     QHash<QUuid, int> m_rowOfId;
+    // The thumbnails the rows last repainted for.
+    QHash<QUuid, SamplesImageState> m_shownThumbnails;
 };
 
 } // namespace orvo
