@@ -86,25 +86,22 @@ QString sectionKeys(QDateTimeEdit::Section section, QDate day, QTime time, const
     }
 }
 
-// Types a day and a time into a date or time field by keys: from the focus
-// Tab brings, each section typed over (a month by its short name), Tab to the
-// next unless the caret moved on by itself (a full section). Twice over, as
-// the operator goes back to a day the month shown could not hold until the
-// month and year were in; the field left after each.
+// Types a day and a time into a date or time field by keys: each section
+// selected as the operator's double click selects it, and typed over (a
+// month by its short name). Twice over, as the operator goes back to a day
+// the month shown could not hold until the month and year were in.
 void typeReading(QDateTimeEdit *edit, QDate day, QTime time)
 {
     if (!edit || !walk_screen_detail::shownAndOn(*edit) || walk_screen_detail::behindASheet(*edit))
         return;
+    edit->setFocus(Qt::TabFocusReason);
     for (int pass = 0; pass < 2; ++pass) {
-        edit->clearFocus();
-        edit->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < edit->sectionCount(); ++i) {
-            if (edit->currentSectionIndex() < i)
-                QTest::keyClick(edit, Qt::Key_Tab);
+            edit->setSelectedSection(edit->sectionAt(i));
             walkKeys(edit, sectionKeys(edit->sectionAt(i), day, time, edit->locale()));
         }
-        edit->clearFocus();
     }
+    edit->clearFocus();
     QCoreApplication::processEvents();
 }
 
