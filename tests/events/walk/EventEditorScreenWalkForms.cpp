@@ -2,6 +2,8 @@
 #include "events/walk/EventEditorScreenWalk.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -114,6 +116,25 @@ void chooseZone(QComboBox *box, const QString &zone, WalkRandom &random)
     walkChoose(box, found >= 0 ? found : random.below(box->count()));
 }
 
+// A text typed into a box, or pasted (Ctrl+V) when it runs to the box's
+// limit, as the operator brings a long text in; each key would redraw the
+// sheet and its preview once.
+void typeOrPaste(QPlainTextEdit *box, const QString &text)
+{
+    if (!box || text.size() <= 200) {
+        walkTypeIntoField(box, text);
+        return;
+    }
+    if (!walk_screen_detail::shownAndOn(*box) || walk_screen_detail::behindASheet(*box))
+        return;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
 // A text section's box typed, its "Show on invitation" turned on first for a
 // text to show.
 void typeSection(QWidget *sheet, const QString &key, const QString &text)
@@ -121,7 +142,7 @@ void typeSection(QWidget *sheet, const QString &key, const QString &text)
     auto *enabled = screen_walk::shown<QCheckBox>(sheet, key + QStringLiteral("Enabled"));
     if (enabled && !enabled->isChecked() && !text.isEmpty())
         walkPress(enabled);
-    walkTypeIntoField(screen_walk::shown<QPlainTextEdit>(sheet, key + QStringLiteral("Text")), text);
+    typeOrPaste(screen_walk::shown<QPlainTextEdit>(sheet, key + QStringLiteral("Text")), text);
 }
 
 QString fieldText(QWidget *field)
@@ -352,7 +373,10 @@ void EventsEditorWalkStore::typeInto(EditPress &press, QWidget *field, const QSt
     const QString shown = qobject_cast<QLineEdit *>(field) ? QString(value).replace(u'\n', u' ') : value;
     if (fieldText(field) == shown)
         return;
-    walkTypeIntoField(field, value);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        typeOrPaste(box, value);
+    else
+        walkTypeIntoField(field, value);
     // The field typed again: what it holds now is the change.
     press.fields.removeIf([&column](const auto &f) { return f.first == column; });
     press.fields.append({column, fieldText(field)});
