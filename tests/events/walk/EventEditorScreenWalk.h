@@ -171,7 +171,8 @@ public:
     // Moving about the shell and the detail, and looking about the seating
     // canvas, are no writes: the list's filters, the canvas's zoom, fit and
     // full screen, the guests' panel's fold, the layout's refresh and a
-    // failed read's retry (the plan's, an overview card's).
+    // failed read's retry (the plan's, an overview card's). The create
+    // sheet's CREATE AS SAVE-THE-DATE only picks which fields it asks for.
     QStringList notWriteControls() const override
     {
         return screen_walk::shellMovesAreNoWrites()
@@ -180,7 +181,8 @@ public:
                           QStringLiteral("tool:zoomPercent"), QStringLiteral("tool:FIT"),
                           QStringLiteral("tool:fullscreen"), QStringLiteral("seatingPanelCollapse"),
                           QStringLiteral("seatingRefresh"),  QStringLiteral("seatingRetry"),
-                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry")};
+                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry"),
+                          QStringLiteral("dateHoldMode")};
     }
 
     void open() override
@@ -423,14 +425,8 @@ private:
     int m_colleagueSeatedAt = -1;
     QMap<QString, int> m_sendGeneration;
     int m_sendsUnjudged = 0;
-    // Escape pressed while a sheet sent: whether it stayed and said why.
-    struct EscapeMidSend
-    {
-        int step = 0;
-        bool stayed = false;
-        bool said = false;
-    };
-    std::optional<EscapeMidSend> m_escapedMidSend;
+    // Escape pressed while a sheet sent (checkEscapeMidSend).
+    std::optional<screen_walk::EscapeMidSend> m_escapedMidSend;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

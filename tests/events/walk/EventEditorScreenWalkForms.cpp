@@ -64,7 +64,8 @@ void EventsEditorWalkStore::escapeMidSend(SheetHost *sheet, const std::function<
     walkEscape(*sheet);
     // A send that ended meanwhile closes its own sheet once it is done: that
     // close is the form's, not the Escape's.
-    m_escapedMidSend = EscapeMidSend{step(), sheet->isShown() || doneMeanwhile(), sheet->closeRefusedNotice() != nullptr};
+    m_escapedMidSend = screen_walk::EscapeMidSend{step(), sheet->isShown() || doneMeanwhile(),
+                                                  sheet->closeRefusedNotice() != nullptr};
 }
 
 namespace {

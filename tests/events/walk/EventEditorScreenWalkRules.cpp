@@ -117,14 +117,7 @@ void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
     m_sendPresses.clear();
     checkMailsOnce(checks);
     checkSeatedOnce(checks);
-    if (m_escapedMidSend) {
-        checks.expect(WalkRule::inputKept, m_escapedMidSend->stayed,
-                      QStringLiteral("Escape of step %1 closed a sheet while it sent").arg(m_escapedMidSend->step));
-        checks.expect(WalkRule::saysWhy, !m_escapedMidSend->stayed || m_escapedMidSend->said,
-                      QStringLiteral("Escape of step %1 met a sheet that sends, and nothing said why it stays")
-                          .arg(m_escapedMidSend->step));
-        m_escapedMidSend.reset();
-    }
+    screen_walk::checkEscapeMidSend(m_escapedMidSend, checks);
 }
 
 QCoro::Task<void> EventsEditorWalkStore::settle()
