@@ -2,9 +2,11 @@
 
 // The Events store's event writes in the seeded walk (see support/SeededWalk.h),
 // with the event's detail on screen in the console's shell: events made
-// through the create form and changed through the edit form (titles, days
-// across a year end and a zone's change, venue, texts with "&", markup, emoji
-// and the limits), tables added and resized on the seating plan, and the
+// through the create sheet (the list's NEW EVENT) and changed through the
+// edit sheet (the detail's edit), every field typed there (titles, days
+// across a year end and a zone's change typed by keys, the zone picked,
+// venue, the personal note and about boxes with "&", markup, emoji and the
+// limits), tables added and resized on the seating plan, and the
 // sends pressed on the detail (the status panel's invitations and reminder,
 // the save-the-date band's send, each through its confirmation, and the
 // reminders' retry on their result), each pressed once, twice and again
@@ -14,7 +16,7 @@
 // (walk.event-seating).
 //
 // The store (this header), its rules and settle (EventEditorScreenWalkRules.cpp),
-// the create and edit forms (EventEditorScreenWalkForms.cpp), the seating plan
+// the create and edit sheets (EventEditorScreenWalkForms.cpp), the seating plan
 // (EventEditorScreenWalkSeating.cpp), the sends (EventEditorScreenWalkSends.cpp),
 // the fixture and the cases (EventEditorScreenWalkTest.cpp).
 #include "events/walk/EventsScreenWalk.h"
@@ -30,6 +32,7 @@
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "events/service/EventsService.h"
 #include "events/views/seating/SeatingCanvas.h"
+#include "events/views/forms/EventFormSheets.h"
 #include "events/views/seating/SeatingEditorView.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
@@ -170,7 +173,8 @@ public:
     // Moving about the shell and the detail, and looking about the seating
     // canvas, are no writes: the list's filters, the canvas's zoom, fit and
     // full screen, the guests' panel's fold, the layout's refresh and a
-    // failed read's retry (the plan's, an overview card's).
+    // failed read's retry (the plan's, an overview card's). The create
+    // sheet's CREATE AS SAVE-THE-DATE only picks which fields it asks for.
     QStringList notWriteControls() const override
     {
         return screen_walk::shellMovesAreNoWrites()
@@ -179,7 +183,8 @@ public:
                           QStringLiteral("tool:zoomPercent"), QStringLiteral("tool:FIT"),
                           QStringLiteral("tool:fullscreen"), QStringLiteral("seatingPanelCollapse"),
                           QStringLiteral("seatingRefresh"),  QStringLiteral("seatingRetry"),
-                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry")};
+                          QStringLiteral("seatingErrorRetry"), QStringLiteral("retry"),
+                          QStringLiteral("dateHoldMode")};
     }
 
     void open() override
@@ -208,7 +213,7 @@ private:
     // --- creates ---
     struct CreatePress
     {
-        std::unique_ptr<CreateEventForm> form;
+        std::shared_ptr<CreateEventForm> form;
         int step = 0;
         QString title;      // as sent (trimmed)
         WalkFields fields;  // the columns typed and their values
@@ -218,9 +223,23 @@ private:
 
     CreatePress *pendingCreate() const;
 
+    // The create and edit sheets over the module, their content while shown.
+    EventFormSheets *formSheets() const;
+    QWidget *createView() const;
+    QWidget *editView() const;
+    // The operator leaves a create or edit sheet the walk left up (Escape,
+    // and "Discard" when asked): answers whether none is up now.
+    bool leaveFormSheet();
+    // Escape pressed over a sheet that sends: noted for held().
+    void escapeMidSend(SheetHost *sheet, const std::function<bool()> &doneMeanwhile);
+
     QCoro::Task<void> create(WalkRandom &random);
 
     QCoro::Task<void> createAgain();
+
+    // CREATE EVENT pressed on the open sheet once or twice, Escape now and
+    // then while it sends; waits for the send.
+    QCoro::Task<void> pressCreate(std::shared_ptr<CreatePress> press, bool twice, bool escape);
 
     static ShownOutcome createShown(const CreateEventForm &form);
 
@@ -233,7 +252,7 @@ private:
     // --- edits ---
     struct EditPress
     {
-        std::unique_ptr<EditEventForm> form;
+        std::shared_ptr<EditEventForm> form;
         bool saved = false;
         int typedAt = 0;
         WalkFields fields;
@@ -259,13 +278,15 @@ private:
 
     QCoro::Task<void> edit(WalkRandom &random);
 
-    // Types a value into a field; one the field already shows is no change
-    // of the operator's.
-    static void typeInto(EditPress &press, QString &field, const QString &value, const QString &column);
+    // Types a value into a field of the sheet; one the field already shows
+    // is no change of the operator's.
+    static void typeInto(EditPress &press, QWidget *field, const QString &value, const QString &column);
 
     QCoro::Task<void> editAgain();
 
-    QCoro::Task<void> saveEdit(std::shared_ptr<EditPress> press);
+    // SAVE CHANGES pressed on the open sheet (and SAVE ONLY when it asks
+    // about the new date), once or twice, Escape now and then while it sends.
+    QCoro::Task<void> saveEdit(std::shared_ptr<EditPress> press, bool twice, bool escape);
 
     void landEdit(WalkRecordBook::Press noted, const EditPress &press, int from);
 
@@ -406,6 +427,8 @@ private:
     int m_colleagueSeatedAt = -1;
     QMap<QString, int> m_sendGeneration;
     int m_sendsUnjudged = 0;
+    // Escape pressed while a sheet sent (checkEscapeMidSend).
+    std::optional<screen_walk::EscapeMidSend> m_escapedMidSend;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

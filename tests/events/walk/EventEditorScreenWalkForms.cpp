@@ -1,5 +1,15 @@
-// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create form and changed through the edit form, and the colleague editing them.
+// The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create sheet and changed through the edit sheet, and the colleague editing them.
 #include "events/walk/EventEditorScreenWalk.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
 
 namespace orvo::test {
 
@@ -12,25 +22,182 @@ EventsEditorWalkStore::CreatePress *EventsEditorWalkStore::pendingCreate() const
     return nullptr;
 }
 
+EventFormSheets *EventsEditorWalkStore::formSheets() const
+{
+    auto *module = qobject_cast<EventsModuleView *>(m_hooks.module());
+    return module ? module->formSheets() : nullptr;
+}
+
+QWidget *EventsEditorWalkStore::createView() const
+{
+    EventFormSheets *sheets = formSheets();
+    QWidget *view = sheets && sheets->createSheet()->isShown() ? sheets->createSheet()->content() : nullptr;
+    return view && view->isVisible() ? view : nullptr;
+}
+
+QWidget *EventsEditorWalkStore::editView() const
+{
+    EventFormSheets *sheets = formSheets();
+    QWidget *view = sheets && sheets->editSheet()->isShown() ? sheets->editSheet()->content() : nullptr;
+    return view && view->isVisible() ? view : nullptr;
+}
+
+bool EventsEditorWalkStore::leaveFormSheet()
+{
+    EventFormSheets *sheets = formSheets();
+    if (!sheets)
+        return true;
+    for (SheetHost *sheet : {sheets->createSheet(), sheets->editSheet()}) {
+        if (!sheet->isShown())
+            continue;
+        walkEscape(*sheet);
+        if (sheet->discardQuestion())
+            answerDiscardQuestion(*sheet, true);
+    }
+    return !createView() && !editView();
+}
+
+void EventsEditorWalkStore::escapeMidSend(SheetHost *sheet, const std::function<bool()> &doneMeanwhile)
+{
+    if (!sheet || !sheet->isShown())
+        return;
+    walkEscape(*sheet);
+    // A send that ended meanwhile closes its own sheet once it is done: that
+    // close is the form's, not the Escape's.
+    m_escapedMidSend = screen_walk::EscapeMidSend{step(), sheet->isShown() || doneMeanwhile(),
+                                                  sheet->closeRefusedNotice() != nullptr};
+}
+
+namespace {
+
+// What the operator types into one section of a date or time field.
+QString sectionKeys(QDateTimeEdit::Section section, QDate day, QTime time, const QLocale &locale)
+{
+    switch (section) {
+    case QDateTimeEdit::DaySection:
+        return QString::number(day.day());
+    case QDateTimeEdit::MonthSection:
+        return locale.monthName(day.month(), QLocale::ShortFormat);
+    case QDateTimeEdit::YearSection:
+        return QString::number(day.year());
+    case QDateTimeEdit::HourSection:
+        return QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0'));
+    case QDateTimeEdit::MinuteSection:
+        return QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
+    default:
+        return {};
+    }
+}
+
+// Types a day and a time into a date or time field by keys: each section
+// selected as the operator's double click selects it, and typed over (a
+// month by its short name). Twice over, as the operator goes back to a day
+// the month shown could not hold until the month and year were in.
+void typeReading(QDateTimeEdit *edit, QDate day, QTime time)
+{
+    if (!edit || !walk_screen_detail::shownAndOn(*edit) || walk_screen_detail::behindASheet(*edit))
+        return;
+    edit->setFocus(Qt::TabFocusReason);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < edit->sectionCount(); ++i) {
+            edit->setSelectedSection(edit->sectionAt(i));
+            walkKeys(edit, sectionKeys(edit->sectionAt(i), day, time, edit->locale()));
+        }
+    }
+    edit->clearFocus();
+    QCoreApplication::processEvents();
+}
+
+// The zone's entry of a picker chosen (another one when it has none).
+void chooseZone(QComboBox *box, const QString &zone, WalkRandom &random)
+{
+    if (!box || box->count() == 0)
+        return;
+    const int found = box->findData(zone);
+    walkChoose(box, found >= 0 ? found : random.below(box->count()));
+}
+
+// A text typed into a box, or pasted (Ctrl+V) when it runs to the box's
+// limit, as the operator brings a long text in; each key would redraw the
+// sheet and its preview once.
+void typeOrPaste(QPlainTextEdit *box, const QString &text)
+{
+    if (!box || text.size() <= 200) {
+        walkTypeIntoField(box, text);
+        return;
+    }
+    if (!walk_screen_detail::shownAndOn(*box) || walk_screen_detail::behindASheet(*box))
+        return;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+// A text section's box typed, its "Show on invitation" turned on first for a
+// text to show.
+void typeSection(QWidget *sheet, const QString &key, const QString &text)
+{
+    auto *enabled = screen_walk::shown<QCheckBox>(sheet, key + QStringLiteral("Enabled"));
+    if (enabled && !enabled->isChecked() && !text.isEmpty())
+        walkPress(enabled);
+    typeOrPaste(screen_walk::shown<QPlainTextEdit>(sheet, key + QStringLiteral("Text")), text);
+}
+
+QString fieldText(QWidget *field)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        return line->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        return box->toPlainText();
+    if (auto *picker = qobject_cast<QComboBox *>(field))
+        return picker->currentData().toString();
+    return {};
+}
+
+} // namespace
+
 QCoro::Task<void> EventsEditorWalkStore::create(WalkRandom &random)
 {
+    // From the detail, its way back to the list, then the list's NEW EVENT.
+    auto *module = qobject_cast<EventsModuleView *>(m_hooks.module());
+    if (!module || !leaveFormSheet())
+        co_return;
+    dismissResult();
+    if (module->area() == EventsModuleView::Area::detail) {
+        if (!walkPress(module->backButton()))
+            co_return;
+        waitUntil([&] { return module->area() == EventsModuleView::Area::list; }, screen_walk::kScreenAppears);
+    }
+    if (!walkPress(module->newEventButton())
+        || !waitUntil([&] { return createView() != nullptr || m_hooks.sheetCannotShowNow(); }, screen_walk::kScreenAppears))
+        co_return;
+    QWidget *sheet = createView();
+    if (!sheet)
+        co_return;
     auto press = std::make_shared<CreatePress>();
-    press->step = step();
-    press->form = std::make_unique<CreateEventForm>(&m_store, std::nullopt, QDateTime(QDate(2031, 1, 10), QTime(9, 0), QTimeZone::utc()));
-    CreateEventForm &form = *press->form;
+    press->form = formSheets()->createForm();
+    // The texts sit under "More options".
+    if (!screen_walk::shown<QPlainTextEdit>(sheet, QStringLiteral("noteText")))
+        walkPress(screen_walk::shown(sheet, QStringLiteral("moreOptions")));
     // A title of its own per press, so what each press made can be counted.
-    form.title = walk_values::name(random) + QStringLiteral(" #%1").arg(step());
-    static const QStringList types{QStringLiteral("dinner"), QStringLiteral("reception"), QStringLiteral("party"),
-                                   QStringLiteral("screening")};
-    form.eventType = types.at(random.below(types.size()));
-    form.setStartsAtDate(walk_values::date(random));
-    form.startsAtTime = walk_values::time(random);
-    form.timezone = walk_values::zone(random);
-    form.venueName = walk_values::text(random);
-    form.city = walk_values::text(random);
-    form.descriptionShort = walk_values::text(random);
-    form.aboutThisEvent = walk_values::text(random, 4000);
-    form.aboutThisEventEnabled = !form.aboutThisEvent.isEmpty();
+    const auto line = [sheet](const char *name) { return screen_walk::shown<QLineEdit>(sheet, QString::fromLatin1(name)); };
+    walkTypeIntoField(line("title"), walk_values::name(random) + QStringLiteral(" #%1").arg(step()));
+    if (auto *type = screen_walk::shown<QComboBox>(sheet, QStringLiteral("type")); type && type->count() > 0)
+        walkChoose(type, random.below(type->count()));
+    const QDate day = walk_values::date(random);
+    const QTime time = walk_values::time(random);
+    typeReading(screen_walk::shown<QDateEdit>(sheet, QStringLiteral("startDate")), day, time);
+    typeReading(screen_walk::shown<QTimeEdit>(sheet, QStringLiteral("startTime")), day, time);
+    chooseZone(screen_walk::shown<QComboBox>(sheet, QStringLiteral("timezone")), walk_values::zone(random), random);
+    walkTypeIntoField(line("venueName"), walk_values::text(random));
+    walkTypeIntoField(line("city"), walk_values::text(random));
+    typeSection(sheet, QStringLiteral("note"), walk_values::text(random));
+    typeSection(sheet, QStringLiteral("about"), walk_values::text(random, 4000));
+    // What the sheet holds now is what the press sends.
+    const CreateEventForm &form = *press->form;
     press->title = form.title.trimmed();
     press->zone = form.timezone;
     press->start = editorReadingIn(form.startsAtDate, form.startsAtTime, form.timezone);
@@ -40,18 +207,40 @@ QCoro::Task<void> EventsEditorWalkStore::create(WalkRandom &random)
                      {QStringLiteral("description_short"), form.descriptionShort},
                      {QStringLiteral("about_this_event"), form.aboutThisEvent},
                      {QStringLiteral("timezone"), form.timezone}};
-    m_creates.push_back(press);
-    QCoro::Task<void> creating = untilDoneOrHeld(form.create());
-    co_await std::move(creating);
+    const bool twice = random.chance(30);
+    const bool escape = random.chance(25);
+    QCoro::Task<void> pressing = pressCreate(press, twice, escape);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::pressCreate(std::shared_ptr<CreatePress> press, bool twice, bool escape)
+{
+    QWidget *sheet = createView();
+    if (!sheet || formSheets()->createForm() != press->form)
+        co_return;
+    const QPointer<QAbstractButton> button = screen_walk::shown(sheet, QStringLiteral("createEvent"));
+    if (!walkPress(button))
+        co_return;
+    press->step = step();
+    if (std::find(m_creates.begin(), m_creates.end(), press) == m_creates.end())
+        m_creates.push_back(press);
+    if (twice)
+        walkPress(button);
+    if (escape && press->form->isSaving)
+        escapeMidSend(formSheets()->createSheet(), [press] { return press->form->createdEventId().has_value(); });
+    QCoro::Task<void> waiting = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
+    co_await std::move(waiting);
 }
 
 QCoro::Task<void> EventsEditorWalkStore::createAgain()
 {
-    CreatePress *press = pendingCreate();
-    if (!press)
+    CreatePress *pending = pendingCreate();
+    if (!pending)
         co_return;
-    QCoro::Task<void> creating = untilDoneOrHeld(press->form->create());
-    co_await std::move(creating);
+    const auto press = *std::find_if(m_creates.begin(), m_creates.end(),
+                                     [pending](const std::shared_ptr<CreatePress> &p) { return p.get() == pending; });
+    QCoro::Task<void> pressing = pressCreate(press, false, false);
+    co_await std::move(pressing);
 }
 
 ShownOutcome EventsEditorWalkStore::createShown(const CreateEventForm &form)
@@ -118,68 +307,95 @@ QCoro::Task<void> EventsEditorWalkStore::edit(WalkRandom &random)
 {
     // The sheet of a save still running stays up: no second one opens. The
     // form is the walk's event's (a send may have left another one shown).
-    if (!m_store.selectedEvent || m_store.selectedEvent->id != m_scene.eventId || editSaving())
+    if (!m_store.selectedEvent || m_store.selectedEvent->id != m_scene.eventId || editSaving() || !leaveFormSheet())
+        co_return;
+    EventDetailView *detail = m_hooks.detail();
+    if (!detail || !walkPress(screen_walk::shown(detail, QStringLiteral("editDetails")))
+        || !waitUntil([&] { return editView() != nullptr || m_hooks.sheetCannotShowNow(); }, screen_walk::kScreenAppears))
+        co_return;
+    QWidget *sheet = editView();
+    if (!sheet)
         co_return;
     auto press = std::make_shared<EditPress>();
     press->typedAt = step();
-    press->form = std::make_unique<EditEventForm>(&m_store, *m_store.selectedEvent, std::nullopt, false,
-                                                  QDateTime(QDate(2031, 1, 10), QTime(9, 0), QTimeZone::utc()));
+    press->form = formSheets()->editForm();
     EditEventForm &form = *press->form;
     QObject::connect(&form, &EditEventForm::finished, &form, [raw = press.get()] { raw->saved = true; });
     // Some of the fields, each with a value drawn for it; often one
     // field alone (the title most of all), so a check must read each.
     const int only = random.chance(45) ? (random.chance(40) ? 0 : random.below(7)) : -1;
     const auto types = [&](int field, int percent) { return only >= 0 ? only == field : random.chance(percent); };
-    if (types(0, 50)) {
-        typeInto(*press, form.title, walk_values::name(random), QStringLiteral("title"));
-    }
-    if (types(1, 50)) {
-        typeInto(*press, form.venueName, walk_values::text(random), QStringLiteral("venue_name"));
-    }
-    if (types(2, 40)) {
-        typeInto(*press, form.city, walk_values::text(random), QStringLiteral("city"));
-    }
-    if (types(3, 50)) {
-        typeInto(*press, form.descriptionShort, walk_values::text(random), QStringLiteral("description_short"));
-    }
+    const auto line = [sheet](const char *name) { return screen_walk::shown<QLineEdit>(sheet, QString::fromLatin1(name)); };
+    const auto box = [sheet](const char *name) { return screen_walk::shown<QPlainTextEdit>(sheet, QString::fromLatin1(name)); };
+    if (types(0, 50))
+        typeInto(*press, line("title"), walk_values::name(random), QStringLiteral("title"));
+    if (types(1, 50))
+        typeInto(*press, line("venueName"), walk_values::text(random), QStringLiteral("venue_name"));
+    if (types(2, 40))
+        typeInto(*press, line("city"), walk_values::text(random), QStringLiteral("city"));
+    if (types(3, 50))
+        typeInto(*press, box("noteText"), walk_values::text(random), QStringLiteral("description_short"));
     if (types(4, 30)) {
-        typeInto(*press, form.aboutThisEvent, walk_values::text(random, 4000), QStringLiteral("about_this_event"));
+        const QString about = walk_values::text(random, 4000);
+        auto *enabled = screen_walk::shown<QCheckBox>(sheet, QStringLiteral("aboutEnabled"));
+        if (enabled && !enabled->isChecked() && !about.isEmpty())
+            walkPress(enabled);
+        typeInto(*press, box("aboutText"), about, QStringLiteral("about_this_event"));
     }
     if (types(5, 40)) {
-        typeInto(*press, form.timezone, walk_values::zone(random), QStringLiteral("timezone"));
+        auto *zone = screen_walk::shown<QComboBox>(sheet, QStringLiteral("timezone"));
+        const QString before = form.timezone;
+        chooseZone(zone, walk_values::zone(random), random);
+        if (form.timezone != before)
+            press->fields.append({QStringLiteral("timezone"), form.timezone});
     }
     if (types(6, 50) || press->fields.isEmpty()) {
         const QDate day = walk_values::date(random);
         const QTime time = walk_values::time(random);
-        form.setStartsAt(day, time);
-        if (form.hasEndDate)
-            form.setHasEndDate(false);
+        auto *hasEnd = screen_walk::shown<QCheckBox>(sheet, QStringLiteral("hasEndDate"));
+        if (hasEnd && hasEnd->isChecked())
+            walkPress(hasEnd);
+        typeReading(screen_walk::shown<QDateTimeEdit>(sheet, QStringLiteral("starts")), day, time);
         press->startTyped = true;
-        press->start = editorReadingIn(day, time, form.timezone);
+        press->start = editorReadingIn(form.startsAtDate, form.startsAtTime, form.timezone);
     }
     m_edit = press;
-    QCoro::Task<void> saving = saveEdit(press);
+    const bool twice = random.chance(30);
+    const bool escape = random.chance(25);
+    QCoro::Task<void> saving = saveEdit(press, twice, escape);
     co_await std::move(saving);
 }
 
-void EventsEditorWalkStore::typeInto(EditPress &press, QString &field, const QString &value, const QString &column)
+void EventsEditorWalkStore::typeInto(EditPress &press, QWidget *field, const QString &value, const QString &column)
 {
-    if (field == value)
+    if (!field)
         return;
-    field = value;
-    press.fields.append({column, value});
+    // What the field shows already is no change of the operator's.
+    const QString shown = qobject_cast<QLineEdit *>(field) ? QString(value).replace(u'\n', u' ') : value;
+    if (fieldText(field) == shown)
+        return;
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        typeOrPaste(box, value);
+    else
+        walkTypeIntoField(field, value);
+    // The field typed again: what it holds now is the change.
+    press.fields.removeIf([&column](const auto &f) { return f.first == column; });
+    press.fields.append({column, fieldText(field)});
 }
 
 QCoro::Task<void> EventsEditorWalkStore::editAgain()
 {
     if (!m_edit || m_edit->saved)
         co_return;
-    QCoro::Task<void> saving = saveEdit(m_edit);
+    QCoro::Task<void> saving = saveEdit(m_edit, false, false);
     co_await std::move(saving);
 }
 
-QCoro::Task<void> EventsEditorWalkStore::saveEdit(std::shared_ptr<EditPress> press)
+QCoro::Task<void> EventsEditorWalkStore::saveEdit(std::shared_ptr<EditPress> press, bool twice, bool escape)
 {
+    QWidget *sheet = editView();
+    if (!sheet || formSheets()->editForm() != press->form)
+        co_return;
     WalkRecordBook::Press noted =
         m_book.begin(QStringLiteral("event"), uuidText(m_scene.eventId), QStringLiteral("edit"), step(), press->typedAt,
                      press->fields, ledger());
@@ -188,10 +404,26 @@ QCoro::Task<void> EventsEditorWalkStore::saveEdit(std::shared_ptr<EditPress> pre
         return a.path == editorRpcPath(EventsService::kUpdateEventProcedure)
             && a.body.value(QStringLiteral("p_event_id")).toString().toLower() == eventId;
     };
+    if (!walkPress(screen_walk::shown(sheet, QStringLiteral("saveChanges"))))
+        co_return;
+    // A new start with guests asks first whether to e-mail them: the walk
+    // saves without the mail (the sends are judged on their own).
+    QPointer<QAbstractButton> send = screen_walk::shown(sheet, QStringLiteral("saveChanges"));
+    if (press->form->showRescheduleConfirm) {
+        send = screen_walk::shown(sheet, QStringLiteral("saveOnly"));
+        if (!walkPress(send)) {
+            walkPress(screen_walk::shown(sheet, QStringLiteral("noticeCancel")));
+            co_return;
+        }
+    }
     // Out until it ends: held() lands it then (the walk may look while
     // an answer is held back).
     m_editsOut.push_back({std::move(noted), press, step()});
-    QCoro::Task<void> saving = untilDoneOrHeld(press->form->save(false));
+    if (twice)
+        walkPress(send);
+    if (escape && press->form->isSaving)
+        escapeMidSend(formSheets()->editSheet(), [press] { return press->saved; });
+    QCoro::Task<void> saving = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
     co_await std::move(saving);
     landEndedEdits();
 }

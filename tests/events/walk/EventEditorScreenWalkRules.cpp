@@ -12,21 +12,23 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         return onEvent() && m_store.selectedEvent && m_store.selectedEvent->id == m_scene.eventId && !editSaving();
     };
     return {
-        // Still on the forms without their sheets: the create and edit sheets
-        // reach every field typed here, and walk.event-sheets presses them
-        // (title, venue and city typed, CREATE EVENT and SAVE CHANGES), but
-        // no walk types their start editors (CreateEventSheetView's startDate
-        // and startTime, EditEventSheetView's starts), the zone's picker or
-        // the personal note and about boxes yet: these steps keep the days
-        // across a year end, the zones and the long texts walked until they do.
+        // The list's NEW EVENT and the detail's edit open the sheets; every
+        // field is typed there (the start's date and time by keys, the zone
+        // from its picker, the personal note and about boxes).
         {QStringLiteral("create"), [this](WalkRandom &r) { return create(r); }, {}},
         {QStringLiteral("create-again"), [this](WalkRandom &) { return createAgain(); },
-         [this] { return pendingCreate() != nullptr && !pendingCreate()->form->isSaving; }},
+         [this] {
+             const CreatePress *press = pendingCreate();
+             return press && !press->form->isSaving && createView() && formSheets()->createForm() == press->form;
+         }},
         {QStringLiteral("open-event"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); },
          [onEvent] { return !onEvent(); }},
         {QStringLiteral("edit"), [this](WalkRandom &r) { return edit(r); }, editable},
         {QStringLiteral("edit-again"), [this](WalkRandom &) { return editAgain(); },
-         [this, onEvent] { return onEvent() && m_edit && !m_edit->saved && !m_edit->form->isSaving; }},
+         [this, onEvent] {
+             return onEvent() && m_edit && !m_edit->saved && !m_edit->form->isSaving && editView()
+                 && formSheets()->editForm() == m_edit->form;
+         }},
         {QStringLiteral("add-table"), [this](WalkRandom &r) { return addTable(r); }, onEvent},
         {QStringLiteral("capacity"), [this](WalkRandom &r) { return capacity(r); }, onEvent},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(false); }, onEvent},
@@ -115,6 +117,7 @@ void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
     m_sendPresses.clear();
     checkMailsOnce(checks);
     checkSeatedOnce(checks);
+    screen_walk::checkEscapeMidSend(m_escapedMidSend, checks);
 }
 
 QCoro::Task<void> EventsEditorWalkStore::settle()
@@ -190,6 +193,7 @@ void EventsEditorWalkStore::settled(const WalkView &view, WalkChecks &checks)
 
 void EventsEditorWalkStore::backToEvent()
 {
+    leaveFormSheet();
     dismissResult();
     // A confirmation the walk left up: the operator's "[ NOT NOW ]".
     if (QWidget *content = sheetContent())

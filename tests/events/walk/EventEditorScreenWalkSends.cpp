@@ -54,6 +54,9 @@ bool EventsEditorWalkStore::dismissResult()
 
 bool EventsEditorWalkStore::onDetail(EventDetailTab tab, QUuid eventId)
 {
+    // A create or edit sheet left up is left first (not while it sends).
+    if (!leaveFormSheet())
+        return false;
     dismissResult();
     if (!m_hooks.openOn(eventId.isNull() ? m_scene.eventId : eventId, tab))
         return false;

@@ -113,14 +113,8 @@ private:
     // What the open sheet's fields were given last (object name → text), for
     // the steady rule.
     QHash<QString, QString> m_typed;
-    // Escape pressed while the sheet sent: whether it stayed and said why.
-    struct EscapeMidSend
-    {
-        int step = 0;
-        bool stayed = false;
-        bool said = false;
-    };
-    std::optional<EscapeMidSend> m_escapedMidSend;
+    // Escape pressed while a sheet sent (checkEscapeMidSend).
+    std::optional<screen_walk::EscapeMidSend> m_escapedMidSend;
 };
 
 class EventSheetsWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>

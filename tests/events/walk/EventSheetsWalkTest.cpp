@@ -153,14 +153,7 @@ void EventSheetsWalkStore::held(const WalkView &view, WalkChecks &checks)
         m_book.check(ledger(), [this](const QString &, const QString &id) { return m_t.events->event(id); }, checks);
     checkTypedStays(checks);
     expectOffSaysWhy(controls(), view, checks);
-    if (m_escapedMidSend) {
-        checks.expect(WalkRule::inputKept, m_escapedMidSend->stayed,
-                      QStringLiteral("Escape of step %1 closed a sheet while it sent").arg(m_escapedMidSend->step));
-        checks.expect(WalkRule::saysWhy, !m_escapedMidSend->stayed || m_escapedMidSend->said,
-                      QStringLiteral("Escape of step %1 met a sheet that sends, and nothing said why it stays")
-                          .arg(m_escapedMidSend->step));
-        m_escapedMidSend.reset();
-    }
+    screen_walk::checkEscapeMidSend(m_escapedMidSend, checks);
 }
 
 bool EventSheetsWalkStore::busy() const

@@ -169,6 +169,26 @@ inline void expectOffSaysWhy(const std::vector<WalkControl> &controls, const Wal
     }
 }
 
+// Escape pressed while a sheet sent: whether it stayed and said why.
+struct EscapeMidSend
+{
+    int step = 0;
+    bool stayed = false;
+    bool said = false;
+};
+
+// What held() reads of it: the sheet stayed and said why. Read once.
+inline void checkEscapeMidSend(std::optional<EscapeMidSend> &escaped, WalkChecks &checks)
+{
+    if (!escaped)
+        return;
+    checks.expect(WalkRule::inputKept, escaped->stayed,
+                  QStringLiteral("Escape of step %1 closed a sheet while it sent").arg(escaped->step));
+    checks.expect(WalkRule::saysWhy, !escaped->stayed || escaped->said,
+                  QStringLiteral("Escape of step %1 met a sheet that sends, and nothing said why it stays").arg(escaped->step));
+    escaped.reset();
+}
+
 } // namespace screen_walk
 
 // The fixture: the events area of the test's own, its scene made by the
