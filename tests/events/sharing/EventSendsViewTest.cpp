@@ -5,6 +5,7 @@
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QCoreApplication>
 #include <QTest>

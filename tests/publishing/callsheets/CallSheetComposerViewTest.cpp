@@ -7,6 +7,7 @@
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/document/LivePDFPreview.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "localbackend/Fault.h"
 #include "maps/OrvoMapsRecords.h"
