@@ -196,6 +196,13 @@ public:
         return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
     }
 
+    // The detail column's window: what the composer's sheet stands over.
+    QWidget *window()
+    {
+        shownDetail();
+        return m_column.get();
+    }
+
     // Whether the "Actions" menu offers the item: its button pressable and the item on.
     bool menuOffers(QAction *action)
     {

@@ -22,7 +22,10 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    LetterWalkStore walkStore() { return LetterWalkStore(store(), documents, letterId, tenantContext(), standIn); }
+    LetterWalkStore walkStore()
+    {
+        return LetterWalkStore(store(), session->callSheetState(), documents, letterId, tenantContext(), standIn);
+    }
 };
 
 TEST_P(LetterWalkTest, HoldsTheSixRules)
