@@ -62,6 +62,17 @@ public:
     // The composer while it is up: rules 6 and 7 read it.
     QWidget *screen() override { return m_composer.shown(); }
 
+    std::vector<KnownFault> knownFaults() const override
+    {
+        // design/sheet's SheetHost, not this area's: back from a closed gate
+        // it shows the same dialog again without activating it, so the field
+        // that had the keyboard focus in the composer gets it back only where
+        // the window manager activates the dialog (never offscreen).
+        return {{WalkRule::steady, QStringLiteral("took the keyboard focus from orvo::LetterComposer"),
+                 "a sheet shown again after a closed session gate is not activated: the composer's field loses "
+                 "the keyboard focus (SheetHost::sync shows the dialog without activateWindow)"}};
+    }
+
     std::vector<WalkAction> operatorActions() override
     {
         std::vector<WalkAction> actions{
@@ -155,6 +166,10 @@ public:
             QCoro::Task<void> saving = press(false, nullptr);
             co_await std::move(saving);
         }
+        // The detail under the composer's sheet takes no press: the composer
+        // is left (Escape, "Discard") when the detail has a press to retry.
+        if (m_desk.unclearLeft())
+            m_composer.leave();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<void> reloading = m_state.loadLetters(m_context);
