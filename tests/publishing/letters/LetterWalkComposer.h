@@ -157,21 +157,27 @@ public:
         return typed;
     }
 
-    // What the composer shows of each typed field now; empty when it is not shown.
-    std::optional<WalkFields> showing() const
+    // Whether what was typed stays, in the draft and in the composer's
+    // fields while it shows.
+    bool stillHolds(const WalkFields &typed) const
     {
+        const LORDraft &d = m_state.composer().draft;
         LetterComposer *composer = shown();
-        if (!composer)
-            return std::nullopt;
-        WalkFields held;
-        for (const LetterText &f : kLetterTexts) {
-            if (!f.key) {
-                held.append({QString::fromLatin1(f.column), composer->body()->toPlainText()});
-            } else if (LORLabeledField *field = composer->field(QString::fromLatin1(f.key))) {
-                held.append({QString::fromLatin1(f.column), field->field()->text()});
+        for (const auto &[column, value] : typed) {
+            for (const LetterText &f : kLetterTexts) {
+                if (QLatin1String(f.column) != column)
+                    continue;
+                if (d.*(f.field) != value)
+                    return false;
+                if (!composer)
+                    continue;
+                LORLabeledField *field = f.key ? composer->field(QString::fromLatin1(f.key)) : nullptr;
+                const QString onScreen = f.key ? (field ? field->field()->text() : value) : composer->body()->toPlainText();
+                if (onScreen != value)
+                    return false;
             }
         }
-        return held;
+        return true;
     }
 
     // Escape, or the window's close, while the save is out: the sheet stays

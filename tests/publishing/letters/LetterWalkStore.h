@@ -91,6 +91,9 @@ public:
              [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
+            // Through the store: the page's refresh button (PublishingDocumentsPage::
+            // refreshButton) reads in the page's own slot, and the page is up only
+            // for the "New letter…" press here.
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
@@ -353,22 +356,8 @@ private:
                      || (pressed.shown.kind == ShownOutcome::Kind::failure && issued))
                 m_lostIssueFrom.reset();
         }
-        if (!saved) {
-            // What was typed stays, in the draft and in the composer's fields while it shows.
-            const LORDraft &d = m_state.composer().draft;
-            const std::optional<WalkFields> onScreen = m_composer.showing();
-            for (const auto &[column, value] : fields) {
-                for (const LetterText &f : kLetterTexts) {
-                    if (QLatin1String(f.column) == column && d.*(f.field) != value)
-                        pressed.stillTyped = false;
-                }
-                for (const auto &[shownColumn, shownValue] : onScreen.value_or(WalkFields{})) {
-                    if (shownColumn == column && shownValue != value)
-                        pressed.stillTyped = false;
-                }
-            }
-            pressed.stillTyped = pressed.stillTyped && m_state.sheetMode.has_value();
-        }
+        if (!saved)
+            pressed.stillTyped = m_state.sheetMode.has_value() && m_composer.stillHolds(fields);
         m_book.land(std::move(pressed), ledger());
     }
 
@@ -391,6 +380,8 @@ private:
         return {};
     }
 
+    // Through the store, as a row's click chooses it: the list
+    // (PublishingDocumentsPage's LettersListView) is not on screen here.
     QCoro::Task<void> switchLetter(WalkRandom &r)
     {
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
