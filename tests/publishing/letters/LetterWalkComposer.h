@@ -10,6 +10,7 @@
 #include "support/SeededWalkScreen.h"
 #include "support/SheetGateFlip.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -117,7 +118,8 @@ public:
 
     // Types into the composer's fields key by key (every one with `all`,
     // else about a third), the bearer's name and the validity too for a new
-    // letter; answers what each text field holds after, by its column. The
+    // letter, and picks the shoot's day and the addressee; answers what each
+    // text field (and the addressee) holds after, by its column. The
     // required ones are never left blank. The bearer's e-mail stays blank:
     // a bearer by name, as the walk's stored letters hold.
     WalkFields type(WalkRandom &r, bool all)
@@ -134,6 +136,15 @@ public:
                 walkTypeIntoField(valid->picker(), walk_values::date(r).toString(Qt::ISODate));
             }
         }
+        // The picks: the shoot's day (set first while unset) and the addressee.
+        if (LORDateField *shoot = composer->shootDate(); shoot && (all || r.chance(25))) {
+            walkPress(shoot->setButton());
+            walkTypeIntoField(shoot->picker(), walk_values::date(r).toString(Qt::ISODate));
+        }
+        if (OrvoSegmentedControl *addressee = composer->bearer()->addressee();
+            addressee && addressee->count() > 0 && (all || r.chance(25))
+            && walkPress(addressee->segment(r.below(addressee->count()))))
+            typed.append({QStringLiteral("addressee_mode"), m_state.composer().draft.addresseeMode});
         for (const LetterText &f : kLetterTexts) {
             if (!all && !r.chance(35))
                 continue;
