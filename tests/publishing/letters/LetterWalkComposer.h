@@ -87,6 +87,8 @@ public:
     }
 
     SheetHost *sheet() const { return m_host.data(); }
+    // Whether the sheet stands over the window now.
+    bool isUp() const { return m_host && m_host->isShown(); }
 
     // The composer the sheet shows now; none while it is closed or held back.
     LetterComposer *shown() const

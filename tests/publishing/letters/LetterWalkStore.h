@@ -84,6 +84,14 @@ public:
              [this] { return m_composer.shown() != nullptr; }},
             {QStringLiteral("submit-twice"), [this](WalkRandom &r) { return press(true, &r); },
              [this] { return m_composer.shown() != nullptr && !m_state.composer().issuing; }},
+            // Escape on the composer, and "Discard" when it asks: the detail under it
+            // takes presses again.
+            {QStringLiteral("leave-composer"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_composer.leave();
+                 co_return;
+             },
+             [this] { return m_composer.isUp() && !m_state.composer().issuing; }},
             {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
@@ -384,8 +392,9 @@ private:
     // (PublishingDocumentsPage's LettersListView) is not on screen here.
     QCoro::Task<void> switchLetter(WalkRandom &r)
     {
+        // The list lies under the composer's sheet while it is up.
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        if (!letters.isEmpty())
+        if (!letters.isEmpty() && !m_composer.isUp())
             m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
         co_return;
     }
@@ -475,7 +484,7 @@ private:
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
-        if (!id)
+        if (!id || m_composer.isUp())
             co_return;
         m_state.selectCredential(*id);
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
