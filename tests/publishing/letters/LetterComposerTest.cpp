@@ -16,6 +16,7 @@
 #include "support/Await.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -220,6 +221,8 @@ TEST_F(LetterComposerTest, AmendingShowsItsNoticeAndCaptionAndAReadOnlyWorkspace
     store->editDraft([](LORDraft &d) { d = validDraft(); });
     EXPECT_TRUE(readOnly.statusText().isEmpty());
     EXPECT_FALSE(readOnly.primaryButton()->isEnabled());
+    EXPECT_EQ(readOnly.primaryButton()->toolTip(), workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
+        << "the button says why it is off";
     EXPECT_TRUE(readOnly.field(QStringLiteral("issueLabel"))->field()->isEnabled()) << "fields still edit";
 }
 

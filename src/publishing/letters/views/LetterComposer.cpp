@@ -5,6 +5,7 @@
 #include "design/document/ComposerFrame.h"
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterLivePreview.h"
@@ -309,7 +310,13 @@ void LetterComposer::refresh()
     const bool issuing = composer.issuing;
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
-    m_primary->setEnabled(!readOnly() && !issuing && !invalid);
+    // Refused by the workspace, the button says why on itself.
+    std::optional<QString> refusal;
+    if (readOnly()) {
+        const QString readOnlyText = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+        refusal = m_context.isReadOnly ? readOnlyText : workspaceWriteRefusalSentence(m_app, m_context).value_or(readOnlyText);
+    }
+    setWriteControlState(*m_primary, !issuing && !invalid, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());
