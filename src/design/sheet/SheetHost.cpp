@@ -236,8 +236,8 @@ void SheetHost::sync()
         // Back from a closed gate: the same dialog with what was typed in it.
         // QDialog's own show hands its focus field a Tab focus, which selects
         // a line edit's whole text (the next key would replace what was
-        // typed) and leaves the window inactive; activating it instead gives
-        // the field the keyboard back with its caret where it was.
+        // typed); activated instead, the window gives the field the keyboard
+        // back with its caret where it was.
         if (!m_dialog->isVisible()) {
             m_dialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
             m_dialog->show();
@@ -285,6 +285,11 @@ void SheetHost::sync()
         dialog->open();
     } else if (m_dialog && m_requested && m_host) {
         // The gate closed: hidden, not answered, so nothing typed is lost.
+        // The window under it takes the activation, as it does when a sheet
+        // closes, so that the sheet's return is an activation of its own
+        // (without a window manager nothing else hands it back).
+        if (m_dialog->isActiveWindow() && m_host->window()->isVisible())
+            m_host->window()->activateWindow();
         m_takingDown = true;
         m_dialog->hide();
         m_takingDown = false;

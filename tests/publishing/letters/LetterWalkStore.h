@@ -62,17 +62,6 @@ public:
     // The composer while it is up: rules 6 and 7 read it.
     QWidget *screen() override { return m_composer.shown(); }
 
-    std::vector<KnownFault> knownFaults() const override
-    {
-        // design/sheet's SheetHost, not this area's: back from a closed gate
-        // it shows the same dialog again without activating it, so the field
-        // that had the keyboard focus in the composer gets it back only where
-        // the window manager activates the dialog (never offscreen).
-        return {{WalkRule::steady, QStringLiteral("took the keyboard focus from orvo::LetterComposer"),
-                 "a sheet shown again after a closed session gate is not activated: the composer's field loses "
-                 "the keyboard focus (SheetHost::sync shows the dialog without activateWindow)"}};
-    }
-
     std::vector<WalkAction> operatorActions() override
     {
         std::vector<WalkAction> actions{
