@@ -68,6 +68,8 @@ void SettingsWalkStore::settled(const WalkView &view, WalkChecks &checks)
     for (int kind = int(K::operatorName); kind <= int(K::deviceAction); ++kind)
         checks.expect(WalkRule::settles, !m_store.slot(K(kind)).busy(),
                       QStringLiteral("write %1 is busy after the settle").arg(kind));
+    checks.expect(WalkRule::settles, !publishing().stationery().saving,
+                  QStringLiteral("the document defaults are still saving after the settle"));
     checks.expect(WalkRule::settles, !m_store.domainActionInProgress() && !m_store.isVerifyPolling(),
                   QStringLiteral("a domain action is still running after the settle"));
     for (BrandSlot slot : kSlots)

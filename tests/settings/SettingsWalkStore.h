@@ -17,6 +17,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/CancelledError.h"
+#include "publishing/letters/PublishingState.h"
 #include "settings/BrandImagePrep.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsService.h"
@@ -126,6 +127,14 @@ public:
     QStringList readOnlyAllowsControls() const override
     {
         return {QStringLiteral("operatorPhotoChoose"), QStringLiteral("operatorPhotoRemove")};
+    }
+
+    // The Documents page's editor, while it shows: rules 6 and 7 read the
+    // shell's window then.
+    QWidget *screen() override
+    {
+        DocumentDefaultsEditor *editor = m_screen->defaults();
+        return editor && editor->isVisible() ? editor : nullptr;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -336,6 +345,19 @@ private:
 
     QCoro::Task<void> reload();
 
+    // The Documents page: the letterhead's fields typed and saved; the
+    // signature replaced or removed. The defaults are the Publishing store's.
+    PublishingState &publishing() const;
+    // The letterhead as the stand-in holds it.
+    QJsonObject heldStationery() const;
+    // The Documents page shown and read, its editor offering the defaults; null: none.
+    QPointer<DocumentDefaultsEditor> defaultsOnScreen();
+    // The press's outcome is the line the page shows as it ends, unless a
+    // later press of the defaults wrote it since.
+    void landStationery(Outcome outcome, int press);
+    QCoro::Task<void> letterhead(WalkRandom &r);
+    QCoro::Task<void> signature(WalkRandom &r);
+
     QCoro::Task<void> colleagueContact(WalkRandom &r);
 
     QCoro::Task<void> colleagueDevice(WalkRandom &r);
@@ -377,6 +399,9 @@ private:
     // The operator's typings into a write's editor, one per step that typed.
     std::map<K, int> m_typings;
     std::map<QString, int> m_inviteDeletes;
+    // The defaults' presses, and the operator's typings into their fields.
+    int m_stationeryPresses = 0;
+    int m_letterheadTypings = 0;
     int m_colleagueChanges = 0;
     // The address of the invite form's last press that did not end sent.
     std::optional<QString> m_unsentInvite;
