@@ -63,15 +63,7 @@ void SettingsWalkStore::landStationery(Outcome outcome, int press)
     if (outcome.held && outcome.held())
         outcome.held = [] { return true; };
     // A later press of the defaults writes the line this one left.
-    const std::optional<QString> &error = publishing().stationery().error;
-    outcome.shown = press == m_stationeryPresses ? shownFromErrorText(error) : ShownOutcome{};
-    // What the page says is that line, where it is on screen.
-    if (DocumentDefaultsEditor *editor = m_screen->defaults(); editor && editor->isVisible() && error) {
-        const auto *said = editor->findChild<QLabel *>(QStringLiteral("defaultsMessage"));
-        m_screenFaults.expect(WalkRule::shownIsTrue, said && said->isVisible() && said->text() == *error,
-                              QStringLiteral("the Documents page says \"%1\" where the save ended \"%2\"")
-                                  .arg(said ? said->text() : QString(), *error));
-    }
+    outcome.shown = press == m_stationeryPresses ? shownFromErrorText(publishing().stationery().error) : ShownOutcome{};
     m_landed.push_back(std::move(outcome));
 }
 
@@ -202,6 +194,27 @@ QCoro::Task<void> SettingsWalkStore::signature(WalkRandom &r)
     QCoro::Task<void> waiting = whileBusy([this] { return publishing().stationery().saving; });
     co_await std::move(waiting);
     landStationery(std::move(outcome), press);
+}
+
+void SettingsWalkStore::defaultsHeld(WalkChecks &checks) const
+{
+    DocumentDefaultsEditor *editor = m_screen->defaults();
+    if (!editor || !editor->isVisible())
+        return;
+    // The action bar hides while the defaults are read again (after a save,
+    // on coming back): where it shows, its line is the last write's.
+    const auto *bar = editor->findChild<QWidget *>(QStringLiteral("defaultsActionBar"));
+    const auto *said = editor->findChild<QLabel *>(QStringLiteral("defaultsMessage"));
+    if (!bar || !bar->isVisible() || !said)
+        return;
+    const PublishingStationery &s = publishing().stationery();
+    if (s.error)
+        checks.expect(WalkRule::shownIsTrue, said->isVisible() && said->text() == *s.error,
+                      QStringLiteral("the Documents page says \"%1\" where the last save ended \"%2\"")
+                          .arg(said->isVisible() ? said->text() : QString(), *s.error));
+    else if (!s.notice)
+        checks.expect(WalkRule::shownIsTrue, !said->isVisible(),
+                      QStringLiteral("the Documents page says \"%1\", and the last save left no line").arg(said->text()));
 }
 
 } // namespace orvo::test::settings_walk

@@ -123,6 +123,15 @@ public:
     // over what the operator typed last.
     std::vector<WalkControl> controls() override;
 
+    // Reads, not writes: the page's refresh, the Documents page's retries of
+    // a read, and the sign-in screen's request of a code (under it the
+    // shell takes no input).
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("settingsRefresh"), QStringLiteral("defaultsRetry"), QStringLiteral("signatureRetry"),
+                QStringLiteral("signatureImageRetry"), QStringLiteral("send")};
+    }
+
     // The operator's own photo passes the read-only guard (the welcome step sets it).
     QStringList readOnlyAllowsControls() const override
     {
@@ -352,9 +361,11 @@ private:
     QJsonObject heldStationery() const;
     // The Documents page shown and read, its editor offering the defaults; null: none.
     QPointer<DocumentDefaultsEditor> defaultsOnScreen();
-    // The press's outcome is the line the page shows as it ends, unless a
-    // later press of the defaults wrote it since.
+    // The press's outcome is the line the store leaves as it ends (the
+    // page's, defaultsHeld), unless a later press of the defaults wrote it since.
     void landStationery(Outcome outcome, int press);
+    // The page's line says how the last write of the defaults ended.
+    void defaultsHeld(WalkChecks &checks) const;
     QCoro::Task<void> letterhead(WalkRandom &r);
     QCoro::Task<void> signature(WalkRandom &r);
 
