@@ -30,6 +30,8 @@ std::vector<WalkAction> SettingsWalkStore::operatorActions()
          [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
         {QStringLiteral("portrait"), [this](WalkRandom &r) { return portrait(r); },
          [this] { return m_screen->isOpen() && !m_session.operatorPortraits().saveSlot().busy(); }},
+        // The Documents page's letterhead and signature (the defaults are
+        // the Publishing store's, as the page edits them).
         {QStringLiteral("letterhead"), [this](WalkRandom &r) { return letterhead(r); },
          [this] { return m_screen->isOpen() && !publishing().stationery().saving; }},
         {QStringLiteral("signature"), [this](WalkRandom &r) { return signature(r); },
