@@ -159,13 +159,8 @@ QCoro::Task<void> SettingsWalkStore::signature(WalkRandom &r)
     if (!removal) {
         if (!pressable(upload))
             co_return;
-        QByteArray contentType;
-        picture = walkPicture(r, ++m_serial, contentType);
-        path = m_pictureFolder.filePath(QStringLiteral("signature-%1.%2")
-                                            .arg(m_serial)
-                                            .arg(contentType.endsWith("png") ? QStringLiteral("png") : QStringLiteral("jpg")));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+        path = pictureOnDisk(r, QStringLiteral("signature"), picture);
+        if (path.isEmpty())
             co_return;
     }
     const auto stored = [this, removal, picture] {

@@ -269,6 +269,9 @@ private:
     // answer a picture of the walk's on disk (the system's dialog is not
     // driven: the editor is handed the file as the panel hands it).
     QCoro::Task<void> portrait(WalkRandom &r);
+    // A picture of the walk's written to disk as a panel would give it (its
+    // bytes in `picture`); empty when it could not be written.
+    QString pictureOnDisk(WalkRandom &r, const QString &stem, QByteArray &picture);
 
     static QString normalised(const QString &typed) { return typed.trimmed().toLower(); }
 
