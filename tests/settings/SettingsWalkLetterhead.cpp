@@ -124,10 +124,10 @@ QCoro::Task<void> SettingsWalkStore::letterhead(WalkRandom &r)
                || (now.footerDraft == drafts.footerDraft && now.signatoryNameDraft == drafts.signatoryNameDraft
                    && now.signatoryTitleDraft == drafts.signatoryTitleDraft && now.lorSenderDraft == drafts.lorSenderDraft);
     };
-    const auto *save = editor->findChild<QAbstractButton *>(QStringLiteral("defaultsSave"));
+    auto *save = editor->findChild<QAbstractButton *>(QStringLiteral("defaultsSave"));
     ++m_screenPresses;
-    const bool pressed = r.chance(25) ? walkPressTwice(const_cast<QAbstractButton *>(save)) > 0
-                                      : walkPress(const_cast<QAbstractButton *>(save));
+    const bool pressed = r.chance(25) ? walkPressTwice(save) > 0
+                                      : walkPress(save);
     // A press that could not be made (nothing changed, a sheet over it) sent nothing.
     if (!pressed)
         co_return;
