@@ -59,6 +59,9 @@ QCoro::Task<void> SettingsWalkStore::settle()
     // The sending page reads the domain's records when it is shown.
     QCoro::Task<void> records = m_store.loadDnsRecords();
     co_await std::move(records);
+    // The Documents page reads the defaults when it is shown.
+    QCoro::Task<void> defaults = publishing().loadStationery(m_session.context());
+    co_await std::move(defaults);
 }
 
 void SettingsWalkStore::settled(const WalkView &view, WalkChecks &checks)
@@ -68,6 +71,22 @@ void SettingsWalkStore::settled(const WalkView &view, WalkChecks &checks)
     for (int kind = int(K::operatorName); kind <= int(K::deviceAction); ++kind)
         checks.expect(WalkRule::settles, !m_store.slot(K(kind)).busy(),
                       QStringLiteral("write %1 is busy after the settle").arg(kind));
+    checks.expect(WalkRule::settles, !publishing().stationery().saving,
+                  QStringLiteral("the document defaults are still saving after the settle"));
+    // The defaults read are the stand-in's, field by field.
+    if (const PublishingStationery &s = publishing().stationery(); s.defaultsCurrent && !s.readFailed) {
+        const QJsonObject held = heldStationery();
+        const auto same = [&](const char *column, const std::optional<QString> &value) {
+            checks.expect(WalkRule::settles, textOf(held.value(QLatin1String(column))) == value.value_or(QString()),
+                          QStringLiteral("the defaults read %1 \"%2\", the stand-in holds \"%3\"")
+                              .arg(QLatin1String(column), value.value_or(QString()), textOf(held.value(QLatin1String(column)))));
+        };
+        same("verify_letterhead_footer", s.stationery.letterheadFooter);
+        same("verify_signatory_name", s.stationery.signatoryName);
+        same("verify_signatory_title", s.stationery.signatoryTitle);
+        same("verify_signature_path", s.stationery.signaturePath);
+        same("verify_lor_sender_email", s.stationery.lorSenderEmail);
+    }
     checks.expect(WalkRule::settles, !m_store.domainActionInProgress() && !m_store.isVerifyPolling(),
                   QStringLiteral("a domain action is still running after the settle"));
     for (BrandSlot slot : kSlots)

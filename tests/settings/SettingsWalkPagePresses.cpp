@@ -220,6 +220,19 @@ QCoro::Task<void> SettingsWalkStore::deviceQuestion(WalkRandom &r, bool revoke)
     co_await std::move(pressing);
 }
 
+QString SettingsWalkStore::pictureOnDisk(WalkRandom &r, const QString &stem, QByteArray &picture)
+{
+    QByteArray contentType;
+    picture = walkPicture(r, ++m_serial, contentType);
+    const QString path = m_pictureFolder.filePath(QStringLiteral("%1-%2.%3")
+                                                      .arg(stem)
+                                                      .arg(m_serial)
+                                                      .arg(contentType.endsWith("png") ? QStringLiteral("png")
+                                                                                       : QStringLiteral("jpg")));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size() ? path : QString();
+}
+
 QCoro::Task<void> SettingsWalkStore::portrait(WalkRandom &r)
 {
     if (!m_screen->onPage(SettingsSubarea::account))
@@ -237,15 +250,10 @@ QCoro::Task<void> SettingsWalkStore::portrait(WalkRandom &r)
     if (!removal) {
         if (!pressable(editor->chooseButton()))
             co_return;
-        QByteArray contentType;
-        const QByteArray picture = walkPicture(r, ++m_serial, contentType);
-        path = m_pictureFolder.filePath(QStringLiteral("portrait-%1.%2")
-                                            .arg(m_serial)
-                                            .arg(contentType.endsWith("png") ? QStringLiteral("png") : QStringLiteral("jpg")));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+        QByteArray picture;
+        path = pictureOnDisk(r, QStringLiteral("portrait"), picture);
+        if (path.isEmpty())
             co_return;
-        file.close();
         // What the editor sends is the picture prepared: the same preparation here.
         try {
             sent = QString::fromLatin1(BrandImagePrep::preparePickedFile(path, BrandImagePrep::Slot::portrait).data.toBase64());

@@ -1,9 +1,9 @@
 #pragma once
 
 // The Settings screens in the seeded walk: the Settings module in the
-// console's shell over the walked session, on the Team, Organisation or
-// Sending page, and the brand cards in a page of their own whose open panel
-// gives the walk's file. The walk presses the pages' own buttons, types into
+// console's shell over the walked session, on the Team, Organisation,
+// Sending or Documents page, and the brand cards in a page of their own
+// whose open panel gives the walk's file. The walk presses the pages' own buttons, types into
 // their fields key by key and reads what the pages say; the screen remembers
 // what the operator left on it (the page, the invite form and its typing,
 // the scroll) so that a step which is not the operator's can be held to
@@ -19,6 +19,7 @@
 #include "design/sheet/SheetHost.h"
 #include "settings/SettingsState.h"
 #include "settings/views/AccountPage.h"
+#include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/OperatorPhotoEditor.h"
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
@@ -111,6 +112,11 @@ public:
     SendingDomainSection *sending() const { return pageOf<SendingDomainSection>(); }
     AccountPage *account() const { return pageOf<AccountPage>(); }
     VarrowView *devices() const { return pageOf<VarrowView>(); }
+    DocumentDefaultsEditor *defaults() const
+    {
+        DocumentsSettingsView *page = pageOf<DocumentsSettingsView>();
+        return page ? page->editor() : nullptr;
+    }
 
     // The sidebar's row of a Settings page, as the shell shows it now (none
     // while it does not offer the page).
@@ -224,7 +230,8 @@ public:
         static const QSet<QString> named{QStringLiteral("memberRemove"), QStringLiteral("sendingRegister"),
                                          QStringLiteral("sendingVerify"), QStringLiteral("sendingCheckStatus"),
                                          QStringLiteral("sendingConfigure"), QStringLiteral("sendingFormSave"),
-                                         QStringLiteral("inviteSend")};
+                                         QStringLiteral("inviteSend"), QStringLiteral("defaultsSave"),
+                                         QStringLiteral("signatureUpload"), QStringLiteral("signatureRemove")};
         QList<QWidget *> places{frame};
         if (TeamView *page = team()) {
             for (SheetHost *host : {page->inviteSheet(), page->removalSheet()}) {

@@ -129,6 +129,7 @@ void SettingsWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
             checks.expect(WalkRule::shownIsTrue, !said || !said->isVisible(),
                           QStringLiteral("the Sending page says a records read failed, and none did"));
     }
+    defaultsHeld(checks);
     // Steady: the page's scroll (as far as the page still reaches).
     if (QScrollBar *bar = m_screen->scrollBar())
         checks.expect(WalkRule::steady, bar->value() == std::min(left.scroll, bar->maximum()),

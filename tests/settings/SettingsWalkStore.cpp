@@ -30,6 +30,12 @@ std::vector<WalkAction> SettingsWalkStore::operatorActions()
          [this] { return m_screen->isOpen() && !m_store.actionInProgress() && !m_store.varrowDevices().isEmpty(); }},
         {QStringLiteral("portrait"), [this](WalkRandom &r) { return portrait(r); },
          [this] { return m_screen->isOpen() && !m_session.operatorPortraits().saveSlot().busy(); }},
+        // The Documents page's letterhead and signature (the defaults are
+        // the Publishing store's, as the page edits them).
+        {QStringLiteral("letterhead"), [this](WalkRandom &r) { return letterhead(r); },
+         [this] { return m_screen->isOpen() && !publishing().stationery().saving; }},
+        {QStringLiteral("signature"), [this](WalkRandom &r) { return signature(r); },
+         [this] { return m_screen->isOpen() && !publishing().stationery().saving; }},
         {QStringLiteral("remove-wordmark"), [this](WalkRandom &r) { return removeWordmark(r); },
          [this] { return !shownArtwork(false).isEmpty(); }},
         {QStringLiteral("set-ink"), [this](WalkRandom &r) { return setInk(r); },
@@ -117,6 +123,14 @@ std::vector<WalkRequest> SettingsWalkStore::requests()
         {QStringLiteral("remove-member"), rpc(SettingsService::kRemoveTeamMember), true, kSettingsRowSaysNo},
         {QStringLiteral("delete-invite"), rpc(SettingsService::kDeleteTeamInvite), true, kSettingsRowSaysNo},
         {QStringLiteral("resend-invite"), function(SettingsService::kSendTeamInvite), true, kFunctionSaysNo},
+        {QStringLiteral("letterhead"), rpc("orvo_verify_set_letterhead"), true},
+        {QStringLiteral("letter-sender"), rpc("orvo_verify_set_lor_sender"), true, kSettingsRowSaysNo},
+        {QStringLiteral("signature-store"),
+         localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/orvo-verify-stationery/"),
+                                            QStringLiteral("POST")),
+         true},
+        {QStringLiteral("signature-record"), rpc("orvo_verify_set_signature"), true},
+        {QStringLiteral("document-services-read"), rpc("orvo_current_document_services"), false},
         {QStringLiteral("members-read"), rpc(SettingsService::kListTeamMembers), false},
         {QStringLiteral("invites-read"), rpc(SettingsService::kListTeamInvites), false},
         {QStringLiteral("tenant-read"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), QStringLiteral("GET")),
@@ -169,6 +183,11 @@ std::vector<WalkControl> SettingsWalkStore::controls()
          [this]() -> QCoro::Task<void> {
              QCoro::Task<bool> removing = m_store.removeSendingDomain();
              co_await std::move(removing);
+         }},
+        {QStringLiteral("letterhead save"), on([this] { return !publishing().stationery().saving; }), why,
+         [this]() -> QCoro::Task<void> {
+             QCoro::Task<void> saving = publishing().saveDocumentDefaults(m_session.context());
+             co_await std::move(saving);
          }},
         {QStringLiteral("invite"), on([this] { return m_store.appState() && m_store.appState()->moduleAvailability().has_value(); }),
          why, {}},

@@ -17,6 +17,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/async/CancelledError.h"
+#include "publishing/letters/PublishingState.h"
 #include "settings/BrandImagePrep.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsService.h"
@@ -122,10 +123,27 @@ public:
     // over what the operator typed last.
     std::vector<WalkControl> controls() override;
 
+    // Reads, not writes: the page's refresh, the Documents page's retries of
+    // a read, and the sign-in screen's request of a code (under it the
+    // shell takes no input).
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("settingsRefresh"), QStringLiteral("defaultsRetry"), QStringLiteral("signatureRetry"),
+                QStringLiteral("signatureImageRetry"), QStringLiteral("send")};
+    }
+
     // The operator's own photo passes the read-only guard (the welcome step sets it).
     QStringList readOnlyAllowsControls() const override
     {
         return {QStringLiteral("operatorPhotoChoose"), QStringLiteral("operatorPhotoRemove")};
+    }
+
+    // The Documents page's editor, while it shows: rules 6 and 7 read the
+    // shell's window then.
+    QWidget *screen() override
+    {
+        DocumentDefaultsEditor *editor = m_screen->defaults();
+        return editor && editor->isVisible() ? editor : nullptr;
     }
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -251,6 +269,9 @@ private:
     // answer a picture of the walk's on disk (the system's dialog is not
     // driven: the editor is handed the file as the panel hands it).
     QCoro::Task<void> portrait(WalkRandom &r);
+    // A picture of the walk's written to disk as a panel would give it (its
+    // bytes in `picture`); empty when it could not be written.
+    QString pictureOnDisk(WalkRandom &r, const QString &stem, QByteArray &picture);
 
     static QString normalised(const QString &typed) { return typed.trimmed().toLower(); }
 
@@ -336,6 +357,21 @@ private:
 
     QCoro::Task<void> reload();
 
+    // The Documents page: the letterhead's fields typed and saved; the
+    // signature replaced or removed. The defaults are the Publishing store's.
+    PublishingState &publishing() const;
+    // The letterhead as the stand-in holds it.
+    QJsonObject heldStationery() const;
+    // The Documents page shown and read, its editor offering the defaults; null: none.
+    QPointer<DocumentDefaultsEditor> defaultsOnScreen();
+    // The press's outcome is the line the store leaves as it ends (the
+    // page's, defaultsHeld), unless a later press of the defaults wrote it since.
+    void landStationery(Outcome outcome, int press);
+    // The page's line says how the last write of the defaults ended.
+    void defaultsHeld(WalkChecks &checks) const;
+    QCoro::Task<void> letterhead(WalkRandom &r);
+    QCoro::Task<void> signature(WalkRandom &r);
+
     QCoro::Task<void> colleagueContact(WalkRandom &r);
 
     QCoro::Task<void> colleagueDevice(WalkRandom &r);
@@ -377,6 +413,9 @@ private:
     // The operator's typings into a write's editor, one per step that typed.
     std::map<K, int> m_typings;
     std::map<QString, int> m_inviteDeletes;
+    // The defaults' presses, and the operator's typings into their fields.
+    int m_stationeryPresses = 0;
+    int m_letterheadTypings = 0;
     int m_colleagueChanges = 0;
     // The address of the invite form's last press that did not end sent.
     std::optional<QString> m_unsentInvite;

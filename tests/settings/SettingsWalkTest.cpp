@@ -337,5 +337,14 @@ TEST_F(SettingsWalkTest, APressThatCouldNotBeMadeHasNoOutcome)
     }
 }
 
+// The letterhead typed and saved, then the workspace turned read-only: the
+// field the operator was in went off and the Documents page scrolled away
+// from where they were.
+TEST_F(SettingsWalkTest, TurningReadOnlyLeavesTheDocumentsPageWhereItWas)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 1095: op:screen-domain-form; op:letterhead; session:readOnly"));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -14,6 +14,7 @@
 #include "settings/views/SettingsLayout.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,7 +437,8 @@ void DocumentDefaultsEditor::syncFields()
         // Like the footer: a read or a save under way holds the text without
         // taking the operator's focus away.
         field->field()->setReadOnly(!editable);
-        field->setFieldDisabled(!editable && !s.loading && !s.saving);
+        const bool disabled = !editable && !s.loading && !s.saving;
+        turnKeepingPlace(field->field(), !disabled, [field, disabled] { field->setFieldDisabled(disabled); });
     }
     if (m_footer) {
         if (m_footer->toPlainText() != s.footerDraft)
@@ -444,7 +446,8 @@ void DocumentDefaultsEditor::syncFields()
         m_footer->setReadOnly(!editable);
         // A read or a save under way only holds the text: disabling would
         // take the operator's focus and caret away.
-        m_footer->setEnabled(editable || s.loading || s.saving);
+        const bool enabled = editable || s.loading || s.saving;
+        turnKeepingPlace(m_footer, enabled, [this, enabled] { m_footer->setEnabled(enabled); });
     }
     if (m_sendingNote) {
         const QString defaultSender = m_state->service().connection().settings.defaultSender;
@@ -460,6 +463,24 @@ void DocumentDefaultsEditor::syncFields()
                                    + QStringLiteral(", displayed as your publication. To send from your own domain "
                                                     "instead, set one up under Settings \u2192 Sending & domains, "
                                                     "then enter an address on it here."));
+    }
+}
+
+void DocumentDefaultsEditor::turnKeepingPlace(QWidget *field, bool on, const std::function<void()> &turn)
+{
+    // Turned off with the focus in it, a field hands the focus to the next
+    // control and the page scrolls there, away from where the operator was:
+    // it lets the focus go instead, and takes it back once it is on again
+    // (unless the operator has gone to another control since).
+    if (!on && field->isEnabled() && (field == QApplication::focusWidget() || field == field->window()->focusWidget())) {
+        m_focusBack = field;
+        field->clearFocus();
+    }
+    turn();
+    if (on && m_focusBack == field) {
+        m_focusBack = nullptr;
+        if (!QApplication::focusWidget() && field->isVisible())
+            field->setFocus(Qt::OtherFocusReason);
     }
 }
 

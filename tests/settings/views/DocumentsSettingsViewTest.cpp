@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +233,48 @@ TEST_F(DocumentsSettingsViewTest, AReadOnlyWorkspaceShowsTheDefaultsAndTakesNoCh
     EXPECT_FALSE(saveEnabled(*shown));
     // A stored signature without a signatory's name applies to every letter.
     EXPECT_TRUE(part<QLabel>(*shown, "signatoryHint")->isVisibleTo(shown.get()));
+}
+
+// The workspace turning read-only under the operator's typing: the field
+// they are in goes off without handing the focus to the next control, which
+// scrolled the page away from where they were; it takes it back once the
+// workspace is writable again.
+TEST_F(DocumentsSettingsViewTest, TurningReadOnlyLeavesThePageWhereTheOperatorWas)
+{
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    shown->resize(1200, 420);
+    QApplication::setActiveWindow(shown.get());
+    QScrollBar *scroll = shown->findChild<QScrollArea *>()->verticalScrollBar();
+    const auto lineOf = [&shown](const char *name) -> QWidget * { return part<LORLabeledField>(*shown, name)->field(); };
+    const std::pair<const char *, std::function<QWidget *()>> fields[] = {
+        {"signatoryName", [&] { return lineOf("signatoryName"); }},
+        {"footer", [&] { return part<QPlainTextEdit>(*shown, "footer"); }},
+        {"lorSender", [&] { return lineOf("lorSender"); }},
+    };
+    for (const auto &[name, fieldOf] : fields) {
+        SCOPED_TRACE(name);
+        QWidget *field = fieldOf();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        const int at = scroll->value();
+
+        m_context.isReadOnly = true;
+        emit publishing().changed();
+        QApplication::processEvents();
+        EXPECT_FALSE(field->isEnabled());
+        EXPECT_EQ(scroll->value(), at) << "the page stays where the operator was";
+        EXPECT_TRUE(!QApplication::focusWidget() || !shown->isAncestorOf(QApplication::focusWidget()))
+            << "no other control took the focus";
+
+        m_context.isReadOnly = false;
+        emit publishing().changed();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), field) << "back in the field once writable";
+        EXPECT_EQ(scroll->value(), at);
+    }
 }
 
 TEST_F(DocumentsSettingsViewTest, TheSignatureFileIsCheckedBeforeAnythingIsSent)
