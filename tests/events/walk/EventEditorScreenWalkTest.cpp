@@ -62,18 +62,7 @@ protected:
         made.stdEventId = addEvent(QStringLiteral("Launch & Party"), QStringLiteral("party"),
                                    QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
         addInvitedLegacy(made.stdEventId, 2, QStringLiteral("pending"));
-        mail->stdStates.insert(uuidText(made.stdEventId).toUpper(),
-                               QJsonObject{{QStringLiteral("std_enabled"), true},
-                                           {QStringLiteral("std_status"), QStringLiteral("draft")},
-                                           {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
-                                           {QStringLiteral("legacy_total"), 2},
-                                           {QStringLiteral("legacy_sent"), 0},
-                                           {QStringLiteral("legacy_saved"), 0},
-                                           {QStringLiteral("legacy_dismissed"), 0},
-                                           {QStringLiteral("member_total"), 0},
-                                           {QStringLiteral("member_sent"), 0},
-                                           {QStringLiteral("member_saved"), 0},
-                                           {QStringLiteral("member_dismissed"), 0}});
+        addUnsentStd(made.stdEventId, 2, 0);
         mail->publishTables(standIn.backend());
         return made;
     }

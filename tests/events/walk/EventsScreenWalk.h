@@ -209,6 +209,24 @@ protected:
         EventsStateTest::TearDown();
     }
 
+    // The event's save-the-date on and not sent yet: in draft, its members'
+    // part off, none of its legacy guests or members mailed.
+    void addUnsentStd(const QUuid &eventId, int legacyTotal, int memberTotal)
+    {
+        mail->stdStates.insert(uuidText(eventId).toUpper(),
+                               QJsonObject{{QStringLiteral("std_enabled"), true},
+                                           {QStringLiteral("std_status"), QStringLiteral("draft")},
+                                           {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
+                                           {QStringLiteral("legacy_total"), legacyTotal},
+                                           {QStringLiteral("legacy_sent"), 0},
+                                           {QStringLiteral("legacy_saved"), 0},
+                                           {QStringLiteral("legacy_dismissed"), 0},
+                                           {QStringLiteral("member_total"), memberTotal},
+                                           {QStringLiteral("member_sent"), 0},
+                                           {QStringLiteral("member_saved"), 0},
+                                           {QStringLiteral("member_dismissed"), 0}});
+    }
+
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
 
     // The shell on Events, its list read.
