@@ -273,6 +273,11 @@ const NamedWalkTrace kEditorTraces[] = {
      "op:reload; op:assign; colleague:seat; keychain:ok; op:send-reminders-twice; op:assign; op:send-std; "
      "op:send-std-twice; colleague:create-alike; colleague:invitee; session:back; op:send-std; op:add-table; "
      "session:signInRequired; net:AppliedThenTimedOut@create-element; op:reload"},
+    // A create pressed while a reload's answer was held: the press stopped
+    // waiting at that answer, its own send still out, so the event made
+    // opened only as the answer was let go, and the event left, scrolled,
+    // read as moved to its top by the reload.
+    {"ACreateUnderAHeldReloadEndsInItsOwnStep", "seed 8: op:add-table; stale:reload@create"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
