@@ -392,12 +392,14 @@ private:
         co_return done;
     }
 
-    // The row's action word (ARCHIVE or RESTORE) clicked.
-    QCoro::Task<bool> actionWord(QUuid event)
+    // The row's action word clicked where it says RESTORE (`restore`) or
+    // ARCHIVE: a row of the other (a change that landed turned it) is
+    // no press of this one.
+    QCoro::Task<bool> actionWord(QUuid event, bool restore)
     {
         const bool before = m_store.eventChangeWrite().busy();
         EventRowButton *row = m_t.rowOf(event);
-        if (!row || !click(row, row->actionCell()->geometry().center()))
+        if (!row || row->event().archivedAt.has_value() != restore || !click(row, row->actionCell()->geometry().center()))
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, changeBusy());
         const bool done = co_await std::move(ended);

@@ -75,7 +75,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::archive(WalkRandom &random)
     std::function<QCoro::Task<bool>()> start;
     if (m_t.rowOf(event)) {
         if (random.chance(50))
-            start = [this, event] { return actionWord(event); };
+            start = [this, event] { return actionWord(event, false); };
         else
             start = [this, event] { return picked(event, QStringLiteral("Archive")); };
     } else {
@@ -95,7 +95,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::unarchive(WalkRandom &random)
     QCoro::Task<void> pressing = pressed(
         pressOf(QStringLiteral("unarchive"), EventsService::kUnarchiveEventProcedure, event, QStringLiteral("archived_at"), false),
         std::function<QCoro::Task<bool>()>([this, event, word] {
-            return word ? actionWord(event) : picked(event, QStringLiteral("Restore"));
+            return word ? actionWord(event, true) : picked(event, QStringLiteral("Restore"));
         }),
         false);
     co_await std::move(pressing);

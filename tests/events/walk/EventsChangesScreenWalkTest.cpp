@@ -56,6 +56,10 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     // store took only the first, the list showed its success for both.
     {"AStatusPressWhileTheEventsChangeIsOutIsNotOffered",
      "seed 111: net:LostThenCheckFails@wallet; stale:reload@status; op:reload; op:status-twice; op:status"},
+    // A restore pressed on a row whose event was not archived (a restore
+    // that landed just before had turned its word back): the walk clicked
+    // the row's ARCHIVE and judged the archive as the restore.
+    {"ARestoreMeetsOnlyARowThatRestores", "seed 30: op:segment; op:unarchive"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
