@@ -104,6 +104,11 @@ public:
     // it failed. Each event's own slot holds its latest change's outcome.
     const EventWriteSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
     const WriteSlot &eventChangeWrite(const QUuid &eventId) const { return m_eventChanges.of(eventId); }
+    // One change of an event at a time: why a status change of the event is
+    // not sent now (its screens turn the press off with it), none when it is.
+    static constexpr char kEventChangeOutText[] =
+        "Another change of this event is still being saved. Try again once it has ended.";
+    std::optional<QString> eventChangeRefusal(const QUuid &eventId) const;
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
 
@@ -251,7 +256,10 @@ public:
     // --- status, wallet, archive and delete ---
     QList<EventRow> filteredEvents() const;
     QList<EventDetailTab> detailTabs() const;
-    QCoro::Task<void> setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason);
+    // Answers why nothing was sent (eventChangeRefusal), none once the change
+    // ran: its outcome is on the event's slot and line.
+    QCoro::Task<std::optional<QString>> setEventStatus(QUuid eventId, QString status,
+                                                       std::optional<QString> cancellationReason);
     QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled);
     QCoro::Task<void> archiveEvent(QUuid eventId);
     QCoro::Task<void> unarchiveEvent(QUuid eventId);

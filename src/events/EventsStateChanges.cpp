@@ -168,8 +168,20 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     co_return result;
 }
 
-QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason)
+std::optional<QString> EventsState::eventChangeRefusal(const QUuid &eventId) const
 {
+    // A second change beside one still out would share its slot and line, and
+    // the row would still show the status from before the first.
+    if (m_eventChanges.of(eventId).busy())
+        return QString::fromUtf8(kEventChangeOutText);
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> EventsState::setEventStatus(QUuid eventId, QString status,
+                                                                std::optional<QString> cancellationReason)
+{
+    if (std::optional<QString> refusal = eventChangeRefusal(eventId))
+        co_return refusal;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     const bool cancelling = status == QLatin1String("cancelled");
@@ -185,22 +197,25 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
     for (const EventRow &event : std::as_const(events))
         readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
     const QString key = QStringLiteral("status:") + uuidText(eventId);
-    const bool pressedWhileOut = m_writeKeysOut.contains(key);
+    // Its run still out past the slot's end (its follow-ups end after it):
+    // refused the same way.
+    if (m_writeKeysOut.contains(key))
+        co_return QString::fromUtf8(kEventChangeOutText);
     const std::optional<QString> reasonSent = cancelling ? cancellationReason : std::nullopt;
     bool received = false;
-    if (const auto receipt = m_statusReceipts.constFind(key); receipt != m_statusReceipts.cend() && !pressedWhileOut) {
+    if (const auto receipt = m_statusReceipts.constFind(key); receipt != m_statusReceipts.cend()) {
         received = receipt->status == status && receipt->reason == reasonSent;
         if (receipt->status == QLatin1String("cancelled"))
             *wasCancelled = receipt->wasCancelled;
     }
     // The event's mails line is its latest cancellation's: one that mails
     // nobody (cancelled before, or no invitation went out) shows no earlier sends.
-    if (cancelling && !pressedWhileOut)
+    if (cancelling)
         cancellationSendFeedback.remove(eventId);
     ShownStamp stamp = shownStampOf(*this, eventId);
     if (const auto seen = m_statusSeenStamps.constFind(key); seen != m_statusSeenStamps.cend())
         stamp = {true, *seen};
-    else if (stamp.shown && !pressedWhileOut)
+    else if (stamp.shown)
         m_statusSeenStamps.insert(key, stamp.value);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
         eventId, key,
@@ -251,16 +266,17 @@ QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std
     // This run's own outcome: a later press on the same event owns the
     // event's slot, and may have begun or ended while this one was out.
     const std::optional<WriteResult<void>> result = co_await std::move(change);
-    if (!self || pressedWhileOut || !result)
-        co_return;
+    if (!self || !result)
+        co_return std::nullopt;
     if (result->outcome.kind() != WriteOutcome::Kind::unclear)
         self->m_statusSeenStamps.remove(key);
     if (!result->outcome.isApplied())
-        co_return;
+        co_return std::nullopt;
     if (result->landed)
         self->m_statusReceipts.remove(key);
     else
         self->m_statusReceipts.insert(key, {status, reasonSent, wasCancelled->value_or(readHere)});
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)

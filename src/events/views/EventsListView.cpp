@@ -437,11 +437,14 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
             statusEntry = menu->addAction(QStringLiteral("Revert to Planning"), menu, [run, id] {
                 run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("planning"), std::nullopt); });
             });
-        // The store takes one status change of an event at a time: one
-        // pressed while another is out would be dropped, the row still
-        // showing the status from before it.
-        if (statusEntry && m_state->eventChangeWrite(id).busy())
+        // The store takes one change of an event at a time: the status
+        // entry waits while one is out, and the menu says why under it.
+        if (const std::optional<QString> changeOut = m_state->eventChangeRefusal(id); statusEntry && changeOut) {
             statusEntry->setEnabled(false);
+            QAction *reason = menu->addAction(*changeOut);
+            reason->setObjectName(QStringLiteral("statusRefusal"));
+            reason->setEnabled(false);
+        }
         menu->addSeparator();
         menu->addAction(QStringLiteral("Archive"), menu, [run, id] { run([id](EventsState &s) { return s.archiveEvent(id); }); });
     }

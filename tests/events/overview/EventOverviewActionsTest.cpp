@@ -102,6 +102,16 @@ TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)
         std::optional<QString> text;
     };
     const QList<Case> cases{
+        // First, before any fault on the status: its change pressed
+        // elsewhere (the list's row) is still out, so the store sends no
+        // cancellation beside it and says why.
+        {"another change of the event out", Action::cancel,
+         [this](const QUuid &eventId) {
+             standIn.suspendNext(QStringLiteral("orvo_console_set_event_status"));
+             QCoro::connect(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt), store, [] {});
+             ASSERT_TRUE(standIn.waitForSuspended());
+         },
+         QString::fromUtf8(EventsState::kEventChangeOutText)},
         {"archive refused", Action::archive,
          [this](const QUuid &) {
              standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_archive_event")),
@@ -133,6 +143,8 @@ TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)
         EXPECT_FALSE(store->errorMessage);
         EXPECT_EQ(store->selectedEventId, eventId);
         EXPECT_TRUE(cancellationMails().isEmpty());
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !store->eventChangeWrite(eventId).busy(); }, kStandInFinishes));
         // The next action starts afresh.
         ASSERT_TRUE(actions.archive(eventId));
         EXPECT_FALSE(actions.error());

@@ -66,7 +66,7 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
         if (c.other == Other::sameEventArchiveRefused)
             standIn.fail(archiveProcedure, QStringLiteral("P0001"), QStringLiteral("Archiving is not allowed."));
         RunningTask otherPress(c.other == Other::otherStatus
-                                   ? store->setEventStatus(other, QStringLiteral("active"), std::nullopt)
+                                   ? endOnly(store->setEventStatus(other, QStringLiteral("active"), std::nullopt))
                                    : store->archiveEvent(c.other == Other::otherArchive ? other : opened));
         ASSERT_TRUE(otherPress.finish());
         // Another event's change leaves this one's flag up; a later press

@@ -33,6 +33,14 @@
 namespace orvo::test {
 
 // A store operation the test lets run while it does other things.
+// A store's task whose answer the caller reads elsewhere (the store's state,
+// the stand-in): only its end.
+template <typename T>
+QCoro::Task<void> endOnly(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
 class RunningTask
 {
 public:
@@ -40,6 +48,12 @@ public:
         : m_state(std::make_shared<detail::AwaitState<void>>())
     {
         detail::drive<void>(std::move(task), m_state);
+    }
+    // A task whose answer the test reads elsewhere (the store's state).
+    template <typename T>
+    explicit RunningTask(QCoro::Task<T> task)
+        : RunningTask(endOnly(std::move(task)))
+    {
     }
     bool done() const { return m_state->done; }
     bool finish(std::chrono::milliseconds timeout = kStandInFinishes) const

@@ -1,9 +1,11 @@
 // An event's status change: each press reads its own outcome while other
-// events' changes share the list's line, and a receipt that came after the workspace
-// moved is what a press again finds made.
+// events' changes share the list's line, a receipt that came after the workspace
+// moved is what a press again finds made, and one pressed beside another
+// change of the event is refused with why.
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/Responder.h"
 #include "localbackend/functions/FunctionsService.h"
@@ -151,6 +153,55 @@ TEST_F(EventsStatusChangeTest, ACancellationTakenWhileTheWorkspaceMovedMailsOnce
               kStandInFinishes);
         EXPECT_EQ(standIn.rpcRequests(procedure).size(), sent + 1);
         EXPECT_EQ(standIn.functions().calls(mailFunction).size() - mailsBefore, c.mails) << "never mailed twice";
+    }
+}
+
+// A status change pressed while another change of the same event is out
+// (the same change again, the other status, or beside its archive) sends
+// nothing and answers why; the first change's outcome stays the event's,
+// and once it ended the press goes.
+TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWithWhy)
+{
+    struct Case
+    {
+        const char *name;
+        const char *firstProcedure;
+        const char *second;
+    };
+    const Case cases[] = {{"the same change again", EventsService::kSetEventStatusProcedure, "active"},
+                          {"the other status", EventsService::kSetEventStatusProcedure, "planning"},
+                          {"beside the event's archive", EventsService::kArchiveEventProcedure, "active"}};
+    const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    const QString outText = QString::fromUtf8(EventsState::kEventChangeOutText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
+                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
+        await(store->loadEvents(true), kStandInFinishes);
+        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+        const bool archiving = QLatin1String(c.firstProcedure) == QLatin1String(EventsService::kArchiveEventProcedure);
+        const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(c.firstProcedure)),
+                                              localbackend::Fault::suspend());
+        RunningTask first(archiving ? store->archiveEvent(eventId)
+                                    : endOnly(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt)));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        EXPECT_EQ(store->eventChangeRefusal(eventId), outText);
+        const qsizetype sent = standIn.rpcRequests(statusProcedure).size();
+
+        const std::optional<QString> refused =
+            await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes);
+        EXPECT_EQ(refused, outText);
+        EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent) << "a refused press sends nothing";
+
+        standIn.releaseSuspended();
+        ASSERT_TRUE(first.finish());
+        standIn.removeFault(held);
+        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
+        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
+        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+        EXPECT_EQ(await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes),
+                  std::nullopt);
+        EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent + 1);
     }
 }
 

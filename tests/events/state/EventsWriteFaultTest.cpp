@@ -110,7 +110,7 @@ protected:
         };
         WriteFaultRow row = listRow(
             EventsService::kSetEventStatusProcedure, R"([{"success":false,"message":"NOT_AUTHORIZED"}])",
-            [this, status, reason](QUuid id) { return store->setEventStatus(id, status, reason); }, applied,
+            [this, status, reason](QUuid id) { return endOnly(store->setEventStatus(id, status, reason)); }, applied,
             QJsonObject{{QStringLiteral("status"), QStringLiteral("draft")}}, std::move(colleague));
         row.readShowsOnlyAbsence = "the event names no one who changed its status";
         return row;
@@ -157,7 +157,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
          [](EventsFaultT &t) {
              WriteFaultRow row = t.listRow(
                  EventsService::kSetEventStatusProcedure, R"([{"success":false,"message":"NOT_AUTHORIZED"}])",
-                 [&t](QUuid id) { return t.store->setEventStatus(id, QStringLiteral("active"), std::nullopt); },
+                 [&t](QUuid id) { return endOnly(t.store->setEventStatus(id, QStringLiteral("active"), std::nullopt)); },
                  [&t](QUuid id) {
                      const QJsonObject *row = t.eventRow(id);
                      return row && row->value(QStringLiteral("status")).toString() == QLatin1String("active") ? 1 : 0;

@@ -356,7 +356,8 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
 }
 
 // While an event's change is out the row still shows the status from
-// before it: its status entry waits, as the store would drop a second one.
+// before it: its status entry waits, as the store refuses a second one, and
+// the menu says why.
 TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
 {
     addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"), {{QStringLiteral("status"), QStringLiteral("planning")}});
@@ -372,6 +373,10 @@ TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
         std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
         EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Publish"));
         EXPECT_FALSE(menu->actions().constFirst()->isEnabled());
+        const QAction *why = menu->findChild<QAction *>(QStringLiteral("statusRefusal"));
+        ASSERT_NE(why, nullptr) << "the entry is off without a word";
+        EXPECT_EQ(why->text(), QString::fromUtf8(EventsState::kEventChangeOutText));
+        EXPECT_FALSE(why->isEnabled());
     }
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return ended; }, kStandInFinishes));
@@ -379,6 +384,7 @@ TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
     std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
     EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Revert to Planning"));
     EXPECT_TRUE(menu->actions().constFirst()->isEnabled());
+    EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("statusRefusal")), nullptr);
 }
 
 // A row action the backend refuses says so above the rows, while they show.

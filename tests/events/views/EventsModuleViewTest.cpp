@@ -9,6 +9,7 @@
 #include "events/views/module/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/module/EventsModuleView.h"
+#include "localbackend/Fault.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "workspace/WriteOutcome.h"
 
@@ -178,7 +179,8 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
     EXPECT_EQ(page->value(), again);
 }
 
-// Activation asks first and stays open until the change returns; a failing
+// Activation asks first and stays open until the change returns; the status
+// button waits, saying why, while another change of the event is out; a failing
 // wallet switch shows its error in the detail and goes back.
 TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
 {
@@ -208,6 +210,26 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
 
     // The list reload after the change has settled.
     ASSERT_TRUE(waitUntil([&] { return !store->isLoading && !store->isLoadingDetail; }, kStandInFinishes));
+
+    // A change of the event pressed elsewhere (its row's menu) is out: the
+    // panel's status button waits and says why, then comes back.
+    {
+        const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure)),
+                                              localbackend::Fault::suspend());
+        bool ended = false;
+        QCoro::connect(store->setEventStatus(store->selectedEvent->id, QStringLiteral("active"), std::nullopt), store,
+                       [&] { ended = true; });
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const auto revert = [&] { return detail->button(QStringLiteral("revertToPlanning")); };
+        ASSERT_TRUE(waitUntil([&] { return revert() && !revert()->isEnabled(); }, kStandInFinishes));
+        EXPECT_EQ(revert()->toolTip(), QString::fromUtf8(EventsState::kEventChangeOutText));
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return ended; }, kStandInFinishes));
+        standIn.removeFault(held);
+        ASSERT_TRUE(waitUntil([&] { return revert() && revert()->isEnabled(); }, kStandInFinishes));
+        EXPECT_NE(revert()->toolTip(), QString::fromUtf8(EventsState::kEventChangeOutText));
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoading && !store->isLoadingDetail; }, kStandInFinishes));
+    }
     // The event has no wallet value: it reads enabled, and a click sends false.
     ASSERT_FALSE(store->selectedEvent->walletPassEnabled.has_value());
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));

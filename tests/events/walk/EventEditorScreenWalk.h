@@ -154,16 +154,6 @@ public:
 
     QString name() const override { return QStringLiteral("event-editor"); }
     bool drawsUnappliedLoss() const override { return true; }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady,
-                 QStringLiteral("the answer of a reload begun before create scrolled QWidget /QStackedWidget "
-                                "/orvo::ModuleContentView moduleHost/orvo::EventsModuleView eventsModule/QStackedWidget "
-                                "/QWidget /orvo::EventDetailView eventDetail/QScrollArea #1 from"),
-                 "a create made while a reload's answer is held can show its new event (a new detail, at its "
-                 "top) only as that answer lands, so the event left at its scroll reads as scrolled to 0; "
-                 "timing-dependent (seed 8 at the ctest seeds), not yet traced"}};
-    }
     QWidget *screen() override
     {
         if (QWidget *content = sheetContent())

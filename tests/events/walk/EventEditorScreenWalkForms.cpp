@@ -228,7 +228,10 @@ QCoro::Task<void> EventsEditorWalkStore::pressCreate(std::shared_ptr<CreatePress
         walkPress(button);
     if (escape && press->form->isSaving)
         escapeMidSend(formSheets()->createSheet(), [press] { return press->form->createdEventId().has_value(); });
-    QCoro::Task<void> waiting = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
+    // A read held as it was pressed (a stale reload's) is none the create
+    // waits on: it ends in its own step, the event made open, before that
+    // answer lands.
+    QCoro::Task<void> waiting = screen_walk::untilOrNewlyHeld(m_standIn, [press] { return !press->form->isSaving; });
     co_await std::move(waiting);
 }
 

@@ -106,21 +106,13 @@ QCoro::Task<void> EventsEditorWalkStore::capacity(WalkRandom &random)
     SeatingEditorView *view = seatingEditor();
     if (!view)
         co_return;
-    QList<SeatingElement> tables;
-    for (const SeatingElement &element : view->model().elements()) {
-        if (element.elementType.value_or(QString()).endsWith(QLatin1String("_table")))
-            tables.append(element);
-    }
-    if (tables.isEmpty())
+    const SeatingTableClick clicked = clickSeatingTable(*view, random);
+    if (clicked == SeatingTableClick::noTable)
         co_return;
-    const SeatingElement table = tables.at(random.below(int(tables.size())));
-    const QPoint at = view->canvas()->mapFromScene(seating::elementCentre(table));
-    // Only where the operator sees the table.
-    if (!view->canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view->canvas()->viewport(), at)) {
+    if (clicked == SeatingTableClick::notReached) {
         m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
         co_return;
     }
-    QCoreApplication::processEvents();
     untilSeatingCanvasAt([this] { return seatingEditor(); }, std::nullopt);
     QCoro::Task<void> pressing =
         pressSeatingTool(random.chance(50) ? QStringLiteral("tool:capacityUp") : QStringLiteral("tool:capacityDown"));

@@ -62,18 +62,7 @@ protected:
         made.stdEventId = addEvent(QStringLiteral("Launch & Party"), QStringLiteral("party"),
                                    QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
         addInvitedLegacy(made.stdEventId, 2, QStringLiteral("pending"));
-        mail->stdStates.insert(uuidText(made.stdEventId).toUpper(),
-                               QJsonObject{{QStringLiteral("std_enabled"), true},
-                                           {QStringLiteral("std_status"), QStringLiteral("draft")},
-                                           {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
-                                           {QStringLiteral("legacy_total"), 2},
-                                           {QStringLiteral("legacy_sent"), 0},
-                                           {QStringLiteral("legacy_saved"), 0},
-                                           {QStringLiteral("legacy_dismissed"), 0},
-                                           {QStringLiteral("member_total"), 0},
-                                           {QStringLiteral("member_sent"), 0},
-                                           {QStringLiteral("member_saved"), 0},
-                                           {QStringLiteral("member_dismissed"), 0}});
+        addUnsentStd(made.stdEventId, 2, 0);
         mail->publishTables(standIn.backend());
         return made;
     }
@@ -284,6 +273,11 @@ const NamedWalkTrace kEditorTraces[] = {
      "op:reload; op:assign; colleague:seat; keychain:ok; op:send-reminders-twice; op:assign; op:send-std; "
      "op:send-std-twice; colleague:create-alike; colleague:invitee; session:back; op:send-std; op:add-table; "
      "session:signInRequired; net:AppliedThenTimedOut@create-element; op:reload"},
+    // A create pressed while a reload's answer was held: the press stopped
+    // waiting at that answer, its own send still out, so the event made
+    // opened only as the answer was let go, and the event left, scrolled,
+    // read as moved to its top by the reload.
+    {"ACreateUnderAHeldReloadEndsInItsOwnStep", "seed 8: op:add-table; stale:reload@create"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

@@ -94,12 +94,6 @@ private:
         QString zone;
         int step = 0;
     };
-    struct EscapeMidSend
-    {
-        int step = 0;
-        bool stayed = false;
-        bool said = false;
-    };
 
     // --- the screen ---
     EventDetailView *detail() const;
@@ -183,7 +177,7 @@ private:
     QSet<QString> m_colleagueHeroes;
     int m_pictures = 0;
     QTemporaryDir m_files;
-    std::optional<EscapeMidSend> m_escapedMidSend;
+    std::optional<screen_walk::EscapeMidSend> m_escapedMidSend;
     // The band seen not showing what the store holds, within the bound.
     mutable std::optional<QString> m_bandUnsettled;
     // A press still waiting when the walk ends resumes on a store that is gone.

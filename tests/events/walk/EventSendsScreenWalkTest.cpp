@@ -20,18 +20,7 @@ EventSendsScreenWalkTest::Scene EventSendsScreenWalkTest::scene()
     addInvitedLegacy(made.stdEvent, 2, QStringLiteral("sent"));
     for (const char *name : {"Ana & Co", "Bo Ødegård"})
         addGuest(made.stdEvent, QString::fromUtf8(name));
-    mail->stdStates.insert(uuidText(made.stdEvent).toUpper(),
-                           QJsonObject{{QStringLiteral("std_enabled"), true},
-                                       {QStringLiteral("std_status"), QStringLiteral("draft")},
-                                       {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
-                                       {QStringLiteral("legacy_total"), 2},
-                                       {QStringLiteral("legacy_sent"), 0},
-                                       {QStringLiteral("legacy_saved"), 0},
-                                       {QStringLiteral("legacy_dismissed"), 0},
-                                       {QStringLiteral("member_total"), 2},
-                                       {QStringLiteral("member_sent"), 0},
-                                       {QStringLiteral("member_saved"), 0},
-                                       {QStringLiteral("member_dismissed"), 0}});
+    addUnsentStd(made.stdEvent, 2, 2);
     // Under way with invitations sent: a move of it tells the guests.
     made.movedEvent = addEvent(QStringLiteral("Screening <b>night</b>"), QStringLiteral("screening"),
                                QJsonObject{{QStringLiteral("status"), QStringLiteral("active")},
@@ -241,14 +230,7 @@ void EventSendsScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
         checks.fail(WalkRule::shownIsTrue, *m_bandUnsettled);
         m_bandUnsettled.reset();
     }
-    if (m_escapedMidSend) {
-        checks.expect(WalkRule::inputKept, m_escapedMidSend->stayed,
-                      QStringLiteral("Escape of step %1 closed a sheet while it sent").arg(m_escapedMidSend->step));
-        checks.expect(WalkRule::saysWhy, !m_escapedMidSend->stayed || m_escapedMidSend->said,
-                      QStringLiteral("Escape of step %1 met a sheet that sends, and nothing said why it stays")
-                          .arg(m_escapedMidSend->step));
-        m_escapedMidSend.reset();
-    }
+    checkEscapeMidSend(m_escapedMidSend, checks);
 }
 
 bool EventSendsScreenWalkStore::busy() const { return sendsBusy() || m_store.isLoading; }

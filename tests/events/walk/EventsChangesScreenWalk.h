@@ -366,6 +366,12 @@ private:
     {
         return [this] { return m_store.eventChangeWrite().busy(); };
     }
+    // The event's own change: a row's press started one only if it runs now
+    // (another event's change out before it is none of this press's).
+    std::function<bool()> changeBusy(const QUuid &event) const
+    {
+        return [this, event] { return m_store.eventChangeWrite(event).busy(); };
+    }
 
     // The row's menu opened and its entry picked (the menu is the list's own).
     bool pick(const QUuid &event, const QString &entry)
@@ -384,22 +390,24 @@ private:
     }
     QCoro::Task<bool> picked(QUuid event, QString entry)
     {
-        const bool before = m_store.eventChangeWrite().busy();
+        const bool before = m_store.eventChangeWrite(event).busy();
         if (!pick(event, entry))
             co_return false;
-        QCoro::Task<bool> ended = untilEnded(before, changeBusy());
+        QCoro::Task<bool> ended = untilEnded(before, changeBusy(event));
         const bool done = co_await std::move(ended);
         co_return done;
     }
 
-    // The row's action word (ARCHIVE or RESTORE) clicked.
-    QCoro::Task<bool> actionWord(QUuid event)
+    // The row's action word clicked where it says RESTORE (`restore`) or
+    // ARCHIVE: a row of the other (a change that landed turned it) is
+    // no press of this one.
+    QCoro::Task<bool> actionWord(QUuid event, bool restore)
     {
-        const bool before = m_store.eventChangeWrite().busy();
+        const bool before = m_store.eventChangeWrite(event).busy();
         EventRowButton *row = m_t.rowOf(event);
-        if (!row || !click(row, row->actionCell()->geometry().center()))
+        if (!row || row->event().archivedAt.has_value() != restore || !click(row, row->actionCell()->geometry().center()))
             co_return false;
-        QCoro::Task<bool> ended = untilEnded(before, changeBusy());
+        QCoro::Task<bool> ended = untilEnded(before, changeBusy(event));
         const bool done = co_await std::move(ended);
         co_return done;
     }

@@ -10,10 +10,17 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
     const QString drawn = kWalkStatuses.at(random.below(kWalkStatuses.size()));
     if (drawn == QLatin1String("completed")) {
         // On the store: no screen sets "completed" (the row's menu and
-        // the detail's status panel offer only active and planning).
+        // the detail's status panel offer only active and planning). One
+        // the store refused (another change of the event out) sent nothing:
+        // no outcome of its own.
         QCoro::Task<void> pressing = pressed(
             pressOf(QStringLiteral("status completed"), EventsService::kSetEventStatusProcedure, event, QStringLiteral("status"), drawn),
-            [this, event, drawn] { return m_store.setEventStatus(event, drawn, std::nullopt); }, twice);
+            std::function<QCoro::Task<bool>()>([this, event, drawn]() -> QCoro::Task<bool> {
+                QCoro::Task<std::optional<QString>> setting = m_store.setEventStatus(event, drawn, std::nullopt);
+                const std::optional<QString> refused = co_await std::move(setting);
+                co_return !refused.has_value();
+            }),
+            twice);
         co_await std::move(pressing);
         co_return;
     }
@@ -68,7 +75,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::archive(WalkRandom &random)
     std::function<QCoro::Task<bool>()> start;
     if (m_t.rowOf(event)) {
         if (random.chance(50))
-            start = [this, event] { return actionWord(event); };
+            start = [this, event] { return actionWord(event, false); };
         else
             start = [this, event] { return picked(event, QStringLiteral("Archive")); };
     } else {
@@ -88,7 +95,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::unarchive(WalkRandom &random)
     QCoro::Task<void> pressing = pressed(
         pressOf(QStringLiteral("unarchive"), EventsService::kUnarchiveEventProcedure, event, QStringLiteral("archived_at"), false),
         std::function<QCoro::Task<bool>()>([this, event, word] {
-            return word ? actionWord(event) : picked(event, QStringLiteral("Restore"));
+            return word ? actionWord(event, true) : picked(event, QStringLiteral("Restore"));
         }),
         false);
     co_await std::move(pressing);

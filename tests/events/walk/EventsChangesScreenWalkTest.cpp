@@ -56,6 +56,18 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     // store took only the first, the list showed its success for both.
     {"AStatusPressWhileTheEventsChangeIsOutIsNotOffered",
      "seed 111: net:LostThenCheckFails@wallet; stale:reload@status; op:reload; op:status-twice; op:status"},
+    // A restore pressed on a row whose event was not archived (a restore
+    // that landed just before had turned its word back): the walk clicked
+    // the row's ARCHIVE and judged the archive as the restore.
+    {"ARestoreMeetsOnlyARowThatRestores", "seed 30: op:segment; op:unarchive"},
+    // A restore pressed on the row's word while the session was paused
+    // (the word inert, saying why) and another event's delete still out:
+    // the walk took that delete's end, and its "applied", for the restore.
+    {"ARowsPressIsMadeOnlyWhenItsEventsChangeRuns",
+     "seed 30: net:AppliedThenCheckFails@archive; colleague:archive; op:status-twice; op:segment; net:release; "
+     "stale:reload@delete; net:AppliedThenTimedOut@archive; net:AppliedThenCheckFails@unarchive; "
+     "net:GateRecovering@delete; op:open-event; net:ServerErrorNotApplied@delete; op:segment; op:unarchive; "
+     "op:unarchive"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

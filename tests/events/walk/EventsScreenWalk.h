@@ -106,6 +106,25 @@ inline QCoro::Task<void> untilOrHeld(StandIn &standIn, std::function<bool()> don
     }
 }
 
+// As untilOrHeld, for a press whose send waits on no answer held before it
+// began (a stale read's, held while the operator presses): it waits past
+// those, until `done`, an answer held since, or a quiet spell with only
+// those still held.
+inline QCoro::Task<void> untilOrNewlyHeld(StandIn &standIn, std::function<bool()> done,
+                                          std::chrono::milliseconds limit = kStandInFinishes)
+{
+    const qsizetype heldBefore = standIn.suspendedRequests().size();
+    const QDeadlineTimer deadline(limit);
+    const QDeadlineTimer quiet(kWalkQuiet);
+    while (!done() && !deadline.hasExpired()) {
+        const qsizetype held = standIn.suspendedRequests().size();
+        if (held > heldBefore || (held > 0 && quiet.hasExpired()))
+            break;
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+}
+
 // A write control on the screen, read from the widget itself: on when shown
 // and enabled, its reason what hovering it shows. `find` answers it (null
 // when it is not there); the walk presses it with a click.
@@ -207,6 +226,24 @@ protected:
     {
         stage.reset();
         EventsStateTest::TearDown();
+    }
+
+    // The event's save-the-date on and not sent yet: in draft, its members'
+    // part off, none of its legacy guests or members mailed.
+    void addUnsentStd(const QUuid &eventId, int legacyTotal, int memberTotal)
+    {
+        mail->stdStates.insert(uuidText(eventId).toUpper(),
+                               QJsonObject{{QStringLiteral("std_enabled"), true},
+                                           {QStringLiteral("std_status"), QStringLiteral("draft")},
+                                           {QStringLiteral("std_member_status"), QStringLiteral("inactive")},
+                                           {QStringLiteral("legacy_total"), legacyTotal},
+                                           {QStringLiteral("legacy_sent"), 0},
+                                           {QStringLiteral("legacy_saved"), 0},
+                                           {QStringLiteral("legacy_dismissed"), 0},
+                                           {QStringLiteral("member_total"), memberTotal},
+                                           {QStringLiteral("member_sent"), 0},
+                                           {QStringLiteral("member_saved"), 0},
+                                           {QStringLiteral("member_dismissed"), 0}});
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }

@@ -4,7 +4,11 @@
 // viewport in place (the remembered one, or a fit scrolled to, animated) a
 // moment after the canvas came on screen, whatever is still out on the
 // network; a step judged while that runs would take the move for its own.
+// And a table clicked on it where the operator sees one.
 
+#include "events/walk/EventsScreenWalk.h"
+
+#include "events/seating/SeatingGeometry.h"
 #include "events/seating/editor/SeatingEditorModel.h"
 #include "events/views/seating/SeatingCanvas.h"
 #include "events/views/seating/SeatingEditorView.h"
@@ -68,6 +72,33 @@ inline void untilSeatingFirstViewport(const std::function<SeatingEditorView *()>
         },
         std::chrono::milliseconds(1500));
     untilSeatingCanvasAt(editor, std::nullopt);
+}
+
+// What a click on a table drawn at random met.
+enum class SeatingTableClick {
+    noTable,    // the plan has none
+    notReached, // the drawn one is off the canvas's visible part, or the click met something over it
+    clicked,
+};
+
+// A table of the editor's plan drawn at random and clicked at its centre,
+// only where the operator sees it: not past the canvas's edge nor cut off by
+// what holds it.
+inline SeatingTableClick clickSeatingTable(SeatingEditorView &view, WalkRandom &random)
+{
+    QList<SeatingElement> tables;
+    for (const SeatingElement &element : view.model().elements()) {
+        if (element.elementType.value_or(QString()).endsWith(QLatin1String("_table")))
+            tables.append(element);
+    }
+    if (tables.isEmpty())
+        return SeatingTableClick::noTable;
+    const SeatingElement table = tables.at(random.below(int(tables.size())));
+    const QPoint at = view.canvas()->mapFromScene(seating::elementCentre(table));
+    if (!view.canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view.canvas()->viewport(), at))
+        return SeatingTableClick::notReached;
+    QCoreApplication::processEvents();
+    return SeatingTableClick::clicked;
 }
 
 } // namespace orvo::test

@@ -2,6 +2,7 @@
 // tools (a click selects it, then its quarter turn or its end seats), and the
 // colleague turning a table and changing its end seats.
 #include "events/walk/SeatingScreenWalk.h"
+#include "events/walk/SeatingCanvasRest.h"
 
 #include <cmath>
 
@@ -44,20 +45,7 @@ QCoro::Task<void> SeatingScreenWalkStore::selectTable(WalkRandom &r)
     SeatingEditorView *view = editor();
     if (!view)
         co_return;
-    QList<SeatingElement> tables;
-    for (const SeatingElement &element : view->model().elements()) {
-        if (element.elementType.value_or(QString()).endsWith(QLatin1String("_table")))
-            tables.append(element);
-    }
-    if (tables.isEmpty())
-        co_return;
-    const SeatingElement table = tables.at(r.below(int(tables.size())));
-    const QPoint at = view->canvas()->mapFromScene(seating::elementCentre(table));
-    // Only where the operator sees the table: not past the canvas's edge nor
-    // cut off by what holds it.
-    if (!view->canvas()->viewport()->visibleRegion().contains(at) || !screen_walk::click(view->canvas()->viewport(), at))
-        co_return;
-    QCoreApplication::processEvents();
+    clickSeatingTable(*view, r);
 }
 
 // The selected table's quarter turn or end seats, pressed; judged once its

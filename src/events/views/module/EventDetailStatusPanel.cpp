@@ -63,7 +63,9 @@ QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDial
                                      QString status)
 {
     if (state) {
-        QCoro::Task<void> change = state->setEventStatus(eventId, status, std::nullopt);
+        // Refused only while another change of the event is out, when the
+        // buttons that open this confirmation are off and say why.
+        QCoro::Task<std::optional<QString>> change = state->setEventStatus(eventId, status, std::nullopt);
         co_await std::move(change);
     }
     // The confirmation stays until the change has returned, then closes
@@ -161,11 +163,12 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
                                              column, QStringLiteral("cancellationFeedback")));
         }
     }
-    // One status change of an event at a time (the store drops a second
-    // one): the button waits while the event's change is out.
+    // One change of an event at a time (the store refuses a status change
+    // beside another): the button waits, saying why, while one is out.
+    const std::optional<QString> changeOut = m_state->eventChangeRefusal(event.id);
     for (QAbstractButton *button : column->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
         if (button->objectName() == QLatin1String("activateEvent") || button->objectName() == QLatin1String("revertToPlanning"))
-            button->setEnabled(!m_state->eventChangeWrite(event.id).busy());
+            setWriteControlState(*button, true, changeOut);
     }
     stack->addLayout(statusRow);
     // The new-date e-mail's outcome has a place of its own, apart from the

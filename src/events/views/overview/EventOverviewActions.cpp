@@ -8,11 +8,12 @@ namespace orvo {
 
 namespace {
 
-QCoro::Task<void> overviewRunAction(QPointer<EventsState> state, EventOverviewActions::Action action, QUuid eventId,
-                                    std::optional<QString> reason)
+// Answers why the store refused the action without sending it; none once it ran.
+QCoro::Task<std::optional<QString>> overviewRunAction(QPointer<EventsState> state, EventOverviewActions::Action action,
+                                                      QUuid eventId, std::optional<QString> reason)
 {
     if (!state)
-        co_return;
+        co_return std::nullopt;
     switch (action) {
     case EventOverviewActions::Action::archive: {
         QCoro::Task<void> call = state->archiveEvent(eventId);
@@ -25,13 +26,15 @@ QCoro::Task<void> overviewRunAction(QPointer<EventsState> state, EventOverviewAc
         break;
     }
     case EventOverviewActions::Action::cancel: {
-        QCoro::Task<void> call = state->setEventStatus(eventId, QStringLiteral("cancelled"), std::move(reason));
-        co_await std::move(call);
-        break;
+        QCoro::Task<std::optional<QString>> call =
+            state->setEventStatus(eventId, QStringLiteral("cancelled"), std::move(reason));
+        std::optional<QString> refused = co_await std::move(call);
+        co_return refused;
     }
     case EventOverviewActions::Action::none:
         break;
     }
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -88,15 +91,23 @@ bool EventOverviewActions::start(Action action, QUuid eventId, std::optional<QSt
     QPointer<EventOverviewActions> self(this);
     // The store carries the run: an archive or deletion that succeeds takes
     // this tab away before it ends.
-    QCoro::connect(overviewRunAction(m_state, action, eventId, std::move(reason)), m_state.data(), [self] {
-        if (self)
-            self->finish();
-    });
+    QCoro::connect(overviewRunAction(m_state, action, eventId, std::move(reason)), m_state.data(),
+                   [self](std::optional<QString> refused) {
+                       if (self)
+                           self->finish(std::move(refused));
+                   });
     return true;
 }
 
-void EventOverviewActions::finish()
+void EventOverviewActions::finish(std::optional<QString> refused)
 {
+    if (refused) {
+        // Nothing was sent: the refusal is this action's outcome.
+        m_error = std::move(refused);
+        m_running = Action::none;
+        emit changed();
+        return;
+    }
     if (m_state && m_state->errorMessage) {
         // Shown once, beside the buttons that started it.
         m_error = m_state->errorMessage;

@@ -14,7 +14,8 @@ class EventsState;
 // Runs the overview's archive, permanent deletion and cancellation through
 // the events store, one at a time: while one runs a second is refused, and
 // the tab shows which one runs. A failure the store reports for it is taken
-// into error() for the tab to show beside the buttons.
+// into error() for the tab to show beside the buttons, as is the store's
+// refusal of one it did not send.
 class EventOverviewActions final : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ signals:
 
 private:
     bool start(Action action, QUuid eventId, std::optional<QString> reason);
-    void finish();
+    // `refused`: why the store sent nothing.
+    void finish(std::optional<QString> refused);
 
     QPointer<EventsState> m_state;
     Action m_running = Action::none;
