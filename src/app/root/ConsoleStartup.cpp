@@ -88,7 +88,7 @@ constexpr ShellFont kShellFonts[] = {
 };
 
 // Loads the shell's font engines from `index` on, one an event-loop turn, so
-// that the keychain's and the backend's answers are taken between them.
+// that the backend's answers are taken between them.
 void warmShellFonts(size_t index, double started)
 {
     if (index >= std::size(kShellFonts)) {
@@ -117,6 +117,9 @@ struct EarlyConnection
     bool opened = false;
     bool drawn = false;
     bool themeRead = false;
+    bool sessionFound = false;
+    bool fontsWarmed = false;
+    QMetaObject::Connection phaseWatch;
 
     void openIfReady()
     {
@@ -134,9 +137,26 @@ struct EarlyConnection
                 for (const TovelModule module : sidebarModules())
                     symbolIcon(systemImage(module)).pixmap(QSize(15, 15));
                 startup_trace::step("gui", "symbol-warm", warmed);
-                warmShellFonts(0, startup_trace::now());
             });
         }
+        // Once the session is found, while the access check is out: begun
+        // before, each font held the keychain's answers a little.
+        if (themeRead && sessionFound && !fontsWarmed) {
+            fontsWarmed = true;
+            QObject::disconnect(phaseWatch);
+            QTimer::singleShot(0, qApp, [] { warmShellFonts(0, startup_trace::now()); });
+        }
+    }
+
+    static void watchForSession(const std::shared_ptr<EarlyConnection> &early)
+    {
+        early->phaseWatch = QObject::connect(early->state, &AppState::phaseChanged, qApp, [early] {
+            const AppPhase::Kind kind = early->state ? early->state->phase().kind : AppPhase::Kind::launching;
+            if (kind == AppPhase::Kind::authenticating || kind == AppPhase::Kind::resolvingTenant) {
+                early->sessionFound = true;
+                early->openIfReady();
+            }
+        });
     }
 };
 
@@ -254,6 +274,7 @@ ConsoleStart startConsole(const BuildSettings &settings)
     startup_trace::mark("objects-built");
     if (early) {
         early->state = &run->app().state();
+        EarlyConnection::watchForSession(early);
         early->openIfReady();
         startup_trace::afterFirstPaint(&run->app().mainWindow(), [early] {
             early->drawn = true;
