@@ -12,6 +12,7 @@
 #include "backend/SupabaseManager.h"
 #include "backend/TovelModule.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -21,7 +22,9 @@
 #include "platform/net/TrustingNetworkAccessManager.h"
 #include "platform/settings/BuildSettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSslSocket>
@@ -30,6 +33,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -67,6 +71,35 @@ void openBackendConnectionEarly(BackendClient &client)
     openConnectionEarly(*client.network(), base, client.http().sslConfiguration());
 }
 
+// The faces and sizes the shell's first frame sets text in. A font engine's
+// first use asks fontconfig for its match and settings (some 2.4 M
+// instructions each), which the shell's build and paint paid after the access
+// check had answered; a face or size the shell no longer uses costs only its
+// own load here.
+struct ShellFont
+{
+    FontFace face;
+    int pixelSize;
+};
+constexpr ShellFont kShellFonts[] = {
+    {FontFace::JetBrainsMonoBold, 8},    {FontFace::JetBrainsMonoBold, 9},  {FontFace::JetBrainsMonoBold, 10},
+    {FontFace::JetBrainsMonoBold, 11},   {FontFace::JetBrainsMonoRegular, 9}, {FontFace::InterBold, 10},
+    {FontFace::InterBlack, 16},
+};
+
+// Loads the shell's font engines from `index` on, one an event-loop turn, so
+// that the backend's answers are taken between them.
+void warmShellFonts(size_t index, double started)
+{
+    if (index >= std::size(kShellFonts)) {
+        startup_trace::step("gui", "font-warm", started);
+        return;
+    }
+    const ShellFont &font = kShellFonts[index];
+    QFontMetricsF(fontForFace(font.face, font.pixelSize).resolve(QApplication::font())).height();
+    QTimer::singleShot(0, qApp, [index, started] { warmShellFonts(index + 1, started); });
+}
+
 // The early connection waits for the extra trust and for the state it
 // reports to; GUI thread only. Once it is opened and the window drawn, the
 // icon theme the shell's symbols need is read (its index files take some
@@ -84,6 +117,9 @@ struct EarlyConnection
     bool opened = false;
     bool drawn = false;
     bool themeRead = false;
+    bool sessionFound = false;
+    bool fontsWarmed = false;
+    QMetaObject::Connection phaseWatch;
 
     void openIfReady()
     {
@@ -103,6 +139,24 @@ struct EarlyConnection
                 startup_trace::step("gui", "symbol-warm", warmed);
             });
         }
+        // Once the session is found, while the access check is out: begun
+        // before, each font held the keychain's answers a little.
+        if (themeRead && sessionFound && !fontsWarmed) {
+            fontsWarmed = true;
+            QObject::disconnect(phaseWatch);
+            QTimer::singleShot(0, qApp, [] { warmShellFonts(0, startup_trace::now()); });
+        }
+    }
+
+    static void watchForSession(const std::shared_ptr<EarlyConnection> &early)
+    {
+        early->phaseWatch = QObject::connect(early->state, &AppState::phaseChanged, qApp, [early] {
+            const AppPhase::Kind kind = early->state ? early->state->phase().kind : AppPhase::Kind::launching;
+            if (kind == AppPhase::Kind::authenticating || kind == AppPhase::Kind::resolvingTenant) {
+                early->sessionFound = true;
+                early->openIfReady();
+            }
+        });
     }
 };
 
@@ -220,6 +274,7 @@ ConsoleStart startConsole(const BuildSettings &settings)
     startup_trace::mark("objects-built");
     if (early) {
         early->state = &run->app().state();
+        EarlyConnection::watchForSession(early);
         early->openIfReady();
         startup_trace::afterFirstPaint(&run->app().mainWindow(), [early] {
             early->drawn = true;

@@ -1,5 +1,7 @@
 #include "platform/net/EarlyConnection.h"
 
+#include "platform/net/TrustedCertificates.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -16,7 +18,11 @@ void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
 {
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
-    QSslConfiguration configuration = ssl.value_or(QSslConfiguration::defaultConfiguration());
+    // The extra CAs are checked in the handshake, on the manager's network
+    // thread: left to its sslErrors, the chain waited for the GUI thread's
+    // answer, which the window's build and paint held.
+    QSslConfiguration configuration =
+        TrustedCertificates::listingExtraCas(ssl.value_or(QSslConfiguration::defaultConfiguration()));
     configuration.setAllowedNextProtocols(
         {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
     network.connectToHostEncrypted(base.host(), quint16(base.port(443)), configuration);

@@ -129,4 +129,19 @@ bool TrustedCertificates::extraCasVouchFor(const QSslConfiguration &handshake, c
     return chainVerifiesWithAnchors(extraCas(), handshake.peerCertificateChain(), errors);
 }
 
+QSslConfiguration TrustedCertificates::listingExtraCas(const QSslConfiguration &base)
+{
+    const QList<QSslCertificate> extra = extraCas();
+    if (extra.isEmpty())
+        return base;
+    QSslConfiguration configuration = base;
+    QList<QSslCertificate> listed = configuration.caCertificates();
+    for (const QSslCertificate &certificate : extra) {
+        if (!listed.contains(certificate))
+            listed.append(certificate);
+    }
+    configuration.setCaCertificates(listed);
+    return configuration;
+}
+
 } // namespace orvo

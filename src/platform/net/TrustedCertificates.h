@@ -68,6 +68,13 @@ public:
     // caller then ignores exactly `errors`; a chain neither vouches for keeps
     // them and fails.
     static bool extraCasVouchFor(const QSslConfiguration &handshake, const QList<QSslError> &errors);
+    // A copy of `base` whose handshake checks the extra CAs itself (parsed now
+    // if still pending), for a manager or socket whose sslErrors ask
+    // extraCasVouchFor(); `base` when there are none. Listing them switches
+    // off the system's CAs loaded by name in that handshake, so a chain ending
+    // in a system CA fails it with an unknown anchor and is accepted by that
+    // answer instead: the same CAs are trusted either way.
+    static QSslConfiguration listingExtraCas(const QSslConfiguration &base);
 };
 
 } // namespace orvo

@@ -220,8 +220,10 @@ void RealtimeClient::openSocket()
     }
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    if (m_options.sslConfiguration)
-        socket->setSslConfiguration(*m_options.sslConfiguration);
+    // The extra CAs checked in the handshake itself: a chain that ends in one
+    // is not verified a second time in sslErrors, on the GUI thread.
+    socket->setSslConfiguration(TrustedCertificates::listingExtraCas(
+        m_options.sslConfiguration.value_or(QSslConfiguration::defaultConfiguration())));
     const quint64 generation = ++m_socketGeneration;
     m_socket = socket;
     // The socket's configuration holds the peer's chain by now.

@@ -2,6 +2,7 @@
 
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeChannelError.h"
+#include "platform/net/TrustedCertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -309,6 +310,19 @@ TEST_F(RealtimeClientTest, SessionLossClosesTheSocketAtOnceAndForgetsTheToken)
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
     EXPECT_EQ(service->sockets().size(), 2);
     EXPECT_EQ(sent(2, "phx_join").first().payload.value("access_token").toString(), backend->anonKey());
+}
+
+// The console's own trust: the default configuration, and the stand-in's CA
+// only among the extra CAs, which the socket's handshake checks itself.
+TEST_F(RealtimeClientTest, OpensWithTheExtraCasAndTheDefaultConfiguration)
+{
+    TrustedCertificates::trustPemFileWhenNeeded(backend->caFilePath());
+    RealtimeOptions o = options();
+    o.sslConfiguration = std::nullopt;
+    auto client = makeClient(o);
+    RealtimeChannel *channel = client->channel(QStringLiteral("a"));
+    channel->subscribe();
+    EXPECT_TRUE(waitForStatus(channel, Status::Subscribed));
 }
 
 TEST_F(RealtimeClientTest, SocketClosesTheSetTimeAfterTheLastChannelLeaves)
