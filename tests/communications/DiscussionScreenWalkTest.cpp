@@ -37,9 +37,8 @@ protected:
         AppState &state = session->appState();
         ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(runs.manager().client().http()));
         return DiscussionScreenWalkStore(
-            standIn, [this, make] {
-                ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
-                                                     ContextDiscussionPresentation::embedded};
+            standIn, [this, make](ContextDiscussionPresentation presentation, std::optional<QUuid> thread) {
+                ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), thread, std::nullopt, presentation};
                 return std::unique_ptr<ContextDiscussionView>(make(inputs, nullptr));
             },
             *data, actor());
