@@ -232,6 +232,9 @@ public:
         }
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
+        // What the view last moved to is read first: its kept operation with it.
+        QCoro::Task<void> opening = untilOpened();
+        co_await std::move(opening);
         ContextDiscussionState &store = m_view->store();
         if (store.canCheckPending()) {
             QCoro::Task<void> settling = store.settle();
