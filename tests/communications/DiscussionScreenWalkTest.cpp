@@ -80,6 +80,11 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // the note stayed shown sending, every read of the thread refused after.
     {"ANoteBeingProtectedIsNeitherReviewedNorRetried",
      "seed 34: keychain:slow; unclear:type-send@AppliedThenCheckFails@mutate; op:review-unsent; op:check-retry"},
+    // An archived conversation picked from the menu while a slow keychain
+    // protected the input: Start stayed on over the page being left, its
+    // change was kept unsent and the discussion stayed busy for good.
+    {"AChangePressedAsAnotherConversationOpensIsNotStranded",
+     "seed 154: colleague:post; op:archive; keychain:slow; op:history; op:start-conversation"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
