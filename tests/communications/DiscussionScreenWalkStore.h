@@ -63,6 +63,10 @@ public:
     }
 
     QString name() const override { return QStringLiteral("discussion-screen"); }
+    // The thread view: what the operator is in stays through refreshes and
+    // recoveries, and while writes are blocked its write controls are off
+    // and say why.
+    QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {

@@ -85,6 +85,9 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // change was kept unsent and the discussion stayed busy for good.
     {"AChangePressedAsAnotherConversationOpensIsNotStranded",
      "seed 154: colleague:post; op:archive; keychain:slow; op:history; op:start-conversation"},
+    // An edit open as the session asked for a sign-in: its Cancel went off
+    // saying nothing of why.
+    {"AnEditsCancelSaysWhyItIsOff", "seed 15: op:type-send; keychain:refusing; op:edit-own; session:signInRequired"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
