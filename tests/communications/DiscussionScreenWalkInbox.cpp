@@ -111,11 +111,9 @@ QCoro::Task<void> DiscussionScreenWalkStore::replyPrivately(WalkRandom &r)
     if (rows.isEmpty())
         co_return;
     const int row = rows.at(r.below(int(rows.size())));
-    ContextMessageFeed &shownFeed = *feed();
-    shownFeed.ensureVisible(0, shownFeed.rowRect(row).center().y(), 0, shownFeed.rowRect(row).height() / 2 + 4);
-    shownFeed.hoverRow(row);
+    hoverFeedRow(*feed(), row);
     // The reply control opens its menu on the press; the walk picks from it.
-    QToolButton *reply = shownFeed.control(ContextMessageFeed::Control::reply);
+    QToolButton *reply = feed()->control(ContextMessageFeed::Control::reply);
     if (!reply)
         co_return;
     QAction *privately = nullptr;

@@ -518,15 +518,9 @@ private:
         }
     }
 
-    QCoro::Task<void> pressNamed(QString text)
-    {
-        QAbstractButton *button = namedButton(text);
-        if (!button)
-            co_return;
-        walkPress(button);
-        QCoreApplication::processEvents();
-        co_return;
-    }
+    // Earlier or Latest messages: the press ends once the window it asked
+    // for is shown, the read failed, or its answer is held back.
+    QCoro::Task<void> pressNamed(QString text);
 
     // The record's page left and opened again: the view goes (its input to
     // the protected copy) and a new one reads the discussion and the copy.
