@@ -444,5 +444,33 @@ TEST_F(ContextDiscussionStateTest, ANoteBeingProtectedIsNotCheckedFromUnderIt)
     EXPECT_EQ(store->phase(), ContextDiscussionState::Phase::loaded);
 }
 
+// Another conversation opening protects what the page holds first (a slow
+// keychain keeps that out): a note sent meanwhile belongs to the page being
+// left, so it is not sent from under the opening, stays in that page's
+// protected copy, and the store is free once the other one has opened.
+TEST_F(ContextDiscussionStateTest, ANoteSentWhileAnotherDiscussionOpensStaysWithItsPage)
+{
+    open("coast");
+    const QString coastKey = *store->journalScope();
+    const QString body = QStringLiteral("Sent as the page was left");
+    store->setText(body, {});
+    keychain.setDelay(std::chrono::milliseconds(150));
+    QCoro::Task<void> opening = store->open(story("ateliers"), std::nullopt, actor(), tenant());
+    EXPECT_FALSE(store->canChangeConversation()) << "the page being left offers its changes";
+    QCoro::Task<void> sending = store->send();
+    finish(std::move(sending));
+    finish(std::move(opening));
+    keychain.setDelay(std::chrono::milliseconds(0));
+    EXPECT_TRUE(waitUntil([&] { return !store->busy(); }, kStandInFinishes)) << "busy for good after the opening";
+    EXPECT_EQ(store->phase(), Phase::loaded);
+    EXPECT_NE(*store->journalScope(), coastKey);
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_EQ(messagesWithBody(body), 0) << "sent from a page no longer shown";
+    const std::optional<ContextSavedInput> kept = protectedInput(coastKey);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->text, body);
+    EXPECT_FALSE(kept->pending.has_value());
+}
+
 } // namespace
 } // namespace orvo::test

@@ -515,6 +515,25 @@ TEST(ContextMessageFeedTest, TheEditorSavesOnlyAValidTextAndFocusFollowsEditMode
     EXPECT_TRUE(shown.feed->control(Control::edit)->hasFocus()) << "editing ends on the row's edit control";
 }
 
+// An edit open while writes are refused: its buttons are off and each says why.
+TEST(ContextMessageFeedTest, AnEditWhoseMessageCannotBeSavedSaysWhyOnBothButtons)
+{
+    ShownFeed shown;
+    ContextFeedContent c;
+    c.rows = {row(message(0, kOperator))};
+    c.rows[0].editing = true;
+    c.rows[0].editSnapshot = QStringLiteral("Draft");
+    c.rows[0].canWrite = false;
+    c.refusal = QStringLiteral("Sign in again to make changes.");
+    shown.show(c);
+    shown.feed->setEditText(QStringLiteral("Draft"));
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(shown.feed->saveButton()),
+                                    static_cast<QAbstractButton *>(shown.feed->cancelButton())}) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_EQ(button->toolTip(), *c.refusal) << button->text().toStdString();
+    }
+}
+
 TEST(ContextMessageFeedTest, AssistiveTechnologyReadsEachRowAndPressesItsQuote)
 {
     ShownFeed shown;

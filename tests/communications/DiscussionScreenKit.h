@@ -56,12 +56,18 @@ inline std::optional<int> feedRowOf(const ContextMessageFeed &feed, const QUuid 
     return std::nullopt;
 }
 
-// Brings the row into view under the pointer and presses one of its
-// controls; false when the control is not there to press.
-inline bool pressRowControl(ContextMessageFeed &feed, int row, ContextMessageFeed::Control control)
+// Brings the row into view under the pointer: its controls show over it.
+inline void hoverFeedRow(ContextMessageFeed &feed, int row)
 {
     feed.ensureVisible(0, feed.rowRect(row).center().y(), 0, feed.rowRect(row).height() / 2 + 4);
     feed.hoverRow(row);
+}
+
+// Presses one of the row's controls under the pointer; false when the
+// control is not there to press.
+inline bool pressRowControl(ContextMessageFeed &feed, int row, ContextMessageFeed::Control control)
+{
+    hoverFeedRow(feed, row);
     QToolButton *button = feed.control(control);
     return walkPress(button);
 }

@@ -77,4 +77,28 @@ QCoro::Task<void> DiscussionScreenWalkStore::pressKept(bool retry)
         m_shownSentNotHeld.append(kept);
 }
 
+QCoro::Task<void> DiscussionScreenWalkStore::pressNamed(QString text)
+{
+    QAbstractButton *button = namedButton(text);
+    const std::optional<ContextPage> &page = m_view->store().page();
+    const std::optional<QUuid> first =
+        page && !page->messages.isEmpty() ? std::optional<QUuid>(page->messages.first().id) : std::nullopt;
+    // A notice shown already (another change's) says nothing of this read.
+    const std::optional<QString> notice = m_view->store().notice();
+    if (!walkPress(button))
+        co_return;
+    const auto landed = [this, first, notice] {
+        const ContextDiscussionState &store = m_view->store();
+        const std::optional<ContextPage> &now = store.page();
+        return store.phase() != ContextDiscussionState::Phase::loaded || store.notice() != notice || !now
+            || (now->messages.isEmpty() ? first.has_value() : now->messages.first().id != first)
+            || !m_standIn.suspendedRequests().isEmpty();
+    };
+    QDeadlineTimer patience(std::chrono::seconds(1));
+    while (!patience.hasExpired() && m_view && !landed()) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+}
+
 } // namespace orvo::test::discussion_screen_walk

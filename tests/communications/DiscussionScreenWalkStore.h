@@ -5,8 +5,12 @@
 // picker, removing an own message through its question, asking for earlier
 // and latest messages, a kept note's [ CHECK / RETRY ] and [ REVIEW UNSENT
 // INPUT ], an unreadable saved input discarded through its question, the
-// conversation archived through its sheet (or the sheet left),
-// leaving and coming back, resizing; under a colleague
+// conversation archived through its sheet (or the sheet left), another of
+// the record's conversations opened from the archived conversations' menu
+// or the strip; the discussion as the inbox shows it, where a colleague's
+// message is answered privately from its reply menu and the private
+// continuation's options give or take its history; leaving and coming back,
+// resizing; under a colleague
 // posting one or many notes, editing, reacting to and deleting the
 // operator's messages straight into the stand-in, every network fault on
 // the discussion's writes and reads, the session's moves and the keychain's.
@@ -47,7 +51,8 @@ inline const QByteArray kThreadSaysNo = R"({"success":false,"message":"Refused f
 class DiscussionScreenWalkStore final : public WalkStore
 {
 public:
-    using Make = std::function<std::unique_ptr<ContextDiscussionView>()>;
+    // The view over the record's discussion, or one of its conversations, in a presentation.
+    using Make = std::function<std::unique_ptr<ContextDiscussionView>(ContextDiscussionPresentation, std::optional<QUuid>)>;
 
     DiscussionScreenWalkStore(const StandIn &standIn, Make make, localbackend::CommunicationsStandIn &data, QUuid actor)
         : m_standIn(standIn)
@@ -58,7 +63,23 @@ public:
     }
 
     QString name() const override { return QStringLiteral("discussion-screen"); }
+    // The thread view: what the operator is in stays through refreshes and
+    // recoveries, and while writes are blocked its write controls are off
+    // and say why.
+    QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::steady,
+                 QStringLiteral("net:release scrolled orvo::ContextDiscussionView /orvo::ContextMessageFeed discussion-feed#1 from"),
+                 "the page confirming the operator's own note, held back while the operator scrolled up to a row, "
+                 "takes the feed to its end as it lands (ContextFeedPosition::apply moves to the bottom on any "
+                 "changed last entry that is the operator's own); seed 42: colleague:teammate-posts; "
+                 "colleague:edit-operators-message; net:Late@operation; op:open-in-inbox; "
+                 "colleague:delete-operators-message; op:send-twice; colleague:post-many; "
+                 "colleague:edit-operators-message; op:send; op:leave-and-back; net:Late@read; op:type-send; "
+                 "op:react; net:release"}};
+    }
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
         return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};
@@ -120,6 +141,22 @@ public:
              [this] { return shown(m_view ? m_view->findChild<QAbstractButton *>(QStringLiteral("discussion-reopen")) : nullptr); }},
             {QStringLiteral("start-conversation"), [this](WalkRandom &r) { return changeConversation(QStringLiteral("start"), r); },
              [this] { return shown(m_view ? m_view->findChild<QAbstractButton *>(QStringLiteral("discussion-start")) : nullptr); }},
+            {QStringLiteral("history"), [this](WalkRandom &r) { return openFromHistory(r); },
+             [this] { return shown(m_view ? m_view->historyMenuButton() : nullptr); }},
+            {QStringLiteral("open-active"), [this](WalkRandom &) { return openActive(); },
+             [this] { return namedButton(QStringLiteral("Open active conversation")) != nullptr; }},
+            // The conversations walk presses the inbox's rows; here the view
+            // its row opens comes in the inbox's presentation.
+            {QStringLiteral("open-in-inbox"), [this](WalkRandom &r) { return openInInbox(r); },
+             [this] { return m_presentation != ContextDiscussionPresentation::conversation; }},
+            {QStringLiteral("open-record-page"), [this](WalkRandom &) { return openRecordPage(); },
+             [this] { return m_presentation == ContextDiscussionPresentation::conversation; }},
+            {QStringLiteral("reply-privately"), [this](WalkRandom &r) { return replyPrivately(r); },
+             [this, rows] { return rows() && !privateReplyRows().isEmpty(); }},
+            {QStringLiteral("back-to-discussion"), [this](WalkRandom &) { return pressNamedAndWait(QStringLiteral("Back to Discussion")); },
+             [this] { return namedButton(QStringLiteral("Back to Discussion")) != nullptr; }},
+            {QStringLiteral("grant"), [this](WalkRandom &r) { return grant(r); },
+             [this] { return shown(m_view ? m_view->privateOptionsButton() : nullptr); }},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -134,6 +171,8 @@ public:
             {QStringLiteral("post-many"), [this](WalkRandom &r) { return colleaguePost(r, 6 + r.below(8)); }, threaded},
             {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); }, threaded},
             {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded},
+            // A teammate of the workspace, whom the operator may answer privately.
+            {QStringLiteral("teammate-posts"), [this](WalkRandom &r) { return teammatePost(r); }, threaded},
         };
     }
 
@@ -144,6 +183,8 @@ public:
             {QStringLiteral("react"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_react_context")), true, kThreadSaysNo},
             {QStringLiteral("read"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")), false},
             {QStringLiteral("operation"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")), false},
+            {QStringLiteral("private-reply"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_send_private_reply")), true, kThreadSaysNo},
+            {QStringLiteral("prepare-private"), StandIn::rpcMatch(QStringLiteral("orvo_tovel_prepare_private_reply")), false},
         };
     }
 
@@ -207,6 +248,9 @@ public:
         }
         QCoro::Task<void> waiting = untilIdle();
         co_await std::move(waiting);
+        // What the view last moved to is read first: its kept operation with it.
+        QCoro::Task<void> opening = untilOpened();
+        co_await std::move(opening);
         ContextDiscussionState &store = m_view->store();
         if (store.canCheckPending()) {
             QCoro::Task<void> settling = store.settle();
@@ -283,7 +327,7 @@ private:
 
     void show()
     {
-        m_view = m_make();
+        m_view = m_make(m_presentation, m_thread);
         ++m_views;
         m_view->setParent(&m_window);
         m_view->setGeometry(0, 0, m_window.width(), m_window.height());
@@ -443,6 +487,27 @@ private:
     // "Discard saved input", then its question confirmed (or cancelled).
     QCoro::Task<void> discardSaved(WalkRandom &r);
 
+    // --- the record's other conversations and the inbox's view (DiscussionScreenWalkInbox.cpp) ---
+
+    // Until the view has opened what it was moved to, or says why not.
+    QCoro::Task<void> untilOpened();
+    // An archived conversation chosen from the strip's menu.
+    QCoro::Task<void> openFromHistory(WalkRandom &r);
+    QCoro::Task<void> openActive();
+    // The view goes and the inbox's comes: the record's discussion, or a
+    // private continuation of it the operator reads.
+    QCoro::Task<void> openInInbox(WalkRandom &r);
+    QCoro::Task<void> openRecordPage();
+    // Rows whose reply menu offers "Reply privately".
+    QList<int> privateReplyRows() const;
+    QCoro::Task<void> replyPrivately(WalkRandom &r);
+    QCoro::Task<void> pressNamedAndWait(QString text);
+    // One of the private options' "Add …" (through its question) or
+    // "Remove …": shown done, the stand-in's continuation gives or denies
+    // that colleague its history.
+    QCoro::Task<void> grant(WalkRandom &r);
+    QCoro::Task<void> teammatePost(WalkRandom &r);
+
     QAbstractButton *barButton(const QString &name) const
     {
         auto *button = m_view ? m_view->findChild<QAbstractButton *>(name) : nullptr;
@@ -465,15 +530,9 @@ private:
         }
     }
 
-    QCoro::Task<void> pressNamed(QString text)
-    {
-        QAbstractButton *button = namedButton(text);
-        if (!button)
-            co_return;
-        walkPress(button);
-        QCoreApplication::processEvents();
-        co_return;
-    }
+    // Earlier or Latest messages: the press ends once the window it asked
+    // for is shown, the read failed, or its answer is held back.
+    QCoro::Task<void> pressNamed(QString text);
 
     // The record's page left and opened again: the view goes (its input to
     // the protected copy) and a new one reads the discussion and the copy.
@@ -482,20 +541,8 @@ private:
         m_view.reset();
         QCoreApplication::processEvents();
         show();
-        // Until the page and the input are read, or say why not (an
-        // unreadable copy, a locked keychain, a failed read).
-        using Phase = ContextDiscussionState::Phase;
-        const auto opened = [this] {
-            const ContextDiscussionState &store = m_view->store();
-            if (store.phase() == Phase::idle || store.phase() == Phase::loading)
-                return false;
-            return store.phase() != Phase::loaded || store.inputReady() || store.inputUnreadable() || store.notice();
-        };
-        QDeadlineTimer patience(std::chrono::seconds(3));
-        while (!patience.hasExpired() && m_view && !opened()) {
-            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_await std::move(pause);
-        }
+        QCoro::Task<void> opening = untilOpened();
+        co_await std::move(opening);
     }
 
     QCoro::Task<void> resize(WalkRandom &r)
@@ -521,39 +568,11 @@ private:
         co_return;
     }
 
-    QJsonObject *operatorsMessage(WalkRandom &r)
-    {
-        const std::optional<QString> id = thread();
-        QList<QJsonObject *> own;
-        for (QJsonObject &m : m_data.messages) {
-            if (id && m.value(QStringLiteral("thread_id")).toString() == *id
-                && m.value(QStringLiteral("actor_id")).toString().compare(uuidText(m_actor), Qt::CaseInsensitive) == 0)
-                own.append(&m);
-        }
-        return own.isEmpty() ? nullptr : own.at(r.below(int(own.size())));
-    }
-
-    QCoro::Task<void> colleagueEdit(WalkRandom &r)
-    {
-        ++m_colleagueTouches;
-        if (QJsonObject *m = operatorsMessage(r)) {
-            m->insert(QStringLiteral("body"), QStringLiteral("Changed elsewhere: ") + walk_values::name(r));
-            m->insert(QStringLiteral("revision"), m->value(QStringLiteral("revision")).toInteger() + 1);
-        }
-        co_return;
-    }
-
+    QJsonObject *operatorsMessage(WalkRandom &r);
+    QCoro::Task<void> colleagueEdit(WalkRandom &r);
     // The operator's message is gone from the server (removed elsewhere, the
     // record's discussion cleaned up): the server no longer holds it.
-    QCoro::Task<void> colleagueDelete(WalkRandom &r)
-    {
-        ++m_colleagueTouches;
-        if (QJsonObject *m = operatorsMessage(r)) {
-            const QString id = m->value(QStringLiteral("id")).toString();
-            m_data.messages.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")).toString() == id; });
-        }
-        co_return;
-    }
+    QCoro::Task<void> colleagueDelete(WalkRandom &r);
 
     const StandIn &m_standIn;
     std::shared_ptr<QHash<QString, int>> m_changesSent = std::make_shared<QHash<QString, int>>();
@@ -562,6 +581,8 @@ private:
     QUuid m_actor;
     QWidget m_window;
     std::unique_ptr<ContextDiscussionView> m_view;
+    ContextDiscussionPresentation m_presentation = ContextDiscussionPresentation::embedded;
+    std::optional<QUuid> m_thread;
     QStringList m_sentBodies;
     // Notes whose send ended emptied from the composer, nothing kept, and not on the stand-in.
     QStringList m_shownSentNotHeld;

@@ -37,9 +37,8 @@ protected:
         AppState &state = session->appState();
         ConversationThreadMaker make = sessionThreadMaker(state, directContextTransport(runs.manager().client().http()));
         return DiscussionScreenWalkStore(
-            standIn, [this, make] {
-                ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), std::nullopt, std::nullopt,
-                                                     ContextDiscussionPresentation::embedded};
+            standIn, [this, make](ContextDiscussionPresentation presentation, std::optional<QUuid> thread) {
+                ContextDiscussionView::Inputs inputs{story("coast"), actor(), tenant(), thread, std::nullopt, presentation};
                 return std::unique_ptr<ContextDiscussionView>(make(inputs, nullptr));
             },
             *data, actor());
@@ -81,6 +80,14 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // the note stayed shown sending, every read of the thread refused after.
     {"ANoteBeingProtectedIsNeitherReviewedNorRetried",
      "seed 34: keychain:slow; unclear:type-send@AppliedThenCheckFails@mutate; op:review-unsent; op:check-retry"},
+    // An archived conversation picked from the menu while a slow keychain
+    // protected the input: Start stayed on over the page being left, its
+    // change was kept unsent and the discussion stayed busy for good.
+    {"AChangePressedAsAnotherConversationOpensIsNotStranded",
+     "seed 154: colleague:post; op:archive; keychain:slow; op:history; op:start-conversation"},
+    // An edit open as the session asked for a sign-in: its Cancel went off
+    // saying nothing of why.
+    {"AnEditsCancelSaysWhyItIsOff", "seed 15: op:type-send; keychain:refusing; op:edit-own; session:signInRequired"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

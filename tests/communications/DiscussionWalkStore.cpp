@@ -43,10 +43,10 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         // unsent: a private reply or a conversation's change.
         {QStringLiteral("send-note"), [this](WalkRandom &r) { return sendNote(r, false); }, typable},
         {QStringLiteral("send-note-twice"), [this](WalkRandom &r) { return sendNote(r, true); }, typable},
-        // A row's "Reply privately" (its reply control's menu) is offered
-        // only in ContextDiscussionPresentation::conversation, the inbox's
-        // view, which no walk writes in (the screen walk's view is the
-        // record page's embedded one).
+        // The screen walk presses a row's "Reply privately" in the inbox's
+        // view (reply-privately, then its type and send); here, on the
+        // store, the reply is kept beside notes and conversation changes
+        // this walk's fixed traces replay.
         {QStringLiteral("private-reply"), [this](WalkRandom &r) { return privateReply(r); }, typable},
         // The screen walk presses [ CHECK / RETRY ] and [ REVIEW UNSENT
         // INPUT ] over its kept notes; here over kept private replies and
@@ -61,14 +61,17 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
         // The view moved to another conversation: an archived one from the
         // historyMenuButton's menu, the active one from the strip, a private
         // continuation from the inbox, back to the record's own, or another
-        // record's. No walk presses the history menu or the strip; the
-        // conversations walk opens an inbox row but writes nothing in it;
-        // no walk shows one record's page after another's.
+        // record's. The screen walk presses the menu, the strip and the
+        // inbox's view of a continuation (history, open-active,
+        // open-in-inbox); no walk shows one record's page after another's
+        // (ContextDiscussionView::Inputs fixes its subject), so that move
+        // stays on the store.
         {QStringLiteral("open-another"), [this](WalkRandom &r) { return openAnother(r); },
          [this] { return !m_store.busy(); }},
         // The private continuation's privateOptionsButton menu and its
-        // shareHistoryConfirmation, in the conversation presentation, which
-        // no walk shows.
+        // shareHistoryConfirmation: the screen walk presses them in the
+        // inbox's view (grant); here a grant meets a kept operation's
+        // check and review.
         {QStringLiteral("grant-add"), [this](WalkRandom &r) { return grant(r, true); },
          [this] { return accessReady() && !addable().empty(); }},
         {QStringLiteral("grant-remove"), [this](WalkRandom &r) { return grant(r, false); },

@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace orvo::test {
@@ -121,6 +122,9 @@ struct WalkSteadySnapshot
     bool taken = false;
     std::map<QString, List> lists;
     std::map<QString, int> scrolls; // scroll areas that are no list
+    // Those of them scrolled to their end (a feed following its latest keeps
+    // to the end as content comes: the same place).
+    std::set<QString> atEnd;
     std::map<QString, Editor> editors;
     QString focus;
     QStringList marks;
@@ -158,7 +162,10 @@ struct WalkSteadySnapshot
                 list.scroll = view->verticalScrollBar() ? view->verticalScrollBar()->value() : 0;
                 shot.lists.emplace(key, std::move(list));
             } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && !isEditor(*widget)) {
-                shot.scrolls.emplace(key, area->verticalScrollBar() ? area->verticalScrollBar()->value() : 0);
+                const QScrollBar *bar = area->verticalScrollBar();
+                shot.scrolls.emplace(key, bar ? bar->value() : 0);
+                if (bar && bar->maximum() > 0 && bar->value() == bar->maximum())
+                    shot.atEnd.insert(key);
             }
             if (isEditor(*widget) && widget->isEnabled())
                 shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
@@ -201,7 +208,8 @@ struct WalkSteadySnapshot
         }
         for (const auto &[key, scroll] : scrolls) {
             const auto now = after.scrolls.find(key);
-            if (now != after.scrolls.end() && now->second != scroll && scroll != 0)
+            if (now != after.scrolls.end() && now->second != scroll && scroll != 0
+                && !(atEnd.count(key) && after.atEnd.count(key)))
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4")
                                                   .arg(when, key)
                                                   .arg(scroll)

@@ -51,7 +51,7 @@ AreaRegistration brandPanelBridgeRegistration()
         auto record = offers.directoryPersonRecord;
         // A brand's history opens the relationship page over the Publishing store's desk.
         auto relationshipPage =
-            brandRelationshipPageHook(publishingDeskAmong(offers.allStores), relationshipPageAreaSeams(setup.state, offers));
+            brandRelationshipPageHook(publishingDeskAmong(offers.allStores), relationshipPageAreaSeams(setup, offers));
         offers.representationBrandPanel = [keychain, state, record, relationshipPage, relationships](
                                               const RepresentationBrandPanelInputs &in, QWidget *parent) -> QWidget * {
             ContactBrandPanelInputs panel;

@@ -195,7 +195,7 @@ AreaRegistration editorialDeskBridgeRegistration()
     area.makeStores = [](const AreaSetup &) -> QList<WorkspaceStore *> { return {}; };
     area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
         // Every other area has offered by now (this bridge comes last in the list).
-        const RelationshipPageAreaSeams seams = relationshipPageAreaSeams(setup.state, offers);
+        const RelationshipPageAreaSeams seams = relationshipPageAreaSeams(setup, offers);
         EditorialDeskState *publishingDesk = publishingDeskAmong(offers.allStores);
         offers.editorialAgencyLibrary = [publishingDesk, seams](TovelRelationshipState &relationships,
                                                                 std::function<void()> close, QWidget *parent) -> QWidget * {

@@ -130,10 +130,42 @@ RelationshipPageSeams relationshipPageSeams(EditorialDeskState &desk, const Rela
 
 } // namespace
 
-RelationshipPageAreaSeams relationshipPageAreaSeams(AppState &state, const AreaOffers &offers)
+namespace {
+
+// The hooks as offered, alive while the session that owns it is.
+class OfferedHooks final : public QObject
+{
+public:
+    OfferedHooks(RelationshipPageAreaSeams hooks, QObject *session)
+        : QObject(session)
+        , held(std::make_shared<const RelationshipPageAreaSeams>(std::move(hooks)))
+    {
+    }
+    const std::shared_ptr<const RelationshipPageAreaSeams> held;
+};
+
+// The offered hook reached through the holder: empty where none was offered
+// (the host keeps its placeholder), nothing made once the session has gone.
+template <typename R, typename... Args>
+void reachWeakly(RelationshipPageAreaSeams &seams, const std::shared_ptr<const RelationshipPageAreaSeams> &held,
+                 std::function<R(Args...)> RelationshipPageAreaSeams::*hook)
+{
+    if (!((*held).*hook)) {
+        seams.*hook = {};
+        return;
+    }
+    seams.*hook = [weak = std::weak_ptr<const RelationshipPageAreaSeams>(held), hook](Args... args) -> R {
+        const std::shared_ptr<const RelationshipPageAreaSeams> offered = weak.lock();
+        return offered ? ((*offered).*hook)(std::forward<Args>(args)...) : R{};
+    };
+}
+
+} // namespace
+
+RelationshipPageAreaSeams relationshipPageAreaSeams(const AreaSetup &setup, const AreaOffers &offers)
 {
     RelationshipPageAreaSeams seams;
-    seams.gate = &state;
+    seams.gate = &setup.state;
     for (WorkspaceStore *store : offers.allStores) {
         if (auto *directory = qobject_cast<DirectoryState *>(store))
             seams.directory = directory;
@@ -143,6 +175,14 @@ RelationshipPageAreaSeams relationshipPageAreaSeams(AppState &state, const AreaO
     seams.linkEditor = offers.representationLinkEditor;
     seams.representationSection = offers.tenantRelationships;
     seams.discussionThread = offers.discussionThread;
+    if (!setup.parent)
+        return seams;
+    const auto *hooks = new OfferedHooks(seams, setup.parent);
+    reachWeakly(seams, hooks->held, &RelationshipPageAreaSeams::personRecord);
+    reachWeakly(seams, hooks->held, &RelationshipPageAreaSeams::creationForm);
+    reachWeakly(seams, hooks->held, &RelationshipPageAreaSeams::linkEditor);
+    reachWeakly(seams, hooks->held, &RelationshipPageAreaSeams::representationSection);
+    reachWeakly(seams, hooks->held, &RelationshipPageAreaSeams::discussionThread);
     return seams;
 }
 

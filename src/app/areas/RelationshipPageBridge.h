@@ -29,7 +29,11 @@ struct RelationshipPageAreaSeams
         representationSection;
     std::function<QWidget *(const DiscussionThreadRequest &request, QWidget *parent)> discussionThread;
 };
-RelationshipPageAreaSeams relationshipPageAreaSeams(AppState &state, const AreaOffers &offers);
+// The other areas' hooks in them reach the offers through a holder the
+// session (`setup.parent`) owns: those areas' offers hold these seams in turn
+// (the representation section's brand panel opens a relationship page), and
+// copies holding one another would outlive the session.
+RelationshipPageAreaSeams relationshipPageAreaSeams(const AreaSetup &setup, const AreaOffers &offers);
 
 // The relationship page over the desk and a relationship store (none: the
 // desk's own) for one of its hosts; none while there is no store.

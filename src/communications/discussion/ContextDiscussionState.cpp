@@ -227,6 +227,9 @@ QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::opti
     QPointer<ContextDiscussionState> self(this);
     setSendingNote(std::nullopt);
     ++m_sendGeneration;
+    // Loading from here: while the input goes to its protected copy (a slow
+    // keychain may take a while) the page being left takes no more changes.
+    setPhase(Phase::loading);
     co_await saveInput();
     if (!self)
         co_return;

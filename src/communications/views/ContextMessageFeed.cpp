@@ -417,7 +417,9 @@ void ContextMessageFeed::placeControls()
         m_editor->setReadOnly(!writable);
         m_cancel->setEnabled(writable);
         m_save->setEnabled(m_editValid && writable);
-        m_save->setToolTip(!writable && m_canvas->content.refusal ? *m_canvas->content.refusal : QString());
+        const QString why = !writable && m_canvas->content.refusal ? *m_canvas->content.refusal : QString();
+        m_save->setToolTip(why);
+        m_cancel->setToolTip(why);
         m_editorForm->show();
     } else {
         m_editorForm->hide();

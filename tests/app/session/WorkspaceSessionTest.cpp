@@ -11,6 +11,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "communications/NotificationsState.h"
+#include "communications/discussion/ContextDraftQueue.h"
 #include "backend/AuthService.h"
 #include "editorial/EditorialService.h"
 #include "publishing/services/EditorialAccessService.h"
@@ -18,14 +19,78 @@
 #include "samples/SamplesState.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QTemporaryDir>
 
+#include <set>
+
 #include <gtest/gtest.h>
+
+// Qt's hooks for tools that follow every object (QtCore's private qhooks_p.h,
+// not installed): called as each QObject is made and as it goes.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace orvo::test {
 namespace {
 
 using Kind = AppPhase::Kind;
+
+// Every QObject made while one stands, to count those of a class still alive.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        m_added = std::exchange(qtHookData[kAddQObject], reinterpret_cast<quintptr>(&added));
+        m_removed = std::exchange(qtHookData[kRemoveQObject], reinterpret_cast<quintptr>(&removed));
+    }
+    ~LiveObjects()
+    {
+        qtHookData[kAddQObject] = m_added;
+        qtHookData[kRemoveQObject] = m_removed;
+        const QMutexLocker lock(&mutex());
+        objects().clear();
+    }
+    LiveObjects(const LiveObjects &) = delete;
+    LiveObjects &operator=(const LiveObjects &) = delete;
+
+    template <typename T>
+    int count() const
+    {
+        const QMutexLocker lock(&mutex());
+        int n = 0;
+        for (QObject *object : objects())
+            n += qobject_cast<T *>(object) != nullptr;
+        return n;
+    }
+
+private:
+    // QHooks::AddQObject and QHooks::RemoveQObject.
+    static constexpr int kAddQObject = 3;
+    static constexpr int kRemoveQObject = 4;
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static std::set<QObject *> &objects()
+    {
+        static std::set<QObject *> o;
+        return o;
+    }
+    static void added(QObject *object)
+    {
+        const QMutexLocker lock(&mutex());
+        objects().insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        const QMutexLocker lock(&mutex());
+        objects().erase(object);
+    }
+    quintptr m_added = 0;
+    quintptr m_removed = 0;
+};
 
 // The session tests need no widget fixture: the app fixture and a ready
 // workspace made from it.
@@ -226,6 +291,24 @@ TEST_F(SessionTest, ReadySessionListensForItsWorkspacesNudges)
 
     session.disappear();
     EXPECT_FALSE(sync.memberNudgeChannel());
+}
+
+// Signed out and in again: nothing of the last session's areas stays alive.
+// The areas' offers hold one another's (a record's discussion inside a
+// relationship page inside a brand panel inside the representation
+// section, which the relationship page embeds in turn); the discussion's
+// protected-input queue they reach is made once per console and goes with it.
+TEST_F(SessionTest, SigningInAgainLeavesNothingOfTheLastSession)
+{
+    LiveObjects live;
+    readySession();
+    ASSERT_EQ(live.count<ContextDraftQueue>(), 1);
+    workspace.clear();
+    states.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    readySession();
+    EXPECT_EQ(live.count<ContextDraftQueue>(), 1) << "the last session's discussion offer is alive still";
 }
 
 } // namespace
