@@ -30,6 +30,7 @@
 #include "publishing/stories/views/EditorialContactSelectorView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
@@ -48,6 +49,15 @@
 #include <QSet>
 
 #include <memory>
+
+namespace orvo {
+class StoryDocumentState;
+} // namespace orvo
+
+namespace orvo::localbackend {
+class SharedShootsStandIn;
+class StoryDocumentsStandIn;
+} // namespace orvo::localbackend
 
 namespace orvo::test::story_walk {
 
@@ -77,6 +87,16 @@ inline QJsonObject storyWalkRoute(const QString &key, const QString &fingerprint
     }
     return route;
 }
+
+// One send of a composer begun from the Story's screen.
+struct DocumentPress
+{
+    int step = 0;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    qsizetype resultsBefore = 0; // the documents the stand-in had saved
+    ShownOutcome shown;
+};
 
 // One commission or booking decision the operator pressed.
 struct DecisionPress
@@ -111,6 +131,7 @@ struct StoryPress
 class StoryWalkStore final : public WalkStore
 {
 public:
+
     StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
                    std::function<void()> load, QNetworkAccessManager *network, InMemoryKeychainStore &keychain)
         : m_standIn(standIn)
@@ -140,6 +161,9 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override;
 
     QCoro::Task<void> settle() override;
+
+    // The composer begun from the Story's screen, while one is open.
+    QWidget *screen() override { return shownComposer(); }
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
@@ -266,6 +290,23 @@ private:
     QCoro::Task<void> keepBooking();
     QCoro::Task<void> cancelBooking();
 
+    // --- the Story's screen and the composers its documents open ---
+    // The Story's documents and shoot day on the stand-in (open()).
+    void installDocuments();
+    // The Story's sheet, shown on the first move that needs it.
+    void showStory();
+    // The letter or call-sheet composer the Story's document page shows.
+    QWidget *shownComposer() const;
+    StoryDocumentState *storyDocuments() const;
+    // [ PREPARE ] pressed and its letter or call-sheet entry picked.
+    QCoro::Task<void> prepareDocument(bool letter);
+    QCoro::Task<void> typeDocument(WalkRandom &random);
+    // The primary button once or twice, Escape pressed while it sends.
+    QCoro::Task<void> sendDocument(bool twice, bool escape);
+    // [ CLOSE ], its discard question answered either way.
+    QCoro::Task<void> closeDocument(WalkRandom &random);
+    void judgeDocuments(WalkChecks &checks);
+
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueCommissions(WalkRandom &random);
     QCoro::Task<void> colleagueBooks(WalkRandom &random);
@@ -351,6 +392,12 @@ private:
     // The state the colleague last set per record, and the operator's
     // decisions about it made by then.
     QHash<QString, std::pair<QString, qsizetype>> m_colleagueStates;
+    std::shared_ptr<localbackend::StoryDocumentsStandIn> m_documents;
+    std::shared_ptr<localbackend::SharedShootsStandIn> m_shoots;
+    std::unique_ptr<EditorialStorySheetView> m_storyView;
+    qsizetype m_documentsBegun = 0; // letters and call sheets opened from [ PREPARE ]
+    std::vector<DocumentPress> m_documentPresses;
+    QStringList m_documentsWrong;
 };
 
 } // namespace orvo::test::story_walk
