@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include "workspace/WorkspaceWrites.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -220,6 +222,8 @@ TEST_F(LetterComposerTest, AmendingShowsItsNoticeAndCaptionAndAReadOnlyWorkspace
     store->editDraft([](LORDraft &d) { d = validDraft(); });
     EXPECT_TRUE(readOnly.statusText().isEmpty());
     EXPECT_FALSE(readOnly.primaryButton()->isEnabled());
+    EXPECT_EQ(readOnly.primaryButton()->toolTip(), workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
+        << "the issue says why it is off on itself";
     EXPECT_TRUE(readOnly.field(QStringLiteral("issueLabel"))->field()->isEnabled()) << "fields still edit";
 }
 

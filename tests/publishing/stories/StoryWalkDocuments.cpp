@@ -12,6 +12,7 @@
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 namespace orvo::test::story_walk {
@@ -106,8 +107,18 @@ QCoro::Task<void> StoryWalkStore::prepareDocument(bool letter)
 
 QCoro::Task<void> StoryWalkStore::typeDocument(WalkRandom &random)
 {
-    if (QWidget *composer = shownComposer())
-        walkTypeIntoEveryField(*composer, random);
+    QWidget *composer = shownComposer();
+    if (!composer)
+        co_return;
+    // A date not set yet is a [ SET DATE ] to press before its picker shows.
+    QList<QPointer<QAbstractButton>> sets;
+    for (QAbstractButton *set : composer->findChildren<QAbstractButton *>()) {
+        if (walk_screen_detail::normalised(set->text()) == walk_screen_detail::normalised(QStringLiteral("[ SET DATE ]")))
+            sets.append(set);
+    }
+    for (const QPointer<QAbstractButton> &set : sets)
+        walkPress(set);
+    walkTypeIntoEveryField(*composer, random);
     co_return;
 }
 
@@ -128,10 +139,16 @@ QCoro::Task<void> StoryWalkStore::sendDocument(bool twice, bool escape)
     if (escape) {
         walkKey(composer->focusWidget() ? composer->focusWidget() : composer, Qt::Key_Escape);
         // The composer stays while its send is out: Escape does not take it away.
-        if (documents->busy() && !pressed)
+        if (documents->busy() && (!pressed || !pressed->isVisible()))
             m_documentsWrong.append(QStringLiteral("the composer of step %1 went on Escape while it sent").arg(step()));
     }
-    QCoro::Task<void> sending = untilEndedOrQuiet([documents] { return !documents->busy(); });
+    // Sent until the store is done and the button no longer says it sends
+    // ("[ ISSUING… ]", "[ CREATING… ]"); the input is protected a while
+    // after the press, before the save goes out.
+    const QPointer<QAbstractButton> button(primary);
+    const auto ended = [documents, button] { return !documents->busy() && (!button || !button->text().contains(u'\u2026')); };
+    QCoro::Task<void> sending =
+        untilEndedOrQuiet(ended, std::chrono::milliseconds(StoryDocumentState::kProtectionQuietMs * 2));
     co_await std::move(sending);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownFromOutcome(documents->saveOutcome());
@@ -153,9 +170,13 @@ QCoro::Task<void> StoryWalkStore::closeDocument(WalkRandom &random)
 
 void StoryWalkStore::judgeDocuments(WalkChecks &checks)
 {
-    // Once: no more documents saved than the operator began.
-    checks.expect(WalkRule::once, m_documents->results.size() <= m_documentsBegun,
-                  QStringLiteral("%1 documents saved for %2 begun").arg(m_documents->results.size()).arg(m_documentsBegun));
+    // Once: no more documents made than the operator began (a call sheet
+    // saved again after its draft is the same document).
+    QSet<QString> made;
+    for (const QJsonObject &result : std::as_const(m_documents->results))
+        made.insert(result.value("document_id").toString().toLower());
+    checks.expect(WalkRule::once, made.size() <= m_documentsBegun,
+                  QStringLiteral("%1 documents made for %2 begun").arg(made.size()).arg(m_documentsBegun));
     for (const QString &wrong : m_documentsWrong)
         checks.fail(WalkRule::inputKept, wrong);
     m_documentsWrong.clear();

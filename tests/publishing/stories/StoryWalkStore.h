@@ -261,7 +261,9 @@ private:
     // answer out that was not out before the press, no keychain call
     // waiting, nothing written. A press whose end nothing on screen marks
     // (a check that leaves its change pending) ends so.
-    QCoro::Task<void> untilEndedOrQuiet(std::function<bool()> ended = {});
+    // `quietFor`: how long quiet counts as ended (none: the walk's own
+    // short while).
+    QCoro::Task<void> untilEndedOrQuiet(std::function<bool()> ended = {}, std::chrono::milliseconds quietFor = {});
     QList<QPointer<QNetworkReply>> runningReplies() const;
 
     // --- the operator's decisions ---

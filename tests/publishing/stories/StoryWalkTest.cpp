@@ -40,6 +40,8 @@ protected:
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     StoryWalkStore walkStore()
     {
+        // The workspace the Story's documents are for, as the desk's screen hands it on.
+        desk().documentContext = session->context();
         return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
     }
 };
@@ -120,6 +122,10 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:commission-review; colleague:book; net:GateRecovering@mutate; op:save-output; op:save-output; "
      "colleague:edit-output; op:close-output; op:close-output; op:reload; op:close-output; net:release; "
      "op:booking-review; op:type-release-reason"},
+    // The letter begun from the Story's documents as the session paused or
+    // recovered: its issue went off without saying why on itself.
+    {"TheStoryLetterIssueSaysWhyItIsOff", "seed 14: op:prepare-letter; session:paused"},
+    {"TheStoryLetterIssueSaysWhyWhileRecovering", "seed 21: op:prepare-letter; session:recovering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -5,6 +5,7 @@
 #include "design/document/ComposerFrame.h"
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterLivePreview.h"
@@ -309,7 +310,9 @@ void LetterComposer::refresh()
     const bool issuing = composer.issuing;
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
-    m_primary->setEnabled(!readOnly() && !issuing && !invalid);
+    // Off while writes are refused, saying why on itself: hosted in a Story
+    // the composer stays on screen as the session pauses or recovers.
+    setWriteControlState(*m_primary, !issuing && !invalid, writeRefusalIf(readOnly(), m_app));
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());
