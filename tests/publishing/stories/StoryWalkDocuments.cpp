@@ -129,7 +129,7 @@ QCoro::Task<void> StoryWalkStore::sendDocument(bool twice, bool escape)
     if (!composer || !documents)
         co_return;
     QAbstractButton *primary = walkPrimaryButton(*composer);
-    DocumentPress press{step(), ledger().answered.size(), 0, m_documents->results.size(), {}};
+    DocumentPress press{step(), ledger().answered.size(), 0, {}, {}};
     // A press the button refuses has no outcome.
     if (!walkPress(primary))
         co_return;
@@ -146,11 +146,20 @@ QCoro::Task<void> StoryWalkStore::sendDocument(bool twice, bool escape)
     // ("[ ISSUING… ]", "[ CREATING… ]"); the input is protected a while
     // after the press, before the save goes out.
     const QPointer<QAbstractButton> button(primary);
-    const auto ended = [documents, button] { return !documents->busy() && (!button || !button->text().contains(u'\u2026')); };
+    // The operation the press went out under, as the editor records it
+    // before sending (a saved letter's editor goes as its composer closes).
+    const auto operation = std::make_shared<QString>();
+    const auto ended = [documents, button, operation] {
+        if (const std::optional<StoryDocumentEditor> &editor = documents->editor(); editor && editor->operation)
+            *operation = lowerUuidText(editor->operation->id);
+        return !documents->busy() && (!button || !button->text().contains(u'\u2026'));
+    };
     QCoro::Task<void> sending =
         untilEndedOrQuiet(ended, std::chrono::milliseconds(StoryDocumentState::kProtectionQuietMs * 2));
     co_await std::move(sending);
     press.ledgerTo = ledger().answered.size();
+    ended();
+    press.operation = *operation;
     press.shown = shownFromOutcome(documents->saveOutcome());
     m_documentPresses.push_back(press);
 }
@@ -187,12 +196,13 @@ void StoryWalkStore::judgeDocuments(WalkChecks &checks)
             const WalkLedger::Answered &a = ledger().answered.at(i);
             applied = applied || (a.path == save && a.status >= 200 && a.status < 300);
         }
+        const bool held = !press.operation.isEmpty() && m_documents->results.contains(press.operation);
         const QString what = QStringLiteral("the document sent at step %1").arg(press.step);
         if (press.shown.kind == ShownOutcome::Kind::success)
-            checks.expect(WalkRule::shownIsTrue, applied || m_documents->results.size() > press.resultsBefore,
-                          what + QStringLiteral(" shown saved, and the stand-in holds no new document"));
+            checks.expect(WalkRule::shownIsTrue, applied || held,
+                          what + QStringLiteral(" shown saved, and the stand-in holds no such save"));
         else if (press.shown.kind == ShownOutcome::Kind::failure)
-            checks.expect(WalkRule::shownIsTrue, !applied,
+            checks.expect(WalkRule::shownIsTrue, !applied && !held,
                           what + QStringLiteral(" was saved, and shown not saved: ") + press.shown.text);
     }
     m_documentPresses.clear();

@@ -2,6 +2,8 @@
 // faults and presses, and its checks (declared in StoryWalkStore.h).
 #include "publishing/stories/StoryWalkStore.h"
 
+#include "publishing/story-documents/StoryDocumentState.h"
+
 namespace orvo::test::story_walk {
 
 void StoryWalkStore::open()
@@ -134,6 +136,9 @@ std::vector<WalkRequest> StoryWalkStore::requests()
         {QStringLiteral("stories-read"), rpc(EditorialDeskState::kStoriesProcedure), false},
         {QStringLiteral("desk-read"), rpc(EditorialDeskState::kWorkspaceProcedure), false},
         {QStringLiteral("booking-options"), rpc(EditorialBookingReview::kOptionsProcedure), false},
+        // The Story's composers save through its documents.
+        {QStringLiteral("document-save"), rpc(StoryDocumentState::kSaveProcedure), true},
+        {QStringLiteral("documents-read"), rpc(StoryDocumentState::kPrepareProcedure), false},
     };
 }
 

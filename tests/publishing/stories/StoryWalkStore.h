@@ -94,7 +94,7 @@ struct DocumentPress
     int step = 0;
     std::size_t ledgerFrom = 0;
     std::size_t ledgerTo = 0;
-    qsizetype resultsBefore = 0; // the documents the stand-in had saved
+    QString operation; // its save's operation id, lower case
     ShownOutcome shown;
 };
 
@@ -164,6 +164,15 @@ public:
 
     // The composer begun from the Story's screen, while one is open.
     QWidget *screen() override { return shownComposer(); }
+    // What edits the open call sheet's draft only (a team member, a
+    // location or a beat added, a beat removed, an added person kept in the
+    // Directory): its save sends it, and that is off with its reason while
+    // blocked. "[ CHECK SAVE ]" over an unsettled save reads its receipt.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]")};
+    }
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 

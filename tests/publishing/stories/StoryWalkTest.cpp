@@ -126,6 +126,13 @@ const NamedWalkTrace kFoundTraces[] = {
     // recovered: its issue went off without saying why on itself.
     {"TheStoryLetterIssueSaysWhyItIsOff", "seed 14: op:prepare-letter; session:paused"},
     {"TheStoryLetterIssueSaysWhyWhileRecovering", "seed 21: op:prepare-letter; session:recovering"},
+    // A call sheet begun from the Story as the workspace went read-only:
+    // what edits its draft alone stays on, its save goes off with why.
+    {"TheStoryCallSheetDraftStaysEditable", "seed 62: op:prepare-call-sheet; session:readOnly"},
+    // A save lost after it was made, then read-only: the check reads its
+    // receipt and stays on.
+    {"TheStoryCallSheetCheckStaysOnWhileReadOnly",
+     "seed 175: net:AppliedThenDropped@document-save; op:prepare-call-sheet; op:send-document; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
