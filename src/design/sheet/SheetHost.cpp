@@ -234,8 +234,17 @@ void SheetHost::sync()
     const bool show = m_requested && gateOpen() && !m_heldBack && m_host;
     if (show && m_dialog) {
         // Back from a closed gate: the same dialog with what was typed in it.
-        if (!m_dialog->isVisible())
+        // QDialog's own show hands its focus field a Tab focus, which selects
+        // a line edit's whole text (the next key would replace what was
+        // typed) and leaves the window inactive; activating it instead gives
+        // the field the keyboard back with its caret where it was.
+        if (!m_dialog->isVisible()) {
+            m_dialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
             m_dialog->show();
+            m_dialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            m_dialog->raise();
+            m_dialog->activateWindow();
+        }
     } else if (show) {
         auto *dialog = new QDialog(m_host->window());
         dialog->setObjectName(QStringLiteral("sheetDialog"));

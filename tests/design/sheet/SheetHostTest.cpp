@@ -90,6 +90,42 @@ TEST(SheetHostTest, AClosedGateHidesTheSheetAndTheSameSheetReturnsUntilTheOperat
     EXPECT_FALSE(sheet.isShown());
 }
 
+// Back from a closed gate the sheet is the active window again, and the field
+// the operator was typing in has the keyboard with its caret where it was, its
+// text not selected (the next key would replace it).
+TEST(SheetHostTest, TheFieldThatHadTheKeyboardHasItWhenTheSheetReturns)
+{
+    QWidget host;
+    host.show();
+    SheetHostTestGate gate;
+    QLineEdit *second = nullptr;
+    SheetHost sheet(&host, &gate, [&second](QDialog &dialog) {
+        auto *content = new QWidget(&dialog);
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(new QLineEdit(content));
+        second = new QLineEdit(content);
+        layout->addWidget(second);
+        return content;
+    }, {});
+    sheet.setRequested(true);
+    ASSERT_TRUE(sheet.isShown());
+    sheet.dialog()->activateWindow();
+    second->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }));
+    second->setText(QStringLiteral("half"));
+    second->setCursorPosition(2);
+
+    gate.setSessionGate(SheetHostTestGateState::closed);
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &host; }));
+    gate.setSessionGate(SheetHostTestGateState::open);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }))
+        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_EQ(second->cursorPosition(), 2);
+    EXPECT_FALSE(second->hasSelectedText());
+}
+
 struct SheetHostTestInputCase
 {
     const char *name;

@@ -16,14 +16,13 @@
 #include "support/Await.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
-#include "workspace/WorkspaceWrites.h"
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -223,7 +222,7 @@ TEST_F(LetterComposerTest, AmendingShowsItsNoticeAndCaptionAndAReadOnlyWorkspace
     EXPECT_TRUE(readOnly.statusText().isEmpty());
     EXPECT_FALSE(readOnly.primaryButton()->isEnabled());
     EXPECT_EQ(readOnly.primaryButton()->toolTip(), workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
-        << "the issue says why it is off on itself";
+        << "the button says why it is off";
     EXPECT_TRUE(readOnly.field(QStringLiteral("issueLabel"))->field()->isEnabled()) << "fields still edit";
 }
 

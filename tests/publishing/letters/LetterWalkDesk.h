@@ -146,8 +146,9 @@ public:
     }
 
     // The detail's control for a kind, as the view shows it for the selected
-    // letter now: the primary button or the "Actions" menu's item.
-    std::function<void()> detailControl(Kind kind)
+    // letter now: the primary button or the "Actions" menu's item; pressing
+    // answers whether the press was made (none under the composer's sheet).
+    std::function<bool()> detailControl(Kind kind)
     {
         LetterDetailView *view = shownDetail();
         if (!view)
@@ -161,14 +162,14 @@ public:
         }
         if (DeskButtonChrome *primary = view->primaryButton()) {
             if (captions.contains(primary->text()) && primary->isEnabled() && primary->isVisible())
-                return [primary = QPointer<DeskButtonChrome>(primary)] { walkPress(primary); };
+                return [primary = QPointer<DeskButtonChrome>(primary)] { return walkPress(primary); };
         }
         for (const QString &caption : captions) {
             QAction *action = view->menuAction(caption);
             if (menuOffers(action))
                 return [this, action = QPointer<QAction>(action)] {
-                    if (LetterDetailView *shown = shownDetail())
-                        walkPick(action, *shown->actionsButton());
+                    LetterDetailView *shown = shownDetail();
+                    return shown && walkPick(action, *shown->actionsButton());
                 };
         }
         return {};
@@ -194,6 +195,13 @@ public:
         }
         LetterDetailView *view = m_column->detail();
         return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
+    }
+
+    // The detail column's window: what the composer's sheet stands over.
+    QWidget *window()
+    {
+        shownDetail();
+        return m_column.get();
     }
 
     // Whether the "Actions" menu offers the item: its button pressable and the item on.
@@ -257,19 +265,20 @@ public:
     // waits for its end, or until an answer is held at the stand-in.
     QCoro::Task<void> pressDetail(Kind kind, const WalkLedger &ledger, int step)
     {
-        const std::function<void()> control = detailControl(kind);
+        const std::function<bool()> control = detailControl(kind);
         if (!control || busy(kind))
             co_return;
         Press press = pressOf(kind, step, *m_state.selectedCredentialId, ledger);
-        if (kind == Kind::send) {
-            // A press after an unclear send of the same letter is its retry: it mails nothing new.
-            press.retry = m_unclearSend == press.letter;
-            press.mails = m_documents->acceptedSends.size();
-            // Counted as it is pressed: the mail may go before the press ends.
-            if (!press.retry)
-                ++m_mailsAllowed;
-        }
-        control();
+        press.retry = kind == Kind::send && m_unclearSend == press.letter;
+        press.mails = m_documents->acceptedSends.size();
+        // A press the detail refused (behind the composer's sheet) has no outcome.
+        if (!control())
+            co_return;
+        // A press after an unclear send of the same letter is its retry: it
+        // mails nothing new. Counted as it is pressed: the mail may go before
+        // the press ends.
+        if (kind == Kind::send && !press.retry)
+            ++m_mailsAllowed;
         QCoro::Task<bool> waiting = untilEnded(kind);
         if (co_await std::move(waiting))
             land(std::move(press), ledger);

@@ -1,12 +1,15 @@
 // The letters of the Publishing store in the seeded walk (see
-// support/SeededWalk.h and LetterWalkTest.cpp): issuing a letter and amending
-// a held one (picked in the detail's Actions menu), the same press twice, a
-// switch of letter mid-write, a letter archived and restored, withdrawn, and
-// one it issued deleted by the detail's foot actions and their confirmation,
-// with the detail's and the letterhead's presses (LetterWalkDesk.h).
+// support/SeededWalk.h and LetterWalkTest.cpp): a letter issued and a held
+// one amended in the composer on screen (LetterWalkComposer.h: opened by the
+// page's "New letter…" or the detail's "Amend letter…", typed into, saved by
+// its button once or twice, left mid-send), a switch of letter mid-write, a
+// letter archived and restored, withdrawn, and one it issued deleted by the
+// detail's foot actions and their confirmation, with the detail's and the
+// letterhead's presses (LetterWalkDesk.h).
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
+#include "publishing/letters/LetterWalkComposer.h"
 #include "publishing/letters/LetterWalkDesk.h"
 
 #include "support/SeededWalk.h"
@@ -26,34 +29,23 @@ inline const QString kLetter = QStringLiteral("letter");
 
 inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
 
-// The composer's text fields, by the column the letter row keeps them in.
-struct LetterText
-{
-    const char *column;
-    QString LORDraft::*field;
-    bool required;
-};
-inline const LetterText kLetterTexts[] = {
-    {"project_title", &LORDraft::projectTitle, true},     {"body_text", &LORDraft::bodyText, true},
-    {"signatory_name", &LORDraft::signatoryName, true},   {"signatory_title", &LORDraft::signatoryTitle, false},
-    {"issue_label", &LORDraft::issueLabel, false},        {"season_label", &LORDraft::seasonLabel, false},
-    {"expected_release", &LORDraft::expectedRelease, false}, {"page_extent", &LORDraft::pageExtent, false},
-    {"photographer_name", &LORDraft::photographerName, false}, {"talent_name", &LORDraft::talentName, false},
-    {"shoot_location", &LORDraft::shootLocation, false},  {"issued_place", &LORDraft::issuedPlace, false},
-};
-
 class LetterWalkStore final : public WalkStore
 {
 public:
-    LetterWalkStore(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid held,
-                    TenantContext context, StandIn &standIn)
+    LetterWalkStore(PublishingState &state, CallSheetState &sheets, std::shared_ptr<localbackend::DocumentsStandIn> documents,
+                    QUuid held, TenantContext context, StandIn &standIn)
         : m_state(state)
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
-        , m_desk(state, std::move(documents), standIn, std::move(context))
+        , m_desk(state, std::move(documents), standIn, context)
+        , m_composer(state, sheets, std::move(context))
     {
     }
+
+    ~LetterWalkStore() override { *m_alive = false; }
+    LetterWalkStore(const LetterWalkStore &) = delete;
+    LetterWalkStore &operator=(const LetterWalkStore &) = delete;
 
     QString name() const override { return QStringLiteral("letters"); }
 
@@ -64,6 +56,21 @@ public:
         await(m_state.loadLetters(m_context), kStandInFinishes);
         m_state.selectCredential(m_heldId);
         m_desk.open();
+        m_composer.hostOver(*m_desk.window());
+    }
+
+    // The composer while it is up: rules 6 and 7 read it.
+    QWidget *screen() override { return m_composer.shown(); }
+
+    std::vector<KnownFault> knownFaults() const override
+    {
+        // design/sheet's SheetHost, not this area's: back from a closed gate
+        // it shows the same dialog again without activating it, so the field
+        // that had the keyboard focus in the composer gets it back only where
+        // the window manager activates the dialog (never offscreen).
+        return {{WalkRule::steady, QStringLiteral("took the keyboard focus from orvo::LetterComposer"),
+                 "a sheet shown again after a closed session gate is not activated: the composer's field loses "
+                 "the keyboard focus (SheetHost::sync shows the dialog without activateWindow)"}};
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -73,10 +80,18 @@ public:
              [this] { return !m_state.composer().issuing; }},
             {QStringLiteral("amend-letter"), [this](WalkRandom &r) { return amendLetter(r); },
              [this] { return !m_state.composer().issuing; }},
-            {QStringLiteral("submit-again"), [this](WalkRandom &) { return press(false); },
-             [this] { return m_state.sheetMode.has_value(); }},
-            {QStringLiteral("submit-twice"), [this](WalkRandom &) { return press(true); },
-             [this] { return m_state.sheetMode.has_value() && !m_state.composer().issuing; }},
+            {QStringLiteral("submit-again"), [this](WalkRandom &r) { return press(false, &r); },
+             [this] { return m_composer.shown() != nullptr; }},
+            {QStringLiteral("submit-twice"), [this](WalkRandom &r) { return press(true, &r); },
+             [this] { return m_composer.shown() != nullptr && !m_state.composer().issuing; }},
+            // Escape on the composer, and "Discard" when it asks: the detail under it
+            // takes presses again.
+            {QStringLiteral("leave-composer"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_composer.leave();
+                 co_return;
+             },
+             [this] { return m_composer.isUp() && !m_state.composer().issuing; }},
             {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
@@ -84,6 +99,9 @@ public:
              [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
+            // Through the store: the page's refresh button (PublishingDocumentsPage::
+            // refreshButton) reads in the page's own slot, and the page is up only
+            // for the "New letter…" press here.
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
@@ -149,15 +167,20 @@ public:
             return seen != m_lastSeen.cend() && deletedByOperator(id) ? &*seen : nullptr;
         }, checks);
         checkFilings(checks);
+        m_composer.check(checks);
         m_desk.check(ledger(), step(), checks);
     }
 
     QCoro::Task<void> settle() override
     {
         if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
-            QCoro::Task<void> saving = press(false);
+            QCoro::Task<void> saving = press(false, nullptr);
             co_await std::move(saving);
         }
+        // The detail under the composer's sheet takes no press: the composer
+        // is left (Escape, "Discard") when the detail has a press to retry.
+        if (m_desk.unclearLeft())
+            m_composer.leave();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<void> reloading = m_state.loadLetters(m_context);
@@ -229,47 +252,22 @@ private:
         return nullptr;
     }
 
-    // Every text the composer sends, drawn; the required ones never blank.
-    WalkFields draw(WalkRandom &r, LORDraft &d, bool all)
-    {
-        WalkFields drawn;
-        for (const LetterText &f : kLetterTexts) {
-            if (!all && !r.chance(35))
-                continue;
-            const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
-            if (d.*(f.field) != value)
-                drawn.append({QString::fromLatin1(f.column), value});
-            d.*(f.field) = value;
-        }
-        return drawn;
-    }
-
-    // Through the store: the page's "New letter…" (PublishingDocumentsPage's
-    // menu) and the composer it opens (LetterComposer in its SheetHost) are not
-    // on screen in this walk, which shows the detail column alone.
+    // The page's "New letter…" and the composer it opens, every field typed
+    // and saved by its button; an open composer is left first (Escape, and
+    // "Discard" when it asks).
     QCoro::Task<void> newLetter(WalkRandom &r)
     {
-        LORDraft draft = faultDraftOf(r);
-        WalkFields drawn = draw(r, draft, true);
-        m_state.openComposer(LORSheetMode::issue(), draft);
+        if (!m_composer.leave() || !m_composer.pickNewLetter())
+            co_return;
         ++m_issueIntents;
-        m_typed = Typed{step(), drawn};
-        QCoro::Task<void> saving = press(false);
+        m_typed = Typed{step(), m_composer.type(r, true)};
+        QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
-    }
-
-    static LORDraft faultDraftOf(WalkRandom &r)
-    {
-        LORDraft draft;
-        draft.bearerName = walk_values::name(r);
-        draft.validUntil = QDateTime(walk_values::date(r), QTime(12, 0), Qt::LocalTime);
-        return draft;
     }
 
     // A letter chosen (the list is not on screen here: LettersListView's rows
     // are not walked), "Amend letter…" picked in its detail's Actions menu,
-    // the draft edited and saved through the store (the composer,
-    // LetterComposer in the page's SheetHost, is not on screen here).
+    // some fields of the composer it opens typed and saved by its button.
     QCoro::Task<void> amendLetter(WalkRandom &r)
     {
         std::vector<VerifyCredential> open;
@@ -277,16 +275,14 @@ private:
             if (!letter.revokedAt && !letter.archivedAt)
                 open.push_back(letter);
         }
-        if (open.empty())
+        if (open.empty() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         m_state.selectCredential(letter.id);
-        if (!m_desk.pickAmend() || !m_state.sheetMode)
+        if (!m_desk.pickAmend() || !m_composer.shown())
             co_return;
-        WalkFields drawn;
-        m_state.editDraft([&](LORDraft &d) { drawn = draw(r, d, false); });
-        m_typed = Typed{step(), drawn};
-        QCoro::Task<void> saving = press(false);
+        m_typed = Typed{step(), m_composer.type(r, false)};
+        QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
     }
 
@@ -303,12 +299,17 @@ private:
         return shownFromErrorText(error);
     }
 
-    // The composer's save as its button presses it: the mode read at the press.
-    QCoro::Task<void> press(bool twice)
+    // The composer's button pressed (twice with `twice`), the mode the
+    // composer shows read at the press; with `leave`, Escape or the window's
+    // close now and then while the save is out. A press the button refuses
+    // (off) has no outcome. The walk's own settle presses through the store
+    // when the sheet is held back (the session's gate not open).
+    QCoro::Task<void> press(bool twice, WalkRandom *leave)
     {
         if (!m_state.sheetMode)
             co_return;
-        const LORSheetMode mode = *m_state.sheetMode;
+        LetterComposer *composer = m_composer.shown();
+        const LORSheetMode mode = composer ? composer->mode() : *m_state.sheetMode;
         const std::optional<QUuid> amending =
             std::holds_alternative<LORSheetMode::Amend>(mode.mode)
                 ? std::optional<QUuid>(std::get<LORSheetMode::Amend>(mode.mode).id)
@@ -321,15 +322,28 @@ private:
             return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
                             : a.path == kIssuePath;
         };
-        QCoro::Task<bool> first = m_state.submit(m_context, mode);
-        std::optional<QCoro::Task<bool>> second;
-        if (twice && m_state.sheetMode)
-            second.emplace(m_state.submit(m_context, *m_state.sheetMode));
-        const bool saved = co_await std::move(first);
-        if (second) {
-            const bool again = co_await std::move(*second);
-            (void)again;
+        if (composer) {
+            const QPointer<QAbstractButton> button = composer->primaryButton();
+            const bool pressedOnce = twice ? walkPressTwice(button) > 0 : walkPress(button);
+            if (!pressedOnce)
+                co_return;
+            if (leave && leave->chance(30) && m_state.composer().issuing)
+                m_composer.leaveMidSend(*leave, step(), *m_desk.window());
+            const std::shared_ptr<bool> alive = m_alive;
+            while (*alive && m_state.composer().issuing) {
+                QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+                co_await std::move(turn);
+            }
+            if (!*alive)
+                co_return;
+        } else if (leave) {
+            co_return;
+        } else {
+            QCoro::Task<bool> saving = m_state.submit(m_context, mode);
+            co_await std::move(saving);
         }
+        // Saved: the composer closed on its receipt, nothing said against it.
+        const bool saved = !m_state.sheetMode && !m_state.composer().issueError;
         pressed.shown = shownOf(saved);
         if (saved && !amending) {
             pressed.id = madeBy(pressed.ledgerFrom);
@@ -350,16 +364,8 @@ private:
                      || (pressed.shown.kind == ShownOutcome::Kind::failure && issued))
                 m_lostIssueFrom.reset();
         }
-        if (!saved) {
-            const LORDraft &d = m_state.composer().draft;
-            for (const auto &[column, value] : fields) {
-                for (const LetterText &f : kLetterTexts) {
-                    if (QLatin1String(f.column) == column && d.*(f.field) != value)
-                        pressed.stillTyped = false;
-                }
-            }
-            pressed.stillTyped = pressed.stillTyped && m_state.sheetMode.has_value();
-        }
+        if (!saved)
+            pressed.stillTyped = m_state.sheetMode.has_value() && m_composer.stillHolds(fields);
         m_book.land(std::move(pressed), ledger());
     }
 
@@ -382,10 +388,13 @@ private:
         return {};
     }
 
+    // Through the store, as a row's click chooses it: the list
+    // (PublishingDocumentsPage's LettersListView) is not on screen here.
     QCoro::Task<void> switchLetter(WalkRandom &r)
     {
+        // The list lies under the composer's sheet while it is up.
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        if (!letters.isEmpty())
+        if (!letters.isEmpty() && !m_composer.isUp())
             m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
         co_return;
     }
@@ -475,7 +484,7 @@ private:
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
-        if (!id)
+        if (!id || m_composer.isUp())
             co_return;
         m_state.selectCredential(*id);
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
@@ -587,7 +596,10 @@ private:
     int m_issueIntents = 0;
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     LetterWalkDesk m_desk;
+    // After the desk: its sheet goes before the detail column holding it.
+    LetterWalkComposer m_composer;
 };
 
 } // namespace orvo::test::letter_walk

@@ -22,7 +22,10 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    LetterWalkStore walkStore() { return LetterWalkStore(store(), documents, letterId, tenantContext(), standIn); }
+    LetterWalkStore walkStore()
+    {
+        return LetterWalkStore(store(), session->callSheetState(), documents, letterId, tenantContext(), standIn);
+    }
 };
 
 TEST_P(LetterWalkTest, HoldsTheSixRules)
@@ -120,6 +123,11 @@ const NamedWalkTrace kLetterWalkCases[] = {
      "colleague:edit-letterhead; colleague:edit-letterhead; op:withdraw; net:release; op:send-letter; "
      "colleague:edit-letter; held:edit-letterhead@signature; net:AppliedThenReadFails@delete; "
      "op:switch-letter; net:AppliedThenReadFails@issue"},
+    // A workspace made read-only with the composer open: its save turned
+    // off without saying why on itself, an amendment's and a new letter's.
+    {"AReadOnlyWorkspaceSaysWhyOnTheAmendmentsSave", "seed 143: op:amend-letter; session:readOnly"},
+    {"AReadOnlyWorkspaceSaysWhyOnTheNewLettersIssue",
+     "seed 76: net:ServerErrorNotApplied@issue; op:new-letter; session:readOnly"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

@@ -310,9 +310,13 @@ void LetterComposer::refresh()
     const bool issuing = composer.issuing;
     m_primary->setText(issuing ? (amend ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ ISSUING\u2026 ]"))
                                : (amend ? QStringLiteral("[ SAVE CHANGES ]") : QStringLiteral("[ ISSUE LETTER ]")));
-    // Off while writes are refused, saying why on itself: hosted in a Story
-    // the composer stays on screen as the session pauses or recovers.
-    setWriteControlState(*m_primary, !issuing && !invalid, writeRefusalIf(readOnly(), m_app));
+    // Refused by the workspace, the button says why on itself.
+    std::optional<QString> refusal;
+    if (readOnly()) {
+        const QString readOnlyText = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+        refusal = m_context.isReadOnly ? readOnlyText : workspaceWriteRefusalSentence(m_app, m_context).value_or(readOnlyText);
+    }
+    setWriteControlState(*m_primary, !issuing && !invalid, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());

@@ -1,0 +1,260 @@
+// The letter walk's composer on screen (see LetterWalkStore.h): the sheet
+// the module frame hosts, held here over the walk's detail column as the
+// frame holds it over its page; opened by the Documents page's "+ NEW" and
+// its "New letter…" (the page up for the press) or by the detail's "Amend
+// letter…"; typed into key by key, its validity picked, pressed with its own
+// button, and left by Escape or the window's close while its save is out.
+#pragma once
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
+#include "support/SheetGateFlip.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/sheet/SheetParts.h"
+#include "design/document/DocumentKit.h"
+#include "design/document/KeepInDirectoryToggle.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterBearerSection.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace orvo::test::letter_walk {
+
+// The composer's text fields: the column the letter row keeps each in, and
+// the field's name on the composer.
+struct LetterText
+{
+    const char *column;
+    const char *key;
+    QString LORDraft::*field;
+    bool required;
+};
+inline const LetterText kLetterTexts[] = {
+    {"project_title", "projectTitle", &LORDraft::projectTitle, true},
+    {"body_text", nullptr, &LORDraft::bodyText, true},
+    {"signatory_name", "signatoryName", &LORDraft::signatoryName, true},
+    {"signatory_title", "signatoryTitle", &LORDraft::signatoryTitle, false},
+    {"issue_label", "issueLabel", &LORDraft::issueLabel, false},
+    {"season_label", "seasonLabel", &LORDraft::seasonLabel, false},
+    {"expected_release", "expectedRelease", &LORDraft::expectedRelease, false},
+    {"page_extent", "pageExtent", &LORDraft::pageExtent, false},
+    {"photographer_name", "photographerName", &LORDraft::photographerName, false},
+    {"talent_name", "talentName", &LORDraft::talentName, false},
+    {"shoot_location", "shootLocation", &LORDraft::shootLocation, false},
+    {"issued_place", "issuedPlace", &LORDraft::issuedPlace, false},
+};
+
+class LetterWalkComposer
+{
+public:
+    LetterWalkComposer(PublishingState &state, CallSheetState &sheets, TenantContext context)
+        : m_state(state)
+        , m_sheets(sheets)
+        , m_context(std::move(context))
+    {
+    }
+    // The sheet goes with this: its content makes composers on this store.
+    ~LetterWalkComposer() { delete m_host.data(); }
+    LetterWalkComposer(const LetterWalkComposer &) = delete;
+    LetterWalkComposer &operator=(const LetterWalkComposer &) = delete;
+
+    // The sheet over `window`, following the store as the module frame's does.
+    void hostOver(QWidget &window)
+    {
+        if (m_host)
+            return;
+        SheetHost::Content content = [this](QDialog &dialog) -> QWidget * {
+            return new LetterComposer(m_state, m_context, m_state.appState(), makeLetterKeepInDirectoryToggle, &dialog);
+        };
+        // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
+        auto closed = [this] { m_state.closeSheet(); };
+        // Held by the window, as the frame's sheets are by the frame.
+        m_host = new SheetHost(&window, m_state.appState(), std::move(content), std::move(closed));
+        QObject::connect(&m_state, &PublishingState::changed, m_host.data(), [this] { follow(); });
+        follow();
+    }
+
+    SheetHost *sheet() const { return m_host.data(); }
+    // Whether the sheet stands over the window now.
+    bool isUp() const { return m_host && m_host->isShown(); }
+
+    // The composer the sheet shows now; none while it is closed or held back.
+    LetterComposer *shown() const
+    {
+        if (!m_host || !m_host->isShown())
+            return nullptr;
+        auto *composer = qobject_cast<LetterComposer *>(m_host->content());
+        return composer && composer->isVisible() ? composer : nullptr;
+    }
+
+    // The Documents page's "+ NEW" and its "New letter…", the page up for the
+    // press only (the walk's screen is the detail column): none while the
+    // composer's sheet is up, as it stands over the page in the console.
+    bool pickNewLetter()
+    {
+        if (m_host && m_host->isShown())
+            return false;
+        bool picked = false;
+        {
+            PublishingDocumentsPage page(m_state, m_sheets, m_context, m_state.appState());
+            page.resize(1200, 800);
+            page.show();
+            QCoreApplication::processEvents();
+            picked = walkPick(page.newLetterAction(), *page.newDocumentButton());
+        }
+        QCoreApplication::processEvents();
+        return picked && shown() != nullptr;
+    }
+
+    // Types into the composer's fields key by key (every one with `all`,
+    // else about a third), the bearer's name and the validity too for a new
+    // letter, and picks the shoot's day and the addressee; answers what each
+    // text field (and the addressee) holds after, by its column. The
+    // required ones are never left blank. The bearer's e-mail stays blank:
+    // a bearer by name, as the walk's stored letters hold.
+    WalkFields type(WalkRandom &r, bool all)
+    {
+        WalkFields typed;
+        LetterComposer *composer = shown();
+        if (!composer)
+            return typed;
+        if (all) {
+            if (QLineEdit *name = composer->bearer()->nameField(); name && name->isEnabled())
+                walkTypeInto(name, walk_values::name(r));
+            if (LORDateField *valid = composer->validUntil()) {
+                walkPress(valid->setButton());
+                walkTypeIntoField(valid->picker(), walk_values::date(r).toString(Qt::ISODate));
+            }
+        }
+        // The picks: the shoot's day (set first while unset) and the addressee.
+        if (LORDateField *shoot = composer->shootDate(); shoot && (all || r.chance(25))) {
+            walkPress(shoot->setButton());
+            walkTypeIntoField(shoot->picker(), walk_values::date(r).toString(Qt::ISODate));
+        }
+        if (OrvoSegmentedControl *addressee = composer->bearer()->addressee();
+            addressee && addressee->count() > 0 && (all || r.chance(25))
+            && walkPress(addressee->segment(r.below(addressee->count()))))
+            typed.append({QStringLiteral("addressee_mode"), m_state.composer().draft.addresseeMode});
+        for (const LetterText &f : kLetterTexts) {
+            if (!all && !r.chance(35))
+                continue;
+            const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
+            if (!f.key) {
+                QPlainTextEdit *body = composer->body();
+                if (!body || !body->isEnabled())
+                    continue;
+                walkTypeInto(body, value);
+                typed.append({QString::fromLatin1(f.column), body->toPlainText()});
+                continue;
+            }
+            LORLabeledField *field = composer->field(QString::fromLatin1(f.key));
+            QLineEdit *line = field ? field->field() : nullptr;
+            if (!line || !line->isEnabled())
+                continue;
+            walkTypeInto(line, value);
+            typed.append({QString::fromLatin1(f.column), line->text()});
+        }
+        QCoreApplication::processEvents();
+        return typed;
+    }
+
+    // Whether what was typed stays, in the draft and in the composer's
+    // fields while it shows.
+    bool stillHolds(const WalkFields &typed) const
+    {
+        const LORDraft &d = m_state.composer().draft;
+        LetterComposer *composer = shown();
+        for (const auto &[column, value] : typed) {
+            for (const LetterText &f : kLetterTexts) {
+                if (QLatin1String(f.column) != column)
+                    continue;
+                if (d.*(f.field) != value)
+                    return false;
+                if (!composer)
+                    continue;
+                LORLabeledField *field = f.key ? composer->field(QString::fromLatin1(f.key)) : nullptr;
+                const QString onScreen = f.key ? (field ? field->field()->text() : value) : composer->body()->toPlainText();
+                if (onScreen != value)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Escape, or the window's close, while the save is out: the sheet stays
+    // and says why (checked in `check`).
+    void leaveMidSend(WalkRandom &r, int step, QWidget &window)
+    {
+        if (!m_host || !m_host->isShown() || !m_host->refusesClose())
+            return;
+        const QPointer<SheetHost> host = m_host;
+        if (r.chance(50))
+            walkEscape(*host);
+        else
+            walkCloseWindow(window);
+        const bool stayed = host && (host->isShown() || !m_state.composer().issuing);
+        const bool said = host && (host->closeRefusedNotice() != nullptr || !m_state.composer().issuing);
+        m_left.push_back({step, stayed, said});
+        if (OrvoWindowConfirmation *notice = host ? host->closeRefusedNotice() : nullptr) {
+            if (notice->sheet() && notice->sheet()->card())
+                walkPress(notice->sheet()->card()->confirmButton());
+        }
+    }
+
+    // An open composer the operator leaves for another letter: Escape, and
+    // "Discard" when it asks. Answers whether it went.
+    bool leave()
+    {
+        if (!m_host || !m_host->isShown() || m_state.composer().issuing)
+            return !m_host || !m_host->isShown();
+        walkEscape(*m_host);
+        if (m_host->discardQuestion())
+            answerDiscardQuestion(*m_host, true);
+        QCoreApplication::processEvents();
+        return !m_host->isShown();
+    }
+
+    void check(WalkChecks &checks)
+    {
+        for (const Left &left : m_left) {
+            const QString what = QStringLiteral("the composer left mid-send at step %1").arg(left.step);
+            checks.expect(WalkRule::inputKept, left.stayed, what + QStringLiteral(" closed while its save was out"));
+            checks.expect(WalkRule::saysWhy, left.said, what + QStringLiteral(" stayed without saying why"));
+        }
+        m_left.clear();
+    }
+
+private:
+    struct Left
+    {
+        int step = 0;
+        bool stayed = false;
+        bool said = false;
+    };
+
+    void follow()
+    {
+        if (m_host)
+            m_host->setRequested(m_state.sheetMode.has_value());
+    }
+
+    PublishingState &m_state;
+    CallSheetState &m_sheets;
+    TenantContext m_context;
+    QPointer<SheetHost> m_host;
+    std::vector<Left> m_left;
+};
+
+} // namespace orvo::test::letter_walk
