@@ -4,6 +4,8 @@
 // review (commission, recommission, reverse with a reason) and the booking
 // review of the Story's two people (open, choose a route, book; release with
 // a reason; keep for later, cancel, reopen) on screen, the same press twice,
+// a letter and a call sheet begun from the Story sheet's Documents section
+// (typed, sent once or twice, left by Escape while sending, closed),
 // the pending change's check, retry, keep and apply pressed in its sheet or
 // the desk's conflict bar, closing a form, the desk's reloads, under a
 // colleague editing the same Story and output, commissioning, booking and
