@@ -36,15 +36,10 @@ void StoryWalkStore::installDocuments()
     localbackend::StoryDocumentsStandIn::install(m_standIn.backend(), m_documents);
     // One planned shoot day, confirmed and dated: the call sheet's day.
     m_shoots = std::make_shared<localbackend::SharedShootsStandIn>(tenant);
-    m_shoots->addShoot(story, {{"title", "Coast shoot"},
-                               {"owner_id", QJsonValue::Null},
-                               {"organiser", "internal"},
-                               {"note", ""},
-                               {"expected_material", ""},
-                               {"delivery_on", QJsonValue::Null},
-                               {"revision", 1},
-                               {"days", QJsonArray{localbackend::SharedShootsStandIn::newDay(
-                                            {}, "Day 1", "2027-03-14", "Europe/Paris", "confirmed")}}});
+    m_shoots->addShoot(story, localbackend::SharedShootsStandIn::newShoot(
+                                  QStringLiteral("Coast shoot"),
+                                  QJsonArray{localbackend::SharedShootsStandIn::newDay({}, "Day 1", "2027-03-14",
+                                                                                        "Europe/Paris", "confirmed")}));
     localbackend::SharedShootsStandIn::install(m_standIn.backend(), m_shoots);
 }
 
