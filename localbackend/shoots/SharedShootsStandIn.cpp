@@ -162,6 +162,18 @@ std::shared_ptr<SharedShootsStandIn> SharedShootsStandIn::blankFor(const SharedS
     return blank;
 }
 
+QJsonObject SharedShootsStandIn::newShoot(const QString &title, const QJsonArray &days)
+{
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("owner_id"), QJsonValue::Null},
+            {QStringLiteral("organiser"), QStringLiteral("internal")},
+            {QStringLiteral("note"), QString()},
+            {QStringLiteral("expected_material"), QString()},
+            {QStringLiteral("delivery_on"), QJsonValue::Null},
+            {QStringLiteral("revision"), 1},
+            {QStringLiteral("days"), days}};
+}
+
 QJsonObject SharedShootsStandIn::newDay(const QString &shootId, const QString &label, const QJsonValue &plannedOn,
                                         const QJsonValue &timezone, const QString &planState)
 {

@@ -89,6 +89,9 @@ public:
     // replayed answer is not an application.
     QHash<QString, int> applied;
 
+    // A shoot as a new plan makes it (no owner, organised in house, nothing
+    // noted or due, revision 1) with these days, for addShoot.
+    static QJsonObject newShoot(const QString &title, const QJsonArray &days);
     // A day as a new plan makes it, with every member the wire carries.
     static QJsonObject newDay(const QString &shootId, const QString &label, const QJsonValue &plannedOn,
                               const QJsonValue &timezone, const QString &planState);

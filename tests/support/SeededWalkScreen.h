@@ -359,8 +359,14 @@ using WalkTyped = QList<std::pair<QString, QString>>;
 inline WalkTyped walkTypeIntoEveryField(const QWidget &under, WalkRandom &random)
 {
     WalkTyped typed;
-    for (QWidget *field : walkFields(under)) {
-        const QPointer<QWidget> kept = field;
+    // A field typed into may take later ones away (its form closes or is
+    // built again): those are skipped, not typed into.
+    QList<QPointer<QWidget>> fields;
+    for (QWidget *field : walkFields(under))
+        fields.append(field);
+    for (const QPointer<QWidget> &field : fields) {
+        if (!field)
+            continue;
         QString text;
         if (auto *line = qobject_cast<QLineEdit *>(field))
             text = walk_values::text(random, line->maxLength() < 32767 ? line->maxLength() : 0);
@@ -374,7 +380,7 @@ inline WalkTyped walkTypeIntoEveryField(const QWidget &under, WalkRandom &random
             text = box->itemText(random.below(box->count()));
         const QString name = walkFieldName(*field);
         walkTypeIntoField(field, text);
-        if (kept)
+        if (field)
             typed.append({name, text});
     }
     return typed;

@@ -32,19 +32,28 @@ const EditorialJSON::Object *bookingReviewHeldFor(const EditorialDeskState &desk
     return id && QUuid(*id) == candidateId ? &held->payload : nullptr;
 }
 
+// The decision pending about this candidate, if any: another person's
+// pending decision says nothing of this one's booking.
+const EditorialMutation *bookingDecisionPendingFor(const EditorialDeskState &desk, const QUuid &candidateId)
+{
+    const auto &pending = desk.pending();
+    if (!pending
+        || (pending->action != QLatin1String("candidate_release") && pending->action != QLatin1String("candidate_book")))
+        return nullptr;
+    const std::optional<QString> id = bookingReviewText(pending->payload, "id");
+    return id && QUuid(*id) == candidateId ? &*pending : nullptr;
+}
+
 } // namespace
 
 EditorialBookingReview::EditorialBookingReview(EditorialDeskState &desk, QUuid candidateId, QObject *parent)
     : QObject(parent), m_desk(&desk), m_candidateId(candidateId)
 {
     connect(&desk, &EditorialDeskState::changed, this, &EditorialBookingReview::stateChanged);
-    // Fixed for the presentation: a pending decision decides, else the
-    // candidate's booking.
-    const auto &pending = desk.pending();
-    if (pending && pending->action == QLatin1String("candidate_release")) {
-        m_releasing = true;
-    } else if (pending && pending->action == QLatin1String("candidate_book")) {
-        m_releasing = false;
+    // Fixed for the presentation: a pending decision about this candidate
+    // decides, else their booking.
+    if (const EditorialMutation *pending = bookingDecisionPendingFor(desk, candidateId)) {
+        m_releasing = pending->action == QLatin1String("candidate_release");
     } else {
         const std::optional<EditorialCandidate> found = candidate();
         m_releasing = found && found->booking && found->booking->state == QLatin1String("booked");
@@ -114,7 +123,8 @@ QCoro::Task<void> EditorialBookingReview::prepareReview()
         if (m_releasing) {
             m_frozenRelease = m_desk->bookingRevisions(*found);
             std::optional<QString> restored;
-            if (const auto &pending = m_desk->pending(); pending && pending->action == QLatin1String("candidate_release"))
+            if (const EditorialMutation *pending = bookingDecisionPendingFor(*m_desk, m_candidateId);
+                pending && pending->action == QLatin1String("candidate_release"))
                 restored = bookingReviewText(pending->payload, "reason");
             if (const EditorialJSON::Object *held = bookingReviewHeldFor(*m_desk, m_candidateId); !restored && held)
                 restored = bookingReviewText(*held, "release_reason");

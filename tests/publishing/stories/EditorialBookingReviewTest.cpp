@@ -272,5 +272,63 @@ TEST_F(EditorialBookingReviewTest, AnotherCandidatesHeldReviewIsLeftAlone)
     EXPECT_EQ(desk().bookingReview()->payload.value(QStringLiteral("candidate_id")).toString(), otherId);
 }
 
+// A decision about one person left pending (its answer lost) decides only
+// that person's review: another's opens for the booking they have, without
+// the pending release's reason.
+struct PendingElsewhereCase
+{
+    const char *name;
+    bool pendingRelease; // Ada's release pending, Bo's review opened; else the reverse with a booking
+    bool openedReleases;
+};
+
+const PendingElsewhereCase kPendingElsewhereCases[] = {
+    {"AReleasePendingForAnotherPerson", true, false},
+    {"ABookingPendingForAnotherPerson", false, true},
+};
+
+class EditorialBookingPendingElsewhereTest : public EditorialBookingReviewTest,
+                                              public ::testing::WithParamInterface<PendingElsewhereCase>
+{
+};
+
+TEST_P(EditorialBookingPendingElsewhereTest, OpensForTheBookingThisPersonHas)
+{
+    const PendingElsewhereCase &row = GetParam();
+    const QString bo = QStringLiteral("7c000000-0000-4000-8000-000000000002");
+    QJsonObject other = data->candidates[0];
+    other.insert(QStringLiteral("id"), bo);
+    other.insert(QStringLiteral("reference_id"), QStringLiteral("7f000000-0000-4000-8000-000000000002"));
+    data->candidates.append(other);
+    // Ada is booked; Bo is not.
+    data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
+    loaded();
+    const QString decided = row.pendingRelease ? kDeskCandidate : bo;
+    auto first = std::make_unique<EditorialBookingReview>(desk(), QUuid(decided));
+    await(first->prepareReview(), kStandInFinishes);
+    if (row.pendingRelease)
+        first->setReason(QStringLiteral("diary clash"));
+    ASSERT_TRUE(first->decisionEnabled());
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure)),
+                     localbackend::Fault::drop());
+    EXPECT_FALSE(await(first->decide(), kStandInFinishes));
+    standIn.clearFaults();
+    recoverIfNeeded();
+    ASSERT_TRUE(desk().pending());
+    ASSERT_EQ(desk().pending()->action,
+              row.pendingRelease ? QStringLiteral("candidate_release") : QStringLiteral("candidate_book"));
+
+    auto review = std::make_unique<EditorialBookingReview>(desk(), QUuid(row.pendingRelease ? bo : kDeskCandidate));
+    await(review->prepareReview(), kStandInFinishes);
+    EXPECT_EQ(review->releasing(), row.openedReleases);
+    EXPECT_EQ(review->title(), row.openedReleases ? QStringLiteral("Release this contributor?")
+                                                  : QStringLiteral("Mark as booked"));
+    EXPECT_EQ(review->reason(), QString()) << "the other person's reason is not this review's";
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorialBookingReview, EditorialBookingPendingElsewhereTest,
+                         ::testing::ValuesIn(kPendingElsewhereCases),
+                         [](const ::testing::TestParamInfo<PendingElsewhereCase> &row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace orvo::test

@@ -71,6 +71,13 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     QString candidate = random.chance(50) ? kDeskCandidate : kStoriesCandidateBo;
     if (const auto &held = m_desk.bookingReview(); held && random.chance(70))
         candidate = held->payload.value(QStringLiteral("candidate_id")).toString();
+    // The review opens from the person's row, or the banner over the rows:
+    // a person the desk does not show now (its Stories not read, or dropped
+    // with a lost access) has nothing to open it from.
+    const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
+    if (!shown || std::none_of(shown->candidates.cbegin(), shown->candidates.cend(),
+                               [&](const EditorialCandidate &c) { return c.id == QUuid(candidate); }))
+        co_return;
     // The one it replaces lives on while a press of its may still be out.
     if (m_sheetPressesOut == 0)
         m_bookingSheetsLeft.clear();

@@ -163,8 +163,9 @@ QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const
     return running;
 }
 
-QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended)
+QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended, std::chrono::milliseconds quietFor)
 {
+    const std::chrono::milliseconds enough = quietFor.count() > 0 ? quietFor : kStoryWalkQuiet;
     // What was out before is another move's: neither waited for nor its end.
     const QList<QPointer<QNetworkReply>> before = runningReplies();
     ++m_sheetPressesOut;
@@ -177,7 +178,7 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended)
             quiet.invalidate();
         } else if (!quiet.isValid()) {
             quiet.start();
-        } else if (quiet.elapsed() >= kStoryWalkQuiet.count()) {
+        } else if (quiet.elapsed() >= enough.count()) {
             break;
         }
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));

@@ -2,6 +2,8 @@
 // faults and presses, and its checks (declared in StoryWalkStore.h).
 #include "publishing/stories/StoryWalkStore.h"
 
+#include "publishing/story-documents/StoryDocumentState.h"
+
 namespace orvo::test::story_walk {
 
 void StoryWalkStore::open()
@@ -29,6 +31,7 @@ void StoryWalkStore::open()
                          storyWalkRoute(QStringLiteral("agent"), QStringLiteral("b2"), QStringLiteral("Mira Ågent & Co"),
                                         QStringLiteral("mira@agency.example"), true)});
     m_data->candidates.append(bo);
+    installDocuments();
     m_load();
     m_storiesBefore = m_data->stories.size();
     // The desk's conflict bar, where the console offers check, retry, keep
@@ -46,6 +49,8 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
     const auto commissionOpen = [this] { return commissionSheetOpen(); };
     const auto bookingOpen = [this] { return bookingSheetOpen(); };
     const auto pending = [this] { return m_desk.pending().has_value(); };
+    const auto composerOpen = [this] { return shownComposer() != nullptr; };
+    const auto noComposer = [this] { return shownComposer() == nullptr; };
     const auto commissionReason = [this] {
         return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
     };
@@ -98,6 +103,15 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("close-booking"), [this](WalkRandom &) { return closeBooking(); }, bookingOpen},
         {QStringLiteral("keep-booking"), [this](WalkRandom &) { return keepBooking(); }, bookingOpen},
         {QStringLiteral("cancel-booking"), [this](WalkRandom &) { return cancelBooking(); }, bookingOpen},
+        // The Story's screen: a letter or a call sheet begun from its
+        // Documents section, typed, sent, left while it sends, closed.
+        {QStringLiteral("prepare-letter"), [this](WalkRandom &) { return prepareDocument(true); }, noComposer},
+        {QStringLiteral("prepare-call-sheet"), [this](WalkRandom &) { return prepareDocument(false); }, noComposer},
+        {QStringLiteral("type-document"), [this](WalkRandom &r) { return typeDocument(r); }, composerOpen},
+        {QStringLiteral("send-document"), [this](WalkRandom &) { return sendDocument(false, false); }, composerOpen},
+        {QStringLiteral("send-document-twice"), [this](WalkRandom &) { return sendDocument(true, false); }, composerOpen},
+        {QStringLiteral("escape-document"), [this](WalkRandom &) { return sendDocument(false, true); }, composerOpen},
+        {QStringLiteral("close-document"), [this](WalkRandom &r) { return closeDocument(r); }, composerOpen},
     };
 }
 
@@ -122,6 +136,9 @@ std::vector<WalkRequest> StoryWalkStore::requests()
         {QStringLiteral("stories-read"), rpc(EditorialDeskState::kStoriesProcedure), false},
         {QStringLiteral("desk-read"), rpc(EditorialDeskState::kWorkspaceProcedure), false},
         {QStringLiteral("booking-options"), rpc(EditorialBookingReview::kOptionsProcedure), false},
+        // The Story's composers save through its documents.
+        {QStringLiteral("document-save"), rpc(StoryDocumentState::kSaveProcedure), true},
+        {QStringLiteral("documents-read"), rpc(StoryDocumentState::kPrepareProcedure), false},
     };
 }
 
@@ -198,6 +215,7 @@ void StoryWalkStore::held(const WalkView &view, WalkChecks &checks)
     for (const DecisionPress &press : m_decided)
         judgeDecision(press, checks);
     m_decided.clear();
+    judgeDocuments(checks);
     // Once: no decision is in the history more often than it was pressed.
     for (auto it = m_decisionsPressed.cbegin(); it != m_decisionsPressed.cend(); ++it) {
         const qsizetype made = decisionsMade(it.key().first, it.key().second);

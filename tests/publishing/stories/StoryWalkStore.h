@@ -30,6 +30,7 @@
 #include "publishing/stories/views/EditorialContactSelectorView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
@@ -48,6 +49,15 @@
 #include <QSet>
 
 #include <memory>
+
+namespace orvo {
+class StoryDocumentState;
+} // namespace orvo
+
+namespace orvo::localbackend {
+class SharedShootsStandIn;
+class StoryDocumentsStandIn;
+} // namespace orvo::localbackend
 
 namespace orvo::test::story_walk {
 
@@ -77,6 +87,16 @@ inline QJsonObject storyWalkRoute(const QString &key, const QString &fingerprint
     }
     return route;
 }
+
+// One send of a composer begun from the Story's screen.
+struct DocumentPress
+{
+    int step = 0;
+    std::size_t ledgerFrom = 0;
+    std::size_t ledgerTo = 0;
+    QString operation; // its save's operation id, lower case
+    ShownOutcome shown;
+};
 
 // One commission or booking decision the operator pressed.
 struct DecisionPress
@@ -111,6 +131,7 @@ struct StoryPress
 class StoryWalkStore final : public WalkStore
 {
 public:
+
     StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
                    std::function<void()> load, QNetworkAccessManager *network, InMemoryKeychainStore &keychain)
         : m_standIn(standIn)
@@ -140,6 +161,18 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override;
 
     QCoro::Task<void> settle() override;
+
+    // The composer begun from the Story's screen, while one is open.
+    QWidget *screen() override { return shownComposer(); }
+    // What edits the open call sheet's draft only (a team member, a
+    // location or a beat added, a beat removed, an added person kept in the
+    // Directory): its save sends it, and that is off with its reason while
+    // blocked. "[ CHECK SAVE ]" over an unsettled save reads its receipt.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]")};
+    }
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
@@ -237,7 +270,9 @@ private:
     // answer out that was not out before the press, no keychain call
     // waiting, nothing written. A press whose end nothing on screen marks
     // (a check that leaves its change pending) ends so.
-    QCoro::Task<void> untilEndedOrQuiet(std::function<bool()> ended = {});
+    // `quietFor`: how long quiet counts as ended (none: the walk's own
+    // short while).
+    QCoro::Task<void> untilEndedOrQuiet(std::function<bool()> ended = {}, std::chrono::milliseconds quietFor = {});
     QList<QPointer<QNetworkReply>> runningReplies() const;
 
     // --- the operator's decisions ---
@@ -265,6 +300,23 @@ private:
     QCoro::Task<void> closeBooking();
     QCoro::Task<void> keepBooking();
     QCoro::Task<void> cancelBooking();
+
+    // --- the Story's screen and the composers its documents open ---
+    // The Story's documents and shoot day on the stand-in (open()).
+    void installDocuments();
+    // The Story's sheet, shown on the first move that needs it.
+    void showStory();
+    // The letter or call-sheet composer the Story's document page shows.
+    QWidget *shownComposer() const;
+    StoryDocumentState *storyDocuments() const;
+    // [ PREPARE ] pressed and its letter or call-sheet entry picked.
+    QCoro::Task<void> prepareDocument(bool letter);
+    QCoro::Task<void> typeDocument(WalkRandom &random);
+    // The primary button once or twice, Escape pressed while it sends.
+    QCoro::Task<void> sendDocument(bool twice, bool escape);
+    // [ CLOSE ], its discard question answered either way.
+    QCoro::Task<void> closeDocument(WalkRandom &random);
+    void judgeDocuments(WalkChecks &checks);
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueCommissions(WalkRandom &random);
@@ -351,6 +403,12 @@ private:
     // The state the colleague last set per record, and the operator's
     // decisions about it made by then.
     QHash<QString, std::pair<QString, qsizetype>> m_colleagueStates;
+    std::shared_ptr<localbackend::StoryDocumentsStandIn> m_documents;
+    std::shared_ptr<localbackend::SharedShootsStandIn> m_shoots;
+    std::unique_ptr<EditorialStorySheetView> m_storyView;
+    qsizetype m_documentsBegun = 0; // letters and call sheets opened from [ PREPARE ]
+    std::vector<DocumentPress> m_documentPresses;
+    QStringList m_documentsWrong;
 };
 
 } // namespace orvo::test::story_walk

@@ -4,6 +4,8 @@
 // review (commission, recommission, reverse with a reason) and the booking
 // review of the Story's two people (open, choose a route, book; release with
 // a reason; keep for later, cancel, reopen) on screen, the same press twice,
+// a letter and a call sheet begun from the Story sheet's Documents section
+// (typed, sent once or twice, left by Escape while sending, closed),
 // the pending change's check, retry, keep and apply pressed in its sheet or
 // the desk's conflict bar, closing a form, the desk's reloads, under a
 // colleague editing the same Story and output, commissioning, booking and
@@ -40,6 +42,8 @@ protected:
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     StoryWalkStore walkStore()
     {
+        // The workspace the Story's documents are for, as the desk's screen hands it on.
+        desk().documentContext = session->context();
         return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
     }
 };
@@ -120,6 +124,17 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:commission-review; colleague:book; net:GateRecovering@mutate; op:save-output; op:save-output; "
      "colleague:edit-output; op:close-output; op:close-output; op:reload; op:close-output; net:release; "
      "op:booking-review; op:type-release-reason"},
+    // The letter begun from the Story's documents as the session paused or
+    // recovered: its issue went off without saying why on itself.
+    {"TheStoryLetterIssueSaysWhyItIsOff", "seed 14: op:prepare-letter; session:paused"},
+    {"TheStoryLetterIssueSaysWhyWhileRecovering", "seed 21: op:prepare-letter; session:recovering"},
+    // A call sheet begun from the Story as the workspace went read-only:
+    // what edits its draft alone stays on, its save goes off with why.
+    {"TheStoryCallSheetDraftStaysEditable", "seed 62: op:prepare-call-sheet; session:readOnly"},
+    // A save lost after it was made, then read-only: the check reads its
+    // receipt and stays on.
+    {"TheStoryCallSheetCheckStaysOnWhileReadOnly",
+     "seed 175: net:AppliedThenDropped@document-save; op:prepare-call-sheet; op:send-document; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -76,6 +76,32 @@ TEST(SeededWalkScreenKit, TypesEveryKindOfTextWholeIntoEveryField)
     EXPECT_EQ(title->text(), QString(typed.at(0).second).replace(u'\n', u' '));
 }
 
+// A field whose edit takes the later ones away (a form that closes or is
+// built again as it is typed into): the rest are skipped, not typed into
+// after they went.
+TEST(SeededWalkScreenKit, TypesOnlyIntoFieldsStillThere)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *first = new QLineEdit(&form);
+    layout->addWidget(first);
+    QList<QPointer<QLineEdit>> later;
+    for (int i = 0; i < 3; ++i) {
+        later.append(new QLineEdit(&form));
+        layout->addWidget(later.last());
+    }
+    QObject::connect(first, &QLineEdit::textEdited, &form, [&later] {
+        for (const QPointer<QLineEdit> &field : later)
+            delete field.data();
+    });
+    form.show();
+    ASSERT_EQ(walkFields(form).size(), 4);
+
+    WalkRandom random(7, 1);
+    const WalkTyped typed = walkTypeIntoEveryField(form, random);
+    EXPECT_EQ(typed.size(), 1) << "only the field still there is typed into";
+}
+
 // Two sheets up over one window, side by side (both opened from the window's
 // views) or one opened from the other's content: the lookup answers the one
 // on top, and a press on what lies behind it (a row, a button of the window
