@@ -149,15 +149,21 @@ protected:
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         detail::drive<void>(std::move(task), state);
         // A step that waits for an answer held back, its own or one an
-        // earlier step is waiting for too, stays in flight.
+        // earlier step is waiting for too, stays in flight: once its time is
+        // out, or once nothing but held answers has run for a while.
         QDeadlineTimer quiet(kWalkQuiet);
+        QDeadlineTimer still(kWalkHeldStill);
         const bool settled = waitUntil(
             [&] {
                 if (state->done)
                     return true;
                 timeOutLateReplies();
                 const qsizetype held = m_context.standIn.suspendedRequests().size();
-                return held > heldBefore || (held > 0 && quiet.hasExpired());
+                if (held > heldBefore)
+                    return true;
+                if (held == 0 || !unheldRepliesRunning().isEmpty())
+                    still.setRemainingTime(kWalkHeldStill);
+                return held > 0 && (quiet.hasExpired() || still.hasExpired());
             },
             kStandInFinishes);
         if (!settled) {
@@ -298,31 +304,33 @@ protected:
         endReadFaults();
     }
 
+    // The walk's own replies running but one per answer the stand-in holds.
+    QStringList unheldRepliesRunning()
+    {
+        QStringList running = ownRepliesRunning();
+        const QList<localbackend::HttpRequest> held = m_context.standIn.suspendedRequests();
+        if (running.size() <= held.size())
+            return QStringList();
+        for (const localbackend::HttpRequest &request : held) {
+            if (!running.removeOne(request.path))
+                running.removeFirst();
+        }
+        return running;
+    }
+
     // A write an earlier step made before the block may still be on its way;
     // it lands first so that a press is charged only with what it sends.
     // Answers held at the stand-in stay held: their steps go on later.
     void settleUnheldReplies()
     {
-        // The walk's own replies but one per answer the stand-in holds.
-        const auto unheld = [&] {
-            QStringList running = ownRepliesRunning();
-            const QList<localbackend::HttpRequest> held = m_context.standIn.suspendedRequests();
-            if (running.size() <= held.size())
-                return QStringList();
-            for (const localbackend::HttpRequest &request : held) {
-                if (!running.removeOne(request.path))
-                    running.removeFirst();
-            }
-            return running;
-        };
         const bool ended = waitUntil(
             [&] {
                 timeOutLateReplies();
-                return unheld().isEmpty();
+                return unheldRepliesRunning().isEmpty();
             },
             m_context.requestsEnd);
         if (!ended)
-            failRepliesOut(unheld());
+            failRepliesOut(unheldRepliesRunning());
         QCoreApplication::processEvents();
     }
 

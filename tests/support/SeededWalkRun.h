@@ -102,6 +102,10 @@ inline bool walkVerbose() { return std::getenv("ORVO_WALK_VERBOSE") != nullptr; 
 // How long a step may wait on an answer an earlier step holds back before
 // the walk goes on without it.
 inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
+// ... or how long nothing of the walk's own but what the stand-in holds may
+// run: the step can only be waiting for a held answer then (longer than a
+// store's gathering of live signals before its read, 350 ms in the desk's).
+inline constexpr std::chrono::milliseconds kWalkHeldStill{500};
 
 // How late a slow read's answer comes (well within the client's wait).
 inline constexpr std::chrono::milliseconds kWalkSlowAnswer{350};

@@ -39,15 +39,27 @@ namespace orvo::test {
 
 namespace walk_steady_detail {
 
+// The kinds and names of a widget's parents under `root` and its own; each
+// parent's read once per look (`paths`), as a window holds thousands.
+inline const QString &widgetPath(const QWidget &widget, const QWidget &root, QHash<const QWidget *, QString> &paths)
+{
+    const auto found = paths.constFind(&widget);
+    if (found != paths.cend())
+        return *found;
+    QString path = QString::fromLatin1(widget.metaObject()->className()) + u' ' + widget.objectName();
+    const QWidget *parent = widget.parentWidget();
+    if (parent && parent != &root && &widget != &root)
+        path.prepend(widgetPath(*parent, root, paths) + u'/');
+    return *paths.insert(&widget, path);
+}
+
 // Where a widget sits under `root`: the kinds and names of its parents and
 // its own, and its place among widgets that read alike; the same for a copy
 // built again in the same place.
-inline QString widgetKey(const QWidget &widget, const QWidget &root, QHash<QString, int> &places)
+inline QString widgetKey(const QWidget &widget, const QWidget &root, QHash<QString, int> &places,
+                         QHash<const QWidget *, QString> &paths)
 {
-    QStringList parts{QString::fromLatin1(widget.metaObject()->className()) + u' ' + widget.objectName()};
-    for (const QWidget *at = widget.parentWidget(); at && at != &root; at = at->parentWidget())
-        parts.prepend(QString::fromLatin1(at->metaObject()->className()) + u' ' + at->objectName());
-    const QString path = parts.join(QLatin1Char('/'));
+    const QString &path = widgetPath(widget, root, paths);
     return path + u'#' + QString::number(++places[path]);
 }
 
@@ -142,13 +154,14 @@ struct WalkSteadySnapshot
         QWidget &root = *screen->window();
         shot.taken = true;
         QHash<QString, int> places;
+        QHash<const QWidget *, QString> paths;
         const QWidget *focused = QApplication::focusWidget();
         QList<QWidget *> widgets{&root};
         widgets.append(root.findChildren<QWidget *>());
         for (QWidget *widget : std::as_const(widgets)) {
             if (!widget->isVisible())
                 continue;
-            const QString key = widgetKey(*widget, root, places);
+            const QString key = widgetKey(*widget, root, places, paths);
             if (widget == focused)
                 shot.focus = key;
             if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {

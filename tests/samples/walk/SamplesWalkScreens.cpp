@@ -130,7 +130,7 @@ QCoro::Task<void> SamplesWalkScreens::settle()
     // a receipt, a queued press) starts within a turn or two.
     int quiet = 0;
     while (quiet < 3) {
-        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(4));
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(1));
         co_await std::move(pause);
         quiet = running() ? 0 : quiet + 1;
     }
