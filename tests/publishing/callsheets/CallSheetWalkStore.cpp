@@ -12,10 +12,86 @@ void CallSheetWalkStore::open()
         if (row.value("status").toString() == QLatin1String("active"))
             m_activeCrew.insert(row.value("id").toString().toLower());
     }
+    // The publishing module reads the sheets as it opens; the operator's
+    // Documents page shows its "Call Sheets" and the live sheet picked.
     await(m_state.reload(tenant()), kStandInFinishes);
-    m_state.select(m_liveId);
-    await(m_state.loadCrew(m_liveId), kStandInFinishes);
-    m_send.open([this] { return step(); });
+    m_page = std::make_unique<PublishingDocumentsPage>(m_letters, m_state, tenantContext(), m_state.appState());
+    m_page->resize(1280, 820);
+    m_page->show();
+    QCoreApplication::processEvents();
+    walkPress(m_page->kindControl()->segment(1));
+    await(pickSheet(m_liveId), kStandInFinishes);
+    m_send.open([this] { return step(); }, [this](QUuid id) { return pageDetail(id); },
+                [this](QWidget &sheet) { showOverPage(sheet, QSize(560, 640)); });
+}
+
+void CallSheetWalkStore::showOverPage(QWidget &sheet, QSize size)
+{
+    sheet.setParent(m_page.get(), Qt::Dialog);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(size);
+    sheet.show();
+    QCoreApplication::processEvents();
+}
+
+QCoro::Task<void> CallSheetWalkStore::requestsLand()
+{
+    const auto running = [this] {
+        const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+    };
+    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 2000 && running() && m_standIn.suspendedRequests().isEmpty(); ++turn) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+}
+
+QCoro::Task<bool> CallSheetWalkStore::pickSheet(QUuid id)
+{
+    if (m_state.selectedCallSheetId != id) {
+        CallSheetListView *list = m_page->callSheetList();
+        const std::optional<int> row = list->model()->rowOf(id);
+        if (!row || !walkClickRow(*list->rows(), *row))
+            co_return false;
+        // The detail beside the list reads the picked sheet's crew, and the
+        // list eases the picked row towards its middle.
+        QCoro::Task<void> landing = requestsLand();
+        co_await std::move(landing);
+        const QList<OrvoTransition *> motions = list->findChildren<OrvoTransition *>();
+        for (int turn = 0; turn < 100 && std::any_of(motions.cbegin(), motions.cend(),
+                                                     [](const OrvoTransition *motion) { return motion->isRunning(); });
+             ++turn) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
+    co_return m_state.selectedCallSheetId == id;
+}
+
+QCoro::Task<CallSheetDetailView *> CallSheetWalkStore::pageDetail(QUuid id)
+{
+    QCoro::Task<bool> picking = pickSheet(id);
+    if (!co_await std::move(picking))
+        co_return nullptr;
+    CallSheetDetailView *detail = m_page->callSheetDetail()->detail();
+    if (m_page->callSheetDetail()->showsPlaceholder() || !detail->sheet() || detail->sheet()->id != id)
+        co_return nullptr;
+    co_return detail;
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressRefresh(bool *pressed)
+{
+    const bool made = walkPress(m_page->refreshButton());
+    if (pressed)
+        *pressed = made;
+    if (!made)
+        co_return;
+    QCoreApplication::processEvents();
+    while (m_state.loading) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
 }
 
 std::vector<WalkAction> CallSheetWalkStore::operatorActions()
@@ -55,9 +131,8 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return !m_state.saving; }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
          [this] { return m_send.available(); }},
-        // Left on the store: "Refresh documents" is the Documents page's
-        // (PublishingDocumentsPage), which this walk does not show.
-        {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
+        // The page's "Refresh documents".
+        {QStringLiteral("reload"), [this](WalkRandom &) { return pressRefresh(); }, {}},
     };
 }
 
@@ -202,8 +277,15 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     WalkRandom again(0, 0);
     QCoro::Task<void> sending = m_send.settle(again, ledger(), step());
     co_await std::move(sending);
-    QCoro::Task<void> reloading = m_state.reload(tenant());
-    co_await std::move(reloading);
+    bool refreshed = false;
+    QCoro::Task<void> refreshing = pressRefresh(&refreshed);
+    co_await std::move(refreshing);
+    if (!refreshed) {
+        // Left on the store: a sheet left open (a composer or crew sheet
+        // kept by what it holds) stands over the page's refresh.
+        QCoro::Task<void> reloading = m_state.reload(tenant());
+        co_await std::move(reloading);
+    }
     // The sheets the store closed meanwhile go from the screen.
     composerShown();
     crewSheetShown();

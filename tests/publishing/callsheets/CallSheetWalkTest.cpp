@@ -1,17 +1,20 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h), pressed
-// on its screens, each shown on its own: the composer's saves of a new sheet
-// and of a stored one (opened from the sheet's detail; every field typed key by
-// key, the day, call and zone picked, typed on while its save runs, saved and
-// saved again with its own button), a crew row's dietary need ticked in the
-// composer's team details, a send from the send sheet (opened by the detail), a
-// made sheet activated and cancelled from its detail (its actions menu; its
-// "CANCEL SHEET" and the cancel sheet, the reason typed), the crew sheet opened
-// from the detail's team rows (a row edited, a person added to an open slot, an
-// added row removed), the same press twice and a switch of sheet mid-write,
-// under a colleague editing the same sheets and crew, every network fault, the
-// session's moves and the keychain's. Left on the store, each saying why: the
-// new sheet begun and the sheet selected (the Documents page is not shown), a
-// represented person put on the team, the list read again, and a cancel's retry.
+// on the Documents page with the sheets it opens over it: a sheet picked by
+// its row in the page's list (its detail beside it reads its crew), the list
+// read again by the page's refresh, the composer's saves of a new sheet (the
+// page's "New call sheet…") and of a stored one (opened from the sheet's
+// detail; every field typed key by key, the day, call and zone picked, typed
+// on while its save runs, saved and saved again with its own button), a crew
+// row's dietary need ticked in the composer's team details, a send from the
+// send sheet (opened by the detail), a made sheet activated and cancelled
+// from its detail (its actions menu; its "CANCEL SHEET" and the cancel sheet,
+// the reason typed), the crew sheet opened from the detail's team rows (a row
+// edited, a person added to an open slot, an added row removed), the same
+// press twice and a switch of sheet mid-write, under a colleague editing the
+// same sheets and crew, every network fault, the session's moves and the
+// keychain's. Left on the store, each saying why: a represented person put on
+// the team, a cancel's retry, and the list's read at the walk's end when a
+// sheet left open stands over the page.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -50,7 +53,11 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    CallSheetWalkStore walkStore() { return CallSheetWalkStore(standIn, store(), documents, draftId, liveId, crewId); }
+    CallSheetWalkStore walkStore()
+    {
+        return CallSheetWalkStore(standIn, store(), session->publishingState(), runs.manager().client().network(),
+                                  documents, draftId, liveId, crewId);
+    }
 };
 
 TEST_P(CallSheetWalkTest, HoldsTheSixRules)
