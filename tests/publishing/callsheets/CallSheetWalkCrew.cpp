@@ -364,19 +364,45 @@ QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
     if (!id)
         co_return;
     // "CANCEL SHEET" under the picked sheet's detail opens the cancel sheet,
-    // shown over the page as its frame shows it, for the press only.
+    // shown over the page as its frame shows it while the store holds it open.
     const int at = step();
     QCoro::Task<CallSheetDetailView *> showing = pageDetail(*id);
     CallSheetDetailView *detail = co_await std::move(showing);
     if (!detail || step() != at || !walkPress(detail->cancelAction()) || !m_state.showCancel)
         co_return;
-    const auto asked = std::make_unique<CallSheetCancelSheet>(m_state, tenantContext(), m_state.appState());
-    showOverPage(*asked, QSize(520, 360));
+    m_cancelSheet.reset();
+    CallSheetCancelSheet *asked = cancelSheetShown();
+    if (!asked)
+        co_return;
     walkTypeInto(asked->reasonField(), walk_values::text(r));
+    QCoro::Task<void> pressing = pressCancel(*id);
+    co_await std::move(pressing);
+}
+
+CallSheetCancelSheet *CallSheetWalkStore::cancelSheetShown()
+{
+    if (!m_state.showCancel) {
+        m_cancelSheet.reset();
+        return nullptr;
+    }
+    if (!m_cancelSheet) {
+        m_cancelSheet = std::make_unique<CallSheetCancelSheet>(m_state, tenantContext(), m_state.appState());
+        showOverPage(*m_cancelSheet, QSize(520, 360));
+    }
+    return m_cancelSheet.get();
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressCancel(std::optional<QUuid> sheet)
+{
+    CallSheetCancelSheet *asked = cancelSheetShown();
+    if (!asked || m_state.cancelling)
+        co_return;
     SheetChange change;
     change.cancel = true;
     change.step = step();
-    change.sheet = *id;
+    // A press again goes to the sheet the cancel sheet opened on: the selected one then.
+    change.sheet = sheet.value_or(m_cancelSheetId);
+    m_cancelSheetId = change.sheet;
     change.ledgerFrom = ledger().answered.size();
     // A press the button refuses has no outcome.
     if (!walkPress(asked->confirmButton()))
@@ -387,7 +413,8 @@ QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
         co_await std::move(turn);
     }
     // What the sheet says its press ended with.
-    const QString said = asked->errorText();
+    asked = cancelSheetShown();
+    const QString said = asked ? asked->errorText() : QString();
     const std::optional<QString> error = said.isEmpty() ? std::nullopt : std::optional<QString>(said);
     landSheetChange(change, error, !m_state.showCancel && !error);
 }

@@ -15,6 +15,10 @@ void CallSheetWalkStore::open()
     // The publishing module reads the sheets as it opens; the operator's
     // Documents page shows its "Call Sheets" and the live sheet picked.
     await(m_state.reload(tenant()), kStandInFinishes);
+    // The list eases a new selection to its middle; with motion reduced it
+    // goes there at once, so the scroll a step's selection moves has landed
+    // as the step ends and rule 7 never reads the list midway.
+    MotionPreference::shared().setReduceMotionOverride(true);
     m_page = std::make_unique<PublishingDocumentsPage>(m_letters, m_state, tenantContext(), m_state.appState());
     m_page->resize(1280, 820);
     m_page->show();
@@ -54,17 +58,9 @@ QCoro::Task<bool> CallSheetWalkStore::pickSheet(QUuid id)
         const std::optional<int> row = list->model()->rowOf(id);
         if (!row || !walkClickRow(*list->rows(), *row))
             co_return false;
-        // The detail beside the list reads the picked sheet's crew, and the
-        // list eases the picked row towards its middle.
+        // The detail beside the list reads the picked sheet's crew.
         QCoro::Task<void> landing = requestsLand();
         co_await std::move(landing);
-        const QList<OrvoTransition *> motions = list->findChildren<OrvoTransition *>();
-        for (int turn = 0; turn < 100 && std::any_of(motions.cbegin(), motions.cend(),
-                                                     [](const OrvoTransition *motion) { return motion->isRunning(); });
-             ++turn) {
-            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_await std::move(pause);
-        }
     }
     co_return m_state.selectedCallSheetId == id;
 }
@@ -119,6 +115,8 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return !m_state.activating && madeSheet(true).has_value(); }},
         {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
          [this] { return !m_state.cancelling && madeSheet(false).has_value(); }},
+        {QStringLiteral("cancel-again"), [this](WalkRandom &) { return pressCancel(std::nullopt); },
+         [this] { return m_state.showCancel && !m_state.cancelling; }},
         {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r, false); },
          [this] { return !m_state.saving && !m_composer; }},
         {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
@@ -253,10 +251,8 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> adding = pressCrewAdd();
         co_await std::move(adding);
     }
-    // Left on the store: the walk's cancel sheet is up for its press only
-    // (cancel-made), so its confirm is not there to press again.
     if (m_state.showCancel && m_state.error && !m_state.cancelling) {
-        QCoro::Task<void> cancelling = m_state.cancel(tenant());
+        QCoro::Task<void> cancelling = pressCancel(std::nullopt);
         co_await std::move(cancelling);
     }
     // A delivery into a member's Orvo ID left unclear after its crew row was
@@ -289,6 +285,7 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     // The sheets the store closed meanwhile go from the screen.
     composerShown();
     crewSheetShown();
+    cancelSheetShown();
 }
 
 std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const

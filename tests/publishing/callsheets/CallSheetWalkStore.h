@@ -19,7 +19,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/table/PaintedTable.h"
-#include "design/theme/OrvoTransition.h"
+#include "design/theme/MotionPreference.h"
 #include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
@@ -84,6 +84,7 @@ public:
         , m_send(state, std::move(documents), standIn, tenantContext())
     {
     }
+    ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
 
     QString name() const override { return QStringLiteral("callsheets"); }
@@ -108,7 +109,7 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
-    // What the operator is in: the crew sheet, else the composer, up over
+    // What the operator is in: the crew sheet, the composer or the cancel sheet, up over
     // the Documents page while the store holds them open, else the page (its
     // list, the selected sheet's detail); rules 6 and 7 read it.
     QWidget *screen() override
@@ -117,6 +118,8 @@ public:
             return m_crewSheet.get();
         if (m_composer && m_state.sheetMode)
             return m_composer.get();
+        if (m_cancelSheet && m_state.showCancel)
+            return m_cancelSheet.get();
         return m_page.get();
     }
     // What edits the open draft only (a team member, a location or a beat
@@ -296,6 +299,11 @@ private:
     std::optional<QUuid> madeSheet(bool draftOnly) const;
     QCoro::Task<void> activateMade();
     QCoro::Task<void> cancelMade(WalkRandom &r);
+    // The cancel sheet up over the page while the store has it open.
+    CallSheetCancelSheet *cancelSheetShown();
+    // Its confirm pressed (again, with no `sheet`), the cancel waited out.
+    QCoro::Task<void> pressCancel(std::optional<QUuid> sheet);
+    QUuid m_cancelSheetId;
     struct SheetChange
     {
         bool cancel = false;
@@ -368,6 +376,7 @@ private:
     std::unique_ptr<PublishingDocumentsPage> m_page;
     std::unique_ptr<CallSheetComposerView> m_composer;
     std::unique_ptr<CallSheetCrewSheet> m_crewSheet;
+    std::unique_ptr<CallSheetCancelSheet> m_cancelSheet;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_draftId;
     QUuid m_liveId;

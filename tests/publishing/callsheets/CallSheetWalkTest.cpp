@@ -12,9 +12,9 @@
 // edited, a person added to an open slot, an added row removed), the same
 // press twice and a switch of sheet mid-write, under a colleague editing the
 // same sheets and crew, every network fault, the session's moves and the
-// keychain's. Left on the store, each saying why: a represented person put on
-// the team, a cancel's retry, and the list's read at the walk's end when a
-// sheet left open stands over the page.
+// keychain's; a cancel sheet left open on a failure is pressed again. Left on
+// the store, each saying why: a represented person put on the team, and the
+// list's read at the walk's end when a sheet left open stands over the page.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -273,6 +273,12 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"AComposerBeatsRemoveIsNoWrite",
      "seed 119: net:AppliedThenReadFails@update; colleague:unreadable-team; op:reload; op:switch-sheet; op:edit-sheet; "
      "op:composer-type; session:ended"},
+    // A cancel applied with its check failing left the cancel sheet open on
+    // its unclear end; the walk had taken it down, so a recovery's read moved
+    // the page under it (the sheet left its segment) as if the operator were
+    // on the page.
+    {"AnUnclearCancelKeepsItsSheetOverThePage",
+     "seed 192: op:new-sheet; net:AppliedThenCheckFails@cancel; op:cancel-made; op:edit-dietary; session:back"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
