@@ -134,6 +134,19 @@ public:
 
     bool busy() const { return m_state.sending; }
 
+    // Whether the walk's send sheet is up over the page.
+    bool shown() const { return m_sheet && m_state.showSend; }
+    // Its own way out, as the operator leaves it; answers whether it was pressed.
+    bool leave()
+    {
+        if (!shown() || m_state.sending)
+            return false;
+        const bool pressed = walkPress(m_sheet->dismissButton());
+        if (!m_state.showSend)
+            m_sheet.reset();
+        return pressed;
+    }
+
     void check(const WalkLedger &ledger, WalkChecks &checks)
     {
         for (const Press &pressed : m_landed) {

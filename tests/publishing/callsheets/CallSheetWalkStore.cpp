@@ -38,6 +38,36 @@ void CallSheetWalkStore::showOverPage(QWidget &sheet, QSize size)
     QCoreApplication::processEvents();
 }
 
+bool CallSheetWalkStore::sheetOverPage() const
+{
+    return (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit)) || (m_composer && m_state.sheetMode)
+        || (m_cancelSheet && m_state.showCancel) || m_send.shown();
+}
+
+QCoro::Task<void> CallSheetWalkStore::leaveSheet(WalkRandom &r)
+{
+    if (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit)) {
+        walkPress(m_crewSheet->cancelButton());
+        crewSheetShown();
+    } else if (m_composer && m_state.sheetMode) {
+        if (walkPress(m_composer->cancelButton()) && m_state.showDiscardConfirm)
+            walkPress(r.chance(70) ? static_cast<QAbstractButton *>(m_composer->discardButton())
+                                   : m_composer->keepEditingButton());
+        composerShown();
+    } else if (m_cancelSheet && m_state.showCancel) {
+        walkPress(m_cancelSheet->keepButton());
+        cancelSheetShown();
+    } else {
+        m_send.leave();
+    }
+    co_return;
+}
+
+bool CallSheetWalkStore::pagePressable(const QWidget *control) const
+{
+    return control && control->isVisible() && control->isEnabled() && !walk_screen_detail::behindASheet(*control);
+}
+
 QCoro::Task<void> CallSheetWalkStore::requestsLand()
 {
     const auto running = [this] {
@@ -90,47 +120,53 @@ QCoro::Task<void> CallSheetWalkStore::pressRefresh(bool *pressed)
     }
 }
 
+// What starts on the page (its list, "New call sheet…", the selected
+// sheet's detail) is drawn only while no sheet stands over it: the operator
+// meets that sheet first, and leaves it with leave-sheet.
 std::vector<WalkAction> CallSheetWalkStore::operatorActions()
 {
     return {
-        {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving; }},
+        {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return editSheet(r); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("save-again"), [this](WalkRandom &) { return pressSave(false); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); },
          [this] { return m_state.sheetMode.has_value() && !m_state.saving; }},
         {QStringLiteral("edit-crew"), [this](WalkRandom &r) { return editCrew(r); },
-         [this] { return !m_state.savingCrew; }},
+         [this] { return !m_state.savingCrew && onPage(); }},
         {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
          [this] { return m_state.showCrewEdit; }},
-        {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+        {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, [this] { return onPage(); }},
         {QStringLiteral("add-crew"), [this](WalkRandom &r) { return addCrew(r); },
-         [this] { return !m_state.savingCrew; }},
+         [this] { return !m_state.savingCrew && onPage(); }},
         {QStringLiteral("save-crew-add-again"), [this](WalkRandom &) { return pressCrewAdd(); },
          [this] { return m_state.showCrewAdd && !m_state.savingCrew; }},
         {QStringLiteral("remove-added-crew"), [this](WalkRandom &r) { return removeAddedCrew(r); },
-         [this] { return !m_state.savingCrew && !addedCrewShown().isEmpty(); }},
+         [this] { return !m_state.savingCrew && !addedCrewShown().isEmpty() && onPage(); }},
         {QStringLiteral("activate-made"), [this](WalkRandom &) { return activateMade(); },
-         [this] { return !m_state.activating && madeSheet(true).has_value(); }},
+         [this] { return !m_state.activating && madeSheet(true).has_value() && onPage(); }},
         {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
-         [this] { return !m_state.cancelling && madeSheet(false).has_value(); }},
+         [this] { return !m_state.cancelling && madeSheet(false).has_value() && onPage(); }},
+        {QStringLiteral("leave-sheet"), [this](WalkRandom &r) { return leaveSheet(r); },
+         [this] { return sheetOverPage(); }},
         {QStringLiteral("cancel-again"), [this](WalkRandom &) { return pressCancel(std::nullopt); },
          [this] { return m_state.showCancel && !m_state.cancelling; }},
         {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r, false); },
-         [this] { return !m_state.saving && !m_composer; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
-         [this] { return m_send.available(); }},
-        // The page's "Refresh documents".
-        {QStringLiteral("reload"), [this](WalkRandom &) { return pressRefresh(); }, {}},
+         [this] { return m_send.available() && (m_send.shown() || onPage()); }},
+        // The page's "Refresh documents"; none while a sheet stands over it.
+        {QStringLiteral("reload"), [this](WalkRandom &) { return pressRefresh(); },
+         [this] { return pagePressable(m_page->refreshButton()); }},
     };
 }
 

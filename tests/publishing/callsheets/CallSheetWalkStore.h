@@ -181,8 +181,16 @@ private:
     // A sheet shown over the page as its frame shows it: window-modal, so
     // the page under it takes no press.
     void showOverPage(QWidget &sheet, QSize size);
+    // Whether the operator can press a control of the page now (no sheet over it).
+    bool pagePressable(const QWidget *control) const;
     // Waits until the console's own requests are answered, or one is held.
     QCoro::Task<void> requestsLand();
+    // The top sheet over the page left by its own way out (the composer's
+    // [ CANCEL ] and, asked, "Discard" or "Keep editing"; the crew sheet's
+    // cancel; the cancel sheet's keep; the send sheet's dismiss).
+    QCoro::Task<void> leaveSheet(WalkRandom &r);
+    bool sheetOverPage() const;
+    bool onPage() const { return !sheetOverPage(); }
     // The page's refresh pressed, and its read waited out; `pressed` says
     // whether the press was made.
     QCoro::Task<void> pressRefresh(bool *pressed = nullptr);
