@@ -186,6 +186,13 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
         co_return;
     QCoro::Task<void> saving = crewSaveEnds();
     co_await std::move(saving);
+    // Held past its step: a later step (the row's removal) may have moved
+    // on from it, so it is judged by what the stand-in holds alone.
+    if (step() != change.step) {
+        change.ledgerTo = ledger().answered.size();
+        m_crewChanges.push_back(change);
+        co_return;
+    }
     // As for an edit, the add sheet closes only once the row is saved: what
     // it says after that is about the delivery into the members' Orvo IDs.
     const bool delivery = !m_state.showCrewAdd && m_state.crewError

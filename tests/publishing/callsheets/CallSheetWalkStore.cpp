@@ -38,6 +38,22 @@ void CallSheetWalkStore::showOverPage(QWidget &sheet, QSize size)
     QCoreApplication::processEvents();
 }
 
+bool CallSheetWalkStore::sheetLeavable() const
+{
+    // A sheet whose change stayed unclear says to check before trying again:
+    // the operator presses it again (the settle does), never leaves it.
+    const auto unclear = [](const std::optional<QString> &text) {
+        return shownFromErrorText(text).kind == ShownOutcome::Kind::unclear;
+    };
+    if (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit))
+        return !unclear(m_state.crewError);
+    if (m_composer && m_state.sheetMode)
+        return !unclear(m_state.saveError);
+    if (m_cancelSheet && m_state.showCancel)
+        return !unclear(m_state.error);
+    return m_send.shown() && !unclear(m_state.sendError);
+}
+
 bool CallSheetWalkStore::sheetOverPage() const
 {
     return (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit)) || (m_composer && m_state.sheetMode)
@@ -149,7 +165,7 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
         {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
          [this] { return !m_state.cancelling && madeSheet(false).has_value() && onPage(); }},
         {QStringLiteral("leave-sheet"), [this](WalkRandom &r) { return leaveSheet(r); },
-         [this] { return sheetOverPage(); }},
+         [this] { return sheetLeavable(); }},
         {QStringLiteral("cancel-again"), [this](WalkRandom &) { return pressCancel(std::nullopt); },
          [this] { return m_state.showCancel && !m_state.cancelling; }},
         {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r, false); },

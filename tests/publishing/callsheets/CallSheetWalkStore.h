@@ -190,6 +190,8 @@ private:
     // cancel; the cancel sheet's keep; the send sheet's dismiss).
     QCoro::Task<void> leaveSheet(WalkRandom &r);
     bool sheetOverPage() const;
+    // Whether the top sheet may be left now (its change did not stay unclear).
+    bool sheetLeavable() const;
     bool onPage() const { return !sheetOverPage(); }
     // The page's refresh pressed, and its read waited out; `pressed` says
     // whether the press was made.
