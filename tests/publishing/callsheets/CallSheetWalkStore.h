@@ -86,7 +86,6 @@ public:
     }
     ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
-
     QString name() const override { return QStringLiteral("callsheets"); }
 
     void open() override;
@@ -109,9 +108,9 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
-    // What the operator is in: the crew sheet, the composer or the cancel sheet, up over
-    // the Documents page while the store holds them open, else the page (its
-    // list, the selected sheet's detail); rules 6 and 7 read it.
+    // What the operator is in: the crew sheet, the composer or the cancel
+    // sheet, up over the Documents page while the store holds them open, else
+    // the page (its list, the selected sheet's detail); rules 6 and 7 read it.
     QWidget *screen() override
     {
         if (m_crewSheet && (m_state.showCrewEdit || m_state.showCrewAdd))
@@ -313,7 +312,6 @@ private:
     CallSheetCancelSheet *cancelSheetShown();
     // Its confirm pressed (again, with no `sheet`), the cancel waited out.
     QCoro::Task<void> pressCancel(std::optional<QUuid> sheet);
-    QUuid m_cancelSheetId;
     struct SheetChange
     {
         bool cancel = false;
@@ -387,6 +385,8 @@ private:
     std::unique_ptr<CallSheetComposerView> m_composer;
     std::unique_ptr<CallSheetCrewSheet> m_crewSheet;
     std::unique_ptr<CallSheetCancelSheet> m_cancelSheet;
+    // The sheet the cancel sheet was opened on.
+    QUuid m_cancelSheetId;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_draftId;
     QUuid m_liveId;
