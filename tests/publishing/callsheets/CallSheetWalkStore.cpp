@@ -307,6 +307,22 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> cancelling = pressCancel(std::nullopt);
         co_await std::move(cancelling);
     }
+    // An unclear send pressed again first: its end selects its sheet, which
+    // says a crew change's end that waited for that sheet.
+    WalkRandom again(0, 0);
+    QCoro::Task<void> sending = m_send.settle(again, ledger(), step());
+    co_await std::move(sending);
+    // What still stands over the page is finished before the page is reached
+    // again: an open composer saved, another sheet left by its own way out.
+    if (m_state.sheetMode && !m_state.saving && !m_state.saveError) {
+        QCoro::Task<void> saving = pressSave(false);
+        co_await std::move(saving);
+    }
+    if (sheetOverPage() && sheetLeavable()) {
+        WalkRandom leaving(0, 0);
+        QCoro::Task<void> closing = leaveSheet(leaving);
+        co_await std::move(closing);
+    }
     // A delivery into a member's Orvo ID left unclear after its crew row was
     // saved: the crew saved again delivers the sheet again.
     if (!m_state.showCrewEdit && !m_state.savingCrew && !m_removeOpen
@@ -322,9 +338,6 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);
         co_await std::move(removing);
     }
-    WalkRandom again(0, 0);
-    QCoro::Task<void> sending = m_send.settle(again, ledger(), step());
-    co_await std::move(sending);
     bool refreshed = false;
     QCoro::Task<void> refreshing = pressRefresh(&refreshed);
     co_await std::move(refreshing);
