@@ -10,6 +10,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -97,9 +98,16 @@ void LivePDFPreview::start()
         if (data) {
             // The same bytes again change nothing: the document keeps its zoom and scroll.
             if (self->m_data != data) {
+                // A rebuild replaces the document where the operator reads
+                // it; only the first one opens at its top.
+                const bool rebuilt = self->m_data.has_value();
+                QScrollBar *bar = self->m_preview->verticalScrollBar();
+                const int reading = bar->value();
                 self->m_data = data;
                 self->m_revision = QUuid::createUuid();
                 self->m_preview->setDocument(*data, self->m_revision);
+                if (rebuilt)
+                    bar->setValue(reading);
             }
             self->m_failed = false;
         } else {

@@ -21,9 +21,11 @@ class OrvoSecondaryButton;
 
 // A server rendering that follows a draft: 400 ms after the last change of
 // the request's key the document is rendered again. Only the latest key's
-// answer applies, and bytes equal to those shown change nothing; a failure
-// shows only while there is no earlier document, which otherwise stays (the
-// letters dim it while a rebuild runs, the call sheets do not).
+// answer applies, and bytes equal to those shown change nothing; other bytes
+// replace the document where it was scrolled to (only the first opens at its
+// top); a failure shows only while there is no earlier document, which
+// otherwise stays (the letters dim it while a rebuild runs, the call sheets
+// do not).
 class LivePDFPreview final : public QWidget
 {
     Q_OBJECT

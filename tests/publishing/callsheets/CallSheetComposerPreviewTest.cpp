@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvo::test {
 namespace {
 
@@ -81,6 +83,57 @@ TEST_F(CallSheetComposerViewTest, TheSameBytesAgainLeaveThePreviewWhereItWas)
     EXPECT_EQ(pdf.revision(), revision);
     EXPECT_EQ(pdf.verticalScrollBar()->value(), scrolled);
     EXPECT_FALSE(dimmed) << "a call sheet's preview is not dimmed while it is rebuilt";
+}
+
+// The sheet rebuilt while the operator reads down its preview: the new PDF
+// replaces the old one where they were reading, not back at its top.
+TEST_F(CallSheetComposerViewTest, ARebuiltPreviewKeepsWhereTheOperatorReads)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QUuid &)> rebuild;
+    };
+    const Case cases[] = {
+        {"a field typed", [this](const QUuid &) { typeInto(QStringLiteral("Title"), QStringLiteral("Linen, day two")); }},
+        {"the list read again after another operator's save",
+         [this](const QUuid &sheet) {
+             for (QJsonObject &row : documents->callSheets) {
+                 if (QUuid::fromString(row.value("id").toString()) == sheet) {
+                     row.insert("weather_note", QStringLiteral("Rain after four"));
+                     row.insert("revision", row.value("revision").toInteger() + 1);
+                 }
+             }
+             publish();
+             reload();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid sheet = addSheet({{"status", "draft"}, {"general_notes", QString(QStringLiteral("Load in by the west door. ")).repeated(60)}});
+        reload();
+        store->select(sheet);
+        run(store->beginEdit(*store->sheetWithId(sheet)));
+        ASSERT_TRUE(store->sheetMode);
+        CallSheetComposerView &shown = open();
+        shown.resize(1320, 900);
+        LivePDFPreview &preview = *shown.livePreview();
+        LORPDFPreview &pdf = *preview.preview();
+        ASSERT_TRUE(waitUntil([&] { return preview.hasPreview() && !preview.isLoading(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        ASSERT_GT(pdf.verticalScrollBar()->maximum(), 0) << "the preview is taller than its view";
+        pdf.verticalScrollBar()->setValue(pdf.verticalScrollBar()->maximum() / 2 + 1);
+        const int reading = pdf.verticalScrollBar()->value();
+        const int loads = pdf.loads();
+
+        c.rebuild(sheet);
+        ASSERT_TRUE(waitUntil([&] { return pdf.loads() > loads && !preview.isLoading(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pdf.verticalScrollBar()->value(), std::min(reading, pdf.verticalScrollBar()->maximum()));
+        EXPECT_GT(pdf.verticalScrollBar()->value(), 0);
+        composer.reset();
+        store->closeComposer();
+    }
 }
 
 TEST_F(CallSheetComposerViewTest, AFirstPreviewRefusedOffersRetry)

@@ -1,5 +1,6 @@
 // The call-sheet store's reads and saves: segments, a sheet's crew, creates
-// and updates, lists that cannot be read, schedule call times and credits.
+// and updates, lists that cannot be read, schedule call times and credits, and
+// an add sheet that stays with its sheet while the selection moves.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
 namespace orvo::test {
@@ -382,6 +383,42 @@ TEST_F(CallSheetStateTest, HeadlineCreditsReadTheCrewOnlyOfASheetWithPeopleOnIt)
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     EXPECT_THROW(run(store->headlineCredits(*store->sheetWithId(crewed))), CancelledError);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+}
+
+// The add sheet acts on the sheet it was opened on: the selection moving on
+// while it is open (a create landing, a sheet opened from elsewhere) neither
+// sends the person to the sheet shown now nor takes the operator back.
+TEST_F(CallSheetStateTest, AnAddOpenWhileTheSelectionMovesGoesToItsOwnSheet)
+{
+    const QUuid first = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}}});
+    const QUuid second = addSheet({{"status", "draft"},
+                                   {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}}}}});
+    const QUuid bo = addCrew(second, {{"full_name", "Bo"}});
+    reload();
+    store->select(first);
+    ASSERT_TRUE(run(store->loadCrew(first)));
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 1);
+    store->beginCrewAdd(open.at(0));
+    store->crewDraft.fullName = QStringLiteral("Cy & Co");
+
+    store->select(second);
+    ASSERT_TRUE(run(store->loadCrew(second)));
+    run(store->saveCrew(tenant()));
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showCrewAdd);
+    int added = 0;
+    for (const QJsonObject &row : documents->recipients) {
+        if (row.value("full_name").toString() != QStringLiteral("Cy & Co"))
+            continue;
+        ++added;
+        EXPECT_EQ(row.value("call_sheet_id").toString().toLower(), uuidText(first).toLower());
+    }
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(store->selectedCallSheetId, second) << "the operator stays on the sheet they moved to";
+    ASSERT_EQ(store->crew.size(), 1) << "the crew shown is the selected sheet's";
+    EXPECT_EQ(store->crew.at(0).id, bo);
 }
 
 } // namespace

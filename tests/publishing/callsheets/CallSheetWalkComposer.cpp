@@ -1,6 +1,7 @@
-// The call-sheet walk's composer on screen: opened for a new sheet, or from a
-// stored sheet's detail, typed into key by key, its day, call and zone
-// picked, typed on while its save runs, and saved with its own button.
+// The call-sheet walk's composer on screen over the Documents page: opened by
+// the page's "New call sheet…", or from a stored sheet's detail, typed into
+// key by key, its day, call and zone picked, typed on while its save runs,
+// and saved with its own button.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
@@ -101,9 +102,7 @@ CallSheetComposerView *CallSheetWalkStore::composerShown()
     }
     if (!m_composer) {
         m_composer = std::make_unique<CallSheetComposerView>(m_state, tenantContext(), m_state.appState());
-        m_composer->resize(1200, 800);
-        m_composer->show();
-        QCoreApplication::processEvents();
+        showOverPage(*m_composer, QSize(1200, 800));
     }
     return m_composer.get();
 }
@@ -114,16 +113,16 @@ QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
     if (!sheet || sheet->isCancelled())
         co_return false;
     const int at = step();
-    {
-        // Up for the press only, as the other detail presses.
-        const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
-        QAction *entry = detail->menuAction(QStringLiteral("Edit call sheet\u2026"));
-        const bool pressed = entry ? walkPick(entry, *detail->actionsButton())
-                                   : detail->mainButton()->text() == QLatin1String("[ EDIT DRAFT ]")
-                                         && walkPress(detail->mainButton());
-        if (!pressed)
-            co_return false;
-    }
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(id);
+    CallSheetDetailView *detail = co_await std::move(showing);
+    if (!detail || step() != at)
+        co_return false;
+    QAction *entry = detail->menuAction(QStringLiteral("Edit call sheet\u2026"));
+    const bool pressed = entry ? walkPick(entry, *detail->actionsButton())
+                               : detail->mainButton()->text() == QLatin1String("[ EDIT DRAFT ]")
+                                     && walkPress(detail->mainButton());
+    if (!pressed)
+        co_return false;
     // The opening reads the crew and the dietary needs first: a read that
     // fails says so in the store's save error, one held keeps the step out.
     const std::optional<QString> before = m_state.saveError;
@@ -143,10 +142,11 @@ QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
 
 QCoro::Task<void> CallSheetWalkStore::composerNew(WalkRandom &r, bool all)
 {
-    // The Documents page's "New call sheet…" entry opens it; the walk shows
-    // the sheets' list and detail on their own, not that page, so the new
-    // sheet is begun on the store as that entry begins it.
-    m_state.beginCreate();
+    // The page's "[ + NEW ]" menu and its "New call sheet…" (none while a
+    // sheet stands over the page, or the entry is off).
+    if (!walkPick(m_page->newCallSheetAction(), *m_page->newDocumentButton()) || !m_state.sheetMode
+        || m_state.sheetMode->sheetId)
+        co_return;
     ++m_createIntents;
     m_composer.reset();
     if (!composerShown())

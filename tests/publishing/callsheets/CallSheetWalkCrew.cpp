@@ -1,6 +1,7 @@
 // The call-sheet walk's crew rows edited, added and taken off, and the sheets
 // it made activated and cancelled (declared in CallSheetWalkStore.h): the live
-// sheet's detail on its delivery pane, a team row's [ EDIT ] or an open slot's
+// sheet picked in the Documents page's list, its detail beside it on its
+// delivery pane, a team row's [ EDIT ] or an open slot's
 // [ ADD PERSON ] opening the crew sheet (typed into, saved with its own
 // button), a row the operator added removed with its [ REMOVE ], a made draft
 // activated, a made sheet cancelled with a reason, and what is checked of each.
@@ -10,27 +11,16 @@
 
 namespace orvo::test::callsheet_walk {
 
-QCoro::Task<void> CallSheetWalkStore::selectLive()
+QCoro::Task<CallSheetDetailView *> CallSheetWalkStore::shownDelivery()
 {
-    // Left on the store, as switch-sheet: the walk does not show the
-    // Documents page whose list selects and whose selection reads the crew.
-    if (m_state.selectedCallSheetId == m_liveId)
-        co_return;
-    m_state.select(m_liveId);
-    QCoro::Task<bool> loading = m_state.loadCrew(m_liveId);
-    co_await std::move(loading);
-}
-
-std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDelivery()
-{
-    const std::optional<CallSheetRead> sheet = m_state.sheetWithId(m_liveId);
-    if (!sheet)
-        return nullptr;
-    std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(m_liveId);
+    CallSheetDetailView *detail = co_await std::move(showing);
+    if (!detail)
+        co_return nullptr;
     // The pane bar's "Delivery" shows the team's rows and their crew actions.
     OrvoSegmentedControl *panes = detail->paneControl();
-    if (!panes || panes->count() < 2 || !walkPress(panes->segment(1)))
-        return nullptr;
+    if (!panes || panes->count() < 2 || (detail->pane() != CallSheetDetailView::Pane::delivery && !walkPress(panes->segment(1))))
+        co_return nullptr;
     // The pane and its rows come up as their layouts run, nested ones a turn
     // of the loop after the one holding them.
     for (int turn = 0; turn < 4; ++turn) {
@@ -40,9 +30,9 @@ std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDelivery()
     if (!detail->deliveryPane() || !detail->deliveryPane()->isVisible()) {
         if (walkVerbose())
             std::cout << "      no delivery pane shown\n";
-        return nullptr;
+        co_return nullptr;
     }
-    return detail;
+    co_return detail;
 }
 
 QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detail)
@@ -50,6 +40,7 @@ QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detai
     // The crew read the detail starts as it opens may rebuild rows, whose
     // buttons show a turn of the loop later: the press waits for them (a
     // read held back leaves the rows as they were).
+    const QUuid id = detail.sheet()->id;
     const auto shown = [&] {
         const CallSheetDeliveryPane *pane = detail.deliveryPane();
         const QList<QStringList> rows = pane->slotTexts();
@@ -68,18 +59,17 @@ QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detai
     }
     // The detail column follows the selection: one moved meanwhile (a
     // create landing late selects its sheet) shows another sheet there now.
-    co_return m_state.selectedCallSheetId == detail.sheet()->id;
+    co_return m_state.selectedCallSheetId == id && detail.sheet() && detail.sheet()->id == id;
 }
 
-QCoro::Task<bool> CallSheetWalkStore::liveDelivery(std::unique_ptr<CallSheetDetailView> &detail)
+QCoro::Task<bool> CallSheetWalkStore::liveDelivery(CallSheetDetailView *&detail)
 {
-    QCoro::Task<void> selecting = selectLive();
-    co_await std::move(selecting);
-    detail = shownDelivery();
+    QCoro::Task<CallSheetDetailView *> showing = shownDelivery();
+    detail = co_await std::move(showing);
     if (!detail)
         co_return false;
-    QCoro::Task<bool> showing = paneShown(*detail);
-    const bool shown = co_await std::move(showing);
+    QCoro::Task<bool> waiting = paneShown(*detail);
+    const bool shown = co_await std::move(waiting);
     co_return shown;
 }
 
@@ -104,9 +94,7 @@ CallSheetCrewSheet *CallSheetWalkStore::crewSheetShown()
         m_crewSheet.reset();
     if (!m_crewSheet) {
         m_crewSheet = std::make_unique<CallSheetCrewSheet>(editing, m_state, tenantContext(), m_state.appState());
-        m_crewSheet->resize(560, 720);
-        m_crewSheet->show();
-        QCoreApplication::processEvents();
+        showOverPage(*m_crewSheet, QSize(560, 720));
     }
     return m_crewSheet.get();
 }
@@ -115,7 +103,7 @@ QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
 {
     if (m_state.savingCrew)
         co_return false;
-    std::unique_ptr<CallSheetDetailView> detail;
+    CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = liveDelivery(detail);
     if (!co_await std::move(showing))
         co_return false;
@@ -158,7 +146,7 @@ QCoro::Task<void> CallSheetWalkStore::crewSaveEnds()
 
 QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
 {
-    std::unique_ptr<CallSheetDetailView> detail;
+    CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = liveDelivery(detail);
     if (!co_await std::move(showing))
         co_return;
@@ -198,6 +186,13 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
         co_return;
     QCoro::Task<void> saving = crewSaveEnds();
     co_await std::move(saving);
+    // Held past its step: a later step (the row's removal) may have moved
+    // on from it, so it is judged by what the stand-in holds alone.
+    if (step() != change.step) {
+        change.ledgerTo = ledger().answered.size();
+        m_crewChanges.push_back(change);
+        co_return;
+    }
     // As for an edit, the add sheet closes only once the row is saved: what
     // it says after that is about the delivery into the members' Orvo IDs.
     const bool delivery = !m_state.showCrewAdd && m_state.crewError
@@ -236,7 +231,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
 {
     if (m_state.savingCrew)
         co_return;
-    std::unique_ptr<CallSheetDetailView> detail;
+    CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = liveDelivery(detail);
     if (!co_await std::move(showing))
         co_return;
@@ -342,27 +337,18 @@ std::optional<QUuid> CallSheetWalkStore::madeSheet(bool draftOnly) const
     return std::nullopt;
 }
 
-std::unique_ptr<CallSheetDetailView> CallSheetWalkStore::shownDetail(const CallSheetRead &sheet)
-{
-    auto detail = std::make_unique<CallSheetDetailView>(m_state, tenantContext(), m_state.appState());
-    detail->resize(900, 700);
-    detail->show();
-    detail->setSheet(sheet);
-    return detail;
-}
-
 QCoro::Task<void> CallSheetWalkStore::activateMade()
 {
     const std::optional<QUuid> id = madeSheet(true);
     if (!id)
         co_return;
-    m_state.select(*id);
-    const std::optional<CallSheetRead> shown = m_state.sheetWithId(*id);
-    if (!shown)
+    // The sheet picked, its detail beside the list; "Activate" is an entry
+    // of its actions menu.
+    const int at = step();
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(*id);
+    CallSheetDetailView *detail = co_await std::move(showing);
+    if (!detail || step() != at)
         co_return;
-    // The sheet's detail shows it; "Activate" is an entry of its actions
-    // menu. Shown for the press only: kept up, it follows every later change.
-    const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*shown);
     SheetChange change;
     change.step = step();
     change.sheet = *id;
@@ -382,22 +368,48 @@ QCoro::Task<void> CallSheetWalkStore::activateMade()
 QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
 {
     const std::optional<QUuid> id = madeSheet(false);
-    const std::optional<CallSheetRead> sheet = id ? m_state.sheetWithId(*id) : std::nullopt;
-    if (!sheet)
+    if (!id)
         co_return;
-    // "CANCEL SHEET" under the sheet's detail opens the cancel sheet, shown
-    // as its host shows it; both up for the press only, as the detail above.
-    const std::unique_ptr<CallSheetDetailView> detail = shownDetail(*sheet);
-    if (!walkPress(detail->cancelAction()) || !m_state.showCancel)
+    // "CANCEL SHEET" under the picked sheet's detail opens the cancel sheet,
+    // shown over the page as its frame shows it while the store holds it open.
+    const int at = step();
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(*id);
+    CallSheetDetailView *detail = co_await std::move(showing);
+    if (!detail || step() != at || !walkPress(detail->cancelAction()) || !m_state.showCancel)
         co_return;
-    const auto asked = std::make_unique<CallSheetCancelSheet>(m_state, tenantContext(), m_state.appState());
-    asked->resize(520, 360);
-    asked->show();
+    m_cancelSheet.reset();
+    CallSheetCancelSheet *asked = cancelSheetShown();
+    if (!asked)
+        co_return;
     walkTypeInto(asked->reasonField(), walk_values::text(r));
+    QCoro::Task<void> pressing = pressCancel(*id);
+    co_await std::move(pressing);
+}
+
+CallSheetCancelSheet *CallSheetWalkStore::cancelSheetShown()
+{
+    if (!m_state.showCancel) {
+        m_cancelSheet.reset();
+        return nullptr;
+    }
+    if (!m_cancelSheet) {
+        m_cancelSheet = std::make_unique<CallSheetCancelSheet>(m_state, tenantContext(), m_state.appState());
+        showOverPage(*m_cancelSheet, QSize(520, 360));
+    }
+    return m_cancelSheet.get();
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressCancel(std::optional<QUuid> sheet)
+{
+    CallSheetCancelSheet *asked = cancelSheetShown();
+    if (!asked || m_state.cancelling)
+        co_return;
     SheetChange change;
     change.cancel = true;
     change.step = step();
-    change.sheet = *id;
+    // A press again goes to the sheet the cancel sheet opened on: the selected one then.
+    change.sheet = sheet.value_or(m_cancelSheetId);
+    m_cancelSheetId = change.sheet;
     change.ledgerFrom = ledger().answered.size();
     // A press the button refuses has no outcome.
     if (!walkPress(asked->confirmButton()))
@@ -408,7 +420,8 @@ QCoro::Task<void> CallSheetWalkStore::cancelMade(WalkRandom &r)
         co_await std::move(turn);
     }
     // What the sheet says its press ended with.
-    const QString said = asked->errorText();
+    asked = cancelSheetShown();
+    const QString said = asked ? asked->errorText() : QString();
     const std::optional<QString> error = said.isEmpty() ? std::nullopt : std::optional<QString>(said);
     landSheetChange(change, error, !m_state.showCancel && !error);
 }

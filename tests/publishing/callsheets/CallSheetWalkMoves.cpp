@@ -1,6 +1,6 @@
 // The call-sheet walk's other moves: a new and a stored sheet saved from the
-// composer, a crew row's edit in the crew sheet, a switch of sheet, and the
-// colleague's changes.
+// composer, a crew row's edit in the crew sheet, a switch of sheet in the
+// Documents page's list, and the colleague's changes.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 namespace orvo::test::callsheet_walk {
@@ -174,13 +174,11 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
 
 QCoro::Task<void> CallSheetWalkStore::switchSheet(WalkRandom &r)
 {
-    // Left on the store: the list's click selects, and the Documents page
-    // (PublishingDocumentsPage, not shown by this walk) is what follows a
-    // selection with its crew read, so the walk reads it as the page does.
+    // The other sheet's row clicked in the page's list (none while a sheet
+    // stands over the page); its detail reads its crew.
     const QUuid other = r.chance(50) ? m_draftId : m_liveId;
-    m_state.select(other);
-    QCoro::Task<bool> loading = m_state.loadCrew(other);
-    co_await std::move(loading);
+    QCoro::Task<bool> picking = pickSheet(other);
+    co_await std::move(picking);
 }
 
 QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)

@@ -1,5 +1,6 @@
 // The call-sheet walk's send (see CallSheetWalkTest.cpp): the send sheet
-// opened over a live sheet, an audience chosen and its [ SEND ] pressed as
+// opened from a live sheet's detail on the Documents page (the sheet picked
+// in its list), shown over the page, an audience chosen and its [ SEND ] pressed as
 // the operator does, closed once it says it went; what it showed against
 // the mails the stand-in accepted.
 #pragma once
@@ -36,11 +37,16 @@ public:
     CallSheetWalkSend(const CallSheetWalkSend &) = delete;
     CallSheetWalkSend &operator=(const CallSheetWalkSend &) = delete;
 
-    // `stepNow` is the walk's step: a press ending in a later one is judged by the once rule alone.
-    void open(std::function<int()> stepNow)
+    // `stepNow` is the walk's step: a press ending in a later one is judged
+    // by the once rule alone. `detailOf` picks a sheet on the page and gives
+    // its detail (null when it cannot); `showOver` shows a sheet over the page.
+    void open(std::function<int()> stepNow, std::function<QCoro::Task<CallSheetDetailView *>(QUuid)> detailOf,
+              std::function<void(QWidget &)> showOver)
     {
         m_mailsBefore = sheetMails();
         m_stepNow = std::move(stepNow);
+        m_detailOf = std::move(detailOf);
+        m_showOver = std::move(showOver);
     }
 
     static WalkRequest request()
@@ -76,19 +82,16 @@ public:
             const std::optional<CallSheetRead> sheet = sendable();
             if (!sheet)
                 co_return;
-            m_state.select(sheet->id);
-            // The sheet's detail, its main button ("[ SEND ]") opens the
-            // send sheet; up for that press only.
-            CallSheetDetailView detail(m_state, m_context, m_state.appState());
-            detail.resize(900, 700);
-            detail.show();
-            detail.setSheet(*sheet);
-            if (!walkPress(detail.mainButton()) || !m_state.showSend)
+            // The sheet's detail, its main button ("[ SEND ]") opens the send sheet.
+            const QUuid id = sheet->id;
+            QCoro::Task<CallSheetDetailView *> showing = m_detailOf(id);
+            CallSheetDetailView *detail = co_await std::move(showing);
+            if (!detail || (m_stepNow && m_stepNow() != step) || !walkPress(detail->mainButton()) || !m_state.showSend)
                 co_return;
-            m_sheetId = sheet->id;
+            m_sheetId = id;
             m_sheet = std::make_unique<CallSheetSendSheet>(CallSheetSendSheet::Kind::send, m_state, m_context,
                                                            m_state.appState());
-            m_sheet->show();
+            m_showOver(*m_sheet);
             if (r.chance(50))
                 walkPress(m_sheet->audienceChoice(2));
         }
@@ -130,6 +133,19 @@ public:
     }
 
     bool busy() const { return m_state.sending; }
+
+    // Whether the walk's send sheet is up over the page.
+    bool shown() const { return m_sheet && m_state.showSend; }
+    // Its own way out, as the operator leaves it; answers whether it was pressed.
+    bool leave()
+    {
+        if (!shown() || m_state.sending)
+            return false;
+        const bool pressed = walkPress(m_sheet->dismissButton());
+        if (!m_state.showSend)
+            m_sheet.reset();
+        return pressed;
+    }
 
     void check(const WalkLedger &ledger, WalkChecks &checks)
     {
@@ -194,6 +210,8 @@ private:
     qsizetype m_mailsAllowed = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;
+    std::function<QCoro::Task<CallSheetDetailView *>(QUuid)> m_detailOf;
+    std::function<void(QWidget &)> m_showOver;
 };
 
 } // namespace orvo::test::callsheet_walk

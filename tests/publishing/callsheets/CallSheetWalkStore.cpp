@@ -12,52 +12,177 @@ void CallSheetWalkStore::open()
         if (row.value("status").toString() == QLatin1String("active"))
             m_activeCrew.insert(row.value("id").toString().toLower());
     }
+    // The publishing module reads the sheets as it opens; the operator's
+    // Documents page shows its "Call Sheets" and the live sheet picked.
     await(m_state.reload(tenant()), kStandInFinishes);
-    m_state.select(m_liveId);
-    await(m_state.loadCrew(m_liveId), kStandInFinishes);
-    m_send.open([this] { return step(); });
+    // The list eases a new selection to its middle; with motion reduced it
+    // goes there at once, so the scroll a step's selection moves has landed
+    // as the step ends and rule 7 never reads the list midway.
+    MotionPreference::shared().setReduceMotionOverride(true);
+    m_page = std::make_unique<PublishingDocumentsPage>(m_letters, m_state, tenantContext(), m_state.appState());
+    m_page->resize(1280, 820);
+    m_page->show();
+    QCoreApplication::processEvents();
+    walkPress(m_page->kindControl()->segment(1));
+    await(pickSheet(m_liveId), kStandInFinishes);
+    m_send.open([this] { return step(); }, [this](QUuid id) { return pageDetail(id); },
+                [this](QWidget &sheet) { showOverPage(sheet, QSize(560, 640)); });
 }
 
+void CallSheetWalkStore::showOverPage(QWidget &sheet, QSize size)
+{
+    sheet.setParent(m_page.get(), Qt::Dialog);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(size);
+    sheet.show();
+    QCoreApplication::processEvents();
+}
+
+bool CallSheetWalkStore::sheetLeavable() const
+{
+    // A sheet whose change stayed unclear says to check before trying again:
+    // the operator presses it again (the settle does), never leaves it.
+    const auto unclear = [](const std::optional<QString> &text) {
+        return shownFromErrorText(text).kind == ShownOutcome::Kind::unclear;
+    };
+    if (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit))
+        return !unclear(m_state.crewError);
+    if (m_composer && m_state.sheetMode)
+        return !unclear(m_state.saveError);
+    if (m_cancelSheet && m_state.showCancel)
+        return !unclear(m_state.error);
+    return m_send.shown() && !unclear(m_state.sendError);
+}
+
+bool CallSheetWalkStore::sheetOverPage() const
+{
+    return (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit)) || (m_composer && m_state.sheetMode)
+        || (m_cancelSheet && m_state.showCancel) || m_send.shown();
+}
+
+QCoro::Task<void> CallSheetWalkStore::leaveSheet(WalkRandom &r)
+{
+    if (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit)) {
+        walkPress(m_crewSheet->cancelButton());
+        crewSheetShown();
+    } else if (m_composer && m_state.sheetMode) {
+        if (walkPress(m_composer->cancelButton()) && m_state.showDiscardConfirm)
+            walkPress(r.chance(70) ? static_cast<QAbstractButton *>(m_composer->discardButton())
+                                   : m_composer->keepEditingButton());
+        composerShown();
+    } else if (m_cancelSheet && m_state.showCancel) {
+        walkPress(m_cancelSheet->keepButton());
+        cancelSheetShown();
+    } else {
+        m_send.leave();
+    }
+    co_return;
+}
+
+bool CallSheetWalkStore::pagePressable(const QWidget *control) const
+{
+    return control && control->isVisible() && control->isEnabled() && !walk_screen_detail::behindASheet(*control);
+}
+
+QCoro::Task<void> CallSheetWalkStore::requestsLand()
+{
+    const auto running = [this] {
+        const QList<QNetworkReply *> replies = m_network->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](const QNetworkReply *reply) { return reply->isRunning(); });
+    };
+    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 2000 && running() && m_standIn.suspendedRequests().isEmpty(); ++turn) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+}
+
+QCoro::Task<bool> CallSheetWalkStore::pickSheet(QUuid id)
+{
+    if (m_state.selectedCallSheetId != id) {
+        CallSheetListView *list = m_page->callSheetList();
+        const std::optional<int> row = list->model()->rowOf(id);
+        if (!row || !walkClickRow(*list->rows(), *row))
+            co_return false;
+        // The detail beside the list reads the picked sheet's crew.
+        QCoro::Task<void> landing = requestsLand();
+        co_await std::move(landing);
+    }
+    co_return m_state.selectedCallSheetId == id;
+}
+
+QCoro::Task<CallSheetDetailView *> CallSheetWalkStore::pageDetail(QUuid id)
+{
+    QCoro::Task<bool> picking = pickSheet(id);
+    if (!co_await std::move(picking))
+        co_return nullptr;
+    CallSheetDetailView *detail = m_page->callSheetDetail()->detail();
+    if (m_page->callSheetDetail()->showsPlaceholder() || !detail->sheet() || detail->sheet()->id != id)
+        co_return nullptr;
+    co_return detail;
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressRefresh(bool *pressed)
+{
+    const bool made = walkPress(m_page->refreshButton());
+    if (pressed)
+        *pressed = made;
+    if (!made)
+        co_return;
+    QCoreApplication::processEvents();
+    while (m_state.loading) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+}
+
+// What starts on the page (its list, "New call sheet…", the selected
+// sheet's detail) is drawn only while no sheet stands over it: the operator
+// meets that sheet first, and leaves it with leave-sheet.
 std::vector<WalkAction> CallSheetWalkStore::operatorActions()
 {
     return {
-        {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving; }},
+        {QStringLiteral("new-sheet"), [this](WalkRandom &r) { return newSheet(r); }, [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return editSheet(r); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("save-again"), [this](WalkRandom &) { return pressSave(false); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); },
          [this] { return m_state.sheetMode.has_value() && !m_state.saving; }},
         {QStringLiteral("edit-crew"), [this](WalkRandom &r) { return editCrew(r); },
-         [this] { return !m_state.savingCrew; }},
+         [this] { return !m_state.savingCrew && onPage(); }},
         {QStringLiteral("save-crew-again"), [this](WalkRandom &) { return pressCrew(); },
          [this] { return m_state.showCrewEdit; }},
-        {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, {}},
+        {QStringLiteral("switch-sheet"), [this](WalkRandom &r) { return switchSheet(r); }, [this] { return onPage(); }},
         {QStringLiteral("add-crew"), [this](WalkRandom &r) { return addCrew(r); },
-         [this] { return !m_state.savingCrew; }},
+         [this] { return !m_state.savingCrew && onPage(); }},
         {QStringLiteral("save-crew-add-again"), [this](WalkRandom &) { return pressCrewAdd(); },
          [this] { return m_state.showCrewAdd && !m_state.savingCrew; }},
         {QStringLiteral("remove-added-crew"), [this](WalkRandom &r) { return removeAddedCrew(r); },
-         [this] { return !m_state.savingCrew && !addedCrewShown().isEmpty(); }},
+         [this] { return !m_state.savingCrew && !addedCrewShown().isEmpty() && onPage(); }},
         {QStringLiteral("activate-made"), [this](WalkRandom &) { return activateMade(); },
-         [this] { return !m_state.activating && madeSheet(true).has_value(); }},
+         [this] { return !m_state.activating && madeSheet(true).has_value() && onPage(); }},
         {QStringLiteral("cancel-made"), [this](WalkRandom &r) { return cancelMade(r); },
-         [this] { return !m_state.cancelling && madeSheet(false).has_value(); }},
+         [this] { return !m_state.cancelling && madeSheet(false).has_value() && onPage(); }},
+        {QStringLiteral("leave-sheet"), [this](WalkRandom &r) { return leaveSheet(r); },
+         [this] { return sheetLeavable(); }},
+        {QStringLiteral("cancel-again"), [this](WalkRandom &) { return pressCancel(std::nullopt); },
+         [this] { return m_state.showCancel && !m_state.cancelling; }},
         {QStringLiteral("composer-new"), [this](WalkRandom &r) { return composerNew(r, false); },
-         [this] { return !m_state.saving && !m_composer; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("composer-type"), [this](WalkRandom &r) { return composerType(r); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
-         [this] { return !m_state.saving; }},
+         [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("send-sheet"), [this](WalkRandom &r) { return m_send.press(r, ledger(), step()); },
-         [this] { return m_send.available(); }},
-        // Left on the store: "Refresh documents" is the Documents page's
-        // (PublishingDocumentsPage), which this walk does not show.
-        {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.reload(tenant()); }, {}},
+         [this] { return m_send.available() && (m_send.shown() || onPage()); }},
+        // The page's "Refresh documents"; none while a sheet stands over it.
+        {QStringLiteral("reload"), [this](WalkRandom &) { return pressRefresh(); },
+         [this] { return pagePressable(m_page->refreshButton()); }},
     };
 }
 
@@ -178,11 +303,25 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> adding = pressCrewAdd();
         co_await std::move(adding);
     }
-    // Left on the store: the walk's cancel sheet is up for its press only
-    // (cancel-made), so its confirm is not there to press again.
     if (m_state.showCancel && m_state.error && !m_state.cancelling) {
-        QCoro::Task<void> cancelling = m_state.cancel(tenant());
+        QCoro::Task<void> cancelling = pressCancel(std::nullopt);
         co_await std::move(cancelling);
+    }
+    // An unclear send pressed again first: its end selects its sheet, which
+    // says a crew change's end that waited for that sheet.
+    WalkRandom again(0, 0);
+    QCoro::Task<void> sending = m_send.settle(again, ledger(), step());
+    co_await std::move(sending);
+    // What still stands over the page is finished before the page is reached
+    // again: an open composer saved, another sheet left by its own way out.
+    if (m_state.sheetMode && !m_state.saving && !m_state.saveError) {
+        QCoro::Task<void> saving = pressSave(false);
+        co_await std::move(saving);
+    }
+    if (sheetOverPage() && sheetLeavable()) {
+        WalkRandom leaving(0, 0);
+        QCoro::Task<void> closing = leaveSheet(leaving);
+        co_await std::move(closing);
     }
     // A delivery into a member's Orvo ID left unclear after its crew row was
     // saved: the crew saved again delivers the sheet again.
@@ -199,14 +338,19 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> removing = pressCrewRemove(*m_removeOpen);
         co_await std::move(removing);
     }
-    WalkRandom again(0, 0);
-    QCoro::Task<void> sending = m_send.settle(again, ledger(), step());
-    co_await std::move(sending);
-    QCoro::Task<void> reloading = m_state.reload(tenant());
-    co_await std::move(reloading);
+    bool refreshed = false;
+    QCoro::Task<void> refreshing = pressRefresh(&refreshed);
+    co_await std::move(refreshing);
+    if (!refreshed) {
+        // Left on the store: a sheet left open (a composer or crew sheet
+        // kept by what it holds) stands over the page's refresh.
+        QCoro::Task<void> reloading = m_state.reload(tenant());
+        co_await std::move(reloading);
+    }
     // The sheets the store closed meanwhile go from the screen.
     composerShown();
     crewSheetShown();
+    cancelSheetShown();
 }
 
 std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const

@@ -1,6 +1,7 @@
 // The call-sheet walk's store (see CallSheetWalkTest.cpp): the operator's and a
 // colleague's moves on the sheets and their crew, and what is checked after each
-// step and once the walk settles. Its checks are in CallSheetWalkStore.cpp, the
+// step and once the walk settles. Its checks and the Documents page (its list's
+// rows, "New call sheet…" and its refresh) are in CallSheetWalkStore.cpp, the
 // composer on screen (opened from the sheet's detail, typed into, saved with
 // its own button) in CallSheetWalkComposer.cpp, the crew sheet opened from
 // the detail's team rows (a row edited, added, removed) and made sheets
@@ -17,19 +18,27 @@
 #include "support/SeededWalkTyping.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/table/PaintedTable.h"
+#include "design/theme/MotionPreference.h"
 #include "design/document/DocumentKit.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/callsheets/views/CallSheetCrewSheet.h"
 #include "publishing/callsheets/views/CallSheetDeliveryPane.h"
+#include "publishing/callsheets/views/CallSheetDetailColumn.h"
 #include "publishing/callsheets/views/CallSheetDetailView.h"
+#include "publishing/callsheets/views/CallSheetListView.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
 
 #include <QCoro/QCoroTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QSet>
 
@@ -60,10 +69,13 @@ inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
 class CallSheetWalkStore final : public WalkStore
 {
 public:
-    explicit CallSheetWalkStore(StandIn &standIn, CallSheetState &state,
+    explicit CallSheetWalkStore(StandIn &standIn, CallSheetState &state, PublishingState &letters,
+                                QNetworkAccessManager *network,
                                 std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid draft, QUuid live,
                                 QUuid crew)
         : m_state(state)
+        , m_letters(letters)
+        , m_network(network)
         , m_documents(documents)
         , m_draftId(draft)
         , m_liveId(live)
@@ -72,6 +84,7 @@ public:
         , m_send(state, std::move(documents), standIn, tenantContext())
     {
     }
+    ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
     QString name() const override { return QStringLiteral("callsheets"); }
 
@@ -95,13 +108,18 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
-    // The sheet up over the walk's screens while the store holds it open:
-    // the crew sheet, else the composer; rules 6 and 7 read it.
+    // What the operator is in: the crew sheet, the composer or the cancel
+    // sheet, up over the Documents page while the store holds them open, else
+    // the page (its list, the selected sheet's detail); rules 6 and 7 read it.
     QWidget *screen() override
     {
         if (m_crewSheet && (m_state.showCrewEdit || m_state.showCrewAdd))
             return m_crewSheet.get();
-        return m_composer && m_state.sheetMode ? m_composer.get() : nullptr;
+        if (m_composer && m_state.sheetMode)
+            return m_composer.get();
+        if (m_cancelSheet && m_state.showCancel)
+            return m_cancelSheet.get();
+        return m_page.get();
     }
     // What edits the open draft only (a team member, a location or a beat
     // added, a beat removed, the choice to keep an added person in the
@@ -151,14 +169,42 @@ private:
 
     static QUuid tenant() { return localbackend::demo::tenantId(); }
 
+    // The Documents page (CallSheetWalkStore.cpp): a sheet's row clicked in
+    // its list, waiting out the crew read its detail starts; answers whether
+    // that sheet is selected now (none while a sheet stands over the page, or
+    // the list does not show it).
+    QCoro::Task<bool> pickSheet(QUuid id);
+    // The selected sheet's detail in the page's column, that sheet picked
+    // first; null when it cannot be.
+    QCoro::Task<CallSheetDetailView *> pageDetail(QUuid id);
+    // A sheet shown over the page as its frame shows it: window-modal, so
+    // the page under it takes no press.
+    void showOverPage(QWidget &sheet, QSize size);
+    // Whether the operator can press a control of the page now (no sheet over it).
+    bool pagePressable(const QWidget *control) const;
+    // Waits until the console's own requests are answered, or one is held.
+    QCoro::Task<void> requestsLand();
+    // The top sheet over the page left by its own way out (the composer's
+    // [ CANCEL ] and, asked, "Discard" or "Keep editing"; the crew sheet's
+    // cancel; the cancel sheet's keep; the send sheet's dismiss).
+    QCoro::Task<void> leaveSheet(WalkRandom &r);
+    bool sheetOverPage() const;
+    // Whether the top sheet may be left now (its change did not stay unclear).
+    bool sheetLeavable() const;
+    bool onPage() const { return !sheetOverPage(); }
+    // The page's refresh pressed, and its read waited out; `pressed` says
+    // whether the press was made.
+    QCoro::Task<void> pressRefresh(bool *pressed = nullptr);
+
     static const QJsonObject *rowWithId(const QList<QJsonObject> &rows, const QString &id);
 
     // The composer up whenever the store has one open, as the module's sheet
     // follows it (also one an opening held past its step opened later).
     CallSheetComposerView *composerShown();
 
-    // The sheet's detail, its "Edit call sheet…" entry (a draft's main
-    // button), and the composer it opens; answers whether it opened on it.
+    // The sheet picked in the page's list, its detail's "Edit call sheet…"
+    // entry (a draft's main button), and the composer it opens; answers
+    // whether it opened on it.
     QCoro::Task<bool> openComposerOn(QUuid sheet);
 
     // The operator's day, call time and zone set in the composer's pickers.
@@ -209,15 +255,14 @@ private:
 
     QCoro::Task<void> pressCrew();
 
-    // The live sheet selected, its crew read (CallSheetWalkCrew.cpp).
-    QCoro::Task<void> selectLive();
-    // The live sheet's detail on its delivery pane, for one press.
-    std::unique_ptr<CallSheetDetailView> shownDelivery();
+    // The live sheet's detail in the page's column on its delivery pane (the
+    // sheet picked first; CallSheetWalkCrew.cpp); null when it cannot be.
+    QCoro::Task<CallSheetDetailView *> shownDelivery();
     // Waits for the pane's rows; answers whether the sheet is still the selected one.
     QCoro::Task<bool> paneShown(const CallSheetDetailView &detail);
     // The live sheet selected and its delivery pane shown with its rows in
     // `detail`; false when it cannot be, or the selection moved meanwhile.
-    QCoro::Task<bool> liveDelivery(std::unique_ptr<CallSheetDetailView> &detail);
+    QCoro::Task<bool> liveDelivery(CallSheetDetailView *&detail);
     // The slot of the delivery pane whose row names `name`, or one with the
     // button `caption` (a random one of several): -1 when none.
     static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);
@@ -261,11 +306,12 @@ private:
     // A sheet the walk made activated, or cancelled with a reason (also in
     // CallSheetWalkCrew.cpp).
     std::optional<QUuid> madeSheet(bool draftOnly) const;
-    // The sheet's detail shown for one press (kept up, it would follow
-    // every later change of the walk).
-    std::unique_ptr<CallSheetDetailView> shownDetail(const CallSheetRead &sheet);
     QCoro::Task<void> activateMade();
     QCoro::Task<void> cancelMade(WalkRandom &r);
+    // The cancel sheet up over the page while the store has it open.
+    CallSheetCancelSheet *cancelSheetShown();
+    // Its confirm pressed (again, with no `sheet`), the cancel waited out.
+    QCoro::Task<void> pressCancel(std::optional<QUuid> sheet);
     struct SheetChange
     {
         bool cancel = false;
@@ -332,8 +378,15 @@ private:
     bool changedByColleagueSince(bool crew, const QString &id, const QString &column, int step) const;
 
     CallSheetState &m_state;
+    PublishingState &m_letters;
+    QNetworkAccessManager *m_network;
+    // Before the sheets shown over it: they are its children.
+    std::unique_ptr<PublishingDocumentsPage> m_page;
     std::unique_ptr<CallSheetComposerView> m_composer;
     std::unique_ptr<CallSheetCrewSheet> m_crewSheet;
+    std::unique_ptr<CallSheetCancelSheet> m_cancelSheet;
+    // The sheet the cancel sheet was opened on.
+    QUuid m_cancelSheetId;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_draftId;
     QUuid m_liveId;

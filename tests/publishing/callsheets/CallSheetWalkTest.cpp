@@ -1,17 +1,20 @@
 // The call-sheet store in the seeded walk (see support/SeededWalk.h), pressed
-// on its screens, each shown on its own: the composer's saves of a new sheet
-// and of a stored one (opened from the sheet's detail; every field typed key by
-// key, the day, call and zone picked, typed on while its save runs, saved and
-// saved again with its own button), a crew row's dietary need ticked in the
-// composer's team details, a send from the send sheet (opened by the detail), a
-// made sheet activated and cancelled from its detail (its actions menu; its
-// "CANCEL SHEET" and the cancel sheet, the reason typed), the crew sheet opened
-// from the detail's team rows (a row edited, a person added to an open slot, an
-// added row removed), the same press twice and a switch of sheet mid-write,
-// under a colleague editing the same sheets and crew, every network fault, the
-// session's moves and the keychain's. Left on the store, each saying why: the
-// new sheet begun and the sheet selected (the Documents page is not shown), a
-// represented person put on the team, the list read again, and a cancel's retry.
+// on the Documents page with the sheets it opens over it: a sheet picked by
+// its row in the page's list (its detail beside it reads its crew), the list
+// read again by the page's refresh, the composer's saves of a new sheet (the
+// page's "New call sheet…") and of a stored one (opened from the sheet's
+// detail; every field typed key by key, the day, call and zone picked, typed
+// on while its save runs, saved and saved again with its own button), a crew
+// row's dietary need ticked in the composer's team details, a send from the
+// send sheet (opened by the detail), a made sheet activated and cancelled
+// from its detail (its actions menu; its "CANCEL SHEET" and the cancel sheet,
+// the reason typed), the crew sheet opened from the detail's team rows (a row
+// edited, a person added to an open slot, an added row removed), the same
+// press twice and a switch of sheet mid-write, under a colleague editing the
+// same sheets and crew, every network fault, the session's moves and the
+// keychain's; a cancel sheet left open on a failure is pressed again. Left on
+// the store, each saying why: a represented person put on the team, and the
+// list's read at the walk's end when a sheet left open stands over the page.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -50,7 +53,11 @@ protected:
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
-    CallSheetWalkStore walkStore() { return CallSheetWalkStore(standIn, store(), documents, draftId, liveId, crewId); }
+    CallSheetWalkStore walkStore()
+    {
+        return CallSheetWalkStore(standIn, store(), session->publishingState(), runs.manager().client().network(),
+                                  documents, draftId, liveId, crewId);
+    }
 };
 
 TEST_P(CallSheetWalkTest, HoldsTheSixRules)
@@ -266,6 +273,36 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"AComposerBeatsRemoveIsNoWrite",
      "seed 119: net:AppliedThenReadFails@update; colleague:unreadable-team; op:reload; op:switch-sheet; op:edit-sheet; "
      "op:composer-type; session:ended"},
+    // A cancel applied with its check failing left the cancel sheet open on
+    // its unclear end; the walk had taken it down, so a recovery's read moved
+    // the page under it (the sheet left its segment) as if the operator were
+    // on the page.
+    {"AnUnclearCancelKeepsItsSheetOverThePage",
+     "seed 192: op:new-sheet; net:AppliedThenCheckFails@cancel; op:cancel-made; op:edit-dietary; session:back"},
+    // A crew add held past its step, its row then removed by the operator:
+    // the add was judged afterwards against a row its own removal had taken.
+    {"ACrewAddHeldPastItsStepIsJudgedByTheStandIn",
+     "seed 134: colleague:edit-crew-phone; stale:reload@edit-sheet; op:edit-dietary; colleague:edit-sheet; "
+     "op:edit-dietary; keychain:slow; op:composer-new; colleague:unreadable-team; op:save-again; "
+     "keychain:failsAfterReceipt/write; session:signInRequired; session:back; op:switch-sheet; "
+     "op:composer-new; net:AppliedThenDropped@activate; keychain:ok; op:edit-dietary; "
+     "keychain:failsAfterReceipt/read; colleague:edit-sheet; net:AppliedThenReadFails@holding; op:send-sheet; "
+     "op:send-sheet; colleague:edit-crew-phone; op:cancel-made; held:edit-sheet@create; net:release; "
+     "inside:edit-crew-phone@sheets-read; op:switch-sheet; held:edit-sheet@crew-add; op:edit-represented; "
+     "net:release; keychain:refusing; op:activate-made; colleague:edit-crew-phone; op:add-crew; "
+     "colleague:edit-crew-phone; op:send-sheet; op:switch-sheet; op:remove-added-crew"},
+    // An unclear send pressed again at the settle selected its sheet, which
+    // said a crew change's unclear end after the crew's own retry had run.
+    {"TheSettlePressesTheSendAgainBeforeTheCrew",
+     "seed 385: op:edit-crew; colleague:edit-sheet; net:AppliedThenDropped@holding; op:composer-new; "
+     "session:paused; colleague:edit-sheet; session:back; colleague:edit-sheet; op:save-again; "
+     "op:activate-made; net:AppliedThenDropped@send; op:edit-crew; colleague:edit-sheet; "
+     "net:AppliedThenDropped@holding; op:composer-new; net:release; op:edit-sheet; colleague:unreadable-team; "
+     "net:AppliedThenTimedOut@crew-remove; op:switch-sheet; colleague:edit-sheet; session:back; "
+     "session:signInRequired; op:cancel-made; net:LostThenCheckFails@update; net:ServerErrorNotApplied@send; "
+     "op:cancel-made; held:edit-sheet@activate; op:composer-new; op:cancel-made; net:release; "
+     "op:edit-represented; session:back; inside:edit-crew-phone@crew-update; op:add-crew; "
+     "op:remove-added-crew; colleague:edit-sheet; colleague:edit-sheet; session:back; op:send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
