@@ -2,6 +2,8 @@
 // faults and presses, and its checks (declared in CallSheetWalkStore.h).
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
+#include <QToolButton>
+
 namespace orvo::test::callsheet_walk {
 
 void CallSheetWalkStore::open()
