@@ -129,6 +129,55 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
     });
 }
 
+// Sending brings the end into view; once the operator has scrolled up to a
+// row, the note's confirmation landing late leaves them on it, and the next
+// note they send brings the end back.
+TEST_F(ContextDiscussionViewTest, ALateConfirmationOfTheOperatorsNoteKeepsTheRowTheyScrolledTo)
+{
+    std::unique_ptr<ContextDiscussionView> view = makeView("coast", Presentation::conversation);
+    view->resize(480, 560);
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QScrollBar *bar = view->feed()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the feed scrolls";
+    const auto atEnd = [&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+    const auto send = [&](const QString &text) {
+        bar->setValue(0);
+        QApplication::processEvents();
+        type(*view, text);
+        pressReturn(*view);
+    };
+
+    standIn.suspendNext(QStringLiteral("orvo_tovel_mutate_context"));
+    send(QStringLiteral("Ferry & tides"));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(waitUntil([&] { return view->store().sendingNote() && atEnd(); }, kStandInFinishes))
+        << "the note on its way is in view";
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const int readingAt = bar->value();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<ContextMessageRowValue> &shownRows = view->feed()->content().rows;
+            return !view->store().busy() && !view->store().sendingNote() && !shownRows.isEmpty()
+                   && shownRows.last().message.body == QStringLiteral("Ferry & tides");
+        },
+        kStandInFinishes))
+        << "the note is confirmed in the feed";
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), readingAt) << "the confirmation leaves the operator on the row they scrolled to";
+
+    standIn.suspendNext(QStringLiteral("orvo_tovel_mutate_context"));
+    send(QStringLiteral("And the light"));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(waitUntil([&] { return view->store().sendingNote() && atEnd(); }, kStandInFinishes))
+        << "their next note brings the end into view";
+    standIn.releaseSuspended();
+    EXPECT_TRUE(settled(*view));
+}
+
 // The same three legs while the operator edits their own message in place.
 TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMessageEditorAsTyped)
 {

@@ -73,7 +73,7 @@ ContextFeedAnchor anchorOf(const ContextFeedContent &c, std::optional<QUuid> not
     if (!c.rows.isEmpty())
         a.first = c.rows.first().message.id;
     a.last = note ? note : (c.rows.isEmpty() ? std::nullopt : std::optional<QUuid>(c.rows.last().message.id));
-    a.ownAppend = note.has_value() || (!c.rows.isEmpty() && c.rows.last().message.actorId == kOperator);
+    a.ownNote = note.has_value();
     return a;
 }
 
@@ -133,6 +133,8 @@ TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowing
         {"scrolled up, a colleague's message", anchor(0, 11), false, Position::Preserve{}, false},
         {"scrolled up, the operator's own note", anchor(0, 12, false, std::nullopt, true), std::nullopt,
          Position::Bottom{}, true},
+        {"scrolled up again, the note's confirmation in its place", anchor(0, 14), false, Position::Preserve{}, false},
+        {"the next note", anchor(0, 15, false, std::nullopt, true), std::nullopt, Position::Bottom{}, true},
         {"a target jumps", anchor(0, 12, false, 3), std::nullopt, Position::Target{nth(3)}, false},
         {"the same target does not jump again", anchor(0, 13, false, 3), std::nullopt, Position::Preserve{}, false},
         {"reading history leaves the feed alone", anchor(0, 13, true), true, Position::Preserve{}, false},
@@ -184,6 +186,14 @@ TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOper
     EXPECT_TRUE(waitUntil([&] { return shown.feed->sendingShown(); }, std::chrono::seconds(2)));
     shown.show(c, QUuid::createUuid());
     EXPECT_FALSE(shown.feed->sendingShown());
+
+    // Scrolled up while it goes, its confirmation lands where the note was.
+    shown.bar().setValue(shown.bar().maximum() - 200);
+    shown.settle();
+    const int confirmedAt = shown.bar().value();
+    c.rows.append(row(message(42, kOperator)));
+    shown.show(c);
+    EXPECT_EQ(shown.bar().value(), confirmedAt) << "the confirmation leaves the operator where they read";
 }
 
 TEST(ContextMessageFeedTest, OnlyRowsInViewArePaintedAndARowIsLaidOutAgainOnlyWhenItChanged)

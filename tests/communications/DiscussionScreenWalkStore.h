@@ -68,18 +68,6 @@ public:
     // and say why.
     QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady,
-                 QStringLiteral("net:release scrolled orvo::ContextDiscussionView /orvo::ContextMessageFeed discussion-feed#1 from"),
-                 "the page confirming the operator's own note, held back while the operator scrolled up to a row, "
-                 "takes the feed to its end as it lands (ContextFeedPosition::apply moves to the bottom on any "
-                 "changed last entry that is the operator's own); seed 42: colleague:teammate-posts; "
-                 "colleague:edit-operators-message; net:Late@operation; op:open-in-inbox; "
-                 "colleague:delete-operators-message; op:send-twice; colleague:post-many; "
-                 "colleague:edit-operators-message; op:send; op:leave-and-back; net:Late@read; op:type-send; "
-                 "op:react; net:release"}};
-    }
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
         return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};

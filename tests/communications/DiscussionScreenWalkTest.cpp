@@ -88,6 +88,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // An edit open as the session asked for a sign-in: its Cancel went off
     // saying nothing of why.
     {"AnEditsCancelSaysWhyItIsOff", "seed 15: op:type-send; keychain:refusing; op:edit-own; session:signInRequired"},
+    // The page confirming the operator's own note, held back while they
+    // scrolled up to a row, took the feed to its end as it landed.
+    {"ALateConfirmationOfTheOperatorsNoteKeepsTheRowScrolledTo",
+     "seed 42: colleague:teammate-posts; colleague:edit-operators-message; net:Late@operation; op:open-in-inbox; "
+     "colleague:delete-operators-message; op:send-twice; colleague:post-many; colleague:edit-operators-message; "
+     "op:send; op:leave-and-back; net:Late@read; op:type-send; op:react; net:release"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

@@ -413,9 +413,7 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     if (const std::optional<QUuid> wanted = target())
         if (std::any_of(page.messages.begin(), page.messages.end(), [&](const ContextMessage &m) { return m.id == *wanted; }))
             anchor.target = wanted;
-    anchor.ownAppend = note.has_value()
-                       || (!page.messages.isEmpty() && page.messages.last().actorId
-                           && *page.messages.last().actorId == m_inputs.actor);
+    anchor.ownNote = note.has_value();
     m_feed->setContent(std::move(content), anchor);
     m_feed->editor()->setMentionCandidates(m_composer->field()->mentionCandidates());
     if (input.editingId) {

@@ -33,7 +33,7 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
         followsBottom = true;
         return Bottom{};
     }
-    if (changed && (anchor.ownAppend || followsBottom)) {
+    if (changed && (anchor.ownNote || followsBottom)) {
         followsBottom = true;
         return Bottom{};
     }

@@ -22,7 +22,10 @@ struct ContextFeedAnchor
     std::optional<QUuid> last;  // the note being sent, else the last message
     bool history = false;       // earlier messages are being read
     std::optional<QUuid> target; // a message to reveal, only when it is in the page
-    bool ownAppend = false;     // the newest entry is the operator's own
+    // The newest entry is the operator's note on its way. Their message read
+    // back (its confirmation, or one sent elsewhere) is not: it lands like
+    // any other and moves the feed only while the operator follows the end.
+    bool ownNote = false;
 };
 
 // Where the feed stands and what scroll is asked for.
@@ -51,7 +54,7 @@ struct ContextFeedPosition
     bool followsBottom = true;
 
     // Takes in an anchor and answers the scroll it asks for: a target once,
-    // the bottom while the operator follows it or has just written, else none.
+    // the bottom while the operator follows it or has just sent a note, else none.
     Move apply(const ContextFeedAnchor &anchor);
 };
 
@@ -61,7 +64,7 @@ bool feedIsNearBottom(const QScrollBar &bar);
 void scrollFeedToBottom(QScrollBar &bar);
 
 // Keeps a feed's scroll position: follows the bottom while the operator stays
-// there or has just written, jumps once to a target, leaves the position alone
+// there or has just sent a note, jumps once to a target, leaves the position alone
 // while history is read or the operator has scrolled up, and keeps the bottom
 // in view when the content or the viewport changes size. Placements run once
 // per turn of the event loop, after the layout they follow.
