@@ -164,11 +164,21 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
 QCoro::Task<bool> StoryDocumentState::leaveBinding()
 {
     QPointer<StoryDocumentState> self(this);
-    // The old editor's latest input goes under the old key first.
-    QCoro::Task<void> protecting = protectInput();
-    co_await std::move(protecting);
-    if (!self)
-        co_return false;
+    // The old editor's latest input goes under the old key first. The
+    // composer stays on screen while that write is out, so what is typed
+    // meanwhile is written after it, until the copy holds every key.
+    for (;;) {
+        QCoro::Task<void> protecting = protectInput();
+        co_await std::move(protecting);
+        if (!self)
+            co_return false;
+        if (!m_editor || m_journalBlocked)
+            break;
+        const EditorialJSON written = m_editor->journalValue();
+        takeLiveInput();
+        if (m_editor->journalValue() == written)
+            break;
+    }
     ++m_epoch;
     co_return true;
 }

@@ -1,0 +1,96 @@
+// A letter or call sheet begun from the Story sheet while the sign-in is
+// lost and given again: what the operator typed into the composer, also
+// while the console was still protecting the input at the loss, is there
+// once the same operator signs in again.
+#include "publishing/stories/StoryWalkStore.h"
+
+#include "publishing/story-documents/StoryDocumentState.h"
+
+namespace orvo::test {
+namespace {
+
+using story_walk::StoryWalkStore;
+
+struct ComposerCase
+{
+    const char *name;
+    const char *prepare; // the Documents section's [ PREPARE ] entry, as the walk presses it
+};
+
+class StoryComposerSessionTest : public StoriesTest, public ::testing::WithParamInterface<ComposerCase>
+{
+protected:
+    StoryWalkStore walkStore()
+    {
+        desk().documentContext = session->context();
+        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+    }
+
+    static QCoro::Task<void> run(StoryWalkStore &store, const QString &name)
+    {
+        WalkRandom random(1, 0);
+        for (const WalkAction &action : store.operatorActions()) {
+            if (action.name == name) {
+                QCoro::Task<void> running = action.run(random);
+                co_await std::move(running);
+                co_return;
+            }
+        }
+        throw std::logic_error("no such walk action");
+    }
+
+    // The composer's first one-line field, the one this test types into.
+    static QLineEdit *firstLine(QWidget *composer)
+    {
+        for (QWidget *field : composer ? walkFields(*composer) : QList<QWidget *>()) {
+            if (auto *line = qobject_cast<QLineEdit *>(field))
+                return line;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
+{
+    StoryWalkStore store = walkStore();
+    store.open();
+    await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
+    QWidget *composer = store.screen();
+    ASSERT_NE(composer, nullptr);
+    QLineEdit *line = firstLine(composer);
+    ASSERT_NE(line, nullptr);
+    const QString name = walkFieldName(*line);
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("Before & "));
+
+    // The keychain answers slowly: the loss's protection is still out while
+    // the operator goes on typing into the composer on screen.
+    runs.keychain.setDelay(std::chrono::milliseconds(150));
+    appState().runDetached(appState().handleTerminalLoss());
+    ASSERT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() > 0; }, kStandInFinishes));
+    QString typed = QStringLiteral("Before & ");
+    for (const QChar key : QStringLiteral("after")) {
+        if (!line || !line->isVisible() || !line->isEnabled())
+            break;
+        QTest::keyClick(line, key.toLatin1());
+        typed += key;
+    }
+    ASSERT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() == 0; }, kStandInFinishes));
+    runs.keychain.setDelay(std::chrono::milliseconds(0));
+
+    await(appState().completeSignIn(), kStandInFinishes);
+    await(desk().load(false, false, false), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return store.screen() != nullptr; }, kStandInFinishes))
+        << "the composer did not come back after signing in again";
+    QWidget *back = walkField(*store.screen(), name);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(back)->text(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, StoryComposerSessionTest,
+                         ::testing::Values(ComposerCase{"Letter", "prepare-letter"},
+                                           ComposerCase{"CallSheet", "prepare-call-sheet"}),
+                         [](const ::testing::TestParamInfo<ComposerCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orvo::test
