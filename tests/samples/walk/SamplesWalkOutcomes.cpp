@@ -127,9 +127,14 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
         seen->operations = desk->operations().keys();
         seen->creator = desk->creator().has_value();
     };
+    // A decision review sends as one batch: it reads the request again (the
+    // desk busy, then idle) before each decision goes out, so the send ends
+    // when the batch does. A batch already running is not this press's.
+    const bool batchIsOurs = !m_desk.decisionBatchActive();
+    const auto sending = [desk, batchIsOurs] { return desk->busy() || (batchIsOurs && desk->decisionBatchActive()); };
     const QMetaObject::Connection watch
-        = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [desk, seen, sawBusy, snap] {
-              if (desk->busy())
+        = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [sending, seen, sawBusy, snap] {
+              if (sending())
                   *sawBusy = true;
               else if (*sawBusy && !seen->ended)
                   snap();
@@ -139,7 +144,7 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
         QObject::disconnect(watch);
         co_return false;
     }
-    if (m_desk.busy())
+    if (sending())
         *sawBusy = true;
     // A double click's second press lands on the same place at once.
     if (twice && held && held->isVisible())

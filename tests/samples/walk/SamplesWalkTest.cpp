@@ -557,6 +557,14 @@ const SamplesScreenCase kScreenCases[] = {
     // The collection's sheet opened again on the unit shown, its name typed
     // and saved while the unit's read was still out: that older read, once
     // answered, put the read name back over what was typed.
+    // An approval lost while a colleague declined a line and uploaded an
+    // image: the review reads the request again before it sends (the desk
+    // idle between), and that pause, under the image's "Recorded" notice,
+    // is no end of the send; the approval stays open for its retry.
+    {"ALostApprovalUnderAColleaguesChangeStaysOpen", SamplesWalkFocus::all,
+     "seed 31: net:SaysNo@upsert_unit; op:leave-and-back; net:ReadFails@read_context; op:add-unit; op:resize; "
+     "session:ended; held:decline-line@read_requester; session:back; net:LostWhileAnotherChanges@approve_revised; "
+     "op:image; stale:reload@close-sheet; session:blip; op:decide"},
     {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
      "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
      "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "
