@@ -178,6 +178,74 @@ TEST_F(ContextDiscussionViewTest, ALateConfirmationOfTheOperatorsNoteKeepsTheRow
     EXPECT_TRUE(settled(*view));
 }
 
+// A read of the discussion a colleague changed (its audience) lands while the
+// operator's note is on its way: the note stays in the feed and out of the
+// composer until its send ends. Refused for the audience it no longer names,
+// its text comes back with the reason; taken before the change, it is
+// confirmed in the feed.
+TEST_F(ContextDiscussionViewTest, ANoteOnItsWayStaysWhileAReadOfAChangedDiscussionLands)
+{
+    open("coast");
+    QJsonObject *thread = threadRow(*store->page()->threadId);
+    ASSERT_TRUE(thread);
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault fault;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"held before the service handles it", localbackend::Fault::suspend(), true},
+        {"handled, its answer held", localbackend::Fault::holdAnswer(), false},
+    };
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = makeView("coast", Presentation::conversation);
+        showAndSettle(*view);
+        ASSERT_TRUE(waitUntil([&] { return view->store().inputReady() && view->composer()->field()->isEnabled(); },
+                              kStandInFinishes));
+        const QString note = QStringLiteral("Ferry & tides, take %1").arg(++sent);
+        standIn.addFault(StandIn::rpcMatch(mutate), c.fault);
+        view->composer()->field()->selectAll(); // over what an earlier case kept typed
+        type(*view, note);
+        pressReturn(*view);
+        ASSERT_TRUE(waitUntil([&] { return c.refused ? !standIn.suspendedRequests().isEmpty() : messagesWithBody(note) == 1; },
+                              kStandInFinishes));
+
+        thread->insert("audience_revision", thread->value("audience_revision").toInteger(1) + 1);
+        await(view->store().read(), kStandInFinishes);
+        ASSERT_TRUE(view->store().busy()) << "the send is still out";
+        const std::optional<ContextDiscussionState::SendingNote> &shownNote = view->feed()->content().note;
+        EXPECT_TRUE(shownNote && shownNote->text == note) << "the note on its way stays in the feed";
+        EXPECT_TRUE(view->composer()->text().isEmpty()) << "and out of the composer, as while any note goes";
+
+        standIn.releaseSuspended();
+        ASSERT_TRUE(settled(*view));
+        EXPECT_FALSE(view->store().sendingNote());
+        ASSERT_TRUE(view->store().page());
+        EXPECT_EQ(view->store().page()->audienceRevision, thread->value("audience_revision").toInteger())
+            << "the change shows once the send ended";
+        if (c.refused) {
+            EXPECT_EQ(messagesWithBody(note), 0);
+            EXPECT_EQ(view->store().notice().value_or(QString()),
+                      QStringLiteral("Someone changed this record. Review the latest version before applying your changes."));
+            EXPECT_EQ(view->composer()->text(), note) << "what was typed comes back";
+            continue;
+        }
+        EXPECT_FALSE(view->store().notice());
+        EXPECT_TRUE(view->composer()->text().isEmpty());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QList<ContextMessageRowValue> &rows = view->feed()->content().rows;
+                return !rows.isEmpty() && rows.last().message.body == note;
+            },
+            kStandInFinishes))
+            << "confirmed in the feed";
+    }
+}
+
 // The same three legs while the operator edits their own message in place.
 TEST_F(ContextDiscussionViewTest, RefreshesKeepTheMessageEditorAsTyped)
 {

@@ -398,12 +398,14 @@ QCoro::Task<void> ContextDiscussionState::applyRead(ContextPage page, bool reset
         co_return;
     }
     if (m_page) {
-        if (sameState(*m_page, page)) {
-            if (m_sendGeneration != generation || (m_sendingNote && !m_sendingNote->messageId))
-                co_return;
-        } else {
+        // A note still on its way stays until its send ends, whatever the
+        // page says meanwhile: the send's own reread shows the discussion then.
+        if (m_sendingNote && !m_sendingNote->messageId)
+            co_return;
+        if (!sameState(*m_page, page))
             setSendingNote(std::nullopt);
-        }
+        else if (m_sendGeneration != generation)
+            co_return;
     }
     if (page.archive && !m_requestedThread)
         m_requestedThread = page.threadId;
