@@ -213,7 +213,8 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSaveLeavesTheDomainSavedInSettings)
     ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
     ASSERT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
     for (const char *column : {"sender_domain", "domain_status"})
-        EXPECT_EQ(tenantRow().value(QLatin1String(column)), saved.value(QLatin1String(column))) << column;
+        EXPECT_EQ(tenantRow().value(QLatin1String(column)).toString(), saved.value(QLatin1String(column)).toString())
+            << column;
     EXPECT_EQ(publishing().stationery().stationery.senderDomain, std::optional<QString>(QStringLiteral("news.orvo-tovel.test")))
         << "read back after the save";
     run(store().loadProfile(true));
