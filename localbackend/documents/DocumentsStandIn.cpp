@@ -54,6 +54,15 @@ const QStringList kStationeryColumns{"verify_signature_path", "verify_letterhead
 const QString kDocumentsBucket = QStringLiteral("orvo-verify-documents");
 // The stationery columns the workspace's sending-domain procedures write too.
 const QStringList kDomainColumns{"sender_domain", "domain_status"};
+
+// The domain columns as the stand-in's copy names them (null where it names none).
+QJsonObject stationeryDomain(const QJsonObject &stationery)
+{
+    QJsonObject domain;
+    for (const QString &column : kDomainColumns)
+        domain.insert(column, stationery.contains(column) ? stationery.value(column) : QJsonValue(QJsonValue::Null));
+    return domain;
+}
 const QString kStationeryBucket = QStringLiteral("orvo-verify-stationery");
 
 QJsonObject documentsFullRow(const QStringList &columns, const QJsonObject &facts)
@@ -204,11 +213,10 @@ void DocumentsStandIn::publish() const
     }
     // A letterhead change restates nothing of the domain: a domain saved in
     // Settings since this copy last changed stays.
-    QJsonObject domain;
+    const QJsonObject domain = stationeryDomain(stationery);
     for (const QString &column : kDomainColumns) {
-        domain.insert(column, held(column));
-        if (!m_domainWritten || m_domainWritten->value(column) != held(column) || !tenantRow.contains(column))
-            tenantRow.insert(column, held(column));
+        if (!m_domainWritten || m_domainWritten->value(column) != domain.value(column) || !tenantRow.contains(column))
+            tenantRow.insert(column, domain.value(column));
     }
     m_domainWritten = domain;
     QJsonArray others;
@@ -281,10 +289,7 @@ void DocumentsStandIn::restoreState(const QJsonObject &state)
     takeBackLists(state, [this](auto &&visit) { documentsKeptRecords(*this, visit); });
     stationery = state.value(QStringLiteral("stationery")).toObject();
     // The kept row holds what was written before the restart.
-    QJsonObject domain;
-    for (const QString &column : kDomainColumns)
-        domain.insert(column, stationery.contains(column) ? stationery.value(column) : QJsonValue(QJsonValue::Null));
-    m_domainWritten = domain;
+    m_domainWritten = stationeryDomain(stationery);
 }
 
 // The columns a letter procedure writes from its parameters.
