@@ -52,6 +52,17 @@ const QStringList kStationeryColumns{"verify_signature_path", "verify_letterhead
                                      "domain_status"};
 
 const QString kDocumentsBucket = QStringLiteral("orvo-verify-documents");
+// The stationery columns the workspace's sending-domain procedures write too.
+const QStringList kDomainColumns{"sender_domain", "domain_status"};
+
+// The domain columns as the stand-in's copy names them (null where it names none).
+QJsonObject stationeryDomain(const QJsonObject &stationery)
+{
+    QJsonObject domain;
+    for (const QString &column : kDomainColumns)
+        domain.insert(column, stationery.contains(column) ? stationery.value(column) : QJsonValue(QJsonValue::Null));
+    return domain;
+}
 const QString kStationeryBucket = QStringLiteral("orvo-verify-stationery");
 
 QJsonObject documentsFullRow(const QStringList &columns, const QJsonObject &facts)
@@ -193,8 +204,21 @@ void DocumentsStandIn::publish() const
             tenantRow = row.toObject();
     }
     tenantRow.insert(QStringLiteral("id"), tenantText());
-    for (const QString &column : kStationeryColumns)
-        tenantRow.insert(column, stationery.contains(column) ? stationery.value(column) : QJsonValue(QJsonValue::Null));
+    const auto held = [this](const QString &column) {
+        return stationery.contains(column) ? stationery.value(column) : QJsonValue(QJsonValue::Null);
+    };
+    for (const QString &column : kStationeryColumns) {
+        if (!kDomainColumns.contains(column))
+            tenantRow.insert(column, held(column));
+    }
+    // A letterhead change restates nothing of the domain: a domain saved in
+    // Settings since this copy last changed stays.
+    const QJsonObject domain = stationeryDomain(stationery);
+    for (const QString &column : kDomainColumns) {
+        if (!m_domainWritten || m_domainWritten->value(column) != domain.value(column) || !tenantRow.contains(column))
+            tenantRow.insert(column, domain.value(column));
+    }
+    m_domainWritten = domain;
     QJsonArray others;
     for (const QJsonValue &row : m_rest->tableRows(QStringLiteral("orvo_tenants"))) {
         if (!sameId(rowText(row.toObject(), "id"), tenantText()))
@@ -203,6 +227,20 @@ void DocumentsStandIn::publish() const
     others.append(tenantRow);
     m_rest->setTable(QStringLiteral("orvo_tenants"), others,
                      RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid}}, QStringLiteral("id")});
+}
+
+QJsonObject DocumentsStandIn::sendingDomain() const
+{
+    QJsonObject domain;
+    if (!m_rest)
+        return domain;
+    for (const QJsonValue &row : m_rest->tableRows(QStringLiteral("orvo_tenants"))) {
+        if (!sameId(rowText(row.toObject(), "id"), tenantText()))
+            continue;
+        for (const QString &column : kDomainColumns)
+            domain.insert(column, row.toObject().value(column));
+    }
+    return domain;
 }
 
 void DocumentsStandIn::storeRenderedLetter(QJsonObject &letter)
@@ -250,6 +288,8 @@ void DocumentsStandIn::restoreState(const QJsonObject &state)
 {
     takeBackLists(state, [this](auto &&visit) { documentsKeptRecords(*this, visit); });
     stationery = state.value(QStringLiteral("stationery")).toObject();
+    // The kept row holds what was written before the restart.
+    m_domainWritten = stationeryDomain(stationery);
 }
 
 // The columns a letter procedure writes from its parameters.
@@ -414,8 +454,9 @@ void installChecksAndStationery(RestService &rest, const std::shared_ptr<Documen
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_set_lor_sender"), {"p_sender_email"}, {},
                     [](S &s, const RpcCall &call) {
                         const QString address = param(call, "p_sender_email").trimmed();
-                        const QString domain = s.stationery.value("sender_domain").toString();
-                        const bool verified = s.stationery.value("domain_status").toString().toLower() == "verified";
+                        const QJsonObject sending = s.sendingDomain();
+                        const QString domain = sending.value("sender_domain").toString();
+                        const bool verified = sending.value("domain_status").toString().toLower() == "verified";
                         if (!verified || domain.isEmpty())
                             return one({{"success", false}, {"message", "Verify a sending domain first."}});
                         if (!address.toLower().endsWith(u'@' + domain.toLower()))

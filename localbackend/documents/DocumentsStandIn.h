@@ -67,7 +67,10 @@ public:
     QHash<QString, QJsonObject> contactDietary;
     // Recipient ids the letter procedures know: name, email, contact, member.
     QHash<QString, QJsonObject> bearers;
-    // The verify_* columns and the sending domain of the workspace row.
+    // The verify_* columns and the sending domain of the workspace row. The
+    // domain is the Settings procedures' too: publish() writes its columns
+    // only where this copy changed them since it last did, and the letters'
+    // sender is checked against the row (sendingDomain()).
     QJsonObject stationery;
     bool verifyEnabled = true;
     bool sheetsEnabled = true;
@@ -102,6 +105,8 @@ public:
 
     // Writes the rows into the views (and the stationery onto the tenant row).
     void publish() const;
+    // The sending domain and its status as the workspace row holds them.
+    QJsonObject sendingDomain() const;
     // A letter row with every column, from the few facts given.
     QJsonObject letterRow(const QJsonObject &facts) const;
     QJsonObject sheetRow(const QJsonObject &facts) const;
@@ -153,6 +158,8 @@ private:
     RestService *m_rest = nullptr;
     StorageService *m_storage = nullptr;
     mutable procedure_kit::KeptListCache m_keptLists;
+    // The domain columns as publish() last wrote them; none before the first.
+    mutable std::optional<QJsonObject> m_domainWritten;
 };
 
 } // namespace orvo::localbackend

@@ -74,7 +74,7 @@ QCoro::Task<void> SettingsWalkStore::letterhead(WalkRandom &r)
         co_return;
     // Each field typed or left as read; the sender, when typed, mostly an
     // address on the letters' domain (any other the service refuses).
-    const QString domain = heldStationery().value(QStringLiteral("sender_domain")).toString();
+    const QString domain = textOf(tenantRow().value(QStringLiteral("sender_domain")));
     for (QWidget *field : walkFields(*editor)) {
         if (!r.chance(70))
             continue;
@@ -116,6 +116,8 @@ QCoro::Task<void> SettingsWalkStore::letterhead(WalkRandom &r)
     outcome.what = QStringLiteral("the Documents page's letterhead");
     outcome.held = holds;
     outcome.heldBefore = holds();
+    // A colleague's letterhead landing while the save is out may stand after it.
+    outcome.colleagueSince = [this, colleague = m_colleagueLetterheads] { return m_colleagueLetterheads != colleague; };
     // The drafts are the store's: they outlive the page, and what the
     // operator types over them since is theirs.
     outcome.typed = [this, drafts, typing = m_letterheadTypings] {
@@ -126,6 +128,9 @@ QCoro::Task<void> SettingsWalkStore::letterhead(WalkRandom &r)
     };
     auto *save = editor->findChild<QAbstractButton *>(QStringLiteral("defaultsSave"));
     ++m_screenPresses;
+    // The save sends the footer, name and title whole: a colleague's letterhead
+    // is this press's to write over.
+    const std::shared_ptr<void> pressing = pressOf(QStringLiteral("letterhead"));
     const bool pressed = r.chance(25) ? walkPressTwice(save) > 0
                                       : walkPress(save);
     // A press that could not be made (nothing changed, a sheet over it) sent nothing.
@@ -191,18 +196,58 @@ QCoro::Task<void> SettingsWalkStore::signature(WalkRandom &r)
     landStationery(std::move(outcome), press);
 }
 
+QCoro::Task<void> SettingsWalkStore::colleagueLetterhead(WalkRandom &r)
+{
+    const std::shared_ptr<localbackend::DocumentsStandIn> &documents = m_standIn.demoLetters();
+    if (!documents)
+        co_return;
+    // One field or more of the three the letterhead's save sends.
+    const char *columns[] = {"verify_letterhead_footer", "verify_signatory_name", "verify_signatory_title"};
+    const int first = r.below(3);
+    for (int i = 0; i < 3; ++i) {
+        if (i != first && !r.chance(30))
+            continue;
+        const QString column = QLatin1String(columns[i]);
+        const QString value = (i == 0 ? walk_values::text(r) : walk_values::text(r, 120))
+                              + QStringLiteral(" (a colleague's %1)").arg(++m_serial);
+        documents->stationery.insert(column, value);
+        keep({QStringLiteral("letterhead:") + column, QStringLiteral("letterhead's ") + column + QStringLiteral(" ") + value,
+              [this, column, value] { return textOf(heldStationery().value(column)) == value; },
+              byRightOf(QStringLiteral("letterhead"))});
+    }
+    documents->publish();
+    ++m_colleagueChanges;
+    ++m_colleagueLetterheads;
+    co_return;
+}
+
 void SettingsWalkStore::defaultsHeld(WalkChecks &checks) const
 {
     DocumentDefaultsEditor *editor = m_screen->defaults();
     if (!editor || !editor->isVisible())
         return;
+    const PublishingStationery &s = publishing().stationery();
+    // Shown is true: a field left as read shows what the stand-in holds once
+    // the page has read it (a colleague's letterhead after a reload).
+    if (!s.loading && !s.saving && s.defaultsCurrent && !s.readFailed) {
+        const QJsonObject held = heldStationery();
+        const auto shows = [&](const char *column, const std::optional<QString> &read, const QString &draft) {
+            const QString now = textOf(held.value(QLatin1String(column)));
+            if (read.value_or(QString()) == now && draft == now)
+                expectScreenShows(checks, *editor, now, QStringLiteral("the Documents page's ") + QLatin1String(column));
+        };
+        shows("verify_letterhead_footer", s.stationery.letterheadFooter, s.footerDraft);
+        if (editor->content() == DocumentDefaultsEditor::Content::letters) {
+            shows("verify_signatory_name", s.stationery.signatoryName, s.signatoryNameDraft);
+            shows("verify_signatory_title", s.stationery.signatoryTitle, s.signatoryTitleDraft);
+        }
+    }
     // The action bar hides while the defaults are read again (after a save,
     // on coming back): where it shows, its line is the last write's.
     const auto *bar = editor->findChild<QWidget *>(QStringLiteral("defaultsActionBar"));
     const auto *said = editor->findChild<QLabel *>(QStringLiteral("defaultsMessage"));
     if (!bar || !bar->isVisible() || !said)
         return;
-    const PublishingStationery &s = publishing().stationery();
     if (s.error)
         checks.expect(WalkRule::shownIsTrue, said->isVisible() && said->text() == *s.error,
                       QStringLiteral("the Documents page says \"%1\" where the last save ended \"%2\"")

@@ -76,6 +76,7 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
         {QStringLiteral("rename-device"), [this](WalkRandom &r) { return colleagueDevice(r); },
          [this] { return !rows("orvo_varrow_devices").isEmpty(); }},
         {QStringLiteral("sending-domain"), [this](WalkRandom &r) { return colleagueDomain(r); }, {}},
+        {QStringLiteral("letterhead"), [this](WalkRandom &r) { return colleagueLetterhead(r); }, {}},
         {QStringLiteral("display-name"), [this](WalkRandom &r) { return colleagueDisplayName(r); }, {}},
         {QStringLiteral("artwork"), [this](WalkRandom &r) { return colleagueArtwork(r); }, {}},
         {QStringLiteral("ink"), [this](WalkRandom &r) { return colleagueInk(r); }, {}},

@@ -373,6 +373,9 @@ private:
     QCoro::Task<void> signature(WalkRandom &r);
 
     QCoro::Task<void> colleagueContact(WalkRandom &r);
+    // A colleague's footer, signatory name or title, straight into the
+    // documents stand-in (the walk reads the page after a reload for it).
+    QCoro::Task<void> colleagueLetterhead(WalkRandom &r);
 
     QCoro::Task<void> colleagueDevice(WalkRandom &r);
 
@@ -417,6 +420,7 @@ private:
     int m_stationeryPresses = 0;
     int m_letterheadTypings = 0;
     int m_colleagueChanges = 0;
+    int m_colleagueLetterheads = 0;
     // The address of the invite form's last press that did not end sent.
     std::optional<QString> m_unsentInvite;
     int m_serial = 0;

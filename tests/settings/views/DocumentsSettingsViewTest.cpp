@@ -188,6 +188,51 @@ TEST_F(DocumentsSettingsViewTest, SaveOffersOnlyARealChange)
     EXPECT_FALSE(shown->editor()->holdsInput()) << "saved: nothing to ask about";
 }
 
+// A domain saved on the Sending page is the one the letterhead's writes meet:
+// a letterhead save leaves it on the workspace's row, and the letters'
+// sender is checked against it.
+TEST_F(DocumentsSettingsViewTest, ALetterheadSaveLeavesTheDomainSavedInSettings)
+{
+    run(store().loadProfile(true));
+    store().setEditingSendingDomain(true);
+    store().setEditedSenderDomain(QStringLiteral("news.orvo-tovel.test"));
+    store().setEditedSenderEmail(QStringLiteral("events@news.orvo-tovel.test"));
+    store().setEditedReplyTo(QString());
+    ASSERT_TRUE(run(store().saveSendingDomain()));
+    const QJsonObject saved = tenantRow();
+    ASSERT_EQ(saved.value("sender_domain").toString(), QStringLiteral("news.orvo-tovel.test"));
+
+    auto shown = page();
+    ASSERT_EQ(shown->editor()->content(), Content::letters);
+    EXPECT_EQ(publishing().stationery().stationery.senderDomain, std::optional<QString>(QStringLiteral("news.orvo-tovel.test")));
+    auto *footer = part<QPlainTextEdit>(*shown, "footer");
+    footer->moveCursor(QTextCursor::End);
+    footer->insertPlainText(QStringLiteral(" \u00b7 Lyon"));
+    ASSERT_TRUE(saveEnabled(*shown));
+    part<OrvoPrimaryButton>(*shown, "defaultsSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
+    ASSERT_EQ(saveText(*shown), QStringLiteral("[ SAVED ]"));
+    for (const char *column : {"sender_domain", "domain_status"})
+        EXPECT_EQ(tenantRow().value(QLatin1String(column)).toString(), saved.value(QLatin1String(column)).toString())
+            << column;
+    EXPECT_EQ(publishing().stationery().stationery.senderDomain, std::optional<QString>(QStringLiteral("news.orvo-tovel.test")))
+        << "read back after the save";
+    run(store().loadProfile(true));
+    ASSERT_TRUE(store().profile());
+    EXPECT_EQ(store().profile()->senderDomain, std::optional<QString>(QStringLiteral("news.orvo-tovel.test")));
+
+    // The new domain is not verified yet: an address on it is not taken.
+    QLineEdit *sender = part<LORLabeledField>(*shown, "lorSender")->field();
+    sender->setFocus();
+    sender->selectAll();
+    QTest::keyClicks(sender, QStringLiteral("letters@news.orvo-tovel.test"));
+    ASSERT_TRUE(saveEnabled(*shown));
+    part<OrvoPrimaryButton>(*shown, "defaultsSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !publishing().stationery().saving; }, kStandInFinishes));
+    EXPECT_EQ(publishing().stationery().error, std::optional<QString>(QStringLiteral("Verify a sending domain first.")));
+    EXPECT_NE(tenantRow().value("verify_lor_sender_email").toString(), QStringLiteral("letters@news.orvo-tovel.test"));
+}
+
 TEST_F(DocumentsSettingsViewTest, AReloadHoldsTheFieldsWithoutTakingTheFocus)
 {
     auto shown = page();
