@@ -57,10 +57,20 @@ public:
         m_state.selectCredential(m_heldId);
         m_desk.open();
         m_composer.hostOver(*m_desk.window());
+        // A composer held back a moment (its window closed and shown again)
+        // comes back over the page: requested is enough to cover it.
+        m_desk.hostLetterhead([this] {
+            return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
+        });
     }
 
-    // The composer while it is up: rules 6 and 7 read it.
-    QWidget *screen() override { return m_composer.shown(); }
+    // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
+    QWidget *screen() override
+    {
+        if (QWidget *composer = m_composer.shown())
+            return composer;
+        return m_desk.letterhead().shown();
+    }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -246,7 +256,7 @@ private:
     // "Discard" when it asks).
     QCoro::Task<void> newLetter(WalkRandom &r)
     {
-        if (!m_composer.leave() || !m_composer.pickNewLetter())
+        if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
             co_return;
         ++m_issueIntents;
         m_typed = Typed{step(), m_composer.type(r, true)};
@@ -264,7 +274,7 @@ private:
             if (!letter.revokedAt && !letter.archivedAt)
                 open.push_back(letter);
         }
-        if (open.empty() || !m_composer.leave())
+        if (open.empty() || !m_desk.letterhead().leave() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         m_state.selectCredential(letter.id);
