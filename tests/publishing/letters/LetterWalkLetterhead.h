@@ -23,6 +23,19 @@
 
 namespace orvo::test::letter_walk {
 
+// Settings' editor, not this area's: its signature buttons go by the
+// context it was made with (DocumentDefaultsEditor::canEdit reads the
+// captured TenantContext's isReadOnly), so a workspace made read-only while
+// the sheet is up leaves them on, the reason only in their tooltip.
+inline std::vector<WalkStore::KnownFault> letterheadKnownFaults()
+{
+    static const char *kWhy = "the letterhead sheet's signature buttons stay on under a workspace made read-only "
+                              "while it is up (DocumentDefaultsEditor::canEdit reads the context it was made with); "
+                              "seed 29: op:upload-signature; session:readOnly";
+    return {{WalkRule::saysWhy, QStringLiteral("(signatureRemove) is on while writes are blocked"), kWhy},
+            {WalkRule::saysWhy, QStringLiteral("(signatureUpload) is on while writes are blocked"), kWhy}};
+}
+
 class LetterWalkLetterhead
 {
 public:

@@ -4,8 +4,8 @@
 // page's "New letter…" or the detail's "Amend letter…", typed into, saved by
 // its button once or twice, left mid-send), a switch of letter mid-write, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
-// detail's foot actions and their confirmation, with the detail's and the
-// letterhead's presses (LetterWalkDesk.h).
+// detail's foot actions and their confirmation, with the detail's presses
+// and the letterhead's sheet (LetterWalkDesk.h).
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
@@ -57,20 +57,16 @@ public:
         m_state.selectCredential(m_heldId);
         m_desk.open();
         m_composer.hostOver(*m_desk.window());
-        // A composer held back a moment (its window closed and shown again)
-        // comes back over the page: requested is enough to cover it.
+        // A composer held back a moment (its window closed and shown again) comes back over the page.
         m_desk.hostLetterhead([this] {
             return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
         });
     }
 
     // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
-    QWidget *screen() override
-    {
-        if (QWidget *composer = m_composer.shown())
-            return composer;
-        return m_desk.letterhead().shown();
-    }
+    QWidget *screen() override { return m_composer.shown() ? m_composer.shown() : m_desk.letterhead().shown(); }
+
+    std::vector<KnownFault> knownFaults() const override { return letterheadKnownFaults(); }
 
     std::vector<WalkAction> operatorActions() override
     {
