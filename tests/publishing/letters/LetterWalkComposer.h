@@ -1,7 +1,7 @@
 // The letter walk's composer on screen (see LetterWalkStore.h): the sheet
 // the module frame hosts, held here over the walk's detail column as the
 // frame holds it over its page; opened by the Documents page's "+ NEW" and
-// its "New letter…" (the page up for the press) or by the detail's "Amend
+// its "New letter…" (the page up for the press, as for its letterhead) or by the detail's "Amend
 // letter…"; typed into key by key, its validity picked, pressed with its own
 // button, and left by Escape or the window's close while its save is out.
 #pragma once
@@ -99,23 +99,33 @@ public:
         return composer && composer->isVisible() ? composer : nullptr;
     }
 
-    // The Documents page's "+ NEW" and its "New letter…", the page up for the
-    // press only (the walk's screen is the detail column): none while the
+    // The Documents page's "+ NEW" and its "New letter…": none while the
     // composer's sheet is up, as it stands over the page in the console.
     bool pickNewLetter()
     {
+        return pressOnPage([](PublishingDocumentsPage &page) {
+            return walkPick(page.newLetterAction(), *page.newDocumentButton());
+        }) && shown() != nullptr;
+    }
+
+    // A press on the Documents page, up for the press only (the walk's
+    // screen is the detail column), its letterhead sheet hosted as the
+    // module frame hosts it; none while the composer's sheet stands over it.
+    bool pressOnPage(const std::function<bool(PublishingDocumentsPage &)> &press)
+    {
         if (m_host && m_host->isShown())
             return false;
-        bool picked = false;
+        bool pressed = false;
         {
             PublishingDocumentsPage page(m_state, m_sheets, m_context, m_state.appState());
+            page.setLetterheadHosted(true);
             page.resize(1200, 800);
             page.show();
             QCoreApplication::processEvents();
-            picked = walkPick(page.newLetterAction(), *page.newDocumentButton());
+            pressed = press(page);
         }
         QCoreApplication::processEvents();
-        return picked && shown() != nullptr;
+        return pressed;
     }
 
     // Types into the composer's fields key by key (every one with `all`,

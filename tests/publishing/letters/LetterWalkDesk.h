@@ -2,11 +2,9 @@
 // LetterWalkTest.cpp): the detail column on screen, its ACTIVATE, SEND TO
 // BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
 // found by its caption as the operator finds it, its foot actions and the
-// filing confirmation; the letterhead's footer typed and saved, a signature
-// uploaded and removed, through the store as the Settings editor's buttons
-// send them (that editor, settings' DocumentDefaultsEditor offered through
-// AreaOffers::letterheadSheet, is another area's and not on screen here); and
-// what each press showed against what the stand-in holds.
+// filing confirmation; the letterhead's sheet (LetterWalkLetterhead.h) opened
+// from the page, its footer typed and saved, a signature uploaded and removed
+// by its buttons; and what each press showed against what the stand-in holds.
 #pragma once
 
 #include "support/SeededWalk.h"
@@ -14,6 +12,8 @@
 #include "design/document/DocumentKit.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
+#include "publishing/letters/LetterWalkDeskKinds.h"
+#include "publishing/letters/LetterWalkLetterhead.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
@@ -28,26 +28,18 @@
 
 namespace orvo::test::letter_walk {
 
-inline const QString kSendPath = QStringLiteral("/functions/v1/orvo-send-lor");
-inline const QString kRenderPath = QStringLiteral("/api/verify/render");
-inline const QString kHoldingPath = QStringLiteral("/rest/v1/rpc/orvo_tovel_activate_lor_holding");
-inline const QString kLetterheadPath = QStringLiteral("/rest/v1/rpc/orvo_verify_set_letterhead");
-inline const QString kSignaturePath = QStringLiteral("/rest/v1/rpc/orvo_verify_set_signature");
-
-// The first bytes of a PNG: what the upload checks before sending.
-inline const QByteArray kWalkSignaturePng = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
-
 class LetterWalkDesk
 {
 public:
-    enum class Kind { send, activate, render, letterhead, signatureUp, signatureOff };
+    using Kind = DeskKind;
 
     LetterWalkDesk(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, StandIn &standIn,
                    TenantContext context)
         : m_state(state)
         , m_documents(std::move(documents))
         , m_standIn(standIn)
-        , m_context(std::move(context))
+        , m_context(context)
+        , m_letterhead(state, standIn, std::move(context), kWalkSignaturePng)
     {
     }
 
@@ -60,6 +52,11 @@ public:
         m_mailsBefore = m_documents->acceptedSends.size();
         await(m_state.loadStationery(m_context), kStandInFinishes);
     }
+
+    // The letterhead's sheet over the detail's window; `pressPageButton`
+    // presses the page's "Letterhead settings".
+    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*window(), std::move(pressPageButton)); }
+    LetterWalkLetterhead &letterhead() { return m_letterhead; }
 
     static std::vector<WalkRequest> requests()
     {
@@ -87,11 +84,11 @@ public:
             detail(Kind::send),
             detail(Kind::activate),
             detail(Kind::render),
-            {QStringLiteral("save-letterhead"), [this, ledger, step](WalkRandom &r) { return saveLetterhead(r, ledger(), step()); },
+            {QStringLiteral("save-letterhead"), [this, ledger, step](WalkRandom &r) { return pressed(saveLetterhead(&r, ledger(), step())); },
              [this] { return !m_state.stationery().saving; }},
-            {QStringLiteral("upload-signature"), [this, ledger, step](WalkRandom &) { return signature(true, ledger(), step()); },
+            {QStringLiteral("upload-signature"), [this, ledger, step](WalkRandom &r) { return pressed(signature(true, &r, ledger(), step())); },
              [this] { return !m_state.stationery().saving; }},
-            {QStringLiteral("remove-signature"), [this, ledger, step](WalkRandom &) { return signature(false, ledger(), step()); },
+            {QStringLiteral("remove-signature"), [this, ledger, step](WalkRandom &r) { return pressed(signature(false, &r, ledger(), step())); },
              [this] { return !m_state.stationery().saving && m_documents->stationery.value("verify_signature_path").isString(); }},
         };
     }
@@ -130,19 +127,6 @@ public:
                             }});
         }
         return made;
-    }
-
-    static QString actionName(Kind kind)
-    {
-        switch (kind) {
-        case Kind::send: return QStringLiteral("send-letter");
-        case Kind::activate: return QStringLiteral("activate-letter");
-        case Kind::render: return QStringLiteral("build-pdf");
-        case Kind::letterhead: return QStringLiteral("save-letterhead");
-        case Kind::signatureUp: return QStringLiteral("upload-signature");
-        case Kind::signatureOff: return QStringLiteral("remove-signature");
-        }
-        return {};
     }
 
     // The detail's control for a kind, as the view shows it for the selected
@@ -284,31 +268,43 @@ public:
             land(std::move(press), ledger);
     }
 
-    // The footer typed and saved, as the editor's [ SAVE CHANGES ] sends it.
-    QCoro::Task<void> saveLetterhead(WalkRandom &r, const WalkLedger &ledger, int step)
+    // The sheet opened from the page, its footer typed and [ SAVE CHANGES ]
+    // pressed (now and then twice, and left mid-send); with `again` the
+    // footer as it stands saved again (the way back from an unclear end).
+    // A press the sheet refused has no outcome.
+    QCoro::Task<bool> saveLetterhead(WalkRandom *r, const WalkLedger &ledger, int step)
     {
-        if (busy(Kind::letterhead) || !m_state.stationery().ready)
-            co_return;
-        const QString footer = QStringLiteral("Walk ") + walk_values::text(r);
-        m_state.setDefaultsDraft(PublishingState::DefaultsDraft::footer, footer);
+        if (busy(Kind::letterhead))
+            co_return false;
+        QCoro::Task<bool> opening = m_letterhead.open();
+        if (!co_await std::move(opening)
+            || (r && !m_letterhead.typeFooter(QStringLiteral("Walk ") + walk_values::text(*r))))
+            co_return false;
         Press press = footerPress(step, ledger);
-        QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
-        QCoro::Task<void> held = untilDoneOrHeld(m_standIn, std::move(saving));
-        co_await std::move(held);
-        land(std::move(press), ledger);
+        if (!m_letterhead.pressSave(r && r->chance(25)))
+            co_return false;
+        QCoro::Task<bool> ended = untilSent(r);
+        if (co_await std::move(ended))
+            land(std::move(press), ledger);
+        co_return true;
     }
 
-    QCoro::Task<void> signature(bool upload, const WalkLedger &ledger, int step)
+    // The signature's upload or [ REMOVE ] pressed on the sheet.
+    QCoro::Task<bool> signature(bool upload, WalkRandom *r, const WalkLedger &ledger, int step)
     {
         const Kind kind = upload ? Kind::signatureUp : Kind::signatureOff;
-        if (busy(kind) || !m_state.stationery().ready)
-            co_return;
+        if (busy(kind))
+            co_return false;
+        QCoro::Task<bool> opening = m_letterhead.open();
+        if (!co_await std::move(opening))
+            co_return false;
         Press press = pressOf(kind, step, {}, ledger);
-        QCoro::Task<void> writing = upload ? m_state.uploadSignature(m_context, kWalkSignaturePng)
-                                           : m_state.removeSignature(m_context);
-        QCoro::Task<void> held = untilDoneOrHeld(m_standIn, std::move(writing));
-        co_await std::move(held);
-        land(std::move(press), ledger);
+        if (!m_letterhead.pressSignature(upload))
+            co_return false;
+        QCoro::Task<bool> ended = untilSent(r);
+        if (co_await std::move(ended))
+            land(std::move(press), ledger);
+        co_return true;
     }
 
     // Another operator's footer saved straight into the stand-in.
@@ -357,21 +353,28 @@ public:
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
                 continue;
+            // The detail under the letterhead's sheet takes no press: the sheet is left first.
+            m_letterhead.leave();
             QCoro::Task<void> pressing = pressDetail(kind, ledger, step);
             co_await std::move(pressing);
         }
-        if (m_state.stationery().error && shownOf(m_state.stationery().error).kind == ShownOutcome::Kind::unclear
-            && !m_state.stationery().saving) {
-            if (m_unclearStationery == Kind::signatureUp || m_unclearStationery == Kind::signatureOff) {
-                QCoro::Task<void> writing = signature(m_unclearStationery == Kind::signatureUp, ledger, step);
-                co_await std::move(writing);
-                co_return;
-            }
-            Press press = footerPress(step, ledger);
-            QCoro::Task<void> saving = m_state.saveDocumentDefaults(m_context);
-            co_await std::move(saving);
-            land(std::move(press), ledger);
-        }
+        if (!m_state.stationery().error || shownOf(m_state.stationery().error).kind != ShownOutcome::Kind::unclear
+            || m_state.stationery().saving)
+            co_return;
+        const bool signing = m_unclearStationery == Kind::signatureUp || m_unclearStationery == Kind::signatureOff;
+        QCoro::Task<bool> pressing = signing ? signature(m_unclearStationery == Kind::signatureUp, nullptr, ledger, step)
+                                             : saveLetterhead(nullptr, ledger, step);
+        if (co_await std::move(pressing))
+            co_return;
+        // The sheet took no press (a removal's button is gone once the
+        // signature is read gone): the walk's own settle sends it through the store.
+        Press press = signing ? pressOf(*m_unclearStationery, step, {}, ledger) : footerPress(step, ledger);
+        QCoro::Task<void> writing = !signing ? m_state.saveDocumentDefaults(m_context)
+                                    : m_unclearStationery == Kind::signatureUp
+                                        ? m_state.uploadSignature(m_context, kWalkSignaturePng)
+                                        : m_state.removeSignature(m_context);
+        co_await std::move(writing);
+        land(std::move(press), ledger);
     }
 
     // Every press landed since: what it showed against what the stand-in holds.
@@ -395,6 +398,19 @@ public:
     }
 
 private:
+    static QCoro::Task<void> pressed(QCoro::Task<bool> pressing) { co_await std::move(pressing); }
+
+    // Until the stationery write pressed ends (or an answer is held at the
+    // stand-in); with `r`, the sheet now and then left while it is out.
+    QCoro::Task<bool> untilSent(WalkRandom *r)
+    {
+        if (r && r->chance(30) && m_state.stationery().saving)
+            m_letterhead.leaveMidSend(*r, *window());
+        QCoro::Task<bool> waiting = untilIdle([this] { return m_state.stationery().saving; });
+        const bool alive = co_await std::move(waiting);
+        co_return alive;
+    }
+
     struct Press
     {
         Kind kind = Kind::send;
@@ -429,30 +445,6 @@ private:
         press.unsaved = press.typed.trimmed()
                         != m_state.stationery().stationery.letterheadFooter.value_or(QString()).trimmed();
         return press;
-    }
-
-    static QString kindName(Kind kind)
-    {
-        switch (kind) {
-        case Kind::send: return QStringLiteral("send");
-        case Kind::activate: return QStringLiteral("activation");
-        case Kind::render: return QStringLiteral("PDF build");
-        case Kind::letterhead: return QStringLiteral("letterhead save");
-        case Kind::signatureUp: return QStringLiteral("signature upload");
-        case Kind::signatureOff: return QStringLiteral("signature removal");
-        }
-        return {};
-    }
-
-    static QString pathOf(Kind kind)
-    {
-        switch (kind) {
-        case Kind::send: return kSendPath;
-        case Kind::activate: return kHoldingPath;
-        case Kind::render: return kRenderPath;
-        case Kind::letterhead: return kLetterheadPath;
-        default: return kSignaturePath;
-        }
     }
 
     const std::optional<QString> &errorOf(Kind kind) const
@@ -592,6 +584,8 @@ private:
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;
+    // After the column: its sheet is deleted before the window holding it.
+    LetterWalkLetterhead m_letterhead;
 };
 
 } // namespace orvo::test::letter_walk

@@ -4,8 +4,8 @@
 // page's "New letter…" or the detail's "Amend letter…", typed into, saved by
 // its button once or twice, left mid-send), a switch of letter mid-write, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
-// detail's foot actions and their confirmation, with the detail's and the
-// letterhead's presses (LetterWalkDesk.h).
+// detail's foot actions and their confirmation, with the detail's presses
+// and the letterhead's sheet (LetterWalkDesk.h).
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
@@ -57,10 +57,16 @@ public:
         m_state.selectCredential(m_heldId);
         m_desk.open();
         m_composer.hostOver(*m_desk.window());
+        // A composer held back a moment (its window closed and shown again) comes back over the page.
+        m_desk.hostLetterhead([this] {
+            return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
+        });
     }
 
-    // The composer while it is up: rules 6 and 7 read it.
-    QWidget *screen() override { return m_composer.shown(); }
+    // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
+    QWidget *screen() override { return m_composer.shown() ? m_composer.shown() : m_desk.letterhead().shown(); }
+
+    std::vector<KnownFault> knownFaults() const override { return letterheadKnownFaults(); }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -246,7 +252,7 @@ private:
     // "Discard" when it asks).
     QCoro::Task<void> newLetter(WalkRandom &r)
     {
-        if (!m_composer.leave() || !m_composer.pickNewLetter())
+        if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
             co_return;
         ++m_issueIntents;
         m_typed = Typed{step(), m_composer.type(r, true)};
@@ -264,7 +270,7 @@ private:
             if (!letter.revokedAt && !letter.archivedAt)
                 open.push_back(letter);
         }
-        if (open.empty() || !m_composer.leave())
+        if (open.empty() || !m_desk.letterhead().leave() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         m_state.selectCredential(letter.id);

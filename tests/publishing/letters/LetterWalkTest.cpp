@@ -128,6 +128,10 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AReadOnlyWorkspaceSaysWhyOnTheAmendmentsSave", "seed 143: op:amend-letter; session:readOnly"},
     {"AReadOnlyWorkspaceSaysWhyOnTheNewLettersIssue",
      "seed 76: net:ServerErrorNotApplied@issue; op:new-letter; session:readOnly"},
+    // The letterhead's sheet up as the workspace turned read-only: its
+    // signature buttons stayed on (a known fault of Settings' editor, see
+    // letterheadKnownFaults).
+    {"AReadOnlyWorkspaceTurnsTheLetterheadsSignatureOff", "seed 29: op:upload-signature; session:readOnly"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
