@@ -19,7 +19,21 @@
 namespace orvo::test {
 namespace {
 
-using EventsStatusChangeTest = EventsStateTest;
+class EventsStatusChangeTest : public EventsStateTest
+{
+protected:
+    // The change held at the stand-in lands: its outcome is the event's,
+    // whatever was refused meanwhile, and the event takes a change again.
+    void releaseTheFirstChange(RunningTask &first, quint64 held, const QUuid &eventId)
+    {
+        standIn.releaseSuspended();
+        ASSERT_TRUE(first.finish());
+        standIn.removeFault(held);
+        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
+        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
+        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+    }
+};
 
 QString stamped(int seconds)
 {
@@ -196,12 +210,9 @@ TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWith
         EXPECT_EQ(refused, outText);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent) << "a refused press sends nothing";
 
-        standIn.releaseSuspended();
-        ASSERT_TRUE(first.finish());
-        standIn.removeFault(held);
-        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
-        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
-        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+        releaseTheFirstChange(first, held, eventId);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes),
                   std::nullopt);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent + 1);
@@ -257,12 +268,9 @@ TEST_F(EventsStatusChangeTest, AWholeEventChangeBesideAnotherOfTheEventIsRefused
         EXPECT_EQ(await(c.second(*store, eventId), kStandInFinishes), outText);
         EXPECT_EQ(standIn.rpcRequests(secondProcedure).size(), sent) << "a refused press sends nothing";
 
-        standIn.releaseSuspended();
-        ASSERT_TRUE(first.finish());
-        standIn.removeFault(held);
-        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
-        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
-        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+        releaseTheFirstChange(first, held, eventId);
+        if (HasFatalFailure())
+            return;
     }
 }
 
