@@ -261,9 +261,10 @@ public:
     QCoro::Task<std::optional<QString>> setEventStatus(QUuid eventId, QString status,
                                                        std::optional<QString> cancellationReason);
     QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled);
-    QCoro::Task<void> archiveEvent(QUuid eventId);
-    QCoro::Task<void> unarchiveEvent(QUuid eventId);
-    QCoro::Task<void> deleteEvent(QUuid eventId);
+    // Answer as setEventStatus does: why nothing was sent, none once the change ran.
+    QCoro::Task<std::optional<QString>> archiveEvent(QUuid eventId);
+    QCoro::Task<std::optional<QString>> unarchiveEvent(QUuid eventId);
+    QCoro::Task<std::optional<QString>> deleteEvent(QUuid eventId);
     // Mails the cancellation when any of the event's own legacy invitations
     // went out by e-mail (read for that event, selected or not).
     QCoro::Task<void> sendCancellationEmails(QUuid eventId, std::optional<QString> reason);
@@ -421,6 +422,8 @@ private:
     // reads the event back and says whether the change is on it; `after`
     // follows an applied change. This run's outcome, whether or not it
     // landed; none when the same change was still out and nothing was sent.
+    // Why a change of the whole event under `key` is not sent now, none when it is.
+    std::optional<QString> wholeEventChangeRefusal(const QUuid &eventId, const QString &key) const;
     QCoro::Task<std::optional<WriteResult<void>>> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
                                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                                               std::function<QCoro::Task<void>()> after);

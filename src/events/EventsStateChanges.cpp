@@ -177,10 +177,21 @@ std::optional<QString> EventsState::eventChangeRefusal(const QUuid &eventId) con
     return std::nullopt;
 }
 
+std::optional<QString> EventsState::wholeEventChangeRefusal(const QUuid &eventId, const QString &key) const
+{
+    if (std::optional<QString> refusal = eventChangeRefusal(eventId))
+        return refusal;
+    // Its run still out past the slot's end (its follow-ups end after it).
+    if (m_writeKeysOut.contains(key))
+        return QString::fromUtf8(kEventChangeOutText);
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> EventsState::setEventStatus(QUuid eventId, QString status,
                                                                 std::optional<QString> cancellationReason)
 {
-    if (std::optional<QString> refusal = eventChangeRefusal(eventId))
+    const QString key = QStringLiteral("status:") + uuidText(eventId);
+    if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
         co_return refusal;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
@@ -196,11 +207,6 @@ QCoro::Task<std::optional<QString>> EventsState::setEventStatus(QUuid eventId, Q
     bool readHere = false;
     for (const EventRow &event : std::as_const(events))
         readHere = readHere || (event.id == eventId && event.status == QLatin1String("cancelled"));
-    const QString key = QStringLiteral("status:") + uuidText(eventId);
-    // Its run still out past the slot's end (its follow-ups end after it):
-    // refused the same way.
-    if (m_writeKeysOut.contains(key))
-        co_return QString::fromUtf8(kEventChangeOutText);
     const std::optional<QString> reasonSent = cancelling ? cancellationReason : std::nullopt;
     bool received = false;
     if (const auto receipt = m_statusReceipts.constFind(key); receipt != m_statusReceipts.cend()) {
@@ -322,12 +328,15 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     co_await std::move(running);
 }
 
-QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
+QCoro::Task<std::optional<QString>> EventsState::archiveEvent(QUuid eventId)
 {
+    const QString key = QStringLiteral("archive:") + uuidText(eventId);
+    if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
+        co_return refusal;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
-        eventId, QStringLiteral("archive:") + uuidText(eventId),
+        eventId, key,
         [calls, eventId](CancelToken token) { return calls.archiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); },
                       shownStampOf(*this, eventId)),
@@ -339,14 +348,18 @@ QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
             co_await std::move(list);
         });
     co_await std::move(change);
+    co_return std::nullopt;
 }
 
-QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
+QCoro::Task<std::optional<QString>> EventsState::unarchiveEvent(QUuid eventId)
 {
+    const QString key = QStringLiteral("unarchive:") + uuidText(eventId);
+    if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
+        co_return refusal;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
-        eventId, QStringLiteral("unarchive:") + uuidText(eventId),
+        eventId, key,
         [calls, eventId](CancelToken token) { return calls.unarchiveEvent(eventId, std::move(token)); },
         eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); },
                       shownStampOf(*this, eventId)),
@@ -357,14 +370,18 @@ QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
             co_await std::move(list);
         });
     co_await std::move(change);
+    co_return std::nullopt;
 }
 
-QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
+QCoro::Task<std::optional<QString>> EventsState::deleteEvent(QUuid eventId)
 {
+    const QString key = QStringLiteral("delete:") + uuidText(eventId);
+    if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
+        co_return refusal;
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
-        eventId, QStringLiteral("delete:") + uuidText(eventId),
+        eventId, key,
         [calls, eventId](CancelToken token) { return calls.deleteEvent(eventId, std::move(token)); },
         // Deleted when no visible event has its id any more.
         [calls, eventId](CancelToken token) -> QCoro::Task<bool> {
@@ -382,6 +399,7 @@ QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
             co_await std::move(list);
         });
     co_await std::move(change);
+    co_return std::nullopt;
 }
 
 void EventsState::dropSelectionOf(QUuid eventId)

@@ -425,8 +425,10 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
         if (state)
             QCoro::connect(call(*state), state.data(), [] {});
     };
+    QList<QAction *> changes;
     if (event.archivedAt) {
-        menu->addAction(QStringLiteral("Restore"), menu, [run, id] { run([id](EventsState &s) { return s.unarchiveEvent(id); }); });
+        changes.append(menu->addAction(QStringLiteral("Restore"), menu,
+                                       [run, id] { run([id](EventsState &s) { return s.unarchiveEvent(id); }); }));
     } else {
         QAction *statusEntry = nullptr;
         if (status == QLatin1String("planning"))
@@ -437,20 +439,25 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
             statusEntry = menu->addAction(QStringLiteral("Revert to Planning"), menu, [run, id] {
                 run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("planning"), std::nullopt); });
             });
-        // The store takes one change of an event at a time: the status
-        // entry waits while one is out, and the menu says why under it.
-        if (const std::optional<QString> changeOut = m_state->eventChangeRefusal(id); statusEntry && changeOut) {
-            statusEntry->setEnabled(false);
-            QAction *reason = menu->addAction(*changeOut);
-            reason->setObjectName(QStringLiteral("statusRefusal"));
-            reason->setEnabled(false);
-        }
+        if (statusEntry)
+            changes.append(statusEntry);
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Archive"), menu, [run, id] { run([id](EventsState &s) { return s.archiveEvent(id); }); });
+        changes.append(menu->addAction(QStringLiteral("Archive"), menu,
+                                       [run, id] { run([id](EventsState &s) { return s.archiveEvent(id); }); }));
     }
     menu->addSeparator();
     QAction *remove = menu->addAction(QStringLiteral("Delete"), this, [this, event] { askDelete(event); });
     remove->setProperty("destructive", true);
+    changes.append(remove);
+    // The store takes one change of an event at a time: its entries wait
+    // while one is out, and the menu says why under them.
+    if (const std::optional<QString> changeOut = m_state->eventChangeRefusal(id)) {
+        for (QAction *entry : std::as_const(changes))
+            entry->setEnabled(false);
+        QAction *reason = menu->addAction(*changeOut);
+        reason->setObjectName(QStringLiteral("changeRefusal"));
+        reason->setEnabled(false);
+    }
     if (workspaceWritesRefused(m_state->appState(), m_context)) {
         // The backend's guard refuses these anyway; say so before the click.
         for (QAction *action : menu->actions())

@@ -24,10 +24,11 @@ QString stampedAt(int seconds)
 // The open event's cancellation is held at the stand-in while the operator
 // changes another event from the list (or the same event again); then the
 // cancellation is refused, or its answer is lost and its check cannot tell.
+// The same event's archive pressed meanwhile is refused unsent with why.
 TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
 {
     enum class End { refused, unclear };
-    enum class Other { otherStatus, otherArchive, sameEventArchiveRefused };
+    enum class Other { otherStatus, otherArchive, sameEventArchive };
     struct Case
     {
         const char *name;
@@ -39,8 +40,8 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
         {"unclear, another event's status made", End::unclear, Other::otherStatus},
         {"refused, another event archived", End::refused, Other::otherArchive},
         {"unclear, another event archived", End::unclear, Other::otherArchive},
-        {"refused, the same event's later archive refused", End::refused, Other::sameEventArchiveRefused},
-        {"unclear, the same event's later archive refused", End::unclear, Other::sameEventArchiveRefused},
+        {"refused, the same event's archive pressed meanwhile", End::refused, Other::sameEventArchive},
+        {"unclear, the same event's archive pressed meanwhile", End::unclear, Other::sameEventArchive},
     };
     const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
     const QString archiveProcedure = QString::fromLatin1(EventsService::kArchiveEventProcedure);
@@ -63,23 +64,21 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
         standIn.backend().removeRoute(route);
 
         // The operator's other change, answered at once.
-        if (c.other == Other::sameEventArchiveRefused)
-            standIn.fail(archiveProcedure, QStringLiteral("P0001"), QStringLiteral("Archiving is not allowed."));
-        RunningTask otherPress(c.other == Other::otherStatus
-                                   ? endOnly(store->setEventStatus(other, QStringLiteral("active"), std::nullopt))
-                                   : store->archiveEvent(c.other == Other::otherArchive ? other : opened));
-        ASSERT_TRUE(otherPress.finish());
-        // Another event's change leaves this one's flag up; a later press
-        // of the same event owns its slot's flag from its start.
-        if (c.other != Other::sameEventArchiveRefused) {
-            EXPECT_TRUE(store->eventChangeWrite().busy()) << "the cancellation is still out";
-            EXPECT_TRUE(store->eventChangeWrite(opened).busy());
+        const qsizetype archivesSent = standIn.rpcRequests(archiveProcedure).size();
+        if (c.other == Other::sameEventArchive) {
+            EXPECT_EQ(await(store->archiveEvent(opened), kStandInFinishes),
+                      QString::fromUtf8(EventsState::kEventChangeOutText));
+            EXPECT_EQ(standIn.rpcRequests(archiveProcedure).size(), archivesSent) << "a refused press sends nothing";
+        } else {
+            RunningTask otherPress(c.other == Other::otherStatus
+                                       ? store->setEventStatus(other, QStringLiteral("active"), std::nullopt)
+                                       : store->archiveEvent(other));
+            ASSERT_TRUE(otherPress.finish());
         }
-        const std::optional<QString> laterLine = store->errorMessage;
-        if (c.other == Other::sameEventArchiveRefused)
-            EXPECT_TRUE(laterLine.has_value());
-        else
-            EXPECT_FALSE(laterLine.has_value()) << laterLine.value_or(QString()).toStdString();
+        // Another event's change, or a press refused, leaves this one's flag up.
+        EXPECT_TRUE(store->eventChangeWrite().busy()) << "the cancellation is still out";
+        EXPECT_TRUE(store->eventChangeWrite(opened).busy());
+        EXPECT_FALSE(store->errorMessage.has_value()) << store->errorMessage.value_or(QString()).toStdString();
 
         if (c.end == End::refused) {
             held->respond(localbackend::HttpResponse::text(
@@ -95,20 +94,15 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
         ASSERT_TRUE(store->eventChangeWrite().outcome());
         EXPECT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the list's line lost a failure";
 
-        if (c.other == Other::sameEventArchiveRefused) {
-            // The later press on the same event owns its slot and its line.
-            EXPECT_EQ(store->errorMessage, laterLine) << store->errorMessage.value_or(QString()).toStdString();
-            ASSERT_TRUE(store->eventChangeWrite(opened).outcome());
-            EXPECT_EQ(store->eventChangeWrite(opened).outcome()->code(), QStringLiteral("Archiving is not allowed."));
-            continue;
-        }
         const WriteOutcome::Kind kind = c.end == End::refused ? WriteOutcome::Kind::refused : WriteOutcome::Kind::unclear;
         EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), kind);
         ASSERT_TRUE(store->eventChangeWrite(opened).outcome());
         EXPECT_EQ(store->eventChangeWrite(opened).outcome()->kind(), kind);
-        ASSERT_TRUE(store->eventChangeWrite(other).outcome());
-        EXPECT_TRUE(store->eventChangeWrite(other).outcome()->isApplied());
-        EXPECT_FALSE(store->eventChangeWrite(other).busy());
+        if (c.other != Other::sameEventArchive) {
+            ASSERT_TRUE(store->eventChangeWrite(other).outcome());
+            EXPECT_TRUE(store->eventChangeWrite(other).outcome()->isApplied());
+            EXPECT_FALSE(store->eventChangeWrite(other).busy());
+        }
         ASSERT_TRUE(store->errorMessage) << "the open event's line says nothing of its failure";
         EXPECT_EQ(*store->errorMessage, store->eventChangeWrite().outcome()->message());
         EXPECT_EQ(store->selectedEventId, opened);

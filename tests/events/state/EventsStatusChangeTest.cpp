@@ -1,7 +1,8 @@
 // An event's status change: each press reads its own outcome while other
 // events' changes share the list's line, a receipt that came after the workspace
 // moved is what a press again finds made, and one pressed beside another
-// change of the event is refused with why.
+// change of the event is refused with why, as is an archive, restore or
+// delete pressed so.
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
@@ -13,10 +14,26 @@
 
 #include <QTimeZone>
 
+#include <functional>
+
 namespace orvo::test {
 namespace {
 
-using EventsStatusChangeTest = EventsStateTest;
+class EventsStatusChangeTest : public EventsStateTest
+{
+protected:
+    // The change held at the stand-in lands: its outcome is the event's,
+    // whatever was refused meanwhile, and the event takes a change again.
+    void releaseTheFirstChange(RunningTask &first, quint64 held, const QUuid &eventId)
+    {
+        standIn.releaseSuspended();
+        ASSERT_TRUE(first.finish());
+        standIn.removeFault(held);
+        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
+        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
+        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+    }
+};
 
 QString stamped(int seconds)
 {
@@ -183,7 +200,7 @@ TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWith
         const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(c.firstProcedure)),
                                               localbackend::Fault::suspend());
         RunningTask first(archiving ? store->archiveEvent(eventId)
-                                    : endOnly(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt)));
+                                    : store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt));
         ASSERT_TRUE(standIn.waitForSuspended());
         EXPECT_EQ(store->eventChangeRefusal(eventId), outText);
         const qsizetype sent = standIn.rpcRequests(statusProcedure).size();
@@ -193,15 +210,67 @@ TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWith
         EXPECT_EQ(refused, outText);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent) << "a refused press sends nothing";
 
-        standIn.releaseSuspended();
-        ASSERT_TRUE(first.finish());
-        standIn.removeFault(held);
-        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
-        EXPECT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the refusal took no outcome of the first";
-        EXPECT_EQ(store->eventChangeRefusal(eventId), std::nullopt);
+        releaseTheFirstChange(first, held, eventId);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes),
                   std::nullopt);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent + 1);
+    }
+}
+
+// An archive, restore or delete pressed while a change of the event is out
+// (the same one again, or beside its status change) sends nothing and answers
+// the reason its screens show; the first change's outcome stays the event's.
+TEST_F(EventsStatusChangeTest, AWholeEventChangeBesideAnotherOfTheEventIsRefusedWithWhy)
+{
+    using Press = std::function<QCoro::Task<std::optional<QString>>(EventsState &, QUuid)>;
+    const Press archive = [](EventsState &s, QUuid id) { return s.archiveEvent(id); };
+    const Press restore = [](EventsState &s, QUuid id) { return s.unarchiveEvent(id); };
+    const Press remove = [](EventsState &s, QUuid id) { return s.deleteEvent(id); };
+    const Press publish = [](EventsState &s, QUuid id) {
+        return s.setEventStatus(id, QStringLiteral("active"), std::nullopt);
+    };
+    struct Case
+    {
+        const char *name;
+        bool archived;
+        const char *firstProcedure;
+        Press first;
+        const char *secondProcedure;
+        Press second;
+    };
+    using S = EventsService;
+    const Case cases[] = {
+        {"archive pressed again", false, S::kArchiveEventProcedure, archive, S::kArchiveEventProcedure, archive},
+        {"restore pressed again", true, S::kUnarchiveEventProcedure, restore, S::kUnarchiveEventProcedure, restore},
+        {"delete pressed again", false, S::kDeleteEventProcedure, remove, S::kDeleteEventProcedure, remove},
+        {"archive beside the status change", false, S::kSetEventStatusProcedure, publish, S::kArchiveEventProcedure,
+         archive},
+        {"delete beside the archive", false, S::kArchiveEventProcedure, archive, S::kDeleteEventProcedure, remove},
+        {"restore beside the delete", true, S::kDeleteEventProcedure, remove, S::kUnarchiveEventProcedure, restore},
+    };
+    const QString outText = QString::fromUtf8(EventsState::kEventChangeOutText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject fields{{QStringLiteral("status"), QStringLiteral("planning")}};
+        if (c.archived)
+            fields.insert(QStringLiteral("archived_at"), QStringLiteral("2030-01-01T00:00:00Z"));
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"), fields);
+        await(store->loadEvents(true), kStandInFinishes);
+        const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(c.firstProcedure)),
+                                              localbackend::Fault::suspend());
+        RunningTask first(c.first(*store, eventId));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const QString secondProcedure = QString::fromLatin1(c.secondProcedure);
+        const qsizetype sent = standIn.rpcRequests(secondProcedure).size();
+
+        EXPECT_EQ(await(c.second(*store, eventId), kStandInFinishes), outText);
+        EXPECT_EQ(standIn.rpcRequests(secondProcedure).size(), sent) << "a refused press sends nothing";
+
+        releaseTheFirstChange(first, held, eventId);
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -183,7 +183,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
          [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kArchiveEventProcedure, std::nullopt,
-                 [&t](QUuid id) { return t.store->archiveEvent(id); },
+                 [&t](QUuid id) { return endOnly(t.store->archiveEvent(id)); },
                  [&t](QUuid id) {
                      const QJsonObject *row = t.eventRow(id);
                      return row && row->value(QStringLiteral("archived_at")).isString() ? 1 : 0;
@@ -193,7 +193,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
          [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kUnarchiveEventProcedure, std::nullopt,
-                 [&t](QUuid id) { return t.store->unarchiveEvent(id); },
+                 [&t](QUuid id) { return endOnly(t.store->unarchiveEvent(id)); },
                  [&t](QUuid id) {
                      const QJsonObject *row = t.eventRow(id);
                      return row && !row->value(QStringLiteral("archived_at")).isString() ? 1 : 0;
@@ -203,7 +203,7 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
         {"DeleteEvent",
          [](EventsFaultT &t) {
              return t.listRow(
-                 EventsService::kDeleteEventProcedure, std::nullopt, [&t](QUuid id) { return t.store->deleteEvent(id); },
+                 EventsService::kDeleteEventProcedure, std::nullopt, [&t](QUuid id) { return endOnly(t.store->deleteEvent(id)); },
                  [&t](QUuid id) { return t.eventRow(id) ? 0 : 1; });
          }},
         {"WalletSwitch",

@@ -356,8 +356,8 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
 }
 
 // While an event's change is out the row still shows the status from
-// before it: its status entry waits, as the store refuses a second one, and
-// the menu says why.
+// before it: its status, archive and delete entries wait, as the store
+// refuses a second change, and the menu says why.
 TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
 {
     addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"), {{QStringLiteral("status"), QStringLiteral("planning")}});
@@ -372,8 +372,9 @@ TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
     {
         std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
         EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Publish"));
-        EXPECT_FALSE(menu->actions().constFirst()->isEnabled());
-        const QAction *why = menu->findChild<QAction *>(QStringLiteral("statusRefusal"));
+        for (const QAction *entry : menu->actions())
+            EXPECT_TRUE(entry->isSeparator() || !entry->isEnabled()) << entry->text().toStdString();
+        const QAction *why = menu->findChild<QAction *>(QStringLiteral("changeRefusal"));
         ASSERT_NE(why, nullptr) << "the entry is off without a word";
         EXPECT_EQ(why->text(), QString::fromUtf8(EventsState::kEventChangeOutText));
         EXPECT_FALSE(why->isEnabled());
@@ -384,7 +385,9 @@ TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
     std::unique_ptr<QMenu> menu(list.rowMenu(store->events.constFirst(), nullptr));
     EXPECT_EQ(menu->actions().constFirst()->text(), QStringLiteral("Revert to Planning"));
     EXPECT_TRUE(menu->actions().constFirst()->isEnabled());
-    EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("statusRefusal")), nullptr);
+    for (const QAction *entry : menu->actions())
+        EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("changeRefusal")), nullptr);
 }
 
 // A row action the backend refuses says so above the rows, while they show.

@@ -426,7 +426,8 @@ QCoro::Task<void> EventsEditorWalkStore::saveEdit(std::shared_ptr<EditPress> pre
         walkPress(send);
     if (escape && press->form->isSaving)
         escapeMidSend(formSheets()->editSheet(), [press] { return press->saved; });
-    QCoro::Task<void> saving = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
+    // As the create: a read held as it was pressed is none the save waits on.
+    QCoro::Task<void> saving = screen_walk::untilOrNewlyHeld(m_standIn, [press] { return !press->form->isSaving; });
     co_await std::move(saving);
     landEndedEdits();
 }

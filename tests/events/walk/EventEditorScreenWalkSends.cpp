@@ -110,11 +110,10 @@ QCoro::Task<void> EventsEditorWalkStore::sendRun(EditorSendPress press, std::fun
         again();
     // What the press shows is read the moment it ends: a later press may
     // run before this loop looks again, and its outcome is no part of
-    // this one.
-    while (running() && m_standIn.suspendedRequests().isEmpty()) {
-        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-        co_await std::move(turn);
-    }
+    // this one. A read held as it was pressed (a stale reload's) is none
+    // the send waits on.
+    QCoro::Task<void> waiting = screen_walk::untilOrNewlyHeld(m_standIn, [running] { return !running(); });
+    co_await std::move(waiting);
     --m_sendsUnjudged;
     if (running() || again || generation != m_sendGeneration[press.function])
         co_return;

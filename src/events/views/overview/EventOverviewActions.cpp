@@ -16,14 +16,14 @@ QCoro::Task<std::optional<QString>> overviewRunAction(QPointer<EventsState> stat
         co_return std::nullopt;
     switch (action) {
     case EventOverviewActions::Action::archive: {
-        QCoro::Task<void> call = state->archiveEvent(eventId);
-        co_await std::move(call);
-        break;
+        QCoro::Task<std::optional<QString>> call = state->archiveEvent(eventId);
+        std::optional<QString> refused = co_await std::move(call);
+        co_return refused;
     }
     case EventOverviewActions::Action::remove: {
-        QCoro::Task<void> call = state->deleteEvent(eventId);
-        co_await std::move(call);
-        break;
+        QCoro::Task<std::optional<QString>> call = state->deleteEvent(eventId);
+        std::optional<QString> refused = co_await std::move(call);
+        co_return refused;
     }
     case EventOverviewActions::Action::cancel: {
         QCoro::Task<std::optional<QString>> call =
