@@ -299,15 +299,20 @@ private:
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;
     WriteSlot m_crewWrites;
-    // A crew removal whose end stayed unclear, with the sentence it left:
-    // a crew read of its sheet without the row shows it made.
-    struct UnclearRemoval
+    // A crew write whose end stayed unclear, with the sentence it left: a
+    // crew read of its sheet settles it when the read shows it made (a
+    // removal's row gone; an add's slot or an edit's row holding every field
+    // it sent).
+    struct UnclearCrewWrite
     {
         QUuid sheet;
-        QUuid row;
+        std::optional<QUuid> row; // the edited or removed row; none for an add
+        std::optional<CallSheetCrewDraft> written; // none for a removal
         std::optional<QString> said;
+        CallSheetCrewDraft pressed; // the crew sheet as pressed: closed as saved only while it still shows it
     };
-    std::optional<UnclearRemoval> m_unclearRemoval;
+    std::optional<UnclearCrewWrite> m_unclearCrewWrite;
+    void settleUnclearCrewWrite();
     // A crew change's refusal that ended while another sheet was shown, said
     // when its own sheet is selected again.
     QHash<QUuid, QString> m_crewRefusals;
