@@ -474,14 +474,14 @@ void CallSheetState::crewNameChanged()
         crewMatches.clear();
         crewSearching = false;
     }
-    emit changed();
+    emit crewDraftEdited();
 }
 
 QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken token)
 {
     QPointer<CallSheetState> self(this);
     crewSearching = true;
-    emit changed();
+    emit crewDraftEdited();
     const PublishingService calls = service();
     std::optional<QList<LegacyContact>> found;
     try {
@@ -497,7 +497,7 @@ QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken 
     else if (query == crewDraft.fullName.trimmed())
         crewMatches = std::move(*found);
     crewSearching = false;
-    emit changed();
+    emit crewDraftEdited();
 }
 
 void CallSheetState::pickCrewContact(const LegacyContact &contact)

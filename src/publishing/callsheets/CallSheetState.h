@@ -238,6 +238,9 @@ signals:
     // composer, its team and its preview show the draft, so the rest of the
     // desk is not refreshed key by key.
     void draftEdited();
+    // The same for the crew sheet's input and its Directory search: only
+    // the crew sheet shows them.
+    void crewDraftEdited();
 
 private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
