@@ -294,15 +294,8 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // An unclear send pressed again at the settle selected its sheet, which
     // said a crew change's unclear end after the crew's own retry had run.
     {"TheSettlePressesTheSendAgainBeforeTheCrew",
-     "seed 385: op:edit-crew; colleague:edit-sheet; net:AppliedThenDropped@holding; op:composer-new; "
-     "session:paused; colleague:edit-sheet; session:back; colleague:edit-sheet; op:save-again; "
-     "op:activate-made; net:AppliedThenDropped@send; op:edit-crew; colleague:edit-sheet; "
-     "net:AppliedThenDropped@holding; op:composer-new; net:release; op:edit-sheet; colleague:unreadable-team; "
-     "net:AppliedThenTimedOut@crew-remove; op:switch-sheet; colleague:edit-sheet; session:back; "
-     "session:signInRequired; op:cancel-made; net:LostThenCheckFails@update; net:ServerErrorNotApplied@send; "
-     "op:cancel-made; held:edit-sheet@activate; op:composer-new; op:cancel-made; net:release; "
-     "op:edit-represented; session:back; inside:edit-crew-phone@crew-update; op:add-crew; "
-     "op:remove-added-crew; colleague:edit-sheet; colleague:edit-sheet; session:back; op:send-sheet"},
+     "seed 385: net:AppliedThenDropped@holding; net:ServerErrorNotApplied@send; op:add-crew; session:back; "
+     "op:send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
