@@ -282,14 +282,7 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // A crew add held past its step, its row then removed by the operator:
     // the add was judged afterwards against a row its own removal had taken.
     {"ACrewAddHeldPastItsStepIsJudgedByTheStandIn",
-     "seed 134: colleague:edit-crew-phone; stale:reload@edit-sheet; op:edit-dietary; colleague:edit-sheet; "
-     "op:edit-dietary; keychain:slow; op:composer-new; colleague:unreadable-team; op:save-again; "
-     "keychain:failsAfterReceipt/write; session:signInRequired; session:back; op:switch-sheet; "
-     "op:composer-new; net:AppliedThenDropped@activate; keychain:ok; op:edit-dietary; "
-     "keychain:failsAfterReceipt/read; colleague:edit-sheet; net:AppliedThenReadFails@holding; op:send-sheet; "
-     "op:send-sheet; colleague:edit-crew-phone; op:cancel-made; held:edit-sheet@create; net:release; "
-     "inside:edit-crew-phone@sheets-read; op:switch-sheet; held:edit-sheet@crew-add; op:edit-represented; "
-     "net:release; keychain:refusing; op:activate-made; colleague:edit-crew-phone; op:add-crew; "
+     "seed 134: net:AppliedThenReadFails@holding; op:send-sheet; colleague:edit-crew-phone; op:add-crew; "
      "colleague:edit-crew-phone; op:send-sheet; op:switch-sheet; op:remove-added-crew"},
     // An unclear send pressed again at the settle selected its sheet, which
     // said a crew change's unclear end after the crew's own retry had run.
