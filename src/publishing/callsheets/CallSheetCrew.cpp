@@ -246,7 +246,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     }
     savingCrew = true;
     crewError.reset();
-    m_unclearRemoval.reset();
+    m_unclearCrewWrite.reset();
     emit changed();
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
@@ -287,8 +287,15 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     };
     QCoro::Task<bool> writing =
         writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
-    if (!co_await std::move(writing) || !self)
+    const bool saved = co_await std::move(writing);
+    if (!self)
         co_return;
+    if (!saved) {
+        // Left unclear: the next read of the sheet's crew tells.
+        if (m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
+            m_unclearCrewWrite = UnclearCrewWrite{sheet.id, editing, *written, crewError, sent};
+        co_return;
+    }
     showCrewAdd = false;
     showCrewEdit = false;
     resetCrewSearch();
@@ -362,7 +369,7 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     }
     savingCrew = true;
     crewError.reset();
-    m_unclearRemoval.reset();
+    m_unclearCrewWrite.reset();
     emit changed();
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
@@ -391,7 +398,7 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     if (!removed) {
         // The row may be gone: a later read of the crew tells.
         if (here() && m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
-            m_unclearRemoval = UnclearRemoval{sheetId, rowId, crewError};
+            m_unclearCrewWrite = UnclearCrewWrite{sheetId, rowId, std::nullopt, crewError, crewDraft};
         co_return;
     }
     QCoro::Task<void> reloading = reload(tenantId);
@@ -407,6 +414,40 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     }
     savingCrew = false;
     emit changed();
+}
+
+// A crew write left unclear, judged on the crew just read for its sheet: made
+// only when the read holds what it sent (a colleague's row on the slot, or
+// their change of the row, is no receipt). Made, its notice goes (unless a
+// later write said something since) and a crew sheet still showing what was
+// pressed closes as saved; otherwise the next press checks under the same key.
+void CallSheetState::settleUnclearCrewWrite()
+{
+    if (!m_unclearCrewWrite || m_unclearCrewWrite->sheet != m_crewOf || savingCrew)
+        return;
+    const UnclearCrewWrite &write = *m_unclearCrewWrite;
+    bool made = !write.written;
+    for (const CallSheetRecipientRead &row : crew) {
+        if (!write.written) {
+            made = made && row.id != *write.row;
+            continue;
+        }
+        const bool same = write.row ? row.id == *write.row
+                                    : row.roleKey == write.written->roleKey && row.slotIndex == write.written->slotIndex;
+        made = made || (same && callSheetRecipientHolds(row, *write.written, !write.row));
+    }
+    if (!made)
+        return;
+    if (crewError == write.said)
+        crewError.reset();
+    const bool showsIt = write.written && m_crewSheetId == write.sheet && editingCrewId == write.row &&
+                         crewDraft == write.pressed && (write.row ? showCrewEdit : showCrewAdd);
+    if (showsIt) {
+        showCrewAdd = false;
+        showCrewEdit = false;
+        resetCrewSearch();
+    }
+    m_unclearCrewWrite.reset();
 }
 
 // --- contact linking ---
@@ -433,14 +474,14 @@ void CallSheetState::crewNameChanged()
         crewMatches.clear();
         crewSearching = false;
     }
-    emit changed();
+    emit crewDraftEdited();
 }
 
 QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken token)
 {
     QPointer<CallSheetState> self(this);
     crewSearching = true;
-    emit changed();
+    emit crewDraftEdited();
     const PublishingService calls = service();
     std::optional<QList<LegacyContact>> found;
     try {
@@ -456,7 +497,7 @@ QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken 
     else if (query == crewDraft.fullName.trimmed())
         crewMatches = std::move(*found);
     crewSearching = false;
-    emit changed();
+    emit crewDraftEdited();
 }
 
 void CallSheetState::pickCrewContact(const LegacyContact &contact)

@@ -154,7 +154,7 @@ void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
             m_crewRefusals.erase(waiting);
         }
     }
-    m_unclearRemoval.reset();
+    m_unclearCrewWrite.reset();
     // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
     crew.clear();
     m_crewOf.reset();
@@ -307,18 +307,8 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
         co_return false;
     crew = std::move(rows);
     m_crewOf = sheetId;
-    // A removal left unclear whose row this read no longer holds was made:
-    // its notice goes (unless a later crew write said something since).
-    if (m_unclearRemoval && m_unclearRemoval->sheet == sheetId && !savingCrew) {
-        const QUuid removedRow = m_unclearRemoval->row;
-        const bool stillThere = std::any_of(crew.cbegin(), crew.cend(),
-                                            [&](const CallSheetRecipientRead &row) { return row.id == removedRow; });
-        if (!stillThere) {
-            if (crewError == m_unclearRemoval->said)
-                crewError.reset();
-            m_unclearRemoval.reset();
-        }
-    }
+    // A crew write left unclear is judged on this read.
+    settleUnclearCrewWrite();
     emit changed();
     co_return true;
 }

@@ -238,6 +238,9 @@ signals:
     // composer, its team and its preview show the draft, so the rest of the
     // desk is not refreshed key by key.
     void draftEdited();
+    // The same for the crew sheet's input and its Directory search: only
+    // the crew sheet shows them.
+    void crewDraftEdited();
 
 private:
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
@@ -299,15 +302,20 @@ private:
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;
     WriteSlot m_crewWrites;
-    // A crew removal whose end stayed unclear, with the sentence it left:
-    // a crew read of its sheet without the row shows it made.
-    struct UnclearRemoval
+    // A crew write whose end stayed unclear, with the sentence it left: a
+    // crew read of its sheet settles it when the read shows it made (a
+    // removal's row gone; an add's slot or an edit's row holding every field
+    // it sent).
+    struct UnclearCrewWrite
     {
         QUuid sheet;
-        QUuid row;
+        std::optional<QUuid> row; // the edited or removed row; none for an add
+        std::optional<CallSheetCrewDraft> written; // none for a removal
         std::optional<QString> said;
+        CallSheetCrewDraft pressed; // the crew sheet as pressed: closed as saved only while it still shows it
     };
-    std::optional<UnclearRemoval> m_unclearRemoval;
+    std::optional<UnclearCrewWrite> m_unclearCrewWrite;
+    void settleUnclearCrewWrite();
     // A crew change's refusal that ended while another sheet was shown, said
     // when its own sheet is selected again.
     QHash<QUuid, QString> m_crewRefusals;

@@ -438,6 +438,7 @@ struct CallSheetCrewDraft
     CallSheetCrewDraft() = default;
     // Field for field; nothing trimmed.
     explicit CallSheetCrewDraft(const CallSheetTeamRow &row);
+    bool operator==(const CallSheetCrewDraft &) const = default;
 };
 
 // Who was on a row when a dietary read was issued.

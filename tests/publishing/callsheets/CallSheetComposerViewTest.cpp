@@ -449,29 +449,6 @@ TEST_F(CallSheetComposerViewTest, TypedTextShowsAsTyped)
     EXPECT_EQ(sheet.field(QStringLiteral("Title"))->text(), QStringLiteral("Salt & <b>x</b>"));
 }
 
-// What a widget was asked to do since the last look: paint, lay out again.
-class WidgetEvents final : public QObject
-{
-public:
-    explicit WidgetEvents(const QList<QWidget *> &watched)
-    {
-        for (QWidget *widget : watched)
-            widget->installEventFilter(this);
-    }
-    int paints = 0;
-    int layouts = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        else if (event->type() == QEvent::LayoutRequest)
-            ++layouts;
-        return false;
-    }
-};
-
 // A key in a field of the draft changes only that field and the preview that
 // prints it: the sheets' list beside the composer is not painted again and
 // the team's cards stay the same widgets, neither painted nor laid out again.

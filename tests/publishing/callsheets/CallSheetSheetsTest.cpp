@@ -174,6 +174,40 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     EXPECT_FALSE(readOnly.confirmButton()->isEnabled());
 }
 
+// A key in the crew sheet changes that sheet only: the sheet's detail under it
+// is not painted again, while the sheet's own button follows what is typed.
+TEST_F(CallSheetViewsTest, AKeyInTheCrewSheetLeavesThePageUnderIt)
+{
+    const QUuid id = addSheet({{"status", "active"},
+                               {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                            QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    addCrew(id, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    reload();
+    store->select(id);
+    ASSERT_TRUE(run(store->loadCrew(id)));
+    makeColumn();
+    store->beginCrewAdd(store->openRoles(*store->selectedSheet()).at(0));
+    CallSheetCrewSheet sheet(false, *store, context(), nullptr);
+    sheet.show();
+    QList<QWidget *> page = column->findChildren<QWidget *>();
+    page.append(column.get());
+    WidgetEvents pageEvents(page);
+    // The page as first shown has been drawn.
+    ASSERT_TRUE(waitUntil([&] { return pageEvents.paints > 0; }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    for (const char *label : {"Personal note", "Name"}) {
+        SCOPED_TRACE(label);
+        QWidget *field = sheet.field(QString::fromLatin1(label))->field();
+        WidgetEvents fieldEvents({field});
+        pageEvents.paints = 0;
+        QTest::keyClicks(field, QStringLiteral("Qz"));
+        ASSERT_TRUE(waitUntil([&] { return fieldEvents.paints > 0; }, kStandInFinishes));
+        EXPECT_EQ(pageEvents.paints, 0) << "the page under the sheet was painted again";
+    }
+    EXPECT_EQ(store->crewDraft.personalNote, QStringLiteral("Qz"));
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled()) << "a typed name can be added";
+}
+
 // Rows of the shown-as-typed table: what an operator typed ("&", "<b>x</b>")
 // shows as typed in the list's painted rows, the header, the "View as"
 // picker, the read pane and the team slots (the crew sheet's matches: below).

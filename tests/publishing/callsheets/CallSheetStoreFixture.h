@@ -6,11 +6,36 @@
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
 
+#include <QEvent>
 #include <QJsonObject>
+#include <QWidget>
 
 #include <memory>
 
 namespace orvo::test {
+
+// What a widget was asked to do since the last look: paint, lay out again.
+class WidgetEvents final : public QObject
+{
+public:
+    explicit WidgetEvents(const QList<QWidget *> &watched)
+    {
+        for (QWidget *widget : watched)
+            widget->installEventFilter(this);
+    }
+    int paints = 0;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        else if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return false;
+    }
+};
 
 // The call-sheet store over one workspace's sheets on the stand-in, the
 // session active.

@@ -282,27 +282,13 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // A crew add held past its step, its row then removed by the operator:
     // the add was judged afterwards against a row its own removal had taken.
     {"ACrewAddHeldPastItsStepIsJudgedByTheStandIn",
-     "seed 134: colleague:edit-crew-phone; stale:reload@edit-sheet; op:edit-dietary; colleague:edit-sheet; "
-     "op:edit-dietary; keychain:slow; op:composer-new; colleague:unreadable-team; op:save-again; "
-     "keychain:failsAfterReceipt/write; session:signInRequired; session:back; op:switch-sheet; "
-     "op:composer-new; net:AppliedThenDropped@activate; keychain:ok; op:edit-dietary; "
-     "keychain:failsAfterReceipt/read; colleague:edit-sheet; net:AppliedThenReadFails@holding; op:send-sheet; "
-     "op:send-sheet; colleague:edit-crew-phone; op:cancel-made; held:edit-sheet@create; net:release; "
-     "inside:edit-crew-phone@sheets-read; op:switch-sheet; held:edit-sheet@crew-add; op:edit-represented; "
-     "net:release; keychain:refusing; op:activate-made; colleague:edit-crew-phone; op:add-crew; "
+     "seed 134: net:AppliedThenReadFails@holding; op:send-sheet; colleague:edit-crew-phone; op:add-crew; "
      "colleague:edit-crew-phone; op:send-sheet; op:switch-sheet; op:remove-added-crew"},
     // An unclear send pressed again at the settle selected its sheet, which
     // said a crew change's unclear end after the crew's own retry had run.
     {"TheSettlePressesTheSendAgainBeforeTheCrew",
-     "seed 385: op:edit-crew; colleague:edit-sheet; net:AppliedThenDropped@holding; op:composer-new; "
-     "session:paused; colleague:edit-sheet; session:back; colleague:edit-sheet; op:save-again; "
-     "op:activate-made; net:AppliedThenDropped@send; op:edit-crew; colleague:edit-sheet; "
-     "net:AppliedThenDropped@holding; op:composer-new; net:release; op:edit-sheet; colleague:unreadable-team; "
-     "net:AppliedThenTimedOut@crew-remove; op:switch-sheet; colleague:edit-sheet; session:back; "
-     "session:signInRequired; op:cancel-made; net:LostThenCheckFails@update; net:ServerErrorNotApplied@send; "
-     "op:cancel-made; held:edit-sheet@activate; op:composer-new; op:cancel-made; net:release; "
-     "op:edit-represented; session:back; inside:edit-crew-phone@crew-update; op:add-crew; "
-     "op:remove-added-crew; colleague:edit-sheet; colleague:edit-sheet; session:back; op:send-sheet"},
+     "seed 385: net:AppliedThenDropped@holding; net:ServerErrorNotApplied@send; op:add-crew; session:back; "
+     "op:send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -82,7 +82,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
         made->setText(draft.*member);
         connect(made, &LORLabeledField::textEdited, this, [this, member](const QString &text) {
             m_state.crewDraft.*member = text;
-            emit m_state.changed();
+            emit m_state.crewDraftEdited();
         });
         m_fields.append(made);
         return made;
@@ -103,7 +103,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
         m_department->addItem(label, wire);
     connect(m_department, &QComboBox::activated, this, [this](int index) {
         m_state.crewDraft.customDepartment = m_department->itemData(index).toString();
-        emit m_state.changed();
+        emit m_state.crewDraftEdited();
     });
     department->addWidget(m_department);
     custom->addLayout(department);
@@ -142,7 +142,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
                                            QStringLiteral("Save this contact in your Directory for future use."), form);
         connect(m_keep, &KeepInDirectoryToggle::toggled, this, [this](bool on) {
             m_state.crewDraft.keepInDirectory = on;
-            emit m_state.changed();
+            emit m_state.crewDraftEdited();
         });
         items->addWidget(m_keep);
     }
@@ -154,7 +154,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
         if (m_state.crewDraft.onSet == on)
             return;
         m_state.crewDraft.onSet = on;
-        emit m_state.changed();
+        emit m_state.crewDraftEdited();
     });
     items->addWidget(m_onSet);
     items->addWidget(labeled(QStringLiteral("Own location name"), &CallSheetCrewDraft::callLocationName, form));
@@ -170,7 +170,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
         crew.callLocationPlaceId.clear();
         crew.callLocationLat.reset();
         crew.callLocationLng.reset();
-        emit m_state.changed();
+        emit m_state.crewDraftEdited();
     });
     connect(m_address, &AddressAutocompleteField::addressSelected, this, &CallSheetCrewSheet::addressPicked);
     place->addWidget(m_address);
@@ -206,6 +206,7 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
         QCoro::connect(m_state.saveCrew(m_context.tenantId), store.data(), [] {});
     });
     connect(&m_state, &CallSheetState::changed, this, &CallSheetCrewSheet::refresh);
+    connect(&m_state, &CallSheetState::crewDraftEdited, this, &CallSheetCrewSheet::refresh);
     followWorkspaceWrites(m_app, this, [this] { refresh(); });
     refresh();
 }
@@ -220,7 +221,7 @@ void CallSheetCrewSheet::addressPicked(const OrvoVerifiedAddress &address)
     // A name the operator typed stays.
     if (crew.callLocationName.trimmed().isEmpty())
         crew.callLocationName = address.addressLine1;
-    emit m_state.changed();
+    emit m_state.crewDraftEdited();
 }
 
 void CallSheetCrewSheet::refresh()

@@ -1,0 +1,118 @@
+// A crew add or edit whose answer was lost and could not be checked, judged
+// by the next read of its sheet's crew: the row holding every field the write
+// sent settles it as saved; a colleague's row on the slot tells nothing.
+#include "publishing/callsheets/CallSheetStateFixture.h"
+
+namespace orvo::test {
+namespace {
+
+struct UnclearCrewCase
+{
+    const char *name;
+    bool editing;
+    // Before the crew is read again, a colleague puts their own row on the
+    // slot (an add) or their own note on the row (an edit).
+    bool colleagueMeanwhile;
+    // The write never landed: the answer was lost before it was made.
+    bool applied;
+    bool closedBeforeTheRead;
+};
+
+class CallSheetCrewUnclearTest : public CallSheetStateTest, public ::testing::WithParamInterface<UnclearCrewCase>
+{
+};
+
+TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
+{
+    const UnclearCrewCase &c = GetParam();
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
+                                        : QStringLiteral("orvo_verify_add_call_sheet_recipient");
+    const auto crewRead =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    const auto lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
+    standIn.addFault(StandIn::rpcMatch(procedure), c.applied ? localbackend::Fault::applyThenRespond(lost)
+                                                             : localbackend::Fault::respond(lost));
+    const auto readsFail = [&] {
+        return standIn.addFault(crewRead, localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                                           500, QJsonObject{{"message", "down"}}))
+                                              .persistent());
+    };
+    quint64 failing = 0;
+    if (c.editing) {
+        store->beginCrewEdit(store->crew.at(0));
+        store->crewDraft.personalNote = QStringLiteral("Bring the long lens & the tripod");
+        // The edit reads its row first; the reads fail only once it is past that.
+        standIn.addFault(crewRead, localbackend::Fault::suspend());
+        QCoro::Task<void> saving = store->saveCrew(tenant());
+        ASSERT_TRUE(standIn.waitForSuspended());
+        failing = readsFail();
+        standIn.releaseSuspended();
+        run(std::move(saving));
+    } else {
+        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+        ASSERT_EQ(open.size(), 1);
+        store->beginCrewAdd(open.at(0));
+        store->crewDraft.fullName = QStringLiteral("Bo & Co");
+        store->crewDraft.email = QStringLiteral("bo@example.test");
+        failing = readsFail();
+        run(store->saveCrew(tenant()));
+    }
+    ASSERT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    ASSERT_FALSE(store->savingCrew);
+    standIn.removeFault(failing);
+    if (c.closedBeforeTheRead) {
+        // The crew sheet's close, as its button does.
+        store->showCrewAdd = false;
+        store->showCrewEdit = false;
+    }
+    if (c.colleagueMeanwhile) {
+        if (c.editing)
+            localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower())
+                ->insert("personal_note", "Colleague's note");
+        else
+            addCrew(sheet, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Cy"}});
+        publish();
+    }
+
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const bool saved = c.applied && !c.colleagueMeanwhile;
+    if (saved) {
+        EXPECT_FALSE(store->crewError) << "the read shows the write made: "
+                                       << store->crewError.value_or(QString()).toStdString();
+        EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit) << "the crew sheet closes as saved";
+    } else {
+        EXPECT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText))
+            << "a read that does not hold what was sent is no receipt";
+        EXPECT_EQ(store->showCrewAdd || store->showCrewEdit, !c.closedBeforeTheRead) << "what was typed stays open";
+    }
+
+    // Pressed again, the write goes under the same key: checked first, and
+    // sent only when the check finds it absent.
+    if (!c.closedBeforeTheRead && !saved) {
+        const qsizetype before = standIn.callsOf(procedure).size();
+        run(store->saveCrew(tenant()));
+        EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.callsOf(procedure).size(), before + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, CallSheetCrewUnclearTest,
+    ::testing::Values(UnclearCrewCase{"AddMadeSheetClosed", false, false, true, true},
+                      UnclearCrewCase{"AddMadeSheetOpen", false, false, true, false},
+                      UnclearCrewCase{"AddAbsent", false, false, false, false},
+                      UnclearCrewCase{"AddAbsentColleagueOnTheSlot", false, true, false, true},
+                      UnclearCrewCase{"EditMadeSheetClosed", true, false, true, true},
+                      UnclearCrewCase{"EditMadeSheetOpen", true, false, true, false},
+                      UnclearCrewCase{"EditAbsentSheetClosed", true, false, false, true}),
+    [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orvo::test
