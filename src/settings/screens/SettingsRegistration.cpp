@@ -49,13 +49,24 @@ AreaRegistration settingsRegistration()
         offers.operatorPortraits = static_cast<OperatorPortraitStore *>(stores.at(1));
         // The letters' letterhead sheet is this area's editor over their store.
         offers.letterheadSheet = [settings = QPointer<SettingsState>(static_cast<SettingsState *>(stores.at(0))),
-                                  app = QPointer<AppState>(&setup.state), images = setup.imagesOrNone()](
-                                     PublishingState &letters, const TenantContext &context, QWidget *parent) {
+                                  app = QPointer<AppState>(&setup.state), images = setup.imagesOrNone(),
+                                  live = setup.context](PublishingState &letters, const TenantContext &context,
+                                                        QWidget *parent) {
             DocumentDefaultsInputs inputs;
             inputs.state = &letters;
             inputs.settings = settings;
             inputs.appState = app;
-            inputs.context = [context] { return context; };
+            // The session's context as it is now, while it is the workspace
+            // the sheet opened on: a workspace turned read-only while the
+            // sheet is up turns its writes off.
+            inputs.context = [context, live] {
+                if (live) {
+                    const TenantContext &now = live();
+                    if (now.tenantId == context.tenantId)
+                        return now;
+                }
+                return context;
+            };
             inputs.images = images;
             return static_cast<QWidget *>(new LetterheadSheet(std::move(inputs), parent));
         };

@@ -148,6 +148,10 @@ DocumentDefaultsEditor::DocumentDefaultsEditor(DocumentDefaultsInputs inputs, QW
     if (m_state)
         connect(m_state, &PublishingState::changed, this, &DocumentDefaultsEditor::sync);
     followWorkspaceWrites(m_inputs.appState, this, [this] { sync(); });
+    // The settings store takes each refreshed context of the session (a
+    // workspace turned read-only among them) after the gate's signals.
+    if (m_inputs.settings)
+        connect(m_inputs.settings, &SettingsState::changed, this, &DocumentDefaultsEditor::sync);
     sync();
 }
 

@@ -24,6 +24,8 @@
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "support/Await.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/ShellWorkspaceTest.h"
@@ -409,6 +411,41 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
         [footer](SheetHost &sheet) { return footer(sheet) ? footer(sheet)->toPlainText() : QString(); }};
     row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
+}
+
+// The letterhead sheet follows the workspace turned read-only while it is up
+// (the operator's membership changed at the service): its signature's upload
+// goes off, saying why, and comes back when writes return.
+TEST_F(PublishingDocumentsShellTest, TheLetterheadSheetFollowsTheWorkspaceTurnedReadOnlyWhileUp)
+{
+    store().beginNewLetter(context());
+    SheetHost *composer = shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
+    ASSERT_NE(composer, nullptr);
+    composer->content()->findChild<QAbstractButton *>(QStringLiteral("composerLetterhead"))->click();
+    SheetHost *sheet = shown([](PublishingModuleFrame &frame) { return frame.letterheadSheet(); });
+    ASSERT_NE(sheet, nullptr);
+    const auto upload = [sheet] {
+        return sheet->content() ? sheet->content()->findChild<QAbstractButton *>(QStringLiteral("signatureUpload")) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return upload() && upload()->isEnabled(); }, kStandInFinishes));
+
+    AppState &app = stage->app();
+    const QUuid operatorId = app.auth().currentSession()->user.id;
+    const auto membership = [&](bool readOnly) {
+        localbackend::demo::setOperatorReadOnly(standIn.rest(), localbackend::demo::tenantId(), operatorId, readOnly);
+        await(app.checkStandingAccess(), kStandInFinishes);
+        // As the root view hands the shell a refreshed context.
+        if (app.phase().readyContext())
+            stage->shell().setContext(*app.phase().readyContext());
+    };
+    membership(true);
+    ASSERT_TRUE(waitUntil([&] { return session->context().isReadOnly; }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return upload() && !upload()->isEnabled(); }, kStandInFinishes))
+        << "the upload stays on in a read-only workspace";
+    EXPECT_FALSE(upload() && upload()->toolTip().isEmpty()) << "and says why";
+
+    membership(false);
+    EXPECT_TRUE(waitUntil([&] { return upload() && upload()->isEnabled(); }, kStandInFinishes));
 }
 
 } // namespace

@@ -13,28 +13,17 @@
 #include "design/sheet/SheetHost.h"
 #include "publishing/letters/PublishingState.h"
 #include "settings/views/LetterheadSheet.h"
+#include "appstate/AppState.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 namespace orvo::test::letter_walk {
-
-// Settings' editor, not this area's: its signature buttons go by the
-// context it was made with (DocumentDefaultsEditor::canEdit reads the
-// captured TenantContext's isReadOnly), so a workspace made read-only while
-// the sheet is up leaves them on, the reason only in their tooltip.
-inline std::vector<WalkStore::KnownFault> letterheadKnownFaults()
-{
-    static const char *kWhy = "the letterhead sheet's signature buttons stay on under a workspace made read-only "
-                              "while it is up (DocumentDefaultsEditor::canEdit reads the context it was made with); "
-                              "seed 29: op:upload-signature; session:readOnly";
-    return {{WalkRule::saysWhy, QStringLiteral("(signatureRemove) is on while writes are blocked"), kWhy},
-            {WalkRule::saysWhy, QStringLiteral("(signatureUpload) is on while writes are blocked"), kWhy}};
-}
 
 class LetterWalkLetterhead
 {
@@ -62,7 +51,13 @@ public:
             DocumentDefaultsInputs inputs;
             inputs.state = &m_state;
             inputs.appState = m_state.appState();
-            inputs.context = [context = m_context] { return context; };
+            // The session's context as the console hands it on: the access
+            // answer's, while it is this workspace's.
+            inputs.context = [context = m_context, app = QPointer<AppState>(m_state.appState())] {
+                if (app && app->phase().readyContext() && app->phase().readyContext()->tenantId == context.tenantId)
+                    return *app->phase().readyContext();
+                return context;
+            };
             // The file panel, answered with a small PNG as the operator picks one.
             inputs.chooseSignatureFile = [this](QWidget *) { return std::optional<QString>(signatureFile()); };
             return new LetterheadSheet(std::move(inputs), &dialog);

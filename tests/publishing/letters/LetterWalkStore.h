@@ -66,7 +66,6 @@ public:
     // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
     QWidget *screen() override { return m_composer.shown() ? m_composer.shown() : m_desk.letterhead().shown(); }
 
-    std::vector<KnownFault> knownFaults() const override { return letterheadKnownFaults(); }
 
     std::vector<WalkAction> operatorActions() override
     {

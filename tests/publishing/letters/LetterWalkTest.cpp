@@ -129,8 +129,7 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AReadOnlyWorkspaceSaysWhyOnTheNewLettersIssue",
      "seed 76: net:ServerErrorNotApplied@issue; op:new-letter; session:readOnly"},
     // The letterhead's sheet up as the workspace turned read-only: its
-    // signature buttons stayed on (a known fault of Settings' editor, see
-    // letterheadKnownFaults).
+    // signature buttons stayed on (the sheet kept the context it opened with).
     {"AReadOnlyWorkspaceTurnsTheLetterheadsSignatureOff", "seed 29: op:upload-signature; session:readOnly"},
 };
 
