@@ -75,6 +75,9 @@ void StoryDocumentCallSheets::install(StoryDocumentSheetHooks hooks)
 {
     m_store->contextualSubmit = std::move(hooks.submit);
     m_store->contextualCanClose = std::move(hooks.canClose);
+    QObject::disconnect(m_edited);
+    if (hooks.edited)
+        m_edited = QObject::connect(m_store.get(), &CallSheetState::draftEdited, m_store.get(), std::move(hooks.edited));
 }
 
 } // namespace orvo

@@ -33,6 +33,7 @@ public:
 private:
     std::unique_ptr<CallSheetState> m_store;
     bool m_listRead = false;
+    QMetaObject::Connection m_edited;
 };
 
 } // namespace orvo

@@ -14,11 +14,13 @@
 namespace orvo {
 
 // What the call-sheet composer hands back to the store that opened it: its
-// save (answering the saved sheet's id) and its close guard.
+// save (answering the saved sheet's id), its close guard, and each edit the
+// operator makes (so the input is protected while the composer stays).
 struct StoryDocumentSheetHooks
 {
     std::function<QCoro::Task<QUuid>(CallSheetDraft)> submit;
     std::function<bool()> canClose;
+    std::function<void()> edited;
 };
 
 // How the call-sheet composer is shown: the draft, the stored sheet it edits

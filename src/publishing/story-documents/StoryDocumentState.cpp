@@ -551,6 +551,10 @@ void StoryDocumentState::installComposerHooks()
         co_return awaited;
     };
     sheetHooks.canClose = [self] { return self && self->canClose(); };
+    sheetHooks.edited = [self] {
+        if (self && self->m_visible)
+            self->scheduleProtection();
+    };
     m_sheets.install(std::move(sheetHooks));
 }
 

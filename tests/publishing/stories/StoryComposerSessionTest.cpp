@@ -1,7 +1,7 @@
-// A letter or call sheet begun from the Story sheet while the sign-in is
-// lost and given again: what the operator typed into the composer, also
-// while the console was still protecting the input at the loss, is there
-// once the same operator signs in again.
+// A letter or call sheet begun from the Story sheet: what the operator types
+// into the composer is protected while it is on screen, and, also while the
+// console was still protecting the input at a lost sign-in, is there once the
+// same operator signs in again.
 #include "publishing/stories/StoryWalkStore.h"
 
 #include "publishing/story-documents/StoryDocumentState.h"
@@ -85,6 +85,31 @@ TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
     QWidget *back = walkField(*store.screen(), name);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(qobject_cast<QLineEdit *>(back)->text(), typed);
+}
+
+// What is typed into the composer is protected within a moment of the last
+// key, while the composer stays on screen (not only as it goes).
+TEST_P(StoryComposerSessionTest, TypedInputIsProtectedWhileTheComposerStays)
+{
+    StoryWalkStore store = walkStore();
+    store.open();
+    await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
+    QWidget *composer = store.screen();
+    ASSERT_NE(composer, nullptr);
+    QLineEdit *line = firstLine(composer);
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    const QString typed = QStringLiteral("Kept while typing 4217");
+    QTest::keyClicks(line, typed);
+    const auto kept = [&] {
+        for (const auto &[key, secret] : runs.keychain.items()) {
+            if (QString::fromUtf8(secret).contains(typed))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(kept, kStandInFinishes)) << "no protected copy holds what was typed";
+    EXPECT_EQ(store.screen(), composer) << "the composer stays on screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryComposerSessionTest,
