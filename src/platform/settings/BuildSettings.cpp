@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QSettings>
 
 #include <utility>
@@ -12,13 +11,12 @@ namespace orvo {
 
 namespace {
 
-QHash<QString, QString> processEnvironment()
+std::optional<QString> processVariable(const QString &name)
 {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QHash<QString, QString> result;
-    for (const QString &name : environment.keys())
-        result.insert(name, environment.value(name));
-    return result;
+    const QByteArray local = name.toLocal8Bit();
+    if (!qEnvironmentVariableIsSet(local.constData()))
+        return std::nullopt;
+    return qEnvironmentVariable(local.constData());
 }
 
 QHash<QString, QString> readIniFile(const QString &filePath)
@@ -35,7 +33,7 @@ QHash<QString, QString> readIniFile(const QString &filePath)
 } // namespace
 
 BuildSettings::BuildSettings()
-    : BuildSettings(defaultFilePath(), processEnvironment())
+    : m_file(readIniFile(defaultFilePath()))
 {
 }
 
@@ -47,8 +45,12 @@ BuildSettings::BuildSettings(const QString &filePath, QHash<QString, QString> en
 
 std::optional<QString> BuildSettings::value(const QString &key) const
 {
-    if (const auto found = m_environment.constFind(key); found != m_environment.cend())
+    if (!m_environment) {
+        if (std::optional<QString> variable = processVariable(key))
+            return variable;
+    } else if (const auto found = m_environment->constFind(key); found != m_environment->cend()) {
         return *found;
+    }
     const QString fromFile = m_file.value(key);
     if (fromFile.isEmpty() || fromFile.startsWith(QLatin1String("$(")))
         return std::nullopt;

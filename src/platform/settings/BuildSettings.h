@@ -16,7 +16,8 @@ namespace orvo {
 class BuildSettings
 {
 public:
-    // The process environment as it is now, and defaultFilePath().
+    // The process environment (a variable read when its value is asked for)
+    // and defaultFilePath().
     BuildSettings();
     // Explicit sources, for tests.
     BuildSettings(const QString &filePath, QHash<QString, QString> environment);
@@ -27,7 +28,9 @@ public:
     static QString defaultFilePath();
 
 private:
-    QHash<QString, QString> m_environment;
+    // None: the process's own. Copying it whole for the few names a caller
+    // asks took most of a start's five settings objects.
+    std::optional<QHash<QString, QString>> m_environment;
     QHash<QString, QString> m_file;
 };
 

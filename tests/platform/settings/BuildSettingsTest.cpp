@@ -81,5 +81,41 @@ TEST(BuildSettings, DefaultFileIsTheOneWrittenBesideTheBinary)
     EXPECT_TRUE(BuildSettings().value("ORVO_VERSION").has_value());
 }
 
+// The default settings take the process's variables as the explicit
+// environment is taken: one that exists wins even when empty; without it, the
+// file beside the binary answers.
+TEST(BuildSettings, DefaultTakesTheProcessEnvironmentFirst)
+{
+    const char *name = "ORVO_VERSION";
+    const std::optional<QString> fromFile = BuildSettings().value(name);
+    ASSERT_TRUE(fromFile.has_value());
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    const struct {
+        const char *label;
+        std::optional<QByteArray> variable;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"set", QByteArray("9.9.9-env"), QStringLiteral("9.9.9-env")},
+        {"set empty", QByteArray(""), QString()},
+        {"unset", std::nullopt, fromFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.variable)
+            qputenv(name, *c.variable);
+        else
+            qunsetenv(name);
+        const std::optional<QString> read = BuildSettings().value(name);
+        EXPECT_EQ(read.has_value(), c.expected.has_value());
+        if (read && c.expected)
+            EXPECT_EQ(*read, *c.expected);
+    }
+    if (wasSet)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
+}
+
 } // namespace
 } // namespace orvo
