@@ -131,6 +131,7 @@ void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
     const WalkFields before = sheetFieldsShown();
     if (all) {
         walkTypeIntoComposer(*composer, r);
+        walkFillBlanksUntilOn(*composer, composer->primaryButton(), r);
     } else {
         QList<QPointer<QWidget>> fields;
         for (QWidget *field : walkFields(*composer))
@@ -239,7 +240,9 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     co_await std::move(opening);
     if (!editing())
         co_return;
-    walkTypeIntoComposer(*letterComposer(), r);
+    LetterComposer *composer = letterComposer();
+    walkTypeIntoComposer(*composer, r);
+    walkFillBlanksUntilOn(*composer, composer->primaryButton(), r);
     QCoro::Task<void> issuing = issue(false, false);
     co_await std::move(issuing);
 }
