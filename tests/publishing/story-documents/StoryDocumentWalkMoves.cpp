@@ -191,9 +191,14 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
     press.isItsWrite = [](const WalkLedger::Answered &a) { return a.path == kSave; };
     if (leave)
         leaveMidSend(*composer);
-    QCoro::Task<void> sending = untilSent(button);
+    bool stillTyped = true;
+    QCoro::Task<void> sending = untilSent(button, [this, &press, &stillTyped, &title] {
+        press.shown = sheetShown();
+        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+        stillTyped = (m_t.held->composerOpen() && m_t.composer().draft.productionTitle == title)
+            || (editor && editor->sheet && editor->sheet->productionTitle == title);
+    });
     co_await std::move(sending);
-    press.shown = sheetShown();
     if (press.shown.kind == ShownOutcome::Kind::success && press.id.isEmpty()) {
         // The sheet this save made: the answered save's operation names it.
         for (std::size_t i = press.ledgerFrom; i < ledger().answered.size() && press.id.isEmpty(); ++i) {
@@ -206,9 +211,7 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
         }
     }
     if (press.shown.kind != ShownOutcome::Kind::success) {
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        press.stillTyped = (m_t.held->composerOpen() && m_t.composer().draft.productionTitle == title)
-            || (editor && editor->sheet && editor->sheet->productionTitle == title);
+        press.stillTyped = stillTyped;
     } else {
         m_typed.clear(); // the next sheet starts afresh
     }
@@ -279,15 +282,16 @@ QCoro::Task<void> StoryDocumentWalkStore::issue(bool twice, bool leave)
         co_return;
     if (leave)
         leaveMidSend(*composer);
-    QCoro::Task<void> sending = untilSent(button);
+    QCoro::Task<void> sending = untilSent(button, [this, &press] {
+        press.ledgerTo = ledger().answered.size();
+        press.shown = shown();
+        if (press.shown.kind != ShownOutcome::Kind::success) {
+            const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+            press.stillTyped = (editor && editor->letter && editor->letter->projectTitle == press.title)
+                || (m_t.publishing->composerOpen() && m_t.publishing->draft().projectTitle == press.title);
+        }
+    });
     co_await std::move(sending);
-    press.ledgerTo = ledger().answered.size();
-    press.shown = shown();
-    if (press.shown.kind != ShownOutcome::Kind::success) {
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        press.stillTyped = (editor && editor->letter && editor->letter->projectTitle == press.title)
-            || (m_t.publishing->composerOpen() && m_t.publishing->draft().projectTitle == press.title);
-    }
     m_presses.push_back(press);
 }
 
@@ -309,11 +313,42 @@ void StoryDocumentWalkStore::leaveMidSend(QWidget &composer)
 }
 
 // Until the send the press began has ended (its store done, its button no
-// longer saying it sends) and nothing of it is out.
-QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> button)
+// longer saying it sends) and nothing of it is out. `atEnd` judges it at the
+// first moment it ended, as the screen shows it then: a held answer
+// elsewhere can keep the wait going for steps, and by then the notice may
+// be another change's. A press that never ran is judged at the wait's end.
+QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> button, std::function<void()> atEnd)
 {
-    return untilPressQuiet([store = m_t.store.get(), button] { return !walkComposerSendEnded(store->busy(), button); },
-                           m_t.runs.manager().client().network(), &m_t.keychain.inner);
+    struct Seen
+    {
+        bool ran = false;
+        bool judged = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const auto look = [store = m_t.store.get(), button, seen, atEnd] {
+        if (!walkComposerSendEnded(store->busy(), button)) {
+            seen->ran = true;
+        } else if (seen->ran && !seen->judged) {
+            seen->judged = true;
+            atEnd();
+        }
+    };
+    QObject watching;
+    QObject::connect(m_t.store.get(), &StoryDocumentState::changed, &watching, look);
+    QObject::connect(&m_t.composer(), &WorkspaceStore::changed, &watching, look);
+    QObject::connect(&m_t.publishing->state(), &WorkspaceStore::changed, &watching, look);
+    look();
+    QCoro::Task<void> quiet = untilPressQuiet(
+        [store = m_t.store.get(), button, look] {
+            look();
+            return !walkComposerSendEnded(store->busy(), button);
+        },
+        m_t.runs.manager().client().network(), &m_t.keychain.inner);
+    co_await std::move(quiet);
+    if (!seen->judged) {
+        seen->judged = true;
+        atEnd();
+    }
 }
 
 // The page's "[ CHECK SAVE ]".

@@ -124,10 +124,21 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
          [this, idle] { return idle() && m_t.store->checkedMissing(); }},
         {QStringLiteral("use-context"), review(QStringLiteral("[ USE CURRENT CONTEXT ]")),
          [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
-        // The section has no reload while its list reads (only "[ TRY AGAIN ]"
-        // after a failed read): the Story sheet reads the documents as it
-        // opens, which this walk does not show.
-        {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, idle},
+        // After a failed read the section's "[ TRY AGAIN ]" reads again. While
+        // its list reads the section has no reload: the Story sheet's
+        // refresh (EditorialStorySheet::refreshStores, run by the desk's) reads
+        // the documents, and this walk does not show the Story sheet.
+        {QStringLiteral("refresh"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
+                 QCoro::Task<void> reading = untilQuiet();
+                 co_await std::move(reading);
+                 co_return;
+             }
+             QCoro::Task<void> reading = m_t.store->refresh();
+             co_await std::move(reading);
+         },
+         idle},
         {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, false); },
          [this, idle] { return idle() && !m_t.store->editor(); }},
         {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, true); },

@@ -117,7 +117,7 @@ private:
     LetterComposer *letterComposer() const;
     CallSheetComposerView *sheetComposer() const;
     // A composer's send: until it ends; Escape or the close pressed while it runs.
-    QCoro::Task<void> untilSent(QPointer<QAbstractButton> button);
+    QCoro::Task<void> untilSent(QPointer<QAbstractButton> button, std::function<void()> atEnd);
     void leaveMidSend(QWidget &composer);
     QCoro::Task<void> pressed(bool made);
     ShownOutcome shown() const;

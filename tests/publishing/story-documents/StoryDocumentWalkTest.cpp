@@ -94,6 +94,11 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     {"ASheetOpenedLateIsCountedAsPressed",
      "seed 68: net:AppliedThenDropped@save; op:open-letter; net:Late@sheets-read; session:back; op:check; op:open-sheet; "
      "op:save-sheet-twice"},
+    // A sheet's save answered while the session recovered, the reads after
+    // it held back by the gate: the save is judged saved as it ended, not by
+    // the notice of a later opening the day refused.
+    {"ASaveIsJudgedAsItEndsNotByALaterNotice",
+     "seed 82: net:GateRecovering@save; op:open-sheet; op:type-sheet; op:save-sheet; op:save-sheet; op:open-sheet"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
