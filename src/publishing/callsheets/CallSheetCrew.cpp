@@ -311,47 +311,57 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         if (!self)
             co_return;
         if (sheet.status != QLatin1String("draft") && selectedCallSheetId == sheet.id) {
-            // Holdings follow the crew. The crew is saved whatever a delivery
-            // answers; a refused one is said (the next activation catches it
-            // up); session trouble goes on to the session, stops the deliveries
-            // and leaves them unclear.
-            const QList<CallSheetRecipientRead> rows = crew;
-            for (const CallSheetRecipientRead &row : rows) {
-                if (!row.memberId)
-                    continue;
-                std::exception_ptr failure;
-                noteOwnDelivery(row.id);
-                try {
-                    QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
-                    co_await std::move(delivering);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (!self)
-                    co_return;
-                if (!failure || TovelRequestFacts::fromError(failure, true).code == QLatin1String("not_a_linked_member"))
-                    continue;
-                // Session trouble: the delivery may or may not have landed, and
-                // the closed crew sheet must not read as all done.
-                const std::optional<QString> text = message(failure);
-                if (!text && WriteOutcome::ofFailure(failure).isUnsettled()) {
-                    QCoro::Task<bool> checking = holdingLanded(calls, sheet.id, row);
-                    const bool landed = co_await std::move(checking);
-                    if (!self)
-                        co_return;
-                    if (landed)
-                        continue;
-                }
-                if (!text) {
-                    crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
-                    break;
-                }
-                crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
-            }
+            QCoro::Task<void> delivering = deliverCrewHoldings(sheet);
+            co_await std::move(delivering);
+            if (!self)
+                co_return;
         }
     }
     savingCrew = false;
     emit changed();
+}
+
+// Holdings follow the crew: each linked member of the crew as read gets the
+// sheet into their Orvo ID. The crew is saved whatever a delivery answers; a
+// refused one is said (the next activation catches it up); session trouble
+// goes on to the session, stops the deliveries and leaves them unclear.
+QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet)
+{
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    const QList<CallSheetRecipientRead> rows = crew;
+    for (const CallSheetRecipientRead &row : rows) {
+        if (!row.memberId)
+            continue;
+        std::exception_ptr failure;
+        noteOwnDelivery(row.id);
+        try {
+            QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
+            co_await std::move(delivering);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (!failure || TovelRequestFacts::fromError(failure, true).code == QLatin1String("not_a_linked_member"))
+            continue;
+        // Session trouble: the delivery may or may not have landed, and
+        // the closed crew sheet must not read as all done.
+        const std::optional<QString> text = message(failure);
+        if (!text && WriteOutcome::ofFailure(failure).isUnsettled()) {
+            QCoro::Task<bool> checking = holdingLanded(calls, sheet.id, row);
+            const bool landed = co_await std::move(checking);
+            if (!self)
+                co_return;
+            if (landed)
+                continue;
+        }
+        if (!text) {
+            crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
+            break;
+        }
+        crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
+    }
 }
 
 QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
@@ -421,10 +431,10 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
 // their change of the row, is no receipt). Made, its notice goes (unless a
 // later write said something since) and a crew sheet still showing what was
 // pressed closes as saved; otherwise the next press checks under the same key.
-void CallSheetState::settleUnclearCrewWrite()
+bool CallSheetState::settleUnclearCrewWrite()
 {
     if (!m_unclearCrewWrite || m_unclearCrewWrite->sheet != m_crewOf || savingCrew)
-        return;
+        return false;
     const UnclearCrewWrite &write = *m_unclearCrewWrite;
     bool made = !write.written;
     for (const CallSheetRecipientRead &row : crew) {
@@ -437,7 +447,8 @@ void CallSheetState::settleUnclearCrewWrite()
         made = made || (same && callSheetRecipientHolds(row, *write.written, !write.row));
     }
     if (!made)
-        return;
+        return false;
+    const bool rowWritten = write.written.has_value();
     if (crewError == write.said)
         crewError.reset();
     const bool showsIt = write.written && m_crewSheetId == write.sheet && editingCrewId == write.row &&
@@ -448,6 +459,7 @@ void CallSheetState::settleUnclearCrewWrite()
         resetCrewSearch();
     }
     m_unclearCrewWrite.reset();
+    return rowWritten;
 }
 
 // --- contact linking ---

@@ -471,7 +471,13 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         m_openingDraft.reset();
     } else {
         // The composer stays on what is stored now: a field cleared after the
-        // save went out is a change of it, not a field left as opened.
+        // save went out is a change of it, not a field left as opened. What
+        // the operator left as it was sent shows what the save wrote (a
+        // colleague's change it kept), else the next save would take that
+        // change back as the operator's.
+        const CallSheetDraft typed = draft;
+        draft = sheetEditOverStored(typed, sent, *written);
+        draft.team = callSheetTeamOver(typed.team, sent.team, written->team);
         m_openingDraft = *written;
         if (mode.mode == Mode::create && *savedId)
             sheetMode = SheetMode{Mode::edit, *savedId};

@@ -307,9 +307,21 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
         co_return false;
     crew = std::move(rows);
     m_crewOf = sheetId;
-    // A crew write left unclear is judged on this read.
-    settleUnclearCrewWrite();
+    // A crew write left unclear is judged on this read; found made, it goes
+    // on as its receipt would: a live sheet's holdings follow the crew.
+    const bool rowWritten = settleUnclearCrewWrite();
     emit changed();
+    const std::optional<CallSheetRead> sheet = sheetWithId(sheetId);
+    if (rowWritten && sheet && sheet->status != QLatin1String("draft")) {
+        savingCrew = true;
+        emit changed();
+        QCoro::Task<void> delivering = deliverCrewHoldings(*sheet);
+        co_await std::move(delivering);
+        if (!self)
+            co_return true;
+        savingCrew = false;
+        emit changed();
+    }
     co_return true;
 }
 

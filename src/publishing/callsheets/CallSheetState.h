@@ -315,7 +315,11 @@ private:
         CallSheetCrewDraft pressed; // the crew sheet as pressed: closed as saved only while it still shows it
     };
     std::optional<UnclearCrewWrite> m_unclearCrewWrite;
-    void settleUnclearCrewWrite();
+    // True when it found an add or an edit made: what its receipt would have
+    // run next (the holdings) is the caller's.
+    bool settleUnclearCrewWrite();
+    // The sheet delivered into the Orvo ID of each linked member of `crew`.
+    QCoro::Task<void> deliverCrewHoldings(CallSheetRead sheet);
     // A crew change's refusal that ended while another sheet was shown, said
     // when its own sheet is selected again.
     QHash<QUuid, QString> m_crewRefusals;

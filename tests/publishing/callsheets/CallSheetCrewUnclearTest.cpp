@@ -1,6 +1,7 @@
 // A crew add or edit whose answer was lost and could not be checked, judged
 // by the next read of its sheet's crew: the row holding every field the write
-// sent settles it as saved; a colleague's row on the slot tells nothing.
+// sent settles it as saved, and on a live sheet goes on as a receipt does
+// (the linked members' holdings); a colleague's row on the slot tells nothing.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
 namespace orvo::test {
@@ -16,6 +17,8 @@ struct UnclearCrewCase
     // The write never landed: the answer was lost before it was made.
     bool applied;
     bool closedBeforeTheRead;
+    // An active sheet whose row is a linked member's: a made write delivers it.
+    bool live = false;
 };
 
 class CallSheetCrewUnclearTest : public CallSheetStateTest, public ::testing::WithParamInterface<UnclearCrewCase>
@@ -25,10 +28,13 @@ class CallSheetCrewUnclearTest : public CallSheetStateTest, public ::testing::Wi
 TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
 {
     const UnclearCrewCase &c = GetParam();
-    const QUuid sheet = addSheet({{"status", "draft"},
+    const QUuid sheet = addSheet({{"status", c.live ? "active" : "draft"},
                                   {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
                                                                QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
+    QJsonObject anaRow{{"full_name", "Ana"}, {"email", "ana@example.test"}};
+    if (c.live)
+        anaRow.insert("member_id", newId());
+    const QUuid ana = addCrew(sheet, anaRow);
     reload();
     store->select(sheet);
     ASSERT_TRUE(run(store->loadCrew(sheet)));
@@ -81,8 +87,13 @@ TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
         publish();
     }
 
+    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
+    const qsizetype deliveriesBefore = standIn.callsOf(holding).size();
     ASSERT_TRUE(run(store->loadCrew(sheet)));
     const bool saved = c.applied && !c.colleagueMeanwhile;
+    EXPECT_EQ(standIn.callsOf(holding).size() - deliveriesBefore, saved && c.live ? 1 : 0)
+        << "a write the read finds made delivers the sheet to the linked members, as its receipt does";
+    EXPECT_FALSE(store->savingCrew);
     if (saved) {
         EXPECT_FALSE(store->crewError) << "the read shows the write made: "
                                        << store->crewError.value_or(QString()).toStdString();
@@ -111,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"AddAbsentColleagueOnTheSlot", false, true, false, true},
                       UnclearCrewCase{"EditMadeSheetClosed", true, false, true, true},
                       UnclearCrewCase{"EditMadeSheetOpen", true, false, true, false},
-                      UnclearCrewCase{"EditAbsentSheetClosed", true, false, false, true}),
+                      UnclearCrewCase{"EditAbsentSheetClosed", true, false, false, true},
+                      UnclearCrewCase{"AddMadeOnALiveSheet", false, false, true, true, true},
+                      UnclearCrewCase{"EditMadeOnALiveSheet", true, false, true, false, true},
+                      UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -313,6 +313,69 @@ TEST_F(CallSheetStateTest, ARepresentedSaveOverANewerVersionIsRefusedWithItsReas
         << "the list shows the version that refused the save";
 }
 
+// A composer kept open by what was typed while its save ran goes on from what
+// the save wrote: a colleague's change the save kept (a crew row's phone the
+// represented save carried, a sheet field the update read) is no change of
+// the operator's, so the next save keeps it too.
+TEST_F(CallSheetStateTest, ASaveAgainKeepsWhatTheFirstSaveKeptOfAColleague)
+{
+    struct Kept
+    {
+        const char *name;
+        // A crew row's phone under a represented save, else the sheet's client under the plain update.
+        bool crewPhone;
+    };
+    for (const Kept &c : {Kept{"a crew row's phone", true}, Kept{"the sheet's client", false}}) {
+        SCOPED_TRACE(c.name);
+        const QUuid sheet = addSheet(
+            {{"status", "draft"},
+             {"client_name", "Before"},
+             {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"phone", "0611 11"}}}}});
+        const QUuid ana = addCrew(sheet, {{"full_name", "Ana Lis"}, {"email", "ana@example.test"}, {"phone_override", "0611 11"}});
+        reload();
+        store->select(sheet);
+        run(store->loadCrew(sheet));
+        run(store->beginEdit(*store->sheetWithId(sheet)));
+        ASSERT_TRUE(store->sheetMode);
+        ASSERT_FALSE(store->draft.team.isEmpty());
+        if (c.crewPhone)
+            store->draft.team[0].representedPeople =
+                QList<CallSheetRepresentedPerson>{{QUuid::createUuid(), QStringLiteral("Rep Person"), {}}};
+        const char *column = c.crewPhone ? "phone_override" : "client_name";
+        const QString colleagues = c.crewPhone ? QStringLiteral("0622 22") : QStringLiteral("A colleague's client");
+        const auto stored = [&] {
+            const QJsonObject *row = c.crewPhone
+                ? localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower())
+                : localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+            return row ? row->value(QLatin1String(column)).toString() : QString();
+        };
+        QJsonObject *changed = c.crewPhone
+            ? localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower())
+            : localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+        changed->insert(QLatin1String(column), colleagues);
+        if (!c.crewPhone)
+            changed->insert("revision", changed->value("revision").toInteger() + 1);
+        publish();
+
+        store->draft.generalNotes = QStringLiteral("First");
+        standIn.suspendNext(c.crewPhone ? QStringLiteral("orvo_tovel_save_represented_call_sheet")
+                                        : QStringLiteral("orvo_verify_update_call_sheet"));
+        QCoro::Task<bool> saving = store->save(tenant(), *store->sheetMode);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        store->draft.generalNotes = QStringLiteral("First & more");
+        standIn.releaseSuspended();
+        ASSERT_TRUE(run(std::move(saving))) << store->saveError.value_or(QString()).toStdString();
+        ASSERT_TRUE(store->sheetMode) << "kept open by what was typed meanwhile";
+        ASSERT_EQ(stored(), colleagues) << "the first save went over the colleague's change";
+
+        EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+        EXPECT_EQ(stored(), colleagues) << "the second save took back what the first kept";
+        const QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(sheet).toLower());
+        EXPECT_EQ(row->value("general_notes").toString(), QStringLiteral("First & more"));
+        store->closeComposer();
+    }
+}
+
 // A stored draft whose schedule names a crew member: their call time is the
 // schedule's as the sheet opens, and it is stored with the next save.
 TEST_F(CallSheetStateTest, ScheduleDrivenCallTimesAreAdoptedAndStored)

@@ -125,6 +125,106 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
     }
 }
 
+// A colleague's change of a crew row read again while the operator reads
+// the detail near its end: the scroll stays where it was, also for a moment
+// while the changed pieces are put in (a row given a phone takes another
+// shape; a count changed makes the delivery figures again; the header's line
+// of who is behind says another number).
+TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
+{
+    struct Change
+    {
+        const char *name;
+        CallSheetDetailView::Pane pane;
+        bool countsToo;
+        // The sheet's behind count moves from one to two with the row.
+        bool behindToo = false;
+        // Read as the changed person, whose note changes too: their card is made again.
+        bool theirCopy = false;
+    };
+    const Change changes[] = {
+        {"sheet pane, a phone", CallSheetDetailView::Pane::sheet, false},
+        {"delivery pane, a phone", CallSheetDetailView::Pane::delivery, false},
+        {"delivery pane, a phone and the counts", CallSheetDetailView::Pane::delivery, true},
+        {"sheet pane, a phone and who is behind", CallSheetDetailView::Pane::sheet, false, true},
+        {"sheet pane as the person, a phone and their note", CallSheetDetailView::Pane::sheet, false, false, true},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        QJsonArray roles;
+        for (int i = 1; i <= 6; ++i)
+            roles.append(QJsonObject{{"key", "photo_assistant"}, {"slot", i}});
+        const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"recipient_count", 6},
+                                     {"delivered_count", 2}, {"revision", 3}, {"behind_count", 1}, {"enabled_roles", roles},
+                                     {"general_notes", "Lunch & coffee on set."}});
+        QUuid phoned;
+        for (int i = 0; i < 6; ++i) {
+            const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
+                                             {"full_name", QStringLiteral("Assistant %1").arg(i)},
+                                             {"email", QStringLiteral("a%1@example.test").arg(i)}});
+            if (i == 2)
+                phoned = row;
+        }
+        reload();
+        makeColumn();
+        store->select(live);
+        ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 6; }, kBackendFinishes));
+        detail().setPane(change.pane);
+        if (change.theirCopy)
+            detail().setViewerId(phoned);
+        QScrollBar *bar = detail().scrollArea()->verticalScrollBar();
+        // Laid out: what the pane queued (rows shown, layouts run) has run.
+        const auto laidOut = [&] {
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::sendPostedEvents();
+            return bar->maximum();
+        };
+        const int maximum = laidOut();
+        ASSERT_GT(maximum, 40) << "the detail scrolls";
+        // Near the end, not at it: any moment the detail is shorter moves it.
+        bar->setValue(maximum - 5);
+        int lowest = bar->value();
+        const QMetaObject::Connection watching =
+            QObject::connect(bar, &QScrollBar::valueChanged, bar, [&](int value) { lowest = std::min(lowest, value); });
+        // The layouts may run before anything else the change queued (a
+        // layout asked for earlier in the same turn comes first): each change
+        // of the store is laid out at once, after the views took it.
+        const QMetaObject::Connection layingOut = QObject::connect(store.get(), &CallSheetState::changed, bar, [] {
+            // Each pass lays out one level more, up to the scroll area.
+            for (int level = 0; level < 8; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        });
+
+        QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(phoned).toLower());
+        row->insert("phone_override", "+39 06 1234567");
+        if (change.theirCopy)
+            row->insert("personal_note", "Bring the long lens & the tripod");
+        QJsonObject *sheet = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(live).toLower());
+        if (change.countsToo)
+            sheet->insert("delivered_count", 3);
+        if (change.behindToo)
+            sheet->insert("behind_count", 2);
+        publish();
+        reload();
+        const auto shown = [&] {
+            for (const CallSheetRecipientRead &member : store->crew)
+                if (member.id == phoned)
+                    return member.phoneOverride == QStringLiteral("+39 06 1234567");
+            return false;
+        };
+        ASSERT_TRUE(waitUntil(shown, kBackendFinishes));
+        // Whatever the change queued (a new row shown, the old one deleted) runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_GE(laidOut(), maximum) << "nothing went from the detail";
+        QObject::disconnect(watching);
+        QObject::disconnect(layingOut);
+        EXPECT_EQ(bar->value(), maximum - 5);
+        EXPECT_EQ(lowest, maximum - 5) << "the detail was shorter for a moment and its scroll clamped";
+        column.reset();
+        store->select(std::nullopt);
+    }
+}
+
 // Rows of the refresh table: the crew, send and cancel sheets while the
 // operator works in them, through a read that changes nothing, another
 // sheet's new title and the operator's own write on this sheet (its

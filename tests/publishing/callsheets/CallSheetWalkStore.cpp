@@ -370,16 +370,7 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
              "is overwritten: the plain update always sends every field of the sheet (null for an empty one) and "
              "takes no revision (an extra key is PGRST202), and sheets are written only through procedures; the "
              "represented save, which names the version it read and is refused once it moved on, serves only a "
-             "team with representation"},
-            // Seen once in CI at two cores (seed 20, step 19, passed on its second try; not reproduced since):
-            // keychain:slow; op:composer-new; session:paused; session:back; held:edit-crew-phone@crew-remove;
-            // net:AppliedThenReadFails@create; op:composer-save; op:reload; op:edit-sheet; op:add-crew;
-            // op:send-sheet; colleague:edit-sheet; op:edit-dietary; op:edit-crew; net:AppliedThenDropped@crew-update;
-            // op:switch-sheet; net:release; colleague:edit-crew-phone; op:cancel-made; colleague:edit-crew-phone
-            {WalkRule::steady, QStringLiteral("colleague:edit-crew-phone scrolled QWidget /QSplitter /orvo::CallSheetDetailColumn"),
-             "a colleague's crew phone, read again while the operator reads the sheet's detail further down, can "
-             "leave the detail scrolled up (36 to 26 px): likely the read pane shorter for a moment while the "
-             "crew is read again, the scroll clamped and not given back; timing-dependent, not yet traced"}};
+             "team with representation"}};
 }
 
 void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)

@@ -289,6 +289,12 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"TheSettlePressesTheSendAgainBeforeTheCrew",
      "seed 385: net:AppliedThenDropped@holding; net:ServerErrorNotApplied@send; op:add-crew; session:back; "
      "op:send-sheet"},
+    // A represented save kept a colleague's new crew phone while the composer
+    // stayed open on what was typed; the save pressed again took the phone
+    // the composer had opened with for the operator's own and wrote it back.
+    {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
+     "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
+     "net:AppliedThenReadFails@represented; op:edit-dietary; op:composer-type"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -155,7 +155,9 @@ void CallSheetDeliveryPane::rebuild()
 namespace {
 
 // A piece leaves once the event that replaced it (a press on one of its
-// buttons, say) has ended.
+// buttons, say) has ended. A new piece is shown as it goes in: a layout would
+// otherwise count it as hidden until its queued show, and a pass in between
+// makes the pane shorter for a moment, which clamps the detail's scroll.
 void retire(QWidget *widget)
 {
     if (!widget)
@@ -195,6 +197,7 @@ void CallSheetDeliveryPane::syncFacts(const CallSheetRead &sheet)
     }
     m_facts = new LORFactPlate(QStringLiteral("Delivery"), false, facts, this);
     m_column->insertWidget(0, m_facts);
+    m_facts->show();
 }
 
 void CallSheetDeliveryPane::syncLivePage()
@@ -241,6 +244,7 @@ void CallSheetDeliveryPane::syncLivePage()
                         interFont(12), deliveryMuted(), plate));
     m_livePage = plate;
     m_column->insertWidget(1, plate);
+    plate->show();
 }
 
 void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
@@ -320,6 +324,7 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
             retire(old);
         }
         m_column->addWidget(m_team);
+        m_team->show();
     } else {
         QList<TeamRow> kept;
         bool sameOrder = wanted.size() == m_teamRows.size();
@@ -344,6 +349,8 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
             for (const TeamRow &row : std::as_const(kept)) {
                 m_teamColumn->addWidget(row.divider);
                 m_teamColumn->addWidget(row.widget);
+                row.divider->show();
+                row.widget->show();
             }
         }
         for (qsizetype row = 0; row < m_teamRows.size(); ++row) {
@@ -364,6 +371,7 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
                             interFont(13), deliveryMuted(), m_team);
         note->setContentsMargins(20, 0, 20, 20);
         m_teamColumn->insertWidget(1, note);
+        note->show();
         m_emptyNote = note;
     } else if (!empty && m_emptyNote) {
         m_teamColumn->removeWidget(m_emptyNote);

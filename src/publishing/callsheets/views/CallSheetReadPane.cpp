@@ -410,6 +410,9 @@ void CallSheetReadPane::apply(const Shown &next)
         m_card = buildCard(next);
     }
     m_column->addWidget(m_card);
+    // Shown as it goes in, not at its queued show: a layout pass before that
+    // would make the pane shorter for a moment and clamp the detail's scroll.
+    m_card->show();
 
     // Plates are kept by title; their facts change in place.
     QHash<QString, std::pair<LORFactPlate *, LORFactList *>> kept = std::exchange(m_plates, {});
