@@ -4,6 +4,8 @@
 // Escape while it sends, its [ CLOSE ] answered either way.
 #include "publishing/stories/StoryWalkStore.h"
 
+#include "publishing/StoryComposerWalk.h"
+
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
@@ -105,15 +107,7 @@ QCoro::Task<void> StoryWalkStore::typeDocument(WalkRandom &random)
     QWidget *composer = shownComposer();
     if (!composer)
         co_return;
-    // A date not set yet is a [ SET DATE ] to press before its picker shows.
-    QList<QPointer<QAbstractButton>> sets;
-    for (QAbstractButton *set : composer->findChildren<QAbstractButton *>()) {
-        if (walk_screen_detail::normalised(set->text()) == walk_screen_detail::normalised(QStringLiteral("[ SET DATE ]")))
-            sets.append(set);
-    }
-    for (const QPointer<QAbstractButton> &set : sets)
-        walkPress(set);
-    walkTypeIntoEveryField(*composer, random);
+    walkTypeIntoComposer(*composer, random);
     co_return;
 }
 
@@ -137,9 +131,8 @@ QCoro::Task<void> StoryWalkStore::sendDocument(bool twice, bool escape)
         if (documents->busy() && (!pressed || !pressed->isVisible()))
             m_documentsWrong.append(QStringLiteral("the composer of step %1 went on Escape while it sent").arg(step()));
     }
-    // Sent until the store is done and the button no longer says it sends
-    // ("[ ISSUING… ]", "[ CREATING… ]"); the input is protected a while
-    // after the press, before the save goes out.
+    // Sent until the store is done and the button no longer says it sends;
+    // the input is protected a while after the press, before the save goes out.
     const QPointer<QAbstractButton> button(primary);
     // The operation the press went out under, as the editor records it
     // before sending (a saved letter's editor goes as its composer closes).
@@ -147,7 +140,7 @@ QCoro::Task<void> StoryWalkStore::sendDocument(bool twice, bool escape)
     const auto ended = [documents, button, operation] {
         if (const std::optional<StoryDocumentEditor> &editor = documents->editor(); editor && editor->operation)
             *operation = lowerUuidText(editor->operation->id);
-        return !documents->busy() && (!button || !button->text().contains(u'\u2026'));
+        return walkComposerSendEnded(documents->busy(), button);
     };
     QCoro::Task<void> sending =
         untilEndedOrQuiet(ended, std::chrono::milliseconds(StoryDocumentState::kProtectionQuietMs * 2));

@@ -49,14 +49,7 @@ protected:
         composer.reset();
         StoryDocumentsTest::TearDown();
     }
-    static TenantContext context()
-    {
-        TenantContext made;
-        made.tenantId = tenant();
-        made.tenantName = QStringLiteral("Demo Review");
-        made.operatorName = QStringLiteral("Demo Owner");
-        return made;
-    }
+    static TenantContext context() { return docsTenantContext(); }
     PublishingState &letterStore() { return composer->state(); }
     void openNewLetter()
     {

@@ -1,8 +1,13 @@
 // The Story documents walk's moves on the call sheet (opened, typed, saved)
-// and the letter (opened, issued), and CHECK on a save left unclear.
+// and the letter (opened, typed, issued) in their composers on the Story's
+// document page, and CHECK on a save left unclear.
 #include "StoryDocumentWalkStore.h"
 
+#include "publishing/StoryComposerWalk.h"
 #include "publishing/WalkPressQuiet.h"
+
+#include "design/controls/AddressAutocompleteField.h"
+#include "design/document/DocumentKit.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -10,8 +15,8 @@
 namespace orvo::test::story_document_walk {
 
 // The section's "[ PREPARE ]" → "Call Sheet" (the day's designated draft
-// while it is one), or a listed draft's "[ OPEN DRAFT ]"; typed and saved on
-// the composer's store (its screen is not shown here, see operatorActions).
+// while it is one), or a listed draft's "[ OPEN DRAFT ]"; typed in its
+// composer on the page and saved with the composer's own button.
 QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continuing)
 {
     const bool held = m_t.store->editor().has_value();
@@ -34,7 +39,7 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continui
     if (!sheetEditing())
         co_return;
     typeSheet(r, !continuing);
-    QCoro::Task<void> saving = saveSheet(false);
+    QCoro::Task<void> saving = saveSheet(false, false);
     co_await std::move(saving);
 }
 
@@ -77,66 +82,85 @@ QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)
     co_await std::move(quiet);
 }
 
-void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
+// The composer's fields its save sends, by the label the operator reads,
+// with the column each is stored in.
+static const std::pair<const char *, const char *> kSheetFields[] = {
+    {"Title", "production_title"},
+    {"Unit", "unit_label"},
+    {"Client", "client_name"},
+    {"Location name", "location_name"},
+    {"Location notes", "location_notes"},
+    {"Hospital", "hospital_name"},
+    {"Hospital phone", "hospital_phone"},
+    {"Weather note", "weather_note"},
+};
+
+// What the composer shows of every field its save sends, by column.
+WalkFields StoryDocumentWalkStore::sheetFieldsShown() const
 {
-    CallSheetDraft &d = m_t.composer().draft;
-    const auto note = [this](const QString &column, const QString &value) {
-        for (auto &field : m_typed) {
-            if (field.first == column) {
-                field.second = value;
-                return;
-            }
-        }
-        m_typed.append({column, value});
-    };
-    struct TextField
-    {
-        const char *column;
-        QString CallSheetDraft::*field;
-        bool required;
-    };
-    static const TextField kTexts[] = {
-        {"production_title", &CallSheetDraft::productionTitle, true},
-        {"unit_label", &CallSheetDraft::unitLabel, false},
-        {"client_name", &CallSheetDraft::clientName, false},
-        {"location_name", &CallSheetDraft::locationName, false},
-        {"location_address", &CallSheetDraft::locationAddress, false},
-        {"location_notes", &CallSheetDraft::locationNotes, false},
-        {"hospital_name", &CallSheetDraft::hospitalName, false},
-        {"hospital_phone", &CallSheetDraft::hospitalPhone, false},
-        {"weather_note", &CallSheetDraft::weatherNote, false},
-        {"general_notes", &CallSheetDraft::generalNotes, false},
-    };
-    for (const TextField &f : kTexts) {
-        if (!all && !r.chance(40))
-            continue;
-        const QString value = f.required ? walk_values::name(r) : walk_values::text(r);
-        d.*(f.field) = value;
-        note(QString::fromLatin1(f.column), value);
+    WalkFields shown;
+    CallSheetComposerView *composer = sheetComposer();
+    if (!composer)
+        return shown;
+    for (const auto &[label, column] : kSheetFields) {
+        if (LORLabeledField *field = composer->field(QString::fromLatin1(label)); field && field->field())
+            shown.append({QString::fromLatin1(column), field->field()->text()});
     }
-    if (all || r.chance(40)) {
-        d.productionDate = walk_values::date(r);
-        note(QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate));
-        // Chosen in the composer: the date now counts as confirmed.
-        m_t.composer().contextualDateConfirmed = true;
-    }
-    if (all || r.chance(40)) {
-        d.generalCall = walk_values::time(r);
-        note(QStringLiteral("general_call"), d.generalCall->toString(QStringLiteral("HH:mm")));
-    }
-    if (all || r.chance(30)) {
-        d.timezone = walk_values::zone(r);
-        note(QStringLiteral("timezone"), d.timezone);
-    }
-    emit m_t.composer().changed();
+    if (AddressAutocompleteField *address = composer->mainAddress(); address && address->lineEdit())
+        shown.append({QStringLiteral("location_address"), address->lineEdit()->text()});
+    if (QPlainTextEdit *notes = composer->notes())
+        shown.append({QStringLiteral("general_notes"), notes->toPlainText()});
+    // What the composer wrote of its pickers is what the save sends.
+    const CallSheetDraft &d = m_t.composer().draft;
+    if (d.productionDate)
+        shown.append({QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate)});
+    if (d.generalCall)
+        shown.append({QStringLiteral("general_call"), d.generalCall->toString(QStringLiteral("HH:mm"))});
+    if (!d.timezone.isEmpty())
+        shown.append({QStringLiteral("timezone"), d.timezone});
+    return shown;
 }
 
-ShownOutcome StoryDocumentWalkStore::sheetShown(bool saved) const
+// Every field of the composer on the page typed key by key (`all`), or some
+// of them; what changed is noted under its column.
+void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
+{
+    CallSheetComposerView *composer = sheetComposer();
+    if (!composer)
+        return;
+    const WalkFields before = sheetFieldsShown();
+    if (all) {
+        walkTypeIntoComposer(*composer, r);
+        walkFillBlanksUntilOn(*composer, composer->primaryButton(), r);
+    } else {
+        QList<QPointer<QWidget>> fields;
+        for (QWidget *field : walkFields(*composer))
+            fields.append(field);
+        for (const QPointer<QWidget> &field : fields) {
+            if (field && r.chance(30))
+                walkTypeIntoField(field, walk_values::text(r));
+        }
+    }
+    for (const auto &field : sheetFieldsShown()) {
+        const QString &column = field.first;
+        const QString &value = field.second;
+        const auto was = std::find_if(before.cbegin(), before.cend(), [&column](const auto &f) { return f.first == column; });
+        if (was != before.cend() && was->second == value)
+            continue;
+        const auto at = std::find_if(m_typed.begin(), m_typed.end(), [&column](const auto &f) { return f.first == column; });
+        if (at != m_typed.end())
+            at->second = value;
+        else
+            m_typed.append({column, value});
+    }
+}
+
+ShownOutcome StoryDocumentWalkStore::sheetShown() const
 {
     const StoryDocumentState &store = *m_t.store;
     const std::optional<StoryDocumentEditor> &editor = store.editor();
     const QString notice = store.notice().value_or(QString());
-    if (saved || (!editor && notice == kSheetSaved))
+    if (!editor && notice == kSheetSaved)
         return ShownOutcome::success();
     if (editor && editor->saved)
         return ShownOutcome::success();
@@ -146,31 +170,35 @@ ShownOutcome StoryDocumentWalkStore::sheetShown(bool saved) const
     return error.isEmpty() ? ShownOutcome{} : ShownOutcome::failure(error);
 }
 
-// The composer's save button: the call-sheet store's save, which hands the
-// sheet to the Story's store through its submit hook.
-QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
+// The composer's own save button, pressed once or twice, then Escape or
+// its close while the save runs (`leave`).
+QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
 {
-    if (!sheetEditing() || !m_t.composer().sheetMode)
+    CallSheetComposerView *composer = sheetComposer();
+    if (!sheetEditing() || !composer)
         co_return;
+    const QPointer<QAbstractButton> button(composer->primaryButton());
     const std::optional<QUuid> documentId = m_t.store->editor()->documentId;
+    const QString title = m_t.composer().draft.productionTitle;
     WalkRecordBook::Press press = m_book.begin(QStringLiteral("sheet"), documentId ? lowerUuidText(*documentId) : QString(),
                                                QStringLiteral("sheet save"), step(), m_typedAt, m_typed, ledger());
+    // A press the button refuses has no outcome.
+    if (!(twice ? walkPressTwice(button) > 0 : walkPress(button)))
+        co_return;
     const int started = ++m_pressesStarted;
     ++m_pressesOut;
-    m_sheetPresses.push_back({started, press.id, m_typed});
+    m_sheetPresses.push_back({started, press.id, press.fields});
     press.isItsWrite = [](const WalkLedger::Answered &a) { return a.path == kSave; };
-    const QString title = m_t.composer().draft.productionTitle;
-    const CallSheetState::SheetMode mode = *m_t.composer().sheetMode;
-    QCoro::Task<bool> first = m_t.composer().save(StoryDocumentWalkTest::tenant(), mode);
-    std::optional<QCoro::Task<bool>> second;
-    if (twice)
-        second.emplace(m_t.composer().save(StoryDocumentWalkTest::tenant(), mode));
-    const bool saved = co_await std::move(first);
-    if (second) {
-        const bool again = co_await std::move(*second);
-        (void)again;
-    }
-    press.shown = sheetShown(saved);
+    if (leave)
+        leaveMidSend(*composer);
+    bool stillTyped = true;
+    QCoro::Task<void> sending = untilSent(button, [this, &press, &stillTyped, &title] {
+        press.shown = sheetShown();
+        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+        stillTyped = (m_t.held->composerOpen() && m_t.composer().draft.productionTitle == title)
+            || (editor && editor->sheet && editor->sheet->productionTitle == title);
+    });
+    co_await std::move(sending);
     if (press.shown.kind == ShownOutcome::Kind::success && press.id.isEmpty()) {
         // The sheet this save made: the answered save's operation names it.
         for (std::size_t i = press.ledgerFrom; i < ledger().answered.size() && press.id.isEmpty(); ++i) {
@@ -183,9 +211,7 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
         }
     }
     if (press.shown.kind != ShownOutcome::Kind::success) {
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        press.stillTyped = (m_t.held->composerOpen() && m_t.composer().draft.productionTitle == title)
-            || (editor && editor->sheet && editor->sheet->productionTitle == title);
+        press.stillTyped = stillTyped;
     } else {
         m_typed.clear(); // the next sheet starts afresh
     }
@@ -205,14 +231,10 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice)
     --m_pressesOut;
 }
 
-// The section's "[ PREPARE ]" → "Letter of Responsibility"; the letter
-// typed (every field its save sends that the operator types) and issued on
-// the composer's store (its screen is not shown here, see operatorActions).
+// The section's "[ PREPARE ]" → "Letter of Responsibility"; every field of
+// the letter's composer typed key by key and its issue pressed.
 QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
 {
-    const QString title = walk_values::name(r);
-    const QString bearer = walk_values::name(r);
-    const QString body = walk_values::text(r, 0, false);
     // Counted as pressed: an opening held back may end only after a later
     // step issued the letter.
     const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
@@ -221,11 +243,10 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     co_await std::move(opening);
     if (!editing())
         co_return;
-    m_t.letters.typed.projectTitle = title;
-    m_t.letters.typed.bearerName = bearer;
-    if (!body.trimmed().isEmpty())
-        m_t.letters.typed.bodyText = body;
-    QCoro::Task<void> issuing = issue();
+    LetterComposer *composer = letterComposer();
+    walkTypeIntoComposer(*composer, r);
+    walkFillBlanksUntilOn(*composer, composer->primaryButton(), r);
+    QCoro::Task<void> issuing = issue(false, false);
     co_await std::move(issuing);
 }
 
@@ -242,30 +263,92 @@ ShownOutcome StoryDocumentWalkStore::shown() const
     return notice.isEmpty() ? ShownOutcome{} : ShownOutcome::failure(notice);
 }
 
-// The composer's issue, as the letter store runs its submit hook.
-QCoro::Task<void> StoryDocumentWalkStore::issue()
+// The letter composer's issue, pressed once or twice, then Escape or its
+// close while the issue runs (`leave`).
+QCoro::Task<void> StoryDocumentWalkStore::issue(bool twice, bool leave)
 {
-    if (!editing())
+    LetterComposer *composer = letterComposer();
+    if (!editing() || !composer)
         co_return;
+    const QPointer<QAbstractButton> button(composer->primaryButton());
     Press press;
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
     for (const QJsonObject &result : m_t.data->results)
         press.resultsBefore += result.value("kind").toString() == QLatin1String("lor");
-    press.title = m_t.letters.typed.projectTitle;
-    try {
-        QCoro::Task<QUuid> issuing = m_t.store->submitLetter(m_t.letters.typed, *m_t.letters.shownMode);
-        co_await std::move(issuing);
-    } catch (...) {
-        // The composer shows the failure; the store keeps what it needs.
-    }
-    press.ledgerTo = ledger().answered.size();
-    press.shown = shown();
-    if (press.shown.kind != ShownOutcome::Kind::success) {
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        press.stillTyped = editor && editor->letter && editor->letter->projectTitle == press.title;
-    }
+    press.title = m_t.publishing->draft().projectTitle;
+    // A press the button refuses has no outcome.
+    if (!(twice ? walkPressTwice(button) > 0 : walkPress(button)))
+        co_return;
+    if (leave)
+        leaveMidSend(*composer);
+    QCoro::Task<void> sending = untilSent(button, [this, &press] {
+        press.ledgerTo = ledger().answered.size();
+        press.shown = shown();
+        if (press.shown.kind != ShownOutcome::Kind::success) {
+            const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+            press.stillTyped = (editor && editor->letter && editor->letter->projectTitle == press.title)
+                || (m_t.publishing->composerOpen() && m_t.publishing->draft().projectTitle == press.title);
+        }
+    });
+    co_await std::move(sending);
     m_presses.push_back(press);
+}
+
+// Escape in the composer, or its close, while its send is out: the composer
+// stays, and its input with it.
+void StoryDocumentWalkStore::leaveMidSend(QWidget &composer)
+{
+    if (!m_t.store->busy())
+        return;
+    const QPointer<QWidget> pressed(&composer);
+    if (m_leaveWithClose)
+        walkPress(walkButton(composer, QStringLiteral("Close")));
+    else
+        walkKey(composer.focusWidget() ? composer.focusWidget() : &composer, Qt::Key_Escape);
+    m_leaveWithClose = !m_leaveWithClose;
+    QCoreApplication::processEvents();
+    if (m_t.store->busy() && (!pressed || !pressed->isVisible()))
+        m_wrong.append(QStringLiteral("the composer of step %1 went while it sent").arg(step()));
+}
+
+// Until the send the press began has ended (its store done, its button no
+// longer saying it sends) and nothing of it is out. `atEnd` judges it at the
+// first moment it ended, as the screen shows it then: a held answer
+// elsewhere can keep the wait going for steps, and by then the notice may
+// be another change's. A press that never ran is judged at the wait's end.
+QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> button, std::function<void()> atEnd)
+{
+    struct Seen
+    {
+        bool ran = false;
+        bool judged = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const auto look = [store = m_t.store.get(), button, seen, atEnd] {
+        if (!walkComposerSendEnded(store->busy(), button)) {
+            seen->ran = true;
+        } else if (seen->ran && !seen->judged) {
+            seen->judged = true;
+            atEnd();
+        }
+    };
+    QObject watching;
+    QObject::connect(m_t.store.get(), &StoryDocumentState::changed, &watching, look);
+    QObject::connect(&m_t.composer(), &WorkspaceStore::changed, &watching, look);
+    QObject::connect(&m_t.publishing->state(), &WorkspaceStore::changed, &watching, look);
+    look();
+    QCoro::Task<void> quiet = untilPressQuiet(
+        [store = m_t.store.get(), button, look] {
+            look();
+            return !walkComposerSendEnded(store->busy(), button);
+        },
+        m_t.runs.manager().client().network(), &m_t.keychain.inner);
+    co_await std::move(quiet);
+    if (!seen->judged) {
+        seen->judged = true;
+        atEnd();
+    }
 }
 
 // The page's "[ CHECK SAVE ]".

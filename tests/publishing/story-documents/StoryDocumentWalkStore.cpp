@@ -35,13 +35,27 @@ void StoryDocumentWalkStore::open()
 bool StoryDocumentWalkStore::editing() const
 {
     const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-    return editor && editor->letter && !editor->saved && m_t.letters.shownMode.has_value();
+    return editor && editor->letter && !editor->saved && letterComposer();
 }
 
 bool StoryDocumentWalkStore::sheetEditing() const
 {
     const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-    return editor && editor->sheet && !editor->saved && m_t.store->visible() && m_t.held->composerOpen();
+    return editor && editor->sheet && !editor->saved && sheetComposer();
+}
+
+QWidget *StoryDocumentWalkStore::shownComposer() const
+{
+    StoryDocumentHost *host = m_t.host;
+    QWidget *composer = host && host->isVisible() ? host->composer() : nullptr;
+    return composer && composer->isVisible() ? composer : nullptr;
+}
+
+LetterComposer *StoryDocumentWalkStore::letterComposer() const { return qobject_cast<LetterComposer *>(shownComposer()); }
+
+CallSheetComposerView *StoryDocumentWalkStore::sheetComposer() const
+{
+    return qobject_cast<CallSheetComposerView *>(shownComposer());
 }
 
 // What the day's choice in the PREPARE menu continues: the day's designated
@@ -82,14 +96,10 @@ const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
     return nullptr;
 }
 
-// Opening, checking, retrying, keeping and taking the context are presses
-// on the Documents section and the page over it. Typing into the letter and
-// the sheet, issuing and saving stay on the composers' stores: the letter
-// composer (LetterComposer) and the call-sheet composer
-// (CallSheetComposerView) are built by the Story sheet's makers
-// (storyLetterComposerMaker, storySheetComposerMaker in
-// publishing/screens/story-sheet), which this walk does not show; its page
-// shows their placeholders.
+// Every operator step but the refresh is a press on the Documents section
+// and the page over it: opening, typing into the letter's and the call
+// sheet's composers (built by the Story sheet's makers), issuing and saving
+// with their own buttons, checking, retrying, keeping and taking the context.
 std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
 {
     const auto idle = [this] { return !m_t.store->busy(); };
@@ -99,9 +109,14 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
     return {
         {QStringLiteral("open-letter"), [this](WalkRandom &r) { return openLetter(r); },
          [this, idle] { return idle() && !m_t.store->editor(); }},
-        {QStringLiteral("issue"), [this](WalkRandom &) { return issue(); },
+        {QStringLiteral("issue"), [this](WalkRandom &) { return issue(false, false); },
          [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
-        {QStringLiteral("issue-again"), [this](WalkRandom &) { return issue(); }, [this] { return editing(); }},
+        // Pressed whatever runs: a press the button refuses does nothing.
+        {QStringLiteral("issue-again"), [this](WalkRandom &) { return issue(false, false); }, [this] { return editing(); }},
+        {QStringLiteral("issue-twice"), [this](WalkRandom &) { return issue(true, false); },
+         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
+        {QStringLiteral("issue-and-leave"), [this](WalkRandom &) { return issue(false, true); },
+         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
         {QStringLiteral("check"), [this](WalkRandom &) { return check(); },
          [this, idle] { return idle() && m_t.store->editor() && m_t.store->editor()->operation && !m_t.store->editor()->saved; }},
         {QStringLiteral("keep-editing"), review(QStringLiteral("[ KEEP EDITING ]")), [this] { return m_t.store->checkedMissing(); }},
@@ -109,59 +124,58 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
          [this, idle] { return idle() && m_t.store->checkedMissing(); }},
         {QStringLiteral("use-context"), review(QStringLiteral("[ USE CURRENT CONTEXT ]")),
          [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
-        // The section has no reload while its list reads (only "[ TRY AGAIN ]"
-        // after a failed read): the Story sheet reads the documents as it
-        // opens, which this walk does not show.
-        {QStringLiteral("refresh"), [this](WalkRandom &) { return m_t.store->refresh(); }, idle},
+        // After a failed read the section's "[ TRY AGAIN ]" reads again. While
+        // its list reads the section has no reload: the Story sheet's
+        // refresh (EditorialStorySheet::refreshStores, run by the desk's) reads
+        // the documents, and this walk does not show the Story sheet.
+        {QStringLiteral("refresh"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
+                 QCoro::Task<void> reading = untilQuiet();
+                 co_await std::move(reading);
+                 co_return;
+             }
+             QCoro::Task<void> reading = m_t.store->refresh();
+             co_await std::move(reading);
+         },
+         idle},
         {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, false); },
          [this, idle] { return idle() && !m_t.store->editor(); }},
         {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, true); },
          [this, idle] { return idle() && !m_t.store->editor() && listedDraft(); }},
+        // Typed on while a save runs, too: the composer takes what it lets through.
         {QStringLiteral("type-sheet"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
              typeSheet(r, false);
-             QCoro::Task<void> protecting = m_t.store->protectInput();
-             co_await std::move(protecting);
+             co_return;
          },
-         [this] { return sheetEditing() && !m_t.composer().saving; }},
-        {QStringLiteral("save-sheet"), [this](WalkRandom &) { return saveSheet(false); },
          [this] { return sheetEditing(); }},
-        {QStringLiteral("save-sheet-twice"), [this](WalkRandom &) { return saveSheet(true); },
+        {QStringLiteral("save-sheet"), [this](WalkRandom &) { return saveSheet(false, false); },
+         [this] { return sheetEditing(); }},
+        {QStringLiteral("save-sheet-twice"), [this](WalkRandom &) { return saveSheet(true, false); },
+         [this] { return sheetEditing() && !m_t.composer().saving; }},
+        {QStringLiteral("save-sheet-and-leave"), [this](WalkRandom &) { return saveSheet(false, true); },
          [this] { return sheetEditing() && !m_t.composer().saving; }},
     };
 }
 
-// The composers' save and issue, which the console's refusal turns off, and
-// the same save's retry after a check that did not find it.
+// The composers' issue and save, read from their buttons and pressed as
+// such, and the same save's retry after a check that did not find it.
 std::vector<WalkControl> StoryDocumentWalkStore::controls()
 {
-    const auto refusal = [this] { return workspaceWriteRefusalSentence(&m_t.appState()); };
     std::vector<WalkControl> out;
-    if (editing()) {
-        out.push_back({QStringLiteral("issue letter"), [this, refusal] { return !m_t.store->busy() && !refusal(); },
-                       [refusal] { return refusal().value_or(QString()); },
-                       [this]() -> QCoro::Task<void> {
-                           if (!editing())
-                               co_return;
-                           try {
-                               QCoro::Task<QUuid> issuing = m_t.store->submitLetter(m_t.letters.typed, *m_t.letters.shownMode);
-                               co_await std::move(issuing);
-                           } catch (...) {
-                               // Refused: the composer shows it and keeps the letter.
-                           }
+    const auto button = [&out](const QString &name, QPointer<QAbstractButton> primary) {
+        out.push_back({name, [primary] { return primary && primary->isEnabled(); },
+                       [primary] { return primary ? primary->toolTip() : QString(); },
+                       [primary]() -> QCoro::Task<void> {
+                           walkPress(primary);
+                           co_return;
                        }});
-    }
-    if (sheetEditing()) {
-        out.push_back({QStringLiteral("save sheet"), [this, refusal] { return !m_t.composer().saving && !refusal(); },
-                       [refusal] { return refusal().value_or(QString()); },
-                       [this]() -> QCoro::Task<void> {
-                           if (!sheetEditing() || !m_t.composer().sheetMode)
-                               co_return;
-                           QCoro::Task<bool> saving =
-                               m_t.composer().save(StoryDocumentWalkTest::tenant(), *m_t.composer().sheetMode);
-                           co_await std::move(saving);
-                       }});
-    }
+    };
+    if (LetterComposer *letter = letterComposer(); letter && editing())
+        button(QStringLiteral("issue letter"), letter->primaryButton());
+    if (CallSheetComposerView *sheet = sheetComposer(); sheet && sheetEditing())
+        button(QStringLiteral("save sheet"), sheet->primaryButton());
     if (m_t.store->checkedMissing()) {
         out.push_back({QStringLiteral("retry same save"), [this] { return m_t.store->canRetrySave(); },
                        [this] { return m_t.store->writeRefusal().value_or(QString()); },
@@ -226,6 +240,9 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
         else
             sheets.insert(result.value("document_id").toString().toLower());
     }
+    for (const QString &wrong : m_wrong)
+        checks.fail(WalkRule::inputKept, wrong);
+    m_wrong.clear();
     checks.expect(WalkRule::once, letters <= m_intents,
                   QStringLiteral("%1 letters issued for %2 letters opened").arg(letters).arg(m_intents));
     checks.expect(WalkRule::once, int(sheets.size()) <= m_sheetIntents,
@@ -293,7 +310,7 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             co_await std::move(keeping);
         }
         if (editing() && !m_t.store->editor()->operation) {
-            QCoro::Task<void> issuing = issue();
+            QCoro::Task<void> issuing = issue(false, false);
             co_await std::move(issuing);
         }
         if (m_t.store->editor() && m_t.store->editor()->sheet && !m_t.store->editor()->operation
@@ -302,7 +319,7 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             co_await std::move(resuming);
         }
         if (sheetEditing() && !m_t.store->editor()->operation) {
-            QCoro::Task<void> saving = saveSheet(false);
+            QCoro::Task<void> saving = saveSheet(false, false);
             co_await std::move(saving);
         }
     }

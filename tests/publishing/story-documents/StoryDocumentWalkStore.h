@@ -16,12 +16,16 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "publishing/shoots/SharedShootDocumentDays.h"
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/screens/story-sheet/StoryDocumentComposers.h"
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
+#include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 #include "support/SeededWalkScreen.h"
-#include "workspace/WorkspaceWrites.h"
 
 #include <QStackedLayout>
 
@@ -71,8 +75,15 @@ public:
     bool busy() const override;
     void settled(const WalkView &view, WalkChecks &checks) override;
     QWidget *screen() override;
-    // "[ CHECK SAVE ]" reads the save's receipt: it changes nothing.
-    QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK SAVE ]")}; }
+    // What edits the open call sheet's draft only (a team member, a
+    // location or a beat added, a beat removed, an added person kept in the
+    // Directory): its save sends it, and that is off with its reason while
+    // blocked. "[ CHECK SAVE ]" reads the save's receipt: it changes nothing.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]")};
+    }
 
 private:
     struct Press
@@ -88,7 +99,7 @@ private:
     };
 
     QCoro::Task<void> openLetter(WalkRandom &r);
-    QCoro::Task<void> issue();
+    QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
 
     // ---- the screen: the Documents section and the page over it
@@ -100,6 +111,14 @@ private:
     bool pressSection(const QString &caption);
     // A press's work waited for (untilPressQuiet).
     QCoro::Task<void> untilQuiet();
+    // The composers the page shows now (none behind the review of a save
+    // that needs checking, or while the section shows).
+    QWidget *shownComposer() const;
+    LetterComposer *letterComposer() const;
+    CallSheetComposerView *sheetComposer() const;
+    // A composer's send: until it ends; Escape or the close pressed while it runs.
+    QCoro::Task<void> untilSent(QPointer<QAbstractButton> button, std::function<void()> atEnd);
+    void leaveMidSend(QWidget &composer);
     QCoro::Task<void> pressed(bool made);
     ShownOutcome shown() const;
     bool editing() const;
@@ -108,14 +127,15 @@ private:
     // continued from a listed draft, typed and saved with the composer's own
     // button.
     QCoro::Task<void> openSheet(WalkRandom &r, bool continuing);
-    QCoro::Task<void> saveSheet(bool twice);
-    // Draws every field of the sheet its save sends that the operator types,
-    // sets them in the composer and notes them.
+    QCoro::Task<void> saveSheet(bool twice, bool leave);
+    // Types into the composer's fields and notes what changed of those its
+    // save sends.
     void typeSheet(WalkRandom &r, bool all);
+    WalkFields sheetFieldsShown() const;
     bool sheetEditing() const;
     std::optional<QUuid> dayDraft() const;
     std::optional<QUuid> listedDraft() const;
-    ShownOutcome sheetShown(bool saved) const;
+    ShownOutcome sheetShown() const;
     const QJsonObject *storedSheet(const QString &id) const;
 
     StoryDocumentWalkTest &m_t;
@@ -139,6 +159,10 @@ private:
     int m_pressesStarted = 0;
     // Sheet saves begun and not yet landed in the book.
     int m_pressesOut = 0;
+    // Leaving mid-send alternates Escape and the composer's close.
+    bool m_leaveWithClose = false;
+    // A composer gone while its send ran.
+    QStringList m_wrong;
 };
 
 class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -151,13 +175,16 @@ protected:
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.story-documents";
         StoryDocumentsTest::SetUp();
-        // The call sheets are the console's own, read and saved at the
-        // stand-in, as the Story sheet makes them.
+        // The letters and call sheets are the console's own, read, saved
+        // and rendered at the stand-in, as the Story sheet makes them.
         store.reset();
         held = std::make_unique<StoryDocumentCallSheets>(
             standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
         held->store().attach(&appState());
-        store = std::make_unique<StoryDocumentState>(client, keychain, letters, *held);
+        publishing = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, [] { return docsTenantContext(); });
+        publishing->attach(&appState());
+        publishing->state().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+        store = std::make_unique<StoryDocumentState>(client, keychain, *publishing, *held);
         store->attach(&appState());
         // As the Story sheet's document stores follow the sign-out.
         store->followSignOut();
@@ -167,13 +194,15 @@ protected:
         window.reset();
         shoots.reset();
         store.reset();
+        publishing.reset();
         held.reset();
         StoryDocumentsTest::TearDown();
     }
 
     // The Story's Documents section and the document page over it, as the
-    // Story sheet shows them: the page while the store shows a document,
-    // the section otherwise; the Prepare menu reads the Story's shoots store.
+    // Story sheet shows them: the page, with the letters' and call sheets'
+    // own composers, while the store shows a document, the section
+    // otherwise; the Prepare menu reads the Story's shoots store.
     void showDocuments()
     {
         shoots = std::make_unique<SharedShootState>(client, keychain);
@@ -187,7 +216,9 @@ protected:
         window = std::make_unique<QWidget>();
         auto *pages = new QStackedLayout(window.get());
         section = new StoryDocumentsSection(*store, shoots->documentDays(), kDocsStory, [] { return true; });
-        host = new StoryDocumentHost(*store);
+        const auto context = [] { return std::optional<TenantContext>(docsTenantContext()); };
+        host = new StoryDocumentHost(*store, nullptr, storyLetterComposerMaker(&appState(), context),
+                                     storySheetComposerMaker(&appState(), context));
         pages->addWidget(section);
         pages->addWidget(host);
         const auto follow = [this, pages] { pages->setCurrentWidget(store->visible() ? static_cast<QWidget *>(host) : section); };
@@ -203,6 +234,7 @@ protected:
     localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
 
     std::unique_ptr<StoryDocumentCallSheets> held;
+    std::unique_ptr<StoryDocumentPublishingLetters> publishing;
     std::unique_ptr<SharedShootState> shoots;
     std::unique_ptr<QWidget> window;
     StoryDocumentsSection *section = nullptr;

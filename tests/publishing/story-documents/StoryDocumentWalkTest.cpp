@@ -1,17 +1,18 @@
 // A Story's documents in the seeded walk (see support/SeededWalk.h), on the
-// Story's Documents section and the document page over it: a letter opened
-// from "[ PREPARE ]", typed (title, bearer, body) and issued, the issue
-// pressed again; a call sheet prepared for the Story's shoot day from
-// "[ PREPARE ]" or continued from its draft's "[ OPEN DRAFT ]", typed (every
-// field its save sends) and saved with the composer's own save, pressed
-// again (the composers' typing, issue and save on their stores: the Story
-// sheet's composers are not shown, see StoryDocumentWalkStore.cpp); "[ CHECK
-// SAVE ]" on a save left unclear, "[ RETRY SAME SAVE ]", "[ KEEP EDITING ]"
-// or "[ USE CURRENT CONTEXT ]" after a check that did not find it; a
-// colleague editing the sheet on the Call Sheets page and changing the
-// Story's people; under every network fault on the save, the preparation,
-// the operation's look-up and the call-sheet reads, the session's moves and
-// the keychain's (the editor is protected there).
+// Story's Documents section and the document page over it with the letters'
+// and call sheets' own composers: a letter opened from "[ PREPARE ]", every
+// field of its composer typed key by key and issued with its own button,
+// pressed again, twice, or left with Escape or its close while it issues; a
+// call sheet prepared for the Story's shoot day from "[ PREPARE ]" or
+// continued from its draft's "[ OPEN DRAFT ]", typed into its composer
+// (every field, or some, typed on while it saves) and saved with the
+// composer's own button the same ways; "[ CHECK SAVE ]" on a save left
+// unclear, "[ RETRY SAME SAVE ]", "[ KEEP EDITING ]" or "[ USE CURRENT
+// CONTEXT ]" after a check that did not find it; a colleague editing the
+// sheet on the Call Sheets page and changing the Story's people; under every
+// network fault on the save, the preparation, the operation's look-up and
+// the call-sheet reads, the session's moves and the keychain's (the editor
+// is protected there).
 #include "StoryDocumentWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -93,6 +94,11 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     {"ASheetOpenedLateIsCountedAsPressed",
      "seed 68: net:AppliedThenDropped@save; op:open-letter; net:Late@sheets-read; session:back; op:check; op:open-sheet; "
      "op:save-sheet-twice"},
+    // A sheet's save answered while the session recovered, the reads after
+    // it held back by the gate: the save is judged saved as it ended, not by
+    // the notice of a later opening the day refused.
+    {"ASaveIsJudgedAsItEndsNotByALaterNotice",
+     "seed 82: net:GateRecovering@save; op:open-sheet; op:type-sheet; op:save-sheet; op:save-sheet; op:open-sheet"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

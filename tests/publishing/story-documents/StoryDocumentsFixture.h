@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
 #include "support/StandIn.h"
+#include "appstate/TenantContext.h"
 #include "backend/TovelSessionGate.h"
 #include "editorial/EditorialJournal.h"
 #include "editorial/EditorialService.h"
@@ -190,6 +191,16 @@ public:
     QHash<QUuid, CallSheetDraft> stored;
     StoryDocumentSheetHooks hooks;
 };
+
+// The workspace the Story sheet shows documents for, as its desk binds it.
+inline TenantContext docsTenantContext()
+{
+    TenantContext made;
+    made.tenantId = localbackend::demo::tenantId();
+    made.tenantName = QStringLiteral("Demo Review");
+    made.operatorName = QStringLiteral("Demo Owner");
+    return made;
+}
 
 inline QJsonObject docsPersonJson(const QString &candidate, const QString &role, const QString &name, bool available = true)
 {
