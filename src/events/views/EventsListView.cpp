@@ -196,7 +196,12 @@ void EventsListView::sync()
         return;
     }
     rebuild();
-    // The action words follow the workspace's refusal.
+    showActionWords();
+}
+
+void EventsListView::showActionWords()
+{
+    // The action words follow the workspace's refusal and the store's.
     for (EventRowButton *row : std::as_const(m_rowsById))
         showActionWord(*row);
 }
@@ -243,8 +248,12 @@ void EventsListView::runChange(ChangeCall call)
 void EventsListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_stale)
+    if (m_stale) {
+        // What changed while hidden, a change of an event begun or ended
+        // included, shows on the words too.
         rebuild();
+        showActionWords();
+    }
 }
 
 void EventsListView::watchSelection()

@@ -115,6 +115,7 @@ private:
     void watchSelection();
     void askDelete(const EventRow &event);
     void showActionWord(EventRowButton &row);
+    void showActionWords();
     // Why a change of the event cannot be sent now: the workspace's block,
     // then another change of the event still out; none while it can.
     std::optional<QString> changeRefusal(const QUuid &eventId) const;

@@ -402,10 +402,12 @@ TEST_F(EventsListViewTest, ChangeControlsWaitWithTheStoresReasonWhileAChangeIsOu
         const char *name;
         bool archived;
         Control control;
+        bool hiddenAsItBegins = false; // the list under the detail while the change begins
     };
     const Case cases[] = {
         {"archive word", false, Control::word},
         {"restore word", true, Control::word},
+        {"word of a list shown again", false, Control::word, true},
         {"delete confirmation", false, Control::deleteConfirmation},
         {"row menu open", false, Control::openMenu},
     };
@@ -461,8 +463,11 @@ TEST_F(EventsListViewTest, ChangeControlsWaitWithTheStoresReasonWhileAChangeIsOu
         const quint64 held = standIn.addFault(
             StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure)), localbackend::Fault::suspend());
         bool ended = false;
+        if (c.hiddenAsItBegins)
+            list->hide();
         QCoro::connect(store->setEventStatus(id, QStringLiteral("active"), std::nullopt), store, [&] { ended = true; });
         ASSERT_TRUE(standIn.waitForSuspended());
+        list->show();
         EXPECT_EQ(reasonShown(), outText) << "the reason on the control before the press";
         if (c.control == Control::word) {
             EventRowButton *row = list->rows().first();

@@ -16,6 +16,7 @@
 
 #include "design/controls/OrvoSegmentedControl.h"
 #include "events/views/CollapsibleEventFrame.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QMenu>
 
@@ -178,6 +179,14 @@ public:
     {
         judgeEnded(checks);
         expectOffSaysWhy(controls(), view, checks);
+        // While the store refuses another change of the event, its row's
+        // word says why before any press.
+        const std::optional<QString> changeOut = m_store.eventChangeRefusal(m_scene.eventId);
+        EventRowButton *row = m_t.rowOf(m_scene.eventId);
+        if (changeOut && row && row->isVisible() && !workspaceWritesRefused(m_store.appState()))
+            checks.expect(WalkRule::shownIsTrue, row->actionCell()->toolTip() == *changeOut,
+                          QStringLiteral("the row's word reads \"%1\" while another change of the event is out")
+                              .arg(row->actionCell()->toolTip()));
         // The switch says what the store holds of the event.
         if (busy() || !m_t.detailShows(m_scene.eventId) || !m_store.selectedEvent)
             return;
