@@ -310,8 +310,15 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
         shownStampOf(*this, eventId));
     write.key = QStringLiteral("wallet:") + uuidText(eventId);
     write.shown = [self, eventId, before, press](const WriteOutcome &outcome) {
-        if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
+        if (!self || outcome.kind() == WriteOutcome::Kind::checking)
             return;
+        // Its detail closed meanwhile, the list's line shows the latest
+        // change to end: this one saved, an older failure there is not its.
+        if (outcome.isApplied()) {
+            if (!self->shownEventId())
+                self->m_eventChanges.shown(outcome);
+            return;
+        }
         if (self->selectedEvent && self->selectedEvent->id == eventId)
             self->selectedEvent->walletPassEnabled = before;
         // Only under its own event: another one opened meanwhile never says it.

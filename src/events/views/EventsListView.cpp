@@ -4,6 +4,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -11,6 +12,7 @@
 #include "events/views/EventsViewKit.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,15 +109,29 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
                 return nullptr;
             const EventConfirmation confirm = deleteEventConfirmation(m_pendingDelete->title);
             QPointer<QDialog> sheet(&dialog);
-            return eventConfirmation(
+            const QUuid id = m_pendingDelete->id;
+            QWidget *content = eventConfirmation(
                 dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
-                [this, sheet, id = m_pendingDelete->id] {
-                    // The sheet closes first; the store reports a failure.
+                [this, sheet, id] {
+                    // The sheet closes first; the store reports a failure,
+                    // the line above the rows a refusal.
                     if (sheet)
                         sheet->accept();
-                    if (m_state)
-                        QCoro::connect(m_state->deleteEvent(id), m_state.data(), [] {});
+                    runChange([id](EventsState &s) { return s.deleteEvent(id); });
                 });
+            // The confirmation waits, saying why, while the event cannot be
+            // changed (another change of it out, the workspace's block).
+            if (auto *doIt = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))) {
+                QPointer<QAbstractButton> button(doIt);
+                auto refresh = [this, button, id] {
+                    if (button && m_state)
+                        setWriteControlState(*button, true, changeRefusal(id));
+                };
+                refresh();
+                connect(m_state.data(), &WorkspaceStore::changed, content, refresh);
+                followWorkspaceWrites(m_state->appState(), content, refresh);
+            }
+            return content;
         },
         [this] { m_pendingDelete.reset(); });
 
@@ -173,26 +189,71 @@ void EventsListView::sync()
     if (m_search->text() != m_state->searchQuery)
         m_search->setText(m_state->searchQuery);
     watchSelection();
-    const std::optional<WriteOutcome> &change = m_state->eventChangeWrite().outcome();
-    const bool failed = change && !change->isApplied();
-    m_changeError->setText(failed ? change->message() : QString());
-    m_changeError->setVisible(failed);
+    showChangeLine();
     // Hidden (under the detail, or closing): rebuilt when shown again.
     if (!isVisible()) {
         m_stale = true;
         return;
     }
     rebuild();
-    // The action words follow the workspace's refusal.
+    showActionWords();
+}
+
+void EventsListView::showActionWords()
+{
+    // The action words follow the workspace's refusal and the store's.
     for (EventRowButton *row : std::as_const(m_rowsById))
         showActionWord(*row);
+}
+
+void EventsListView::showChangeLine()
+{
+    const std::optional<WriteOutcome> &change = m_state->eventChangeWrite().outcome();
+    if (m_pressRefusal && (m_pressRefusal->outcome != change || m_pressRefusal->events != m_state->events))
+        m_pressRefusal.reset();
+    const bool failed = change && !change->isApplied();
+    const QString text = m_pressRefusal ? m_pressRefusal->text : failed ? change->message() : QString();
+    if (m_changeError->text() != text)
+        m_changeError->setText(text);
+    m_changeError->setVisible(!text.isEmpty());
+}
+
+std::optional<QString> EventsListView::changeRefusal(const QUuid &eventId) const
+{
+    if (!m_state)
+        return std::nullopt;
+    if (std::optional<QString> blocked =
+            writeRefusalIf(workspaceWritesRefused(m_state->appState(), m_context), m_state->appState()))
+        return blocked;
+    return m_state->eventChangeRefusal(eventId);
+}
+
+void EventsListView::runChange(ChangeCall call)
+{
+    if (!m_state)
+        return;
+    // A new press takes the line from an earlier refused one.
+    m_pressRefusal.reset();
+    QPointer<EventsListView> self(this);
+    QCoro::connect(call(*m_state), m_state.data(), [self](const std::optional<QString> &refusal) {
+        if (!self || !self->m_state || !refusal)
+            return;
+        self->m_pressRefusal =
+            PressRefusal{*refusal, self->m_state->eventChangeWrite().outcome(), self->m_state->events};
+        self->showChangeLine();
+    });
+    showChangeLine();
 }
 
 void EventsListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_stale)
+    if (m_stale) {
+        // What changed while hidden, a change of an event begun or ended
+        // included, shows on the words too.
         rebuild();
+        showActionWords();
+    }
 }
 
 void EventsListView::watchSelection()
@@ -400,30 +461,30 @@ EventRowButton *EventsListView::eventRow(const EventRow &event, const std::optio
 
 void EventsListView::showActionWord(EventRowButton &row)
 {
-    QPointer<EventsState> state = m_state;
+    QPointer<EventsListView> self(this);
     const QUuid id = row.event().id;
     const bool archived = row.event().archivedAt.has_value();
-    const std::optional<QString> refusal =
-        writeRefusalIf(workspaceWritesRefused(m_state->appState(), m_context), m_state->appState());
     // The same change as the row menu's Archive and Restore.
     row.setActionWord(
-        [state, id, archived] {
-            if (state)
-                QCoro::connect(archived ? state->unarchiveEvent(id) : state->archiveEvent(id), state.data(), [] {});
+        [self, id, archived] {
+            if (self)
+                self->runChange([id, archived](EventsState &s) {
+                    return archived ? s.unarchiveEvent(id) : s.archiveEvent(id);
+                });
         },
-        refusal);
+        changeRefusal(id));
 }
 
 QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("eventRowMenu"));
-    QPointer<EventsState> state = m_state;
+    QPointer<EventsListView> self(this);
     const QUuid id = event.id;
     const QString status = event.status.value_or(QString());
-    auto run = [state](auto call) {
-        if (state)
-            QCoro::connect(call(*state), state.data(), [] {});
+    auto run = [self](ChangeCall call) {
+        if (self)
+            self->runChange(std::move(call));
     };
     QList<QAction *> changes;
     if (event.archivedAt) {
@@ -450,14 +511,28 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
     remove->setProperty("destructive", true);
     changes.append(remove);
     // The store takes one change of an event at a time: its entries wait
-    // while one is out, and the menu says why under them.
-    if (const std::optional<QString> changeOut = m_state->eventChangeRefusal(id)) {
+    // while one is out, and the menu says why under them, also when the
+    // change began with the menu open.
+    QPointer<QMenu> shown(menu);
+    auto followChanges = [self, shown, changes, id] {
+        if (!self || !shown || !self->m_state)
+            return;
+        const std::optional<QString> changeOut = self->m_state->eventChangeRefusal(id);
+        QAction *reason = shown->findChild<QAction *>(QStringLiteral("changeRefusal"));
+        if (!changeOut && reason)
+            delete reason;
+        if (changeOut && !reason) {
+            reason = shown->addAction(*changeOut);
+            reason->setObjectName(QStringLiteral("changeRefusal"));
+            reason->setEnabled(false);
+        }
+        if (workspaceWritesRefused(self->m_state->appState(), self->m_context))
+            return;
         for (QAction *entry : std::as_const(changes))
-            entry->setEnabled(false);
-        QAction *reason = menu->addAction(*changeOut);
-        reason->setObjectName(QStringLiteral("changeRefusal"));
-        reason->setEnabled(false);
-    }
+            entry->setEnabled(!changeOut);
+    };
+    followChanges();
+    connect(m_state.data(), &WorkspaceStore::changed, menu, followChanges);
     if (workspaceWritesRefused(m_state->appState(), m_context)) {
         // The backend's guard refuses these anyway; say so before the click.
         for (QAction *action : menu->actions())

@@ -3,6 +3,9 @@
 #include "appstate/TenantContext.h"
 #include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
+#include "workspace/WriteOutcome.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QHash>
 #include <QPointer>
@@ -112,6 +115,14 @@ private:
     void watchSelection();
     void askDelete(const EventRow &event);
     void showActionWord(EventRowButton &row);
+    void showActionWords();
+    // Why a change of the event cannot be sent now: the workspace's block,
+    // then another change of the event still out; none while it can.
+    std::optional<QString> changeRefusal(const QUuid &eventId) const;
+    // Sends a row's change; a press the store refuses says why on the line.
+    using ChangeCall = std::function<QCoro::Task<std::optional<QString>>(EventsState &)>;
+    void runChange(ChangeCall call);
+    void showChangeLine();
 
     QPointer<EventsState> m_state;
     TenantContext m_context;
@@ -139,6 +150,15 @@ private:
     Section m_pastSection;
     QWidget *m_emptyState = nullptr;
     bool m_emptyArchived = false;
+    // The store's answer to a press it refused, shown above the rows until
+    // another press, another change's end or a new list.
+    struct PressRefusal
+    {
+        QString text;
+        std::optional<WriteOutcome> outcome;
+        QList<EventRow> events;
+    };
+    std::optional<PressRefusal> m_pressRefusal;
     std::optional<EventRow> m_pendingDelete;
     SheetHost *m_deleteSheet = nullptr;
 };

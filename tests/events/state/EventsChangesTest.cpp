@@ -110,6 +110,35 @@ TEST_F(EventsChangesTest, WalletSwitchTurnedDownIsSaidWhereTheOperatorLooks)
     }
 }
 
+// A switch saved once its detail closed (the list shown again) is the
+// latest change to end: the list's line no longer reads an older change's
+// failure as the switch's.
+TEST_F(EventsChangesTest, ASwitchSavedWithItsDetailClosedTakesTheListsLine)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    openAndLoad(eventId);
+    ASSERT_TRUE(store->selectedEvent);
+    standIn.fail(QString::fromLatin1(EventsService::kSetEventStatusProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("Publishing is not allowed."));
+    await(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt), kStandInFinishes);
+    ASSERT_TRUE(store->eventChangeWrite().outcome());
+    ASSERT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the list says the status was not saved";
+
+    const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure)),
+                                          localbackend::Fault::suspend());
+    RunningTask running(store->setWalletEnabled(eventId, true));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    // As the list's back leaves the detail.
+    store->selectedEventId.reset();
+    store->selectedEvent.reset();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    standIn.removeFault(held);
+    ASSERT_TRUE(events->event(uuidText(eventId))->value(QStringLiteral("wallet_pass_enabled")).toBool());
+    const std::optional<WriteOutcome> &line = store->eventChangeWrite().outcome();
+    EXPECT_TRUE(!line || line->isApplied()) << line->message().toStdString();
+}
+
 TEST_F(EventsChangesTest, FilteredEventsAndTabs)
 {
     addEvent(QStringLiteral("Spring Preview"), QStringLiteral("dinner"), QJsonObject{{QStringLiteral("city"), QStringLiteral("Lyon")}});

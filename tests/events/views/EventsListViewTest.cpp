@@ -390,6 +390,102 @@ TEST_F(EventsListViewTest, TheStatusEntryWaitsWhileTheEventsChangeIsOut)
     EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("changeRefusal")), nullptr);
 }
 
+// The archive and restore words, the delete confirmation and a row menu
+// wait, saying the store's reason, while another change of their event is
+// out; once it ends they act again. A sheet or menu open before the change
+// began follows it.
+TEST_F(EventsListViewTest, ChangeControlsWaitWithTheStoresReasonWhileAChangeIsOut)
+{
+    enum class Control { word, deleteConfirmation, openMenu };
+    struct Case
+    {
+        const char *name;
+        bool archived;
+        Control control;
+        bool hiddenAsItBegins = false; // the list under the detail while the change begins
+    };
+    const Case cases[] = {
+        {"archive word", false, Control::word},
+        {"restore word", true, Control::word},
+        {"word of a list shown again", false, Control::word, true},
+        {"delete confirmation", false, Control::deleteConfirmation},
+        {"row menu open", false, Control::openMenu},
+    };
+    const QString outText = QString::fromUtf8(EventsState::kEventChangeOutText);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events->events.clear();
+        QJsonObject fields{{QStringLiteral("status"), QStringLiteral("planning")}};
+        if (c.archived)
+            fields.insert(QStringLiteral("archived_at"), QStringLiteral("2026-01-01T00:00:00Z"));
+        const QUuid id = addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"), fields);
+        store->segment = c.archived ? EventsSegment::archived : EventsSegment::active;
+        await(store->loadEvents(true), kStandInFinishes);
+        QWidget window;
+        window.resize(1000, 700);
+        auto *list = new EventsListView(*store, TenantContext{}, &window);
+        list->resize(1000, 700);
+        window.show();
+        ASSERT_EQ(list->rows().size(), 1);
+        std::unique_ptr<QMenu> menu(list->rowMenu(store->events.constFirst(), nullptr));
+        if (c.control == Control::deleteConfirmation) {
+            menu->actions().constLast()->trigger();
+            ASSERT_TRUE(list->deleteSheet()->isShown());
+        }
+        // The reason the control shows, none while it acts.
+        const auto reasonShown = [&]() -> std::optional<QString> {
+            switch (c.control) {
+            case Control::word: {
+                EventRowButton *row = list->rows().value(0);
+                const QString tip = row ? row->actionCell()->toolTip() : QString();
+                return tip == outText ? std::optional(tip) : std::nullopt;
+            }
+            case Control::deleteConfirmation: {
+                QDialog *dialog = list->deleteSheet()->dialog();
+                auto *button = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("confirmAction")) : nullptr;
+                if (!button)
+                    return QStringLiteral("no confirmation");
+                return button->isEnabled() ? std::nullopt : std::optional(button->toolTip());
+            }
+            case Control::openMenu: {
+                const QAction *why = menu->findChild<QAction *>(QStringLiteral("changeRefusal"));
+                for (const QAction *entry : menu->actions())
+                    if (!entry->isSeparator() && entry != why && entry->isEnabled() == bool(why))
+                        return QStringLiteral("entries disagree with the reason");
+                return why ? std::optional(why->text()) : std::nullopt;
+            }
+            }
+            return std::nullopt;
+        };
+        EXPECT_EQ(reasonShown(), std::nullopt);
+
+        // Another change of the event, from the detail's status panel.
+        const quint64 held = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure)), localbackend::Fault::suspend());
+        bool ended = false;
+        if (c.hiddenAsItBegins)
+            list->hide();
+        QCoro::connect(store->setEventStatus(id, QStringLiteral("active"), std::nullopt), store, [&] { ended = true; });
+        ASSERT_TRUE(standIn.waitForSuspended());
+        list->show();
+        EXPECT_EQ(reasonShown(), outText) << "the reason on the control before the press";
+        if (c.control == Control::word) {
+            EventRowButton *row = list->rows().first();
+            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->actionCell()->geometry().center());
+        }
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return ended; }, kStandInFinishes));
+        standIn.removeFault(held);
+        EXPECT_TRUE(waitUntil([&] { return !reasonShown(); }, kStandInFinishes)) << "acts again once the change ended";
+        const QJsonObject *row = events->event(uuidText(id));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->value(QStringLiteral("archived_at")).isString(), c.archived) << "the refused press sent nothing";
+        if (list->deleteSheet()->isShown())
+            list->deleteSheet()->dialog()->reject();
+        ASSERT_TRUE(waitUntil([&] { return list->deleteSheet()->dialog() == nullptr; }, kStandInFinishes));
+    }
+}
+
 // A row action the backend refuses says so above the rows, while they show.
 TEST_F(EventsListViewTest, RefusedRowActionShowsAboveTheRows)
 {

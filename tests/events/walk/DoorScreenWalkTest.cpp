@@ -349,8 +349,23 @@ void DoorScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
         in += at ? 1 : 0;
     const QString count = labelText(door(), QStringLiteral("doorCount"));
     const QString total = labelText(door(), QStringLiteral("doorTotal"));
-    checks.expect(WalkRule::settles, count == QString::number(in) && total == QStringLiteral("/ %1").arg(held.size()),
-                  QStringLiteral("the door counts %1 %2 where the stand-in holds %3 of %4 in").arg(count, total).arg(in).arg(held.size()));
+    // The live channel's reload of a colleague's check-in may start after
+    // the settle found the counts right: while it reads, the door says so
+    // and counts nothing.
+    const EventsState &store = *m_t.store;
+    const bool reading = store.isLoadingGuests || store.isLoadingLegacyGuests || store.isLoadingInvitations;
+    if (reading) {
+        checks.expect(WalkRule::settles,
+                      count == QStringLiteral("—") && total == QStringLiteral("/ —")
+                          && labelText(door(), QStringLiteral("doorCountCaption")) == QStringLiteral("ROSTER UPDATING"),
+                      QStringLiteral("the door counts %1 %2 while its roster is read again").arg(count, total));
+    } else {
+        checks.expect(WalkRule::settles, count == QString::number(in) && total == QStringLiteral("/ %1").arg(held.size()),
+                      QStringLiteral("the door counts %1 %2 where the stand-in holds %3 of %4 in")
+                          .arg(count, total)
+                          .arg(in)
+                          .arg(held.size()));
+    }
     for (const DoorAttendee &row : roster->rows())
         checks.expect(WalkRule::settles, row.checkedInAt.has_value() == held.value(row.id).has_value(),
                       QStringLiteral("the door shows %1 %2 where the stand-in holds otherwise")
@@ -369,6 +384,14 @@ INSTANTIATE_TEST_SUITE_P(DoorScreen, DoorScreenWalkTest, ::testing::ValuesIn(wal
 const NamedWalkTrace kDoorScreenTraces[] = {
     // A check-in made at the event's place read in this computer's time.
     {"CheckInTimesAreTheEventsZone", "seed 2: op:refresh"},
+    // The channel's reload of a colleague's check-in began after the settle
+    // found the counts right: the door read "— / —, ROSTER UPDATING", truly.
+    {"ACountReadAgainAfterTheSettleSaysSo",
+     "seed 62: op:search; op:check-in-twice; op:leave-and-back; session:readOnly; keychain:failsAfterReceipt/write; "
+     "op:refresh; stale:refresh@check-in; colleague:check-in; op:search; op:leave-and-back; op:check-in-twice; "
+     "net:AppliedThen504@member-check-in; op:search; op:refresh; op:leave-and-back; colleague:check-in; op:search; "
+     "net:AppliedThen504@legacy-check-in; op:leave-and-back; op:refresh; op:search; session:back; colleague:check-in; "
+     "stale:refresh@check-in"},
 };
 
 class DoorScreenWalkTraceTest : public DoorScreenWalkTest

@@ -16,6 +16,7 @@
 
 #include "design/controls/OrvoSegmentedControl.h"
 #include "events/views/CollapsibleEventFrame.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QMenu>
 
@@ -178,6 +179,14 @@ public:
     {
         judgeEnded(checks);
         expectOffSaysWhy(controls(), view, checks);
+        // While the store refuses another change of the event, its row's
+        // word says why before any press.
+        const std::optional<QString> changeOut = m_store.eventChangeRefusal(m_scene.eventId);
+        EventRowButton *row = m_t.rowOf(m_scene.eventId);
+        if (changeOut && row && row->isVisible() && !workspaceWritesRefused(m_store.appState()))
+            checks.expect(WalkRule::shownIsTrue, row->actionCell()->toolTip() == *changeOut,
+                          QStringLiteral("the row's word reads \"%1\" while another change of the event is out")
+                              .arg(row->actionCell()->toolTip()));
         // The switch says what the store holds of the event.
         if (busy() || !m_t.detailShows(m_scene.eventId) || !m_store.selectedEvent)
             return;
@@ -391,7 +400,9 @@ private:
     QCoro::Task<bool> picked(QUuid event, QString entry)
     {
         const bool before = m_store.eventChangeWrite(event).busy();
-        if (!pick(event, entry))
+        // Beside another change of the event the store sends nothing (its
+        // entries are off): a refused press, whatever ends meanwhile.
+        if (!pick(event, entry) || before)
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, changeBusy(event));
         const bool done = co_await std::move(ended);
@@ -400,12 +411,14 @@ private:
 
     // The row's action word clicked where it says RESTORE (`restore`) or
     // ARCHIVE: a row of the other (a change that landed turned it) is
-    // no press of this one.
+    // no press of this one, nor one beside another change of the event
+    // (the word says why and sends nothing).
     QCoro::Task<bool> actionWord(QUuid event, bool restore)
     {
         const bool before = m_store.eventChangeWrite(event).busy();
         EventRowButton *row = m_t.rowOf(event);
-        if (!row || row->event().archivedAt.has_value() != restore || !click(row, row->actionCell()->geometry().center()))
+        if (!row || row->event().archivedAt.has_value() != restore || !click(row, row->actionCell()->geometry().center())
+            || before)
             co_return false;
         QCoro::Task<bool> ended = untilEnded(before, changeBusy(event));
         const bool done = co_await std::move(ended);

@@ -68,6 +68,24 @@ const NamedWalkTrace kChangesFoundTraces[] = {
      "stale:reload@delete; net:AppliedThenTimedOut@archive; net:AppliedThenCheckFails@unarchive; "
      "net:GateRecovering@delete; op:open-event; net:ServerErrorNotApplied@delete; op:segment; op:unarchive; "
      "op:unarchive"},
+    // A restore (an archive) pressed beside another change of the same
+    // event, which the store refuses: the walk waited for that change and
+    // took its "saved" for the refused press.
+    {"APressBesideTheEventsChangeIsRefused",
+     "seed 223: net:GateRecovering@wallet; op:archive; op:open-event; stale:reload@status-twice; op:status; "
+     "op:status-twice; op:segment; op:unarchive; op:open-event; net:AppliedThenDropped@unarchive; op:wallet; "
+     "net:ServerErrorNotApplied@delete; op:segment; keychain:failsAfterReceipt/write; op:unarchive"},
+    // The wallet switch saved after its detail closed: the list's line
+    // still read a status change's earlier sign-in failure as the switch's.
+    {"ASwitchSavedWithItsDetailClosedTakesTheListsLine",
+     "seed 304: stale:reload@archive; session:signInRequired; net:AppliedThenCheckFails@unarchive; op:wallet; "
+     "net:LostThenCheckFails@archive; colleague:archive; net:LostWhileAnotherChanges@archive; op:status-twice; "
+     "op:segment; op:segment; colleague:archive; stale:reload@archive; op:status-twice; session:back; "
+     "stale:reload@wallet; stale:reload@segment"},
+    {"AnArchiveBesideTheEventsStatusChangeIsRefused",
+     "seed 131: session:recovering; stale:reload@wallet; keychain:failsAfterReceipt/read; op:wallet; op:reload; "
+     "session:back; stale:reload@status-twice; net:AppliedThen504@unarchive; op:wallet; op:wallet; op:status; "
+     "op:segment; op:status-twice; op:status-twice; op:status-twice; net:AppliedThenDropped@wallet; op:archive"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

@@ -76,17 +76,16 @@ QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDial
 
 } // namespace
 
-QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *parent)
+QWidget *EventDetailView::buildStatusPanel(const EventRow &event, const StatusShown &shown, QWidget *parent)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString line = event_texts::statusLine(event, now);
-    const DynamicColor dot = event_texts::statusDot(event, now);
+    const QString line = shown.line;
+    const DynamicColor dot = shown.dot;
     QPointer<EventDetailView> self(this);
     auto summary = [line, dot](QWidget *host) {
         return eventsDotLine(dot, line, withTracking(monoFont(10), 0.2), ec::secondary(), host,
                              QStringLiteral("statusSummary"));
     };
-    auto content = [this, event, line, dot](QWidget *host) -> QWidget * {
+    auto content = [this, event, line, dot, sends = shown.sends](QWidget *host) -> QWidget * {
         auto *body = new QWidget(host);
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
@@ -109,12 +108,12 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
         columns->addWidget(buildWalletColumn(event, body), 0, Qt::AlignTop);
         row->addLayout(columns);
         row->addStretch(1);
-        row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
+        row->addWidget(buildActionColumn(event, sends, body), 0, Qt::AlignTop);
         return body;
     };
     m_statusPanelEventId = event.id;
     m_statusPanel = new CollapsibleEventFrame(
-        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), foldWanted(),
+        QStringLiteral("EVENT STATUS"), ec::secondary(), shown.border, shown.expanded,
         summary, content,
         [self](bool expanded) {
             if (!self)
@@ -126,7 +125,8 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
     return m_statusPanel;
 }
 
-QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *parent)
+QWidget *EventDetailView::buildActionColumn(const EventRow &event, const event_sends::SendBlockShown &sends,
+                                            QWidget *parent)
 {
     auto *column = new QWidget(parent);
     column->setObjectName(QStringLiteral("actionColumn"));
@@ -181,8 +181,8 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
                                           QStringLiteral("newDateFeedback")));
         stack->addLayout(newDateRow);
     }
-    if (QWidget *sends = eventSendBlock(*m_state, event, *m_sendSheets, column))
-        stack->addWidget(sends);
+    if (QWidget *block = eventSendBlock(sends, *m_sendSheets, column))
+        stack->addWidget(block);
     stack->addStretch(1);
     if (readOnly()) {
         column->setEnabled(false);

@@ -228,6 +228,36 @@ void EventDetailView::sync()
     rebuild();
 }
 
+EventDetailView::Drawn EventDetailView::drawnOf(const EventRow &event) const
+{
+    const AppState *app = m_state->appState();
+    const std::optional<QString> refusal = writeRefusalIf(readOnly(), app);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Drawn drawn;
+    drawn.header = {event, refusal};
+    drawn.error = m_state->errorMessage;
+    StatusShown &status = drawn.status;
+    status.event = event;
+    status.line = event_texts::statusLine(event, now);
+    status.dot = event_texts::statusDot(event, now);
+    status.border = event_texts::statusBorder(event, now);
+    status.expanded = foldWanted();
+    status.refusal = refusal;
+    status.updatingWallet = m_state->isUpdatingWalletEnabled();
+    status.sendingCancellation = m_state->isSendingCancellationOf(event.id);
+    if (const auto feedback = m_state->cancellationSendFeedback.constFind(event.id);
+        feedback != m_state->cancellationSendFeedback.cend())
+        status.cancellationFeedback = *feedback;
+    status.changeOut = m_state->eventChangeRefusal(event.id);
+    if (m_state->newDateEventId == event.id) {
+        status.newDateMessage = m_state->newDateMessage;
+        status.newDateFailed = m_state->newDateFailed;
+    }
+    status.sends = event_sends::sendBlockShown(*m_state, event);
+    drawn.tabBar = {m_state->detailTabs(), m_state->detailTab};
+    return drawn;
+}
+
 void EventDetailView::rebuild()
 {
     m_stale = false;
@@ -238,32 +268,8 @@ void EventDetailView::rebuild()
         m_foldShown = m_statusPanel->isExpanded();
     else if (!event || m_statusPanelEventId != event->id)
         m_foldShown.reset();
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        QWidget *widget = item->widget();
-        if (widget && (widget == m_tabContent || widget == m_stdSection)) {
-            // The tab keeps its own state (scroll, zoom, typed search)
-            // while the header around it is redrawn.
-            delete item;
-            continue;
-        }
-        if (widget) {
-            // Out of the tree at once, so lookups see only what is shown;
-            // deleted later, since a click inside it may be running.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_statusPanel = nullptr;
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
-    if (tabKey != m_tabKey) {
-        eventsDropScreen(m_tabContent);
-        // Another tab or event opens at its top: the tab's screen is new.
-        m_pageBar->setValue(0);
-    }
-    m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
     std::optional<QUuid> stdKey =
         event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
@@ -276,32 +282,74 @@ void EventDetailView::rebuild()
         connect(band, &EventStdSection::sheetEnded, this, &EventDetailView::sync,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     }
+    const std::optional<Drawn> drawn = event ? std::optional(drawnOf(*event)) : std::nullopt;
+    // Each part stays while what it shows is the same; the rest is drawn again.
+    const bool sameHeader = drawn && m_drawn && m_header && drawn->header == m_drawn->header;
+    const bool sameError = drawn && m_drawn && drawn->error == m_drawn->error && (m_error || !drawn->error);
+    const bool samePanel = drawn && m_drawn && m_panelHost && drawn->status == m_drawn->status;
+    const bool sameTabBar = drawn && m_drawn && m_tabBar && drawn->tabBar == m_drawn->tabBar;
+    if (sameHeader && sameError && samePanel && sameTabBar && tabKey == m_tabKey && stdKey == m_stdKey
+        && (m_tabContent || !event))
+        return;
+    const QList<QWidget *> kept{sameHeader ? m_header.data() : nullptr, sameError ? m_error.data() : nullptr,
+                                samePanel ? m_panelHost.data() : nullptr, sameTabBar ? m_tabBar.data() : nullptr,
+                                m_tabContent.data(), m_stdSection.data()};
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        QWidget *widget = item->widget();
+        // The tab keeps its own state (scroll, zoom, typed search) while the
+        // parts around it are redrawn.
+        if (widget && !kept.contains(widget)) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!samePanel)
+        m_statusPanel = nullptr;
+    if (tabKey != m_tabKey) {
+        eventsDropScreen(m_tabContent);
+        // Another tab or event opens at its top: the tab's screen is new.
+        m_pageBar->setValue(0);
+    }
+    m_tabKey = tabKey;
     if (stdKey != m_stdKey)
         eventsDropScreen(m_stdSection);
     m_stdKey = stdKey;
+    m_drawn = drawn;
     if (!event)
         return;
-    m_column->addWidget(buildHeader(*event, m_body));
+    if (!sameHeader)
+        m_header = buildHeader(*event, m_body);
+    m_column->addWidget(m_header);
     // A status change or wallet switch that failed says so here, where the
     // operator is looking.
-    if (m_state->errorMessage) {
-        auto *error = themedLabel(*m_state->errorMessage, monoFont(11), ec::alertRed(), m_body,
-                                  QStringLiteral("detailError"));
+    if (!sameError && drawn->error) {
+        auto *error = themedLabel(*drawn->error, monoFont(11), ec::alertRed(), m_body, QStringLiteral("detailError"));
         error->setWordWrap(true);
         error->setContentsMargins(24, 0, 24, 12);
-        m_column->addWidget(error);
+        m_error = error;
     }
-    auto *panelHost = new QWidget(m_body);
-    auto *panelPad = new QVBoxLayout(panelHost);
-    panelPad->setContentsMargins(24, 0, 24, 16);
-    panelPad->addWidget(buildStatusPanel(*event, panelHost));
-    m_column->addWidget(panelHost);
+    if (drawn->error)
+        m_column->addWidget(m_error);
+    if (!samePanel) {
+        auto *panelHost = new QWidget(m_body);
+        auto *panelPad = new QVBoxLayout(panelHost);
+        panelPad->setContentsMargins(24, 0, 24, 16);
+        panelPad->addWidget(buildStatusPanel(*event, drawn->status, panelHost));
+        m_panelHost = panelHost;
+    }
+    m_column->addWidget(m_panelHost);
     if (m_stdKey) {
         if (!m_stdSection)
             m_stdSection = new EventStdSection(*m_state, m_context, m_state->imageCache(), *event, m_body);
         m_column->addWidget(m_stdSection);
     }
-    m_column->addWidget(buildTabBar(m_body));
+    if (!sameTabBar)
+        m_tabBar = buildTabBar(m_body);
+    m_column->addWidget(m_tabBar);
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
     m_column->addWidget(m_tabContent, 1);

@@ -4,6 +4,7 @@
 #include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
 #include "events/views/CollapsibleEventFrame.h"
+#include "events/views/sharing/EventSendBlock.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -62,8 +63,7 @@ private:
     void rebuild();
     void loadAndSubscribe(QUuid eventId);
     QWidget *buildHeader(const EventRow &event, QWidget *parent);
-    QWidget *buildStatusPanel(const EventRow &event, QWidget *parent);
-    QWidget *buildActionColumn(const EventRow &event, QWidget *parent);
+    QWidget *buildActionColumn(const EventRow &event, const event_sends::SendBlockShown &sends, QWidget *parent);
     QWidget *buildWalletColumn(const EventRow &event, QWidget *parent);
     QWidget *buildTabBar(QWidget *parent);
     QWidget *buildTabContent(const EventRow &event, QWidget *parent);
@@ -74,6 +74,48 @@ private:
     bool foldWanted() const;
     // Read-only, or the session paused: nothing here may change now.
     bool readOnly() const;
+
+    // What each redrawn part shows, built from the store: a part whose
+    // inputs are as last drawn keeps its widgets (focus, an open menu, the
+    // hover), so a change elsewhere in the store redraws none of it.
+    struct HeaderShown
+    {
+        EventRow event;
+        std::optional<QString> editRefusal;
+        bool operator==(const HeaderShown &) const = default;
+    };
+    struct StatusShown
+    {
+        EventRow event;
+        QString line; // the status line, dot and border read the clock
+        DynamicColor dot;
+        DynamicColor border;
+        bool expanded = false;
+        std::optional<QString> refusal; // the read-only or paused workspace's
+        bool updatingWallet = false;
+        bool sendingCancellation = false;
+        std::optional<QString> cancellationFeedback;
+        std::optional<QString> changeOut;
+        std::optional<QString> newDateMessage;
+        bool newDateFailed = false;
+        event_sends::SendBlockShown sends;
+        bool operator==(const StatusShown &) const = default;
+    };
+    struct TabBarShown
+    {
+        QList<EventDetailTab> tabs;
+        EventDetailTab selected = EventDetailTab::overview;
+        bool operator==(const TabBarShown &) const = default;
+    };
+    struct Drawn
+    {
+        HeaderShown header;
+        std::optional<QString> error;
+        StatusShown status;
+        TabBarShown tabBar;
+    };
+    Drawn drawnOf(const EventRow &event) const;
+    QWidget *buildStatusPanel(const EventRow &event, const StatusShown &shown, QWidget *parent);
 
     QPointer<EventsState> m_state;
     std::optional<TenantContext> m_context;
@@ -90,6 +132,11 @@ private:
     std::optional<bool> m_foldShown;
     quint64 m_appearance = 0;
     bool m_stale = false;
+    std::optional<Drawn> m_drawn;
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_error;
+    QPointer<QWidget> m_panelHost;
+    QPointer<QWidget> m_tabBar;
     QScrollBar *m_pageBar = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;

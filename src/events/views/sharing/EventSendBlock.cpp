@@ -53,6 +53,18 @@ SendCounts sendCounts(const EventsState &state)
     return counts;
 }
 
+SendBlockShown sendBlockShown(const EventsState &state, const EventRow &event)
+{
+    SendBlockShown shown;
+    shown.status = event_texts::status(event);
+    shown.hasLegacyGuests = !state.legacyGuests.isEmpty();
+    shown.counts = sendCounts(state);
+    shown.blocked = writeRefusalIf(workspaceWritesRefused(state.appState()), state.appState());
+    shown.feedback = state.legacySendFeedback;
+    shown.error = state.legacyInvitationsError;
+    return shown;
+}
+
 bool showsSendBlock(const QString &status, bool hasLegacyGuests, const SendCounts &counts)
 {
     return status != QLatin1String("cancelled") && (hasLegacyGuests || counts.reminderAudience() > 0);
@@ -376,17 +388,17 @@ QWidget *EventSendSheets::reminderResult(QDialog &dialog)
 
 // --- the send block ---
 
-QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendSheets &sheets, QWidget *parent)
+QWidget *eventSendBlock(const event_sends::SendBlockShown &shown, EventSendSheets &sheets, QWidget *parent)
 {
-    const QString status = event_texts::status(event);
-    const event_sends::SendCounts counts = event_sends::sendCounts(state);
-    if (!event_sends::showsSendBlock(status, !state.legacyGuests.isEmpty(), counts))
+    const event_sends::SendCounts &counts = shown.counts;
+    if (!event_sends::showsSendBlock(shown.status, shown.hasLegacyGuests, counts))
         return nullptr;
-    const bool live = status == QLatin1String("active");
+    const bool live = shown.status == QLatin1String("active");
     // Why a send button is off, on the button itself (its own tooltip only
     // describes it): the workspace's block first, then a send under way.
-    const std::optional<QString> blocked = sendsBlocked(state);
-    const std::optional<QString> offWhy = sendsOffWhy(state, counts.busy, QStringLiteral("A send is under way."));
+    const std::optional<QString> &blocked = shown.blocked;
+    const std::optional<QString> offWhy =
+        blocked ? blocked : counts.busy ? std::optional(QStringLiteral("A send is under way.")) : std::nullopt;
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("sendBlock"));
     auto *column = new QVBoxLayout(block);
@@ -415,13 +427,13 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         progress->addWidget(busy);
         progress->addWidget(themedLabel(QStringLiteral("SENDING..."), small, ec::secondary(), block,
                                         QStringLiteral("sendFeedback")));
-    } else if (state.legacySendFeedback) {
-        const QString text = *state.legacySendFeedback;
+    } else if (shown.feedback) {
+        const QString text = *shown.feedback;
         outcome(text, event_texts::outcomeColor(text), QStringLiteral("sendFeedback"));
-    } else if (state.legacyInvitationsError) {
+    } else if (shown.error) {
         // A send that failed or stopped part-way says so here, where the
         // operator pressed it.
-        outcome(*state.legacyInvitationsError, ec::alertRed(), QStringLiteral("sendError"));
+        outcome(*shown.error, ec::alertRed(), QStringLiteral("sendError"));
     }
     if (progress->count() > 1)
         column->addLayout(progress);

@@ -31,11 +31,26 @@ struct SendCounts
     bool firstSend = false;      // no legacy invitation at all yet
     bool busy = false;           // an invitation or reminder send runs
 
+    bool operator==(const SendCounts &) const = default;
     qint64 reminderAudience() const { return reminderLegacy + reminderMembers; }
     // Not clamped: below zero when more went out than there are addresses now.
     qint64 notYetEmailed() const { return emailable - alreadyEmailed; }
 };
 SendCounts sendCounts(const EventsState &state);
+
+// Everything the detail's send block shows, from the store: the block is
+// drawn from it alone, so the detail redraws the block only when it differs.
+struct SendBlockShown
+{
+    QString status;
+    bool hasLegacyGuests = false;
+    SendCounts counts;
+    std::optional<QString> blocked; // the workspace's block
+    std::optional<QString> feedback;
+    std::optional<QString> error;
+    bool operator==(const SendBlockShown &) const = default;
+};
+SendBlockShown sendBlockShown(const EventsState &state, const EventRow &event);
 
 // Whether the event's status shows the send block at all.
 bool showsSendBlock(const QString &status, bool hasLegacyGuests, const SendCounts &counts);
@@ -92,6 +107,6 @@ private:
 // the invitation send (or its failure), the invitation send button, the
 // reminder button and, while the event is not live, the hint. None when the
 // event shows no send block.
-QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendSheets &sheets, QWidget *parent);
+QWidget *eventSendBlock(const event_sends::SendBlockShown &shown, EventSendSheets &sheets, QWidget *parent);
 
 } // namespace orvo
