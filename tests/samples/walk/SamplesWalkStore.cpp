@@ -90,6 +90,12 @@ localbackend::SamplesStandIn &SamplesWalkStore::server() const { return *other::
 
 void SamplesWalkStore::open()
 {
+    // A focused walk's desk opens on its area, where the sidebar's row of it
+    // leads: the inventory is not laid out and painted only to be left.
+    if (m_focus == SamplesWalkFocus::requests)
+        m_desk.setArea(SamplesArea::requests);
+    else if (m_focus == SamplesWalkFocus::loans)
+        m_desk.setArea(SamplesArea::loans);
     m_screens.open();
     if (m_desk.session().kind == SamplesSession::Case::idle)
         await(m_desk.openSession(), kStandInFinishes);
