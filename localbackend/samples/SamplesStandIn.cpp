@@ -42,22 +42,31 @@ RpcResult written(qint64 revision, const QJsonObject &extra)
 QJsonObject page(const QList<QJsonObject> &rows, const char *idKey, const QString &after, qint64 limit,
                  bool loaded)
 {
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        ids.append(text(row, idKey));
+    return page(ids, [&rows](qsizetype i) { return rows.at(i); }, after, limit, loaded);
+}
+
+QJsonObject page(const QStringList &ids, const std::function<QJsonObject(qsizetype)> &rowAt, const QString &after,
+                 qint64 limit, bool loaded)
+{
     qsizetype start = 0;
     if (!after.isEmpty()) {
-        const auto at = std::find_if(rows.begin(), rows.end(),
-                                     [&](const QJsonObject &r) { return sameId(text(r, idKey), after); });
-        start = at == rows.end() ? rows.size() : (at - rows.begin()) + 1;
+        const auto at = std::find_if(ids.begin(), ids.end(), [&](const QString &id) { return sameId(id, after); });
+        start = at == ids.end() ? ids.size() : (at - ids.begin()) + 1;
     }
     const qint64 size = std::clamp<qint64>(limit, 1, 200);
     QJsonArray items;
-    for (qsizetype i = start; i < rows.size() && items.size() < size; ++i)
-        items.append(rows[i]);
+    for (qsizetype i = start; i < ids.size() && items.size() < size; ++i)
+        items.append(rowAt(i));
     QJsonObject answer{{QStringLiteral("loaded"), loaded},
                        {QStringLiteral("limit"), size},
                        {QStringLiteral("items"), items},
                        {QStringLiteral("next_after"), QJsonValue::Null}};
-    if (start + items.size() < rows.size())
-        answer.insert(QStringLiteral("next_after"), text(rows[start + items.size() - 1], idKey));
+    if (start + items.size() < ids.size())
+        answer.insert(QStringLiteral("next_after"), ids.at(start + items.size() - 1));
     return answer;
 }
 
@@ -167,32 +176,43 @@ QJsonObject SamplesStandIn::stockRow(const QJsonObject &unit) const
                        {QStringLiteral("image"), nullable(piece.value(QStringLiteral("image")))}};
 }
 
-QList<QJsonObject> SamplesStandIn::orderedStock(const QString &tenant) const
+QList<QJsonObject> SamplesStandIn::orderedUnits(const QString &tenant) const
 {
-    // Each row's place read once: the stock is listed on every refresh.
+    // Each unit's place read once, and no row built: the stock is listed
+    // page by page on every refresh, each page ordering the whole stock.
     struct Placed
     {
         QString brand;
         QString collection;
         double place = 0;
         QString unit;
-        QJsonObject row;
+        QJsonObject record;
     };
     std::vector<Placed> placed;
     for (const QJsonObject &unit : units) {
         if (!sameId(text(unit, "tenant_id"), tenant))
             continue;
-        QJsonObject row = stockRow(unit);
-        const double place = pieces.value(text(row, "piece_id")).value(QStringLiteral("order_index")).toDouble();
-        placed.push_back({text(row, "brand_name"), text(row, "collection_name"), place, text(row, "unit_id"), std::move(row)});
+        const QJsonObject piece = pieces.value(text(unit, "piece_id"));
+        const QJsonObject collection = collections.value(text(piece, "collection_id"));
+        const QJsonObject brand = brands.value(text(collection, "brand_id"));
+        const double place = pieces.value(text(piece, "id")).value(QStringLiteral("order_index")).toDouble();
+        placed.push_back({text(brand, "name"), text(collection, "name"), place, text(unit, "id"), unit});
     }
     std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
         return std::tie(a.brand, a.collection, a.place, a.unit) < std::tie(b.brand, b.collection, b.place, b.unit);
     });
-    QList<QJsonObject> rows;
-    rows.reserve(qsizetype(placed.size()));
+    QList<QJsonObject> ordered;
+    ordered.reserve(qsizetype(placed.size()));
     for (Placed &entry : placed)
-        rows.append(std::move(entry.row));
+        ordered.append(std::move(entry.record));
+    return ordered;
+}
+
+QList<QJsonObject> SamplesStandIn::orderedStock(const QString &tenant) const
+{
+    QList<QJsonObject> rows;
+    for (const QJsonObject &unit : orderedUnits(tenant))
+        rows.append(stockRow(unit));
     return rows;
 }
 
@@ -203,9 +223,17 @@ QString SamplesStandIn::orderSignature(const QString &tenant) const
 
 QString SamplesStandIn::orderSignature(const QList<QJsonObject> &ordered)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList unitIds;
     for (const QJsonObject &row : ordered)
-        hash.addData(text(row, "unit_id").toLatin1());
+        unitIds.append(text(row, "unit_id"));
+    return orderSignature(unitIds);
+}
+
+QString SamplesStandIn::orderSignature(const QStringList &unitIds)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &id : unitIds)
+        hash.addData(id.toLatin1());
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -62,10 +63,12 @@ public:
     static QString lower(const QString &id) { return id.toLower(); }
     // The stock row of a unit (its piece, collection and brand joined).
     QJsonObject stockRow(const QJsonObject &unit) const;
-    // The ordered stock of a workspace.
+    // The ordered stock of a workspace, and its units in that order.
     QList<QJsonObject> orderedStock(const QString &tenant) const;
+    QList<QJsonObject> orderedUnits(const QString &tenant) const;
     QString orderSignature(const QString &tenant) const;
     static QString orderSignature(const QList<QJsonObject> &ordered);
+    static QString orderSignature(const QStringList &unitIds);
     // Records a supplier update for the workspace and tells its listeners.
     void noteUpdate(const QString &tenant, const QString &kind);
 

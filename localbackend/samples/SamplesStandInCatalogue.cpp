@@ -42,13 +42,18 @@ void installCatalogue(RestService &rest, const std::shared_ptr<SamplesStandIn> &
     const auto stock = [](SamplesStandIn &s, const RpcCall &call, const QString &tenant, bool ordered) {
         const QString procedure = ordered ? QStringLiteral("orvo_sample_list_stock_ordered")
                                           : QStringLiteral("orvo_sample_list_stock");
-        const QList<QJsonObject> rows = s.orderedStock(tenant);
-        const QString signature = SamplesStandIn::orderSignature(rows);
+        const QList<QJsonObject> units = s.orderedUnits(tenant);
+        QStringList ids;
+        ids.reserve(units.size());
+        for (const QJsonObject &unit : units)
+            ids.append(text(unit, "id"));
+        const QString signature = SamplesStandIn::orderSignature(ids);
         const QString after = idParam(call, "p_after");
         // A further page of an order that moved meanwhile would skip or repeat rows.
         if (ordered && !after.isEmpty() && param(call, "p_order_signature") != signature)
             return refusal(QStringLiteral("order_changed"));
-        QJsonObject answer = page(rows, "unit_id", after,
+        // Only the page's rows are joined.
+        QJsonObject answer = page(ids, [&s, &units](qsizetype i) { return s.stockRow(units.at(i)); }, after,
                                   call.params.value(QStringLiteral("p_limit")).toInteger(50),
                                   !s.notLoaded.contains(procedure));
         answer.insert(QStringLiteral("order_signature"), signature);

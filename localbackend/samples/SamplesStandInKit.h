@@ -39,6 +39,9 @@ QString idParam(const RpcCall &call, const char *key);
 // A page of rows after the cursor `after` (the id key of each row).
 QJsonObject page(const QList<QJsonObject> &rows, const char *idKey, const QString &after, qint64 limit,
                  bool loaded);
+// The same over the rows' ids in order, each row made only if the page holds it.
+QJsonObject page(const QStringList &ids, const std::function<QJsonObject(qsizetype)> &rowAt, const QString &after,
+                 qint64 limit, bool loaded);
 
 // The caller's workspace (lower case), or none for a caller in none.
 std::optional<QString> workspaceOf(const SamplesStandIn &s, RestService &rest, const RpcCall &call);

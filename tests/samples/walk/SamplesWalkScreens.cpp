@@ -64,6 +64,9 @@ void SamplesWalkScreens::open()
 {
     if (m_stage)
         return;
+    // The shell is built on Samples: the landing module would be built,
+    // read and laid out only to be left at once.
+    m_session.appState().selectModule(TovelDestination::moduleOnly(TovelModule::samples));
     m_stage = std::make_unique<ShellSheetStage>(m_session, TovelModule::samples);
     m_stage->moduleView<SamplesFrame>();
     QCoreApplication::processEvents();

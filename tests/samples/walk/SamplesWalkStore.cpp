@@ -90,6 +90,12 @@ localbackend::SamplesStandIn &SamplesWalkStore::server() const { return *other::
 
 void SamplesWalkStore::open()
 {
+    // A focused walk's desk opens on its area, where the sidebar's row of it
+    // leads: the inventory is not laid out and painted only to be left.
+    if (m_focus == SamplesWalkFocus::requests)
+        m_desk.setArea(SamplesArea::requests);
+    else if (m_focus == SamplesWalkFocus::loans)
+        m_desk.setArea(SamplesArea::loans);
     m_screens.open();
     if (m_desk.session().kind == SamplesSession::Case::idle)
         await(m_desk.openSession(), kStandInFinishes);
@@ -333,9 +339,15 @@ QCoro::Task<void> SamplesWalkStore::settle()
             co_await std::move(again);
         }
     }
-    // The sheets' own retries read a current stock first, as the operator would.
-    QCoro::Task<void> refreshing = m_desk.loadStock(true, true);
-    co_await std::move(refreshing);
+    // The sheets' own retries read a current stock first, as the operator
+    // would; with none to make, the reading below is the only one needed.
+    const bool retriesLeft = m_desk.hasOperation(QString::fromLatin1(samples_key::addUnit))
+        || !m_desk.imageFreezes().isEmpty() || m_desk.accessPlan() || (shownImport() && shownImport()->readyCount() > 0)
+        || (m_desk.creator() && m_desk.creator()->started);
+    if (retriesLeft) {
+        QCoro::Task<void> refreshing = m_desk.loadStock(true, true);
+        co_await std::move(refreshing);
+    }
     for (int round = 0; round < 3 && m_desk.hasOperation(QString::fromLatin1(samples_key::addUnit)); ++round) {
         QCoro::Task<void> adding = addUnitAgain();
         co_await std::move(adding);
