@@ -1,5 +1,8 @@
-// The letter walk's presses on a letter's detail and on the letterhead (see
-// LetterWalkTest.cpp): the detail column on screen, its ACTIVATE, SEND TO
+// The letter walk's presses on the Documents page and on the letterhead (see
+// LetterWalkTest.cpp): the page on screen for the whole walk, a letter chosen
+// by its row in the page's list (its segment's tab pressed first when the
+// list shows another), the list read again by the page's refresh; the
+// selected letter's detail in the page's column, its ACTIVATE, SEND TO
 // BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
 // found by its caption as the operator finds it, its foot actions and the
 // filing confirmation; the letterhead's sheet (LetterWalkLetterhead.h) opened
@@ -9,21 +12,26 @@
 
 #include "support/SeededWalk.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
 #include "design/document/DocumentKit.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
 #include "publishing/letters/LetterWalkDeskKinds.h"
+#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/LetterWalkLetterhead.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
+#include "publishing/letters/views/LettersListView.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "support/SeededWalkScreen.h"
 #include "publishing/services/PublishingCalls.h"
 
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::test::letter_walk {
@@ -33,9 +41,10 @@ class LetterWalkDesk
 public:
     using Kind = DeskKind;
 
-    LetterWalkDesk(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, StandIn &standIn,
-                   TenantContext context)
+    LetterWalkDesk(PublishingState &state, CallSheetState &sheets, std::shared_ptr<localbackend::DocumentsStandIn> documents,
+                   StandIn &standIn, TenantContext context)
         : m_state(state)
+        , m_sheets(sheets)
         , m_documents(std::move(documents))
         , m_standIn(standIn)
         , m_context(context)
@@ -51,6 +60,77 @@ public:
     {
         m_mailsBefore = m_documents->acceptedSends.size();
         await(m_state.loadStationery(m_context), kStandInFinishes);
+        // The Documents page as the module shows it, its letterhead sheet
+        // hosted as the frame hosts it.
+        m_page = std::make_unique<PublishingDocumentsPage>(m_state, m_sheets, m_context, m_state.appState());
+        m_page->setLetterheadHosted(true);
+        m_page->resize(1280, 820);
+        m_page->show();
+        // The walk presses neither: a PDF opened or saved is a press it did not make.
+        LetterDetailView *detail = m_page->letterDetail()->detail();
+        detail->openExternally = [this](const QUrl &) {
+            ++m_unpressedFiles;
+            return false;
+        };
+        detail->chooseSavePath = [this](const QString &) {
+            ++m_unpressedFiles;
+            return QString();
+        };
+        QCoreApplication::processEvents();
+    }
+
+    PublishingDocumentsPage &page() { return *m_page; }
+
+    // Whether the operator can press a control of the page now (no sheet over it).
+    static bool pressable(const QWidget *control)
+    {
+        return control && walk_screen_detail::shownAndOn(*control) && !walk_screen_detail::behindASheet(*control);
+    }
+
+    // The letter chosen as the operator chooses it: its segment's tab
+    // pressed when the list shows another, then its row clicked, brought
+    // into sight first as the wheel would. Answers whether it is selected
+    // now (none while a sheet stands over the page).
+    bool pickLetter(const QUuid &id)
+    {
+        if (m_state.selectedCredentialId == id)
+            return true;
+        const QList<VerifyCredential> &letters = m_state.letters().credentials;
+        const auto letter = std::find_if(letters.cbegin(), letters.cend(), [&](const VerifyCredential &l) { return l.id == id; });
+        if (letter == letters.cend())
+            return false;
+        if (letter->segment() != m_state.letters().segment
+            && !walkPress(m_page->segmentControl()->segment(int(letter->segment()))))
+            return false;
+        LettersListView *list = m_page->letterList();
+        for (LetterRow *row : list->rows()) {
+            if (row->letterId() != id)
+                continue;
+            list->ensureWidgetVisible(row, 0, 0);
+            const bool clicked = walkClick(row);
+            QCoreApplication::processEvents();
+            return clicked && m_state.selectedCredentialId == id;
+        }
+        return false;
+    }
+
+    // The next or the previous row chosen by the list's arrow keys.
+    bool stepLetter(bool down)
+    {
+        const bool pressed = walkKey(m_page->letterList(), down ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+        return pressed;
+    }
+
+    // The page's "Refresh documents" pressed, and its read waited out (or
+    // until an answer is held at the stand-in); answers whether it was pressed.
+    QCoro::Task<bool> pressRefresh()
+    {
+        if (!walkPress(m_page->refreshButton()))
+            co_return false;
+        QCoro::Task<bool> waiting = untilIdle([this] { return m_state.letters().loading; });
+        co_await std::move(waiting);
+        co_return true;
     }
 
     // The letterhead's sheet over the detail's window; `pressPageButton`
@@ -159,34 +239,17 @@ public:
         return {};
     }
 
-    // The detail of the selected letter, on screen as the page's column
-    // shows it; none while the column shows its placeholder.
+    // The detail of the selected letter, on screen in the page's column;
+    // none while the column shows its placeholder.
     LetterDetailView *shownDetail()
     {
-        if (!m_column) {
-            m_column = std::make_unique<LetterDetailColumn>(m_state, m_context, m_state.appState());
-            m_column->resize(900, 700);
-            m_column->show();
-            // The walk presses neither: a PDF opened or saved is a press it did not make.
-            m_column->detail()->openExternally = [this](const QUrl &) {
-                ++m_unpressedFiles;
-                return false;
-            };
-            m_column->detail()->chooseSavePath = [this](const QString &) {
-                ++m_unpressedFiles;
-                return QString();
-            };
-        }
-        LetterDetailView *view = m_column->detail();
-        return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
+        LetterDetailColumn *column = m_page ? m_page->letterDetail() : nullptr;
+        LetterDetailView *view = column ? column->detail() : nullptr;
+        return !view || column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
     }
 
-    // The detail column's window: what the composer's sheet stands over.
-    QWidget *window()
-    {
-        shownDetail();
-        return m_column.get();
-    }
+    // The page: what the composer's and the letterhead's sheets stand over.
+    QWidget *window() { return m_page.get(); }
 
     // Whether the "Actions" menu offers the item: its button pressable and the item on.
     bool menuOffers(QAction *action)
@@ -344,11 +407,11 @@ public:
     // letterhead saved, the signature uploaded or removed) pressed again.
     QCoro::Task<void> settle(const WalkLedger &ledger, int step)
     {
-        // An unclear build is said on its own letter only: chosen first (on
-        // the store, as the list's rows are not walked).
+        // An unclear build is said on its own letter only: its row chosen
+        // first (the letterhead's sheet left, as it stands over the list).
         if (const std::optional<QUuid> built = m_state.composer().pdfErrorLetter;
-            built && m_state.composer().pdfError && m_state.selectedCredentialId != built)
-            m_state.selectCredential(*built);
+            built && m_state.composer().pdfError && m_state.selectedCredentialId != built && m_letterhead.leave())
+            pickLetter(*built);
         for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
@@ -569,10 +632,11 @@ private:
     }
 
     PublishingState &m_state;
+    CallSheetState &m_sheets;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     StandIn &m_standIn;
     TenantContext m_context;
-    std::unique_ptr<LetterDetailColumn> m_column;
+    std::unique_ptr<PublishingDocumentsPage> m_page;
     std::unique_ptr<LetterFilingSheet> m_sheet;
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
@@ -584,7 +648,7 @@ private:
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;
-    // After the column: its sheet is deleted before the window holding it.
+    // After the page: its sheet is deleted before the window holding it.
     LetterWalkLetterhead m_letterhead;
 };
 

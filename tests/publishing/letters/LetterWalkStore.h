@@ -1,8 +1,10 @@
 // The letters of the Publishing store in the seeded walk (see
-// support/SeededWalk.h and LetterWalkTest.cpp): a letter issued and a held
-// one amended in the composer on screen (LetterWalkComposer.h: opened by the
-// page's "New letter…" or the detail's "Amend letter…", typed into, saved by
-// its button once or twice, left mid-send), a switch of letter mid-write, a
+// support/SeededWalk.h and LetterWalkTest.cpp), on the Documents page up for
+// the whole walk: a letter issued and a held one amended in the composer over
+// the page (LetterWalkComposer.h: opened by the page's "New letter…" or the
+// detail's "Amend letter…", typed into, saved by its button once or twice,
+// left mid-send), a letter chosen by its row in the page's list (or the
+// list's arrow keys) mid-write, the list read again by the page's refresh, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
 // detail's foot actions and their confirmation, with the detail's presses
 // and the letterhead's sheet (LetterWalkDesk.h).
@@ -38,8 +40,8 @@ public:
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
-        , m_desk(state, std::move(documents), standIn, context)
-        , m_composer(state, sheets, std::move(context))
+        , m_desk(state, sheets, std::move(documents), standIn, context)
+        , m_composer(state, std::move(context))
     {
     }
 
@@ -54,17 +56,25 @@ public:
         for (const QJsonObject &row : m_documents->letters)
             m_known.insert(row.value("id").toString().toLower());
         await(m_state.loadLetters(m_context), kStandInFinishes);
-        m_state.selectCredential(m_heldId);
         m_desk.open();
-        m_composer.hostOver(*m_desk.window());
+        m_desk.pickLetter(m_heldId);
+        m_composer.hostOver(m_desk.page());
         // A composer held back a moment (its window closed and shown again) comes back over the page.
         m_desk.hostLetterhead([this] {
             return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
         });
     }
 
-    // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
-    QWidget *screen() override { return m_composer.shown() ? m_composer.shown() : m_desk.letterhead().shown(); }
+    // The composer or the letterhead's sheet while one is up over the page,
+    // else the page (its list, the selected letter's detail): rules 6 and 7 read it.
+    QWidget *screen() override
+    {
+        if (QWidget *composer = m_composer.shown())
+            return composer;
+        if (QWidget *letterhead = m_desk.letterhead().shown())
+            return letterhead;
+        return m_desk.window();
+    }
 
 
     std::vector<WalkAction> operatorActions() override
@@ -86,17 +96,17 @@ public:
                  co_return;
              },
              [this] { return m_composer.isUp() && !m_state.composer().issuing; }},
-            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); },
+             [this] { return LetterWalkDesk::pressable(m_desk.page().letterList()); }},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
              [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
-            // Through the store: the page's refresh button (PublishingDocumentsPage::
-            // refreshButton) reads in the page's own slot, and the page is up only
-            // for the "New letter…" press here.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
+            // The page's "Refresh documents"; none while a sheet stands over it.
+            {QStringLiteral("reload"), [this](WalkRandom &) { return pressed(m_desk.pressRefresh()); },
+             [this] { return LetterWalkDesk::pressable(m_desk.page().refreshButton()); }},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
                                                          [this] { return step(); }))
@@ -177,8 +187,13 @@ public:
             m_composer.leave();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
-        QCoro::Task<void> reloading = m_state.loadLetters(m_context);
-        co_await std::move(reloading);
+        QCoro::Task<bool> refreshing = m_desk.pressRefresh();
+        if (!co_await std::move(refreshing)) {
+            // Left on the store: a sheet left open (the composer or the
+            // letterhead's, kept by what it holds) stands over the page's refresh.
+            QCoro::Task<void> reloading = m_state.loadLetters(m_context);
+            co_await std::move(reloading);
+        }
     }
 
     bool busy() const override
@@ -203,6 +218,13 @@ public:
                 checks.expect(WalkRule::settles, walkHoldsText(row->value("project_title"), letter.projectTitle),
                               QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
                                   .arg(letter.projectTitle, row->value("project_title").toString()));
+        }
+        // The page's rows: the shown segment's letters, each titled as the stand-in holds it.
+        for (const LetterRow *shown : m_desk.page().letterList()->rows()) {
+            const QJsonObject *row = rowWithId(lower(shown->letterId()));
+            checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown->titleText()),
+                          QStringLiteral("the page's list shows \"%1\" where the stand-in holds \"%2\"")
+                              .arg(shown->titleText(), row ? row->value("project_title").toString() : QStringLiteral("nothing")));
         }
     }
 
@@ -259,9 +281,9 @@ private:
         co_await std::move(saving);
     }
 
-    // A letter chosen (the list is not on screen here: LettersListView's rows
-    // are not walked), "Amend letter…" picked in its detail's Actions menu,
-    // some fields of the composer it opens typed and saved by its button.
+    // A letter chosen by its row in the page's list, "Amend letter…" picked
+    // in its detail's Actions menu, some fields of the composer it opens
+    // typed and saved by its button.
     QCoro::Task<void> amendLetter(WalkRandom &r)
     {
         std::vector<VerifyCredential> open;
@@ -272,8 +294,7 @@ private:
         if (open.empty() || !m_desk.letterhead().leave() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
-        m_state.selectCredential(letter.id);
-        if (!m_desk.pickAmend() || !m_composer.shown())
+        if (!m_desk.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
             co_return;
         m_typed = Typed{step(), m_composer.type(r, false)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
@@ -382,14 +403,16 @@ private:
         return {};
     }
 
-    // Through the store, as a row's click chooses it: the list
-    // (PublishingDocumentsPage's LettersListView) is not on screen here.
+    // Another letter chosen on the page: now and then the next or the
+    // previous row by the list's arrow keys, else any letter's row (its
+    // segment's tab first). None while a sheet stands over the list.
     QCoro::Task<void> switchLetter(WalkRandom &r)
     {
-        // The list lies under the composer's sheet while it is up.
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        if (!letters.isEmpty() && !m_composer.isUp())
-            m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
+        if (r.chance(25))
+            m_desk.stepLetter(r.chance(50));
+        else if (!letters.isEmpty())
+            m_desk.pickLetter(letters.at(r.below(int(letters.size()))).id);
         co_return;
     }
 
@@ -473,14 +496,13 @@ private:
         return found;
     }
 
-    // The letter chosen (the list is not on screen here), then its detail's
-    // DELETE LETTER and the confirmation's [ DELETE ].
+    // The letter's row chosen on the page, then its detail's DELETE LETTER
+    // and the confirmation's [ DELETE ].
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
-        if (!id || m_composer.isUp())
+        if (!id || !m_desk.pickLetter(*id))
             co_return;
-        m_state.selectCredential(*id);
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
         if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !confirm({}))
@@ -585,6 +607,8 @@ private:
     TenantContext m_context;
     QSet<QString> m_known;
     mutable QSet<QString> m_attributed;
+    static QCoro::Task<void> pressed(QCoro::Task<bool> pressing) { co_await std::move(pressing); }
+
     // Where the ledger stood when the latest issue whose answer was lost went out.
     std::optional<std::size_t> m_lostIssueFrom;
     int m_issueIntents = 0;

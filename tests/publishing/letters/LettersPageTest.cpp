@@ -20,6 +20,7 @@
 #include "support/ScreenRefresh.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -307,8 +308,11 @@ TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
         if (!action->isSeparator())
             items.append(action->text());
     EXPECT_EQ(items, QStringList{QStringLiteral("Save PDF\u2026")});
-    for (LORQuietAction *action : detail().footActions())
+    const QString why = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    for (LORQuietAction *action : detail().footActions()) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        EXPECT_EQ(action->toolTip(), why) << action->text().toStdString();
+    }
     EXPECT_EQ(detail().publicationText(), QStringLiteral("Publication"));
 
     // The token is one path segment: "/", "?" and "#" cannot reach another page.
@@ -324,9 +328,11 @@ TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
     detail().primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return opened.urls.size() == 2; }, kStandInFinishes)) << "the PDF opens";
 
+    // With no PDF the menu offers nothing: off, it says why on itself.
     select(unbuilt);
     EXPECT_EQ(detail().primaryButton(), nullptr);
     EXPECT_FALSE(detail().actionsButton()->isEnabled());
+    EXPECT_EQ(detail().actionsButton()->toolTip(), why);
 }
 
 TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)

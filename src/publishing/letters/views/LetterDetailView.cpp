@@ -92,6 +92,13 @@ bool LetterDetailView::readOnly() const
     return m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
 }
 
+QString LetterDetailView::refusalText() const
+{
+    if (!readOnly())
+        return {};
+    return m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly) : workspaceWriteRefusalText(m_app);
+}
+
 void LetterDetailView::buildHeader(QVBoxLayout *column)
 {
     auto *header = new QWidget(this);

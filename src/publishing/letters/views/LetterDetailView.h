@@ -92,6 +92,8 @@ protected:
 
 private:
     bool readOnly() const;
+    // Why a write is refused here now; empty while writes may be sent.
+    QString refusalText() const;
     void buildHeader(QVBoxLayout *column);
     void buildBody(QVBoxLayout *column);
     void showHeaderAndFacts();
