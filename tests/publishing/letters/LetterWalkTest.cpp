@@ -131,6 +131,13 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // The letterhead's sheet up as the workspace turned read-only: its
     // signature buttons stayed on (the sheet kept the context it opened with).
     {"AReadOnlyWorkspaceTurnsTheLetterheadsSignatureOff", "seed 29: op:upload-signature; session:readOnly"},
+    // The detail read near its end on the page: its notices, laid out again
+    // before the rebuilt ones were shown, pulled the scroll up for good.
+    {"TheDetailsRebuiltNoticesKeepItsScroll",
+     "seed 1: op:send-letter; op:withdraw; session:recovering; colleague:edit-letter"},
+    // The detail's "Actions", off under a paused session with nothing to
+    // offer, did not say why on itself.
+    {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

@@ -511,6 +511,79 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
     EXPECT_GT(detail().canvas()->preview()->loads(), loads) << "the first letter's PDF was read again";
 }
 
+// The operator reading a letter near the end of its detail: what the detail
+// says anew (another operator's change of the letter or of the letterhead,
+// read again; a read that fails, said over the document and gone once a read
+// is answered) leaves the detail where it was, the blocks it rebuilds never
+// laid out short for a moment.
+TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
+{
+    const auto editLetter = [this](const QUuid &id, const char *column, const char *value) {
+        for (QJsonObject &row : documents->letters) {
+            if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == id) {
+                row.insert(QString::fromLatin1(column), QString::fromUtf8(value));
+                row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            }
+        }
+        publish();
+    };
+    // Withdrawn: its detail says so in a notice over the document.
+    const QUuid id = addRendered({{"project_title", "Linen"}, {"talent_name", "Ana"}, {"body_text", QString(1200, QLatin1Char('x'))},
+                                  {"status", "revoked"}, {"public_state", "revoked"}, {"revoked_at", "2026-12-02T10:00:00.000Z"}});
+    addRendered({{"project_title", "Wool"}, {"status", "revoked"}, {"public_state", "revoked"}});
+    makePage();
+    select(id);
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
+    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200) << "the detail scrolls";
+    // A layout pass may come before the queued show of widgets a rebuild
+    // added: one runs as each change is shown.
+    QObject::connect(store.get(), &PublishingState::changed, bar,
+                     [] {
+                         // Each pass lays out one level up the column.
+                         for (int level = 0; level < 8; ++level)
+                             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                     });
+    int lowest = 0;
+    QObject::connect(bar, &QScrollBar::valueChanged, bar, [&](int value) { lowest = std::min(lowest, value); });
+    quint64 failing = 0;
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+    } changes[] = {
+        {"a fact of the letter", [&] { editLetter(id, "talent_name", "Colleague Mara"); }},
+        {"the letter's title", [&] { editLetter(id, "project_title", "Linen & wool, a colleague's"); }},
+        {"the letterhead",
+         [&] {
+             documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));
+             publish();
+         }},
+        {"a read that fails",
+         [&] {
+             failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                                        localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
+         }},
+        {"a read answered again", [&] { standIn.removeFault(failing); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        bar->setValue(bar->maximum() - 5);
+        const int at = bar->value();
+        lowest = at;
+        change.make();
+        load();
+        ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        // Where it was, or the end of a detail grown shorter.
+        const int kept = std::min(at, bar->maximum());
+        EXPECT_EQ(bar->value(), kept);
+        EXPECT_EQ(lowest, kept) << "pulled up on the way";
+    }
+}
+
 TEST(LetterTextsTest, DeliveryLines)
 {
     struct Case

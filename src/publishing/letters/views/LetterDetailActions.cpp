@@ -334,6 +334,11 @@ void LetterDetailView::showFootRow()
     }
     row->addStretch(1);
     column->addLayout(row);
+    // Shown at once, as the detail's notices are: a layout pass before the
+    // layout's own (queued) show would lay the column out short.
+    rule->show();
+    for (LORQuietAction *action : std::as_const(m_footActions))
+        action->show();
 }
 
 LORQuietAction *LetterDetailView::footAction(const QString &title) const

@@ -360,8 +360,13 @@ void LetterDetailView::showNotices()
         notices.append({DocumentTone::amber, *pdfError});
     if (m_state.letters().error)
         notices.append({DocumentTone::amber, *m_state.letters().error});
-    for (const auto &[tone, text] : notices)
-        m_noticeColumn->addWidget(new LORNotice(tone, text, m_notices));
+    // Shown at once: a layout pass before the layout's own (queued) show
+    // would lay the column out short and pull a scroll near its end up.
+    for (const auto &[tone, text] : notices) {
+        auto *notice = new LORNotice(tone, text, m_notices);
+        m_noticeColumn->addWidget(notice);
+        notice->show();
+    }
     m_notices->setVisible(!notices.isEmpty());
 }
 
@@ -411,6 +416,9 @@ void LetterDetailView::showFacts()
     }
     m_stacked = !m_stacked; // arrangeFacts places them afresh
     arrangeFacts();
+    // Shown at once, as the notices are.
+    for (LORFactPlate *plate : std::as_const(m_plates))
+        plate->show();
 }
 
 void LetterDetailView::arrangeFacts()
