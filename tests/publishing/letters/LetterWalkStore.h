@@ -105,7 +105,7 @@ public:
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
             // The page's "Refresh documents"; none while a sheet stands over it.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return pressed(m_desk.pressRefresh()); },
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); },
              [this] { return LetterWalkDesk::pressable(m_desk.page().refreshButton()); }},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
@@ -172,6 +172,8 @@ public:
         }, checks);
         checkFilings(checks);
         m_composer.check(checks);
+        for (const QString &moved : std::exchange(m_selectionMoved, {}))
+            checks.fail(WalkRule::steady, moved);
         m_desk.check(ledger(), step(), checks);
     }
 
@@ -279,6 +281,22 @@ private:
         m_typed = Typed{step(), m_composer.type(r, true)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
+    }
+
+    // The page's refresh pressed: the letter chosen in its list stays chosen
+    // while the list still shows it (the list's scroll and the detail's are
+    // rule 7's own).
+    QCoro::Task<void> reload()
+    {
+        const std::optional<QUuid> chosen = m_state.selectedCredentialId;
+        const int at = step();
+        QCoro::Task<bool> refreshing = m_desk.pressRefresh();
+        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading)
+            co_return;
+        const QList<LetterRow *> rows = m_desk.page().letterList()->rows();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });
+        if (row != rows.cend() && !(*row)->isSelected())
+            m_selectionMoved.append(QStringLiteral("op:reload at step %1 moved the page's list off the letter chosen in it").arg(at));
     }
 
     // A letter chosen by its row in the page's list, "Amend letter…" picked
@@ -598,6 +616,7 @@ private:
         WalkFields fields;
     };
     std::vector<Filing> m_filings;
+    QStringList m_selectionMoved;
     // Each letter as the stand-in held it at the last look.
     QHash<QString, QJsonObject> m_lastSeen;
 
@@ -607,8 +626,6 @@ private:
     TenantContext m_context;
     QSet<QString> m_known;
     mutable QSet<QString> m_attributed;
-    static QCoro::Task<void> pressed(QCoro::Task<bool> pressing) { co_await std::move(pressing); }
-
     // Where the ledger stood when the latest issue whose answer was lost went out.
     std::optional<std::size_t> m_lostIssueFrom;
     int m_issueIntents = 0;

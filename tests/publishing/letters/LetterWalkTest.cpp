@@ -1,8 +1,8 @@
-// The letters' walk (the store in LetterWalkStore.h, the detail's and the
-// letterhead's presses in LetterWalkDesk.h) over the seeds, and the faults it
-// found, each kept as its trace; under a colleague editing the same letters
-// and the letterhead, every network fault, the session's moves and the
-// keychain's.
+// The letters' walk on the Documents page (the store in LetterWalkStore.h,
+// the page's, the detail's and the letterhead's presses in LetterWalkDesk.h)
+// over the seeds, and the faults it found, each kept as its trace; under a
+// colleague editing the same letters and the letterhead, every network fault,
+// the session's moves and the keychain's.
 #include "publishing/letters/LetterWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -138,6 +138,11 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},
+    // A send made whose check failed, the letter then withdrawn: no send
+    // left to press again, "may not have finished" stayed for good though the
+    // letters read showed the letter delivered.
+    {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
+     "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
