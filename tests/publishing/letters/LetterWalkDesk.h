@@ -1,8 +1,6 @@
-// The letter walk's presses on the Documents page and on the letterhead (see
-// LetterWalkTest.cpp): the page on screen for the whole walk, a letter chosen
-// by its row in the page's list (its segment's tab pressed first when the
-// list shows another), the list read again by the page's refresh; the
-// selected letter's detail in the page's column, its ACTIVATE, SEND TO
+// The letter walk's presses on a letter's detail and on the letterhead (see
+// LetterWalkTest.cpp): the selected letter's detail in the Documents page's
+// column (LetterWalkPage.h), its ACTIVATE, SEND TO
 // BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
 // found by its caption as the operator finds it, its foot actions and the
 // filing confirmation; the letterhead's sheet (LetterWalkLetterhead.h) opened
@@ -12,26 +10,22 @@
 
 #include "support/SeededWalk.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "design/controls/OrvoSegmentedControl.h"
 #include "design/document/DocumentKit.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/json/UuidText.h"
 #include "publishing/letters/LetterWalkDeskKinds.h"
-#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/LetterWalkLetterhead.h"
+#include "publishing/letters/LetterWalkPage.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
-#include "publishing/letters/views/LettersListView.h"
-#include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "support/SeededWalkScreen.h"
 #include "publishing/services/PublishingCalls.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include <algorithm>
 #include <memory>
 
 namespace orvo::test::letter_walk {
@@ -41,10 +35,10 @@ class LetterWalkDesk
 public:
     using Kind = DeskKind;
 
-    LetterWalkDesk(PublishingState &state, CallSheetState &sheets, std::shared_ptr<localbackend::DocumentsStandIn> documents,
+    LetterWalkDesk(PublishingState &state, LetterWalkPage &page, std::shared_ptr<localbackend::DocumentsStandIn> documents,
                    StandIn &standIn, TenantContext context)
         : m_state(state)
-        , m_sheets(sheets)
+        , m_page(page)
         , m_documents(std::move(documents))
         , m_standIn(standIn)
         , m_context(context)
@@ -60,82 +54,11 @@ public:
     {
         m_mailsBefore = m_documents->acceptedSends.size();
         await(m_state.loadStationery(m_context), kStandInFinishes);
-        // The Documents page as the module shows it, its letterhead sheet
-        // hosted as the frame hosts it.
-        m_page = std::make_unique<PublishingDocumentsPage>(m_state, m_sheets, m_context, m_state.appState());
-        m_page->setLetterheadHosted(true);
-        m_page->resize(1280, 820);
-        m_page->show();
-        // The walk presses neither: a PDF opened or saved is a press it did not make.
-        LetterDetailView *detail = m_page->letterDetail()->detail();
-        detail->openExternally = [this](const QUrl &) {
-            ++m_unpressedFiles;
-            return false;
-        };
-        detail->chooseSavePath = [this](const QString &) {
-            ++m_unpressedFiles;
-            return QString();
-        };
-        QCoreApplication::processEvents();
     }
 
-    PublishingDocumentsPage &page() { return *m_page; }
-
-    // Whether the operator can press a control of the page now (no sheet over it).
-    static bool pressable(const QWidget *control)
-    {
-        return control && walk_screen_detail::shownAndOn(*control) && !walk_screen_detail::behindASheet(*control);
-    }
-
-    // The letter chosen as the operator chooses it: its segment's tab
-    // pressed when the list shows another, then its row clicked, brought
-    // into sight first as the wheel would. Answers whether it is selected
-    // now (none while a sheet stands over the page).
-    bool pickLetter(const QUuid &id)
-    {
-        if (m_state.selectedCredentialId == id)
-            return true;
-        const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        const auto letter = std::find_if(letters.cbegin(), letters.cend(), [&](const VerifyCredential &l) { return l.id == id; });
-        if (letter == letters.cend())
-            return false;
-        if (letter->segment() != m_state.letters().segment
-            && !walkPress(m_page->segmentControl()->segment(int(letter->segment()))))
-            return false;
-        LettersListView *list = m_page->letterList();
-        for (LetterRow *row : list->rows()) {
-            if (row->letterId() != id)
-                continue;
-            list->ensureWidgetVisible(row, 0, 0);
-            const bool clicked = walkClick(row);
-            QCoreApplication::processEvents();
-            return clicked && m_state.selectedCredentialId == id;
-        }
-        return false;
-    }
-
-    // The next or the previous row chosen by the list's arrow keys.
-    bool stepLetter(bool down)
-    {
-        const bool pressed = walkKey(m_page->letterList(), down ? Qt::Key_Down : Qt::Key_Up);
-        QCoreApplication::processEvents();
-        return pressed;
-    }
-
-    // The page's "Refresh documents" pressed, and its read waited out (or
-    // until an answer is held at the stand-in); answers whether it was pressed.
-    QCoro::Task<bool> pressRefresh()
-    {
-        if (!walkPress(m_page->refreshButton()))
-            co_return false;
-        QCoro::Task<bool> waiting = untilIdle([this] { return m_state.letters().loading; });
-        co_await std::move(waiting);
-        co_return true;
-    }
-
-    // The letterhead's sheet over the detail's window; `pressPageButton`
+    // The letterhead's sheet over the page; `pressPageButton`
     // presses the page's "Letterhead settings".
-    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*window(), std::move(pressPageButton)); }
+    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*m_page.window(), std::move(pressPageButton)); }
     LetterWalkLetterhead &letterhead() { return m_letterhead; }
 
     static std::vector<WalkRequest> requests()
@@ -214,7 +137,7 @@ public:
     // answers whether the press was made (none under the composer's sheet).
     std::function<bool()> detailControl(Kind kind)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         if (!view)
             return {};
         QStringList captions;
@@ -232,29 +155,17 @@ public:
             QAction *action = view->menuAction(caption);
             if (menuOffers(action))
                 return [this, action = QPointer<QAction>(action)] {
-                    LetterDetailView *shown = shownDetail();
+                    LetterDetailView *shown = m_page.shownDetail();
                     return shown && walkPick(action, *shown->actionsButton());
                 };
         }
         return {};
     }
 
-    // The detail of the selected letter, on screen in the page's column;
-    // none while the column shows its placeholder.
-    LetterDetailView *shownDetail()
-    {
-        LetterDetailColumn *column = m_page ? m_page->letterDetail() : nullptr;
-        LetterDetailView *view = column ? column->detail() : nullptr;
-        return !view || column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
-    }
-
-    // The page: what the composer's and the letterhead's sheets stand over.
-    QWidget *window() { return m_page.get(); }
-
     // Whether the "Actions" menu offers the item: its button pressable and the item on.
     bool menuOffers(QAction *action)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         const QWidget *opener = view ? view->actionsButton() : nullptr;
         return action && opener && opener->isVisible() && opener->isEnabled() && action->isEnabled() && action->isVisible();
     }
@@ -263,14 +174,14 @@ public:
     // pressed; answers whether the detail offered it to press.
     bool pressFoot(const QString &title)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         return view && walkPress(view->footAction(title));
     }
 
     // "Amend letter…" picked from the detail's "Actions" menu.
     bool pickAmend()
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         QAction *amend = view ? view->menuAction(QStringLiteral("Amend letter\u2026")) : nullptr;
         return menuOffers(amend) && walkPick(amend, *view->actionsButton());
     }
@@ -297,16 +208,35 @@ public:
         return m_sheet.get();
     }
 
-    // Waits while `running` holds, or until an answer is held at the stand-in.
-    QCoro::Task<bool> untilIdle(std::function<bool()> running)
+    // The confirmation's reason typed (a withdrawal's) and its button pressed.
+    bool confirmFiling(const std::optional<QString> &reason)
     {
-        const std::shared_ptr<bool> alive = m_alive;
-        while (*alive && running() && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
-        co_return *alive;
+        LetterFilingSheet *sheet = filingSheet();
+        if (!sheet)
+            return false;
+        if (reason && sheet->reasonField())
+            walkTypeIntoField(sheet->reasonField(), *reason);
+        if (walkPress(sheet->confirmButton()))
+            return true;
+        // Off (the workspace took no changes meanwhile): the operator cancels.
+        walkPress(sheet->cancelButton());
+        filingSheet();
+        return false;
     }
+
+    // Until the filing pressed ends (or an answer is held at the stand-in);
+    // the confirmation goes with it.
+    QCoro::Task<void> untilFiled()
+    {
+        QCoro::Task<bool> waiting =
+            untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
+        const bool alive = co_await std::move(waiting);
+        if (alive)
+            filingSheet();
+    }
+
+    // Waits while `running` holds, or until an answer is held at the stand-in.
+    QCoro::Task<bool> untilIdle(std::function<bool()> running) { return walkUntilIdle(m_standIn, m_alive, std::move(running)); }
 
     // Presses the detail's control for `kind` on the selected letter and
     // waits for its end, or until an answer is held at the stand-in.
@@ -411,7 +341,7 @@ public:
         // first (the letterhead's sheet left, as it stands over the list).
         if (const std::optional<QUuid> built = m_state.composer().pdfErrorLetter;
             built && m_state.composer().pdfError && m_state.selectedCredentialId != built && m_letterhead.leave())
-            pickLetter(*built);
+            m_page.pickLetter(*built);
         for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
@@ -455,8 +385,6 @@ public:
                       QStringLiteral("%1 letters mailed for %2 sends pressed (retries of an unclear send mail nothing new)")
                           .arg(mails)
                           .arg(m_mailsAllowed));
-        checks.expect(WalkRule::once, m_unpressedFiles == 0,
-                      QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
         (void)step;
     }
 
@@ -468,7 +396,7 @@ private:
     QCoro::Task<bool> untilSent(WalkRandom *r)
     {
         if (r && r->chance(30) && m_state.stationery().saving)
-            m_letterhead.leaveMidSend(*r, *window());
+            m_letterhead.leaveMidSend(*r, *m_page.window());
         QCoro::Task<bool> waiting = untilIdle([this] { return m_state.stationery().saving; });
         const bool alive = co_await std::move(waiting);
         co_return alive;
@@ -632,11 +560,10 @@ private:
     }
 
     PublishingState &m_state;
-    CallSheetState &m_sheets;
+    LetterWalkPage &m_page;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     StandIn &m_standIn;
     TenantContext m_context;
-    std::unique_ptr<PublishingDocumentsPage> m_page;
     std::unique_ptr<LetterFilingSheet> m_sheet;
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
@@ -644,11 +571,10 @@ private:
     std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
-    int m_unpressedFiles = 0;
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;
-    // After the page: its sheet is deleted before the window holding it.
+    // Its sheet is deleted before the page holding it (the store's, declared first).
     LetterWalkLetterhead m_letterhead;
 };
 

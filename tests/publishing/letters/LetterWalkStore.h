@@ -7,12 +7,14 @@
 // list's arrow keys) mid-write, the list read again by the page's refresh, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
 // detail's foot actions and their confirmation, with the detail's presses
-// and the letterhead's sheet (LetterWalkDesk.h).
+// and the letterhead's sheet (LetterWalkDesk.h), the page's own presses in
+// LetterWalkPage.h.
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
 #include "publishing/letters/LetterWalkComposer.h"
 #include "publishing/letters/LetterWalkDesk.h"
+#include "publishing/letters/LetterWalkPage.h"
 
 #include "support/SeededWalk.h"
 #include "platform/json/UuidText.h"
@@ -40,7 +42,8 @@ public:
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
-        , m_desk(state, sheets, std::move(documents), standIn, context)
+        , m_page(state, sheets, standIn, context)
+        , m_desk(state, m_page, std::move(documents), standIn, context)
         , m_composer(state, std::move(context))
     {
     }
@@ -56,9 +59,10 @@ public:
         for (const QJsonObject &row : m_documents->letters)
             m_known.insert(row.value("id").toString().toLower());
         await(m_state.loadLetters(m_context), kStandInFinishes);
+        m_page.open();
         m_desk.open();
-        m_desk.pickLetter(m_heldId);
-        m_composer.hostOver(m_desk.page());
+        m_page.pickLetter(m_heldId);
+        m_composer.hostOver(m_page.page());
         // A composer held back a moment (its window closed and shown again) comes back over the page.
         m_desk.hostLetterhead([this] {
             return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
@@ -73,7 +77,7 @@ public:
             return composer;
         if (QWidget *letterhead = m_desk.letterhead().shown())
             return letterhead;
-        return m_desk.window();
+        return m_page.window();
     }
 
 
@@ -96,8 +100,13 @@ public:
                  co_return;
              },
              [this] { return m_composer.isUp() && !m_state.composer().issuing; }},
-            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); },
-             [this] { return LetterWalkDesk::pressable(m_desk.page().letterList()); }},
+            // A row of the page's list, or its arrow keys; none while a sheet stands over it.
+            {QStringLiteral("switch-letter"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 m_page.switchLetter(r);
+                 co_return;
+             },
+             [this] { return LetterWalkPage::pressable(m_page.page().letterList()); }},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
@@ -105,8 +114,8 @@ public:
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
             // The page's "Refresh documents"; none while a sheet stands over it.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); },
-             [this] { return LetterWalkDesk::pressable(m_desk.page().refreshButton()); }},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_page.reload([this] { return step(); }); },
+             [this] { return LetterWalkPage::pressable(m_page.page().refreshButton()); }},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
                                                          [this] { return step(); }))
@@ -172,8 +181,7 @@ public:
         }, checks);
         checkFilings(checks);
         m_composer.check(checks);
-        for (const QString &moved : std::exchange(m_selectionMoved, {}))
-            checks.fail(WalkRule::steady, moved);
+        m_page.check(checks);
         m_desk.check(ledger(), step(), checks);
     }
 
@@ -189,7 +197,7 @@ public:
             m_composer.leave();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
-        QCoro::Task<bool> refreshing = m_desk.pressRefresh();
+        QCoro::Task<bool> refreshing = m_page.pressRefresh();
         if (!co_await std::move(refreshing)) {
             // Left on the store: a sheet left open (the composer or the
             // letterhead's, kept by what it holds) stands over the page's refresh.
@@ -221,13 +229,7 @@ public:
                               QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
                                   .arg(letter.projectTitle, row->value("project_title").toString()));
         }
-        // The page's rows: the shown segment's letters, each titled as the stand-in holds it.
-        for (const LetterRow *shown : m_desk.page().letterList()->rows()) {
-            const QJsonObject *row = rowWithId(lower(shown->letterId()));
-            checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown->titleText()),
-                          QStringLiteral("the page's list shows \"%1\" where the stand-in holds \"%2\"")
-                              .arg(shown->titleText(), row ? row->value("project_title").toString() : QStringLiteral("nothing")));
-        }
+        m_page.checkRows(checks, [this](const QUuid &id) { return rowWithId(lower(id)); });
     }
 
 private:
@@ -283,22 +285,6 @@ private:
         co_await std::move(saving);
     }
 
-    // The page's refresh pressed: the letter chosen in its list stays chosen
-    // while the list still shows it (the list's scroll and the detail's are
-    // rule 7's own).
-    QCoro::Task<void> reload()
-    {
-        const std::optional<QUuid> chosen = m_state.selectedCredentialId;
-        const int at = step();
-        QCoro::Task<bool> refreshing = m_desk.pressRefresh();
-        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading)
-            co_return;
-        const QList<LetterRow *> rows = m_desk.page().letterList()->rows();
-        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });
-        if (row != rows.cend() && !(*row)->isSelected())
-            m_selectionMoved.append(QStringLiteral("op:reload at step %1 moved the page's list off the letter chosen in it").arg(at));
-    }
-
     // A letter chosen by its row in the page's list, "Amend letter…" picked
     // in its detail's Actions menu, some fields of the composer it opens
     // typed and saved by its button.
@@ -312,7 +298,7 @@ private:
         if (open.empty() || !m_desk.letterhead().leave() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
-        if (!m_desk.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
+        if (!m_page.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
             co_return;
         m_typed = Typed{step(), m_composer.type(r, false)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
@@ -361,7 +347,7 @@ private:
             if (!pressedOnce)
                 co_return;
             if (leave && leave->chance(30) && m_state.composer().issuing)
-                m_composer.leaveMidSend(*leave, step(), *m_desk.window());
+                m_composer.leaveMidSend(*leave, step(), *m_page.window());
             const std::shared_ptr<bool> alive = m_alive;
             while (*alive && m_state.composer().issuing) {
                 QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -421,19 +407,6 @@ private:
         return {};
     }
 
-    // Another letter chosen on the page: now and then the next or the
-    // previous row by the list's arrow keys, else any letter's row (its
-    // segment's tab first). None while a sheet stands over the list.
-    QCoro::Task<void> switchLetter(WalkRandom &r)
-    {
-        const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        if (r.chance(25))
-            m_desk.stepLetter(r.chance(50));
-        else if (!letters.isEmpty())
-            m_desk.pickLetter(letters.at(r.below(int(letters.size()))).id);
-        co_return;
-    }
-
     // The selected letter archived, or taken out of the archive, by its
     // detail's foot action (and the archive's confirmation); a letter still
     // live offers neither.
@@ -448,9 +421,9 @@ private:
         const std::optional<QString> errorBefore = m_state.letters().error;
         if (!m_desk.pressFoot(archive ? QStringLiteral("ARCHIVE LETTER") : QStringLiteral("RESTORE LETTER")))
             co_return;
-        if (archive && !confirm({}))
+        if (archive && !m_desk.confirmFiling({}))
             co_return;
-        QCoro::Task<void> filingTask = untilFiled();
+        QCoro::Task<void> filingTask = m_desk.untilFiled();
         co_await std::move(filingTask);
         land(filing, errorBefore, [&](const VerifyCredential &shown) { return shown.archivedAt.has_value() == archive; });
     }
@@ -464,38 +437,11 @@ private:
             co_return;
         Filing filing{step(), *id, Filing::Kind::revoke, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        if (!m_desk.pressFoot(QStringLiteral("WITHDRAW LETTER")) || !confirm(walk_values::text(r)))
+        if (!m_desk.pressFoot(QStringLiteral("WITHDRAW LETTER")) || !m_desk.confirmFiling(walk_values::text(r)))
             co_return;
-        QCoro::Task<void> revoking = untilFiled();
+        QCoro::Task<void> revoking = m_desk.untilFiled();
         co_await std::move(revoking);
         land(filing, errorBefore, [](const VerifyCredential &shown) { return shown.revokedAt.has_value(); });
-    }
-
-    // The confirmation's reason typed (a withdrawal's) and its button pressed.
-    bool confirm(const std::optional<QString> &reason)
-    {
-        LetterFilingSheet *sheet = m_desk.filingSheet();
-        if (!sheet)
-            return false;
-        if (reason && sheet->reasonField())
-            walkTypeIntoField(sheet->reasonField(), *reason);
-        if (walkPress(sheet->confirmButton()))
-            return true;
-        // Off (the workspace took no changes meanwhile): the operator cancels.
-        walkPress(sheet->cancelButton());
-        m_desk.filingSheet();
-        return false;
-    }
-
-    // Until the filing pressed ends (or an answer is held at the stand-in);
-    // the confirmation goes with it.
-    QCoro::Task<void> untilFiled()
-    {
-        QCoro::Task<bool> waiting =
-            m_desk.untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
-        const bool alive = co_await std::move(waiting);
-        if (alive)
-            m_desk.filingSheet();
     }
 
     // A letter the walk issued, shown in the list: the one it may delete
@@ -519,13 +465,13 @@ private:
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
-        if (!id || !m_desk.pickLetter(*id))
+        if (!id || !m_page.pickLetter(*id))
             co_return;
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !confirm({}))
+        if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !m_desk.confirmFiling({}))
             co_return;
-        QCoro::Task<void> deleting = untilFiled();
+        QCoro::Task<void> deleting = m_desk.untilFiled();
         co_await std::move(deleting);
         land(filing, errorBefore, {});
     }
@@ -616,7 +562,6 @@ private:
         WalkFields fields;
     };
     std::vector<Filing> m_filings;
-    QStringList m_selectionMoved;
     // Each letter as the stand-in held it at the last look.
     QHash<QString, QJsonObject> m_lastSeen;
 
@@ -632,6 +577,8 @@ private:
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // First: the sheets over the page and the desk's waits go before it.
+    LetterWalkPage m_page;
     LetterWalkDesk m_desk;
     // After the desk: its sheet goes before the detail column holding it.
     LetterWalkComposer m_composer;

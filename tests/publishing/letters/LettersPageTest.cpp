@@ -1,7 +1,8 @@
 // The letters page offscreen over the letters on the stand-in: the list and
 // its keys, the detail of each state with its actions, the verification
-// link, saving the PDF, and the screenshots.
-#include "publishing/letters/PublishingStateFixture.h"
+// link, saving the PDF, and the screenshots (the detail read again in
+// LetterDetailRefreshTest.cpp).
+#include "publishing/letters/LettersPageFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/Fault.h"
@@ -61,57 +62,6 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-class LettersPageTest : public PublishingStateTest
-{
-protected:
-    void TearDown() override
-    {
-        page.reset();
-        PublishingStateTest::TearDown();
-    }
-
-    PublishingDocumentsPage &makePage(bool readOnly = false, const char *tenantName = "Salt & Cedar")
-    {
-        TenantContext made = context(readOnly);
-        if (tenantName)
-            made.tenantName = QString::fromUtf8(tenantName);
-        page = std::make_unique<PublishingDocumentsPage>(*store, callSheets, made, nullptr);
-        page->resize(1200, 900);
-        page->show();
-        run(store->loadLetters(made));
-        return *page;
-    }
-    LettersListView &list() { return *page->letterList(); }
-    LetterDetailView &detail() { return *page->letterDetail()->detail(); }
-    QStringList titles()
-    {
-        QStringList shown;
-        for (LetterRow *row : list().rows())
-            shown.append(row->titleText());
-        return shown;
-    }
-    // A letter with its rendered PDF stored.
-    QUuid addRendered(QJsonObject facts)
-    {
-        QJsonObject row = documents->letterRow(facts);
-        documents->storeRenderedLetter(row);
-        documents->letters.append(row);
-        publish();
-        return QUuid::fromString(row.value(QStringLiteral("id")).toString());
-    }
-    void select(const QUuid &id)
-    {
-        store->selectCredential(id);
-        QCoreApplication::processEvents();
-    }
-    bool canvasSettled()
-    {
-        return !detail().canvas()->isLoading();
-    }
-
-    CallSheetState callSheets;
-    std::unique_ptr<PublishingDocumentsPage> page;
-};
 
 TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
 {
@@ -437,151 +387,6 @@ TEST_F(LettersPageTest, OpeningOrSavingAPdfThatCannotBeHadSaysSo)
                           kStandInFinishes));
     EXPECT_TRUE(links.urls.isEmpty());
     standIn.removeFault(refused);
-}
-
-// A row of the refresh table: the letter detail with its Actions menu open on
-// an item, through a read that changes nothing, another letter's new title
-// and the operator's own rebuild of this letter's PDF.
-TEST_F(LettersPageTest, TheDetailWithItsActionsMenuOpenIsARowOfTheRefreshTable)
-{
-    const QUuid id = addRendered({{"project_title", "Linen"}, {"bearer_email", "ana@example.org"}});
-    const QUuid other = addRendered({{"project_title", "Wool"}});
-    runScreenRefreshRow({
-        "Letter detail with its actions",
-        [&]() -> QWidget * {
-            makePage();
-            QApplication::setActiveWindow(page.get());
-            return page.get();
-        },
-        [&](QWidget &) {
-            select(id);
-            EXPECT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-            QMenu *menu = openMenuOnItem(*detail().actionsMenu(), *detail().actionsButton(), 0);
-            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
-            return ScreenWork{nullptr, menu, nullptr, {}};
-        },
-        [&] { run(store->loadLetters(context())); },
-        [&] {
-            for (QJsonObject &row : documents->letters)
-                if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == other)
-                    row.insert(QStringLiteral("project_title"), QStringLiteral("Wool & silk"));
-            publish();
-            run(store->loadLetters(context()));
-        },
-        [&] {
-            run(store->renderDocument(id, context()));
-            EXPECT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
-        },
-        [&](QWidget &) { return titles().contains(QStringLiteral("Wool & silk")) && detail().titleText() == QStringLiteral("Linen"); },
-        [&](QWidget &) { return store->composer().pdfEpoch > 0 && detail().titleText() == QStringLiteral("Linen"); },
-    });
-}
-
-TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterLeft)
-{
-    const QUuid a = addRendered({{"project_title", "First"}});
-    const QUuid b = addRendered({{"project_title", "Second"}});
-    makePage();
-    select(a);
-    ASSERT_TRUE(waitUntil([&] { return detail().canvas()->hasDocument(); }, kStandInFinishes));
-    EXPECT_EQ(detail().documentStatusText(), QStringLiteral("Ready \u00b7 Name only"));
-    EXPECT_GE(detail().canvas()->preview()->pageCount(), 1);
-    const int loads = detail().canvas()->preview()->loads();
-
-    // The stored PDF of the second letter is slow; the operator goes back
-    // first, and its answer comes once the first letter's is shown.
-    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
-                     localbackend::Fault::suspend());
-    select(b);
-    ASSERT_TRUE(standIn.waitForSuspended());
-    const quint64 slow = standIn.suspendedRequests().first().id;
-    select(a);
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->preview()->loads() > loads; },
-                          kStandInFinishes));
-    const int shownFirst = detail().canvas()->preview()->loads();
-    standIn.releaseSuspended();
-    ASSERT_TRUE(standIn.waitForAnswered(slow));
-    // A later read over the same client comes back after the late answer.
-    run(store->loadLetters(context()));
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-    EXPECT_EQ(detail().canvas()->preview()->loads(), shownFirst) << "the second letter's late PDF is dropped";
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(a));
-    EXPECT_EQ(detail().titleText(), QStringLiteral("First"));
-    EXPECT_TRUE(detail().canvas()->hasDocument());
-    EXPECT_GT(detail().canvas()->preview()->loads(), loads) << "the first letter's PDF was read again";
-}
-
-// The operator reading a letter near the end of its detail: what the detail
-// says anew (another operator's change of the letter or of the letterhead,
-// read again; a read that fails, said over the document and gone once a read
-// is answered) leaves the detail where it was, the blocks it rebuilds never
-// laid out short for a moment.
-TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
-{
-    const auto editLetter = [this](const QUuid &id, const char *column, const char *value) {
-        for (QJsonObject &row : documents->letters) {
-            if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == id) {
-                row.insert(QString::fromLatin1(column), QString::fromUtf8(value));
-                row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-            }
-        }
-        publish();
-    };
-    // Withdrawn: its detail says so in a notice over the document.
-    const QUuid id = addRendered({{"project_title", "Linen"}, {"talent_name", "Ana"}, {"body_text", QString(1200, QLatin1Char('x'))},
-                                  {"status", "revoked"}, {"public_state", "revoked"}, {"revoked_at", "2026-12-02T10:00:00.000Z"}});
-    addRendered({{"project_title", "Wool"}, {"status", "revoked"}, {"public_state", "revoked"}});
-    makePage();
-    select(id);
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
-    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(area, nullptr);
-    QScrollBar *bar = area->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 200) << "the detail scrolls";
-    // A layout pass may come before the queued show of widgets a rebuild
-    // added: one runs as each change is shown.
-    QObject::connect(store.get(), &PublishingState::changed, bar,
-                     [] {
-                         // Each pass lays out one level up the column.
-                         for (int level = 0; level < 8; ++level)
-                             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                     });
-    int lowest = 0;
-    QObject::connect(bar, &QScrollBar::valueChanged, bar, [&](int value) { lowest = std::min(lowest, value); });
-    quint64 failing = 0;
-    const struct
-    {
-        const char *name;
-        std::function<void()> make;
-    } changes[] = {
-        {"a fact of the letter", [&] { editLetter(id, "talent_name", "Colleague Mara"); }},
-        {"the letter's title", [&] { editLetter(id, "project_title", "Linen & wool, a colleague's"); }},
-        {"the letterhead",
-         [&] {
-             documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));
-             publish();
-         }},
-        {"a read that fails",
-         [&] {
-             failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-                                        localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
-         }},
-        {"a read answered again", [&] { standIn.removeFault(failing); }},
-    };
-    for (const auto &change : changes) {
-        SCOPED_TRACE(change.name);
-        bar->setValue(bar->maximum() - 5);
-        const int at = bar->value();
-        lowest = at;
-        change.make();
-        load();
-        ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-        QCoreApplication::processEvents();
-        // Where it was, or the end of a detail grown shorter.
-        const int kept = std::min(at, bar->maximum());
-        EXPECT_EQ(bar->value(), kept);
-        EXPECT_EQ(lowest, kept) << "pulled up on the way";
-    }
 }
 
 TEST(LetterTextsTest, DeliveryLines)
