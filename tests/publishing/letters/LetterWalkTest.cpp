@@ -135,6 +135,10 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // before the rebuilt ones were shown, pulled the scroll up for good.
     {"TheDetailsRebuiltNoticesKeepItsScroll",
      "seed 1: op:send-letter; op:withdraw; session:recovering; colleague:edit-letter"},
+    // ... and the status lines under its header, laid out again as the
+    // session came back after a withdrawal refused at the gate.
+    {"TheDetailsStatusLinesKeepItsScroll",
+     "seed 502: net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; session:back"},
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},

@@ -120,6 +120,7 @@ void LetterDetailView::showActions(const QString &letterKey)
         if (m_primary) {
             m_primary->setEnabled(primaryOn);
             static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
+            m_primary->show();
         }
     }
     QPointer<PublishingState> store(&m_state);
@@ -250,8 +251,13 @@ void LetterDetailView::showActions(const QString &letterKey)
             delete item->widget();
             delete item;
         }
-        for (const StatusLine &line : lines)
-            m_statusColumn->addWidget(statusLine(line.text, line.font, line.color, m_statusBlock, line.selectable));
+        // Shown at once: a layout pass before the layout's own (queued) show
+        // would make the header short, and the column under it taller.
+        for (const StatusLine &line : lines) {
+            QLabel *shown = statusLine(line.text, line.font, line.color, m_statusBlock, line.selectable);
+            m_statusColumn->addWidget(shown);
+            shown->show();
+        }
     }
     m_statusBlock->setVisible(m_statusColumn->count() > 0);
 }

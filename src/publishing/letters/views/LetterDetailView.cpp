@@ -21,7 +21,10 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -147,6 +150,20 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
 {
     const DocumentDetailBody made = documentDetailBody(this);
     m_scroll = made.scroll;
+    // A block built again can lay the column (or the header over it) out
+    // short for a moment, clamping the bar: once it is long enough again the
+    // operator's place comes back. Any other move of the bar is a new place.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (bar->value() > maximum)
+            m_scrollClamping = true;
+        else if (m_scrollHeld <= maximum && bar->value() != m_scrollHeld)
+            bar->setValue(m_scrollHeld);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!std::exchange(m_scrollClamping, false))
+            m_scrollHeld = value;
+    });
     QWidget *content = made.content;
     QVBoxLayout *body = made.body;
     m_notices = made.notices;
