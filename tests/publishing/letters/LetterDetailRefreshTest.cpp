@@ -164,6 +164,18 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
         const int kept = std::min(at, bar->maximum());
         EXPECT_EQ(bar->value(), kept);
     }
+    // The column has stayed shorter since (the bar at its new end): laid out
+    // longer again, it keeps the place shown, not the one before.
+    const int shown = bar->value();
+    ASSERT_EQ(shown, bar->maximum());
+    failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                               localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
+    load();
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), shown);
+    EXPECT_EQ(bar->value(), shown);
+    standIn.removeFault(failing);
 }
 
 } // namespace

@@ -80,7 +80,6 @@ public:
         return m_page.window();
     }
 
-
     std::vector<WalkAction> operatorActions() override
     {
         std::vector<WalkAction> actions{
@@ -183,6 +182,19 @@ public:
         m_composer.check(checks);
         m_page.check(checks);
         m_desk.check(ledger(), step(), checks);
+    }
+
+    std::vector<KnownFault> knownFaults() const override
+    {
+        // Seed 502 of a longer walk: net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; session:back
+        return {{WalkRule::steady,
+                 QStringLiteral("session:back scrolled QWidget /QSplitter /orvo::LetterDetailColumn "
+                                "LetterDetailColumn/orvo::LetterDetailView LetterDetailView/QScrollArea"),
+                 "the steady rule's reading, not the detail's: as the session comes back the header loses a "
+                 "status line (the withdrawn letter no longer says where a send would go from), the column "
+                 "under it gets the room and its end comes before the place the operator was at, so the bar "
+                 "shows the new end; the rule keeps a bar's place only when it was at its end before, and "
+                 "tells no column grown taller from a place moved"}};
     }
 
     QCoro::Task<void> settle() override

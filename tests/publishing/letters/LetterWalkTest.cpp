@@ -139,6 +139,12 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // session came back after a withdrawal refused at the gate.
     {"TheDetailsStatusLinesKeepItsScroll",
      "seed 502: net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; session:back"},
+    // ... and, the column laid out shorter for good meanwhile, a rebuild
+    // as the list was read again put back the place it had before that
+    // (seed 567 of a longer walk).
+    {"TheDetailsPlaceIsTheOneShownWhenItRebuilds",
+     "seed 567: session:recovering; stale:reload@save-letterhead; session:back; op:new-letter; op:withdraw; "
+     "op:save-letterhead; op:reload"},
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},

@@ -307,6 +307,10 @@ void LetterDetailView::refresh()
         QString::number(filing.filing), QString::number(filing.revoking), QString::number(m_state.letters().canIssue),
         sender}.join(QChar(0x1e));
 
+    // The place the operator has now is the one kept through the rebuild
+    // (a column that has stayed shorter since moved it for good).
+    if (factsKey != m_shownFactsKey || noticesKey != m_shownNoticesKey || actionsKey != m_shownActionsKey)
+        m_scrollHeld = m_scroll->verticalScrollBar()->value();
     if (factsKey != m_shownFactsKey) {
         m_shownFactsKey = factsKey;
         showHeaderAndFacts();
