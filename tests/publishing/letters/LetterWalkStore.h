@@ -184,19 +184,6 @@ public:
         m_desk.check(ledger(), step(), checks);
     }
 
-    std::vector<KnownFault> knownFaults() const override
-    {
-        // Seed 502 of a longer walk: net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; session:back
-        return {{WalkRule::steady,
-                 QStringLiteral("session:back scrolled QWidget /QSplitter /orvo::LetterDetailColumn "
-                                "LetterDetailColumn/orvo::LetterDetailView LetterDetailView/QScrollArea"),
-                 "the steady rule's reading, not the detail's: as the session comes back the header loses a "
-                 "status line (the withdrawn letter no longer says where a send would go from), the column "
-                 "under it gets the room and its end comes before the place the operator was at, so the bar "
-                 "shows the new end; the rule keeps a bar's place only when it was at its end before, and "
-                 "tells no column grown taller from a place moved"}};
-    }
-
     QCoro::Task<void> settle() override
     {
         if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
