@@ -45,6 +45,32 @@ struct LetterSendCheck
     bool foundNotSent = false;
 };
 
+// Whether the letter holds a delivery newer than `before`; none when its
+// delivery time does not read.
+std::optional<bool> deliveredSince(const VerifyCredential &letter, const std::optional<QString> &before)
+{
+    if (!letter.deliveredAt || letter.deliveredAt == before)
+        return false;
+    const std::optional<QDateTime> at = parseIsoDateTime(*letter.deliveredAt);
+    if (!at)
+        return std::nullopt;
+    if (before) {
+        const std::optional<QDateTime> was = parseIsoDateTime(*before);
+        if (was && *at <= *was)
+            return false;
+    }
+    return true;
+}
+
+QString sentNoticeText(const LetterDelivery &delivered)
+{
+    if (delivered.email.isEmpty())
+        return QStringLiteral("The letter has been sent.");
+    if (delivered.from.isEmpty())
+        return QStringLiteral("Sent to %1.").arg(delivered.email);
+    return QStringLiteral("Sent to %1 from %2.").arg(delivered.email, delivered.from);
+}
+
 // Whether the letter, read back, holds a delivery newer than `before`: the
 // send under the kept key reached the bearer. A delivery time that does not
 // read cannot tell.
@@ -54,19 +80,12 @@ std::function<QCoro::Task<bool>(CancelToken)> letterSentSince(PublishingService 
 {
     publishing_writes::LetterNowTest test = [before, checked](const std::optional<VerifyCredential> &now) {
         checked->foundNotSent = false;
-        if (!now || !now->deliveredAt || now->deliveredAt == before) {
+        const std::optional<bool> since = now ? deliveredSince(*now, before) : std::optional<bool>(false);
+        if (!since)
+            throw WriteCheckCannotTell();
+        if (!*since) {
             checked->foundNotSent = true;
             return false;
-        }
-        const std::optional<QDateTime> at = parseIsoDateTime(*now->deliveredAt);
-        if (!at)
-            throw WriteCheckCannotTell();
-        if (before) {
-            const std::optional<QDateTime> was = parseIsoDateTime(*before);
-            if (was && *at <= *was) {
-                checked->foundNotSent = true;
-                return false;
-            }
         }
         checked->delivered.email = now->deliveredTo.value_or(QString());
         checked->delivered.from = now->deliveredFrom.value_or(QString());
@@ -317,6 +336,24 @@ std::optional<QUuid> PublishingState::unsettledSendKey(const QUuid &tenant, cons
     return found == unsettledLetterSends().constEnd() ? std::nullopt : std::optional<QUuid>(found->key);
 }
 
+void PublishingState::settleUnclearSends(const QUuid &tenant)
+{
+    // A send still out settles its own key.
+    if (m_delivery.sending)
+        return;
+    QHash<QString, UnsettledLetterSend> &sends = unsettledLetterSends();
+    for (const VerifyCredential &letter : std::as_const(m_letters.credentials)) {
+        const auto kept = sends.find(letterSendKeyName(tenant, letter.id));
+        if (kept == sends.end() || deliveredSince(letter, kept->deliveredBefore) != true)
+            continue;
+        sends.erase(kept);
+        if (letter.id != selectedCredentialId || m_delivery.sendError != QLatin1String(kSendUnclearText))
+            continue;
+        m_delivery.sendError.reset();
+        m_delivery.sentNotice = sentNoticeText({letter.deliveredTo.value_or(QString()), letter.deliveredFrom.value_or(QString())});
+    }
+}
+
 QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext context)
 {
     if (m_delivery.sending)
@@ -400,15 +437,7 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
         if (stillSelecting(id)) {
             if (sameTenant(context.tenantId))
                 selectCredential(id);
-            if (accepted) {
-                m_delivery.sentNotice = refusal->message();
-            } else if (delivered->email.isEmpty()) {
-                m_delivery.sentNotice = QStringLiteral("The letter has been sent.");
-            } else if (delivered->from.isEmpty()) {
-                m_delivery.sentNotice = QStringLiteral("Sent to %1.").arg(delivered->email);
-            } else {
-                m_delivery.sentNotice = QStringLiteral("Sent to %1 from %2.").arg(delivered->email, delivered->from);
-            }
+            m_delivery.sentNotice = accepted ? refusal->message() : sentNoticeText(*delivered);
         }
     } else if (!stillSelecting(id)) {
         // Its failure belongs with its letter too; the key stays for the next press there.

@@ -67,6 +67,7 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
                 selectCredential(std::nullopt);
         }
         settleUnclearActivation();
+        settleUnclearSends(tenant);
         // A letter gone from the list (deleted here or elsewhere) has no
         // document left to build again.
         if (m_composer.pdfErrorLetter

@@ -365,6 +365,9 @@ private:
     bool sameTenant(const std::optional<QUuid> &tenant) const { return m_tenant == tenant; }
     // An unclear activation of the selected letter, read held since: made.
     void settleUnclearActivation();
+    // Unclear sends of the letters read, each holding a delivery newer than
+    // its key's: made (the selected letter's says so).
+    void settleUnclearSends(const QUuid &tenant);
     // A letter write refused before anything is sent: read-only workspace
     // (as the access is now, or as `context` says).
     bool refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText);

@@ -1,9 +1,9 @@
 // The letter walk's composer on screen (see LetterWalkStore.h): the sheet
-// the module frame hosts, held here over the walk's detail column as the
-// frame holds it over its page; opened by the Documents page's "+ NEW" and
-// its "New letter…" (the page up for the press, as for its letterhead) or by the detail's "Amend
-// letter…"; typed into key by key, its validity picked, pressed with its own
-// button, and left by Escape or the window's close while its save is out.
+// the module frame hosts, held here over the walk's Documents page as the
+// frame holds it; opened by the page's "+ NEW" and its "New letter…" or by
+// the detail's "Amend letter…"; typed into key by key, its validity picked,
+// pressed with its own button, and left by Escape or the window's close
+// while its save is out.
 #pragma once
 
 #include "support/SeededWalk.h"
@@ -18,7 +18,6 @@
 #include "design/document/DocumentKit.h"
 #include "design/document/KeepInDirectoryToggle.h"
 #include "design/sheet/SheetHost.h"
-#include "publishing/callsheets/CallSheetState.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterBearerSection.h"
 #include "publishing/letters/views/LetterComposer.h"
@@ -59,9 +58,8 @@ inline const LetterText kLetterTexts[] = {
 class LetterWalkComposer
 {
 public:
-    LetterWalkComposer(PublishingState &state, CallSheetState &sheets, TenantContext context)
+    LetterWalkComposer(PublishingState &state, TenantContext context)
         : m_state(state)
-        , m_sheets(sheets)
         , m_context(std::move(context))
     {
     }
@@ -70,18 +68,19 @@ public:
     LetterWalkComposer(const LetterWalkComposer &) = delete;
     LetterWalkComposer &operator=(const LetterWalkComposer &) = delete;
 
-    // The sheet over `window`, following the store as the module frame's does.
-    void hostOver(QWidget &window)
+    // The sheet over the page, following the store as the module frame's does.
+    void hostOver(PublishingDocumentsPage &page)
     {
         if (m_host)
             return;
+        m_page = &page;
         SheetHost::Content content = [this](QDialog &dialog) -> QWidget * {
             return new LetterComposer(m_state, m_context, m_state.appState(), makeLetterKeepInDirectoryToggle, &dialog);
         };
         // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
         auto closed = [this] { m_state.closeSheet(); };
         // Held by the window, as the frame's sheets are by the frame.
-        m_host = new SheetHost(&window, m_state.appState(), std::move(content), std::move(closed));
+        m_host = new SheetHost(&page, m_state.appState(), std::move(content), std::move(closed));
         QObject::connect(&m_state, &PublishingState::changed, m_host.data(), [this] { follow(); });
         follow();
     }
@@ -108,22 +107,13 @@ public:
         }) && shown() != nullptr;
     }
 
-    // A press on the Documents page, up for the press only (the walk's
-    // screen is the detail column), its letterhead sheet hosted as the
-    // module frame hosts it; none while the composer's sheet stands over it.
+    // A press on the Documents page; none while the composer's sheet
+    // stands over it.
     bool pressOnPage(const std::function<bool(PublishingDocumentsPage &)> &press)
     {
-        if (m_host && m_host->isShown())
+        if (!m_page || (m_host && m_host->isShown()))
             return false;
-        bool pressed = false;
-        {
-            PublishingDocumentsPage page(m_state, m_sheets, m_context, m_state.appState());
-            page.setLetterheadHosted(true);
-            page.resize(1200, 800);
-            page.show();
-            QCoreApplication::processEvents();
-            pressed = press(page);
-        }
+        const bool pressed = press(*m_page);
         QCoreApplication::processEvents();
         return pressed;
     }
@@ -261,8 +251,8 @@ private:
     }
 
     PublishingState &m_state;
-    CallSheetState &m_sheets;
     TenantContext m_context;
+    QPointer<PublishingDocumentsPage> m_page;
     QPointer<SheetHost> m_host;
     std::vector<Left> m_left;
 };

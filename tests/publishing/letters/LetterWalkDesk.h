@@ -1,5 +1,6 @@
 // The letter walk's presses on a letter's detail and on the letterhead (see
-// LetterWalkTest.cpp): the detail column on screen, its ACTIVATE, SEND TO
+// LetterWalkTest.cpp): the selected letter's detail in the Documents page's
+// column (LetterWalkPage.h), its ACTIVATE, SEND TO
 // BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
 // found by its caption as the operator finds it, its foot actions and the
 // filing confirmation; the letterhead's sheet (LetterWalkLetterhead.h) opened
@@ -14,6 +15,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/letters/LetterWalkDeskKinds.h"
 #include "publishing/letters/LetterWalkLetterhead.h"
+#include "publishing/letters/LetterWalkPage.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
@@ -33,9 +35,10 @@ class LetterWalkDesk
 public:
     using Kind = DeskKind;
 
-    LetterWalkDesk(PublishingState &state, std::shared_ptr<localbackend::DocumentsStandIn> documents, StandIn &standIn,
-                   TenantContext context)
+    LetterWalkDesk(PublishingState &state, LetterWalkPage &page, std::shared_ptr<localbackend::DocumentsStandIn> documents,
+                   StandIn &standIn, TenantContext context)
         : m_state(state)
+        , m_page(page)
         , m_documents(std::move(documents))
         , m_standIn(standIn)
         , m_context(context)
@@ -53,9 +56,9 @@ public:
         await(m_state.loadStationery(m_context), kStandInFinishes);
     }
 
-    // The letterhead's sheet over the detail's window; `pressPageButton`
+    // The letterhead's sheet over the page; `pressPageButton`
     // presses the page's "Letterhead settings".
-    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*window(), std::move(pressPageButton)); }
+    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*m_page.window(), std::move(pressPageButton)); }
     LetterWalkLetterhead &letterhead() { return m_letterhead; }
 
     static std::vector<WalkRequest> requests()
@@ -134,7 +137,7 @@ public:
     // answers whether the press was made (none under the composer's sheet).
     std::function<bool()> detailControl(Kind kind)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         if (!view)
             return {};
         QStringList captions;
@@ -152,46 +155,17 @@ public:
             QAction *action = view->menuAction(caption);
             if (menuOffers(action))
                 return [this, action = QPointer<QAction>(action)] {
-                    LetterDetailView *shown = shownDetail();
+                    LetterDetailView *shown = m_page.shownDetail();
                     return shown && walkPick(action, *shown->actionsButton());
                 };
         }
         return {};
     }
 
-    // The detail of the selected letter, on screen as the page's column
-    // shows it; none while the column shows its placeholder.
-    LetterDetailView *shownDetail()
-    {
-        if (!m_column) {
-            m_column = std::make_unique<LetterDetailColumn>(m_state, m_context, m_state.appState());
-            m_column->resize(900, 700);
-            m_column->show();
-            // The walk presses neither: a PDF opened or saved is a press it did not make.
-            m_column->detail()->openExternally = [this](const QUrl &) {
-                ++m_unpressedFiles;
-                return false;
-            };
-            m_column->detail()->chooseSavePath = [this](const QString &) {
-                ++m_unpressedFiles;
-                return QString();
-            };
-        }
-        LetterDetailView *view = m_column->detail();
-        return m_column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
-    }
-
-    // The detail column's window: what the composer's sheet stands over.
-    QWidget *window()
-    {
-        shownDetail();
-        return m_column.get();
-    }
-
     // Whether the "Actions" menu offers the item: its button pressable and the item on.
     bool menuOffers(QAction *action)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         const QWidget *opener = view ? view->actionsButton() : nullptr;
         return action && opener && opener->isVisible() && opener->isEnabled() && action->isEnabled() && action->isVisible();
     }
@@ -200,14 +174,14 @@ public:
     // pressed; answers whether the detail offered it to press.
     bool pressFoot(const QString &title)
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         return view && walkPress(view->footAction(title));
     }
 
     // "Amend letter…" picked from the detail's "Actions" menu.
     bool pickAmend()
     {
-        LetterDetailView *view = shownDetail();
+        LetterDetailView *view = m_page.shownDetail();
         QAction *amend = view ? view->menuAction(QStringLiteral("Amend letter\u2026")) : nullptr;
         return menuOffers(amend) && walkPick(amend, *view->actionsButton());
     }
@@ -234,16 +208,35 @@ public:
         return m_sheet.get();
     }
 
-    // Waits while `running` holds, or until an answer is held at the stand-in.
-    QCoro::Task<bool> untilIdle(std::function<bool()> running)
+    // The confirmation's reason typed (a withdrawal's) and its button pressed.
+    bool confirmFiling(const std::optional<QString> &reason)
     {
-        const std::shared_ptr<bool> alive = m_alive;
-        while (*alive && running() && m_standIn.suspendedRequests().isEmpty()) {
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
-            co_await std::move(turn);
-        }
-        co_return *alive;
+        LetterFilingSheet *sheet = filingSheet();
+        if (!sheet)
+            return false;
+        if (reason && sheet->reasonField())
+            walkTypeIntoField(sheet->reasonField(), *reason);
+        if (walkPress(sheet->confirmButton()))
+            return true;
+        // Off (the workspace took no changes meanwhile): the operator cancels.
+        walkPress(sheet->cancelButton());
+        filingSheet();
+        return false;
     }
+
+    // Until the filing pressed ends (or an answer is held at the stand-in);
+    // the confirmation goes with it.
+    QCoro::Task<void> untilFiled()
+    {
+        QCoro::Task<bool> waiting =
+            untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
+        const bool alive = co_await std::move(waiting);
+        if (alive)
+            filingSheet();
+    }
+
+    // Waits while `running` holds, or until an answer is held at the stand-in.
+    QCoro::Task<bool> untilIdle(std::function<bool()> running) { return walkUntilIdle(m_standIn, m_alive, std::move(running)); }
 
     // Presses the detail's control for `kind` on the selected letter and
     // waits for its end, or until an answer is held at the stand-in.
@@ -344,11 +337,11 @@ public:
     // letterhead saved, the signature uploaded or removed) pressed again.
     QCoro::Task<void> settle(const WalkLedger &ledger, int step)
     {
-        // An unclear build is said on its own letter only: chosen first (on
-        // the store, as the list's rows are not walked).
+        // An unclear build is said on its own letter only: its row chosen
+        // first (the letterhead's sheet left, as it stands over the list).
         if (const std::optional<QUuid> built = m_state.composer().pdfErrorLetter;
-            built && m_state.composer().pdfError && m_state.selectedCredentialId != built)
-            m_state.selectCredential(*built);
+            built && m_state.composer().pdfError && m_state.selectedCredentialId != built && m_letterhead.leave())
+            m_page.pickLetter(*built);
         for (const Kind kind : {Kind::send, Kind::activate, Kind::render}) {
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
@@ -392,8 +385,6 @@ public:
                       QStringLiteral("%1 letters mailed for %2 sends pressed (retries of an unclear send mail nothing new)")
                           .arg(mails)
                           .arg(m_mailsAllowed));
-        checks.expect(WalkRule::once, m_unpressedFiles == 0,
-                      QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
         (void)step;
     }
 
@@ -405,7 +396,7 @@ private:
     QCoro::Task<bool> untilSent(WalkRandom *r)
     {
         if (r && r->chance(30) && m_state.stationery().saving)
-            m_letterhead.leaveMidSend(*r, *window());
+            m_letterhead.leaveMidSend(*r, *m_page.window());
         QCoro::Task<bool> waiting = untilIdle([this] { return m_state.stationery().saving; });
         const bool alive = co_await std::move(waiting);
         co_return alive;
@@ -569,10 +560,10 @@ private:
     }
 
     PublishingState &m_state;
+    LetterWalkPage &m_page;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     StandIn &m_standIn;
     TenantContext m_context;
-    std::unique_ptr<LetterDetailColumn> m_column;
     std::unique_ptr<LetterFilingSheet> m_sheet;
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
@@ -580,11 +571,10 @@ private:
     std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;
-    int m_unpressedFiles = 0;
     int m_footerChangedAt = -1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<int()> m_stepNow;
-    // After the column: its sheet is deleted before the window holding it.
+    // Its sheet is deleted before the page holding it (the store's, declared first).
     LetterWalkLetterhead m_letterhead;
 };
 

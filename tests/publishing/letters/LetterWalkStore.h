@@ -1,16 +1,20 @@
 // The letters of the Publishing store in the seeded walk (see
-// support/SeededWalk.h and LetterWalkTest.cpp): a letter issued and a held
-// one amended in the composer on screen (LetterWalkComposer.h: opened by the
-// page's "New letter…" or the detail's "Amend letter…", typed into, saved by
-// its button once or twice, left mid-send), a switch of letter mid-write, a
+// support/SeededWalk.h and LetterWalkTest.cpp), on the Documents page up for
+// the whole walk: a letter issued and a held one amended in the composer over
+// the page (LetterWalkComposer.h: opened by the page's "New letter…" or the
+// detail's "Amend letter…", typed into, saved by its button once or twice,
+// left mid-send), a letter chosen by its row in the page's list (or the
+// list's arrow keys) mid-write, the list read again by the page's refresh, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
 // detail's foot actions and their confirmation, with the detail's presses
-// and the letterhead's sheet (LetterWalkDesk.h).
+// and the letterhead's sheet (LetterWalkDesk.h), the page's own presses in
+// LetterWalkPage.h.
 #pragma once
 
 #include "publishing/letters/LetterWriteFaultFixture.h"
 #include "publishing/letters/LetterWalkComposer.h"
 #include "publishing/letters/LetterWalkDesk.h"
+#include "publishing/letters/LetterWalkPage.h"
 
 #include "support/SeededWalk.h"
 #include "platform/json/UuidText.h"
@@ -38,8 +42,9 @@ public:
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
-        , m_desk(state, std::move(documents), standIn, context)
-        , m_composer(state, sheets, std::move(context))
+        , m_page(state, sheets, standIn, context)
+        , m_desk(state, m_page, std::move(documents), standIn, context)
+        , m_composer(state, std::move(context))
     {
     }
 
@@ -54,18 +59,26 @@ public:
         for (const QJsonObject &row : m_documents->letters)
             m_known.insert(row.value("id").toString().toLower());
         await(m_state.loadLetters(m_context), kStandInFinishes);
-        m_state.selectCredential(m_heldId);
+        m_page.open();
         m_desk.open();
-        m_composer.hostOver(*m_desk.window());
+        m_page.pickLetter(m_heldId);
+        m_composer.hostOver(m_page.page());
         // A composer held back a moment (its window closed and shown again) comes back over the page.
         m_desk.hostLetterhead([this] {
             return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
         });
     }
 
-    // The composer or the letterhead's sheet while one is up: rules 6 and 7 read it.
-    QWidget *screen() override { return m_composer.shown() ? m_composer.shown() : m_desk.letterhead().shown(); }
-
+    // The composer or the letterhead's sheet while one is up over the page,
+    // else the page (its list, the selected letter's detail): rules 6 and 7 read it.
+    QWidget *screen() override
+    {
+        if (QWidget *composer = m_composer.shown())
+            return composer;
+        if (QWidget *letterhead = m_desk.letterhead().shown())
+            return letterhead;
+        return m_page.window();
+    }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -86,17 +99,22 @@ public:
                  co_return;
              },
              [this] { return m_composer.isUp() && !m_state.composer().issuing; }},
-            {QStringLiteral("switch-letter"), [this](WalkRandom &r) { return switchLetter(r); }, {}},
+            // A row of the page's list, or its arrow keys; none while a sheet stands over it.
+            {QStringLiteral("switch-letter"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 m_page.switchLetter(r);
+                 co_return;
+             },
+             [this] { return LetterWalkPage::pressable(m_page.page().letterList()); }},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
              [this] { return !m_state.filing().revoking && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("delete-issued"), [this](WalkRandom &) { return deleteIssued(); },
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
-            // Through the store: the page's refresh button (PublishingDocumentsPage::
-            // refreshButton) reads in the page's own slot, and the page is up only
-            // for the "New letter…" press here.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.loadLetters(m_context); }, {}},
+            // The page's "Refresh documents"; none while a sheet stands over it.
+            {QStringLiteral("reload"), [this](WalkRandom &) { return m_page.reload([this] { return step(); }); },
+             [this] { return LetterWalkPage::pressable(m_page.page().refreshButton()); }},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
                                                          [this] { return step(); }))
@@ -162,6 +180,7 @@ public:
         }, checks);
         checkFilings(checks);
         m_composer.check(checks);
+        m_page.check(checks);
         m_desk.check(ledger(), step(), checks);
     }
 
@@ -177,8 +196,13 @@ public:
             m_composer.leave();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
-        QCoro::Task<void> reloading = m_state.loadLetters(m_context);
-        co_await std::move(reloading);
+        QCoro::Task<bool> refreshing = m_page.pressRefresh();
+        if (!co_await std::move(refreshing)) {
+            // Left on the store: a sheet left open (the composer or the
+            // letterhead's, kept by what it holds) stands over the page's refresh.
+            QCoro::Task<void> reloading = m_state.loadLetters(m_context);
+            co_await std::move(reloading);
+        }
     }
 
     bool busy() const override
@@ -204,6 +228,7 @@ public:
                               QStringLiteral("the list shows \"%1\" where the stand-in holds \"%2\"")
                                   .arg(letter.projectTitle, row->value("project_title").toString()));
         }
+        m_page.checkRows(checks, [this](const QUuid &id) { return rowWithId(lower(id)); });
     }
 
 private:
@@ -259,9 +284,9 @@ private:
         co_await std::move(saving);
     }
 
-    // A letter chosen (the list is not on screen here: LettersListView's rows
-    // are not walked), "Amend letter…" picked in its detail's Actions menu,
-    // some fields of the composer it opens typed and saved by its button.
+    // A letter chosen by its row in the page's list, "Amend letter…" picked
+    // in its detail's Actions menu, some fields of the composer it opens
+    // typed and saved by its button.
     QCoro::Task<void> amendLetter(WalkRandom &r)
     {
         std::vector<VerifyCredential> open;
@@ -272,8 +297,7 @@ private:
         if (open.empty() || !m_desk.letterhead().leave() || !m_composer.leave())
             co_return;
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
-        m_state.selectCredential(letter.id);
-        if (!m_desk.pickAmend() || !m_composer.shown())
+        if (!m_page.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
             co_return;
         m_typed = Typed{step(), m_composer.type(r, false)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
@@ -322,7 +346,7 @@ private:
             if (!pressedOnce)
                 co_return;
             if (leave && leave->chance(30) && m_state.composer().issuing)
-                m_composer.leaveMidSend(*leave, step(), *m_desk.window());
+                m_composer.leaveMidSend(*leave, step(), *m_page.window());
             const std::shared_ptr<bool> alive = m_alive;
             while (*alive && m_state.composer().issuing) {
                 QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -382,17 +406,6 @@ private:
         return {};
     }
 
-    // Through the store, as a row's click chooses it: the list
-    // (PublishingDocumentsPage's LettersListView) is not on screen here.
-    QCoro::Task<void> switchLetter(WalkRandom &r)
-    {
-        // The list lies under the composer's sheet while it is up.
-        const QList<VerifyCredential> &letters = m_state.letters().credentials;
-        if (!letters.isEmpty() && !m_composer.isUp())
-            m_state.selectCredential(letters.at(r.below(int(letters.size()))).id);
-        co_return;
-    }
-
     // The selected letter archived, or taken out of the archive, by its
     // detail's foot action (and the archive's confirmation); a letter still
     // live offers neither.
@@ -407,9 +420,9 @@ private:
         const std::optional<QString> errorBefore = m_state.letters().error;
         if (!m_desk.pressFoot(archive ? QStringLiteral("ARCHIVE LETTER") : QStringLiteral("RESTORE LETTER")))
             co_return;
-        if (archive && !confirm({}))
+        if (archive && !m_desk.confirmFiling({}))
             co_return;
-        QCoro::Task<void> filingTask = untilFiled();
+        QCoro::Task<void> filingTask = m_desk.untilFiled();
         co_await std::move(filingTask);
         land(filing, errorBefore, [&](const VerifyCredential &shown) { return shown.archivedAt.has_value() == archive; });
     }
@@ -423,38 +436,11 @@ private:
             co_return;
         Filing filing{step(), *id, Filing::Kind::revoke, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        if (!m_desk.pressFoot(QStringLiteral("WITHDRAW LETTER")) || !confirm(walk_values::text(r)))
+        if (!m_desk.pressFoot(QStringLiteral("WITHDRAW LETTER")) || !m_desk.confirmFiling(walk_values::text(r)))
             co_return;
-        QCoro::Task<void> revoking = untilFiled();
+        QCoro::Task<void> revoking = m_desk.untilFiled();
         co_await std::move(revoking);
         land(filing, errorBefore, [](const VerifyCredential &shown) { return shown.revokedAt.has_value(); });
-    }
-
-    // The confirmation's reason typed (a withdrawal's) and its button pressed.
-    bool confirm(const std::optional<QString> &reason)
-    {
-        LetterFilingSheet *sheet = m_desk.filingSheet();
-        if (!sheet)
-            return false;
-        if (reason && sheet->reasonField())
-            walkTypeIntoField(sheet->reasonField(), *reason);
-        if (walkPress(sheet->confirmButton()))
-            return true;
-        // Off (the workspace took no changes meanwhile): the operator cancels.
-        walkPress(sheet->cancelButton());
-        m_desk.filingSheet();
-        return false;
-    }
-
-    // Until the filing pressed ends (or an answer is held at the stand-in);
-    // the confirmation goes with it.
-    QCoro::Task<void> untilFiled()
-    {
-        QCoro::Task<bool> waiting =
-            m_desk.untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
-        const bool alive = co_await std::move(waiting);
-        if (alive)
-            m_desk.filingSheet();
     }
 
     // A letter the walk issued, shown in the list: the one it may delete
@@ -473,19 +459,18 @@ private:
         return found;
     }
 
-    // The letter chosen (the list is not on screen here), then its detail's
-    // DELETE LETTER and the confirmation's [ DELETE ].
+    // The letter's row chosen on the page, then its detail's DELETE LETTER
+    // and the confirmation's [ DELETE ].
     QCoro::Task<void> deleteIssued()
     {
         const std::optional<QUuid> id = issuedShown();
-        if (!id || m_composer.isUp())
+        if (!id || !m_page.pickLetter(*id))
             co_return;
-        m_state.selectCredential(*id);
         Filing filing{step(), *id, Filing::Kind::remove, ledger().answered.size()};
         const std::optional<QString> errorBefore = m_state.letters().error;
-        if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !confirm({}))
+        if (!m_desk.pressFoot(QStringLiteral("DELETE LETTER")) || !m_desk.confirmFiling({}))
             co_return;
-        QCoro::Task<void> deleting = untilFiled();
+        QCoro::Task<void> deleting = m_desk.untilFiled();
         co_await std::move(deleting);
         land(filing, errorBefore, {});
     }
@@ -591,6 +576,8 @@ private:
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // First: the sheets over the page and the desk's waits go before it.
+    LetterWalkPage m_page;
     LetterWalkDesk m_desk;
     // After the desk: its sheet goes before the detail column holding it.
     LetterWalkComposer m_composer;

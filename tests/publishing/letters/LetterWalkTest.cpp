@@ -1,8 +1,8 @@
-// The letters' walk (the store in LetterWalkStore.h, the detail's and the
-// letterhead's presses in LetterWalkDesk.h) over the seeds, and the faults it
-// found, each kept as its trace; under a colleague editing the same letters
-// and the letterhead, every network fault, the session's moves and the
-// keychain's.
+// The letters' walk on the Documents page (the store in LetterWalkStore.h,
+// the page's, the detail's and the letterhead's presses in LetterWalkDesk.h)
+// over the seeds, and the faults it found, each kept as its trace; under a
+// colleague editing the same letters and the letterhead, every network fault,
+// the session's moves and the keychain's.
 #include "publishing/letters/LetterWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
@@ -131,6 +131,28 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // The letterhead's sheet up as the workspace turned read-only: its
     // signature buttons stayed on (the sheet kept the context it opened with).
     {"AReadOnlyWorkspaceTurnsTheLetterheadsSignatureOff", "seed 29: op:upload-signature; session:readOnly"},
+    // The detail read near its end on the page: its notices, laid out again
+    // before the rebuilt ones were shown, pulled the scroll up for good.
+    {"TheDetailsRebuiltNoticesKeepItsScroll",
+     "seed 1: op:send-letter; op:withdraw; session:recovering; colleague:edit-letter"},
+    // ... and the status lines under its header, laid out again as the
+    // session came back after a withdrawal refused at the gate.
+    {"TheDetailsStatusLinesKeepItsScroll",
+     "seed 502: net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; session:back"},
+    // ... and, the column laid out shorter for good meanwhile, a rebuild
+    // as the list was read again put back the place it had before that
+    // (seed 567 of a longer walk).
+    {"TheDetailsPlaceIsTheOneShownWhenItRebuilds",
+     "seed 567: session:recovering; stale:reload@save-letterhead; session:back; op:new-letter; op:withdraw; "
+     "op:save-letterhead; op:reload"},
+    // The detail's "Actions", off under a paused session with nothing to
+    // offer, did not say why on itself.
+    {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},
+    // A send made whose check failed, the letter then withdrawn: no send
+    // left to press again, "may not have finished" stayed for good though the
+    // letters read showed the letter delivered.
+    {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
+     "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

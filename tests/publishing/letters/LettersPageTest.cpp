@@ -1,7 +1,8 @@
 // The letters page offscreen over the letters on the stand-in: the list and
 // its keys, the detail of each state with its actions, the verification
-// link, saving the PDF, and the screenshots.
-#include "publishing/letters/PublishingStateFixture.h"
+// link, saving the PDF, and the screenshots (the detail read again in
+// LetterDetailRefreshTest.cpp).
+#include "publishing/letters/LettersPageFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/Fault.h"
@@ -20,6 +21,7 @@
 #include "support/ScreenRefresh.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,57 +62,6 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-class LettersPageTest : public PublishingStateTest
-{
-protected:
-    void TearDown() override
-    {
-        page.reset();
-        PublishingStateTest::TearDown();
-    }
-
-    PublishingDocumentsPage &makePage(bool readOnly = false, const char *tenantName = "Salt & Cedar")
-    {
-        TenantContext made = context(readOnly);
-        if (tenantName)
-            made.tenantName = QString::fromUtf8(tenantName);
-        page = std::make_unique<PublishingDocumentsPage>(*store, callSheets, made, nullptr);
-        page->resize(1200, 900);
-        page->show();
-        run(store->loadLetters(made));
-        return *page;
-    }
-    LettersListView &list() { return *page->letterList(); }
-    LetterDetailView &detail() { return *page->letterDetail()->detail(); }
-    QStringList titles()
-    {
-        QStringList shown;
-        for (LetterRow *row : list().rows())
-            shown.append(row->titleText());
-        return shown;
-    }
-    // A letter with its rendered PDF stored.
-    QUuid addRendered(QJsonObject facts)
-    {
-        QJsonObject row = documents->letterRow(facts);
-        documents->storeRenderedLetter(row);
-        documents->letters.append(row);
-        publish();
-        return QUuid::fromString(row.value(QStringLiteral("id")).toString());
-    }
-    void select(const QUuid &id)
-    {
-        store->selectCredential(id);
-        QCoreApplication::processEvents();
-    }
-    bool canvasSettled()
-    {
-        return !detail().canvas()->isLoading();
-    }
-
-    CallSheetState callSheets;
-    std::unique_ptr<PublishingDocumentsPage> page;
-};
 
 TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
 {
@@ -307,8 +258,11 @@ TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
         if (!action->isSeparator())
             items.append(action->text());
     EXPECT_EQ(items, QStringList{QStringLiteral("Save PDF\u2026")});
-    for (LORQuietAction *action : detail().footActions())
+    const QString why = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    for (LORQuietAction *action : detail().footActions()) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        EXPECT_EQ(action->toolTip(), why) << action->text().toStdString();
+    }
     EXPECT_EQ(detail().publicationText(), QStringLiteral("Publication"));
 
     // The token is one path segment: "/", "?" and "#" cannot reach another page.
@@ -324,9 +278,11 @@ TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
     detail().primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return opened.urls.size() == 2; }, kStandInFinishes)) << "the PDF opens";
 
+    // With no PDF the menu offers nothing: off, it says why on itself.
     select(unbuilt);
     EXPECT_EQ(detail().primaryButton(), nullptr);
     EXPECT_FALSE(detail().actionsButton()->isEnabled());
+    EXPECT_EQ(detail().actionsButton()->toolTip(), why);
 }
 
 TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)
@@ -431,78 +387,6 @@ TEST_F(LettersPageTest, OpeningOrSavingAPdfThatCannotBeHadSaysSo)
                           kStandInFinishes));
     EXPECT_TRUE(links.urls.isEmpty());
     standIn.removeFault(refused);
-}
-
-// A row of the refresh table: the letter detail with its Actions menu open on
-// an item, through a read that changes nothing, another letter's new title
-// and the operator's own rebuild of this letter's PDF.
-TEST_F(LettersPageTest, TheDetailWithItsActionsMenuOpenIsARowOfTheRefreshTable)
-{
-    const QUuid id = addRendered({{"project_title", "Linen"}, {"bearer_email", "ana@example.org"}});
-    const QUuid other = addRendered({{"project_title", "Wool"}});
-    runScreenRefreshRow({
-        "Letter detail with its actions",
-        [&]() -> QWidget * {
-            makePage();
-            QApplication::setActiveWindow(page.get());
-            return page.get();
-        },
-        [&](QWidget &) {
-            select(id);
-            EXPECT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-            QMenu *menu = openMenuOnItem(*detail().actionsMenu(), *detail().actionsButton(), 0);
-            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
-            return ScreenWork{nullptr, menu, nullptr, {}};
-        },
-        [&] { run(store->loadLetters(context())); },
-        [&] {
-            for (QJsonObject &row : documents->letters)
-                if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == other)
-                    row.insert(QStringLiteral("project_title"), QStringLiteral("Wool & silk"));
-            publish();
-            run(store->loadLetters(context()));
-        },
-        [&] {
-            run(store->renderDocument(id, context()));
-            EXPECT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
-        },
-        [&](QWidget &) { return titles().contains(QStringLiteral("Wool & silk")) && detail().titleText() == QStringLiteral("Linen"); },
-        [&](QWidget &) { return store->composer().pdfEpoch > 0 && detail().titleText() == QStringLiteral("Linen"); },
-    });
-}
-
-TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterLeft)
-{
-    const QUuid a = addRendered({{"project_title", "First"}});
-    const QUuid b = addRendered({{"project_title", "Second"}});
-    makePage();
-    select(a);
-    ASSERT_TRUE(waitUntil([&] { return detail().canvas()->hasDocument(); }, kStandInFinishes));
-    EXPECT_EQ(detail().documentStatusText(), QStringLiteral("Ready \u00b7 Name only"));
-    EXPECT_GE(detail().canvas()->preview()->pageCount(), 1);
-    const int loads = detail().canvas()->preview()->loads();
-
-    // The stored PDF of the second letter is slow; the operator goes back
-    // first, and its answer comes once the first letter's is shown.
-    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
-                     localbackend::Fault::suspend());
-    select(b);
-    ASSERT_TRUE(standIn.waitForSuspended());
-    const quint64 slow = standIn.suspendedRequests().first().id;
-    select(a);
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->preview()->loads() > loads; },
-                          kStandInFinishes));
-    const int shownFirst = detail().canvas()->preview()->loads();
-    standIn.releaseSuspended();
-    ASSERT_TRUE(standIn.waitForAnswered(slow));
-    // A later read over the same client comes back after the late answer.
-    run(store->loadLetters(context()));
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
-    EXPECT_EQ(detail().canvas()->preview()->loads(), shownFirst) << "the second letter's late PDF is dropped";
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(a));
-    EXPECT_EQ(detail().titleText(), QStringLiteral("First"));
-    EXPECT_TRUE(detail().canvas()->hasDocument());
-    EXPECT_GT(detail().canvas()->preview()->loads(), loads) << "the first letter's PDF was read again";
 }
 
 TEST(LetterTextsTest, DeliveryLines)

@@ -166,6 +166,49 @@ TEST_F(PublishingStateTest, ASendWhoseAnswerIsLostIsFoundByItsDelivery)
     EXPECT_EQ(documents->acceptedSends.size(), 1);
 }
 
+// A send left unclear on the letter the operator reads, then the letters
+// read again (the page's refresh, a withdrawal's read): a delivery newer than
+// the one the letter had is that send's, so it is settled with no press (a
+// withdrawn letter offers none), and one no newer leaves it unclear.
+TEST_F(PublishingStateTest, AnUnclearSendIsSettledByTheLettersReadShowingItsDelivery)
+{
+    const auto sendMatch = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    const QString unclear = QString::fromUtf8(PublishingState::kSendUnclearText);
+    for (const bool mailed : {true, false}) {
+        SCOPED_TRACE(mailed ? "mailed" : "not mailed");
+        QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+        documents->storeRenderedLetter(row);
+        documents->letters = {row};
+        publish();
+        load();
+        const VerifyCredential letter = store->letters().credentials.first();
+        store->selectCredential(letter.id);
+        standIn.addFault(sendMatch, mailed ? localbackend::Fault::applyThenDrop() : localbackend::Fault::drop());
+        const quint64 unread = standIn.addFault(letterRead, localbackend::Fault::status(500, "down", "text/plain").persistent());
+        run(store->send(letter, context()));
+        standIn.removeFault(unread);
+        ASSERT_EQ(store->delivery().sendError, std::optional<QString>(unclear));
+
+        const qsizetype sends = standIn.requestsUnder(QStringLiteral("/functions/v1/orvo-send-lor")).size();
+        load();
+        EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/functions/v1/orvo-send-lor")).size(), sends);
+        if (mailed) {
+            EXPECT_FALSE(store->delivery().sendError);
+            ASSERT_TRUE(store->delivery().sentNotice);
+            EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")))
+                << store->delivery().sentNotice->toStdString();
+            EXPECT_FALSE(PublishingState::unsettledSendKey(tenant(), letter.id));
+        } else {
+            EXPECT_EQ(store->delivery().sendError, std::optional<QString>(unclear));
+            EXPECT_FALSE(store->delivery().sentNotice);
+            EXPECT_TRUE(PublishingState::unsettledSendKey(tenant(), letter.id)) << "the next press checks first";
+        }
+        EXPECT_EQ(documents->acceptedSends.size(), mailed ? 1 : 0);
+        documents->acceptedSends.clear();
+    }
+}
+
 TEST_F(PublishingStateTest, ASendRefusedForALetterAColleagueWithdrewShowsTheWithdrawal)
 {
     QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});

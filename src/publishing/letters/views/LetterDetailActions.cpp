@@ -4,6 +4,7 @@
 #include "design/document/DocumentFiles.h"
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceWrites.h"
@@ -119,6 +120,7 @@ void LetterDetailView::showActions(const QString &letterKey)
         if (m_primary) {
             m_primary->setEnabled(primaryOn);
             static_cast<QHBoxLayout *>(m_actionRow->layout())->insertWidget(0, m_primary);
+            m_primary->show();
         }
     }
     QPointer<PublishingState> store(&m_state);
@@ -184,7 +186,10 @@ void LetterDetailView::showActions(const QString &letterKey)
         action->setEnabled(items.at(next).enabled);
         ++next;
     }
-    m_actionsButton->setEnabled(!(ro && !hasPdf));
+    // Refused by the workspace with no PDF to open or save, the menu offers
+    // nothing: off, it says why on itself.
+    setWriteControlState(*m_actionsButton, true,
+                         ro && !hasPdf ? std::optional<QString>(refusalText()) : std::nullopt);
 
     // The status lines, laid out again only when what they say changed.
     struct StatusLine
@@ -246,8 +251,13 @@ void LetterDetailView::showActions(const QString &letterKey)
             delete item->widget();
             delete item;
         }
-        for (const StatusLine &line : lines)
-            m_statusColumn->addWidget(statusLine(line.text, line.font, line.color, m_statusBlock, line.selectable));
+        // Shown at once: a layout pass before the layout's own (queued) show
+        // would make the header short, and the column under it taller.
+        for (const StatusLine &line : lines) {
+            QLabel *shown = statusLine(line.text, line.font, line.color, m_statusBlock, line.selectable);
+            m_statusColumn->addWidget(shown);
+            shown->show();
+        }
     }
     m_statusBlock->setVisible(m_statusColumn->count() > 0);
 }
@@ -266,9 +276,7 @@ void LetterDetailView::showFootRow()
     // The same actions only turn on or off (a new row would lay the column out again).
     if (titles == shownTitles) {
         const bool ro = readOnly();
-        const QString refusal = !ro                   ? QString()
-                                : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
-                                                       : workspaceWriteRefusalText(m_app);
+        const QString refusal = refusalText();
         for (LORQuietAction *action : std::as_const(m_footActions)) {
             action->setEnabled(!ro && !(live ? m_state.filing().revoking : m_state.filing().filing));
             action->setToolTip(refusal);
@@ -291,9 +299,7 @@ void LetterDetailView::showFootRow()
     const VerifyCredential &letter = *m_letter;
     const bool ro = readOnly();
     // A refused action says why in its own tooltip.
-    const QString refusal = !ro                   ? QString()
-                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
-                                                   : workspaceWriteRefusalText(m_app);
+    const QString refusal = refusalText();
     QPointer<PublishingState> store(&m_state);
     const TenantContext context = m_context;
     if (letter.publicState() == CredentialPublicState::active) {
@@ -334,6 +340,11 @@ void LetterDetailView::showFootRow()
     }
     row->addStretch(1);
     column->addLayout(row);
+    // Shown at once, as the detail's notices are: a layout pass before the
+    // layout's own (queued) show would lay the column out short.
+    rule->show();
+    for (LORQuietAction *action : std::as_const(m_footActions))
+        action->show();
 }
 
 LORQuietAction *LetterDetailView::footAction(const QString &title) const

@@ -21,7 +21,10 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -92,6 +95,13 @@ bool LetterDetailView::readOnly() const
     return m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
 }
 
+QString LetterDetailView::refusalText() const
+{
+    if (!readOnly())
+        return {};
+    return m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly) : workspaceWriteRefusalText(m_app);
+}
+
 void LetterDetailView::buildHeader(QVBoxLayout *column)
 {
     auto *header = new QWidget(this);
@@ -140,6 +150,20 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
 {
     const DocumentDetailBody made = documentDetailBody(this);
     m_scroll = made.scroll;
+    // A block built again can lay the column (or the header over it) out
+    // short for a moment, clamping the bar: once it is long enough again the
+    // operator's place comes back. Any other move of the bar is a new place.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (bar->value() > maximum)
+            m_scrollClamping = true;
+        else if (m_scrollHeld <= maximum && bar->value() != m_scrollHeld)
+            bar->setValue(m_scrollHeld);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!std::exchange(m_scrollClamping, false))
+            m_scrollHeld = value;
+    });
     QWidget *content = made.content;
     QVBoxLayout *body = made.body;
     m_notices = made.notices;
@@ -283,6 +307,10 @@ void LetterDetailView::refresh()
         QString::number(filing.filing), QString::number(filing.revoking), QString::number(m_state.letters().canIssue),
         sender}.join(QChar(0x1e));
 
+    // The place the operator has now is the one kept through the rebuild
+    // (a column that has stayed shorter since moved it for good).
+    if (factsKey != m_shownFactsKey || noticesKey != m_shownNoticesKey || actionsKey != m_shownActionsKey)
+        m_scrollHeld = m_scroll->verticalScrollBar()->value();
     if (factsKey != m_shownFactsKey) {
         m_shownFactsKey = factsKey;
         showHeaderAndFacts();
@@ -353,8 +381,13 @@ void LetterDetailView::showNotices()
         notices.append({DocumentTone::amber, *pdfError});
     if (m_state.letters().error)
         notices.append({DocumentTone::amber, *m_state.letters().error});
-    for (const auto &[tone, text] : notices)
-        m_noticeColumn->addWidget(new LORNotice(tone, text, m_notices));
+    // Shown at once: a layout pass before the layout's own (queued) show
+    // would lay the column out short and pull a scroll near its end up.
+    for (const auto &[tone, text] : notices) {
+        auto *notice = new LORNotice(tone, text, m_notices);
+        m_noticeColumn->addWidget(notice);
+        notice->show();
+    }
     m_notices->setVisible(!notices.isEmpty());
 }
 
@@ -404,6 +437,9 @@ void LetterDetailView::showFacts()
     }
     m_stacked = !m_stacked; // arrangeFacts places them afresh
     arrangeFacts();
+    // Shown at once, as the notices are.
+    for (LORFactPlate *plate : std::as_const(m_plates))
+        plate->show();
 }
 
 void LetterDetailView::arrangeFacts()

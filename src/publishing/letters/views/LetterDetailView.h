@@ -92,6 +92,8 @@ protected:
 
 private:
     bool readOnly() const;
+    // Why a write is refused here now; empty while writes may be sent.
+    QString refusalText() const;
     void buildHeader(QVBoxLayout *column);
     void buildBody(QVBoxLayout *column);
     void showHeaderAndFacts();
@@ -128,6 +130,10 @@ private:
     QVBoxLayout *m_statusColumn = nullptr;
 
     QScrollArea *m_scroll = nullptr;
+    // Where the operator has the column scrolled, and whether the bar's next
+    // move is its clamp to a column laid out shorter.
+    int m_scrollHeld = 0;
+    bool m_scrollClamping = false;
     QWidget *m_notices = nullptr;
     QVBoxLayout *m_noticeColumn = nullptr;
     QLabel *m_documentStatus = nullptr;

@@ -1,0 +1,191 @@
+// The letter walk's Documents page (see LetterWalkStore.h): the page as the
+// module shows it, up for the whole walk with the composer's and the
+// letterhead's sheets over it; a letter chosen by its row in the page's list
+// (its segment's tab pressed first when the list shows another) or by the
+// list's arrow keys, the list read again by the page's refresh; and what the
+// page shows against what the stand-in holds.
+#pragma once
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailColumn.h"
+#include "publishing/letters/views/LetterDetailView.h"
+#include "publishing/letters/views/LettersListView.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+
+#include <QJsonObject>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace orvo::test::letter_walk {
+
+// Waits while `running` holds, or until an answer is held at the stand-in;
+// answers whether `alive` still holds (a walk may end with a press out).
+inline QCoro::Task<bool> walkUntilIdle(StandIn &standIn, std::shared_ptr<bool> alive, std::function<bool()> running)
+{
+    while (*alive && running() && standIn.suspendedRequests().isEmpty()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
+    co_return *alive;
+}
+
+class LetterWalkPage
+{
+public:
+    LetterWalkPage(PublishingState &state, CallSheetState &sheets, StandIn &standIn, TenantContext context)
+        : m_state(state)
+        , m_sheets(sheets)
+        , m_standIn(standIn)
+        , m_context(std::move(context))
+    {
+    }
+    ~LetterWalkPage() { *m_alive = false; }
+    LetterWalkPage(const LetterWalkPage &) = delete;
+    LetterWalkPage &operator=(const LetterWalkPage &) = delete;
+
+    // The page as the module shows it, its letterhead sheet hosted as the
+    // frame hosts it.
+    void open()
+    {
+        m_page = std::make_unique<PublishingDocumentsPage>(m_state, m_sheets, m_context, m_state.appState());
+        m_page->setLetterheadHosted(true);
+        m_page->resize(1280, 820);
+        m_page->show();
+        // The walk presses neither: a PDF opened or saved is a press it did not make.
+        LetterDetailView *detail = m_page->letterDetail()->detail();
+        detail->openExternally = [this](const QUrl &) {
+            ++m_unpressedFiles;
+            return false;
+        };
+        detail->chooseSavePath = [this](const QString &) {
+            ++m_unpressedFiles;
+            return QString();
+        };
+        QCoreApplication::processEvents();
+    }
+
+    PublishingDocumentsPage &page() { return *m_page; }
+    // What the composer's and the letterhead's sheets stand over.
+    QWidget *window() { return m_page.get(); }
+
+    // The detail of the selected letter in the page's column; none while
+    // the column shows its placeholder.
+    LetterDetailView *shownDetail() const
+    {
+        LetterDetailColumn *column = m_page ? m_page->letterDetail() : nullptr;
+        LetterDetailView *view = column ? column->detail() : nullptr;
+        return !view || column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
+    }
+
+    // Whether the operator can press a control of the page now (no sheet over it).
+    static bool pressable(const QWidget *control)
+    {
+        return control && walk_screen_detail::shownAndOn(*control) && !walk_screen_detail::behindASheet(*control);
+    }
+
+    // The letter chosen as the operator chooses it: its segment's tab
+    // pressed when the list shows another, then its row clicked, brought
+    // into sight first as the wheel would. Answers whether it is selected
+    // now (none while a sheet stands over the page).
+    bool pickLetter(const QUuid &id)
+    {
+        if (m_state.selectedCredentialId == id)
+            return true;
+        const QList<VerifyCredential> &letters = m_state.letters().credentials;
+        const auto letter = std::find_if(letters.cbegin(), letters.cend(), [&](const VerifyCredential &l) { return l.id == id; });
+        if (letter == letters.cend())
+            return false;
+        if (letter->segment() != m_state.letters().segment
+            && !walkPress(m_page->segmentControl()->segment(int(letter->segment()))))
+            return false;
+        LettersListView *list = m_page->letterList();
+        for (LetterRow *row : list->rows()) {
+            if (row->letterId() != id)
+                continue;
+            list->ensureWidgetVisible(row, 0, 0);
+            const bool clicked = walkClick(row);
+            QCoreApplication::processEvents();
+            return clicked && m_state.selectedCredentialId == id;
+        }
+        return false;
+    }
+
+    // Another letter chosen: now and then the next or the previous row by
+    // the list's arrow keys, else any letter's row (its segment's tab first).
+    void switchLetter(WalkRandom &r)
+    {
+        const QList<VerifyCredential> &letters = m_state.letters().credentials;
+        if (r.chance(25)) {
+            walkKey(m_page->letterList(), r.chance(50) ? Qt::Key_Down : Qt::Key_Up);
+            QCoreApplication::processEvents();
+        } else if (!letters.isEmpty()) {
+            pickLetter(letters.at(r.below(int(letters.size()))).id);
+        }
+    }
+
+    // The page's "Refresh documents" pressed, and its read waited out (or
+    // until an answer is held at the stand-in); answers whether it was pressed.
+    QCoro::Task<bool> pressRefresh()
+    {
+        if (!walkPress(m_page->refreshButton()))
+            co_return false;
+        QCoro::Task<bool> waiting = walkUntilIdle(m_standIn, m_alive, [this] { return m_state.letters().loading; });
+        co_await std::move(waiting);
+        co_return true;
+    }
+
+    // The refresh pressed at `step`: the letter chosen in the list stays
+    // chosen while the list still shows it (its scroll and the detail's are
+    // rule 7's own).
+    QCoro::Task<void> reload(std::function<int()> step)
+    {
+        const std::optional<QUuid> chosen = m_state.selectedCredentialId;
+        const int at = step();
+        QCoro::Task<bool> refreshing = pressRefresh();
+        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading)
+            co_return;
+        const QList<LetterRow *> rows = m_page->letterList()->rows();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });
+        if (row != rows.cend() && !(*row)->isSelected())
+            m_selectionMoved.append(QStringLiteral("op:reload at step %1 moved the page's list off the letter chosen in it").arg(at));
+    }
+
+    void check(WalkChecks &checks)
+    {
+        for (const QString &moved : std::exchange(m_selectionMoved, {}))
+            checks.fail(WalkRule::steady, moved);
+        checks.expect(WalkRule::once, m_unpressedFiles == 0,
+                      QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
+    }
+
+    // Once settled, the page's rows: the shown segment's letters, each
+    // titled as the stand-in holds it (`held` finds its row).
+    void checkRows(WalkChecks &checks, const std::function<const QJsonObject *(const QUuid &)> &held) const
+    {
+        for (const LetterRow *shown : m_page->letterList()->rows()) {
+            const QJsonObject *row = held(shown->letterId());
+            checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown->titleText()),
+                          QStringLiteral("the page's list shows \"%1\" where the stand-in holds \"%2\"")
+                              .arg(shown->titleText(), row ? row->value("project_title").toString() : QStringLiteral("nothing")));
+        }
+    }
+
+private:
+    PublishingState &m_state;
+    CallSheetState &m_sheets;
+    StandIn &m_standIn;
+    TenantContext m_context;
+    std::unique_ptr<PublishingDocumentsPage> m_page;
+    QStringList m_selectionMoved;
+    int m_unpressedFiles = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orvo::test::letter_walk
