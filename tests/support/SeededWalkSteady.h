@@ -137,6 +137,9 @@ struct WalkSteadySnapshot
     // Those of them scrolled to their end (a feed following its latest keeps
     // to the end as content comes: the same place).
     std::set<QString> atEnd;
+    // Their scroll's end: a view whose content got shorter than the place
+    // shown stands at its new end, the nearest place left.
+    std::map<QString, int> ends;
     std::map<QString, Editor> editors;
     QString focus;
     QStringList marks;
@@ -177,6 +180,7 @@ struct WalkSteadySnapshot
             } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && !isEditor(*widget)) {
                 const QScrollBar *bar = area->verticalScrollBar();
                 shot.scrolls.emplace(key, bar ? bar->value() : 0);
+                shot.ends.emplace(key, bar ? bar->maximum() : 0);
                 if (bar && bar->maximum() > 0 && bar->value() == bar->maximum())
                     shot.atEnd.insert(key);
             }
@@ -221,8 +225,11 @@ struct WalkSteadySnapshot
         }
         for (const auto &[key, scroll] : scrolls) {
             const auto now = after.scrolls.find(key);
+            const auto end = after.ends.find(key);
+            const bool shortened = end != after.ends.end() && now != after.scrolls.end() && now->second == end->second
+                                   && end->second < scroll;
             if (now != after.scrolls.end() && now->second != scroll && scroll != 0
-                && !(atEnd.count(key) && after.atEnd.count(key)))
+                && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4")
                                                   .arg(when, key)
                                                   .arg(scroll)

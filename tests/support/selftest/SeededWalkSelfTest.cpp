@@ -13,6 +13,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,44 @@ TEST(SeededWalkSteady, ComparesWhatIsStillThere)
         c.change();
         WalkChecks checks;
         before.compare(WalkSteadySnapshot::of(&list, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
+// A scroll area keeps its place; one whose content got shorter than the place
+// shown stands at its new end, the nearest place left, which is no fault. A
+// view left short of its end while its content is back is one.
+TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
+{
+    struct Case
+    {
+        const char *name;
+        int heightAfter;
+        int scrollAfter; // -1: where the view clamps it
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the same content", 1000, -1, false},
+        {"the content shorter than the place shown", 300, -1, false},
+        {"the content shorter, the view at its top", 300, 0, true},
+        {"the content as long, the view pulled up", 1000, 150, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollArea area;
+        area.resize(200, 200);
+        auto *content = new QWidget;
+        content->setFixedSize(180, 1000);
+        area.setWidget(content);
+        area.show();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() - 5);
+        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+        content->setFixedSize(180, c.heightAfter);
+        QCoreApplication::sendPostedEvents();
+        if (c.scrollAfter >= 0)
+            area.verticalScrollBar()->setValue(c.scrollAfter);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
     }
 }
