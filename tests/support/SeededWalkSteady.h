@@ -230,10 +230,12 @@ struct WalkSteadySnapshot
                                    && end->second < scroll;
             if (now != after.scrolls.end() && now->second != scroll && scroll != 0
                 && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened)
-                checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4")
+                checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4 (its end %5 -> %6)")
                                                   .arg(when, key)
                                                   .arg(scroll)
-                                                  .arg(now->second));
+                                                  .arg(now->second)
+                                                  .arg(ends.count(key) ? ends.at(key) : -1)
+                                                  .arg(end != after.ends.end() ? end->second : -1));
         }
         for (const auto &[key, editor] : editors) {
             const auto now = after.editors.find(key);
