@@ -214,7 +214,8 @@ QAbstractButton *StoryWalkStore::pendingButton(const QString &caption) const
         }
         return nullptr;
     }
-    return m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
+    EditorialConflictBar *bar = conflictBar();
+    return bar && bar->isVisible() ? walkButton(*bar, caption) : nullptr;
 }
 
 QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
@@ -229,8 +230,8 @@ QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
 
 QString StoryWalkStore::shownNotice() const
 {
-    if (m_bar->isVisible())
-        return m_bar->noticeLabel()->text();
+    if (EditorialConflictBar *bar = conflictBar(); bar && bar->isVisible())
+        return bar->noticeLabel()->text();
     return QString();
 }
 

@@ -4,7 +4,32 @@
 
 #include "publishing/story-documents/StoryDocumentState.h"
 
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/desk/EditorialDeskLifecycle.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "platform/async/CancelToken.h"
+
+#include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
+
+#include <QTableView>
+
 namespace orvo::test::story_walk {
+
+namespace {
+
+// The desk's sleep between its periodic passes: until a reload lets one go.
+QCoro::Task<void> untilPassDue(std::shared_ptr<int> due, CancelToken token)
+{
+    while (*due == 0 && !token.isCancelled()) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(turn);
+    }
+    if (*due > 0)
+        --*due;
+}
+
+} // namespace
 
 void StoryWalkStore::open()
 {
@@ -34,12 +59,110 @@ void StoryWalkStore::open()
     installDocuments();
     m_load();
     m_storiesBefore = m_data->stories.size();
-    // The desk's conflict bar, where the console offers check, retry, keep
-    // and apply while no sheet of the change is open.
-    m_deskView = std::make_unique<EditorialDeskViewState>(EditorialDeskInputs{});
-    m_bar = std::make_unique<EditorialConflictBar>(m_desk, *m_deskView);
-    m_bar->resize(900, 160);
-    m_bar->show();
+    // The desk as the Publishing module shows it, with the gate its sheets
+    // follow and the workspace's context as it is now; its header, conflict
+    // bar and list on screen, and the Story sheet over it once a row opens it.
+    AppState *app = m_desk.appState();
+    EditorialDeskInputs inputs;
+    inputs.context = m_context();
+    inputs.sessionGate = [app] { return app->sessionGate(); };
+    inputs.gateSource = app;
+    inputs.currentContext = m_context;
+    m_deskView = std::make_unique<EditorialDeskView>(m_desk, std::move(inputs));
+    // Its periodic pass runs when a reload lets one go, not on the wall
+    // clock: a replayed trace reads when its steps do.
+    m_deskView->lifecycle().setSleep([due = m_passesDue](std::chrono::milliseconds, CancelToken token) {
+        return untilPassDue(due, std::move(token));
+    });
+    m_deskView->resize(1440, 900);
+    m_deskView->show();
+    await(untilEndedOrQuiet(), kStandInFinishes);
+    showStoriesPage();
+}
+
+void StoryWalkStore::showStoriesPage()
+{
+    // "Editorial Plan" in the header, then its "[ STORIES ]" tab.
+    for (OrvoSegmentedControl *pages : m_deskView->findChildren<OrvoSegmentedControl *>()) {
+        if (pages->isVisible() && pages->count() > 0)
+            walkPress(pages->segment(0));
+    }
+    await(untilEndedOrQuiet(), kStandInFinishes);
+    walkPress(walkButton(*m_deskView, QStringLiteral("[ STORIES ]")));
+    await(untilEndedOrQuiet([this] { return m_deskView->content() == EditorialDeskView::Content::byStory; }),
+          kStandInFinishes);
+}
+
+EditorialConflictBar *StoryWalkStore::conflictBar() const
+{
+    return m_deskView->conflictRow()->findChild<EditorialConflictBar *>();
+}
+
+EditorialStoryCatalogueView *StoryWalkStore::storyList() const
+{
+    return m_deskView->findChild<EditorialStoryCatalogueView *>();
+}
+
+EditorialStorySheetView *StoryWalkStore::storyView() const
+{
+    SheetHost &host = m_deskView->sheets().storySheet();
+    return host.isShown() ? qobject_cast<EditorialStorySheetView *>(host.content()) : nullptr;
+}
+
+QCoro::Task<void> StoryWalkStore::openStory(bool keys)
+{
+    EditorialStoryCatalogueView *list = storyList();
+    const std::optional<qsizetype> row = list ? list->model()->rowOf(QUuid(kDeskStory)) : std::nullopt;
+    if (storyView() || !row)
+        co_return;
+    bool pressed = false;
+    if (keys) {
+        // Down from the row the list's focus is on, to the Story's, then Return.
+        QTableView *table = list->table();
+        for (int i = 0; i <= list->model()->rowCount() && list->rowFocus() != QUuid(kDeskStory); ++i) {
+            if (!walkKey(table, Qt::Key_Down))
+                break;
+        }
+        pressed = list->rowFocus() == QUuid(kDeskStory) && walkKey(table, Qt::Key_Return);
+    } else {
+        pressed = walkClickRow(*list->table(), int(*row));
+    }
+    if (!pressed)
+        co_return;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storyView() != nullptr; });
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> StoryWalkStore::closeStorySheet(WalkRandom &random)
+{
+    EditorialStorySheetView *story = storyView();
+    if (!story || !walkPress(walkButton(*story, QStringLiteral("Close Story"))))
+        co_return;
+    QCoreApplication::processEvents();
+    // An edit not saved asks before it goes: either answer.
+    if (EditorialStorySheetView *still = storyView(); still && still->confirmation()->isPresented()) {
+        QList<QAbstractButton *> answers;
+        for (QAbstractButton *answer : still->confirmation()->findChildren<QAbstractButton *>()) {
+            if (walk_screen_detail::shownAndOn(*answer))
+                answers.append(answer);
+        }
+        if (!answers.isEmpty())
+            walkPress(answers.at(random.below(int(answers.size()))));
+    }
+    QCoro::Task<void> closing = untilEndedOrQuiet();
+    co_await std::move(closing);
+}
+
+QCoro::Task<void> StoryWalkStore::reload()
+{
+    // Ctrl+R, the desk's refresh key, while nothing stands over the desk.
+    // Under the Story sheet no control reaches the desk's refresh (the sheet
+    // is modal over the desk and offers none of its own): the desk's own
+    // periodic pass (EditorialDeskLifecycle) is let go instead.
+    if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier))
+        ++*m_passesDue;
+    QCoro::Task<void> reading = untilEndedOrQuiet();
+    co_await std::move(reading);
 }
 
 std::vector<WalkAction> StoryWalkStore::operatorActions()
@@ -70,9 +193,13 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, pending},
         {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); }, [this] { return m_desk.conflict(); }},
         {QStringLiteral("apply-mine"), [this](WalkRandom &) { return applyMine(); }, [this] { return m_desk.conflict(); }},
-        // The desk's refresh is its header's (EditorialDeskView), which this
-        // walk does not show: the store's read stands for it.
-        {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.load(false, false, false); }, {}},
+        // The desk's refresh, with the Story sheet over it or not.
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        // The Story opened by its row in the desk's list, and closed.
+        {QStringLiteral("open-story"), [this](WalkRandom &r) { return openStory(r.chance(50)); },
+         [this] { return storyView() == nullptr; }},
+        {QStringLiteral("close-story-sheet"), [this](WalkRandom &r) { return closeStorySheet(r); },
+         [this] { return storyView() != nullptr && shownComposer() == nullptr; }},
         // The commission review on screen: its reason typed key by key,
         // its decision button pressed (once or twice), Escape. The names
         // the earlier traces use press the same sheet.

@@ -44,7 +44,9 @@ protected:
     {
         // The workspace the Story's documents are for, as the desk's screen hands it on.
         desk().documentContext = session->context();
-        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+        return StoryWalkStore(
+            standIn, desk(), data, [this] { loaded(); }, [this] { return session->context(); },
+            runs.manager().client().network(), runs.keychain);
     }
 };
 
