@@ -80,8 +80,9 @@ TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
     ASSERT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() == 0; }, kStandInFinishes));
     runs.keychain.setDelay(std::chrono::milliseconds(0));
 
+    // The desk on screen reads itself again as the gate opens: the composer
+    // comes back without a read of the test's.
     await(appState().completeSignIn(), kStandInFinishes);
-    await(desk().load(false, false, false), kStandInFinishes);
     ASSERT_TRUE(waitUntil([&] { return store.shownComposer() != nullptr; }, kStandInFinishes))
         << "the composer did not come back after signing in again";
     QWidget *back = walkField(*store.shownComposer(), name);

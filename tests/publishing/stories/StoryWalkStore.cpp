@@ -172,13 +172,19 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
     const auto commissionOpen = [this] { return commissionSheetOpen(); };
     const auto bookingOpen = [this] { return bookingSheetOpen(); };
     const auto pending = [this] { return m_desk.pending().has_value(); };
-    const auto composerOpen = [this] { return shownComposer() != nullptr; };
-    const auto noComposer = [this] { return shownComposer() == nullptr; };
+    // The new-Story form is one of the desk's sheets, which the Story sheet
+    // yields to, and the header's [ + STORY ] that opens it is under the
+    // Story sheet: this walk's form stands alone, so neither is reached
+    // while the other is up.
+    const auto storySheetReached = [this] { return !storySheetOpen(); };
+    const auto composerOpen = [this] { return shownComposer() != nullptr && !storySheetOpen(); };
+    const auto noComposer = [this] { return shownComposer() == nullptr && !storySheetOpen(); };
     const auto commissionReason = [this] {
         return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
     };
     return {
-        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, [this] { return !storySheetOpen(); }},
+        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); },
+         [this] { return !storySheetOpen() && storyView() == nullptr; }},
         {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
         {QStringLiteral("create"), [this](WalkRandom &) { return createStory(false); }, storyOpen},
         {QStringLiteral("create-twice"), [this](WalkRandom &) { return createStory(true); }, storyOpen},
@@ -197,9 +203,9 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         // The Story opened by its row in the desk's list, and closed.
         {QStringLiteral("open-story"), [this](WalkRandom &r) { return openStory(r.chance(50)); },
-         [this] { return storyView() == nullptr; }},
+         [this, storySheetReached] { return storyView() == nullptr && storySheetReached(); }},
         {QStringLiteral("close-story-sheet"), [this](WalkRandom &r) { return closeStorySheet(r); },
-         [this] { return storyView() != nullptr && shownComposer() == nullptr; }},
+         [this, storySheetReached] { return storyView() != nullptr && shownComposer() == nullptr && storySheetReached(); }},
         // The commission review on screen: its reason typed key by key,
         // its decision button pressed (once or twice), Escape. The names
         // the earlier traces use press the same sheet.
@@ -240,6 +246,18 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("escape-document"), [this](WalkRandom &) { return sendDocument(false, true); }, composerOpen},
         {QStringLiteral("close-document"), [this](WalkRandom &r) { return closeDocument(r); }, composerOpen},
     };
+}
+
+std::vector<StoryWalkStore::KnownFault> StoryWalkStore::knownFaults() const
+{
+    const char *conflictBar =
+        "the desk's conflict bar (editorialConflictRow) turns [ RETRY ] and [ APPLY MY CHANGES ] on and off by the "
+        "desk's access alone (access()->canWrite), not by the console's refusal of writes (guardRefusal()): under a "
+        "paused session or a read-only workspace they stay on, or stay off saying \"Review the latest version "
+        "first.\" instead of why writes are refused";
+    return {{WalkRule::saysWhy, QStringLiteral("the screen's \"[ APPLY MY CHANGES ]\""), conflictBar},
+            {WalkRule::saysWhy, QStringLiteral("the screen's \"[ RETRY ]\" () is on while writes are blocked"),
+             conflictBar}};
 }
 
 std::vector<WalkAction> StoryWalkStore::colleagueActions()

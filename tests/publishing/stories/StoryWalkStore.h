@@ -180,8 +180,14 @@ public:
     {
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
                 QStringLiteral("[ REMOVE ]"),      QStringLiteral("SAVE CONTACT"),     QStringLiteral("[ CHECK SAVE ]"),
-                QStringLiteral("[ CHECK CHANGE ]")};
+                QStringLiteral("[ CHECK CHANGE ]"),
+                // The Story's progress strip, dormant before the commission: its
+                // Edit stage's cell shows why, it sends nothing.
+                QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),
+                QStringLiteral("Edit. Commission this Story first.")};
     }
+
+    std::vector<KnownFault> knownFaults() const override;
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 

@@ -137,6 +137,12 @@ const NamedWalkTrace kFoundTraces[] = {
     // receipt and stays on.
     {"TheStoryCallSheetCheckStaysOnWhileReadOnly",
      "seed 175: net:AppliedThenDropped@document-save; op:prepare-call-sheet; op:send-document; session:readOnly"},
+    // The Story opened by its row, its commission decided twice, then
+    // read-only: the Story sheet's "+" and its brief, off while the decision
+    // was out, did not say why once writes were refused.
+    {"TheStorySheetSaysWhyItsControlsAreOff",
+     "seed 239: op:reload; held:edit-story@document-save; op:open-story; op:reload; net:ReadFails@stories-read; "
+     "colleague:edit-story; session:back; op:commission-review; op:commit-commission-twice; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
