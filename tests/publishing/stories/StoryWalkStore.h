@@ -319,8 +319,9 @@ private:
     // --- the desk, the Story's screen and the composers its documents open ---
     // The Story's documents and shoot day on the stand-in (open()).
     void installDocuments();
-    // The desk's Stories page, chosen by its header's page control and plan tab.
-    void showStoriesPage();
+    // The desk shown as the module shows it, on its Stories page (chosen by
+    // its header's page control and plan tab).
+    void showDesk();
     // The desk's conflict bar, and the list of its Stories page.
     EditorialConflictBar *conflictBar() const;
     EditorialStoryCatalogueView *storyList() const;
