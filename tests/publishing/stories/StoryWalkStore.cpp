@@ -46,7 +46,15 @@ std::vector<StoryWalkStore::KnownFault> StoryWalkStore::knownFaults() const
         "first.\" instead of why writes are refused";
     return {{WalkRule::saysWhy, QStringLiteral("the screen's \"[ APPLY MY CHANGES ]\""), conflictBar},
             {WalkRule::saysWhy, QStringLiteral("the screen's \"[ RETRY ]\" () is on while writes are blocked"),
-             conflictBar}};
+             conflictBar},
+            // seed 591: stale:reload@commission-sheet; net:Late@documents-read; op:commit-commission; session:readOnly
+            {WalkRule::shownIsTrue,
+             QStringLiteral("shown failure: Access has changed. Check with your workspace owner before repeating the change."),
+             "a change whose receipt has come, its read after the receipt still out as the workspace turns read-only: "
+             "the read meets the access change (42501), the desk's denyAccess counts the write still running as "
+             "unsaved input and says \"Access has changed. Check with your workspace owner before repeating the "
+             "change.\", so a change the server made is shown as not made (met when a held read of the Story "
+             "sheet the receipt opened keeps the press in flight into the read-only move)"}};
 }
 
 std::vector<WalkAction> StoryWalkStore::colleagueActions()
