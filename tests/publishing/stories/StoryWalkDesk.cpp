@@ -100,6 +100,20 @@ QCoro::Task<void> StoryWalkStore::openStory(bool keys)
     co_await std::move(opening);
 }
 
+QCoro::Task<bool> StoryWalkStore::storyUp()
+{
+    // The Story sheet yields to the new-Story form, one of the desk's sheets.
+    if (storySheetOpen())
+        co_return false;
+    if (storyView() && m_desk.openedStory() == QUuid(kDeskStory))
+        co_return true;
+    if (storyView())
+        co_return false; // another Story's sheet covers the list
+    QCoro::Task<void> opening = openStory(false);
+    co_await std::move(opening);
+    co_return storyView() && m_desk.openedStory() == QUuid(kDeskStory);
+}
+
 QCoro::Task<void> StoryWalkStore::closeStorySheet(WalkRandom &random)
 {
     EditorialStorySheetView *story = storyView();

@@ -87,6 +87,9 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
     if (outputSheetOpen())
         co_return;
+    QCoro::Task<bool> storyOpening = storyUp();
+    if (!co_await std::move(storyOpening))
+        co_return;
     const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
     std::optional<EditorialOutput> output;
     if (shown) {

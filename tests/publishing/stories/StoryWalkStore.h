@@ -330,6 +330,10 @@ private:
     // The Story's row in the desk's list clicked, or reached by the arrow
     // keys and opened with Return; waits for the sheet.
     QCoro::Task<void> openStory(bool keys);
+    // The Story's sheet up, opened by its row unless another Story's sheet
+    // covers the list: its commission, booking and output sheets are its
+    // own, pressed from it. Answers whether it is up.
+    QCoro::Task<bool> storyUp();
     // The Story sheet's close pressed; a question asked answered either way.
     QCoro::Task<void> closeStorySheet(WalkRandom &random);
     // The desk's refresh (see reload()).
