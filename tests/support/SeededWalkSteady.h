@@ -142,6 +142,7 @@ struct WalkSteadySnapshot
     std::map<QString, int> ends;
     std::map<QString, Editor> editors;
     QString focus;
+    bool focusInSheet = false; // the focus is in a sheet over the screen's window
     QStringList marks;
 
     // The screen's window as it is now; deferred deletions run first, so a
@@ -165,8 +166,10 @@ struct WalkSteadySnapshot
             if (!widget->isVisible())
                 continue;
             const QString key = widgetKey(*widget, root, places, paths);
-            if (widget == focused)
+            if (widget == focused) {
                 shot.focus = key;
+                shot.focusInSheet = widget->window() != &root;
+            }
             if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
                 List list;
                 list.current = displayText(view->currentIndex());
@@ -252,8 +255,12 @@ struct WalkSteadySnapshot
                                                   .arg(editor.caret)
                                                   .arg(now->second.caret));
         }
-        // The focus stays where it was while that widget is still shown.
-        if (!focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0)
+        // The focus stays where it was while that widget is still shown,
+        // unless the operator's own answer opened a sheet over it (the
+        // record it made, opened), which takes the keys.
+        const bool sheetOpenedByOwnAnswer = ownAnswers && after.focusInSheet && !focusInSheet;
+        if (!focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0
+            && !sheetOpenedByOwnAnswer)
             checks.fail(WalkRule::steady,
                         QStringLiteral("%1 took the keyboard focus from %2 to %3").arg(when, focus, after.focus));
     }

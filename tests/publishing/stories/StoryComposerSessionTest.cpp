@@ -23,7 +23,9 @@ protected:
     StoryWalkStore walkStore()
     {
         desk().documentContext = session->context();
-        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+        return StoryWalkStore(
+            standIn, desk(), data, [this] { loaded(); }, [this] { return session->context(); },
+            runs.manager().client().network(), runs.keychain);
     }
 
     static QCoro::Task<void> run(StoryWalkStore &store, const QString &name)
@@ -55,7 +57,7 @@ TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
     StoryWalkStore store = walkStore();
     store.open();
     await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
-    QWidget *composer = store.screen();
+    QWidget *composer = store.shownComposer();
     ASSERT_NE(composer, nullptr);
     QLineEdit *line = firstLine(composer);
     ASSERT_NE(line, nullptr);
@@ -78,11 +80,12 @@ TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
     ASSERT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() == 0; }, kStandInFinishes));
     runs.keychain.setDelay(std::chrono::milliseconds(0));
 
+    // The desk on screen reads itself again as the gate opens: the composer
+    // comes back without a read of the test's.
     await(appState().completeSignIn(), kStandInFinishes);
-    await(desk().load(false, false, false), kStandInFinishes);
-    ASSERT_TRUE(waitUntil([&] { return store.screen() != nullptr; }, kStandInFinishes))
+    ASSERT_TRUE(waitUntil([&] { return store.shownComposer() != nullptr; }, kStandInFinishes))
         << "the composer did not come back after signing in again";
-    QWidget *back = walkField(*store.screen(), name);
+    QWidget *back = walkField(*store.shownComposer(), name);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(qobject_cast<QLineEdit *>(back)->text(), typed);
 }
@@ -94,7 +97,7 @@ TEST_P(StoryComposerSessionTest, TypedInputIsProtectedWhileTheComposerStays)
     StoryWalkStore store = walkStore();
     store.open();
     await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
-    QWidget *composer = store.screen();
+    QWidget *composer = store.shownComposer();
     ASSERT_NE(composer, nullptr);
     QLineEdit *line = firstLine(composer);
     ASSERT_NE(line, nullptr);
@@ -109,7 +112,7 @@ TEST_P(StoryComposerSessionTest, TypedInputIsProtectedWhileTheComposerStays)
         return false;
     };
     EXPECT_TRUE(waitUntil(kept, kStandInFinishes)) << "no protected copy holds what was typed";
-    EXPECT_EQ(store.screen(), composer) << "the composer stays on screen";
+    EXPECT_EQ(store.shownComposer(), composer) << "the composer stays on screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryComposerSessionTest,

@@ -11,6 +11,8 @@
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "support/ThemeScreenshots.h"
+#include "support/WriteControls.h"
+#include "support/WriteGuardCases.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,6 +100,37 @@ TEST_F(StorySheetViewTest, ASheetForAStoryTheDeskLacksSaysItIsUnavailable)
     show(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ASSERT_TRUE(part<QLabel>(QStringLiteral("storyUnavailable")));
     EXPECT_EQ(part<QLabel>(QStringLiteral("storyUnavailable"))->text(), QStringLiteral("Story unavailable"));
+}
+
+// Controls already off while another Story's write is out say why once the
+// console refuses writes too, though nothing else they follow moved.
+TEST_F(StorySheetViewTest, ControlsOffDuringAWriteSayWhyOnceWritesAreRefused)
+{
+    loaded();
+    show();
+    EditorialStorySheet other(desk(), QUuid(kSheetOtherStory), [] {}, QSize(1200, 900));
+    standIn.suspendNext(procedure(EditorialDeskState::kMutateProcedure));
+    QCoro::Task<void> selecting = other.toggleCandidateSelection(*candidate(kSheetOtherCandidate));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    QCoreApplication::processEvents();
+    const QStringList controls{QStringLiteral("addCandidateFromOverview"), QStringLiteral("storyConcept")};
+    for (const QString &name : controls) {
+        ASSERT_NE(part(name), nullptr) << name.toStdString();
+        ASSERT_FALSE(part(name)->isEnabled()) << name.toStdString() << " is off while the write is out";
+    }
+    for (const WriteGuardCase &c : writeGuardCases(appState())) {
+        SCOPED_TRACE(c.name);
+        c.close();
+        desk().guardChanged();
+        QCoreApplication::processEvents();
+        for (const QString &name : controls)
+            EXPECT_EQ(shownToolTip(*part(name)), c.why) << name.toStdString();
+        c.open();
+        desk().guardChanged();
+        QCoreApplication::processEvents();
+    }
+    standIn.releaseSuspended();
+    run(std::move(selecting));
 }
 
 TEST_F(StorySheetViewTest, EscapeTakesTheHintThenTheEditThenCloses)

@@ -7,6 +7,9 @@ namespace orvo::test::story_walk {
 QCoro::Task<void> StoryWalkStore::openCommissionSheet(WalkRandom &random)
 {
     m_commissionSheet.reset();
+    QCoro::Task<bool> storyOpening = storyUp();
+    if (!co_await std::move(storyOpening))
+        co_return;
     const std::optional<EditorialStory> story = shownStory();
     if (!story)
         co_return;
@@ -66,6 +69,9 @@ QCoro::Task<void> StoryWalkStore::escapeCommissionSheet(WalkRandom &random)
 QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
 {
     if (bookingSheetOpen())
+        co_return;
+    QCoro::Task<bool> storyOpening = storyUp();
+    if (!co_await std::move(storyOpening))
         co_return;
     // The held review's person first (the desk's banner resumes it), else either.
     QString candidate = random.chance(50) ? kDeskCandidate : kStoriesCandidateBo;

@@ -9,7 +9,6 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
-#include "publishing/screens/story-sheet/StorySheetItemSheets.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
@@ -45,25 +44,12 @@ void StoryWalkStore::installDocuments()
     localbackend::SharedShootsStandIn::install(m_standIn.backend(), m_shoots);
 }
 
-void StoryWalkStore::showStory()
-{
-    if (m_storyView)
-        return;
-    // The desk's list, whose row opens the Story (EditorialDeskView), is
-    // not shown by this walk: the Story is opened as that row opens it.
-    m_desk.openStory(QUuid(kDeskStory));
-    StorySheetItemParts parts;
-    parts.gate = m_desk.appState();
-    m_storyView.reset(makeStorySheetView(m_desk, QUuid(kDeskStory), [] {}, QSize(1440, 900), nullptr, std::move(parts)));
-    m_storyView->resize(1440, 900);
-    m_storyView->show();
-}
-
 QWidget *StoryWalkStore::shownComposer() const
 {
-    if (!m_storyView)
+    EditorialStorySheetView *story = storyView();
+    if (!story)
         return nullptr;
-    auto *host = qobject_cast<StoryDocumentHost *>(m_storyView->documentHost());
+    auto *host = qobject_cast<StoryDocumentHost *>(story->documentHost());
     QWidget *composer = host && host->isVisible() ? host->composer() : nullptr;
     // The review of an unsettled save stands there too; a composer has a primary button.
     return composer && composer->isVisible() && walkPrimaryButton(*composer) ? composer : nullptr;
@@ -71,15 +57,20 @@ QWidget *StoryWalkStore::shownComposer() const
 
 StoryDocumentState *StoryWalkStore::storyDocuments() const
 {
-    return m_storyView ? m_storyView->sheet().documents() : nullptr;
+    EditorialStorySheetView *story = storyView();
+    return story ? story->sheet().documents() : nullptr;
 }
 
 QCoro::Task<void> StoryWalkStore::prepareDocument(bool letter)
 {
-    showStory();
-    QWidget *story = m_storyView.get();
+    // The Story is opened by its row in the desk's list when it is not up.
+    QCoro::Task<void> opening = openStory(false);
+    co_await std::move(opening);
+    const QPointer<QWidget> story = storyView();
+    if (!story)
+        co_return;
     // [ PREPARE ] shows once the Story's documents and shoots are read.
-    const auto prepare = [story] { return walkButton(*story, QStringLiteral("Prepare document")); };
+    const auto prepare = [story] { return story ? walkButton(*story, QStringLiteral("Prepare document")) : nullptr; };
     QCoro::Task<void> reading = untilEndedOrQuiet([prepare] { return prepare() != nullptr; });
     co_await std::move(reading);
     QAbstractButton *button = prepare();
@@ -98,8 +89,8 @@ QCoro::Task<void> StoryWalkStore::prepareDocument(bool letter)
     if (!picked)
         co_return;
     ++m_documentsBegun;
-    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return shownComposer() != nullptr; });
-    co_await std::move(opening);
+    QCoro::Task<void> composing = untilEndedOrQuiet([this] { return shownComposer() != nullptr; });
+    co_await std::move(composing);
 }
 
 QCoro::Task<void> StoryWalkStore::typeDocument(WalkRandom &random)

@@ -87,6 +87,9 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
     if (outputSheetOpen())
         co_return;
+    QCoro::Task<bool> storyOpening = storyUp();
+    if (!co_await std::move(storyOpening))
+        co_return;
     const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
     std::optional<EditorialOutput> output;
     if (shown) {
@@ -214,7 +217,8 @@ QAbstractButton *StoryWalkStore::pendingButton(const QString &caption) const
         }
         return nullptr;
     }
-    return m_bar->isVisible() ? walkButton(*m_bar, caption) : nullptr;
+    EditorialConflictBar *bar = conflictBar();
+    return bar && bar->isVisible() ? walkButton(*bar, caption) : nullptr;
 }
 
 QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
@@ -229,8 +233,8 @@ QCoro::Task<bool> StoryWalkStore::pressPending(QString caption)
 
 QString StoryWalkStore::shownNotice() const
 {
-    if (m_bar->isVisible())
-        return m_bar->noticeLabel()->text();
+    if (EditorialConflictBar *bar = conflictBar(); bar && bar->isVisible())
+        return bar->noticeLabel()->text();
     return QString();
 }
 

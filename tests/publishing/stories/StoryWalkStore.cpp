@@ -34,85 +34,27 @@ void StoryWalkStore::open()
     installDocuments();
     m_load();
     m_storiesBefore = m_data->stories.size();
-    // The desk's conflict bar, where the console offers check, retry, keep
-    // and apply while no sheet of the change is open.
-    m_deskView = std::make_unique<EditorialDeskViewState>(EditorialDeskInputs{});
-    m_bar = std::make_unique<EditorialConflictBar>(m_desk, *m_deskView);
-    m_bar->resize(900, 160);
-    m_bar->show();
+    showDesk();
 }
 
-std::vector<WalkAction> StoryWalkStore::operatorActions()
+std::vector<StoryWalkStore::KnownFault> StoryWalkStore::knownFaults() const
 {
-    const auto storyOpen = [this] { return storySheetOpen(); };
-    const auto outputOpen = [this] { return outputSheetOpen(); };
-    const auto commissionOpen = [this] { return commissionSheetOpen(); };
-    const auto bookingOpen = [this] { return bookingSheetOpen(); };
-    const auto pending = [this] { return m_desk.pending().has_value(); };
-    const auto composerOpen = [this] { return shownComposer() != nullptr; };
-    const auto noComposer = [this] { return shownComposer() == nullptr; };
-    const auto commissionReason = [this] {
-        return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
-    };
-    return {
-        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); }, [this] { return !storySheetOpen(); }},
-        {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
-        {QStringLiteral("create"), [this](WalkRandom &) { return createStory(false); }, storyOpen},
-        {QStringLiteral("create-twice"), [this](WalkRandom &) { return createStory(true); }, storyOpen},
-        {QStringLiteral("close-story"), [this](WalkRandom &r) { return closeStory(r); }, storyOpen},
-        {QStringLiteral("edit-output"), [this](WalkRandom &r) { return editOutput(r); }, [this] { return !outputSheetOpen(); }},
-        {QStringLiteral("save-output"), [this](WalkRandom &) { return saveOutput(); }, outputOpen},
-        {QStringLiteral("close-output"), [this](WalkRandom &r) { return closeOutput(r); }, outputOpen},
-        // The pending change's block: [ CHECK CHANGE ], [ RETRY ]; a
-        // conflict's [ KEEP CURRENT VERSION ], or [ REVIEW LATEST ] and
-        // [ APPLY MY CHANGES ].
-        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, pending},
-        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, pending},
-        {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); }, [this] { return m_desk.conflict(); }},
-        {QStringLiteral("apply-mine"), [this](WalkRandom &) { return applyMine(); }, [this] { return m_desk.conflict(); }},
-        // The desk's refresh is its header's (EditorialDeskView), which this
-        // walk does not show: the store's read stands for it.
-        {QStringLiteral("reload"), [this](WalkRandom &) { return m_desk.load(false, false, false); }, {}},
-        // The commission review on screen: its reason typed key by key,
-        // its decision button pressed (once or twice), Escape. The names
-        // the earlier traces use press the same sheet.
-        {QStringLiteral("commission-sheet"), [this](WalkRandom &r) { return openCommissionSheet(r); },
-         [this] { return !commissionSheetOpen(); }},
-        {QStringLiteral("commission-review"), [this](WalkRandom &r) { return openCommissionSheet(r); },
-         [this] { return !commissionSheetOpen(); }},
-        {QStringLiteral("commission-sheet-type"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
-        {QStringLiteral("type-commission-reason"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
-        {QStringLiteral("commission-sheet-decide"), [this](WalkRandom &r) { return decideCommissionSheet(r.chance(25)); },
-         commissionOpen},
-        {QStringLiteral("commit-commission"), [this](WalkRandom &) { return decideCommissionSheet(false); }, commissionOpen},
-        {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return decideCommissionSheet(true); },
-         commissionOpen},
-        {QStringLiteral("commission-sheet-escape"), [this](WalkRandom &r) { return escapeCommissionSheet(r); },
-         commissionOpen},
-        {QStringLiteral("close-commission"), [this](WalkRandom &r) { return escapeCommissionSheet(r); }, commissionOpen},
-        {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
-         [this] { return !bookingSheetOpen(); }},
-        {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
-         [this] { return bookingSheetOpen() && m_bookingSheet->selector()->isVisible(); }},
-        {QStringLiteral("type-release-reason"), [this](WalkRandom &r) { return typeReleaseReason(r); },
-         // Its field is off while a change is pending or being written.
-         [this] { return bookingSheetOpen() && walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()); }},
-        {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
-        {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
-        {QStringLiteral("reload-options"), [this](WalkRandom &) { return reloadOptions(); }, bookingOpen},
-        {QStringLiteral("close-booking"), [this](WalkRandom &) { return closeBooking(); }, bookingOpen},
-        {QStringLiteral("keep-booking"), [this](WalkRandom &) { return keepBooking(); }, bookingOpen},
-        {QStringLiteral("cancel-booking"), [this](WalkRandom &) { return cancelBooking(); }, bookingOpen},
-        // The Story's screen: a letter or a call sheet begun from its
-        // Documents section, typed, sent, left while it sends, closed.
-        {QStringLiteral("prepare-letter"), [this](WalkRandom &) { return prepareDocument(true); }, noComposer},
-        {QStringLiteral("prepare-call-sheet"), [this](WalkRandom &) { return prepareDocument(false); }, noComposer},
-        {QStringLiteral("type-document"), [this](WalkRandom &r) { return typeDocument(r); }, composerOpen},
-        {QStringLiteral("send-document"), [this](WalkRandom &) { return sendDocument(false, false); }, composerOpen},
-        {QStringLiteral("send-document-twice"), [this](WalkRandom &) { return sendDocument(true, false); }, composerOpen},
-        {QStringLiteral("escape-document"), [this](WalkRandom &) { return sendDocument(false, true); }, composerOpen},
-        {QStringLiteral("close-document"), [this](WalkRandom &r) { return closeDocument(r); }, composerOpen},
-    };
+    const char *conflictBar =
+        "the desk's conflict bar (editorialConflictRow) turns [ RETRY ] and [ APPLY MY CHANGES ] on and off by the "
+        "desk's access alone (access()->canWrite), not by the console's refusal of writes (guardRefusal()): under a "
+        "paused session or a read-only workspace they stay on, or stay off saying \"Review the latest version "
+        "first.\" instead of why writes are refused";
+    return {{WalkRule::saysWhy, QStringLiteral("the screen's \"[ APPLY MY CHANGES ]\""), conflictBar},
+            {WalkRule::saysWhy, QStringLiteral("the screen's \"[ RETRY ]\" () is on while writes are blocked"),
+             conflictBar},
+            // seed 591: stale:reload@commission-sheet; net:Late@documents-read; op:commit-commission; session:readOnly
+            {WalkRule::shownIsTrue,
+             QStringLiteral("shown failure: Access has changed. Check with your workspace owner before repeating the change."),
+             "a change whose receipt has come, its read after the receipt still out as the workspace turns read-only: "
+             "the read meets the access change (42501), the desk's denyAccess counts the write still running as "
+             "unsaved input and says \"Access has changed. Check with your workspace owner before repeating the "
+             "change.\", so a change the server made is shown as not made (met when a held read of the Story "
+             "sheet the receipt opened keeps the press in flight into the read-only move)"}};
 }
 
 std::vector<WalkAction> StoryWalkStore::colleagueActions()

@@ -22,8 +22,9 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
-#include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 #include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/stories/views/EditorialBookingReviewView.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
@@ -132,12 +133,15 @@ class StoryWalkStore final : public WalkStore
 {
 public:
 
+    // `context`: the workspace's context as it is now, as the module hands it to the desk.
     StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
-                   std::function<void()> load, QNetworkAccessManager *network, InMemoryKeychainStore &keychain)
+                   std::function<void()> load, std::function<TenantContext()> context, QNetworkAccessManager *network,
+                   InMemoryKeychainStore &keychain)
         : m_standIn(standIn)
         , m_desk(desk)
         , m_data(std::move(data))
         , m_load(std::move(load))
+        , m_context(std::move(context))
         , m_network(network)
         , m_keychain(keychain)
     {
@@ -162,17 +166,28 @@ public:
 
     QCoro::Task<void> settle() override;
 
-    // The composer begun from the Story's screen, while one is open.
-    QWidget *screen() override { return shownComposer(); }
+    // The desk, its list and header, with the Story sheet and its composers
+    // standing over it as the module hosts them.
+    QWidget *screen() override { return m_deskView.get(); }
+    // The letter or call-sheet composer the Story's document page shows.
+    QWidget *shownComposer() const;
     // What edits the open call sheet's draft only (a team member, a
     // location or a beat added, a beat removed, an added person kept in the
     // Directory): its save sends it, and that is off with its reason while
-    // blocked. "[ CHECK SAVE ]" over an unsettled save reads its receipt.
+    // blocked. "[ CHECK SAVE ]" over an unsettled save and the desk's
+    // "[ CHECK CHANGE ]" over a pending change read their receipts.
     QStringList notWriteControls() const override
     {
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]")};
+                QStringLiteral("[ REMOVE ]"),      QStringLiteral("SAVE CONTACT"),     QStringLiteral("[ CHECK SAVE ]"),
+                QStringLiteral("[ CHECK CHANGE ]"),
+                // The Story's progress strip, dormant before the commission: its
+                // Edit stage's cell shows why, it sends nothing.
+                QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),
+                QStringLiteral("Edit. Commission this Story first.")};
     }
+
+    std::vector<KnownFault> knownFaults() const override;
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
@@ -301,13 +316,28 @@ private:
     QCoro::Task<void> keepBooking();
     QCoro::Task<void> cancelBooking();
 
-    // --- the Story's screen and the composers its documents open ---
+    // --- the desk, the Story's screen and the composers its documents open ---
     // The Story's documents and shoot day on the stand-in (open()).
     void installDocuments();
-    // The Story's sheet, shown on the first move that needs it.
-    void showStory();
-    // The letter or call-sheet composer the Story's document page shows.
-    QWidget *shownComposer() const;
+    // The desk shown as the module shows it, on its Stories page (chosen by
+    // its header's page control and plan tab).
+    void showDesk();
+    // The desk's conflict bar, and the list of its Stories page.
+    EditorialConflictBar *conflictBar() const;
+    EditorialStoryCatalogueView *storyList() const;
+    // The Story sheet the desk shows over itself, while it is up.
+    EditorialStorySheetView *storyView() const;
+    // The Story's row in the desk's list clicked, or reached by the arrow
+    // keys and opened with Return; waits for the sheet.
+    QCoro::Task<void> openStory(bool keys);
+    // The Story's sheet up, opened by its row unless another Story's sheet
+    // covers the list: its commission, booking and output sheets are its
+    // own, pressed from it. Answers whether it is up.
+    QCoro::Task<bool> storyUp();
+    // The Story sheet's close pressed; a question asked answered either way.
+    QCoro::Task<void> closeStorySheet(WalkRandom &random);
+    // The desk's refresh (see reload()).
+    QCoro::Task<void> reload();
     StoryDocumentState *storyDocuments() const;
     // [ PREPARE ] pressed and its letter or call-sheet entry picked.
     QCoro::Task<void> prepareDocument(bool letter);
@@ -358,11 +388,13 @@ private:
     EditorialDeskState &m_desk;
     std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
     std::function<void()> m_load;
+    std::function<TenantContext()> m_context;
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;
-    // The desk's conflict bar, as the desk shows it under the open sheets.
-    std::unique_ptr<EditorialDeskViewState> m_deskView;
-    std::unique_ptr<EditorialConflictBar> m_bar;
+    // The desk as the module shows it, offscreen without the shell.
+    std::unique_ptr<EditorialDeskView> m_deskView;
+    // The desk's periodic passes let go by a reload under the Story sheet.
+    std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
     qsizetype m_storiesBefore = 0;
     std::unique_ptr<EditorialNewStoryFormView> m_storySheet;
     std::shared_ptr<bool> m_storySheetClosed = std::make_shared<bool>(false);
@@ -405,7 +437,6 @@ private:
     QHash<QString, std::pair<QString, qsizetype>> m_colleagueStates;
     std::shared_ptr<localbackend::StoryDocumentsStandIn> m_documents;
     std::shared_ptr<localbackend::SharedShootsStandIn> m_shoots;
-    std::unique_ptr<EditorialStorySheetView> m_storyView;
     qsizetype m_documentsBegun = 0; // letters and call sheets opened from [ PREPARE ]
     std::vector<DocumentPress> m_documentPresses;
     QStringList m_documentsWrong;

@@ -1,17 +1,22 @@
-// The desk's Stories in the seeded walk (see support/SeededWalk.h): the
-// new-Story sheet (title, concept, format, Issue) and the output's sheet
-// (title, purpose, destination) on screen, typed and pressed, the commission
-// review (commission, recommission, reverse with a reason) and the booking
-// review of the Story's two people (open, choose a route, book; release with
-// a reason; keep for later, cancel, reopen) on screen, the same press twice,
-// a letter and a call sheet begun from the Story sheet's Documents section
-// (typed, sent once or twice, left by Escape while sending, closed),
-// the pending change's check, retry, keep and apply pressed in its sheet or
-// the desk's conflict bar, closing a form, the desk's reloads, under a
-// colleague editing the same Story and output, commissioning, booking and
-// changing a route on the stand-in, every network fault on the writes and the
-// reads, the session's moves and the keychain's (the desk journals its pending
-// change and the held booking review there).
+// The desk's Stories in the seeded walk (see support/SeededWalk.h): the desk
+// on screen as the module shows it (offscreen without the shell), its header
+// choosing the Stories page, the Story opened by its row in the list (a
+// click, or the arrows and Return) and closed, reloaded by the desk's refresh
+// key or, under the Story sheet, by the desk's own pass; the new-Story sheet
+// (title, concept, format, Issue), reached while no Story sheet is up; with
+// the Story's sheet up, as they are opened from it, the output's sheet
+// (title, purpose, destination), the commission review (commission,
+// recommission, reverse with a reason) and the booking review of the Story's
+// two people (open, choose a route, book; release with a reason; keep for
+// later, cancel, reopen), typed and pressed, the same press twice; a letter
+// and a call sheet begun from the Story sheet's Documents section (typed,
+// sent once or twice, left by Escape while sending, closed), the pending
+// change's check, retry, keep and apply pressed in its sheet or the desk's
+// conflict bar, closing a form, under a colleague editing the same Story and
+// output, commissioning, booking and changing a route on the stand-in, every
+// network fault on the writes and the reads, the session's moves and the
+// keychain's (the desk journals its pending change and the held booking
+// review there).
 #include "publishing/stories/StoryWalkStore.h"
 #include "support/NamedWalkTrace.h"
 #include "design/theme/MotionPreference.h"
@@ -44,7 +49,9 @@ protected:
     {
         // The workspace the Story's documents are for, as the desk's screen hands it on.
         desk().documentContext = session->context();
-        return StoryWalkStore(standIn, desk(), data, [this] { loaded(); }, runs.manager().client().network(), runs.keychain);
+        return StoryWalkStore(
+            standIn, desk(), data, [this] { loaded(); }, [this] { return session->context(); },
+            runs.manager().client().network(), runs.keychain);
     }
 };
 
@@ -135,6 +142,12 @@ const NamedWalkTrace kFoundTraces[] = {
     // receipt and stays on.
     {"TheStoryCallSheetCheckStaysOnWhileReadOnly",
      "seed 175: net:AppliedThenDropped@document-save; op:prepare-call-sheet; op:send-document; session:readOnly"},
+    // The Story opened by its row, its commission decided twice, then
+    // read-only: the Story sheet's "+" and its brief, off while the decision
+    // was out, did not say why once writes were refused.
+    {"TheStorySheetSaysWhyItsControlsAreOff",
+     "seed 239: op:reload; held:edit-story@document-save; op:open-story; op:reload; net:ReadFails@stories-read; "
+     "colleague:edit-story; session:back; op:commission-review; op:commit-commission-twice; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -1,0 +1,232 @@
+// The Stories walk's desk: its Stories page chosen in the header, the Story
+// opened by its row in the desk's list and closed, and the desk's refresh
+// (declared in StoryWalkStore.h).
+#include "publishing/stories/StoryWalkStore.h"
+
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/sheet/SheetHost.h"
+#include "platform/async/CancelToken.h"
+#include "publishing/desk/EditorialDeskLifecycle.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
+
+#include <QTableView>
+
+namespace orvo::test::story_walk {
+
+namespace {
+
+// The desk's sleep between its periodic passes: until a reload lets one go.
+QCoro::Task<void> untilPassDue(std::shared_ptr<int> due, CancelToken token)
+{
+    while (*due == 0 && !token.isCancelled()) {
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(turn);
+    }
+    if (*due > 0)
+        --*due;
+}
+
+} // namespace
+
+void StoryWalkStore::showDesk()
+{
+    // The desk as the Publishing module shows it, with the gate its sheets
+    // follow and the workspace's context as it is now; its header, conflict
+    // bar and list on screen, and the Story sheet over it once a row opens it.
+    AppState *app = m_desk.appState();
+    EditorialDeskInputs inputs;
+    inputs.context = m_context();
+    inputs.sessionGate = [app] { return app->sessionGate(); };
+    inputs.gateSource = app;
+    inputs.currentContext = m_context;
+    m_deskView = std::make_unique<EditorialDeskView>(m_desk, std::move(inputs));
+    // Its periodic pass runs when a reload lets one go, not on the wall
+    // clock: a replayed trace reads when its steps do.
+    m_deskView->lifecycle().setSleep([due = m_passesDue](std::chrono::milliseconds, CancelToken token) {
+        return untilPassDue(due, std::move(token));
+    });
+    m_deskView->resize(1440, 900);
+    m_deskView->show();
+    await(untilEndedOrQuiet(), kStandInFinishes);
+    // "Editorial Plan" in the header, then its "[ STORIES ]" tab.
+    for (OrvoSegmentedControl *pages : m_deskView->findChildren<OrvoSegmentedControl *>()) {
+        if (pages->isVisible() && pages->count() > 0)
+            walkPress(pages->segment(0));
+    }
+    await(untilEndedOrQuiet(), kStandInFinishes);
+    walkPress(walkButton(*m_deskView, QStringLiteral("[ STORIES ]")));
+    await(untilEndedOrQuiet([this] { return m_deskView->content() == EditorialDeskView::Content::byStory; }),
+          kStandInFinishes);
+}
+
+EditorialConflictBar *StoryWalkStore::conflictBar() const
+{
+    return m_deskView->conflictRow()->findChild<EditorialConflictBar *>();
+}
+
+EditorialStoryCatalogueView *StoryWalkStore::storyList() const
+{
+    return m_deskView->findChild<EditorialStoryCatalogueView *>();
+}
+
+EditorialStorySheetView *StoryWalkStore::storyView() const
+{
+    SheetHost &host = m_deskView->sheets().storySheet();
+    return host.isShown() ? qobject_cast<EditorialStorySheetView *>(host.content()) : nullptr;
+}
+
+QCoro::Task<void> StoryWalkStore::openStory(bool keys)
+{
+    EditorialStoryCatalogueView *list = storyList();
+    const std::optional<qsizetype> row = list ? list->model()->rowOf(QUuid(kDeskStory)) : std::nullopt;
+    if (storyView() || !row)
+        co_return;
+    bool pressed = false;
+    if (keys) {
+        // Down from the row the list's focus is on, to the Story's, then Return.
+        QTableView *table = list->table();
+        for (int i = 0; i <= list->model()->rowCount() && list->rowFocus() != QUuid(kDeskStory); ++i) {
+            if (!walkKey(table, Qt::Key_Down))
+                break;
+        }
+        pressed = list->rowFocus() == QUuid(kDeskStory) && walkKey(table, Qt::Key_Return);
+    } else {
+        pressed = walkClickRow(*list->table(), int(*row));
+    }
+    if (!pressed)
+        co_return;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storyView() != nullptr; });
+    co_await std::move(opening);
+}
+
+QCoro::Task<bool> StoryWalkStore::storyUp()
+{
+    // The Story sheet yields to the new-Story form, one of the desk's sheets.
+    if (storySheetOpen())
+        co_return false;
+    if (storyView() && m_desk.openedStory() == QUuid(kDeskStory))
+        co_return true;
+    if (storyView())
+        co_return false; // another Story's sheet covers the list
+    QCoro::Task<void> opening = openStory(false);
+    co_await std::move(opening);
+    co_return storyView() && m_desk.openedStory() == QUuid(kDeskStory);
+}
+
+QCoro::Task<void> StoryWalkStore::closeStorySheet(WalkRandom &random)
+{
+    EditorialStorySheetView *story = storyView();
+    if (!story || !walkPress(walkButton(*story, QStringLiteral("Close Story"))))
+        co_return;
+    QCoreApplication::processEvents();
+    // An edit not saved asks before it goes: either answer.
+    if (EditorialStorySheetView *still = storyView(); still && still->confirmation()->isPresented()) {
+        QList<QAbstractButton *> answers;
+        for (QAbstractButton *answer : still->confirmation()->findChildren<QAbstractButton *>()) {
+            if (walk_screen_detail::shownAndOn(*answer))
+                answers.append(answer);
+        }
+        if (!answers.isEmpty())
+            walkPress(answers.at(random.below(int(answers.size()))));
+    }
+    QCoro::Task<void> closing = untilEndedOrQuiet();
+    co_await std::move(closing);
+}
+
+QCoro::Task<void> StoryWalkStore::reload()
+{
+    // Ctrl+R, the desk's refresh key, while nothing stands over the desk.
+    // Under the Story sheet no control reaches the desk's refresh (the sheet
+    // is modal over the desk and offers none of its own): the desk's own
+    // periodic pass (EditorialDeskLifecycle) is let go instead.
+    if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier))
+        ++*m_passesDue;
+    QCoro::Task<void> reading = untilEndedOrQuiet();
+    co_await std::move(reading);
+}
+
+std::vector<WalkAction> StoryWalkStore::operatorActions()
+{
+    const auto storyOpen = [this] { return storySheetOpen(); };
+    const auto outputOpen = [this] { return outputSheetOpen(); };
+    const auto commissionOpen = [this] { return commissionSheetOpen(); };
+    const auto bookingOpen = [this] { return bookingSheetOpen(); };
+    const auto pending = [this] { return m_desk.pending().has_value(); };
+    // The new-Story form is one of the desk's sheets, which the Story sheet
+    // yields to, and the header's [ + STORY ] that opens it is under the
+    // Story sheet: this walk's form stands alone, so neither is reached
+    // while the other is up.
+    const auto storySheetReached = [this] { return !storySheetOpen(); };
+    const auto composerOpen = [this] { return shownComposer() != nullptr && !storySheetOpen(); };
+    const auto noComposer = [this] { return shownComposer() == nullptr && !storySheetOpen(); };
+    const auto commissionReason = [this] {
+        return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
+    };
+    return {
+        {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); },
+         [this] { return !storySheetOpen() && storyView() == nullptr; }},
+        {QStringLiteral("type-concept"), [this](WalkRandom &r) { return typeConcept(r); }, storyOpen},
+        {QStringLiteral("create"), [this](WalkRandom &) { return createStory(false); }, storyOpen},
+        {QStringLiteral("create-twice"), [this](WalkRandom &) { return createStory(true); }, storyOpen},
+        {QStringLiteral("close-story"), [this](WalkRandom &r) { return closeStory(r); }, storyOpen},
+        {QStringLiteral("edit-output"), [this](WalkRandom &r) { return editOutput(r); }, [this] { return !outputSheetOpen(); }},
+        {QStringLiteral("save-output"), [this](WalkRandom &) { return saveOutput(); }, outputOpen},
+        {QStringLiteral("close-output"), [this](WalkRandom &r) { return closeOutput(r); }, outputOpen},
+        // The pending change's block: [ CHECK CHANGE ], [ RETRY ]; a
+        // conflict's [ KEEP CURRENT VERSION ], or [ REVIEW LATEST ] and
+        // [ APPLY MY CHANGES ].
+        {QStringLiteral("check"), [this](WalkRandom &) { return check(); }, pending},
+        {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); }, pending},
+        {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); }, [this] { return m_desk.conflict(); }},
+        {QStringLiteral("apply-mine"), [this](WalkRandom &) { return applyMine(); }, [this] { return m_desk.conflict(); }},
+        // The desk's refresh, with the Story sheet over it or not.
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        // The Story opened by its row in the desk's list, and closed.
+        {QStringLiteral("open-story"), [this](WalkRandom &r) { return openStory(r.chance(50)); },
+         [this, storySheetReached] { return storyView() == nullptr && storySheetReached(); }},
+        {QStringLiteral("close-story-sheet"), [this](WalkRandom &r) { return closeStorySheet(r); },
+         [this, storySheetReached] { return storyView() != nullptr && shownComposer() == nullptr && storySheetReached(); }},
+        // The commission review on screen: its reason typed key by key,
+        // its decision button pressed (once or twice), Escape. The names
+        // the earlier traces use press the same sheet.
+        {QStringLiteral("commission-sheet"), [this](WalkRandom &r) { return openCommissionSheet(r); },
+         [this] { return !commissionSheetOpen(); }},
+        {QStringLiteral("commission-review"), [this](WalkRandom &r) { return openCommissionSheet(r); },
+         [this] { return !commissionSheetOpen(); }},
+        {QStringLiteral("commission-sheet-type"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
+        {QStringLiteral("type-commission-reason"), [this](WalkRandom &r) { return typeCommissionSheet(r); }, commissionReason},
+        {QStringLiteral("commission-sheet-decide"), [this](WalkRandom &r) { return decideCommissionSheet(r.chance(25)); },
+         commissionOpen},
+        {QStringLiteral("commit-commission"), [this](WalkRandom &) { return decideCommissionSheet(false); }, commissionOpen},
+        {QStringLiteral("commit-commission-twice"), [this](WalkRandom &) { return decideCommissionSheet(true); },
+         commissionOpen},
+        {QStringLiteral("commission-sheet-escape"), [this](WalkRandom &r) { return escapeCommissionSheet(r); },
+         commissionOpen},
+        {QStringLiteral("close-commission"), [this](WalkRandom &r) { return escapeCommissionSheet(r); }, commissionOpen},
+        {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
+         [this] { return !bookingSheetOpen(); }},
+        {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
+         [this] { return bookingSheetOpen() && m_bookingSheet->selector()->isVisible(); }},
+        {QStringLiteral("type-release-reason"), [this](WalkRandom &r) { return typeReleaseReason(r); },
+         // Its field is off while a change is pending or being written.
+         [this] { return bookingSheetOpen() && walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()); }},
+        {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
+        {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
+        {QStringLiteral("reload-options"), [this](WalkRandom &) { return reloadOptions(); }, bookingOpen},
+        {QStringLiteral("close-booking"), [this](WalkRandom &) { return closeBooking(); }, bookingOpen},
+        {QStringLiteral("keep-booking"), [this](WalkRandom &) { return keepBooking(); }, bookingOpen},
+        {QStringLiteral("cancel-booking"), [this](WalkRandom &) { return cancelBooking(); }, bookingOpen},
+        // The Story's screen: a letter or a call sheet begun from its
+        // Documents section, typed, sent, left while it sends, closed.
+        {QStringLiteral("prepare-letter"), [this](WalkRandom &) { return prepareDocument(true); }, noComposer},
+        {QStringLiteral("prepare-call-sheet"), [this](WalkRandom &) { return prepareDocument(false); }, noComposer},
+        {QStringLiteral("type-document"), [this](WalkRandom &r) { return typeDocument(r); }, composerOpen},
+        {QStringLiteral("send-document"), [this](WalkRandom &) { return sendDocument(false, false); }, composerOpen},
+        {QStringLiteral("send-document-twice"), [this](WalkRandom &) { return sendDocument(true, false); }, composerOpen},
+        {QStringLiteral("escape-document"), [this](WalkRandom &) { return sendDocument(false, true); }, composerOpen},
+        {QStringLiteral("close-document"), [this](WalkRandom &r) { return closeDocument(r); }, composerOpen},
+    };
+}
+
+} // namespace orvo::test::story_walk
