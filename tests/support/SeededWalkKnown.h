@@ -56,13 +56,6 @@ struct LeftOutWalkMove
 inline const std::vector<LeftOutWalkMove> &leftOutWalkMoves()
 {
     static const std::vector<LeftOutWalkMove> leftOut{
-        // seed 657: net:AppliedThenTimedOut@mutate; op:commission-sheet; session:recovering; op:prepare-letter;
-        // session:back; op:commit-commission; session:signOut
-        {"stories", "session:signOut",
-         "the desk's view, deleted after this sign-out with the Story sheet up over it, dies of signal 11 in "
-         "~EditorialDeskView: its direct children, listed once and deleted in turn (qDeleteAll), hold the Story "
-         "sheet's dialog and a button's focus overlay (OrvoSurfaceOverlay, placed on the window), and one of them "
-         "is gone by the time the list reaches it; the fixed cases that end in a sign-out still replay it"},
     };
     return leftOut;
 }

@@ -148,6 +148,11 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheStorySheetSaysWhyItsControlsAreOff",
      "seed 239: op:reload; held:edit-story@document-save; op:open-story; op:reload; net:ReadFails@stories-read; "
      "colleague:edit-story; session:back; op:commission-review; op:commit-commission-twice; session:readOnly"},
+    // Signed out with the Story sheet up over the desk: the desk's view,
+    // deleting its children, reached one another child had taken with it.
+    {"SigningOutUnderTheStorySheetTakesTheDeskDownWhole",
+     "seed 657: net:AppliedThenTimedOut@mutate; op:commission-sheet; session:recovering; op:prepare-letter; "
+     "session:back; op:commit-commission; session:signOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

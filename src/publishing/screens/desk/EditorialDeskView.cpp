@@ -29,6 +29,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -173,7 +174,12 @@ EditorialDeskView::~EditorialDeskView()
     disconnect(&m_view, nullptr, this, nullptr);
     m_syncing = true;
     delete m_sheets;
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // A child going may take another with it (a sheet's dialog its overlay):
+    // each is deleted only if it is still there.
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const QList<QPointer<QWidget>> held(children.cbegin(), children.cend());
+    for (const QPointer<QWidget> &child : held)
+        delete child.data();
 }
 
 QWidget *EditorialDeskView::buildBookingBanner()
