@@ -3,6 +3,7 @@
 // The session's and the keychain's moves in the seeded walk, and rule 6 while
 // writes are blocked (SeededWalk.h is the one include).
 
+#include "design/kit/WriteControl.h"
 #include "support/SeededWalkFaults.h"
 #include "app/session/WorkspaceSession.h"
 #include "appstate/AppState.h"
@@ -330,6 +331,12 @@ protected:
                 continue;
             const bool offByTheBlock = m_workingBefore && !button.isEnabled() && m_workingBefore->contains(keys.at(i));
             if (!offByTheBlock && !captionStartsAChange(caption))
+                continue;
+            // A control that starts no change, off for a reason of its own
+            // that it says on itself (a page waiting for the operator's
+            // unresolved change), tells the truth.
+            if (offByTheBlock && !captionStartsAChange(caption) && writeControlRefused(button)
+                && !shownToolTip(button).trimmed().isEmpty())
                 continue;
             const QString what = QStringLiteral("the screen's \"%1\" (%2)").arg(caption, button.objectName());
             if (button.isEnabled()) {

@@ -28,4 +28,9 @@ void setWriteControlState(QWidget &control, bool enabled, const std::optional<QS
     control.setEnabled(enabled);
 }
 
+bool writeControlRefused(const QWidget &control)
+{
+    return control.property(kOwnToolTip).isValid() && !control.isEnabled();
+}
+
 } // namespace orvo

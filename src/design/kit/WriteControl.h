@@ -13,5 +13,7 @@ namespace orvo {
 // that reason (the shell's banner names the mode, not what this control would
 // have done). Its own tooltip comes back once changes may be made again.
 void setWriteControlState(QWidget &control, bool enabled, const std::optional<QString> &refusal);
+// Whether the control is off with a refusal set above (its tooltip says it).
+bool writeControlRefused(const QWidget &control);
 
 } // namespace orvo

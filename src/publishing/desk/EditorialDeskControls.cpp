@@ -82,6 +82,13 @@ bool editorialDeskSettled(const EditorialDeskState &desk)
     return !desk.writing() && !desk.pending();
 }
 
+std::optional<QString> editorialDeskUnsettledReason(const EditorialDeskState &desk)
+{
+    if (editorialDeskSettled(desk))
+        return std::nullopt;
+    return QStringLiteral("Finish or resolve your pending change first.");
+}
+
 bool editorialDeskCanWrite(const EditorialDeskState &desk, const EditorialDeskViewState &view)
 {
     return desk.canWrite() && !view.inputs().context.isReadOnly;
@@ -97,7 +104,7 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
     if (std::optional<QString> guard = desk.guardRefusal())
         return guard;
     if (desk.writing() || desk.pending())
-        return QStringLiteral("Finish or resolve your pending change first.");
+        return editorialDeskUnsettledReason(desk);
     if (desk.phase() != EditorialLoad::loaded)
         return QStringLiteral("The Editorial Desk is not open yet.");
     if (desk.usingSavedCopy())
@@ -123,9 +130,7 @@ QList<EditorialIssueMenuItem> editorialIssueMenuItems(const EditorialDeskState &
                                                      const EditorialDeskViewState &view)
 {
     using Kind = EditorialIssueMenuItem::Kind;
-    const std::optional<QString> unsettled =
-        editorialDeskSettled(desk) ? std::nullopt
-                                   : std::optional<QString>(QStringLiteral("Finish or resolve your pending change first."));
+    const std::optional<QString> unsettled = editorialDeskUnsettledReason(desk);
     const std::optional<QString> noWrite = editorialWriteUnavailableReason(desk, view);
     const bool allMode = issueMenuAllIssuesMode(desk);
     const std::optional<EditorialIssue> selected = desk.selectedIssueRecord();

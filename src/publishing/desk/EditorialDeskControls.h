@@ -31,6 +31,9 @@ inline constexpr const char *kEditorialProductionPage = "Production";
 
 // The desk only changes what it shows while nothing is written or pending.
 bool editorialDeskSettled(const EditorialDeskState &desk);
+// Why the desk's pages and tabs wait: a change of the operator's still out
+// or unresolved; none once settled.
+std::optional<QString> editorialDeskUnsettledReason(const EditorialDeskState &desk);
 // Writes need the store's canWrite and a workspace that is not read-only.
 bool editorialDeskCanWrite(const EditorialDeskState &desk, const EditorialDeskViewState &view);
 // Why a write control cannot act; none when it can.

@@ -153,6 +153,11 @@ const NamedWalkTrace kFoundTraces[] = {
     {"SigningOutUnderTheStorySheetTakesTheDeskDownWhole",
      "seed 657: net:AppliedThenTimedOut@mutate; op:commission-sheet; session:recovering; op:prepare-letter; "
      "session:back; op:commit-commission; session:signOut"},
+    // A commission left unresolved as the session recovered: the desk's
+    // pages and plan tabs went off without saying why on themselves.
+    {"TheDesksPagesSayWhyTheyWaitForAnUnresolvedChange",
+     "seed 640: op:commission-sheet; colleague:commission; op:commission-sheet-decide; op:close-story-sheet; "
+     "session:ended; session:back; colleague:commission; op:open-story; session:recovering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

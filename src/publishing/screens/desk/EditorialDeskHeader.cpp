@@ -1,6 +1,7 @@
 #include "publishing/screens/desk/EditorialDeskHeader.h"
 
 #include "design/kit/ActionText.h"
+#include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -11,6 +12,7 @@
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/screens/desk/EditorialPlanTabs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -205,7 +207,11 @@ int EditorialDeskHeader::toolbarWidthFor(bool compact) const
 void EditorialDeskHeader::syncPageControl(OrvoSegmentedControl *control)
 {
     control->setSelection(m_desk.pageGroup());
-    control->setEnabled(editorialDeskSettled(m_desk));
+    // The pages wait, each saying why, while the operator's change is unresolved.
+    const std::optional<QString> unsettled = editorialDeskUnsettledReason(m_desk);
+    control->setEnabled(!unsettled);
+    for (QAbstractButton *segment : control->findChildren<QAbstractButton *>())
+        setWriteControlState(*segment, true, unsettled);
 }
 
 void EditorialDeskHeader::sync()

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialPlanTabs.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskControls.h"
@@ -98,11 +99,12 @@ EditorialPlanTabs::~EditorialPlanTabs() = default;
 
 void EditorialPlanTabs::sync()
 {
-    const bool settled = editorialDeskSettled(m_desk);
+    // The tabs wait, saying why, while the operator's change is unresolved.
+    const std::optional<QString> unsettled = editorialDeskUnsettledReason(m_desk);
     for (qsizetype i = 0; i < m_tabs.size(); ++i) {
         QAbstractButton *tab = m_tabs.at(i);
         tab->setChecked(m_desk.deskPage() == QLatin1String(kPlanTabChoices[i].page));
-        tab->setEnabled(settled);
+        setWriteControlState(*tab, true, unsettled);
     }
 }
 
