@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <utility>
 
 namespace orvo {
 
@@ -273,6 +274,14 @@ QCoro::Task<void> CallSheetState::readRowContactDietary(QUuid rowId, QUuid conta
         target->dietaryFailedContactId = contactId;
         target->dietaryAdoptedFromContact = false;
     }
+    emit changed();
+}
+
+void CallSheetState::holdContextualSave(std::optional<QString> reason)
+{
+    if (reason == m_contextualSaveHeld)
+        return;
+    m_contextualSaveHeld = std::move(reason);
     emit changed();
 }
 

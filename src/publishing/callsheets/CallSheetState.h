@@ -126,6 +126,10 @@ public:
     bool contextualOpeningDateConfirmed = true;
     bool contextualRestoredInput = false;
     std::optional<QString> contextualSaveNote;
+    // Why that host cannot take another save now (its last one is unsettled):
+    // the composer's save is off and says so. None: it may be pressed.
+    const std::optional<QString> &contextualSaveHeld() const noexcept { return m_contextualSaveHeld; }
+    void holdContextualSave(std::optional<QString> reason);
 
     enum class Mode { create, edit };
     struct SheetMode
@@ -243,6 +247,7 @@ signals:
     void crewDraftEdited();
 
 private:
+    std::optional<QString> m_contextualSaveHeld;
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
     // Runs a write; when it was not applied, its sentence goes to `message`,
     // `busy` comes down and the answer is false (also when the store went).

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -426,6 +428,14 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     if (contextualRendered)
         contextualRendered(id, true);
     m_composer.rendering = false;
+    emit changed();
+}
+
+void PublishingState::holdContextualSave(std::optional<QString> reason)
+{
+    if (reason == m_contextualSaveHeld)
+        return;
+    m_contextualSaveHeld = std::move(reason);
     emit changed();
 }
 

@@ -323,6 +323,10 @@ public:
     std::function<void(QUuid, bool)> contextualRendered;
     // The draft came back from the story document's protected input: closing always asks.
     bool contextualRestoredInput = false;
+    // Why that store cannot take another save now (its last one is unsettled):
+    // the composer's issue is off and says so. None: it may be pressed.
+    const std::optional<QString> &contextualSaveHeld() const noexcept { return m_contextualSaveHeld; }
+    void holdContextualSave(std::optional<QString> reason);
 
     // --- the bearer ---
     const PublishingBearerSearch &bearerSearch() const noexcept { return m_bearer; }
@@ -362,6 +366,7 @@ public:
     const WriteSlot &letterWrites() const noexcept { return m_letterWrites; }
 
 private:
+    std::optional<QString> m_contextualSaveHeld;
     bool sameTenant(const std::optional<QUuid> &tenant) const { return m_tenant == tenant; }
     // An unclear activation of the selected letter, read held since: made.
     void settleUnclearActivation();

@@ -4,6 +4,7 @@
 #include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include <memory>
+#include <utility>
 
 namespace orvo {
 
@@ -25,6 +26,7 @@ public:
     CallSheetDraft newSheet() const override;
     QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid tenantId) override;
     void install(StoryDocumentSheetHooks hooks) override;
+    void holdSave(std::optional<QString> reason) override { m_store->holdContextualSave(std::move(reason)); }
     bool composerOpen() const override { return m_store->sheetMode.has_value(); }
     void closeComposer() override { m_store->closeComposer(); }
 

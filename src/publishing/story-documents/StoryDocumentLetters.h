@@ -46,6 +46,9 @@ public:
     virtual QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) = 0;
     // Replaces the hooks the composer calls back through.
     virtual void install(StoryDocumentLetterHooks hooks) = 0;
+    // Why the composer's issue cannot act now (the store's last save is
+    // unsettled), said on it; none: it may act again.
+    virtual void holdSave(std::optional<QString> reason) = 0;
 
     // What the document host shows: the composer is open, the letterhead
     // sheet is raised, a PDF is being rendered.

@@ -93,6 +93,11 @@ void StoryDocumentPublishingLetters::install(StoryDocumentLetterHooks hooks)
     m_edited = std::move(hooks.edited);
 }
 
+void StoryDocumentPublishingLetters::holdSave(std::optional<QString> reason)
+{
+    m_state->holdContextualSave(std::move(reason));
+}
+
 bool StoryDocumentPublishingLetters::composerOpen() const
 {
     return m_state->sheetMode.has_value();

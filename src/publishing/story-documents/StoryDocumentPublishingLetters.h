@@ -37,6 +37,7 @@ public:
     LORDraft newLetter() const override;
     QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) override;
     void install(StoryDocumentLetterHooks hooks) override;
+    void holdSave(std::optional<QString> reason) override;
     bool composerOpen() const override;
     bool stationeryShown() const override;
     bool rendering() const override;

@@ -74,7 +74,7 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::save(EditorialJSON::Object 
     if (m_editor->saved)
         co_return *m_editor->saved;
     if (m_editor->operation)
-        throw EditorialFailure(QStringLiteral("pending"), QStringLiteral("Check the previous save before repeating it."));
+        throw EditorialFailure(QStringLiteral("pending"), QString::fromLatin1(kPendingSaveText));
     payload.insert(QStringLiteral("document_id"), storyDocumentIdParam(m_editor->documentId));
     payload.insert(QStringLiteral("document_revision"), m_editor->documentRevision
                                                             ? EditorialJSON::number(*m_editor->documentRevision)

@@ -61,6 +61,9 @@ public:
     virtual QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid tenantId) = 0;
     // Replaces the hooks the composer calls back through.
     virtual void install(StoryDocumentSheetHooks hooks) = 0;
+    // Why the composer's save cannot act now (the store's last save is
+    // unsettled), said on it; none: it may act again.
+    virtual void holdSave(std::optional<QString> reason) = 0;
 
     // The composer is open; closing it goes through its close guard.
     virtual bool composerOpen() const = 0;

@@ -36,6 +36,16 @@ StoryDocumentState::StoryDocumentState(std::shared_ptr<EditorialClient> client, 
     m_draftTimer.setSingleShot(true);
     m_draftTimer.setInterval(kProtectionQuietMs);
     connect(&m_draftTimer, &QTimer::timeout, this, [this] { protectInput(); });
+    connect(this, &StoryDocumentState::changed, this, &StoryDocumentState::followPendingSave);
+}
+
+void StoryDocumentState::followPendingSave()
+{
+    const bool pending = m_editor && m_editor->operation && !m_editor->saved;
+    const std::optional<QString> reason =
+        pending ? std::optional<QString>(QString::fromLatin1(kPendingSaveText)) : std::nullopt;
+    m_letters.holdSave(reason);
+    m_sheets.holdSave(reason);
 }
 
 StoryDocumentState::~StoryDocumentState() = default;

@@ -37,6 +37,8 @@ public:
     static constexpr char kSaveProcedure[] = "orvo_tovel_save_story_document";
     static constexpr char kLookupProcedure[] = "orvo_tovel_get_story_document_operation";
     static constexpr int kProtectionQuietMs = 300;
+    // Said by the composers' issue and save while the last save is unsettled.
+    static constexpr char kPendingSaveText[] = "Check the previous save before repeating it.";
     static constexpr char kSheetSaveNote[] =
         "Save as a draft and link it as this Shoot day\u2019s Call Sheet. Activate and send separately.";
 
@@ -145,6 +147,8 @@ public:
 
 private:
     void setNotice(std::optional<QString> notice);
+    // The composers' issue and save off, saying why, while a save is unsettled.
+    void followPendingSave();
     // Copies the shown composer's input into the editor.
     void takeLiveInput();
     // Fill `editor` and show its composer; false when a rebinding overtook

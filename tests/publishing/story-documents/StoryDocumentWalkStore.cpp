@@ -277,6 +277,17 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
             checks.expect(WalkRule::inputKept, press.stillTyped,
                           what + QStringLiteral(" not shown saved, and the letter's title as typed is gone"));
     }
+    // A save waiting for its check takes no other: the composer's issue or
+    // save is off and says why on itself (the review's CHECK is the way on).
+    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    if (editor && editor->operation && !editor->saved && !m_t.store->busy()) {
+        const QPointer<QAbstractButton> primary = letterComposer() ? letterComposer()->primaryButton()
+                                                  : sheetComposer() ? sheetComposer()->primaryButton()
+                                                                    : nullptr;
+        if (primary && !primary->text().contains(u'\u2026'))
+            checks.expect(WalkRule::saysWhy, !primary->isEnabled() && !primary->toolTip().trimmed().isEmpty(),
+                          primary->text() + QStringLiteral(" is on, or says nothing, while the last save waits for its check"));
+    }
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::settle()

@@ -105,6 +105,7 @@ public:
     }
 
     void install(StoryDocumentLetterHooks installed) override { hooks = std::move(installed); }
+    void holdSave(std::optional<QString> reason) override { held = std::move(reason); }
     bool composerOpen() const override { return shownMode.has_value(); }
     bool stationeryShown() const override { return stationery; }
     bool rendering() const override { return renderingNow; }
@@ -118,6 +119,7 @@ public:
 
     LORDraft typed;
     StoryDocumentLetterHooks hooks;
+    std::optional<QString> held;
     std::optional<LORSheetMode> shownMode;
     bool shownRestored = false;
     int presented = 0;
@@ -165,6 +167,7 @@ public:
         co_return found == stored.constEnd() ? std::nullopt : std::optional<CallSheetDraft>(*found);
     }
     void install(StoryDocumentSheetHooks installed) override { hooks = std::move(installed); }
+    void holdSave(std::optional<QString> reason) override { held = std::move(reason); }
     bool composerOpen() const override { return open; }
     void closeComposer() override
     {
@@ -190,6 +193,7 @@ public:
     QHash<QUuid, CallSheetRead> listed;
     QHash<QUuid, CallSheetDraft> stored;
     StoryDocumentSheetHooks hooks;
+    std::optional<QString> held;
 };
 
 // The workspace the Story sheet shows documents for, as its desk binds it.

@@ -316,6 +316,9 @@ void LetterComposer::refresh()
         const QString readOnlyText = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
         refusal = m_context.isReadOnly ? readOnlyText : workspaceWriteRefusalSentence(m_app, m_context).value_or(readOnlyText);
     }
+    // A host whose last save is unsettled takes no other: its own check is the way on.
+    if (!refusal && !issuing)
+        refusal = m_state.contextualSaveHeld();
     setWriteControlState(*m_primary, !issuing && !invalid, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);

@@ -402,9 +402,12 @@ void CallSheetComposerView::refresh()
     // Hosted in a Story too: a save pressed while the session is paused only
     // meets the request guard's refusal (the host's journal keeps the input
     // meanwhile), so the button waits for the session and says why.
-    const std::optional<QString> refusal = m_context.isReadOnly
-                                               ? std::optional(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
-                                               : workspaceWriteRefusalSentence(m_app);
+    std::optional<QString> refusal = m_context.isReadOnly
+                                         ? std::optional(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
+                                         : workspaceWriteRefusalSentence(m_app);
+    // A host whose last save is unsettled takes no other: its own check is the way on.
+    if (!refusal && !saving)
+        refusal = m_state.contextualSaveHeld();
     setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, saving);
     m_frame.showDiscard(*this, m_state.showDiscardConfirm);

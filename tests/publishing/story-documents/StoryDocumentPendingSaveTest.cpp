@@ -1,0 +1,149 @@
+// The document page's composers while their last save is unsettled: the
+// composer's own issue or save is off and says why on itself, the page's
+// check is the way on, and the button comes back once the check settles it.
+#include "StoryDocumentsFixture.h"
+
+#include "publishing/StandInRendering.h"
+
+#include "publishing/callsheets/views/composer/CallSheetComposerView.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "publishing/screens/story-sheet/StoryDocumentComposers.h"
+#include "publishing/story-documents/StoryDocumentCallSheets.h"
+#include "publishing/story-documents/StoryDocumentPublishingLetters.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+
+#include <ostream>
+#include <string>
+
+namespace orvo::test {
+namespace {
+
+const QUuid kPendingDay{QStringLiteral("da000000-0000-4000-8000-0000000000f1")};
+
+struct PendingSaveCase
+{
+    const char *name;
+    const char *kind;
+    // The composer's issue or save on the page.
+    QAbstractButton *(*primary)(QWidget *composer);
+    friend void PrintTo(const PendingSaveCase &c, std::ostream *out) { *out << c.name; }
+};
+
+QAbstractButton *letterIssue(QWidget *composer)
+{
+    auto *letter = qobject_cast<LetterComposer *>(composer);
+    return letter ? letter->primaryButton() : nullptr;
+}
+
+QAbstractButton *sheetSave(QWidget *composer)
+{
+    auto *sheet = qobject_cast<CallSheetComposerView *>(composer);
+    return sheet ? sheet->primaryButton() : nullptr;
+}
+
+// The letters' and call sheets' own composers on the page, as the Story
+// sheet makes them.
+class StoryDocumentPendingSaveTest : public StoryDocumentsTest, public ::testing::WithParamInterface<PendingSaveCase>
+{
+protected:
+    void SetUp() override
+    {
+        StoryDocumentsTest::SetUp();
+        store.reset();
+        sheetStore = std::make_unique<StoryDocumentCallSheets>(
+            standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+        sheetStore->store().attach(&appState());
+        letterStore = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, [] { return docsTenantContext(); });
+        letterStore->attach(&appState());
+        letterStore->state().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+        real = std::make_unique<StoryDocumentState>(client, keychain, *letterStore, *sheetStore);
+        real->attach(&appState());
+        setStoryDay(kPendingDay, {{"schedule_timezone", "Europe/Lisbon"}});
+        ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        real.reset();
+        letterStore.reset();
+        sheetStore.reset();
+        StoryDocumentsTest::TearDown();
+    }
+
+    std::unique_ptr<StoryDocumentCallSheets> sheetStore;
+    std::unique_ptr<StoryDocumentPublishingLetters> letterStore;
+    std::unique_ptr<StoryDocumentState> real;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSettlesTheSave)
+{
+    const PendingSaveCase &c = GetParam();
+    const bool letter = QLatin1String(c.kind) == QLatin1String("lor");
+    SharedDocumentOrigin origin{kDocsStory, {}, {}, {}};
+    if (!letter)
+        origin.dayId = kPendingDay;
+    ASSERT_NO_THROW(await(real->open(QString::fromLatin1(c.kind), origin, std::nullopt), kStandInFinishes));
+    ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+    if (letter) {
+        letterStore->state().editDraft([](LORDraft &draft) {
+            draft.bearerName = QStringLiteral("Ines Paz");
+            draft.bearerEmail = QStringLiteral("ines@example.org");
+            draft.validUntil = QDateTime(QDate(2031, 6, 30), QTime(12, 0));
+        });
+    }
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    const auto context = [] { return std::optional<TenantContext>(docsTenantContext()); };
+    auto *host = new StoryDocumentHost(*real, window.get(), storyLetterComposerMaker(&appState(), context),
+                                       storySheetComposerMaker(&appState(), context));
+    layout->addWidget(host);
+    window->resize(1100, 800);
+    window->show();
+    QAbstractButton *primary = c.primary(host->composer());
+    ASSERT_NE(primary, nullptr);
+    ASSERT_TRUE(primary->isEnabled()) << primary->toolTip().toStdString();
+    const QString ownTip = primary->toolTip();
+
+    // The save's answer is lost: it stays pending until the operator checks it.
+    const quint64 lost = standIn.addFault(rpc(StoryDocumentState::kSaveProcedure),
+                                          localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                              503, QJsonObject{{"message", "unavailable"}})));
+    primary->click();
+    ASSERT_TRUE(waitUntil([&] { return real->editor() && real->editor()->operation && !real->busy()
+                                       && !primary->text().contains(u'\u2026'); },
+                          kStandInFinishes));
+    standIn.removeFault(lost);
+    recoverIfNeeded();
+    const QString reason = QString::fromLatin1(StoryDocumentState::kPendingSaveText);
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_EQ(primary->toolTip(), reason) << "said on the button before the press";
+    const qsizetype sent = calls(StoryDocumentState::kSaveProcedure);
+    primary->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls(StoryDocumentState::kSaveProcedure), sent) << "a press sends nothing";
+
+    // The check does not find the save: the same save's retry is the way,
+    // and the button stays off until the operator goes on editing.
+    ASSERT_NO_THROW(await(real->checkSave(), kStandInFinishes));
+    ASSERT_TRUE(real->checkedMissing()) << real->notice().value_or(QString()).toStdString();
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_EQ(primary->toolTip(), reason);
+    real->keepEditing();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.primary(host->composer()), primary) << "the same composer";
+    EXPECT_TRUE(primary->isEnabled());
+    EXPECT_EQ(primary->toolTip(), ownTip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Composers, StoryDocumentPendingSaveTest,
+                         ::testing::Values(PendingSaveCase{"Letter", "lor", letterIssue},
+                                           PendingSaveCase{"CallSheet", "sheet", sheetSave}),
+                         [](const ::testing::TestParamInfo<PendingSaveCase> &param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace orvo::test
