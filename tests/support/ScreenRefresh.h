@@ -79,10 +79,10 @@ struct ScreenRefreshRow
     // its owner's code: said, not failed, until the owner fixes it and
     // removes the text.
     const char *rebuildsOnChange = nullptr;
-    // The screen's change makes it shorter itself, so a scroll near its end
-    // moves for a reason of its own: says why, and the row's scroll is left
-    // where its work put it.
-    const char *shortensOnChange = nullptr;
+    // The screen moves a view left near its end for a reason of its own (not
+    // a piece shown late): says why; the table then leaves the scroll where
+    // the row's work put it and lays nothing out ahead of the queued shows.
+    const char *movesNearItsEnd = nullptr;
 };
 
 namespace screen_refresh_detail {
@@ -312,7 +312,7 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     const ScreenWork work = row.work(*screen);
     flushDeferredDeletions();
     // Near the end, not at it: any moment the screen is shorter moves it.
-    if (work.scroll && !row.shortensOnChange) {
+    if (work.scroll && !row.movesNearItsEnd) {
         LayoutBeforeQueuedShow::layOutNow();
         QScrollBar *bar = work.scroll->verticalScrollBar();
         if (bar->maximum() > 5)
@@ -343,7 +343,7 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     }
     const quint64 servedBefore = servedRequests();
     std::optional<LayoutBeforeQueuedShow> layingOut;
-    if (!row.shortensOnChange)
+    if (!row.movesNearItsEnd)
         layingOut.emplace(*screen);
     row.unchanged();
     flushDeferredDeletions();
