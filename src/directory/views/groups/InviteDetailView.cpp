@@ -261,7 +261,7 @@ void InviteDetailView::syncHeader()
                                       kc::textPrimary(), m_headerBox, QStringLiteral("inviteName")));
     header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_headerBox), 0, Qt::AlignLeft);
     header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_headerBox), 0, Qt::AlignLeft);
-    showMadeNow(*m_headerBox);
+    showMadeNowIn(*m_headerBox);
 }
 
 void InviteDetailView::syncFacts()
@@ -288,7 +288,7 @@ void InviteDetailView::syncFacts()
     column->setSpacing(8);
     for (const auto &[label, value] : facts)
         column->addWidget(detailRow(label, value, false, m_factsBox));
-    showMadeNow(*m_factsBox);
+    showMadeNowIn(*m_factsBox);
 }
 
 void InviteDetailView::syncActions()
