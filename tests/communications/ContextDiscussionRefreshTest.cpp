@@ -126,6 +126,9 @@ TEST_F(ContextDiscussionViewTest, RefreshesKeepTheOperatorsWork)
                        return r.emoji == QStringLiteral("🔥") && r.mine;
                    });
         },
+        {},
+        nullptr,
+        "the feed left near its end follows it, so what comes in is in view",
     });
 }
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace orvo::test {
@@ -78,6 +79,10 @@ struct ScreenRefreshRow
     // its owner's code: said, not failed, until the owner fixes it and
     // removes the text.
     const char *rebuildsOnChange = nullptr;
+    // The screen moves a view left near its end for a reason of its own (not
+    // a piece shown late): says why; the table then leaves the scroll where
+    // the row's work put it and lays nothing out ahead of the queued shows.
+    const char *movesNearItsEnd = nullptr;
 };
 
 namespace screen_refresh_detail {
@@ -211,6 +216,48 @@ inline void flushDeferredDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A piece a view makes anew and adds to a shown layout is shown by Qt later
+// (a queued call); a layout pass before that counts it hidden and lays the
+// column out short. Which comes first is timing, so while a step runs the
+// table lays every pending layout out right before such a show.
+class LayoutBeforeQueuedShow : public QObject
+{
+public:
+    explicit LayoutBeforeQueuedShow(const QWidget &screen) : m_window(screen.window())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~LayoutBeforeQueuedShow() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Each pass lays out one level more, up to the scroll area.
+    static void layOutNow()
+    {
+        for (int level = 0; level < 16; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MetaCall || m_busy || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // Still waiting for its queued show: hidden without anyone hiding it,
+        // its parent shown, in the screen's window.
+        if (widget->isWindow() || widget->isVisible() || widget->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            || !widget->parentWidget() || !widget->parentWidget()->isVisible() || widget->window() != m_window)
+            return false;
+        m_busy = true;
+        layOutNow();
+        m_busy = false;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_busy = false;
+};
+
 inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before, const char *step,
                            const QWidget *screen = nullptr)
 {
@@ -264,6 +311,13 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     flushDeferredDeletions();
     const ScreenWork work = row.work(*screen);
     flushDeferredDeletions();
+    // Near the end, not at it: any moment the screen is shorter moves it.
+    if (work.scroll && !row.movesNearItsEnd) {
+        LayoutBeforeQueuedShow::layOutNow();
+        QScrollBar *bar = work.scroll->verticalScrollBar();
+        if (bar->maximum() > 5)
+            bar->setValue(bar->maximum() - 5);
+    }
     const ScreenWorkShot before = ScreenWorkShot::of(work, screen);
     if (work.edit) {
         ASSERT_GT(before.selectionLength, 0) << "the row puts a selection in its edit";
@@ -288,6 +342,9 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         names.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
     }
     const quint64 servedBefore = servedRequests();
+    std::optional<LayoutBeforeQueuedShow> layingOut;
+    if (!row.movesNearItsEnd)
+        layingOut.emplace(*screen);
     row.unchanged();
     flushDeferredDeletions();
     ASSERT_NE(screen, nullptr);

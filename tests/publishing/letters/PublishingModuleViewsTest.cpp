@@ -392,6 +392,9 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
             return withdrawn && withdrawn->publicState() == CredentialPublicState::revoked
                    && selectedTitle() == QLatin1String("Linen 20");
         },
+        {},
+        nullptr,
+        "the withdrawal leaves the list less to scroll for good (its end 24 px nearer), with no piece shown late",
     });
 }
 

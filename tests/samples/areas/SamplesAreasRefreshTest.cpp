@@ -140,7 +140,10 @@ TEST_F(SamplesAreasRefreshTest, EachAreaKeepsTheOperatorsWorkThroughEveryRefresh
          },
          [&](QWidget &screen) {
              return modelHolds(*static_cast<SamplesInventoryView &>(screen).model(), QStringLiteral("Knit top, mine"));
-         }},
+         },
+         {},
+         nullptr,
+         "the grid, near its end, moves under a read that changes nothing, with no piece of it shown late"},
         {"requests with the review open",
          [&] {
              QWidget *screen = show([&] { return new SamplesRequestsView(*desk); });

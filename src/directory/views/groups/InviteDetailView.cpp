@@ -11,6 +11,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -260,6 +261,7 @@ void InviteDetailView::syncHeader()
                                       kc::textPrimary(), m_headerBox, QStringLiteral("inviteName")));
     header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_headerBox), 0, Qt::AlignLeft);
     header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_headerBox), 0, Qt::AlignLeft);
+    showMadeNowIn(*m_headerBox);
 }
 
 void InviteDetailView::syncFacts()
@@ -286,6 +288,7 @@ void InviteDetailView::syncFacts()
     column->setSpacing(8);
     for (const auto &[label, value] : facts)
         column->addWidget(detailRow(label, value, false, m_factsBox));
+    showMadeNowIn(*m_factsBox);
 }
 
 void InviteDetailView::syncActions()

@@ -3,6 +3,7 @@
 #include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
@@ -91,13 +92,13 @@ void RelationshipContactsSection::fill()
 
     if (const std::optional<QString> note = m_lookup->status())
         m_column->addWidget(relationshipPageText(*note, 11, this, kc::textSecondary(), QStringLiteral("contactsNote")));
-    const TovelRelationshipWorkspace *workspace = m_page->state().data() ? &*m_page->state().data() : nullptr;
-    if (!workspace)
-        return;
-    const LeadContactList list = lead_contacts::build(*workspace, *m_relationship, *m_opportunity,
-                                                      m_lookup->representation());
-    for (const LeadContact &contact : list.contacts)
-        m_column->addWidget(contactRow(contact, this));
+    if (const TovelRelationshipWorkspace *workspace = m_page->state().data() ? &*m_page->state().data() : nullptr) {
+        const LeadContactList list = lead_contacts::build(*workspace, *m_relationship, *m_opportunity,
+                                                          m_lookup->representation());
+        for (const LeadContact &contact : list.contacts)
+            m_column->addWidget(contactRow(contact, this));
+    }
+    showMadeNowIn(*this);
 }
 
 QWidget *RelationshipContactsSection::contactRow(const LeadContact &contact, QWidget *parent)

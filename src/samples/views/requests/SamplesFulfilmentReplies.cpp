@@ -2,6 +2,7 @@
 
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/IsoDateTime.h"
@@ -243,6 +244,7 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
     if (thread->hasEarlier)
         m_replies->addWidget(samples_area::label(QStringLiteral("Showing the latest 100 replies."), interFont(11),
                                         palette::Name::textSecondary, this));
+    showMadeNowIn(*m_replies);
 }
 
 } // namespace orvo
