@@ -401,6 +401,9 @@ void SidebarView::placeRows(const QList<SidebarRow> &rows)
             connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
         }
         column->layout()->addWidget(button);
+        // Last among its column's children: a screen reader lists the rows
+        // in that order, which must stay the order shown.
+        button->raise();
         if (previous)
             QWidget::setTabOrder(previous, button);
         previous = button;

@@ -31,7 +31,8 @@ protected:
                 &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     }
 
-    // The row buttons laid out in the sidebar's columns, in their order.
+    // The row buttons laid out in the sidebar's columns, as a screen reader
+    // lists them (in the order of the sidebar's children).
     static QList<QToolButton *> shownRows(TovelShellView &shell)
     {
         QList<QToolButton *> rows;
@@ -41,9 +42,6 @@ protected:
                 && column->layout()->indexOf(row) >= 0)
                 rows.append(row);
         }
-        std::sort(rows.begin(), rows.end(), [&shell](QToolButton *a, QToolButton *b) {
-            return a->mapTo(shell.sidebar(), QPoint()).y() < b->mapTo(shell.sidebar(), QPoint()).y();
-        });
         return rows;
     }
 
@@ -65,8 +63,12 @@ protected:
     {
         SidebarView *sidebar = shell.sidebar();
         QStringList lines;
+        int above = -1;
         for (QToolButton *button : shownRows(shell)) {
             const QRect box(button->mapTo(sidebar, QPoint()), button->size());
+            if (box.top() <= above)
+                lines << QStringLiteral("listed out of the order on screen");
+            above = box.top();
             const bool filled = sidebar->grab(box).toImage().pixelColor(1, box.height() / 2) != palette::surface();
             lines << line(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
                           !button->isEnabledTo(sidebar), button->toolTip(), button->accessibleDescription(),
@@ -149,6 +151,8 @@ TEST_F(ShellSidebarRowsTest, EachValueARowShowsReachesTheScreen)
         {"the session blocks every row", [&] { s.setSessionGate(TovelSessionGate::signInRequired); }},
         {"the session opens", [&] { s.setSessionGate(TovelSessionGate::open); }},
         {"another module: the set of rows and their labels", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::settings)); }},
+        {"a module amid the list: its pages come between rows that stay",
+         [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::publishing)); }},
         {"back to the desk", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::samples)); }},
     };
     QStringList onScreen;
