@@ -21,6 +21,7 @@
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -44,6 +45,15 @@ QString samplesHold(const SidebarStores &stores, const TovelDestination &d, std:
     return stores.samples->holdReason().value_or(QString());
 }
 
+// A row's name: its destination, so a row keeps its button while it stays.
+QString sidebarRowName(const TovelDestination &d)
+{
+    QString name = QStringLiteral("row:") + rawValue(d.module);
+    if (d.subpage)
+        name += QLatin1Char('/') + *d.subpage;
+    return name;
+}
+
 QString rowLabel(TovelModule module)
 {
     return module == TovelModule::discovery ? QStringLiteral("DISCOVER") : title(module).toUpper();
@@ -57,42 +67,60 @@ class SidebarRowButton final : public QToolButton
 public:
     SidebarRowButton(const SidebarRow &row, QWidget *parent)
         : QToolButton(parent)
-        , m_label(row.label)
         , m_isModule(!row.destination.subpage)
-        , m_current(row.current)
-        , m_selectedLook(row.selectedLook)
-        , m_disabled(row.disabled)
-        , m_reason(row.reason)
     {
-        setObjectName(m_isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
-                                 : QStringLiteral("row:") + rawValue(row.destination.module) + QLatin1Char('/')
-                                       + *row.destination.subpage);
-        setText(plainActionText(row.label));
-        setBlockReason(QString());
+        setObjectName(sidebarRowName(row.destination));
         setAutoRaise(true);
         // Tab goes down the rows; the ring runs inside the row, which fills the column.
         setFocusPolicy(Qt::TabFocus);
         attachFocusRing(this, {4, -3});
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setToolButtonStyle(m_isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
-        const DynamicColor ink = palette::entry(m_current ? palette::Name::textPrimary : palette::Name::textSecondary);
-        if (m_isModule) {
-            setIcon(tintedSymbolIcon(row.symbol, ink));
+        if (m_isModule)
             setIconSize(QSize(15, 15));
-        }
-        setFont(withTracking(monoFont(11, m_current ? FontWeight::Bold : FontWeight::Regular), 0.3));
-        setEnabled(!row.disabled);
         repaintOnThemeChange(this);
+        apply(row, QString(), true);
     }
 
+    // Shows the row's values, touching only what changed: a row that only
+    // changes its flag keeps its place in the layout, its hover and the focus.
     // A row that is off says why where the operator points at it: the
     // session's block when it keeps every row off (`block`), else the row's
     // own reason.
-    void setBlockReason(const QString &block)
+    void apply(const SidebarRow &row, const QString &block, bool first = false)
     {
-        const QString reason = !block.isEmpty() ? block : m_disabled ? m_reason : QString();
-        setToolTip(reason.isEmpty() ? m_label : reason);
-        setAccessibleDescription(reason);
+        bool repaint = false;
+        if (first || row.label != m_label) {
+            m_label = row.label;
+            setText(plainActionText(row.label));
+            updateGeometry();
+            repaint = true;
+        }
+        if (first || row.current != m_current || row.symbol != m_symbol) {
+            m_current = row.current;
+            m_symbol = row.symbol;
+            if (m_isModule) {
+                const DynamicColor ink =
+                    palette::entry(m_current ? palette::Name::textPrimary : palette::Name::textSecondary);
+                setIcon(tintedSymbolIcon(row.symbol, ink));
+            }
+            setFont(withTracking(monoFont(11, m_current ? FontWeight::Bold : FontWeight::Regular), 0.3));
+            repaint = true;
+        }
+        if (first || row.selectedLook != m_selectedLook) {
+            m_selectedLook = row.selectedLook;
+            repaint = true;
+        }
+        if (first || row.disabled == isEnabled())
+            setEnabled(!row.disabled);
+        const QString reason = !block.isEmpty() ? block : row.disabled ? row.reason : QString();
+        const QString tip = reason.isEmpty() ? m_label : reason;
+        if (first || tip != toolTip())
+            setToolTip(tip);
+        if (first || reason != accessibleDescription())
+            setAccessibleDescription(reason);
+        if (repaint && !first)
+            update();
     }
 
     // Where the label starts, from the row's leading edge.
@@ -137,11 +165,10 @@ private:
     static constexpr int kTrailing = 8;
 
     QString m_label;
+    QString m_symbol;
     bool m_isModule;
-    bool m_current;
-    bool m_selectedLook;
-    bool m_disabled;
-    QString m_reason;
+    bool m_current = false;
+    bool m_selectedLook = false;
 };
 
 } // namespace
@@ -302,7 +329,7 @@ void SidebarView::setContext(TenantContext context)
 
 void SidebarView::refresh()
 {
-    // Rows are rebuilt once per burst of changes, after the click that caused them.
+    // Rows are brought up to date once per burst of changes, after the click that caused them.
     if (m_refreshQueued)
         return;
     m_refreshQueued = true;
@@ -315,39 +342,39 @@ void SidebarView::refresh()
 void SidebarView::rebuild()
 {
     const QList<SidebarRow> rows = sidebarRows(m_state, m_stores);
-    // The same rows keep their buttons: the keyboard's place among them and
-    // in the window's Tab order stays.
-    if (rows != m_rows)
-        rebuildRows(rows);
-    m_rows = rows;
     // The shell keeps the rows off while the session is blocked; each says so.
     const QString block = sessionBlockReason(m_state.sessionGate());
-    for (QWidget *column : {m_main, m_utilities}) {
-        for (SidebarRowButton *button : column->findChildren<SidebarRowButton *>(Qt::FindDirectChildrenOnly))
-            button->setBlockReason(block);
+    if (rows != m_rows || block != m_block) {
+        // A change of a row's values is drawn on its button; only a change
+        // of the rows themselves, or of their order, lays the columns out anew.
+        bool sameRows = rows.size() == m_buttons.size();
+        for (qsizetype i = 0; sameRows && i < rows.size(); ++i)
+            sameRows = m_buttons.at(i)->objectName() == sidebarRowName(rows.at(i).destination);
+        if (!sameRows)
+            placeRows(rows);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            static_cast<SidebarRowButton *>(m_buttons.at(i))->apply(rows.at(i), block);
+        m_rows = rows;
+        m_block = block;
     }
-    const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
-    m_status->setStatus(status);
+    m_status->setStatus(sidebarStatus(m_state, connectionStatus()));
     m_operator->setFullText(m_context.operatorName.toUpper());
-    m_operator->setToolTip(plainToolTip(m_context.operatorName));
-    m_operator->setAccessibleName(m_context.operatorName);
-    update();
+    if (const QString tip = plainToolTip(m_context.operatorName); tip != m_operator->toolTip())
+        m_operator->setToolTip(tip);
+    if (m_context.operatorName != m_operator->accessibleName())
+        m_operator->setAccessibleName(m_context.operatorName);
 }
 
-void SidebarView::rebuildRows(const QList<SidebarRow> &rows)
+void SidebarView::placeRows(const QList<SidebarRow> &rows)
 {
-    // The row the keyboard is on stays focused in the rebuilt rows.
-    QString focusedRow;
+    // The rows that stay keep their buttons (and so the focus and the
+    // pointer's hover); rows that leave are dropped, new ones made.
+    QHash<QString, QToolButton *> kept;
+    for (QToolButton *button : std::as_const(m_buttons))
+        kept.insert(button->objectName(), button);
     for (QWidget *column : {m_main, m_utilities}) {
-        if (QWidget *focused = column->focusWidget(); focused && focused->hasFocus())
-            focusedRow = focused->objectName();
-    }
-    for (QWidget *column : {m_main, m_utilities}) {
-        while (QLayoutItem *item = column->layout()->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
+        while (QLayoutItem *item = column->layout()->takeAt(0))
             delete item;
-        }
     }
     // Tab goes down the rows in order, right after the toolbar: new buttons
     // would otherwise come last in the window's order. The anchor is the
@@ -360,21 +387,30 @@ void SidebarView::rebuildRows(const QList<SidebarRow> &rows)
             break;
         }
     }
+    m_buttons.clear();
     for (const SidebarRow &row : rows) {
         QWidget *column = row.utility ? m_utilities : m_main;
-        auto *button = new SidebarRowButton(row, column);
-        const TovelDestination d = row.destination;
-        connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
+        QToolButton *button = kept.take(sidebarRowName(row.destination));
+        if (button && button->parentWidget() != column) {
+            kept.insert(button->objectName(), button);
+            button = nullptr;
+        }
+        if (!button) {
+            button = new SidebarRowButton(row, column);
+            const TovelDestination d = row.destination;
+            connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
+        }
         column->layout()->addWidget(button);
+        // Last among its column's children: a screen reader lists the rows
+        // in that order, which must stay the order shown.
+        button->raise();
         if (previous)
             QWidget::setTabOrder(previous, button);
         previous = button;
-        if (!focusedRow.isEmpty() && button->objectName() == focusedRow && button->isEnabled()) {
-            // Shown now (the layout would show it a turn later), so it can take the focus.
-            button->show();
-            button->setFocus(Qt::TabFocusReason);
-        }
+        m_buttons.append(button);
     }
+    for (QToolButton *gone : std::as_const(kept))
+        gone->deleteLater();
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QToolButton;
+
 namespace orvo {
 
 class AppState;
@@ -82,12 +84,15 @@ protected:
 private:
     ConnectionStatus connectionStatus() const;
     void rebuild();
-    void rebuildRows(const QList<SidebarRow> &rows);
+    void placeRows(const QList<SidebarRow> &rows);
 
     AppState &m_state;
     TenantContext m_context;
     SidebarStores m_stores;
     QList<SidebarRow> m_rows;
+    QString m_block;
+    // The rows' buttons in the order drawn, main list first.
+    QList<QToolButton *> m_buttons;
     QWidget *m_main = nullptr;
     QWidget *m_utilities = nullptr;
     StatusBadge *m_status = nullptr;

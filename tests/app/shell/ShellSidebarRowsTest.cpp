@@ -1,0 +1,200 @@
+#include "app/shell/SidebarView.h"
+#include "app/shell/TovelShellView.h"
+#include "app/session/WorkspaceSession.h"
+#include "app/topbar/StatusBadge.h"
+#include "design/theme/Palette.h"
+#include "outcomes/OutcomesState.h"
+#include "publishing/letters/PublishingState.h"
+#include "samples/SamplesState.h"
+#include "settings/SettingsState.h"
+#include "support/KeyboardTable.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvo::test {
+namespace {
+
+// The demo workspace, signed in against the stand-in, with the Samples desk open.
+class ShellSidebarRowsTest : public ::testing::Test
+{
+protected:
+    static SidebarStores storesOf(TovelShellView &shell)
+    {
+        return {&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
+                &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
+    }
+
+    // The row buttons laid out in the sidebar's columns, as a screen reader
+    // lists them (in the order of the sidebar's children).
+    static QList<QToolButton *> shownRows(TovelShellView &shell)
+    {
+        QList<QToolButton *> rows;
+        for (QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
+            const QWidget *column = row->parentWidget();
+            if (row->objectName().startsWith(QLatin1String("row:")) && column && column->layout()
+                && column->layout()->indexOf(row) >= 0)
+                rows.append(row);
+        }
+        return rows;
+    }
+
+    // One line per row as the values give it.
+    static QStringList given(AppState &state, TovelShellView &shell)
+    {
+        const QString block = sessionBlockReason(state.sessionGate());
+        QStringList lines;
+        for (const SidebarRow &row : sidebarRows(state, storesOf(shell))) {
+            const QString reason = !block.isEmpty() ? block : row.disabled ? row.reason : QString();
+            lines << line(row.label, row.disabled, reason.isEmpty() ? row.label : reason, reason, row.current,
+                          row.selectedLook);
+        }
+        return lines;
+    }
+
+    // The same lines as the sidebar shows them: the selection's fill is read off the screen.
+    static QStringList shown(TovelShellView &shell)
+    {
+        SidebarView *sidebar = shell.sidebar();
+        QStringList lines;
+        int above = -1;
+        for (QToolButton *button : shownRows(shell)) {
+            const QRect box(button->mapTo(sidebar, QPoint()), button->size());
+            if (box.top() <= above)
+                lines << QStringLiteral("listed out of the order on screen");
+            above = box.top();
+            const bool filled = sidebar->grab(box).toImage().pixelColor(1, box.height() / 2) != palette::surface();
+            lines << line(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+                          !button->isEnabledTo(sidebar), button->toolTip(), button->accessibleDescription(),
+                          button->font().bold(), filled)
+                         + (button->isVisible() ? QString() : QStringLiteral(" hidden"));
+        }
+        return lines;
+    }
+
+    static QString line(const QString &label, bool off, const QString &tip, const QString &reason, bool current,
+                        bool selected)
+    {
+        return QStringLiteral("%1%2 tip=%3 says=%4%5%6")
+            .arg(label, off ? QStringLiteral(" off") : QString(), tip, reason,
+                 current ? QStringLiteral(" current") : QString(), selected ? QStringLiteral(" selected") : QString());
+    }
+
+    static bool showsItsValues(AppState &state, TovelShellView &shell, QStringList &onScreen)
+    {
+        return waitUntil([&] { return (onScreen = shown(shell)) == given(state, shell); }, kStandInFinishes);
+    }
+};
+
+// The desk taking and letting go of work turns the other rows off and on: the
+// rows keep their buttons, so the row the keyboard is on keeps the focus.
+TEST_F(ShellSidebarRowsTest, ARowKeepsItsButtonAndTheFocusWhileOtherRowsTurnOffAndOn)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::samples);
+    AppState &s = console.stage().app();
+    QApplication::setActiveWindow(shell.window());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shell.window(); }));
+    QStringList onScreen;
+    ASSERT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
+    QList<QPointer<QToolButton>> before;
+    for (QToolButton *row : shownRows(shell))
+        before.append(row);
+    const QPointer<QToolButton> inventory =
+        shell.sidebar()->findChild<QToolButton *>(QStringLiteral("row:samples/inventory"));
+    ASSERT_NE(inventory, nullptr);
+    inventory->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inventory->hasFocus());
+
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "let go");
+        shell.samplesState().setInventorySheetOpen(held);
+        ASSERT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QToolButton *> after = shownRows(shell);
+        const auto directory = std::find_if(after.cbegin(), after.cend(), [](QToolButton *row) {
+            return row->objectName() == QLatin1String("row:directory");
+        });
+        ASSERT_NE(directory, after.cend());
+        EXPECT_EQ((*directory)->isEnabled(), !held);
+        if (held)
+            EXPECT_EQ((*directory)->toolTip(), shell.samplesState().holdReason().value_or(QString()));
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            EXPECT_EQ(after.at(i), before.at(i).data()) << after.at(i)->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), inventory.data());
+    }
+}
+
+// Each value a row shows reaches the screen after it changes, whether the
+// row is drawn again in place or the rows themselves change.
+TEST_F(ShellSidebarRowsTest, EachValueARowShowsReachesTheScreen)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::samples);
+    AppState &s = console.stage().app();
+    struct Change
+    {
+        const char *name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the selection moves to another page", [&] { shell.samplesState().setArea(SamplesArea::loans); }},
+        {"the desk holds work: rows off with its reason", [&] { shell.samplesState().setInventorySheetOpen(true); }},
+        {"the desk lets go", [&] { shell.samplesState().setInventorySheetOpen(false); }},
+        {"the session blocks every row", [&] { s.setSessionGate(TovelSessionGate::signInRequired); }},
+        {"the session opens", [&] { s.setSessionGate(TovelSessionGate::open); }},
+        {"another module: the set of rows and their labels", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::settings)); }},
+        {"a module amid the list: its pages come between rows that stay",
+         [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::publishing)); }},
+        {"back to the desk", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::samples)); }},
+    };
+    QStringList onScreen;
+    ASSERT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = onScreen;
+        c.apply();
+        EXPECT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
+        EXPECT_NE(onScreen, before) << "the change shows";
+    }
+}
+
+// The footer's badge follows the connection, and shows offline while the session recovers.
+TEST_F(ShellSidebarRowsTest, TheBadgeFollowsTheConnectionAndTheSession)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::samples);
+    AppState &s = console.stage().app();
+    ConnectionMonitor monitor; // connecting until stopped
+    SidebarStores stores = storesOf(shell);
+    stores.connection = &monitor;
+    SidebarView sidebar(s, console.session().context(), stores);
+    sidebar.show();
+    const struct
+    {
+        const char *name;
+        std::function<void()> apply;
+        ConnectionStatus shows;
+    } changes[] = {
+        {"at first", [] {}, ConnectionStatus::connecting},
+        {"the session recovers", [&] { s.setSessionGate(TovelSessionGate::recovering); }, ConnectionStatus::offline},
+        {"the session opens", [&] { s.setSessionGate(TovelSessionGate::open); }, ConnectionStatus::connecting},
+        {"the connection stops", [&] { monitor.stop(); }, ConnectionStatus::offline},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        EXPECT_TRUE(waitUntil([&] { return sidebar.statusBadge()->status() == c.shows; }))
+            << rawValue(sidebar.statusBadge()->status()).toStdString();
+    }
+}
+
+} // namespace
+} // namespace orvo::test
