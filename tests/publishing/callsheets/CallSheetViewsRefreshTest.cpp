@@ -2,6 +2,8 @@
 // call-sheet screens' screenshots.
 #include "publishing/callsheets/CallSheetViewsFixture.h"
 
+#include "localbackend/rest/ProcedureKit.h"
+
 namespace orvo::test {
 namespace {
 

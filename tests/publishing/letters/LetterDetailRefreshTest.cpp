@@ -3,6 +3,7 @@
 // left, and the scroll through what the detail says anew.
 #include "publishing/letters/LettersPageFixture.h"
 
+#include "design/controls/DeskButtonChrome.h"
 #include "design/document/LORPDFPreview.h"
 #include "localbackend/Fault.h"
 #include "support/Await.h"

@@ -2,6 +2,7 @@
 // composer's own issue or save is off and says why on itself, the page's
 // check is the way on, and the button comes back once the check settles it.
 #include "StoryDocumentsFixture.h"
+#include "design/controls/DeskButtonChrome.h"
 
 #include "publishing/StandInRendering.h"
 
