@@ -57,7 +57,7 @@ protected:
         search->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(search, typed);
         // A search reads the rest of the stock; its end hides LOAD MORE and
-        // lays the screen out taller, which is no part of a later read.
+        // lays the screen out taller; no later read of the row brings that.
         EXPECT_TRUE(waitUntil([&] { return !desk->stockCompleting() && !desk->busy(); }, kStandInFinishes));
         QCoreApplication::processEvents();
         selectInLineEdit(*search, 1, 2);
