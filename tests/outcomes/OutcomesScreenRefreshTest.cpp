@@ -294,8 +294,6 @@ TEST_F(OutcomesScreenRefreshTest, TheLedgerKeepsWhereItWasScrolledThroughItsRead
     };
     row.showsOtherRecord = [&](QWidget &) { return lists(QStringLiteral("Guest Added Elsewhere")); };
     // The ledger writes nothing of its own.
-    row.movesNearItsEnd = "the ledger's list, near its end, moves a few pixels under a read that changes nothing, "
-                          "with no piece of it shown late";
     runScreenRefreshRow(row);
 }
 

@@ -234,10 +234,12 @@ void OutcomesLedgerView::sync()
         m_body = Body::table;
     else
         m_body = Body::empty;
+    // Under the rows only. Set before the page turns: the table shown lays
+    // its parent out at once, and with the footnote still hidden it would be
+    // laid out taller for a moment, moving a list scrolled near its end.
+    m_footnote->setVisible(m_body == Body::table);
     m_stack->setCurrentIndex(int(m_body));
     handFocusToList();
-    // Under the rows only.
-    m_footnote->setVisible(m_body == Body::table);
 }
 
 } // namespace orvo

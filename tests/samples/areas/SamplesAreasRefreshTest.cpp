@@ -56,6 +56,9 @@ protected:
         QLineEdit *search = screen.findChild<DeskSearchToolbar *>()->field();
         search->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(search, typed);
+        // A search reads the rest of the stock; its end hides LOAD MORE and
+        // lays the screen out taller; no later read of the row brings that.
+        EXPECT_TRUE(waitUntil([&] { return !desk->stockCompleting() && !desk->busy(); }, kStandInFinishes));
         QCoreApplication::processEvents();
         selectInLineEdit(*search, 1, 2);
         if (scroll) {
@@ -140,10 +143,7 @@ TEST_F(SamplesAreasRefreshTest, EachAreaKeepsTheOperatorsWorkThroughEveryRefresh
          },
          [&](QWidget &screen) {
              return modelHolds(*static_cast<SamplesInventoryView &>(screen).model(), QStringLiteral("Knit top, mine"));
-         },
-         {},
-         nullptr,
-         "the grid, near its end, moves under a read that changes nothing, with no piece of it shown late"},
+         }},
         {"requests with the review open",
          [&] {
              QWidget *screen = show([&] { return new SamplesRequestsView(*desk); });
