@@ -482,5 +482,33 @@ TEST_F(EditorialDeskTest, AssetSessionsAreFreshGuardedAndKeepNothing)
     ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
 }
 
+// A change whose receipt came is made even when the read after it meets a
+// loss of access: the desk says saved, never that the change must be repeated,
+// and the change is not offered for sending again once access is back.
+TEST_F(EditorialDeskTest, ReceiptStandsWhenTheReadAfterItMeetsAnAccessLoss)
+{
+    loaded();
+    // The read after the receipt asks for the desk's access first.
+    standIn.addFault(rpc(EditorialDeskState::kAccessProcedure),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         403, QJsonObject{{"code", "42501"}, {"message", "permission denied"}})));
+    const qsizetype sent = calls(EditorialDeskState::kMutateProcedure);
+    mutate("archive_entry", archiveAda());
+    ASSERT_TRUE(archived(kDeskEntryAda));
+    EXPECT_EQ(desk().phase(), EditorialLoad::denied);
+    EXPECT_FALSE(desk().writing());
+    EXPECT_TRUE(desk().saved());
+    EXPECT_EQ(desk().notice(), QString::fromLatin1(EditorialDeskState::kSavedAccessEndedText));
+
+    load();
+    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+    ASSERT_TRUE(desk().pending()) << "the journal kept it through the loss of access";
+    EXPECT_TRUE(desk().saved()) << "a made change is checked, never retried";
+    await(desk().checkOperation(), kStandInFinishes);
+    EXPECT_FALSE(desk().pending());
+    EXPECT_EQ(desk().notice(), QStringLiteral("Your change is saved."));
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), sent + 1);
+}
+
 } // namespace
 } // namespace orvo::test

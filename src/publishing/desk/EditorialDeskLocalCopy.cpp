@@ -219,7 +219,10 @@ void EditorialDeskState::denyAccess()
     if (TovelRelationshipState *store = relationships())
         store->reset();
     clearPicks();
-    const bool hadUnsavedInput = m_pending.has_value() || m_writing;
+    // A change whose receipt came is made, whatever the read after it met:
+    // it stays saved (a check settles its journal copy once access is back).
+    const bool receiptStands = m_saved;
+    const bool hadUnsavedInput = !receiptStands && (m_pending.has_value() || m_writing);
     m_bookingReview.reset();
     storyReadsRequested = false;
     m_storyData.reset();
@@ -241,13 +244,14 @@ void EditorialDeskState::denyAccess()
     m_journalRead = false;
     m_unreadableInput.clear();
     m_conflict = false;
-    m_saved = false;
+    m_saved = receiptStands;
     m_duplicatePerson = false;
     m_removal.reset();
     m_removalIntent.reset();
     m_listNotice.reset();
     m_phase = EditorialLoad::denied;
-    m_notice = hadUnsavedInput
+    m_notice = receiptStands ? QString::fromLatin1(kSavedAccessEndedText)
+               : hadUnsavedInput
                    ? QStringLiteral("Access has changed. Check with your workspace owner before repeating the change.")
                    : QStringLiteral("Editorial Desk access is no longer available.");
     emit changed();

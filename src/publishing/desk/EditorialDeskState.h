@@ -98,6 +98,8 @@ public:
     // Applied on the server, the read after it failed.
     static constexpr char kSavedNotRefreshedText[] =
         "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.";
+    // Applied on the server, access gone before the read after it.
+    static constexpr char kSavedAccessEndedText[] = "Saved. Editorial Desk access is no longer available.";
     static constexpr char kUnreadableInputText[] =
         "A change saved on this Mac can no longer be read. Discard it to make changes again.";
 

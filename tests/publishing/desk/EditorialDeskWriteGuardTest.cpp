@@ -10,6 +10,7 @@
 #include "publishing/board/views/EditorialBoardToolbar.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialShortlistRules.h"
+#include "publishing/screens/desk/EditorialConflictBar.h"
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialShortlistRows.h"
@@ -24,6 +25,16 @@
 
 namespace orvo::test {
 namespace {
+
+struct GuardCase
+{
+    const char *name;
+    QString sentence;
+    // Whether the desk can be read meanwhile.
+    bool reads;
+    std::function<void()> refuse;
+    std::function<void()> allow;
+};
 
 class DeskWriteGuardTest : public DeskViewTest
 {
@@ -42,21 +53,13 @@ protected:
         return record ? record->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
     }
     qsizetype mutations() const { return calls(EditorialDeskState::kMutateProcedure); }
+    QList<GuardCase> guardCases();
 };
 
-struct GuardCase
-{
-    const char *name;
-    QString sentence;
-    // Whether the desk can be read meanwhile.
-    bool reads;
-    std::function<void()> refuse;
-    std::function<void()> allow;
-};
 
-TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefusesWrites)
+QList<GuardCase> DeskWriteGuardTest::guardCases()
 {
-    const QList<GuardCase> cases{
+    return {
         {"read-only workspace", workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly), true,
          [this] {
              states.answerAccess({{QStringLiteral("is_read_only"), true}});
@@ -78,6 +81,11 @@ TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefuse
              desk().guardChanged();
          }},
     };
+}
+
+TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefusesWrites)
+{
+    const QList<GuardCase> cases = guardCases();
     showDesk();
     ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
     await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes);
@@ -153,6 +161,68 @@ TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefuse
         EXPECT_FALSE(desk().guardRefusal());
         ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
         ASSERT_TRUE(waitUntil([&] { return inspectorButton("pick") && inspectorButton("pick")->isEnabled(); }));
+    }
+}
+
+// A change left pending on the conflict bar: the buttons that would send it
+// follow the console's refusal while the bar shows, off saying why, and come
+// back on once writes may go again.
+TEST_F(DeskWriteGuardTest, ConflictBarSendsOnlyWhileTheConsoleAllowsWrites)
+{
+    struct Pending
+    {
+        const char *name;
+        QString button;
+        std::function<void()> leave;
+    };
+    const QList<Pending> pendings{
+        {"answer lost", QStringLiteral("[ RETRY ]"),
+         [this] {
+             standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                              localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                  500, QJsonObject{{"code", "XX000"}, {"message", "down"}})));
+             EXPECT_FALSE(mutate("archive_entry", archiveAda()));
+             recoverIfNeeded();
+             if (!desk().pending())
+                 load();
+         }},
+        {"changed meanwhile, reviewed", QStringLiteral("[ APPLY MY CHANGES ]"),
+         [this] {
+             data->entries[0].insert(QStringLiteral("revision"), 5);
+             EXPECT_FALSE(mutate("archive_entry", archiveAda(1)));
+             await(desk().reviewLatest(), kStandInFinishes);
+             EXPECT_TRUE(desk().conflictReviewed());
+         }},
+    };
+    showDesk();
+    auto *bar = view->findChild<EditorialConflictBar *>();
+    ASSERT_TRUE(bar);
+    const auto shown = [bar](const QString &caption) -> QAbstractButton * {
+        QCoreApplication::processEvents();
+        for (QAbstractButton *b : bar->buttons())
+            if (b->text() == caption && b->isVisibleTo(bar))
+                return b;
+        return nullptr;
+    };
+    for (const Pending &p : pendings) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+        p.leave();
+        ASSERT_TRUE(desk().pending());
+        ASSERT_TRUE(shown(p.button));
+        ASSERT_TRUE(shown(p.button)->isEnabled());
+        for (const GuardCase &c : guardCases()) {
+            SCOPED_TRACE(c.name);
+            c.refuse();
+            ASSERT_TRUE(waitUntil([&] { return shown(p.button) && !shown(p.button)->isEnabled(); }));
+            EXPECT_EQ(shown(p.button)->toolTip(), c.sentence);
+            c.allow();
+            recoverIfNeeded();
+            ASSERT_TRUE(waitUntil([&] { return shown(p.button) && shown(p.button)->isEnabled(); }, kStandInFinishes));
+            EXPECT_TRUE(shown(p.button)->toolTip().isEmpty());
+        }
+        await(desk().keepCurrentVersion(), kStandInFinishes);
+        ASSERT_FALSE(desk().pending());
     }
 }
 

@@ -37,26 +37,6 @@ void StoryWalkStore::open()
     showDesk();
 }
 
-std::vector<StoryWalkStore::KnownFault> StoryWalkStore::knownFaults() const
-{
-    const char *conflictBar =
-        "the desk's conflict bar (editorialConflictRow) turns [ RETRY ] and [ APPLY MY CHANGES ] on and off by the "
-        "desk's access alone (access()->canWrite), not by the console's refusal of writes (guardRefusal()): under a "
-        "paused session or a read-only workspace they stay on, or stay off saying \"Review the latest version "
-        "first.\" instead of why writes are refused";
-    return {{WalkRule::saysWhy, QStringLiteral("the screen's \"[ APPLY MY CHANGES ]\""), conflictBar},
-            {WalkRule::saysWhy, QStringLiteral("the screen's \"[ RETRY ]\" () is on while writes are blocked"),
-             conflictBar},
-            // seed 591: stale:reload@commission-sheet; net:Late@documents-read; op:commit-commission; session:readOnly
-            {WalkRule::shownIsTrue,
-             QStringLiteral("shown failure: Access has changed. Check with your workspace owner before repeating the change."),
-             "a change whose receipt has come, its read after the receipt still out as the workspace turns read-only: "
-             "the read meets the access change (42501), the desk's denyAccess counts the write still running as "
-             "unsaved input and says \"Access has changed. Check with your workspace owner before repeating the "
-             "change.\", so a change the server made is shown as not made (met when a held read of the Story "
-             "sheet the receipt opened keeps the press in flight into the read-only move)"}};
-}
-
 std::vector<WalkAction> StoryWalkStore::colleagueActions()
 {
     return {

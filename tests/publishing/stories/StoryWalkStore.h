@@ -187,8 +187,6 @@ public:
                 QStringLiteral("Edit. Commission this Story first.")};
     }
 
-    std::vector<KnownFault> knownFaults() const override;
-
     void settled(const WalkView &view, WalkChecks &checks) override;
 
 private:

@@ -135,6 +135,16 @@ const NamedWalkTrace kFoundTraces[] = {
     // recovered: its issue went off without saying why on itself.
     {"TheStoryLetterIssueSaysWhyItIsOff", "seed 14: op:prepare-letter; session:paused"},
     {"TheStoryLetterIssueSaysWhyWhileRecovering", "seed 21: op:prepare-letter; session:recovering"},
+    // An output's save left pending as the session paused: the conflict
+    // bar's apply stayed off saying the latest version needs reviewing
+    // rather than that writes are paused.
+    {"TheConflictBarSaysWhyWritesArePaused",
+     "seed 54: held:commission@documents-read; op:edit-output; op:save-output; session:paused"},
+    // A commission committed, the read its receipt started still out as the
+    // workspace went read-only: the read met the loss of access and the desk
+    // called the change it had made not made.
+    {"AReceiptStaysSavedWhenAccessEndsBeforeItsRead",
+     "seed 591: stale:reload@commission-sheet; net:Late@documents-read; op:commit-commission; session:readOnly"},
     // A call sheet begun from the Story as the workspace went read-only:
     // what edits its draft alone stays on, its save goes off with why.
     {"TheStoryCallSheetDraftStaysEditable", "seed 62: op:prepare-call-sheet; session:readOnly"},

@@ -230,8 +230,11 @@ EditorialConflictRow editorialConflictRow(const EditorialDeskState &desk)
     }
     if (!desk.pending())
         return row;
-    const bool canWrite = desk.access() && desk.access()->canWrite;
-    const QString noAccess = QStringLiteral("Editorial Desk write access required.");
+    // The console's refusal (a paused session, a read-only workspace) first:
+    // it is why a send cannot go, whatever the desk's own access says.
+    const std::optional<QString> refusal = desk.guardRefusal();
+    const bool canWrite = !refusal && desk.access() && desk.access()->canWrite;
+    const QString noAccess = refusal.value_or(QStringLiteral("Editorial Desk write access required."));
     row.cells.append({Item::check, true, {}});
     if (desk.conflict()) {
         row.cells.append({Item::review, true, {}});
