@@ -29,6 +29,15 @@ public:
     }
     ~KeystrokeQuiet() override { QCoreApplication::instance()->removeEventFilter(this); }
 
+    // Runs what is pending, layouts up every level, before the keystroke.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        for (int level = 0; level < 16; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
     // Each touched widget, "Class name: event, event".
     QStringList touched() const
     {

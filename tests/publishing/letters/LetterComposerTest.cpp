@@ -461,15 +461,13 @@ TEST_F(LetterComposerTest, AKeystrokeTouchesNothingElseOnTheComposer)
         QLineEdit *typed = sheet.field(QStringLiteral("shootLocation"))->field();
         typed->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(typed, QStringLiteral("a"));
-        QCoreApplication::processEvents();
+        KeystrokeQuiet::settle();
         const QString status = sheet.statusText();
-        // The preview column follows the draft on its own (and asks the
-        // splitter holding it to lay out).
-        const QWidget *previewColumn = sheet.livePreview()->parentWidget()->parentWidget()->parentWidget();
-        const QWidget *split = previewColumn->parentWidget();
+        // The preview follows the draft on its own pause.
+        const QWidget *preview = sheet.livePreview();
         const KeystrokeQuiet quiet(sheet, [&](const QWidget &widget) {
-            return &widget != typed && !typed->isAncestorOf(&widget) && &widget != previewColumn
-                   && !previewColumn->isAncestorOf(&widget) && &widget != split;
+            return &widget != typed && !typed->isAncestorOf(&widget) && &widget != preview
+                   && !preview->isAncestorOf(&widget);
         });
         QTest::keyClicks(typed, QStringLiteral("b"));
         QCoreApplication::processEvents();
