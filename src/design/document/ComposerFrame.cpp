@@ -146,16 +146,18 @@ QHBoxLayout *ComposerFrame::fieldPair(QWidget *left, QWidget *right)
 
 void ComposerFrame::showStatus(const std::optional<QString> &failure, const std::optional<QString> &problem) const
 {
-    if (failure) {
-        status->setText(*failure);
-        setThemedLabelColor(status, palette::entry(palette::Name::warning));
-        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    } else {
-        status->setText(problem.value_or(QString()));
-        setThemedLabelColor(status, palette::entry(palette::Name::textMuted));
-        status->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Called on every keystroke: the line's tone (its colour goes with its
+    // selectability; a new label has neither) is set again only when it
+    // turns, the text only when it changes.
+    const QString text = failure ? *failure : problem.value_or(QString());
+    const Qt::TextInteractionFlags flags = failure ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
+    if (status->textInteractionFlags() != flags) {
+        setThemedLabelColor(status, palette::entry(failure ? palette::Name::warning : palette::Name::textMuted));
+        status->setTextInteractionFlags(flags);
     }
-    status->setVisible(!status->text().isEmpty());
+    if (status->text() != text)
+        status->setText(text);
+    status->setVisible(!text.isEmpty());
 }
 
 void ComposerFrame::showDiscard(QWidget &composer, bool asked) const

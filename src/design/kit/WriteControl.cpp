@@ -17,7 +17,8 @@ void setWriteControlState(QWidget &control, bool enabled, const std::optional<QS
     if (refusal) {
         if (!control.property(kOwnToolTip).isValid())
             control.setProperty(kOwnToolTip, control.toolTip());
-        control.setToolTip(*refusal);
+        if (control.toolTip() != *refusal)
+            control.setToolTip(*refusal);
         control.setEnabled(false);
         return;
     }

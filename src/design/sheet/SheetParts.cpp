@@ -74,7 +74,9 @@ void holdSheetOpenWhileSending(std::initializer_list<QAbstractButton *> leaving,
     const QString stays = sending ? QString::fromUtf8(SheetLock::kStillWorkingText) : QString();
     for (QAbstractButton *leave : leaving) {
         leave->setEnabled(!sending);
-        leave->setToolTip(stays);
+        // A tooltip set, even unchanged, is an event on the button.
+        if (leave->toolTip() != stays)
+            leave->setToolTip(stays);
     }
 }
 

@@ -2,6 +2,7 @@
 // field, the footer's message and enabling, the discard question, places and
 // schedule lines, and typing while a save runs.
 #include "publishing/callsheets/CallSheetComposerFixture.h"
+#include "publishing/KeystrokeQuiet.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/controls/AddressAutocompleteField.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -517,6 +519,30 @@ TEST_F(CallSheetComposerViewTest, AKeyInAFieldLeavesTheListAndTheTeamAsTheyAre)
     }
 }
 
+// A key in a field sets nothing again elsewhere on the composer: no label,
+// button or section is laid out again or given its palette, tooltip or
+// enabled state anew, and the focus stays.
+TEST_F(CallSheetComposerViewTest, AKeyTouchesNothingElseOnTheComposer)
+{
+    CallSheetComposerView &sheet = openNew();
+    QLineEdit *typed = sheet.field(QStringLiteral("Unit"))->field();
+    type(typed, QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return sheet.livePreview()->hasPreview() && !sheet.livePreview()->isLoading(); },
+                          kStandInFinishes));
+    KeystrokeQuiet::settle();
+    const QString status = sheet.statusText();
+    // The preview follows the draft on its own pause.
+    const QWidget *preview = sheet.livePreview();
+    const KeystrokeQuiet quiet(sheet, [&](const QWidget &widget) {
+        return &widget != typed && !typed->isAncestorOf(&widget) && &widget != preview && !preview->isAncestorOf(&widget);
+    });
+    QTest::keyClicks(typed, QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store->draft.unitLabel.endsWith(QStringLiteral("ab")));
+    EXPECT_EQ(quiet.touched().join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(sheet.statusText(), status);
+    EXPECT_EQ(QApplication::focusWidget(), typed);
+}
 
 } // namespace
 } // namespace orvo::test

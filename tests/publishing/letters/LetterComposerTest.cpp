@@ -2,6 +2,7 @@
 // validation, notices and captions, the bearer section's search and link,
 // the live preview's pause and latest-answer rule, and its screenshots.
 #include "publishing/letters/PublishingStateFixture.h"
+#include "publishing/KeystrokeQuiet.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -446,6 +447,35 @@ TEST_F(LetterComposerTest, LinesUnderTheNameLeaveTheEmailFieldWhereItIs)
         EXPECT_TRUE(bearer.matchRows().isEmpty()) << "the list is gone";
     }
     store->contextualSubmit = {};
+}
+
+TEST_F(LetterComposerTest, AKeystrokeTouchesNothingElseOnTheComposer)
+{
+    // A draft with a problem and one without: the footer says something or nothing.
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "incomplete");
+        LetterComposer &sheet = open();
+        if (complete)
+            store->editDraft([](LORDraft &d) { d = validDraft(QStringLiteral("Ana Lis")); });
+        QCoreApplication::processEvents();
+        QLineEdit *typed = sheet.field(QStringLiteral("shootLocation"))->field();
+        typed->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(typed, QStringLiteral("a"));
+        KeystrokeQuiet::settle();
+        const QString status = sheet.statusText();
+        // The preview follows the draft on its own pause.
+        const QWidget *preview = sheet.livePreview();
+        const KeystrokeQuiet quiet(sheet, [&](const QWidget &widget) {
+            return &widget != typed && !typed->isAncestorOf(&widget) && &widget != preview
+                   && !preview->isAncestorOf(&widget);
+        });
+        QTest::keyClicks(typed, QStringLiteral("b"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store->composer().draft.shootLocation.right(2), QStringLiteral("ab"));
+        EXPECT_EQ(quiet.touched().join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(sheet.statusText(), status);
+        EXPECT_EQ(QApplication::focusWidget(), typed);
+    }
 }
 
 TEST_F(LetterComposerTest, Screenshots)

@@ -208,7 +208,8 @@ void LetterBearerSection::refresh()
         m_marker->setToolTip({});
         m_marker->setFont(withTracking(monoFont(9), 0.5));
         setThemedLabelColor(m_marker, bearerTertiary());
-    } else {
+    } else if (!m_marker->text().isEmpty()) {
+        // A clear lays the label out again even when it holds nothing.
         m_marker->clear();
     }
     showMatches();
@@ -220,7 +221,8 @@ void LetterBearerSection::refresh()
         else if (linked)
             filing = QStringLiteral("Filed against this Directory contact.");
     }
-    m_filing->setText(filing);
+    if (m_filing->text() != filing)
+        m_filing->setText(filing);
     m_filingSlot->setCurrentWidget(offered && m_keep ? m_keep : !filing.isEmpty() ? static_cast<QWidget *>(m_filing)
                                                                                   : m_noFiling);
     const bool locked = m_state.bearerEmailIsOnFile();
