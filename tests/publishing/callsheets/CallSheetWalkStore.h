@@ -128,7 +128,9 @@ public:
     QStringList notWriteControls() const override
     {
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT")};
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"),
+                // The team row's agent chooser: it edits the draft's team only.
+                QStringLiteral("Add agent")};
     }
 
 private:

@@ -181,6 +181,8 @@ public:
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
                 QStringLiteral("[ REMOVE ]"),      QStringLiteral("SAVE CONTACT"),     QStringLiteral("[ CHECK SAVE ]"),
                 QStringLiteral("[ CHECK CHANGE ]"),
+                // The team row's agent chooser: it edits the draft's team only.
+                QStringLiteral("Add agent"),
                 // The Story's progress strip, dormant before the commission: its
                 // Edit stage's cell shows why, it sends nothing.
                 QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),

@@ -82,7 +82,9 @@ public:
     QStringList notWriteControls() const override
     {
         return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]")};
+                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]"),
+                // The team row's agent chooser: it edits the draft's team only.
+                QStringLiteral("Add agent")};
     }
 
 private:
