@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -94,16 +95,17 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
 
 // The operator reading a letter near the end of its detail: what the detail
 // says anew (another operator's change of the letter or of the letterhead,
-// read again; a read that fails, said over the document and gone once a read
-// is answered) leaves the detail where it was, though a block it rebuilds (in
-// the scrolled column, or the status lines under the header over it) is laid
-// out short for a moment.
+// read again; a read that fails, said over the document while the next read
+// is out and gone once a read is answered) leaves the detail where it was, or
+// at the end of a detail grown shorter, though a block it rebuilds (in the
+// scrolled column, or the status lines under the header over it) is laid out
+// short for a moment.
 TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
 {
-    const auto editLetter = [this](const QUuid &id, const char *column, const char *value) {
+    const auto editLetter = [this](const QUuid &id, const char *column, const QJsonValue &value) {
         for (QJsonObject &row : documents->letters) {
             if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == id) {
-                row.insert(QString::fromLatin1(column), QString::fromUtf8(value));
+                row.insert(QString::fromLatin1(column), value);
                 row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
             }
         }
@@ -137,9 +139,12 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
         const char *name;
         std::function<void()> make;
     } changes[] = {
-        {"a fact of the letter", [&] { editLetter(id, "talent_name", "Colleague Mara"); }},
-        {"the letter's title", [&] { editLetter(id, "project_title", "Linen & wool, a colleague's"); }},
-        {"the bearer's e-mail", [&] { editLetter(id, "bearer_email", "mara@x.org"); }},
+        {"a fact of the letter", [&] { editLetter(id, "talent_name", QStringLiteral("Colleague Mara")); }},
+        {"the letter's title", [&] { editLetter(id, "project_title", QStringLiteral("Linen & wool, a colleague's")); }},
+        {"the bearer's e-mail", [&] { editLetter(id, "bearer_email", QStringLiteral("mara@x.org")); }},
+        // One status line fewer under the header: the detail ends higher, and
+        // the line left, shown, lays the header out with none for a moment.
+        {"the bearer's e-mail taken away", [&] { editLetter(id, "bearer_email", QJsonValue::Null); }},
         {"the letterhead",
          [&] {
              documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));
@@ -150,6 +155,7 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
              failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
                                         localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
          }},
+        {"a read failing again", [] {}},
         {"a read answered again", [&] { standIn.removeFault(failing); }},
     };
     for (const auto &change : changes) {
