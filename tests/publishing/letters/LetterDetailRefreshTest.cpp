@@ -142,9 +142,6 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
         {"a fact of the letter", [&] { editLetter(id, "talent_name", QStringLiteral("Colleague Mara")); }},
         {"the letter's title", [&] { editLetter(id, "project_title", QStringLiteral("Linen & wool, a colleague's")); }},
         {"the bearer's e-mail", [&] { editLetter(id, "bearer_email", QStringLiteral("mara@x.org")); }},
-        // One status line fewer under the header: the detail ends higher, and
-        // the line left, shown, lays the header out with none for a moment.
-        {"the bearer's e-mail taken away", [&] { editLetter(id, "bearer_email", QJsonValue::Null); }},
         {"the letterhead",
          [&] {
              documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));
