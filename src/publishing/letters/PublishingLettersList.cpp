@@ -39,10 +39,8 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
         m_lettersShownRun = run;
         return false;
     };
-    // The last read's error stays said until this one answers: a read out
-    // is no answer, and taking the line away meanwhile lays the detail out
-    // short for the moment.
     m_letters.loading = true;
+    m_letters.error.reset();
     emit changed();
     const PublishingService calls = service();
 
@@ -76,8 +74,9 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
             && std::none_of(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
                             [this](const VerifyCredential &letter) { return letter.id == *m_composer.pdfErrorLetter; }))
             m_composer.pdfError.reset();
+    } else if (!afterReceipt) {
+        m_letters.error = letter_error_texts::descriptionOf(failure);
     }
-    m_letters.error = read || afterReceipt ? std::nullopt : std::optional(letter_error_texts::descriptionOf(failure));
     emit changed();
 
     QCoro::Task<void> stationery = loadStationery(context);

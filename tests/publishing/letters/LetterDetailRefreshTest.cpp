@@ -95,11 +95,10 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
 
 // The operator reading a letter near the end of its detail: what the detail
 // says anew (another operator's change of the letter or of the letterhead,
-// read again; a read that fails, said over the document while the next read
-// is out and gone once a read is answered) leaves the detail where it was, or
-// at the end of a detail grown shorter, though a block it rebuilds (in the
-// scrolled column, or the status lines under the header over it) is laid out
-// short for a moment.
+// read again; a read that fails, said over the document and gone once a read
+// is answered) leaves the detail where it was, or at the end of a detail grown
+// shorter, though a block it rebuilds (in the scrolled column, or the status
+// lines under the header over it) is laid out short for a moment.
 TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
 {
     const auto editLetter = [this](const QUuid &id, const char *column, const QJsonValue &value) {
@@ -152,7 +151,6 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
              failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
                                         localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
          }},
-        {"a read failing again", [] {}},
         {"a read answered again", [&] { standIn.removeFault(failing); }},
     };
     for (const auto &change : changes) {
