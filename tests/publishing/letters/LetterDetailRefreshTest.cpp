@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -96,15 +97,15 @@ TEST_F(LettersPageTest, TheCanvasShowsTheStoredPdfAndDropsALateAnswerForALetterL
 // The operator reading a letter near the end of its detail: what the detail
 // says anew (another operator's change of the letter or of the letterhead,
 // read again; a read that fails, said over the document and gone once a read
-// is answered) leaves the detail where it was, though a block it rebuilds (in
-// the scrolled column, or the status lines under the header over it) is laid
-// out short for a moment.
+// is answered) leaves the detail where it was, or at the end of a detail grown
+// shorter, though a block it rebuilds (in the scrolled column, or the status
+// lines under the header over it) is laid out short for a moment.
 TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
 {
-    const auto editLetter = [this](const QUuid &id, const char *column, const char *value) {
+    const auto editLetter = [this](const QUuid &id, const char *column, const QJsonValue &value) {
         for (QJsonObject &row : documents->letters) {
             if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == id) {
-                row.insert(QString::fromLatin1(column), QString::fromUtf8(value));
+                row.insert(QString::fromLatin1(column), value);
                 row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
             }
         }
@@ -138,9 +139,9 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
         const char *name;
         std::function<void()> make;
     } changes[] = {
-        {"a fact of the letter", [&] { editLetter(id, "talent_name", "Colleague Mara"); }},
-        {"the letter's title", [&] { editLetter(id, "project_title", "Linen & wool, a colleague's"); }},
-        {"the bearer's e-mail", [&] { editLetter(id, "bearer_email", "mara@x.org"); }},
+        {"a fact of the letter", [&] { editLetter(id, "talent_name", QStringLiteral("Colleague Mara")); }},
+        {"the letter's title", [&] { editLetter(id, "project_title", QStringLiteral("Linen & wool, a colleague's")); }},
+        {"the bearer's e-mail", [&] { editLetter(id, "bearer_email", QStringLiteral("mara@x.org")); }},
         {"the letterhead",
          [&] {
              documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));

@@ -143,13 +143,16 @@ public:
 
     // The refresh pressed at `step`: the letter chosen in the list stays
     // chosen while the list still shows it (its scroll and the detail's are
-    // rule 7's own).
+    // rule 7's own), unless an issue pressed earlier landed meanwhile, which
+    // chooses the letter it made.
     QCoro::Task<void> reload(std::function<int()> step)
     {
         const std::optional<QUuid> chosen = m_state.selectedCredentialId;
+        const bool issueOut = m_state.composer().issuing;
         const int at = step();
         QCoro::Task<bool> refreshing = pressRefresh();
-        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading)
+        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading
+            || (issueOut && m_state.selectedCredentialId != chosen))
             co_return;
         const QList<LetterRow *> rows = m_page->letterList()->rows();
         const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });

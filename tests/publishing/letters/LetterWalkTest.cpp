@@ -151,6 +151,10 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // A send made whose check failed, the letter then withdrawn: no send
     // left to press again, "may not have finished" stayed for good though the
     // letters read showed the letter delivered.
+    // An issue held at the gate landed during a refresh and chose the letter
+    // it made: the walk took that for the refresh moving the list's choice.
+    {"AnIssueLandingDuringARefreshChoosesItsLetter",
+     "seed 744: net:GateRecovering@issue; op:new-letter; session:back; op:reload"},
     {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
      "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
 };

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvo {
@@ -151,14 +152,22 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
     const DocumentDetailBody made = documentDetailBody(this);
     m_scroll = made.scroll;
     // A block built again can lay the column (or the header over it) out
-    // short for a moment, clamping the bar: once it is long enough again the
-    // operator's place comes back. Any other move of the bar is a new place.
+    // short for a moment, clamping the bar (a piece shown lays its column out
+    // before it counts): as it lengthens again the bar goes back to the
+    // operator's place, or to the end of a column still shorter than that
+    // place, which stays the operator's. Any other move of the bar is a new
+    // place.
     QScrollBar *bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (bar->value() > maximum)
+        if (bar->value() > maximum) {
             m_scrollClamping = true;
-        else if (m_scrollHeld <= maximum && bar->value() != m_scrollHeld)
-            bar->setValue(m_scrollHeld);
+            return;
+        }
+        const int place = std::min(m_scrollHeld, maximum);
+        if (bar->value() != place) {
+            m_scrollClamping = place < m_scrollHeld;
+            bar->setValue(place);
+        }
     });
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!std::exchange(m_scrollClamping, false))
