@@ -108,8 +108,9 @@ TEST(BuildSettings, DefaultTakesTheProcessEnvironmentFirst)
             qunsetenv(name);
         const std::optional<QString> read = BuildSettings().value(name);
         EXPECT_EQ(read.has_value(), c.expected.has_value());
-        if (read && c.expected)
+        if (read && c.expected) {
             EXPECT_EQ(*read, *c.expected);
+        }
     }
     if (wasSet)
         qputenv(name, old);
