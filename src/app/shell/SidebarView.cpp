@@ -409,8 +409,12 @@ void SidebarView::placeRows(const QList<SidebarRow> &rows)
         previous = button;
         m_buttons.append(button);
     }
-    for (QToolButton *gone : std::as_const(kept))
+    // Out of sight at once: out of the layout but still shown, a row that
+    // left would stand over the others until its deletion runs.
+    for (QToolButton *gone : std::as_const(kept)) {
+        gone->hide();
         gone->deleteLater();
+    }
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

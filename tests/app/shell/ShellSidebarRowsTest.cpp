@@ -31,15 +31,16 @@ protected:
                 &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     }
 
-    // The row buttons laid out in the sidebar's columns, as a screen reader
-    // lists them (in the order of the sidebar's children).
+    // The row buttons laid out in the sidebar's columns, and any other still
+    // on screen, as a screen reader lists them (in the order of the
+    // sidebar's children).
     static QList<QToolButton *> shownRows(TovelShellView &shell)
     {
         QList<QToolButton *> rows;
         for (QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
             const QWidget *column = row->parentWidget();
-            if (row->objectName().startsWith(QLatin1String("row:")) && column && column->layout()
-                && column->layout()->indexOf(row) >= 0)
+            const bool laidOut = column && column->layout() && column->layout()->indexOf(row) >= 0;
+            if (row->objectName().startsWith(QLatin1String("row:")) && (laidOut || row->isVisibleTo(shell.sidebar())))
                 rows.append(row);
         }
         return rows;
