@@ -333,28 +333,24 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet)
     for (const CallSheetRecipientRead &row : rows) {
         if (!row.memberId)
             continue;
-        std::exception_ptr failure;
-        noteOwnDelivery(row.id);
-        try {
-            QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
-            co_await std::move(delivering);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        QCoro::Task<HoldingDelivery> delivering = deliverHolding(sheet.id, row);
+        const HoldingDelivery delivery = co_await std::move(delivering);
         if (!self)
             co_return;
-        if (!failure || TovelRequestFacts::fromError(failure, true).code == QLatin1String("not_a_linked_member"))
+        if (delivery.kind != HoldingDelivery::Kind::failed)
             continue;
         // Session trouble: the delivery may or may not have landed, and
         // the closed crew sheet must not read as all done.
-        const std::optional<QString> text = message(failure);
-        if (!text && WriteOutcome::ofFailure(failure).isUnsettled()) {
+        const std::optional<QString> text = message(delivery.failure);
+        if (!text && WriteOutcome::ofFailure(delivery.failure).isUnsettled()) {
             QCoro::Task<bool> checking = holdingLanded(calls, sheet.id, row);
             const bool landed = co_await std::move(checking);
             if (!self)
                 co_return;
-            if (landed)
+            if (landed) {
+                noteHoldingSent(sheet.id, row.id, true);
                 continue;
+            }
         }
         if (!text) {
             crewError = QString::fromLatin1(WriteOutcome::kUnclearText);
@@ -362,6 +358,36 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet)
         }
         crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
     }
+}
+
+QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUuid sheetId, CallSheetRecipientRead row)
+{
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    noteOwnDelivery(row.id);
+    noteHoldingSent(sheetId, row.id, false);
+    HoldingDelivery delivery;
+    try {
+        QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
+        co_await std::move(delivering);
+    } catch (...) {
+        delivery.failure = std::current_exception();
+    }
+    if (!delivery.failure) {
+        if (self)
+            self->noteHoldingSent(sheetId, row.id, true);
+        co_return delivery;
+    }
+    const bool notLinked =
+        TovelRequestFacts::fromError(delivery.failure, true).code == QLatin1String("not_a_linked_member");
+    delivery.kind = notLinked ? HoldingDelivery::Kind::notLinked : HoldingDelivery::Kind::failed;
+    co_return delivery;
+}
+
+void CallSheetState::noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered)
+{
+    if (m_activationRound && m_activationRound->sheet == sheetId)
+        m_activationRound->sent.insert(rowId, delivered);
 }
 
 QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)

@@ -145,11 +145,13 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         }
     }
 
+    m_activationRound = ActivationRound{sheet.id, {}};
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);
     if (!self)
         co_return;
     if (!stillThisSheet()) {
+        m_activationRound.reset();
         activating = false;
         emit changed();
         co_return;
@@ -164,24 +166,23 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
     for (const CallSheetRecipientRead &row : rows) {
         if (row.status != QLatin1String("active") || !row.memberId)
             continue;
-        std::exception_ptr failure;
-        noteOwnDelivery(row.id);
-        try {
-            QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
-            co_await std::move(delivering);
-            ++delivered;
-        } catch (...) {
-            failure = std::current_exception();
+        // Sent already in this activation (a crew write its read settled
+        // delivered the crew): counted, never sent twice.
+        if (m_activationRound && m_activationRound->sent.contains(row.id)) {
+            delivered += m_activationRound->sent.value(row.id) ? 1 : 0;
+            continue;
         }
+        QCoro::Task<HoldingDelivery> delivering = deliverHolding(sheet.id, row);
+        const HoldingDelivery delivery = co_await std::move(delivering);
         if (!self)
             co_return;
-        if (!failure)
+        if (delivery.kind == HoldingDelivery::Kind::delivered)
+            ++delivered;
+        if (delivery.kind != HoldingDelivery::Kind::failed)
             continue;
-        const TovelRequestFacts facts = TovelRequestFacts::fromError(failure, true);
-        if (facts.code == QLatin1String("not_a_linked_member"))
-            continue;
-        std::optional<QString> text = message(failure);
+        std::optional<QString> text = message(delivery.failure);
         if (!text) {
+            m_activationRound.reset();
             activating = false;
             emit changed();
             co_return;
@@ -189,6 +190,7 @@ QCoro::Task<void> CallSheetState::activate(QUuid tenantId)
         if (stillThisSheet())
             activateError = std::move(text);
     }
+    m_activationRound.reset();
     if (!activateError && stillThisSheet()) {
         if (delivered == 0)
             sentNotice = wasDraft ? QStringLiteral("Sheet is active. Tokens are minted. No mail was sent.")

@@ -325,6 +325,27 @@ private:
     bool settleUnclearCrewWrite();
     // The sheet delivered into the Orvo ID of each linked member of `crew`.
     QCoro::Task<void> deliverCrewHoldings(CallSheetRead sheet);
+    // One member's holding, the step a crew save's delivery and an
+    // activation's share: noted as the desk's own (a pending send's check
+    // leaves it out), sent, its failure caught.
+    struct HoldingDelivery
+    {
+        enum class Kind { delivered, notLinked, failed };
+        Kind kind = Kind::delivered;
+        std::exception_ptr failure; // what a failed one answered
+    };
+    QCoro::Task<HoldingDelivery> deliverHolding(QUuid sheetId, CallSheetRecipientRead row);
+    // The activation under way, from when its sheet is live: the rows of that
+    // sheet whose holding went out since (true once delivered). Its own crew
+    // read may settle a crew write, whose delivery sends them; its loop then
+    // sends none of them again.
+    struct ActivationRound
+    {
+        QUuid sheet;
+        QHash<QUuid, bool> sent;
+    };
+    std::optional<ActivationRound> m_activationRound;
+    void noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered);
     // A crew change's refusal that ended while another sheet was shown, said
     // when its own sheet is selected again.
     QHash<QUuid, QString> m_crewRefusals;

@@ -4,6 +4,8 @@
 // (the linked members' holdings); a colleague's row on the slot tells nothing.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -127,6 +129,53 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"EditMadeOnALiveSheet", true, false, true, false, true},
                       UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
+
+// An activation's own crew read can be what settles an unclear add: the
+// activation then delivers the crew it read, and the member whose holding the
+// settled add already delivered is not delivered a second time.
+TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
+{
+    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
+    for (const char *status : {"draft", "active"}) {
+        SCOPED_TRACE(status);
+        const QUuid sheet = addSheet({{"status", status},
+                                      {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                                   QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+        const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
+        reload();
+        store->select(sheet);
+        ASSERT_TRUE(run(store->loadCrew(sheet)));
+        const auto lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                         localbackend::Fault::applyThenRespond(lost));
+        const quint64 readsFail = standIn.addFault(
+            localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")),
+            localbackend::Fault::respond(localbackend::HttpResponse::json(500, QJsonObject{{"message", "down"}}))
+                .persistent());
+        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+        ASSERT_EQ(open.size(), 1);
+        store->beginCrewAdd(open.at(0));
+        store->crewDraft.fullName = QStringLiteral("Bo");
+        run(store->saveCrew(tenant()));
+        ASSERT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText));
+        standIn.removeFault(readsFail);
+        store->showCrewAdd = false;
+
+        const auto deliveriesTo = [&](const QUuid &row) {
+            const QList<QJsonObject> calls = standIn.callsOf(holding);
+            return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
+                return QUuid::fromString(params.value("p_join_id").toString()) == row;
+            });
+        };
+        const qsizetype before = deliveriesTo(ana);
+        run(store->activate(tenant()));
+        EXPECT_EQ(deliveriesTo(ana) - before, 1) << "one activation delivers a member's holding once";
+        EXPECT_FALSE(store->crewError) << "the activation's read shows the add made";
+        EXPECT_FALSE(store->activateError);
+        EXPECT_EQ(store->sentNotice, QStringLiteral("Sheet is live. Delivered into 1 Orvo ID."));
+        EXPECT_FALSE(store->activating || store->savingCrew);
+    }
+}
 
 } // namespace
 } // namespace orvo::test
