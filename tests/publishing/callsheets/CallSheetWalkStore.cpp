@@ -220,6 +220,9 @@ std::vector<WalkRequest> CallSheetWalkStore::requests()
     };
 }
 
+// Left on the store: what the store itself refuses while writes are blocked.
+// The composer's "[ SAVE SHEET ]" and the crew sheet's "[ SAVE ]" are off then, so a
+// press of them reaches no operation (the screen's check reads them off).
 std::vector<WalkControl> CallSheetWalkStore::controls()
 {
     return {
