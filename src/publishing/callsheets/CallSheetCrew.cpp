@@ -1,7 +1,6 @@
 // The crew rows of a stored sheet, their Directory contact, and the PDFs.
 #include "publishing/callsheets/CallSheetState.h"
 
-#include "backend/TovelRequestFacts.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -358,36 +357,6 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet)
         }
         crewError = QString::fromLatin1(kCrewHoldingFailedText).arg(*text);
     }
-}
-
-QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUuid sheetId, CallSheetRecipientRead row)
-{
-    QPointer<CallSheetState> self(this);
-    const PublishingService calls = service();
-    noteOwnDelivery(row.id);
-    noteHoldingSent(sheetId, row.id, false);
-    HoldingDelivery delivery;
-    try {
-        QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
-        co_await std::move(delivering);
-    } catch (...) {
-        delivery.failure = std::current_exception();
-    }
-    if (!delivery.failure) {
-        if (self)
-            self->noteHoldingSent(sheetId, row.id, true);
-        co_return delivery;
-    }
-    const bool notLinked =
-        TovelRequestFacts::fromError(delivery.failure, true).code == QLatin1String("not_a_linked_member");
-    delivery.kind = notLinked ? HoldingDelivery::Kind::notLinked : HoldingDelivery::Kind::failed;
-    co_return delivery;
-}
-
-void CallSheetState::noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered)
-{
-    if (m_activationRound && m_activationRound->sheet == sheetId)
-        m_activationRound->sent.insert(rowId, delivered);
 }
 
 QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
