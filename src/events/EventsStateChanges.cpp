@@ -156,8 +156,12 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     // of another event (pressed from the list) takes no line of the open
     // one's: it writes the line only if its event is shown by the time it
     // ends and nothing was pressed on the line since.
-    const quint64 press = shownEventId() == eventId ? beginLinePress(&EventsState::errorMessage)
-                                                    : linePress(&EventsState::errorMessage);
+    const bool onShown = shownEventId() == eventId;
+    const quint64 press = onShown ? beginLinePress(&EventsState::errorMessage) : linePress(&EventsState::errorMessage);
+    // The line is this press's now: an earlier press's failure left on it
+    // would read as this one's once it is saved.
+    if (onShown)
+        errorMessage.reset();
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
