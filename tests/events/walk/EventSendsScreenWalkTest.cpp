@@ -433,6 +433,10 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // answer, which was taken (under load) for Escape closing it mid-send.
     {"AMembersSheetClosedByItsOwnAnswerIsNoEscapeMidSend",
      "seed 3: op:cancel; stale:reload@std-members; stale:reload@escape; stale:reload@escape; net:release; op:escape"},
+    // The picture's save cut by the session asking to sign in again: the
+    // walk took the sheet the gate hid for one closed as saved.
+    {"APictureSheetHiddenByTheSignInIsNoSave",
+     "seed 316: net:AppliedThenReadFails@hero-upload; op:std-hero; session:signInRequired"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>
