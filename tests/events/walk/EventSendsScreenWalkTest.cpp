@@ -437,6 +437,9 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // walk took the sheet the gate hid for one closed as saved.
     {"APictureSheetHiddenByTheSignInIsNoSave",
      "seed 316: net:AppliedThenReadFails@hero-upload; op:std-hero; session:signInRequired"},
+    // The same with another event opened under the hidden sheet: the walk
+    // took the sheet gone with its event for one closed as saved.
+    {"APictureSheetGoneWithItsEventIsNoSave", "seed 221: net:GateRecovering@hero-upload; op:std-hero; op:switch-event"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>
