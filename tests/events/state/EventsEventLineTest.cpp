@@ -11,7 +11,19 @@
 namespace orvo::test {
 namespace {
 
-using EventsEventLineTest = EventsStateTest;
+class EventsEventLineTest : public EventsStateTest
+{
+protected:
+    // A planning event listed and opened, as the detail shows it.
+    QUuid openedPlanningEvent()
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
+                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
+        await(store->loadEvents(true), kStandInFinishes);
+        openAndLoad(eventId);
+        return eventId;
+    }
+};
 
 // The open event's line belongs to the latest change pressed on it: an
 // older change (its answer held) ending after the wallet switch never puts
@@ -31,10 +43,7 @@ TEST_F(EventsEventLineTest, AnOlderEventChangeEndingLateLeavesTheWalletsLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
-                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
-        await(store->loadEvents(true), kStandInFinishes);
-        openAndLoad(eventId);
+        const QUuid eventId = openedPlanningEvent();
         localbackend::Responder held;
         bool arrived = false;
         const quint64 route = standIn.backend().route(
@@ -85,10 +94,7 @@ TEST_F(EventsEventLineTest, AChangeSavedOnTheOpenEventClearsAnEarlierFailureFrom
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
-                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
-        await(store->loadEvents(true), kStandInFinishes);
-        openAndLoad(eventId);
+        const QUuid eventId = openedPlanningEvent();
         const quint64 fault = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(c.procedure)),
                                                localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
         await(c.earlier(eventId), kStandInFinishes);
