@@ -109,6 +109,17 @@ public:
     static constexpr char kEventChangeOutText[] =
         "Another change of this event is still being saved. Try again once it has ended.";
     std::optional<QString> eventChangeRefusal(const QUuid &eventId) const;
+    // What one press of a change of an event came to: why nothing was sent,
+    // or its own run's outcome (by then a later press of the event may hold
+    // the event's slot, so the slot is no answer to this press).
+    struct EventChangeAnswer
+    {
+        std::optional<QString> refusal;
+        std::optional<WriteOutcome> outcome;
+        // What the operator is told where they pressed: the refusal, or the
+        // outcome of a run that did not apply; none once it is saved.
+        std::optional<QString> failure() const;
+    };
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
 
@@ -256,15 +267,14 @@ public:
     // --- status, wallet, archive and delete ---
     QList<EventRow> filteredEvents() const;
     QList<EventDetailTab> detailTabs() const;
-    // Answers why nothing was sent (eventChangeRefusal), none once the change
-    // ran: its outcome is on the event's slot and line.
-    QCoro::Task<std::optional<QString>> setEventStatus(QUuid eventId, QString status,
-                                                       std::optional<QString> cancellationReason);
+    // Answer why nothing was sent (eventChangeRefusal), or the outcome of
+    // the change sent; it shows on the event's slot and line as well.
+    QCoro::Task<EventChangeAnswer> setEventStatus(QUuid eventId, QString status,
+                                                  std::optional<QString> cancellationReason);
     QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled);
-    // Answer as setEventStatus does: why nothing was sent, none once the change ran.
-    QCoro::Task<std::optional<QString>> archiveEvent(QUuid eventId);
-    QCoro::Task<std::optional<QString>> unarchiveEvent(QUuid eventId);
-    QCoro::Task<std::optional<QString>> deleteEvent(QUuid eventId);
+    QCoro::Task<EventChangeAnswer> archiveEvent(QUuid eventId);
+    QCoro::Task<EventChangeAnswer> unarchiveEvent(QUuid eventId);
+    QCoro::Task<EventChangeAnswer> deleteEvent(QUuid eventId);
     // Mails the cancellation when any of the event's own legacy invitations
     // went out by e-mail (read for that event, selected or not).
     QCoro::Task<void> sendCancellationEmails(QUuid eventId, std::optional<QString> reason);

@@ -74,6 +74,15 @@ std::function<QCoro::Task<bool>(CancelToken)> statusReadBack(EventsService calls
     };
 }
 
+// A press whose change of the same key was still out sent nothing: the
+// first press's outcome is the one to wait for.
+EventsState::EventChangeAnswer answerOf(const std::optional<EventsState::WriteResult<void>> &result)
+{
+    if (!result)
+        return {QString::fromUtf8(EventsState::kEventChangeOutText), std::nullopt};
+    return {std::nullopt, result->outcome};
+}
+
 QString shareFolded(const std::optional<QString> &text)
 {
     return text.value_or(QString()).trimmed().toCaseFolded();
@@ -147,8 +156,12 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     // of another event (pressed from the list) takes no line of the open
     // one's: it writes the line only if its event is shown by the time it
     // ends and nothing was pressed on the line since.
-    const quint64 press = shownEventId() == eventId ? beginLinePress(&EventsState::errorMessage)
-                                                    : linePress(&EventsState::errorMessage);
+    const bool onShown = shownEventId() == eventId;
+    const quint64 press = onShown ? beginLinePress(&EventsState::errorMessage) : linePress(&EventsState::errorMessage);
+    // The line is this press's now: an earlier press's failure left on it
+    // would read as this one's once it is saved.
+    if (onShown)
+        errorMessage.reset();
     Write<void> write;
     write.call = std::move(call);
     write.confirm = std::move(confirm);
@@ -166,6 +179,15 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     if (self && !out.isEmpty())
         self->m_writeKeysOut.remove(out);
     co_return result;
+}
+
+std::optional<QString> EventsState::EventChangeAnswer::failure() const
+{
+    if (refusal)
+        return refusal;
+    if (outcome && !outcome->isApplied())
+        return outcome->message();
+    return std::nullopt;
 }
 
 std::optional<QString> EventsState::eventChangeRefusal(const QUuid &eventId) const
@@ -187,12 +209,12 @@ std::optional<QString> EventsState::wholeEventChangeRefusal(const QUuid &eventId
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> EventsState::setEventStatus(QUuid eventId, QString status,
-                                                                std::optional<QString> cancellationReason)
+QCoro::Task<EventsState::EventChangeAnswer> EventsState::setEventStatus(QUuid eventId, QString status,
+                                                                         std::optional<QString> cancellationReason)
 {
     const QString key = QStringLiteral("status:") + uuidText(eventId);
     if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
-        co_return refusal;
+        co_return EventChangeAnswer{std::move(refusal), std::nullopt};
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     const bool cancelling = status == QLatin1String("cancelled");
@@ -272,17 +294,18 @@ QCoro::Task<std::optional<QString>> EventsState::setEventStatus(QUuid eventId, Q
     // This run's own outcome: a later press on the same event owns the
     // event's slot, and may have begun or ended while this one was out.
     const std::optional<WriteResult<void>> result = co_await std::move(change);
+    const EventChangeAnswer answer = answerOf(result);
     if (!self || !result)
-        co_return std::nullopt;
+        co_return answer;
     if (result->outcome.kind() != WriteOutcome::Kind::unclear)
         self->m_statusSeenStamps.remove(key);
     if (!result->outcome.isApplied())
-        co_return std::nullopt;
+        co_return answer;
     if (result->landed)
         self->m_statusReceipts.remove(key);
     else
         self->m_statusReceipts.insert(key, {status, reasonSent, wasCancelled->value_or(readHere)});
-    co_return std::nullopt;
+    co_return answer;
 }
 
 QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
@@ -335,11 +358,11 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     co_await std::move(running);
 }
 
-QCoro::Task<std::optional<QString>> EventsState::archiveEvent(QUuid eventId)
+QCoro::Task<EventsState::EventChangeAnswer> EventsState::archiveEvent(QUuid eventId)
 {
     const QString key = QStringLiteral("archive:") + uuidText(eventId);
     if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
-        co_return refusal;
+        co_return EventChangeAnswer{std::move(refusal), std::nullopt};
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
@@ -354,15 +377,15 @@ QCoro::Task<std::optional<QString>> EventsState::archiveEvent(QUuid eventId)
             QCoro::Task<void> list = self->loadEvents(true);
             co_await std::move(list);
         });
-    co_await std::move(change);
-    co_return std::nullopt;
+    const std::optional<WriteResult<void>> result = co_await std::move(change);
+    co_return answerOf(result);
 }
 
-QCoro::Task<std::optional<QString>> EventsState::unarchiveEvent(QUuid eventId)
+QCoro::Task<EventsState::EventChangeAnswer> EventsState::unarchiveEvent(QUuid eventId)
 {
     const QString key = QStringLiteral("unarchive:") + uuidText(eventId);
     if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
-        co_return refusal;
+        co_return EventChangeAnswer{std::move(refusal), std::nullopt};
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
@@ -376,15 +399,15 @@ QCoro::Task<std::optional<QString>> EventsState::unarchiveEvent(QUuid eventId)
             QCoro::Task<void> list = self->loadEvents(true);
             co_await std::move(list);
         });
-    co_await std::move(change);
-    co_return std::nullopt;
+    const std::optional<WriteResult<void>> result = co_await std::move(change);
+    co_return answerOf(result);
 }
 
-QCoro::Task<std::optional<QString>> EventsState::deleteEvent(QUuid eventId)
+QCoro::Task<EventsState::EventChangeAnswer> EventsState::deleteEvent(QUuid eventId)
 {
     const QString key = QStringLiteral("delete:") + uuidText(eventId);
     if (std::optional<QString> refusal = wholeEventChangeRefusal(eventId, key))
-        co_return refusal;
+        co_return EventChangeAnswer{std::move(refusal), std::nullopt};
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
     QCoro::Task<std::optional<WriteResult<void>>> change = changeWholeEvent(
@@ -405,8 +428,8 @@ QCoro::Task<std::optional<QString>> EventsState::deleteEvent(QUuid eventId)
             QCoro::Task<void> list = self->loadEvents(true);
             co_await std::move(list);
         });
-    co_await std::move(change);
-    co_return std::nullopt;
+    const std::optional<WriteResult<void>> result = co_await std::move(change);
+    co_return answerOf(result);
 }
 
 void EventsState::dropSelectionOf(QUuid eventId)

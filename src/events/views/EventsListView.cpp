@@ -235,11 +235,11 @@ void EventsListView::runChange(ChangeCall call)
     // A new press takes the line from an earlier refused one.
     m_pressRefusal.reset();
     QPointer<EventsListView> self(this);
-    QCoro::connect(call(*m_state), m_state.data(), [self](const std::optional<QString> &refusal) {
-        if (!self || !self->m_state || !refusal)
+    QCoro::connect(call(*m_state), m_state.data(), [self](const EventsState::EventChangeAnswer &answer) {
+        if (!self || !self->m_state || !answer.refusal)
             return;
         self->m_pressRefusal =
-            PressRefusal{*refusal, self->m_state->eventChangeWrite().outcome(), self->m_state->events};
+            PressRefusal{*answer.refusal, self->m_state->eventChangeWrite().outcome(), self->m_state->events};
         self->showChangeLine();
     });
     showChangeLine();

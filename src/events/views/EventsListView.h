@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "design/theme/Palette.h"
+#include "events/EventsState.h"
 #include "events/records/EventRow.h"
 #include "workspace/WriteOutcome.h"
 
@@ -120,7 +121,7 @@ private:
     // then another change of the event still out; none while it can.
     std::optional<QString> changeRefusal(const QUuid &eventId) const;
     // Sends a row's change; a press the store refuses says why on the line.
-    using ChangeCall = std::function<QCoro::Task<std::optional<QString>>(EventsState &)>;
+    using ChangeCall = std::function<QCoro::Task<EventsState::EventChangeAnswer>(EventsState &)>;
     void runChange(ChangeCall call);
     void showChangeLine();
 

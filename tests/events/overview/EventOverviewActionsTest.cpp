@@ -152,5 +152,61 @@ TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)
     }
 }
 
+// An action's outcome is its own press's answer, whatever the detail's line
+// holds by then: the wallet switch pressed while a cancellation is out owns
+// that line, so a cancellation refused meanwhile is still told in the tab,
+// and the switch's failure is never taken for the cancellation's.
+TEST_F(OverviewActionsTest, TheTabTellsItsOwnActionsAnswerBesideTheWalletSwitch)
+{
+    const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    const QString walletProcedure = QString::fromLatin1(EventsService::kSetWalletEnabledProcedure);
+    struct Case
+    {
+        const char *name;
+        bool walletFailsFirst; // or stays out while the cancellation is refused
+    };
+    // The refused cancellation last: its procedure fails from then on.
+    const Case cases[] = {{"the switch failed, the cancellation saved", true},
+                          {"the cancellation refused, the switch still out", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Studio Visit"));
+        openAndLoad(eventId);
+        EventOverviewActions actions(*store);
+        standIn.suspendNext(statusProcedure);
+        ASSERT_TRUE(actions.cancel(eventId, QStringLiteral("Storm")));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const quint64 cancelling = standIn.suspendedRequests().constFirst().id;
+        const quint64 walletFault =
+            c.walletFailsFirst
+                ? standIn.addFault(StandIn::rpcMatch(walletProcedure),
+                                   localbackend::Fault::status(400, R"({"code":"P0001","message":"No passes."})"))
+                : standIn.suspendNext(walletProcedure);
+        RunningTask wallet(store->setWalletEnabled(eventId, false));
+        if (c.walletFailsFirst) {
+            ASSERT_TRUE(wallet.finish());
+            ASSERT_TRUE(store->errorMessage);
+        } else {
+            ASSERT_TRUE(standIn.waitForSuspended(2));
+            standIn.fail(statusProcedure, QStringLiteral("P0001"), QStringLiteral("Event is locked"));
+        }
+        standIn.releaseSuspended(cancelling);
+        ASSERT_TRUE(finishes(actions));
+        const std::optional<WriteOutcome> cancelled = store->eventChangeWrite(eventId).outcome();
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(cancelled->isApplied(), c.walletFailsFirst);
+        if (cancelled->isApplied()) {
+            EXPECT_FALSE(actions.error()) << actions.error()->toStdString();
+        } else {
+            EXPECT_EQ(actions.error(), cancelled->message());
+        }
+        standIn.releaseSuspended();
+        standIn.removeFault(walletFault);
+        ASSERT_TRUE(wallet.finish());
+        ASSERT_TRUE(waitUntil([&] { return !store->eventChangeWrite(eventId).busy() && !store->isLoading; },
+                              kStandInFinishes));
+    }
+}
+
 } // namespace
 } // namespace orvo::test

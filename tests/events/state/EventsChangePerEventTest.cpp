@@ -66,7 +66,7 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
         // The operator's other change, answered at once.
         const qsizetype archivesSent = standIn.rpcRequests(archiveProcedure).size();
         if (c.other == Other::sameEventArchive) {
-            EXPECT_EQ(await(store->archiveEvent(opened), kStandInFinishes),
+            EXPECT_EQ(await(store->archiveEvent(opened), kStandInFinishes).refusal,
                       QString::fromUtf8(EventsState::kEventChangeOutText));
             EXPECT_EQ(standIn.rpcRequests(archiveProcedure).size(), archivesSent) << "a refused press sends nothing";
         } else {

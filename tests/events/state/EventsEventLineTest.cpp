@@ -3,6 +3,7 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/Responder.h"
 #include "workspace/WriteOutcome.h"
@@ -10,7 +11,19 @@
 namespace orvo::test {
 namespace {
 
-using EventsEventLineTest = EventsStateTest;
+class EventsEventLineTest : public EventsStateTest
+{
+protected:
+    // A planning event listed and opened, as the detail shows it.
+    QUuid openedPlanningEvent()
+    {
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
+                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
+        await(store->loadEvents(true), kStandInFinishes);
+        openAndLoad(eventId);
+        return eventId;
+    }
+};
 
 // The open event's line belongs to the latest change pressed on it: an
 // older change (its answer held) ending after the wallet switch never puts
@@ -30,10 +43,7 @@ TEST_F(EventsEventLineTest, AnOlderEventChangeEndingLateLeavesTheWalletsLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
-                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
-        await(store->loadEvents(true), kStandInFinishes);
-        openAndLoad(eventId);
+        const QUuid eventId = openedPlanningEvent();
         localbackend::Responder held;
         bool arrived = false;
         const quint64 route = standIn.backend().route(
@@ -63,6 +73,38 @@ TEST_F(EventsEventLineTest, AnOlderEventChangeEndingLateLeavesTheWalletsLine)
         ASSERT_TRUE(store->eventChangeWrite().outcome());
         EXPECT_EQ(store->eventChangeWrite().outcome()->isApplied(), !c.olderRefused) << "the list's line says the older's";
         EXPECT_EQ(store->errorMessage, shown) << store->errorMessage.value_or(QString()).toStdString();
+    }
+}
+
+// A change pressed on the open event takes its line: saved, the line says
+// nothing of an earlier press's failure (the detail read it as this one's).
+TEST_F(EventsEventLineTest, AChangeSavedOnTheOpenEventClearsAnEarlierFailureFromItsLine)
+{
+    struct Case
+    {
+        const char *name;
+        const char *procedure; // the earlier press's, refused once
+        std::function<QCoro::Task<void>(const QUuid &)> earlier;
+    };
+    const Case cases[] = {
+        {"a status change refused", EventsService::kSetEventStatusProcedure,
+         [this](const QUuid &id) { return endOnly(store->setEventStatus(id, QStringLiteral("active"), std::nullopt)); }},
+        {"the wallet switch refused", EventsService::kSetWalletEnabledProcedure,
+         [this](const QUuid &id) { return store->setWalletEnabled(id, true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = openedPlanningEvent();
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(c.procedure)),
+                                               localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
+        await(c.earlier(eventId), kStandInFinishes);
+        standIn.removeFault(fault);
+        ASSERT_TRUE(store->errorMessage);
+
+        const EventsState::EventChangeAnswer answer =
+            await(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt), kStandInFinishes);
+        ASSERT_TRUE(answer.outcome && answer.outcome->isApplied());
+        EXPECT_FALSE(store->errorMessage) << store->errorMessage->toStdString();
     }
 }
 

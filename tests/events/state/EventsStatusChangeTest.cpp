@@ -206,14 +206,15 @@ TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWith
         const qsizetype sent = standIn.rpcRequests(statusProcedure).size();
 
         const std::optional<QString> refused =
-            await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes);
+            await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes).refusal;
         EXPECT_EQ(refused, outText);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent) << "a refused press sends nothing";
 
         releaseTheFirstChange(first, held, eventId);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes),
+        EXPECT_EQ(await(store->setEventStatus(eventId, QString::fromLatin1(c.second), std::nullopt), kStandInFinishes)
+                      .refusal,
                   std::nullopt);
         EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent + 1);
     }
@@ -224,7 +225,7 @@ TEST_F(EventsStatusChangeTest, AStatusChangeBesideAnotherOfTheEventIsRefusedWith
 // the reason its screens show; the first change's outcome stays the event's.
 TEST_F(EventsStatusChangeTest, AWholeEventChangeBesideAnotherOfTheEventIsRefusedWithWhy)
 {
-    using Press = std::function<QCoro::Task<std::optional<QString>>(EventsState &, QUuid)>;
+    using Press = std::function<QCoro::Task<EventsState::EventChangeAnswer>(EventsState &, QUuid)>;
     const Press archive = [](EventsState &s, QUuid id) { return s.archiveEvent(id); };
     const Press restore = [](EventsState &s, QUuid id) { return s.unarchiveEvent(id); };
     const Press remove = [](EventsState &s, QUuid id) { return s.deleteEvent(id); };
@@ -265,7 +266,7 @@ TEST_F(EventsStatusChangeTest, AWholeEventChangeBesideAnotherOfTheEventIsRefused
         const QString secondProcedure = QString::fromLatin1(c.secondProcedure);
         const qsizetype sent = standIn.rpcRequests(secondProcedure).size();
 
-        EXPECT_EQ(await(c.second(*store, eventId), kStandInFinishes), outText);
+        EXPECT_EQ(await(c.second(*store, eventId), kStandInFinishes).refusal, outText);
         EXPECT_EQ(standIn.rpcRequests(secondProcedure).size(), sent) << "a refused press sends nothing";
 
         releaseTheFirstChange(first, held, eventId);

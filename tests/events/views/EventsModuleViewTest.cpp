@@ -247,6 +247,93 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
 }
 
+// The detail's status confirmation acts on its own press's answer: a
+// refusal (by its code, or by its status alone) or a lost answer the check
+// cannot settle stays on the confirmation, saying so, the event as it was;
+// a press again after a lost answer is checked before anything is sent;
+// while its change is out a second press waits; saved, it closes.
+TEST_F(EventsModuleViewTest, TheStatusConfirmationTellsWhatBecameOfItsPress)
+{
+    const QString procedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault fault;
+        bool unclear;
+    };
+    const Case cases[] = {
+        {"refused by its code", localbackend::Fault::status(400, R"({"code":"P0001","message":"Not now."})"), false},
+        {"refused by its status alone", localbackend::Fault::status(422, "{}"), false},
+        {"made, its answer lost", localbackend::Fault::applyThenDrop(), true},
+    };
+    const auto titleOf = [](int n) { return QStringLiteral("Press Reception ") + QString::number(n); };
+    for (int n = 0; n < int(std::size(cases)); ++n)
+        addEvent(titleOf(n), QStringLiteral("reception"),
+                 {{QStringLiteral("starts_at"), eventsDaysFromNow(20 + n)}, {QStringLiteral("status"), QStringLiteral("planning")}});
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == qsizetype(std::size(cases)); }, kStandInFinishes));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = titleOf(n++);
+        if (module.area() == EventsModuleView::Area::detail) {
+            module.backButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::list && rowTitled(module, title); },
+                                  kStandInFinishes));
+        }
+        ASSERT_TRUE(open(module, title));
+        EventDetailView *detail = module.detailView();
+        const QUuid eventId = store->selectedEvent->id;
+        detail->button(QStringLiteral("activateEvent"))->click();
+        ASSERT_TRUE(detail->activateSheet()->isShown());
+        QDialog *dialog = detail->activateSheet()->dialog();
+        auto *confirm = dialog->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+        const auto notice = [&] { return dialog->findChild<QLabel *>(QStringLiteral("confirmError")); };
+
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(procedure), c.fault);
+        const qsizetype sent = standIn.rpcRequests(procedure).size();
+        confirm->click();
+        ASSERT_TRUE(waitUntil([&] { return !store->eventChangeWrite(eventId).busy(); }, kStandInFinishes));
+        standIn.removeFault(fault);
+        const std::optional<WriteOutcome> outcome = store->eventChangeWrite(eventId).outcome();
+        ASSERT_TRUE(outcome && !outcome->isApplied());
+        EXPECT_EQ(outcome->kind() == WriteOutcome::Kind::unclear, c.unclear);
+        EXPECT_TRUE(detail->activateSheet()->isShown()) << "a change not saved never closes as saved";
+        ASSERT_TRUE(waitUntil([&] { return notice() && notice()->isVisible(); }, kStandInFinishes));
+        EXPECT_EQ(notice()->text(), outcome->message());
+        EXPECT_EQ(store->selectedEvent->status, QStringLiteral("planning"));
+
+        // Pressed again: a lost answer is checked first, and the check that
+        // cannot tell sends nothing; a refused one goes out and saves.
+        ASSERT_TRUE(confirm->isEnabled());
+        const quint64 held = standIn.suspendNext(procedure);
+        confirm->click();
+        if (c.unclear) {
+            ASSERT_TRUE(waitUntil([&] { return !store->eventChangeWrite(eventId).busy(); }, kStandInFinishes));
+            standIn.removeFault(held);
+            EXPECT_EQ(standIn.rpcRequests(procedure).size(), sent + 1) << "nothing sent again";
+            EXPECT_TRUE(detail->activateSheet()->isShown());
+            EXPECT_EQ(notice()->text(), QString::fromUtf8(WriteOutcome::kUnclearText));
+            continue;
+        }
+        ASSERT_TRUE(standIn.waitForSuspended());
+        ASSERT_TRUE(waitUntil([&] { return !confirm->isEnabled(); }, kStandInFinishes)) << "waits while out";
+        EXPECT_EQ(confirm->toolTip(), QString::fromUtf8(EventsState::kEventChangeOutText));
+        EXPECT_TRUE(notice()->isHidden()) << "the earlier refusal is not this press's";
+        confirm->click();
+        EXPECT_TRUE(detail->activateSheet()->isShown()) << "a second press never closes it mid-send";
+        standIn.releaseSuspended();
+        standIn.removeFault(held);
+        ASSERT_TRUE(waitUntil([&] { return !detail->activateSheet()->isShown(); }, kStandInFinishes));
+        EXPECT_EQ(standIn.rpcRequests(procedure).size(), sent + 2);
+        ASSERT_TRUE(waitUntil([&] { return store->selectedEvent && store->selectedEvent->status == QStringLiteral("active"); },
+                              kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoading && !store->isLoadingDetail; }, kStandInFinishes));
+    }
+}
+
 // The status panel the detail names is the one it shows, beside the
 // save-the-date band's own fold, and the operator's fold stays through a
 // refresh of the event; between a change in the store and the redraw it

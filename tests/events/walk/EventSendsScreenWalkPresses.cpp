@@ -358,11 +358,13 @@ QCoro::Task<void> EventSendsScreenWalkStore::stdHero(WalkRandom &random)
     pressed.value = !removing;
     pressed.before = row ? row->value(pressed.column) : QJsonValue();
     // Not saved: the sheet says why (kept while the session's gate hides
-    // it); saved: it closes.
-    pressed.shownNow = [sheet] {
+    // it); saved: it closes. One the gate hides is still open, and one gone
+    // with its event (another opened meanwhile) says nothing: no word.
+    QPointer<SheetHost> host = section->heroSheet();
+    pressed.shownNow = [sheet, host] {
         if (sheet && !sheet->errorText().isEmpty())
             return sheetErrorShown(sheet->errorText());
-        return !sheet || !sheet->isVisible() ? ShownOutcome::success() : ShownOutcome();
+        return host && !host->isRequested() ? ShownOutcome::success() : ShownOutcome();
     };
     const QString button = removing ? QStringLiteral("stdHeroRemove") : QStringLiteral("stdHeroSave");
     QCoro::Task<void> pressing =

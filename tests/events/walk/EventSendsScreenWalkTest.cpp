@@ -433,6 +433,13 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // answer, which was taken (under load) for Escape closing it mid-send.
     {"AMembersSheetClosedByItsOwnAnswerIsNoEscapeMidSend",
      "seed 3: op:cancel; stale:reload@std-members; stale:reload@escape; stale:reload@escape; net:release; op:escape"},
+    // The picture's save cut by the session asking to sign in again: the
+    // walk took the sheet the gate hid for one closed as saved.
+    {"APictureSheetHiddenByTheSignInIsNoSave",
+     "seed 316: net:AppliedThenReadFails@hero-upload; op:std-hero; session:signInRequired"},
+    // The same with another event opened under the hidden sheet: the walk
+    // took the sheet gone with its event for one closed as saved.
+    {"APictureSheetGoneWithItsEventIsNoSave", "seed 221: net:GateRecovering@hero-upload; op:std-hero; op:switch-event"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>

@@ -436,7 +436,8 @@ private:
         if (!m_t.untilShownOrQuiet([&] { return (confirm = shown(sheetContent(), QStringLiteral("confirmAction"))) != nullptr; })
             || !press(confirm))
             co_return false;
-        // The sheet goes with the first press: a second meets nothing.
+        // While the first press's change is out the confirmation waits,
+        // its button off: a second press meets nothing.
         if (twice)
             press(shown(sheetContent(), QStringLiteral("confirmAction")));
         QCoro::Task<bool> ended = untilEnded(before, changeBusy());

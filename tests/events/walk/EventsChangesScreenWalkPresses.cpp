@@ -16,9 +16,9 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
         QCoro::Task<void> pressing = pressed(
             pressOf(QStringLiteral("status completed"), EventsService::kSetEventStatusProcedure, event, QStringLiteral("status"), drawn),
             std::function<QCoro::Task<bool>()>([this, event, drawn]() -> QCoro::Task<bool> {
-                QCoro::Task<std::optional<QString>> setting = m_store.setEventStatus(event, drawn, std::nullopt);
-                const std::optional<QString> refused = co_await std::move(setting);
-                co_return !refused.has_value();
+                QCoro::Task<EventsState::EventChangeAnswer> setting = m_store.setEventStatus(event, drawn, std::nullopt);
+                const EventsState::EventChangeAnswer answer = co_await std::move(setting);
+                co_return !answer.refusal.has_value();
             }),
             twice);
         co_await std::move(pressing);
@@ -30,7 +30,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
     if (from != QLatin1String("planning") && from != QLatin1String("active"))
         co_return;
     const QString to = from == QLatin1String("planning") ? QStringLiteral("active") : QStringLiteral("planning");
-    const EventPress made =
+    EventPress made =
         pressOf(QStringLiteral("status ") + to, EventsService::kSetEventStatusProcedure, event, QStringLiteral("status"), to);
     if (m_t.rowOf(event)) {
         const QString entry = to == QLatin1String("active") ? QStringLiteral("Publish") : QStringLiteral("Revert to Planning");
@@ -44,6 +44,19 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
     // Folded away, the panel offers nothing to press.
     if (!button)
         co_return;
+    // The detail's confirmation tells its own press: a change not saved
+    // stays on it, saying so; one saved closes it, the detail's line clear.
+    made.shownNow = [this, event] {
+        if (QWidget *content = sheetContent()) {
+            auto *notice = content->findChild<QLabel *>(QStringLiteral("confirmError"));
+            return notice && notice->isVisible() ? shownFromErrorText(notice->text()) : ShownOutcome{};
+        }
+        if (m_t.detailShows(event)) {
+            const QString line = labelText(m_t.module()->detailView(), QStringLiteral("detailError"));
+            return shownFromErrorText(line.isEmpty() ? std::nullopt : std::optional(line));
+        }
+        return shownFromOutcome(m_store.eventChangeWrite().outcome());
+    };
     QCoro::Task<void> pressing =
         pressed(made, std::function<QCoro::Task<bool>()>([this, button, twice] { return confirmed(button, twice); }), false);
     co_await std::move(pressing);

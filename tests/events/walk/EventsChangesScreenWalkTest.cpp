@@ -86,6 +86,17 @@ const NamedWalkTrace kChangesFoundTraces[] = {
      "seed 131: session:recovering; stale:reload@wallet; keychain:failsAfterReceipt/read; op:wallet; op:reload; "
      "session:back; stale:reload@status-twice; net:AppliedThen504@unarchive; op:wallet; op:wallet; op:status; "
      "op:segment; op:status-twice; op:status-twice; op:status-twice; net:AppliedThenDropped@wallet; op:archive"},
+    // A status saved from the detail's confirmation: the detail's line still
+    // said an earlier press's refusal (the sign-in's, a "no" of the service)
+    // under the event just changed.
+    {"AStatusSavedOnTheDetailTakesItsLineFromAnEarlierRefusal",
+     "seed 220: session:recovering; op:status-twice; op:status; op:open-event; session:back; net:ReadFails@events; "
+     "op:status"},
+    {"AStatusSavedOnTheDetailLeavesNoNoOfTheServiceOnItsLine",
+     "seed 263: op:archive; op:reload; op:open-event; op:segment; colleague:status; op:unarchive; op:segment; "
+     "op:segment; colleague:wallet; keychain:slow; op:reload; op:reload; op:reload; op:segment; "
+     "net:SaysNo@set-status; stale:reload@open-event; keychain:refusing; keychain:failsAfterReceipt/read; "
+     "keychain:ok; colleague:status; colleague:archive; net:AppliedThen504@delete; op:status-twice; op:status"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

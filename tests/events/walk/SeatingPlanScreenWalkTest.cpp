@@ -429,8 +429,13 @@ private:
         const QString read = QString::fromLatin1(EventsService::kSeatingLayoutProcedure);
         const qsizetype reads = m_t.standIn.callsOf(read).size();
         const std::optional<QPoint> before = canvasScroll();
+        const bool besidePress = running() > 0;
         if (!press(shown(editor(), QStringLiteral("seatingRefresh"))))
             co_return;
+        // The refresh's failure takes the editor's line: a press still out
+        // beside it cannot be judged by that line once it ends.
+        if (besidePress)
+            pressedOutside();
         QCoro::Task<void> waiting = m_t.untilAnswered(read, reads);
         co_await std::move(waiting);
         untilCanvasBack(before);
@@ -553,6 +558,14 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // ran (its layout's read held) is taken and sent once that one ended;
     // the walk took it for refused and judged the first by the second's end.
     {"APressWhileTheSameChangeRunsIsTaken", "seed 119: stale:reload@lock; op:lock"},
+    // Not a fault of the editor: the refresh pressed while a change was
+    // still out (its reload after the receipt unanswered) failed under the
+    // session's move and said so on the line, which the walk took for the
+    // change's outcome.
+    {"ARefreshBesideAChangeTakesTheLine",
+     "seed 220: net:AppliedThenReadFails@delete-element; op:delete-table; session:recovering; op:reload"},
+    {"AHeldRefreshBesideAMarkTakesTheLine",
+     "seed 314: op:publish; stale:reload@unpublish; session:paused; stale:reload@delete-table"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),

@@ -35,6 +35,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 namespace orvo {
 
 namespace ec = events_colors;
@@ -59,17 +61,27 @@ QLabel *eventsCaption(const QString &text, QWidget *parent)
     return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
 }
 
-QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDialog> dialog, QUuid eventId,
-                                     QString status)
+QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDialog> dialog, QPointer<QLabel> notice,
+                                     QUuid eventId, QString status)
 {
-    if (state) {
-        // Refused only while another change of the event is out, when the
-        // buttons that open this confirmation are off and say why.
-        QCoro::Task<std::optional<QString>> change = state->setEventStatus(eventId, status, std::nullopt);
-        co_await std::move(change);
+    if (!state)
+        co_return;
+    if (notice) {
+        notice->clear();
+        notice->hide();
     }
-    // The confirmation stays until the change has returned, then closes
-    // whatever the outcome; a failure shows in the detail's error line.
+    QCoro::Task<EventsState::EventChangeAnswer> change = state->setEventStatus(eventId, status, std::nullopt);
+    const EventsState::EventChangeAnswer answer = co_await std::move(change);
+    // Saved, it closes; a refusal or an unclear end stays on the
+    // confirmation the operator pressed, where a press again (checked first
+    // when unclear) is theirs to make.
+    if (const std::optional<QString> failure = answer.failure()) {
+        if (dialog && notice) {
+            notice->setText(*failure);
+            notice->show();
+        }
+        co_return;
+    }
     if (dialog)
         dialog->accept();
 }
@@ -250,9 +262,34 @@ QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
     }
     QPointer<QDialog> sheet(&dialog);
     const QString status = activate ? QStringLiteral("active") : QStringLiteral("planning");
+    auto notice = std::make_shared<QPointer<QLabel>>();
     QWidget *content = eventConfirmation(
         dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
-        [this, sheet, status] { runStatusChange(sheet, status); });
+        [this, sheet, status, notice] { runStatusChange(sheet, *notice, status); });
+    auto *column = static_cast<QVBoxLayout *>(content->layout());
+    auto *failure = themedLabel(QString(), monoFont(11), ec::alertRed(), content, QStringLiteral("confirmError"));
+    failure->setWordWrap(true);
+    failure->setAlignment(Qt::AlignCenter);
+    failure->hide();
+    column->insertWidget(column->count() - 1, failure);
+    *notice = failure;
+    // The press waits, saying why, while the event's change is out (this
+    // one's included) or the workspace takes none.
+    if (auto *doIt = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))) {
+        QPointer<QAbstractButton> button(doIt);
+        const QUuid id = event->id;
+        auto follow = [this, button, id] {
+            if (!button || !m_state)
+                return;
+            std::optional<QString> why = writeRefusalIf(readOnly(), m_state->appState());
+            if (!why)
+                why = m_state->eventChangeRefusal(id);
+            setWriteControlState(*button, true, why);
+        };
+        follow();
+        connect(m_state.data(), &WorkspaceStore::changed, content, follow);
+        followWorkspaceWrites(m_state->appState(), content, follow);
+    }
     if (activate) {
         // The audience: member guests and legacy guests of the event.
         auto *box = new QWidget(content);
@@ -279,12 +316,13 @@ QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
     return content;
 }
 
-void EventDetailView::runStatusChange(QDialog *dialog, QString status)
+void EventDetailView::runStatusChange(QDialog *dialog, QLabel *notice, QString status)
 {
     const std::optional<EventRow> event = shownEvent();
     if (!event || !m_state)
         return;
-    QCoro::connect(eventsStatusChange(m_state, QPointer<QDialog>(dialog), event->id, std::move(status)),
+    QCoro::connect(eventsStatusChange(m_state, QPointer<QDialog>(dialog), QPointer<QLabel>(notice), event->id,
+                                      std::move(status)),
                    m_state.data(), [] {});
 }
 

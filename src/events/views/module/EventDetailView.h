@@ -69,7 +69,7 @@ private:
     QWidget *buildTabContent(const EventRow &event, QWidget *parent);
     QWidget *tabPlaceholder(QWidget *parent);
     QWidget *statusConfirmation(QDialog &dialog, bool activate);
-    void runStatusChange(QDialog *dialog, QString status);
+    void runStatusChange(QDialog *dialog, QLabel *notice, QString status);
     // The fold the next redraw gives the status panel.
     bool foldWanted() const;
     // Read-only, or the session paused: nothing here may change now.

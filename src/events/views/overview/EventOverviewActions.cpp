@@ -8,33 +8,33 @@ namespace orvo {
 
 namespace {
 
-// Answers why the store refused the action without sending it; none once it ran.
-QCoro::Task<std::optional<QString>> overviewRunAction(QPointer<EventsState> state, EventOverviewActions::Action action,
-                                                      QUuid eventId, std::optional<QString> reason)
+QCoro::Task<EventsState::EventChangeAnswer> overviewRunAction(QPointer<EventsState> state,
+                                                              EventOverviewActions::Action action, QUuid eventId,
+                                                              std::optional<QString> reason)
 {
     if (!state)
-        co_return std::nullopt;
+        co_return {};
     switch (action) {
     case EventOverviewActions::Action::archive: {
-        QCoro::Task<std::optional<QString>> call = state->archiveEvent(eventId);
-        std::optional<QString> refused = co_await std::move(call);
-        co_return refused;
+        QCoro::Task<EventsState::EventChangeAnswer> call = state->archiveEvent(eventId);
+        EventsState::EventChangeAnswer answer = co_await std::move(call);
+        co_return answer;
     }
     case EventOverviewActions::Action::remove: {
-        QCoro::Task<std::optional<QString>> call = state->deleteEvent(eventId);
-        std::optional<QString> refused = co_await std::move(call);
-        co_return refused;
+        QCoro::Task<EventsState::EventChangeAnswer> call = state->deleteEvent(eventId);
+        EventsState::EventChangeAnswer answer = co_await std::move(call);
+        co_return answer;
     }
     case EventOverviewActions::Action::cancel: {
-        QCoro::Task<std::optional<QString>> call =
+        QCoro::Task<EventsState::EventChangeAnswer> call =
             state->setEventStatus(eventId, QStringLiteral("cancelled"), std::move(reason));
-        std::optional<QString> refused = co_await std::move(call);
-        co_return refused;
+        EventsState::EventChangeAnswer answer = co_await std::move(call);
+        co_return answer;
     }
     case EventOverviewActions::Action::none:
         break;
     }
-    co_return std::nullopt;
+    co_return {};
 }
 
 } // namespace
@@ -92,31 +92,24 @@ bool EventOverviewActions::start(Action action, QUuid eventId, std::optional<QSt
     // The store carries the run: an archive or deletion that succeeds takes
     // this tab away before it ends.
     QCoro::connect(overviewRunAction(m_state, action, eventId, std::move(reason)), m_state.data(),
-                   [self](std::optional<QString> refused) {
+                   [self](const EventsState::EventChangeAnswer &answer) {
                        if (self)
-                           self->finish(std::move(refused));
+                           self->finish(answer.failure());
                    });
     return true;
 }
 
-void EventOverviewActions::finish(std::optional<QString> refused)
+void EventOverviewActions::finish(std::optional<QString> failure)
 {
-    if (refused) {
-        // Nothing was sent: the refusal is this action's outcome.
-        m_error = std::move(refused);
-        m_running = Action::none;
-        emit changed();
-        return;
-    }
-    if (m_state && m_state->errorMessage) {
+    // This action's own answer: the store's error line may hold by now
+    // another press's (the wallet switch beside it), or none when another
+    // press took the line.
+    if (failure && m_state && m_state->errorMessage == failure) {
         // Shown once, beside the buttons that started it.
-        m_error = m_state->errorMessage;
         m_state->errorMessage.reset();
-        m_running = Action::none;
-        emit changed();
         m_state->publish();
-        return;
     }
+    m_error = std::move(failure);
     m_running = Action::none;
     emit changed();
 }

@@ -44,8 +44,9 @@ signals:
 
 private:
     bool start(Action action, QUuid eventId, std::optional<QString> reason);
-    // `refused`: why the store sent nothing.
-    void finish(std::optional<QString> refused);
+    // `failure`: why the store sent nothing, or what became of a change
+    // that did not apply; none once it is saved.
+    void finish(std::optional<QString> failure);
 
     QPointer<EventsState> m_state;
     Action m_running = Action::none;
