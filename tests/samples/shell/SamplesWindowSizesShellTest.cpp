@@ -160,11 +160,23 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
         ASSERT_TRUE(more);
         EXPECT_TRUE(wholeIn(*more, inventory)) << "LOAD MORE";
         EXPECT_GE(more->width(), more->sizeHint().width()) << "LOAD MORE";
+        // The tiles run down to the footer, as the table's rows do: no band
+        // of canvas stands between them. The room under the last row is
+        // scrolled to.
+        const QWidget *footer = more->parentWidget();
+        const auto topOf = [&](const QWidget &widget) { return widget.mapTo(&inventory, QPoint(0, 0)).y(); };
+        EXPECT_EQ(topOf(*grid->viewport()) + grid->viewport()->height(), topOf(*footer));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const QRect last = grid->visualRect(inventory.model()->index(inventory.model()->rowCount() - 1));
+        // A cell holds its tile and half the 18-point gap below it.
+        EXPECT_EQ(grid->viewport()->height() - (last.bottom() + 1 - 9), 24) << "room under the last tile";
+        grid->verticalScrollBar()->setValue(0);
 
         desk().setPresentation(SamplesPresentation::table);
         showAt(size);
         PaintedTable *table = inventory.table();
         EXPECT_LE(table->contentWidth(), table->width()) << "the STATUS column is cut";
+        EXPECT_EQ(topOf(*table->listView()->viewport()) + table->listView()->viewport()->height(), topOf(*footer));
     }
     desk().setPresentation(SamplesPresentation::grid);
 }
