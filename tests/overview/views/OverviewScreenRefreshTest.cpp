@@ -249,5 +249,70 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
 }
 
+// Whether the console's parts are shown, each as wide as the console and
+// 16 points under the one before, from its top: the way the screen draws
+// them, with no blank band where a part was built again.
+::testing::AssertionResult stackedInPlace(OverviewConsoleView &console)
+{
+    int top = 0;
+    for (const char *name : {"header", "deskSlot0", "deskSlot1", "moduleTiles"}) {
+        const auto *part = console.findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!part)
+            return ::testing::AssertionFailure() << "no " << name;
+        if (!part->isVisibleTo(&console) || part->geometry() != QRect(0, top, console.width(), part->height()))
+            return ::testing::AssertionFailure()
+                   << name << (part->isVisibleTo(&console) ? " shown" : " hidden") << " at " << part->x() << ","
+                   << part->y() << ", " << part->width() << " wide; expected at 0," << top << ", "
+                   << console.width() << " wide";
+        top = part->geometry().bottom() + 1 + 16;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The session lost and found again builds the header and the desk cards
+// anew (the edit control and the cards' workspace follow the gate): each
+// stands in its place as soon as it is built, without a turn of the loop in
+// which the console shows the module tiles under an empty band.
+TEST(OverviewScreenRefreshTest, PartsBuiltAgainThroughARecoveryStandInPlaceAtOnce)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    ShellSheetStage stage(session, TovelModule::overview);
+    auto *view = stage.moduleView<OverviewModuleView>();
+    ASSERT_TRUE(view);
+    auto *state = session.findChild<OverviewState *>();
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view->refresh();
+            return !state->isLoading() && state->layout()->hasLayout() && view->console()
+                   && stackedInPlace(*view->console());
+        },
+        kStandInFinishes));
+    QPointer<QWidget> header = view->console()->findChild<QWidget *>(QStringLiteral("header"));
+
+    AppState &app = session.appState();
+    await(app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+    ASSERT_EQ(app.sessionGate(), TovelSessionGate::recovering);
+    // The refresh the gate asks for, run before anything else.
+    view->refresh();
+    ASSERT_NE(view->console()->findChild<QWidget *>(QStringLiteral("header")), header.data())
+        << "the recovery builds the header again";
+    EXPECT_TRUE(stackedInPlace(*view->console())) << "recovering";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    header = view->console()->findChild<QWidget *>(QStringLiteral("header"));
+    await(app.handleRecovered(), kStandInFinishes);
+    view->refresh();
+    ASSERT_NE(view->console()->findChild<QWidget *>(QStringLiteral("header")), header.data());
+    EXPECT_TRUE(stackedInPlace(*view->console())) << "recovered";
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+}
+
 } // namespace
 } // namespace orvo::test
