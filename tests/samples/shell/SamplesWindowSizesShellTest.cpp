@@ -212,6 +212,11 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
                 EXPECT_TRUE(showsWhole(*shown)) << name << " \"" << shown->text().toStdString() << "\" "
                                                 << shown->height() << " high";
         }
+        // The empty list leaves the search its height: its rule stays under
+        // the field, not drawn through it.
+        const DeskSearchToolbar *search = loans->findChild<DeskSearchToolbar *>();
+        ASSERT_TRUE(search);
+        EXPECT_GE(search->height(), search->sizeHint().height()) << "the search is squeezed";
     }
     saveWindow(QStringLiteral("loans-empty"), [](QSize) {});
 }
