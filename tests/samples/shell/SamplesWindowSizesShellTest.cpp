@@ -148,6 +148,14 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
             ASSERT_TRUE(line);
             EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
                                            << line->contentsRect().width();
+            // It wraps only when the room beside the buttons is too narrow for it.
+            const QWidget *add = inventory.findChild<QWidget *>(QStringLiteral("addItem"));
+            ASSERT_TRUE(add);
+            const int room = add->mapTo(&inventory, QPoint(0, 0)).x() - line->mapTo(&inventory, QPoint(0, 0)).x();
+            if (line->fontMetrics().horizontalAdvance(line->text()) < room - 24)
+                EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing())
+                    << name << " \"" << line->text().toStdString() << "\" wraps in " << line->width() << " of "
+                    << room;
         }
         // The stock status filter shows whole beside the search, its ends and ring not scrolled off.
         const QWidget *status = inventory.findChild<QWidget *>(QStringLiteral("stockStatus"));

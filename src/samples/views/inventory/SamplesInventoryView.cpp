@@ -179,8 +179,9 @@ QWidget *SamplesInventoryView::buildMain()
         titles->addWidget(line);
     }
     m_created->hide();
-    first->addLayout(titles);
-    first->addStretch(1);
+    // The lines take the room beside the buttons: a wrapped label alone
+    // would keep to its hint's width and wrap with the row half empty.
+    first->addLayout(titles, 1);
     m_add = new OrvoSecondaryButton(QString(), toolbar);
     m_add->setObjectName(QStringLiteral("addItem"));
     first->addWidget(m_add);
