@@ -103,6 +103,9 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
         // What comes back in: the Samples returns.
         {QStringLiteral("arrow.down.left"), QStringLiteral("document-import")},
+        // Whether a Samples collection is shown to members.
+        {QStringLiteral("eye"), QStringLiteral("view-visible")},
+        {QStringLiteral("eye.slash"), QStringLiteral("view-hidden")},
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
