@@ -54,14 +54,19 @@ void SamplesTileGrid::setBottomRoom(int points)
 
 void SamplesTileGrid::updateGeometries()
 {
+    QScrollBar *bar = verticalScrollBar();
+    // The list's own range stops short of the room: a position inside it
+    // would be pulled back before the room is added again.
+    const int kept = bar->value();
     QListView::updateGeometries();
     const int content = contentsSize().height();
     if (content <= 0)
         return;
-    QScrollBar *bar = verticalScrollBar();
     const int maximum = std::max(0, content + m_bottomRoom - viewport()->height());
     if (bar->maximum() != maximum)
         bar->setRange(0, maximum);
+    if (bar->value() != kept && kept <= maximum)
+        bar->setValue(kept);
 }
 
 SamplesTileDelegate::SamplesTileDelegate(SamplesInventoryModel &model, std::function<std::optional<int>()> dropRow,
