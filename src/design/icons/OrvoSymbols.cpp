@@ -103,6 +103,18 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
         // What comes back in: the Samples returns.
         {QStringLiteral("arrow.down.left"), QStringLiteral("document-import")},
+        // Whether a Samples collection is shown to members.
+        {QStringLiteral("eye"), QStringLiteral("view-visible")},
+        {QStringLiteral("eye.slash"), QStringLiteral("view-hidden")},
+        // Outcomes: the evidence's guest and link out, the empty ledger and queue.
+        {QStringLiteral("person.fill"), QStringLiteral("user")},
+        {QStringLiteral("arrow.up.right.square"), QStringLiteral("go-jump-locationbar")},
+        {QStringLiteral("books.vertical"), QStringLiteral("bookmarks")},
+        {QStringLiteral("text.badge.checkmark"), QStringLiteral("document-edit-verify")},
+        // An event's swapped status, the door list with nobody on it, a device's code.
+        {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("exchange-positions")},
+        {QStringLiteral("person.2.slash"), QStringLiteral("user-group-delete")},
+        {QStringLiteral("qrcode"), QStringLiteral("view-barcode-qr")},
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},

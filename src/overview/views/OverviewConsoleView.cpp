@@ -253,10 +253,12 @@ bool OverviewConsoleView::patchFrame(int slot, const QString &card, bool isEditi
     QWidget *title = item ? item->widget() : nullptr;
     if (!title)
         return false;
-    bar->layout()->replaceWidget(title, cardHeader(mainCardFromRawValue(card), slot, bar));
+    QWidget *made = cardHeader(mainCardFromRawValue(card), slot, bar);
+    bar->layout()->replaceWidget(title, made);
     title->hide();
     title->setParent(nullptr);
     title->deleteLater();
+    showInPlace(made);
     if (auto *calendar = m_slots[slot]->findChild<WorkCalendarView *>())
         calendar->setEnabled(!isEditing);
     return true;
@@ -272,6 +274,20 @@ void OverviewConsoleView::replace(QWidget *&part, QWidget *made)
     part->setParent(nullptr);
     part->deleteLater();
     part = made;
+    showInPlace(made);
+}
+
+void OverviewConsoleView::showInPlace(QWidget *made)
+{
+    // A widget a shown layout takes is shown on a later turn of the loop,
+    // and placed when the layout next runs: until then the old part is gone
+    // and the new one hidden, a blank band over the tiles that stayed. The
+    // swap is whole before anything is painted.
+    if (!made->parentWidget() || !made->parentWidget()->isVisible())
+        return;
+    made->show();
+    if (QLayout *around = made->parentWidget()->layout())
+        around->activate();
 }
 
 void OverviewConsoleView::update(OverviewConsoleInputs inputs)

@@ -101,6 +101,7 @@ private:
     // slot holds no frame.
     bool patchFrame(int slot, const QString &card, bool isEditing);
     void replace(QWidget *&part, QWidget *made);
+    void showInPlace(QWidget *made);
 
     OverviewConsoleInputs m_inputs;
     std::unique_ptr<Parts> m_parts;

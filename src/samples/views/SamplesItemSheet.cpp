@@ -413,6 +413,7 @@ void SamplesItemSheet::rebuildReadView()
     shareRow->setContentsMargins(14, 14, 14, 14);
     shareRow->setSpacing(10);
     auto *eye = new QLabel(sharing);
+    eye->setObjectName(QStringLiteral("samplesItemSharingSymbol"));
     eye->setPixmap(tintedSymbolIcon(d.exposed ? QStringLiteral("eye") : QStringLiteral("eye.slash"), ink).pixmap(14, 14));
     shareRow->addWidget(eye);
     shareRow->addWidget(themedLabel(d.exposed ? QStringLiteral("Collection shared with connected members")

@@ -21,12 +21,15 @@
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -198,21 +201,62 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsWeekAndSources)
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
 }
 
+// The demo workspace's Overview screen in the console's shell, its session
+// lost for a moment (recovering) and found again on demand.
+class OverviewRecoveryTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        stage.reset();
+        workspace.reset();
+        states.reset();
+        console.reset();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+
+    OverviewModuleView *open(const QJsonArray &starterCards = {})
+    {
+        standIn.installDemo();
+        if (!starterCards.isEmpty())
+            localbackend::demo::demoOverviewStandIn()->starterCards = starterCards;
+        console = std::make_unique<ConsoleRuns>(standIn);
+        states = std::make_unique<ConsoleStates>(standIn, *console);
+        workspace = std::make_unique<ReadyWorkspace>(*states);
+        session = &workspace->open();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::overview);
+        return stage->moduleView<OverviewModuleView>();
+    }
+
+    // A lost answer: the session recovers.
+    bool lose()
+    {
+        AppState &app = session->appState();
+        await(app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+        return app.sessionGate() == TovelSessionGate::recovering;
+    }
+
+    void recover()
+    {
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        await(session->appState().handleRecovered(), kStandInFinishes);
+    }
+
+    StandIn standIn;
+    std::unique_ptr<ConsoleRuns> console;
+    std::unique_ptr<ConsoleStates> states;
+    std::unique_ptr<ReadyWorkspace> workspace;
+    WorkspaceSession *session = nullptr;
+    std::unique_ptr<ShellSheetStage> stage;
+};
+
 // A lost answer pauses the session for a moment: the console's work-calendar
 // card stays as it was (the same calendar, its week and the selected line),
 // not "unavailable" and built anew, and reads again once the session is back.
-TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery)
+TEST_F(OverviewRecoveryTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery)
 {
-    StandIn standIn;
-    standIn.installDemo();
-    localbackend::demo::demoOverviewStandIn()->starterCards = {QStringLiteral("events"), QStringLiteral("work_calendar")};
-    ConsoleRuns console{standIn};
-    ConsoleStates states{standIn, console};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession &session = workspace.open();
-    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-    ShellSheetStage stage(session, TovelModule::overview);
-    auto *view = stage.moduleView<OverviewModuleView>();
+    OverviewModuleView *view = open({QStringLiteral("events"), QStringLiteral("work_calendar")});
     ASSERT_TRUE(view);
     WorkCalendarView *calendar = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -228,9 +272,7 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery
     const WorkCalendarWeek week = calendar->week();
     agenda = calendar->agendaView();
 
-    AppState &app = session.appState();
-    await(app.handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
-    ASSERT_EQ(app.sessionGate(), TovelSessionGate::recovering);
+    ASSERT_TRUE(lose());
     QCoreApplication::processEvents();
     view->refresh();
     QCoreApplication::processEvents();
@@ -239,14 +281,65 @@ TEST(OverviewScreenRefreshTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery
     EXPECT_EQ(before->agendaView(), agenda.data()) << "nor its agenda";
     EXPECT_FALSE(view->console()->findChild<QWidget *>(QStringLiteral("calendarUnavailable"))->isVisible());
 
-    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-    await(app.handleRecovered(), kStandInFinishes);
+    recover();
     QCoreApplication::processEvents();
     view->refresh();
     ASSERT_TRUE(before);
     EXPECT_EQ(before->week(), week);
     EXPECT_EQ(before->agendaView(), agenda.data());
-    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+}
+
+// Whether the console's parts are shown, each as wide as the console and
+// 16 points under the one before, from its top: the way the screen draws
+// them, with no blank band where a part was built again.
+::testing::AssertionResult stackedInPlace(OverviewConsoleView &console)
+{
+    int top = 0;
+    for (const char *name : {"header", "deskSlot0", "deskSlot1", "moduleTiles"}) {
+        const auto *part = console.findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!part)
+            return ::testing::AssertionFailure() << "no " << name;
+        if (!part->isVisibleTo(&console) || part->geometry() != QRect(0, top, console.width(), part->height()))
+            return ::testing::AssertionFailure()
+                   << name << (part->isVisibleTo(&console) ? " shown" : " hidden") << " at " << part->x() << ","
+                   << part->y() << ", " << part->width() << " wide; expected at 0," << top << ", "
+                   << console.width() << " wide";
+        top = part->geometry().bottom() + 1 + 16;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The session lost and found again builds the header and the desk cards
+// anew (the edit control and the cards' workspace follow the gate): each
+// stands in its place as soon as it is built, without a turn of the loop in
+// which the console shows the module tiles under an empty band.
+TEST_F(OverviewRecoveryTest, PartsBuiltAgainThroughARecoveryStandInPlaceAtOnce)
+{
+    OverviewModuleView *view = open();
+    ASSERT_TRUE(view);
+    auto *state = session->findChild<OverviewState *>();
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view->refresh();
+            return !state->isLoading() && state->layout()->hasLayout() && view->console()
+                   && stackedInPlace(*view->console());
+        },
+        kStandInFinishes));
+    const auto header = [&] { return view->console()->findChild<QWidget *>(QStringLiteral("header")); };
+    QPointer<QWidget> before = header();
+
+    ASSERT_TRUE(lose());
+    // The refresh the gate asks for, run before anything else.
+    view->refresh();
+    ASSERT_NE(header(), before.data()) << "the recovery builds the header again";
+    EXPECT_TRUE(stackedInPlace(*view->console())) << "recovering";
+
+    before = header();
+    recover();
+    view->refresh();
+    ASSERT_NE(header(), before.data());
+    EXPECT_TRUE(stackedInPlace(*view->console())) << "recovered";
 }
 
 } // namespace

@@ -177,6 +177,35 @@ TEST_F(SamplesInventoryViewTest, TheDemoStockShowsCollectionsCountsAndBothPresen
         << "the switch keeps the collection";
 }
 
+// "All collections" has neither kicker nor detail: its title stands in the
+// middle of its row, not at the top over an empty band.
+TEST_F(SamplesInventoryViewTest, ATitleAloneStandsInTheMiddleOfItsCollectionRow)
+{
+    open();
+    show();
+    QListView *list = view->collectionList()->listView();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    ASSERT_TRUE(row.isValid());
+    const QImage shot = list->viewport()->grab().toImage();
+    // Where the row's ground gives way to ink, inside its padding.
+    const QRgb ground = shot.pixel(row.left() + 12, row.top() + 6);
+    int top = -1;
+    int bottom = -1;
+    for (int y = row.top() + 6; y < row.bottom() - 6; ++y) {
+        for (int x = row.left() + 12; x < row.right() - 12; ++x) {
+            if (shot.pixel(x, y) != ground) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(top, 0) << "the row draws its title";
+    const int above = top - row.top();
+    const int below = row.bottom() - bottom;
+    EXPECT_LE(std::abs(above - below), 4) << above << " above the title, " << below << " below";
+}
+
 // Keystrokes while the grid shows leave the hidden table unmeasured (20,000
 // rows cost a frame each time); it lays its rows out when shown, and a table
 // hidden after it was scrolled comes back at the row it showed at the top.

@@ -148,6 +148,14 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
             ASSERT_TRUE(line);
             EXPECT_TRUE(showsWhole(*line)) << name << " \"" << line->text().toStdString() << "\" in "
                                            << line->contentsRect().width();
+            // It wraps only when the room beside the buttons is too narrow for it.
+            const QWidget *add = inventory.findChild<QWidget *>(QStringLiteral("addItem"));
+            ASSERT_TRUE(add);
+            const int room = add->mapTo(&inventory, QPoint(0, 0)).x() - line->mapTo(&inventory, QPoint(0, 0)).x();
+            if (line->fontMetrics().horizontalAdvance(line->text()) < room - 24)
+                EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing())
+                    << name << " \"" << line->text().toStdString() << "\" wraps in " << line->width() << " of "
+                    << room;
         }
         // The stock status filter shows whole beside the search, its ends and ring not scrolled off.
         const QWidget *status = inventory.findChild<QWidget *>(QStringLiteral("stockStatus"));
@@ -160,11 +168,23 @@ TEST_F(SamplesWindowSizesShellTest, TheInventoryKeepsItsNamesColumnsAndLinesInVi
         ASSERT_TRUE(more);
         EXPECT_TRUE(wholeIn(*more, inventory)) << "LOAD MORE";
         EXPECT_GE(more->width(), more->sizeHint().width()) << "LOAD MORE";
+        // The tiles run down to the footer, as the table's rows do: no band
+        // of canvas stands between them. The room under the last row is
+        // scrolled to.
+        const QWidget *footer = more->parentWidget();
+        const auto topOf = [&](const QWidget &widget) { return widget.mapTo(&inventory, QPoint(0, 0)).y(); };
+        EXPECT_EQ(topOf(*grid->viewport()) + grid->viewport()->height(), topOf(*footer));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const QRect last = grid->visualRect(inventory.model()->index(inventory.model()->rowCount() - 1));
+        // A cell holds its tile and half the 18-point gap below it.
+        EXPECT_EQ(grid->viewport()->height() - (last.bottom() + 1 - 9), 24) << "room under the last tile";
+        grid->verticalScrollBar()->setValue(0);
 
         desk().setPresentation(SamplesPresentation::table);
         showAt(size);
         PaintedTable *table = inventory.table();
         EXPECT_LE(table->contentWidth(), table->width()) << "the STATUS column is cut";
+        EXPECT_EQ(topOf(*table->listView()->viewport()) + table->listView()->viewport()->height(), topOf(*footer));
     }
     desk().setPresentation(SamplesPresentation::grid);
 }
@@ -200,6 +220,11 @@ TEST_F(SamplesWindowSizesShellTest, TheLoansEmptyStatesStandClearOfTheDetail)
                 EXPECT_TRUE(showsWhole(*shown)) << name << " \"" << shown->text().toStdString() << "\" "
                                                 << shown->height() << " high";
         }
+        // The empty list leaves the search its height: its rule stays under
+        // the field, not drawn through it.
+        const DeskSearchToolbar *search = loans->findChild<DeskSearchToolbar *>();
+        ASSERT_TRUE(search);
+        EXPECT_GE(search->height(), search->sizeHint().height()) << "the search is squeezed";
     }
     saveWindow(QStringLiteral("loans-empty"), [](QSize) {});
 }

@@ -80,6 +80,10 @@ TEST_F(SamplesItemSheetTest, WhileTheUnitIsReadOnlyCloseIsOfferedAndTheReadViewF
     EXPECT_EQ(button("samplesItemPrint")->isEnabled(), detail.labelToken && !detail.labelToken->isEmpty());
     EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("samplesItemEyebrow"))->text(),
               detail.brandName.toUpper() + " / " + detail.collectionName);
+    // The sharing line leads with its eye, not an empty gap.
+    const auto *eye = sheet->findChild<QLabel *>(QStringLiteral("samplesItemSharingSymbol"));
+    ASSERT_TRUE(eye);
+    EXPECT_FALSE(eye->pixmap().isNull()) << (detail.exposed ? "eye" : "eye.slash");
 
     button("samplesItemClose")->click();
     EXPECT_EQ(dismissals, 1) << "nothing unsaved: the sheet closes";

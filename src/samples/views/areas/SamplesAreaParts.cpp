@@ -67,6 +67,9 @@ ListColumn listColumn(const QString &caption, const QString &placeholder, const 
     made.search = new DeskSearchToolbar(placeholder, made.filter, made.panel);
     made.search->showClearButton();
     made.search->setContentsMargins(24, 0, 24, 18);
+    // A short column squeezes the list under it, never the search: pressed
+    // below its height the rule is drawn through the field.
+    made.search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     made.layout->addWidget(made.search);
     return made;
 }

@@ -92,6 +92,9 @@ QWidget *SamplesInventoryView::buildCollections()
                                 const CollectionRows::Row &row = m_collectionRows->row(at);
                                 const QRectF inner = rect.adjusted(12, 12, -12, -12);
                                 qreal y = inner.top();
+                                // A title alone stands in the middle of the row's height.
+                                if (row.kicker.isEmpty() && row.detail.isEmpty())
+                                    y += (inner.height() - 18) / 2;
                                 if (!row.kicker.isEmpty()) {
                                     drawText(painter, QRectF(inner.left(), y, inner.width(), 12),
                                              withTracking(monoFont(9), 0.8), palette::textSecondary(),

@@ -8,6 +8,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -32,13 +35,38 @@ void paintDropBar(QPainter &painter, const QRectF &rect)
 
 } // namespace samples_tiles
 
-bool SamplesTileGrid::setSideMargins(int left, int right, int bottom)
+bool SamplesTileGrid::setSideMargins(int left, int right)
 {
-    const QMargins margins(left, 0, right, bottom);
+    const QMargins margins(left, 0, right, 0);
     if (viewportMargins() == margins)
         return false;
     setViewportMargins(margins);
     return true;
+}
+
+void SamplesTileGrid::setBottomRoom(int points)
+{
+    if (m_bottomRoom == points)
+        return;
+    m_bottomRoom = points;
+    updateGeometries();
+}
+
+void SamplesTileGrid::updateGeometries()
+{
+    QScrollBar *bar = verticalScrollBar();
+    // The list's own range stops short of the room: a position inside it
+    // would be pulled back before the room is added again.
+    const int kept = bar->value();
+    QListView::updateGeometries();
+    const int content = contentsSize().height();
+    if (content <= 0)
+        return;
+    const int maximum = std::max(0, content + m_bottomRoom - viewport()->height());
+    if (bar->maximum() != maximum)
+        bar->setRange(0, maximum);
+    if (bar->value() != kept && kept <= maximum)
+        bar->setValue(kept);
 }
 
 SamplesTileDelegate::SamplesTileDelegate(SamplesInventoryModel &model, std::function<std::optional<int>()> dropRow,

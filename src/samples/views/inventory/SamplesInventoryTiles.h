@@ -41,7 +41,16 @@ public:
 
     QMargins margins() const { return viewportMargins(); }
     // Whether the margins changed.
-    bool setSideMargins(int left, int right, int bottom);
+    bool setSideMargins(int left, int right);
+    // The room under the last row scrolls with the tiles, so the rows run
+    // to the footer instead of stopping a fixed band above it.
+    void setBottomRoom(int points);
+
+protected:
+    void updateGeometries() override;
+
+private:
+    int m_bottomRoom = 0;
 };
 
 class SamplesTileDelegate final : public QStyledItemDelegate

@@ -179,8 +179,9 @@ QWidget *SamplesInventoryView::buildMain()
         titles->addWidget(line);
     }
     m_created->hide();
-    first->addLayout(titles);
-    first->addStretch(1);
+    // The lines take the room beside the buttons: a wrapped label alone
+    // would keep to its hint's width and wrap with the row half empty.
+    first->addLayout(titles, 1);
     m_add = new OrvoSecondaryButton(QString(), toolbar);
     m_add->setObjectName(QStringLiteral("addItem"));
     first->addWidget(m_add);
@@ -484,7 +485,10 @@ void SamplesInventoryView::layoutGrid()
     // unless the viewport is a point wider than the row.
     const int left = (area - columns * cell.width()) / 2;
     const int right = std::max(0, area - columns * cell.width() - left - 1);
-    const bool moved = static_cast<SamplesTileGrid *>(m_grid)->setSideMargins(left, right, 24 - kGap / 2);
+    auto *grid = static_cast<SamplesTileGrid *>(m_grid);
+    // 24 points under the last tile, its half gap among them.
+    grid->setBottomRoom(24 - kGap / 2);
+    const bool moved = grid->setSideMargins(left, right);
     if (m_grid->gridSize() == cell && !moved)
         return;
     m_grid->setGridSize(cell);
