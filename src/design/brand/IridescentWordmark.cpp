@@ -2,6 +2,7 @@
 
 #include "design/brand/WordmarkTextSize.h"
 #include "design/surfaces/IridescentSpectrum.h"
+#include "design/theme/Drawing.h"
 #include "design/theme/MotionPreference.h"
 
 #include <QFontMetricsF>
@@ -93,12 +94,41 @@ void IridescentWordmark::paintSpectrumText(QPainter &painter, const QRectF &fram
     const qreal textWidth = metrics.horizontalAdvance(text);
     const QPointF baseline(frame.center().x() - textWidth / 2,
                            frame.center().y() - metrics.height() / 2 + metrics.ascent());
-    painter.save();
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(QPen(QBrush(gradient), 0));
-    painter.drawText(baseline, text);
-    painter.restore();
+    const auto drawGlyphs = [&](QPainter &target, const QBrush &pen) {
+        target.save();
+        target.setRenderHint(QPainter::TextAntialiasing);
+        target.setFont(font);
+        target.setPen(QPen(pen, 0));
+        target.drawText(baseline, text);
+        target.restore();
+    };
+    if (!drawsOnPixelGrid(painter)) {
+        drawGlyphs(painter, QBrush(gradient));
+        return;
+    }
+
+    // Glyphs blended through a gradient pen are split over Qt's raster thread
+    // pool (four threads started by the first frame, kept alive). A solid
+    // coverage mask and a gradient laid into it a few rows at a time stay on
+    // this thread and draw the same colours.
+    const qreal scale = painter.deviceTransform().m11();
+    const QRect area = frame.toAlignedRect();
+    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter mask(&layer);
+        mask.translate(-area.topLeft());
+        drawGlyphs(mask, QBrush(Qt::white));
+        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        // A fill of 96 rows or more goes to the pool as well.
+        const qreal band = 64 / scale;
+        for (qreal top = area.top(); top < area.top() + area.height(); top += band)
+            mask.fillRect(QRectF(area.left(), top, area.width(), band), QBrush(gradient));
+    }
+    painter.drawImage(QPointF(area.topLeft()), layer);
 }
 
 void IridescentWordmark::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "design/theme/Drawing.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <array>
@@ -64,6 +65,55 @@ QPixmap tintedPixmap(const QIcon &icon, const QSize &size, const QColor &color, 
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
     return pixmap;
+}
+
+bool drawsOnPixelGrid(QPainter &painter)
+{
+    const QTransform device = painter.deviceTransform();
+    return device.type() <= QTransform::TxScale && device.m11() >= 1 && device.m11() == device.m22()
+        && device.m11() == std::round(device.m11())
+        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy())
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+void drawSolidPath(QPainter &painter, const QPainterPath &path, const QColor &color, qreal strokeWidth)
+{
+    const auto draw = [&](QPainter &target, const QColor &colour) {
+        target.save();
+        if (strokeWidth > 0) {
+            target.setPen(QPen(colour, strokeWidth));
+            target.setBrush(Qt::NoBrush);
+        } else {
+            target.setPen(Qt::NoPen);
+            target.setBrush(colour);
+        }
+        target.drawPath(path);
+        target.restore();
+    };
+    if (color.alpha() == 255 || color.alpha() == 0 || !drawsOnPixelGrid(painter)) {
+        draw(painter, color);
+        return;
+    }
+    const qreal scale = painter.deviceTransform().m11();
+    const qreal reach = strokeWidth / 2 + 1;
+    const QRect area = path.controlPointRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        p.translate(-area.topLeft());
+        QColor opaque = color;
+        opaque.setAlpha(255);
+        draw(p, opaque);
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    painter.drawImage(QPointF(area.topLeft()), layer);
+    painter.restore();
 }
 
 void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
