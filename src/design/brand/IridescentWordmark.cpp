@@ -113,22 +113,16 @@ void IridescentWordmark::paintSpectrumText(QPainter &painter, const QRectF &fram
     // this thread and draw the same colours.
     const qreal scale = painter.deviceTransform().m11();
     const QRect area = frame.toAlignedRect();
-    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
-    {
-        QPainter mask(&layer);
-        mask.translate(-area.topLeft());
+    paintOnLayer(painter, area, 1.0, [&](QPainter &mask) {
         drawGlyphs(mask, QBrush(Qt::white));
         mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        // A fill of 96 rows or more goes to the pool as well.
+        // A fill of 96 rows or more goes to the pool as well (and an
+        // antialiased one more spans a row).
+        mask.setRenderHint(QPainter::Antialiasing, false);
         const qreal band = 64 / scale;
         for (qreal top = area.top(); top < area.top() + area.height(); top += band)
             mask.fillRect(QRectF(area.left(), top, area.width(), band), QBrush(gradient));
-    }
-    painter.drawImage(QPointF(area.topLeft()), layer);
+    });
 }
 
 void IridescentWordmark::paintEvent(QPaintEvent *)

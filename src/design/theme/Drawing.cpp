@@ -71,9 +71,38 @@ bool drawsOnPixelGrid(QPainter &painter)
 {
     const QTransform device = painter.deviceTransform();
     return device.type() <= QTransform::TxScale && device.m11() >= 1 && device.m11() == device.m22()
-        && device.m11() == std::round(device.m11())
-        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy())
-        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+        && device.m11() == std::round(device.m11()) && device.dx() == std::round(device.dx())
+        && device.dy() == std::round(device.dy()) && painter.paintEngine()
+        && painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+namespace {
+
+void paintLayer(QPainter &painter, const QRect &area, qreal scale, qreal opacity,
+                const std::function<void(QPainter &)> &paint)
+{
+    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        p.translate(-area.topLeft());
+        paint(p);
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(QPointF(area.topLeft()), layer);
+    painter.restore();
+}
+
+} // namespace
+
+void paintOnLayer(QPainter &painter, const QRect &area, qreal opacity, const std::function<void(QPainter &)> &paint)
+{
+    paintLayer(painter, area, painter.deviceTransform().m11(), opacity, paint);
 }
 
 void drawSolidPath(QPainter &painter, const QPainterPath &path, const QColor &color, qreal strokeWidth)
@@ -94,26 +123,11 @@ void drawSolidPath(QPainter &painter, const QPainterPath &path, const QColor &co
         draw(painter, color);
         return;
     }
-    const qreal scale = painter.deviceTransform().m11();
     const qreal reach = strokeWidth / 2 + 1;
     const QRect area = path.controlPointRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
-    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHints(painter.renderHints());
-        p.translate(-area.topLeft());
-        QColor opaque = color;
-        opaque.setAlpha(255);
-        draw(p, opaque);
-    }
-    painter.save();
-    painter.setOpacity(painter.opacity() * color.alphaF());
-    painter.drawImage(QPointF(area.topLeft()), layer);
-    painter.restore();
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    paintOnLayer(painter, area, color.alphaF(), [&](QPainter &layer) { draw(layer, opaque); });
 }
 
 void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
@@ -124,20 +138,7 @@ void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
         return;
     }
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHints(painter.renderHints());
-        paint(p);
-    }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(0, 0), layer);
-    painter.restore();
+    paintLayer(painter, QRect(QPoint(0, 0), size), dpr, opacity, paint);
 }
 
 namespace {

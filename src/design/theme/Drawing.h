@@ -38,6 +38,10 @@ void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
 // a unit, without rotation, shear or a fraction of a pixel's offset: a layer
 // of the scale's pixels drawn there lands pixel for pixel.
 bool drawsOnPixelGrid(QPainter &painter);
+// Runs paint on a transparent layer over area (its painter in painter's units,
+// without painter's transform; pixels at painter's device scale) and draws the
+// layer there at opacity. For a painter that draws on the pixel grid.
+void paintOnLayer(QPainter &painter, const QRect &area, qreal opacity, const std::function<void(QPainter &)> &paint);
 // Fills path (strokeWidth 0) or strokes it strokeWidth wide in one colour.
 // Qt's raster engine splits a translucent blend of 96 spans or more (a focus
 // ring, a dimmed plate) over a thread pool of its own, whose threads then stay
