@@ -76,11 +76,13 @@ void AuthTextField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath plate = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
-    drawSolidPath(painter, plate, palette::surfaceRaised());
-    drawSolidPath(painter, plate, atOpacity(palette::border(), 0.6), 1);
+    painter.setPen(QPen(atOpacity(palette::border(), 0.6), 1));
+    painter.setBrush(palette::surfaceRaised());
+    painter.drawPath(plate);
     if (m_edit->hasFocus() && m_edit->isEnabled()) {
-        drawSolidPath(painter, continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1),
-                      palette::focusRing(), 2);
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1));
     }
 }
 

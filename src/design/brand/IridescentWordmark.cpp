@@ -2,7 +2,6 @@
 
 #include "design/brand/WordmarkTextSize.h"
 #include "design/surfaces/IridescentSpectrum.h"
-#include "design/theme/Drawing.h"
 #include "design/theme/MotionPreference.h"
 
 #include <QFontMetricsF>
@@ -94,35 +93,12 @@ void IridescentWordmark::paintSpectrumText(QPainter &painter, const QRectF &fram
     const qreal textWidth = metrics.horizontalAdvance(text);
     const QPointF baseline(frame.center().x() - textWidth / 2,
                            frame.center().y() - metrics.height() / 2 + metrics.ascent());
-    const auto drawGlyphs = [&](QPainter &target, const QBrush &pen) {
-        target.save();
-        target.setRenderHint(QPainter::TextAntialiasing);
-        target.setFont(font);
-        target.setPen(QPen(pen, 0));
-        target.drawText(baseline, text);
-        target.restore();
-    };
-    if (!drawsOnPixelGrid(painter)) {
-        drawGlyphs(painter, QBrush(gradient));
-        return;
-    }
-
-    // Glyphs blended through a gradient pen are split over Qt's raster thread
-    // pool (four threads started by the first frame, kept alive). A solid
-    // coverage mask and a gradient laid into it a few rows at a time stay on
-    // this thread and draw the same colours.
-    const qreal scale = painter.deviceTransform().m11();
-    const QRect area = frame.toAlignedRect();
-    paintOnLayer(painter, area, 1.0, [&](QPainter &mask) {
-        drawGlyphs(mask, QBrush(Qt::white));
-        mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        // A fill of 96 rows or more goes to the pool as well (and an
-        // antialiased one more spans a row).
-        mask.setRenderHint(QPainter::Antialiasing, false);
-        const qreal band = 64 / scale;
-        for (qreal top = area.top(); top < area.top() + area.height(); top += band)
-            mask.fillRect(QRectF(area.left(), top, area.width(), band), QBrush(gradient));
-    });
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(QPen(QBrush(gradient), 0));
+    painter.drawText(baseline, text);
+    painter.restore();
 }
 
 void IridescentWordmark::paintEvent(QPaintEvent *)

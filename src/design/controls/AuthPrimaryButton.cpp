@@ -72,7 +72,9 @@ void AuthPrimaryButton::paintEvent(QPaintEvent *)
     else
         fill = atOpacity(palette::textPrimary(), 1.0 - 0.1 * m_hover->value());
     const QPainterPath plate = continuousRoundedRect(QRectF(rect()), radius);
-    drawSolidPath(painter, plate, fill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(plate);
     // The focus: a ring of the page's colour inside the plate, which the
     // focus ring colour would not set apart from the plate.
     if (hasFocus() && enabled) {

@@ -1,6 +1,5 @@
 #include "design/theme/Drawing.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <array>
@@ -67,69 +66,6 @@ QPixmap tintedPixmap(const QIcon &icon, const QSize &size, const QColor &color, 
     return pixmap;
 }
 
-bool drawsOnPixelGrid(QPainter &painter)
-{
-    const QTransform device = painter.deviceTransform();
-    return device.type() <= QTransform::TxScale && device.m11() >= 1 && device.m11() == device.m22()
-        && device.m11() == std::round(device.m11()) && device.dx() == std::round(device.dx())
-        && device.dy() == std::round(device.dy()) && painter.paintEngine()
-        && painter.paintEngine()->type() == QPaintEngine::Raster;
-}
-
-namespace {
-
-void paintLayer(QPainter &painter, const QRect &area, qreal scale, qreal opacity,
-                const std::function<void(QPainter &)> &paint)
-{
-    QImage layer((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHints(painter.renderHints());
-        p.translate(-area.topLeft());
-        paint(p);
-    }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(area.topLeft()), layer);
-    painter.restore();
-}
-
-} // namespace
-
-void paintOnLayer(QPainter &painter, const QRect &area, qreal opacity, const std::function<void(QPainter &)> &paint)
-{
-    paintLayer(painter, area, painter.deviceTransform().m11(), opacity, paint);
-}
-
-void drawSolidPath(QPainter &painter, const QPainterPath &path, const QColor &color, qreal strokeWidth)
-{
-    const auto draw = [&](QPainter &target, const QColor &colour) {
-        target.save();
-        if (strokeWidth > 0) {
-            target.setPen(QPen(colour, strokeWidth));
-            target.setBrush(Qt::NoBrush);
-        } else {
-            target.setPen(Qt::NoPen);
-            target.setBrush(colour);
-        }
-        target.drawPath(path);
-        target.restore();
-    };
-    if (color.alpha() == 255 || color.alpha() == 0 || !drawsOnPixelGrid(painter)) {
-        draw(painter, color);
-        return;
-    }
-    const qreal reach = strokeWidth / 2 + 1;
-    const QRect area = path.controlPointRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
-    QColor opaque = color;
-    opaque.setAlpha(255);
-    paintOnLayer(painter, area, color.alphaF(), [&](QPainter &layer) { draw(layer, opaque); });
-}
-
 void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
                       const std::function<void(QPainter &)> &paint)
 {
@@ -138,7 +74,20 @@ void paintWithOpacity(QPainter &painter, const QSize &size, qreal opacity,
         return;
     }
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    paintLayer(painter, QRect(QPoint(0, 0), size), dpr, opacity, paint);
+    QImage layer((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter.renderHints());
+        paint(p);
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(QPointF(0, 0), layer);
+    painter.restore();
 }
 
 namespace {

@@ -149,8 +149,10 @@ TEST_F(Wordmarks, StillMarkShowsTheMiddleThirdOfTheSpectrumAndTheSweepMovesIt)
 
 TEST_F(Wordmarks, MarkLandsWholeWhereverItIsDrawnAndAtAnyScale)
 {
-    // Drawn through a layer of its own: the layer must land under the mark's
-    // frame with the spectrum placed as on the frame, at any device scale.
+    // Wherever its window places it and at any device scale (as a layer or a
+    // cached image of it would have to), the mark stays inside its frame, its
+    // glyphs cover the same points and the spectrum sits under them as on
+    // the frame.
     IridescentWordmark mark(QStringLiteral("I"), 120, false);
     mark.resize(mark.sizeHint());
     const QSize frame = mark.size();
