@@ -147,6 +147,58 @@ TEST_F(Wordmarks, StillMarkShowsTheMiddleThirdOfTheSpectrumAndTheSweepMovesIt)
     expectNear(glyphColourNear(render(sweeping), 0.5), spectrumAt(0.5 + 1.0 / 3.0), 12);
 }
 
+TEST_F(Wordmarks, MarkLandsWholeWhereverItIsDrawnAndAtAnyScale)
+{
+    // Wherever its window places it and at any device scale (as a layer or a
+    // cached image of it would have to), the mark stays inside its frame, its
+    // glyphs cover the same points and the spectrum sits under them as on
+    // the frame.
+    IridescentWordmark mark(QStringLiteral("I"), 120, false);
+    mark.resize(mark.sizeHint());
+    const QSize frame = mark.size();
+    const struct
+    {
+        const char *name;
+        QPoint offset;
+        qreal pixelRatio;
+        qreal painterScale;
+    } cases[] = {
+        {"at the origin", {0, 0}, 1, 1},
+        {"moved", {37, 11}, 1, 1},
+        {"two pixels a point", {5, 3}, 2, 1},
+        {"a scaled painter", {4, 9}, 1, 1.5},
+    };
+    qint64 plainArea = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qreal scale = c.pixelRatio * c.painterScale;
+        const QPoint at = (QPointF(c.offset) * scale).toPoint();
+        QImage image((QSizeF(frame + QSize(c.offset.x(), c.offset.y()) + QSize(2, 2)) * scale).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.pixelRatio);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.scale(c.painterScale, c.painterScale);
+            mark.render(&painter, c.offset, {}, QWidget::DrawChildren);
+        }
+        const QImage drawn = image.copy(QRect(at, (QSizeF(frame) * scale).toSize()));
+        qint64 area = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                ++(drawn.rect().translated(at).contains(x, y) ? area : outside);
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        if (plainArea == 0)
+            plainArea = area;
+        EXPECT_NEAR(double(area) / (scale * scale), double(plainArea), 0.08 * double(plainArea));
+        expectNear(glyphColourNear(drawn, 0.5), spectrumAt(0.5), 12);
+    }
+}
+
 TEST_F(Wordmarks, AnimatedMarkRedrawsOnlyWhileShownAndMotionIsAllowed)
 {
     IridescentWordmark mark(QStringLiteral("Orvo"), 28, true);
