@@ -99,6 +99,11 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // dropped as the team note came back, the composer emptied as if sent.
     {"ANoteTypedWhileLeavingAPrivateReplyIsNotDropped",
      "seed 266: op:resize; op:open-in-inbox; op:reply-privately; keychain:slow; op:back-to-discussion; op:type-send"},
+    // A sign-in asked for as a read was out: the read refused left the page
+    // stale, and the archived conversations' menu went off saying nothing.
+    {"TheArchivedConversationsMenuSaysWhyItIsOff",
+     "seed 209: net:AppliedThenTimedOut@private-reply; keychain:slow; op:archive; held:post-many@private-reply; "
+     "session:signInRequired"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
