@@ -147,9 +147,9 @@ QCoro::Task<void> ContextDiscussionState::leavePrivateReply(bool force)
         co_return;
     QPointer<ContextDiscussionState> self(this);
     // Busy until the discussion's input is back: what is typed meanwhile
-    // would go into the private input being saved and be dropped as the
-    // discussion's loads. A forced leave may run inside its caller's busy
-    // span, which it leaves to the caller.
+    // would go into the private input being saved, then be dropped as the
+    // discussion's own input loads. A forced leave may run inside its
+    // caller's busy span, which it leaves to the caller.
     const bool holds = !m_busy;
     if (holds)
         setBusy(true);
