@@ -358,8 +358,17 @@ TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent
 
     QAbstractButton *back = button(*view, QStringLiteral("Back to Discussion"));
     ASSERT_TRUE(shown(back));
+    // Leaving waits on the keychain (the private input saved, the team note
+    // read): the composer is off meanwhile, or what is typed then would be
+    // dropped as the team note comes back.
+    keychain.setDelay(std::chrono::milliseconds(200));
     back->click();
-    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && view->store().inputReady(); }, kStandInFinishes));
+    EXPECT_TRUE(view->composer()->composerDisabled()) << "the composer takes input while the team note is read";
+    EXPECT_FALSE(view->composer()->sendButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && view->store().inputReady() && !view->store().busy(); },
+                          kStandInFinishes));
+    keychain.setDelay(std::chrono::milliseconds(0));
+    EXPECT_FALSE(view->composer()->composerDisabled());
     EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "the team note is back";
     EXPECT_FALSE(shown(header));
     view->hide();

@@ -410,5 +410,24 @@ TEST_F(ContextDiscussionViewTest, APausedSessionHoldsTheComposerAndSaysWhyKeepin
     EXPECT_TRUE(view->composer()->toolTip().isEmpty());
 }
 
+// A sign-in asked for over a record with archived conversations: the read
+// it refuses leaves the page as it was, and the strip's menu, off with the
+// rest, says why as they do.
+TEST_F(ContextDiscussionViewTest, TheArchivedConversationsMenuSaysWhyItIsOffWhileASignInIsAsked)
+{
+    auto view = makeView("ateliers");
+    showAndSettle(*view);
+    QToolButton *history = view->historyMenuButton();
+    ASSERT_TRUE(shown(history) && history->isEnabled());
+    AppState &app = session->appState();
+    finish(app.handleTerminalLoss());
+    finish(view->store().read());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown(history));
+    EXPECT_FALSE(history->isEnabled());
+    EXPECT_EQ(history->toolTip(), workspaceGuardRefusalSentence(&app).value_or(QString()));
+    EXPECT_FALSE(history->toolTip().isEmpty()) << "it says why";
+}
+
 } // namespace
 } // namespace orvo::test

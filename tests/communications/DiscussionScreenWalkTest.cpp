@@ -94,6 +94,16 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
      "seed 42: colleague:teammate-posts; colleague:edit-operators-message; net:Late@operation; op:open-in-inbox; "
      "colleague:delete-operators-message; op:send-twice; colleague:post-many; colleague:edit-operators-message; "
      "op:send; op:leave-and-back; net:Late@read; op:type-send; op:react; net:release"},
+    // Back to Discussion pressed on a slow keychain: the composer stayed on
+    // while the private input was saved, and a note typed and sent then was
+    // dropped as the team note came back, the composer emptied as if sent.
+    {"ANoteTypedWhileLeavingAPrivateReplyIsNotDropped",
+     "seed 266: op:resize; op:open-in-inbox; op:reply-privately; keychain:slow; op:back-to-discussion; op:type-send"},
+    // A sign-in asked for as a read was out: the read refused left the page
+    // stale, and the archived conversations' menu went off saying nothing.
+    {"TheArchivedConversationsMenuSaysWhyItIsOff",
+     "seed 209: net:AppliedThenTimedOut@private-reply; keychain:slow; op:archive; held:post-many@private-reply; "
+     "session:signInRequired"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

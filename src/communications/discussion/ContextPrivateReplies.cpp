@@ -146,17 +146,33 @@ QCoro::Task<void> ContextDiscussionState::leavePrivateReply(bool force)
     if (m_input.pending || (m_busy && !force))
         co_return;
     QPointer<ContextDiscussionState> self(this);
+    // Busy until the discussion's input is back: what is typed meanwhile
+    // would go into the private input being saved, then be dropped as the
+    // discussion's own input loads. A forced leave may run inside its
+    // caller's busy span, which it leaves to the caller.
+    const bool holds = !m_busy;
+    if (holds)
+        setBusy(true);
+    const auto release = [&self, holds] {
+        if (self && holds)
+            self->setBusy(false);
+    };
     const bool saved = co_await saveInput();
-    if (!self || !saved || !m_originalScope)
+    if (!self || !saved || !m_originalScope) {
+        release();
         co_return;
+    }
     m_privateReply.reset();
     emit changed();
     co_await loadInput(*m_originalScope);
-    if (!self || !m_inputReady)
+    if (!self || !m_inputReady) {
+        release();
         co_return;
+    }
     m_input.privateIntent.reset();
     emit changed();
     co_await saveInput();
+    release();
 }
 
 } // namespace orvo

@@ -38,6 +38,8 @@ using Presentation = ContextDiscussionPresentation;
 
 namespace {
 
+const QString kOpenActiveTip = QStringLiteral("Archive the active conversation first to reopen this one.");
+
 bool holdsGrant(const ContextPage &page, const QUuid &person)
 {
     return std::any_of(page.grants.begin(), page.grants.end(), [&](const ContextPerson &g) { return g.id == person; });
@@ -209,7 +211,7 @@ void ContextDiscussionView::buildStrip(QVBoxLayout *stack)
     auto *actions = new QHBoxLayout;
     m_openActive = new OrvoCompactButton(QStringLiteral("Open active conversation"), OrvoCompactButton::Kind::secondary,
                                          m_strip);
-    m_openActive->setToolTip(QStringLiteral("Archive the active conversation first to reopen this one."));
+    m_openActive->setToolTip(kOpenActiveTip);
     connect(m_openActive, &QAbstractButton::clicked, this, [this] {
         const std::optional<ContextPage> &page = m_store->page();
         if (page && page->archive && page->archive->activeId)
@@ -298,6 +300,11 @@ void ContextDiscussionView::refreshStrip()
     m_reopen->setVisible(!archive->activeId && archive->canManage && archive->archivedAt);
     m_start->setVisible(!archive->activeId && archive->canManage);
     m_openActive->setEnabled(actionsOn);
+    // Off with the rest while the session refuses (the read that would open
+    // another conversation is refused too), and saying the same.
+    const std::optional<QString> offWhy = actionsOn ? std::nullopt : refusal;
+    m_history->setToolTip(offWhy.value_or(QString()));
+    m_openActive->setToolTip(offWhy.value_or(kOpenActiveTip));
     // Reopening and starting change the record's conversations: off, and why, while refused.
     for (OrvoCompactButton *b : {m_reopen, m_start}) {
         b->setEnabled(m_store->canChangeConversation());

@@ -22,6 +22,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,20 @@ public:
         for (QObject *object : objects())
             n += qobject_cast<T *>(object) != nullptr;
         return n;
+    }
+
+    // How many of each of the console's own classes live (Qt's own, its
+    // timers and network caches among them, come and go on their own).
+    std::map<QString, int> ownByClass() const
+    {
+        const QMutexLocker lock(&mutex());
+        std::map<QString, int> counts;
+        for (QObject *object : objects()) {
+            const QString name = QString::fromLatin1(object->metaObject()->className());
+            if (name.startsWith(QLatin1String("orvo::")))
+                ++counts[name];
+        }
+        return counts;
     }
 
 private:
@@ -309,6 +324,47 @@ TEST_F(SessionTest, SigningInAgainLeavesNothingOfTheLastSession)
 
     readySession();
     EXPECT_EQ(live.count<ContextDraftQueue>(), 1) << "the last session's discussion offer is alive still";
+}
+
+// Signed out and in a few times through the root, every module visited
+// each time: soon after each sign-out no more of the console's own objects
+// live than after the first (what the console keeps across its sessions),
+// so no session, view or store the areas' offers reach is kept by the next.
+TEST_F(SessionTest, SigningOutAndInAgainKeepsNothingOfTheSessionsBefore)
+{
+    LiveObjects live;
+    AppState &s = newState();
+    s.startedBootstrap = true;
+    RootView root(s);
+    root.show();
+    std::optional<std::map<QString, int>> first;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        signInAndOpen();
+        ASSERT_TRUE(root.session());
+        for (TovelModule module : {TovelModule::directory, TovelModule::discovery, TovelModule::events,
+                                   TovelModule::outcomes, TovelModule::publishing, TovelModule::samples,
+                                   TovelModule::settings, TovelModule::overview})
+            s.selectModule(TovelDestination::moduleOnly(module));
+        await(s.signOut(), kAuthFinishes);
+        ASSERT_EQ(s.phase().kind, Kind::unauthenticated);
+        // The test runs outside any event loop: the deletions it caused wait
+        // for it; the reads cancelled by the sign-out end on their next events.
+        QStringList kept;
+        const auto keepsNothing = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const std::map<QString, int> now = live.ownByClass();
+            if (!first)
+                first = now;
+            kept.clear();
+            for (const auto &[name, count] : now) {
+                if (const int before = first->contains(name) ? first->at(name) : 0; count > before)
+                    kept << QStringLiteral("%1: %2, after the first %3").arg(name).arg(count).arg(before);
+            }
+            return kept.isEmpty();
+        };
+        EXPECT_TRUE(waitUntil(keepsNothing, kAuthFinishes)) << kept.join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -91,6 +91,35 @@ protected:
     {
         return waitUntil([&] { return (onScreen = shown(shell)) == given(state, shell); }, kStandInFinishes);
     }
+
+    // The leaving rows still on screen as their deletion runs: none should
+    // be. The waits above let that deletion run before they look, so only
+    // this sees a row left standing over the others meanwhile (a frame
+    // drawn then shows it).
+    class LeavingRows final : public QObject
+    {
+    public:
+        explicit LeavingRows(TovelShellView &shell)
+            : m_shell(shell)
+        {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+        QStringList stillShown;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *row = qobject_cast<QToolButton *>(watched);
+            SidebarView *sidebar = m_shell.sidebar();
+            if (event->type() == QEvent::DeferredDelete && row && sidebar && sidebar->isAncestorOf(row)
+                && row->objectName().startsWith(QLatin1String("row:")) && row->isVisibleTo(sidebar))
+                stillShown << row->objectName();
+            return false;
+        }
+
+    private:
+        TovelShellView &m_shell;
+    };
 };
 
 // The desk taking and letting go of work turns the other rows off and on: the
@@ -161,9 +190,12 @@ TEST_F(ShellSidebarRowsTest, EachValueARowShowsReachesTheScreen)
     for (const Change &c : changes) {
         SCOPED_TRACE(c.name);
         const QStringList before = onScreen;
+        LeavingRows leaving(shell);
         c.apply();
         EXPECT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
         EXPECT_NE(onScreen, before) << "the change shows";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(leaving.stillShown.isEmpty()) << leaving.stillShown.join('\n').toStdString();
     }
 }
 

@@ -440,6 +440,11 @@ TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
     signInAndOpen();
     CacheStore *store = s.cache().store();
     ASSERT_TRUE(store);
+    // The data folder is the test process's: an earlier test's desk may have
+    // saved its copies there (whether it did before that test ended is a
+    // matter of timing), and a first opening keeps them, its cache not open
+    // yet as it decides. The count starts from none.
+    store->database().exec(QStringLiteral("DELETE FROM editorial_desks"));
     store->database().exec(
         QStringLiteral("INSERT INTO editorial_desks (key, tenant, actor, permissions, updated_ms, payload)"
                        " VALUES ('%1/%2/default/active/issue', '%1', '%2', x'00', 0, x'00')")
