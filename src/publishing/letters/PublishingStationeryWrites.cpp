@@ -59,6 +59,11 @@ struct StationeryWriteRun
     std::function<QCoro::Task<void>(PublishingService, QUuid, FailureBox)> call;
     // Whether the defaults, read back, hold every value the write sent.
     std::function<bool(const LORStationery &)> holds;
+    // Whether they still hold, for every value the write sends, what the
+    // operator's view held as it was pressed (unset: not asked).
+    std::function<bool(const LORStationery &)> unchangedSince;
+    // Whether this run sent its write (a check before it settles an earlier one).
+    std::shared_ptr<bool> sent = std::make_shared<bool>(false);
     // The signature's stored bytes, when the record must name the operator's
     // own file (a colleague's upload goes to the same path).
     std::optional<QByteArray> signatureBytes;
@@ -73,7 +78,9 @@ namespace {
 
 // The check of a lost answer: the defaults read back hold what was sent
 // (and the signature's path holds the bytes sent); a read that fails
-// cannot tell.
+// cannot tell, nor can defaults moved since the operator's view to other
+// values after this run sent its write (made, another may have saved over
+// it). The next press's check takes a record not holding it as not made.
 QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::shared_ptr<const StationeryWriteRun> run,
                                   std::function<void(const LORStationery &)> notHeld)
 {
@@ -81,6 +88,8 @@ QCoro::Task<bool> stationeryHolds(PublishingService calls, QUuid tenant, std::sh
     const LORStationery record = co_await std::move(reading);
     *run->checked = record;
     if (!run->holds(record)) {
+        if (*run->sent && run->unchangedSince && !run->unchangedSince(record))
+            throw WriteCheckCannotTell();
         notHeld(record);
         co_return false;
     }
@@ -130,7 +139,10 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
     const auto unread = std::make_shared<bool>(false);
     const PublishingService calls = service();
     Write<void> write;
-    write.call = [calls, tenant, box, run](CancelToken) { return run->call(calls, tenant, box); };
+    write.call = [calls, tenant, box, run](CancelToken) {
+        *run->sent = true;
+        return run->call(calls, tenant, box);
+    };
     // A check that finds the write not made shows the defaults it read: the
     // drafts the operator left as read move on to them (the edits stay), so
     // the save pressed again sends nobody's old value.
@@ -211,6 +223,19 @@ QCoro::Task<void> PublishingState::saveDocumentDefaults(TenantContext context)
             return false;
         return now.signatoryName.value_or(QString()) == sent->signatoryNameDraft
                && now.signatoryTitle.value_or(QString()) == sent->signatoryTitleDraft;
+    };
+    run->unchangedSince = [target, before, sendsSender](const LORStationery &now) {
+        const auto same = [](const std::optional<QString> &a, const std::optional<QString> &b) {
+            return a.value_or(QString()) == b.value_or(QString());
+        };
+        if (!same(now.letterheadFooter, before.letterheadFooter))
+            return false;
+        if (target == DocumentDefaultsTarget::callSheets)
+            return true;
+        if (sendsSender && stationeryTrimmed(now.lorSenderEmail).compare(stationeryTrimmed(before.lorSenderEmail),
+                                                                          Qt::CaseInsensitive) != 0)
+            return false;
+        return same(now.signatoryName, before.signatoryName) && same(now.signatoryTitle, before.signatoryTitle);
     };
     run->call = [target, drafts, sent, checked = run->checked](PublishingService calls, QUuid,
                                                                  FailureBox box) -> QCoro::Task<void> {

@@ -152,6 +152,18 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
              failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
                                         localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
          }},
+        // The failure goes as the next read begins (the column shorter while
+        // it is out) and that read's answer says something of its own there.
+        {"a read answered again with a notice of the letter's",
+         [&] {
+             standIn.removeFault(failing);
+             editLetter(id, "document_is_stale", true);
+         }},
+        {"a read failing again",
+         [&] {
+             failing = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                                        localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
+         }},
         {"a read answered again", [&] { standIn.removeFault(failing); }},
     };
     for (const auto &change : changes) {

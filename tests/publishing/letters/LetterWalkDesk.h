@@ -53,6 +53,8 @@ public:
     void open()
     {
         m_mailsBefore = m_documents->acceptedSends.size();
+        // Left on the store with the module's first read of the letters
+        // (LetterWalkStore::open says why the frame does not make it here).
         await(m_state.loadStationery(m_context), kStandInFinishes);
     }
 

@@ -58,6 +58,15 @@ public:
     {
         for (const QJsonObject &row : m_documents->letters)
             m_known.insert(row.value("id").toString().toLower());
+        // Left on the store: the module's first reads (the letters, the
+        // letterhead with them), which PublishingModuleFrame makes as it is
+        // first shown. The frame builds here, but opened as the module opens
+        // its page follows the console's route: unless the sidebar's
+        // Documents row chose it, the desk's access answer puts this operator
+        // on the desk, and signing in again goes back to that default
+        // (PublishingRegistration's gateChanged), building the page anew; the
+        // way to the Documents is that row (TovelShellView's route into
+        // ModuleEntry::applySubpage), and the shell is not in this binary.
         await(m_state.loadLetters(m_context), kStandInFinishes);
         m_page.open();
         m_desk.open();

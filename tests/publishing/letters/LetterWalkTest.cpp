@@ -145,6 +145,16 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"TheDetailsPlaceIsTheOneShownWhenItRebuilds",
      "seed 567: session:recovering; stale:reload@save-letterhead; session:back; op:new-letter; op:withdraw; "
      "op:save-letterhead; op:reload"},
+    // ... and, the list read again as the session came back after a stale
+    // reload, the place laid out while the read was out taken for the
+    // operator's: the detail's new end stayed short of it.
+    {"TheDetailsPlaceStandsAtItsNewEndAfterARead",
+     "seed 502: stale:reload@new-letter; net:GateRecovering@revoke; session:recovering; session:back; op:withdraw; "
+     "session:back"},
+    // A letterhead saved and another operator's footer saved over it before
+    // the lost answer's check read it: the save was said to have failed.
+    {"ALetterheadSavedOverBeforeItsCheckIsNotShownFailed",
+     "seed 871: held:edit-letterhead@letterhead; net:AppliedThenTimedOut@letterhead; op:save-letterhead"},
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},

@@ -194,6 +194,40 @@ TEST_F(PublishingStationeryTest, AColleaguesDefaultsAreNoReceiptOfALostSave)
     }
 }
 
+// A save made whose answer is lost, a colleague's footer saved over it
+// before the check reads: the check cannot tell the save from one never made,
+// so it says the save may have been made (not that it failed), and the next
+// press, checked first, sends it again.
+TEST_F(PublishingStationeryTest, ASaveAColleagueSavedOverBeforeItsCheckIsUnclear)
+{
+    readyDefaults({{"verify_letterhead_footer", "Old"}, {"verify_signatory_name", "Ed"}, {"verify_signatory_title", "Editor"}});
+    const qsizetype sentBefore = standIn.callsOf(kLetterhead).size();
+    store->setDefaultsDraft(PublishingState::DefaultsDraft::footer, QStringLiteral("New"));
+    standIn.addFault(StandIn::rpcMatch(kLetterhead),
+                     localbackend::Fault::applyThenRespond(localbackend::HttpResponse::text(504, "Gateway time-out.")));
+    bool once = false;
+    const QMetaObject::Connection applied = QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestAnswered, &standIn.backend(),
+        [&](const localbackend::HttpRequest &request, int) {
+            if (!once && StandIn::rpcMatch(kLetterhead).matches(request)) {
+                once = true;
+                documents->stationery.insert(QStringLiteral("verify_letterhead_footer"), QStringLiteral("Colleague"));
+                documents->publish();
+            }
+        });
+    run(store->saveDocumentDefaults(context()));
+    QObject::disconnect(applied);
+    standIn.clearFaults();
+    ASSERT_TRUE(once);
+    EXPECT_EQ(store->stationery().error, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)));
+    EXPECT_EQ(store->stationery().footerDraft, QStringLiteral("New")) << "what was typed stays";
+
+    run(store->saveDocumentDefaults(context()));
+    EXPECT_FALSE(store->stationery().error) << store->stationery().error.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.callsOf(kLetterhead).size(), sentBefore + 2);
+    EXPECT_EQ(documents->stationery.value(QStringLiteral("verify_letterhead_footer")), QLatin1String("New"));
+}
+
 TEST_F(PublishingStationeryTest, ThePreviewRendersOnceForAPauseAndFailsOnBytesThatAreNoPdf)
 {
     for (const char *footer : {"O", "Or", "Orvo"})

@@ -316,9 +316,12 @@ void LetterDetailView::refresh()
         QString::number(filing.filing), QString::number(filing.revoking), QString::number(m_state.letters().canIssue),
         sender}.join(QChar(0x1e));
 
-    // The place the operator has now is the one kept through the rebuild
-    // (a column that has stayed shorter since moved it for good).
-    if (factsKey != m_shownFactsKey || noticesKey != m_shownNoticesKey || actionsKey != m_shownActionsKey)
+    // With no list read out, the place shown is the operator's (a column
+    // that has stayed shorter since moved it for good). While one is out the
+    // column is laid out for the moment (what the last read said goes as the
+    // read begins, an older read may land first): the operator's place stays
+    // the one kept, and the answer's column goes back to it or to its own end.
+    if (!m_state.letters().loading)
         m_scrollHeld = m_scroll->verticalScrollBar()->value();
     if (factsKey != m_shownFactsKey) {
         m_shownFactsKey = factsKey;
