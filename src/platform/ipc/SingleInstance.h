@@ -7,9 +7,7 @@
 #include <chrono>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
-class QTimer;
+class QSocketNotifier;
 
 namespace orvo {
 
@@ -19,7 +17,9 @@ namespace orvo {
 //
 // Wire format: each message is a 4-byte big-endian length and that many bytes
 // of UTF-8; the primary answers every accepted message with one ack byte.
-// Lives on the thread that created it (the GUI thread in the console).
+// Lives on the thread that created it (the GUI thread in the console). Plain
+// Unix-domain sockets, not Qt Network: the console claims before its first
+// paint, which then needs none of Qt Network's pages.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -58,17 +58,26 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    class Connection;
+
     Role claimWithLockHeld();
     bool connectToPrimary();
     bool listen();
     void acceptConnections();
-    void readMessages(QLocalSocket *socket, QTimer *idle);
-    void refuse(QLocalSocket *socket, QStringView reason);
+    void readMessages(Connection *connection);
+    void refuse(Connection *connection, QStringView reason);
+    bool sendAll(const QByteArray &bytes, int timeoutMs);
+    void closeClient();
 
     QString m_serverName;
     std::optional<Role> m_role;
-    QLocalServer *m_server = nullptr;
-    QLocalSocket *m_client = nullptr;
+    int m_listener = -1;
+    // The socket file this primary put in place (device, inode), removed at
+    // its end only if nobody replaced it meanwhile.
+    quint64 m_listenerDevice = 0;
+    quint64 m_listenerInode = 0;
+    QSocketNotifier *m_accepting = nullptr;
+    int m_client = -1;
     std::chrono::milliseconds m_idleTimeout{5000};
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -281,6 +283,55 @@ TEST(SingleInstance, MalformedInputClosesTheConnectionWithoutEmitting)
     const SecondRun run = launchAgain(key, {QStringLiteral("still here")});
     EXPECT_TRUE(run.forwarded);
     EXPECT_TRUE(primary.received.contains(QStringLiteral("still here")));
+}
+
+TEST(SingleInstance, PrimarysSocketIsItsUsersAloneAndLeavesWithIt)
+{
+    const QString key = uniqueKey();
+    const QByteArray path = QFile::encodeName(SingleInstance(key).serverName());
+    struct stat placed{};
+    {
+        SingleInstance primary(key);
+        ASSERT_EQ(primary.claim(), Role::Primary);
+        ASSERT_EQ(::stat(path.constData(), &placed), 0);
+        EXPECT_TRUE(S_ISSOCK(placed.st_mode));
+        EXPECT_EQ(placed.st_mode & 0777, 0700u);
+        EXPECT_EQ(placed.st_uid, ::getuid());
+    }
+    EXPECT_NE(::stat(path.constData(), &placed), 0);
+    EXPECT_EQ(QDir(QFileInfo(QFile::decodeName(path)).absolutePath())
+                  .entryList({QStringLiteral(".orvo-*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{});
+
+    // A primary whose path another took over meanwhile leaves that one's socket.
+    auto first = std::make_unique<SingleInstance>(key);
+    ASSERT_EQ(first->claim(), Role::Primary);
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path)));
+    SingleInstance second(key);
+    ASSERT_EQ(second.claim(), Role::Primary);
+    first.reset();
+    EXPECT_EQ(::stat(path.constData(), &placed), 0);
+}
+
+TEST(SingleInstance, MessageSentRightBeforeClosingIsStillReceived)
+{
+    const QString key = uniqueKey();
+    Primary primary(key);
+    ASSERT_EQ(primary.instance.claim(), Role::Primary);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(primary.instance.serverName());
+    std::copy(encoded.begin(), encoded.end(), address.sun_path);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    const QByteArray bytes = frame("one") + frame("two");
+    ASSERT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
+    ::close(fd);
+
+    EXPECT_TRUE(waitUntil([&] { return primary.received.size() == 2; }));
+    EXPECT_EQ(primary.received, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 }
 
 TEST(SingleInstance, ConnectionsThatCompleteNoMessageAreDropped)
