@@ -358,7 +358,7 @@ QWidget *OverviewConsoleView::header()
             if (route) {
                 calendar->setToolTip(QStringLiteral("Open Work Calendar"));
             } else {
-                const QString why = QStringLiteral("The Work Calendar opens once Orvo reconnects.");
+                const QString why = QStringLiteral("Orvo can't be reached. The Work Calendar opens once it reconnects.");
                 calendar->setEnabled(false);
                 calendar->setToolTip(why);
                 calendar->setAccessibleDescription(why);

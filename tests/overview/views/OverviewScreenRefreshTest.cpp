@@ -309,7 +309,7 @@ TEST_F(OverviewRecoveryTest, TheCalendarButtonStaysOffWhileTheSessionRecovers)
     ASSERT_TRUE(paused) << "the button stays while the session recovers";
     EXPECT_TRUE(paused->isVisibleTo(view->console()));
     EXPECT_FALSE(paused->isEnabled());
-    EXPECT_EQ(paused->toolTip(), QStringLiteral("The Work Calendar opens once Orvo reconnects."));
+    EXPECT_EQ(paused->toolTip(), QStringLiteral("Orvo can't be reached. The Work Calendar opens once it reconnects."));
     EXPECT_EQ(paused->accessibleName(), QStringLiteral("Open Work Calendar"));
 
     recover();
