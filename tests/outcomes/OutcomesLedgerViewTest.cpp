@@ -39,6 +39,7 @@ TEST_F(OutcomesLedgerViewTest, ShowsEmptyThenRowsAndKeepsThemThroughAFailedReloa
     auto *view = new OutcomesLedgerView(*store, &window);
     window.resize(900, 500);
     window.show();
+    view->resize(window.size());
     ASSERT_TRUE(waitUntil([&] { return callsOf(OutcomesService::kLedgerProcedure) == 1; }, kStandInFinishes));
     ASSERT_TRUE(loaded(*view));
     EXPECT_EQ(view->body(), OutcomesLedgerView::Body::empty);
@@ -62,6 +63,15 @@ TEST_F(OutcomesLedgerViewTest, ShowsEmptyThenRowsAndKeepsThemThroughAFailedReloa
     EXPECT_TRUE(view->footnote()->isVisible());
     EXPECT_EQ(view->footnote()->text(),
               QStringLiteral("// Derived from approved review queue items only. No speculative synthesis."));
+    // The page's lines keep its inset, clear of the edges.
+    const auto expectInset = [view](const QLabel *line) {
+        const QRect text(line->mapTo(view, line->contentsRect().topLeft()), line->contentsRect().size());
+        EXPECT_EQ(text.left(), 16) << line->objectName().toStdString();
+        EXPECT_LE(text.right(), view->width() - 16) << line->objectName().toStdString();
+        EXPECT_LE(text.bottom(), view->height() - 8) << line->objectName().toStdString();
+    };
+    expectInset(view->footnote());
+    EXPECT_LE(view->footnote()->mapTo(view, QPoint(0, view->footnote()->height())).y(), view->height() - 16);
 
     standIn.fail(QString::fromLatin1(OutcomesService::kLedgerProcedure), QStringLiteral("42501"),
                  QStringLiteral("not allowed"));
@@ -72,6 +82,7 @@ TEST_F(OutcomesLedgerViewTest, ShowsEmptyThenRowsAndKeepsThemThroughAFailedReloa
     EXPECT_EQ(view->body(), OutcomesLedgerView::Body::table) << "the rows it had stay";
     EXPECT_EQ(view->model()->rowCount(), 2);
     EXPECT_TRUE(view->failureLabel()->isVisible());
+    expectInset(view->failureLabel());
 }
 
 TEST_F(OutcomesLedgerViewTest, Screenshots)

@@ -265,6 +265,40 @@ TEST_F(OutcomesReviewQueueViewTest, TheDetailHeaderAndTheInferencePanelFollowThe
     }
 }
 
+// The detail's rows set their values in one column; the notes stand as
+// blocks, their label on a line of its own above the text.
+TEST_F(OutcomesReviewQueueViewTest, TheDetailsRowsAlignAndTheNotesStandAsBlocks)
+{
+    const EventRow event = eventWithGuests();
+    QJsonObject item = outcomes->candidate(lower(event.id), QString(), QStringLiteral("instagram"),
+                                           QStringLiteral("ai_inferred_match"), QStringLiteral("A story"),
+                                           QStringLiteral("Guest A"));
+    item.insert(QStringLiteral("note"), QStringLiteral("Shot at the door"));
+    item.insert(QStringLiteral("confidence_note"), QStringLiteral("Matched by the venue"));
+    outcomes->reviewItems.append(item);
+
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    view->selectRow(rowOf(*view, item));
+    const QLabel *details = nullptr;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Source")) || label->text().contains(QStringLiteral("\nSource")))
+            details = label;
+    ASSERT_NE(details, nullptr);
+    const QStringList lines = details->text().split(u'\n');
+    const qsizetype note = lines.indexOf(QStringLiteral("NOTE"));
+    const qsizetype review = lines.indexOf(QStringLiteral("REVIEW NOTE"));
+    ASSERT_NE(note, -1) << details->text().toStdString();
+    ASSERT_NE(review, -1) << details->text().toStdString();
+    EXPECT_EQ(lines.value(note + 1), QStringLiteral("Shot at the door"));
+    EXPECT_EQ(lines.value(review + 1), QStringLiteral("Matched by the venue"));
+    for (qsizetype i = 0; i < qMin(note, review); ++i) {
+        SCOPED_TRACE(lines.at(i).toStdString());
+        EXPECT_TRUE(lines.at(i).left(14).endsWith(u' ')) << "a row's label fits its column";
+        EXPECT_FALSE(lines.at(i).at(14).isSpace()) << "a row's value starts at the column";
+    }
+}
+
 // Text from the capture shows as typed in the detail: "&" never a
 // shortcut, markup never read.
 TEST_F(OutcomesReviewQueueViewTest, TheDetailShowsTheCapturesTextsAsTyped)

@@ -21,6 +21,17 @@ namespace orvo {
 
 namespace {
 
+// A line held inside a box with `inset`: a label's own contents margins are
+// reset once it is polished, which put its text at the page's edge.
+QWidget *insetLine(QLabel *line, QMargins inset, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(inset);
+    layout->addWidget(line);
+    return box;
+}
+
 using palette::Name;
 
 constexpr int kRowHeight = 44;
@@ -135,9 +146,9 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     frame->addWidget(themedDivider(this));
     m_failure = themedLabel(QStringLiteral("The ledger could not be loaded. It is read again when this page is shown."),
                             interFont(11), palette::entry(Name::danger), this, QStringLiteral("ledgerFailure"));
-    m_failure->setContentsMargins(16, 8, 16, 8);
-    m_failure->hide();
-    frame->addWidget(m_failure);
+    m_failureBox = insetLine(m_failure, QMargins(16, 8, 16, 8), this);
+    m_failureBox->hide();
+    frame->addWidget(m_failureBox);
 
     m_stack = new QStackedWidget(this);
     QProgressBar *bar = outcomesBusyBar(m_stack);
@@ -177,8 +188,8 @@ OutcomesLedgerView::OutcomesLedgerView(OutcomesState &state, QWidget *parent)
     m_footnote = themedLabel(QStringLiteral("// Derived from approved review queue items only. No speculative synthesis."),
                              outcomesTracked(monoFont(9), 0.2), palette::entry(Name::textMuted), this,
                              QStringLiteral("ledgerFootnote"));
-    m_footnote->setContentsMargins(16, 24, 16, 16);
-    frame->addWidget(m_footnote);
+    m_footnoteBox = insetLine(m_footnote, QMargins(16, 24, 16, 16), this);
+    frame->addWidget(m_footnoteBox);
 
     connect(&state, &OutcomesState::changed, this, &OutcomesLedgerView::sync);
     sync();
@@ -226,7 +237,7 @@ void OutcomesLedgerView::sync()
     const QList<LedgerRecipientEntry> &entries = s.ledgerEntries();
     m_count->setVisible(!entries.isEmpty());
     m_count->setText(ledgerRecipientCountText(entries.size()));
-    m_failure->setVisible(s.ledgerLoadFailed() && !s.isLoadingLedger());
+    m_failureBox->setVisible(s.ledgerLoadFailed() && !s.isLoadingLedger());
     m_model->setEntries(entries);
     if (s.isLoadingLedger())
         m_body = Body::loading;
@@ -237,7 +248,7 @@ void OutcomesLedgerView::sync()
     // Under the rows only. Set before the page turns: the table shown lays
     // its parent out at once, and with the footnote still hidden it would be
     // laid out taller for a moment, moving a list scrolled near its end.
-    m_footnote->setVisible(m_body == Body::table);
+    m_footnoteBox->setVisible(m_body == Body::table);
     m_stack->setCurrentIndex(int(m_body));
     handFocusToList();
 }

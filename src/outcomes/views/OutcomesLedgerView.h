@@ -63,9 +63,11 @@ private:
     QPointer<OutcomesState> m_state;
     QLabel *m_count = nullptr;
     QLabel *m_failure = nullptr;
+    QWidget *m_failureBox = nullptr;
     QStackedWidget *m_stack = nullptr;
     PaintedTable *m_table = nullptr;
     QLabel *m_footnote = nullptr;
+    QWidget *m_footnoteBox = nullptr;
     OutcomesLedgerModel *m_model = nullptr;
     Body m_body = Body::empty;
     TaskSlot m_load;

@@ -365,10 +365,12 @@ void OutcomesReviewQueueView::showDetail()
         details.append(QStringLiteral("Likes         ") + outcomeShortCount(*item.likeCount));
     if (item.commentCount)
         details.append(QStringLiteral("Comments      ") + outcomeShortCount(*item.commentCount));
+    // The notes are blocks, their label above the text: set beside it, a
+    // label longer than the rows' column pushed the text out of line.
     if (item.note && !item.note->isEmpty())
-        details.append(QStringLiteral("NOTE  ") + *item.note);
+        details.append(QStringLiteral("NOTE\n") + *item.note);
     if (item.confidenceNote && !item.confidenceNote->isEmpty())
-        details.append(QStringLiteral("REVIEW NOTE  ") + *item.confidenceNote);
+        details.append(QStringLiteral("REVIEW NOTE\n") + *item.confidenceNote);
     m_details->setText(details.join(QLatin1Char('\n')));
     QStringList provenance{QStringLiteral("Trigger       Event \u00b7 ") + reviewShortId(item.triggerId)};
     if (item.captureJobId)

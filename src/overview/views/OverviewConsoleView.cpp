@@ -120,6 +120,8 @@ struct OverviewConsoleView::Parts
         bool canAdd = false;
         std::optional<QString> notice;
         std::optional<TovelCalendarRoute> route;
+        // The route a recovering session keeps: the calendar's button stays, off.
+        std::optional<TovelCalendarRoute> keptRoute;
         bool operator==(const Header &) const = default;
     };
     struct Tiles
@@ -173,6 +175,7 @@ OverviewConsoleView::Parts OverviewConsoleView::partsOf() const
     head.canAdd = state && m_inputs.state->editSession().canAdd();
     head.notice = in.editBar.notice;
     head.route = route;
+    head.keptRoute = in.app ? workCalendarKeptRoute(*in.app) : std::nullopt;
     for (int slot : {0, 1}) {
         Parts::Card &card = parts.cards[slot];
         card.card = slot < in.desk.cards.size() ? in.desk.cards.at(slot) : QString();
@@ -340,15 +343,28 @@ QWidget *OverviewConsoleView::header()
     row->addStretch(1);
     row->addSpacing(12);
     if (!bar.isEditing) {
-        if (const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt) {
+        const std::optional<TovelCalendarRoute> route = m_inputs.app ? m_inputs.app->calendarRoute() : std::nullopt;
+        // While the session recovers the calendar cannot open, but the
+        // workspace is still the operator's: like the shell's own controls
+        // the button stays, off and saying why, rather than vanish.
+        const std::optional<TovelCalendarRoute> kept =
+            route ? route : (m_inputs.app ? workCalendarKeptRoute(*m_inputs.app) : std::nullopt);
+        if (kept) {
             auto *calendar = new QToolButton(box);
             calendar->setObjectName(QStringLiteral("openWorkCalendar"));
             calendar->setAutoRaise(true);
             calendar->setIcon(tintedSymbolIcon(QStringLiteral("calendar"), kc::textPrimary()));
-            calendar->setToolTip(QStringLiteral("Open Work Calendar"));
             calendar->setAccessibleName(QStringLiteral("Open Work Calendar"));
+            if (route) {
+                calendar->setToolTip(QStringLiteral("Open Work Calendar"));
+            } else {
+                const QString why = QStringLiteral("Orvo can't be reached. The Work Calendar opens once it reconnects.");
+                calendar->setEnabled(false);
+                calendar->setToolTip(why);
+                calendar->setAccessibleDescription(why);
+            }
             // The route of the workspace this header was built for.
-            QObject::connect(calendar, &QToolButton::clicked, box, [app = QPointer<AppState>(m_inputs.app), route = *route] {
+            QObject::connect(calendar, &QToolButton::clicked, box, [app = QPointer<AppState>(m_inputs.app), route = *kept] {
                 if (app)
                     app->openWorkCalendar(route);
             });

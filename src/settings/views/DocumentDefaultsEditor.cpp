@@ -261,7 +261,7 @@ void DocumentDefaultsEditor::rebuildBody()
     m_signatoryName = m_signatoryTitle = m_sender = nullptr;
     m_footer = nullptr;
     m_sendingNote = m_signatureText = m_signatoryHint = m_staleLine = m_unavailableText = nullptr;
-    m_signatureArea = nullptr;
+    m_signaturePages.clear();
     m_signatureImage = nullptr;
     m_signatureImageFailed = nullptr;
     m_upload = m_remove = m_signatureRetry = m_staleRetry = nullptr;
@@ -454,7 +454,11 @@ void DocumentDefaultsEditor::syncFields()
         turnKeepingPlace(m_footer, enabled, [this, enabled] { m_footer->setEnabled(enabled); });
     }
     if (m_sendingNote) {
-        const QString defaultSender = m_state->service().connection().settings.defaultSender;
+        // A build without the setting does not know the address: said so
+        // rather than leaving a gap in the sentence.
+        const QString configured = m_state->service().connection().settings.defaultSender;
+        const QString defaultSender =
+            configured.isEmpty() ? QStringLiteral("the default sending address (not set in this build)") : configured;
         const LORStationery &held = s.stationery;
         if (held.senderDomain && held.isSendingDomainVerified())
             m_sendingNote->setText(QStringLiteral("Letters are emailed from this address on ") + *held.senderDomain

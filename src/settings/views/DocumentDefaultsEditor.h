@@ -14,7 +14,6 @@ class QBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace orvo {
@@ -132,7 +131,9 @@ private:
     QPlainTextEdit *m_footer = nullptr;
     LORLabeledField *m_sender = nullptr;
     QLabel *m_sendingNote = nullptr;
-    QStackedLayout *m_signatureArea = nullptr;
+    // The signature's places, one shown at a time: loading, the text, the
+    // picture on paper, the picture that failed. Hidden ones take no room.
+    QList<QWidget *> m_signaturePages;
     QLabel *m_signatureText = nullptr;
     CachedRemoteImage *m_signatureImage = nullptr;
     QWidget *m_signatureImageFailed = nullptr;

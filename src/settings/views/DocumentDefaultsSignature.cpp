@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 // The editor's signature: its section with the preview on paper, what the
@@ -33,13 +32,15 @@ QWidget *DocumentDefaultsEditor::signatureSection()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
+    // A box rather than a stack: a stack is as tall as its tallest page,
+    // which left a band under the one-line text.
     auto *area = new QWidget(content);
-    m_signatureArea = new QStackedLayout(area);
+    auto *areaColumn = new QVBoxLayout(area);
+    areaColumn->setContentsMargins(0, 0, 0, 0);
+    areaColumn->setSpacing(0);
     auto *loading = thinBusyBar(area);
-    m_signatureArea->addWidget(loading);
     m_signatureText = wrapped({}, 12, amberInk(), area, QStringLiteral("signatureText"));
     m_signatureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_signatureArea->addWidget(m_signatureText);
 
     // The image on paper, fitted into 168 × 56 with 8 around it.
     auto *paper = new QWidget(area);
@@ -57,7 +58,6 @@ QWidget *DocumentDefaultsEditor::signatureSection()
     paperLineRow->setContentsMargins(0, 0, 0, 0);
     paperLineRow->addWidget(paper);
     paperLineRow->addStretch(1);
-    m_signatureArea->addWidget(paperLine);
 
     m_signatureImageFailed = new QWidget(area);
     auto *failedColumn = new QVBoxLayout(m_signatureImageFailed);
@@ -72,7 +72,11 @@ QWidget *DocumentDefaultsEditor::signatureSection()
             m_inputs.appState->runDetached(m_state->refreshSignaturePreview());
     });
     failedColumn->addWidget(imageRetry, 0, Qt::AlignLeft);
-    m_signatureArea->addWidget(m_signatureImageFailed);
+    m_signaturePages = {loading, m_signatureText, paperLine, m_signatureImageFailed};
+    for (QWidget *page : std::as_const(m_signaturePages)) {
+        areaColumn->addWidget(page);
+        page->setVisible(page == loading);
+    }
     connect(m_signatureImage, &CachedRemoteImage::loadFinished, this, [this] {
         m_signatureImageAnswered = true;
         syncSignature();
@@ -112,7 +116,7 @@ QWidget *DocumentDefaultsEditor::signatureSection()
 
 void DocumentDefaultsEditor::syncSignature()
 {
-    if (!m_signatureArea || !m_state)
+    if (m_signaturePages.isEmpty() || !m_state)
         return;
     const PublishingStationery &s = m_state->stationery();
     const bool stored = !trimmed(s.stationery.signaturePath).isEmpty();
@@ -125,15 +129,18 @@ void DocumentDefaultsEditor::syncSignature()
     else if (s.signaturePreviewFailed)
         display = Display::failed;
 
+    QWidget *const loading = m_signaturePages.at(0);
+    QWidget *const paper = m_signaturePages.at(2);
+    QWidget *shown = loading;
     switch (display) {
-    case Display::loading: m_signatureArea->setCurrentIndex(0); break;
+    case Display::loading: break;
     case Display::none:
         m_signatureText->setText(QStringLiteral("No signature uploaded. Letters will use the signatory's typed name."));
-        m_signatureArea->setCurrentWidget(m_signatureText);
+        shown = m_signatureText;
         break;
     case Display::failed:
         m_signatureText->setText(QString::fromUtf8(kSignatureUnseen));
-        m_signatureArea->setCurrentWidget(m_signatureText);
+        shown = m_signatureText;
         break;
     case Display::preview: {
         const QString identity = QString::number(m_signatureImageAttempt) + u':' + trimmed(s.stationery.signaturePath);
@@ -143,14 +150,16 @@ void DocumentDefaultsEditor::syncSignature()
             m_signatureImage->setSource(*s.signaturePreview, identity);
         }
         if (!m_signatureImageAnswered)
-            m_signatureArea->setCurrentIndex(0);
+            shown = loading;
         else if (m_signatureImage->image().isNull())
-            m_signatureArea->setCurrentWidget(m_signatureImageFailed);
+            shown = m_signatureImageFailed;
         else
-            m_signatureArea->setCurrentIndex(2);
+            shown = paper;
         break;
     }
     }
+    for (QWidget *page : std::as_const(m_signaturePages))
+        page->setVisible(page == shown);
     m_upload->setText(stored ? QStringLiteral("[ REPLACE ]") : QStringLiteral("[ UPLOAD SIGNATURE ]"));
     // A paused session refuses the picture's change too; typing stays allowed.
     const std::optional<QString> refusal = writeRefusal();

@@ -220,8 +220,10 @@ QWidget *OrganisationPage::buildCards(bool wide, QWidget *parent)
     QBoxLayout *line = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(cards)) : new QVBoxLayout(cards);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(24);
+    // Side by side the cards end level, as the design's other card rows do:
+    // each keeps its parts at the top and the tallest sets the row's height.
     for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark, BrandSlot::wordmarkDark})
-        line->addWidget(buildCard(slot, cards), wide ? 1 : 0, wide ? Qt::AlignTop : Qt::Alignment());
+        line->addWidget(buildCard(slot, cards), wide ? 1 : 0);
     return cards;
 }
 
@@ -308,6 +310,7 @@ QWidget *OrganisationPage::buildCard(BrandSlot slot, QWidget *parent)
     parts.requirements = bodyText(QString(), content, QStringLiteral("artworkRequirements-") + key);
     items->addWidget(parts.requirements);
     group->body()->addWidget(content);
+    group->body()->addStretch(1);
     updateCard(slot);
     return group;
 }

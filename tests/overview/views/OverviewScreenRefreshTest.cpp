@@ -289,6 +289,36 @@ TEST_F(OverviewRecoveryTest, TheWorkCalendarCardKeepsItsPlaceThroughARecovery)
     EXPECT_EQ(before->agendaView(), agenda.data());
 }
 
+// The header's calendar button cannot open the calendar while the session
+// recovers: it stays where it was, off, saying why, and comes back on with
+// the session.
+TEST_F(OverviewRecoveryTest, TheCalendarButtonStaysOffWhileTheSessionRecovers)
+{
+    OverviewModuleView *view = open();
+    ASSERT_TRUE(view);
+    const auto button = [&] {
+        return view->console() ? view->console()->findChild<QAbstractButton *>(QStringLiteral("openWorkCalendar"))
+                               : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { view->refresh(); return button() != nullptr; }, kStandInFinishes));
+    ASSERT_TRUE(button()->isEnabled());
+
+    ASSERT_TRUE(lose());
+    view->refresh();
+    QAbstractButton *paused = button();
+    ASSERT_TRUE(paused) << "the button stays while the session recovers";
+    EXPECT_TRUE(paused->isVisibleTo(view->console()));
+    EXPECT_FALSE(paused->isEnabled());
+    EXPECT_EQ(paused->toolTip(), QStringLiteral("Orvo can't be reached. The Work Calendar opens once it reconnects."));
+    EXPECT_EQ(paused->accessibleName(), QStringLiteral("Open Work Calendar"));
+
+    recover();
+    view->refresh();
+    ASSERT_TRUE(button());
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(button()->toolTip(), QStringLiteral("Open Work Calendar"));
+}
+
 // Whether the console's parts are shown, each as wide as the console and
 // 16 points under the one before, from its top: the way the screen draws
 // them, with no blank band where a part was built again.

@@ -233,6 +233,47 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSaveLeavesTheDomainSavedInSettings)
     EXPECT_NE(tenantRow().value("verify_lor_sender_email").toString(), QStringLiteral("letters@news.orvo-tovel.test"));
 }
 
+TEST_F(DocumentsSettingsViewTest, TheSendingNoteNamesTheDefaultAddressOrSaysItIsNotSet)
+{
+    const QString unset = QStringLiteral("the default sending address (not set in this build)");
+    struct Case
+    {
+        const char *name;
+        QString defaultSender;
+        const char *domainStatus;
+        QString note;
+    };
+    const Case cases[] = {
+        {"own domain pending, address set", "letters@orvo-tovel.test", "pending",
+         "Letters are emailed from letters@orvo-tovel.test, displayed as your publication. To send from your own "
+         "domain instead, set one up under Settings \u2192 Sending & domains, then enter an address on it here."},
+        {"own domain pending, no address set", "", "pending",
+         "Letters are emailed from " + unset + ", displayed as your publication. To send from your own domain "
+         "instead, set one up under Settings \u2192 Sending & domains, then enter an address on it here."},
+        {"own domain verified, address set", "letters@orvo-tovel.test", "verified",
+         "Letters are emailed from this address on news.demo.test. Leave it blank to send from "
+         "letters@orvo-tovel.test, displayed as your publication. Replies go to your contact address either way. "
+         "The domain itself is under Settings \u2192 Sending & domains."},
+        {"own domain verified, no address set", "", "verified",
+         "Letters are emailed from this address on news.demo.test. Leave it blank to send from " + unset
+             + ", displayed as your publication. Replies go to your contact address either way. The domain itself "
+               "is under Settings \u2192 Sending & domains."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishingService::Connection connection =
+            standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()).connection();
+        connection.settings.defaultSender = c.defaultSender;
+        publishing().setService(PublishingService(connection));
+        documents().stationery.insert("sender_domain", "news.demo.test");
+        documents().stationery.insert("domain_status", c.domainStatus);
+        documents().publish();
+        auto shown = page();
+        ASSERT_EQ(shown->editor()->content(), Content::letters);
+        EXPECT_EQ(part<QLabel>(*shown, "sendingNote")->text(), c.note);
+    }
+}
+
 TEST_F(DocumentsSettingsViewTest, AReloadHoldsTheFieldsWithoutTakingTheFocus)
 {
     auto shown = page();
@@ -354,6 +395,13 @@ TEST_F(DocumentsSettingsViewTest, TheSignatureFileIsCheckedBeforeAnythingIsSent)
     EXPECT_EQ(part<QLabel>(*shown, "signatureText")->text(),
               QStringLiteral("No signature uploaded. Letters will use the signatory's typed name."));
     EXPECT_FALSE(part<QLabel>(*shown, "signatoryHint")->isVisibleTo(shown.get()));
+    {
+        // The one-line text leaves no band above the buttons.
+        const QLabel *text = part<QLabel>(*shown, "signatureText");
+        const QWidget *upload = part<QWidget>(*shown, "signatureUpload");
+        const int textEnds = text->mapTo(shown.get(), QPoint()).y() + text->heightForWidth(text->width());
+        EXPECT_EQ(upload->mapTo(shown.get(), QPoint()).y() - textEnds, 8);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = standIn.callsOf(setSignature).size();
@@ -462,6 +510,11 @@ TEST_F(DocumentsSettingsViewTest, AnUploadedSignatureShowsOnceItsPictureLoaded)
     ASSERT_TRUE(waitUntil([&] { return image->isVisibleTo(shown.get()); }, kStandInFinishes))
         << "the picture replaces the progress bar once it loaded";
     EXPECT_EQ(image->image().pixelColor(10, 10), QColor(Qt::red));
+    const QWidget *upload = part<QWidget>(*shown, "signatureUpload");
+    EXPECT_TRUE(waitUntil([&] {
+        return upload->mapTo(shown.get(), QPoint()).y()
+               >= image->mapTo(shown.get(), QPoint(0, image->height())).y() + 8;
+    }, kStandInFinishes)) << "the picture on its paper stands above the buttons";
     EXPECT_FALSE(publishing().stationery().saving);
     EXPECT_EQ(part<OrvoSecondaryButton>(*shown, "signatureUpload")->text(), QStringLiteral("[ REPLACE ]"));
 }

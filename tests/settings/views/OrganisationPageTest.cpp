@@ -16,6 +16,8 @@ namespace {
 
 TEST_F(ProfilePagesTest, BrandCardsStandSideBySideFromNineHundredPoints)
 {
+    // A failure said in one card makes it the tallest.
+    store().setBrandActionError(BrandSlot::wordmarkDark, QStringLiteral("The change was not saved. Please try again."));
     page(SettingsProfileSlice::organisation);
     OrganisationPage *org = organisation();
     ASSERT_NE(org, nullptr);
@@ -40,6 +42,20 @@ TEST_F(ProfilePagesTest, BrandCardsStandSideBySideFromNineHundredPoints)
             EXPECT_LT(mark->x(), white->x());
             EXPECT_LT(white->x(), black->x());
             EXPECT_LE(std::abs(mark->width() - black->width()), 1) << "the three share the width";
+            EXPECT_EQ(mark->height(), black->height()) << "the row's cards end level";
+            EXPECT_EQ(white->height(), black->height()) << "the row's cards end level";
+            // A card drawn taller keeps its parts at the top: its last line
+            // ends where it ends in the card's own height.
+            for (BrandSlot slot : {BrandSlot::mark, BrandSlot::wordmark}) {
+                QWidget *card = org->card(slot);
+                const QWidget *requirements =
+                    card->findChild<QWidget *>(QStringLiteral("artworkRequirements-") + brandSlotWireValue(slot));
+                ASSERT_TRUE(requirements);
+                const int own = card->hasHeightForWidth() ? card->heightForWidth(card->width())
+                                                          : card->sizeHint().height();
+                EXPECT_LE(requirements->mapTo(card, QPoint(0, requirements->height())).y() + 24, own + 1)
+                    << brandSlotWireValue(slot).toStdString();
+            }
         } else {
             EXPECT_LT(mark->y(), white->y());
             EXPECT_LT(white->y(), black->y());

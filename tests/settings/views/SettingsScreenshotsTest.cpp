@@ -52,7 +52,11 @@ protected:
     void SetUp() override
     {
         SettingsStateTest::SetUp();
-        publishing().setService(standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()));
+        // Letters go out from the build's address, as the console's own settings give it.
+        PublishingService::Connection connection =
+            standInRenderingService(session->appState(), &runs.manager(), standIn.baseUrl()).connection();
+        connection.settings.defaultSender = QStringLiteral("letters@orvo-tovel.test");
+        publishing().setService(PublishingService(connection));
         standIn.demoLetters()->stationery = QJsonObject{
             {"verify_letterhead_footer", "Orvo Demo Studio \u00b7 12 Rue de l'Exemple \u00b7 Paris"},
             {"verify_signatory_name", "Mira Castell"},
