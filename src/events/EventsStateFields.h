@@ -231,6 +231,10 @@ struct EventsStateFields
     // read again: nothing was sent.
     static constexpr char kLegacyInvitationsUnreadText[] =
         "The invitations could not be loaded, so none were sent. Please try again.";
+    // A save-the-date picture change the session cut off, found not made
+    // once the session was back.
+    static constexpr char kStdHeroCutOffText[] =
+        "The picture was not saved before the session ended. Save it again.";
     // The last new-date e-mail's outcome, shown with its event apart from the
     // reminders' result.
     std::optional<QString> newDateMessage;
