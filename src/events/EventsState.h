@@ -335,7 +335,7 @@ public:
 
     // --- seating ---
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
-    QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
+    QCoro::Task<void> deleteSeatingElement(QUuid elementId, std::optional<qint64> layoutVersion, QUuid eventId);
     // Empties a seat and reloads the layout; like the two below, a call
     // whose answer was lost is checked against the reloaded layout. With
     // the guest the operator sees there, the layout is read first and a seat

@@ -277,6 +277,9 @@ struct EventsStateFields
     // A seating edit made on a layout someone else changed meanwhile.
     static constexpr char kSeatingConflictText[] =
         "Someone else changed this seating layout meanwhile. The latest layout is shown: make your change again.";
+    // A layout the backend names no version of takes no change under one.
+    static constexpr char kSeatingNoVersionText[] =
+        "This seating layout has no version to change it under, so nothing was changed. Refresh the layout and try again.";
     // The same when the latest layout could not be read.
     static constexpr char kSeatingConflictUnreadText[] =
         "Someone else changed this seating layout meanwhile, and the latest layout could not be read. Refresh the "
