@@ -234,7 +234,7 @@ struct EventsStateFields
     // A save-the-date picture change the session cut off, found not made
     // once the session was back.
     static constexpr char kStdHeroCutOffText[] =
-        "The picture was not saved before the session ended. Save it again.";
+        "The picture was not saved before the session was interrupted. Save it again.";
     // The last new-date e-mail's outcome, shown with its event apart from the
     // reminders' result.
     std::optional<QString> newDateMessage;
