@@ -261,8 +261,7 @@ public:
     // and its addresses; false (errorMessage says why) when the upload or
     // the record failed. The previous image leaves the image cache.
     QCoro::Task<bool> saveStdHero(QUuid eventId, QByteArray data);
-    // Once the session is back: what became of a picture change it cut off
-    // (checked first when it may have landed); true when it was made.
+    // A picture change the session cut off, told once it is back; true when made.
     QCoro::Task<bool> settleStdHeroCutOff(QUuid eventId);
     // The open workspace's tenant, from the session; none without one.
     std::optional<QUuid> sessionTenantId() const;
@@ -411,7 +410,6 @@ private:
     quint64 raiseStdBusy(StdBusy kind);
     void lowerStdBusy(StdBusy kind, quint64 run);
     // Stores a new save-the-date image (data) or removes it (none).
-    // Only checked (checkOnly): says "not saved" where the check finds none.
     QCoro::Task<bool> changeStdHero(QUuid eventId, std::optional<QByteArray> data, bool checkOnly = false);
     // Records a saved or removed save-the-date image on the shown event and
     // its cached copy.
