@@ -261,6 +261,8 @@ public:
     // and its addresses; false (errorMessage says why) when the upload or
     // the record failed. The previous image leaves the image cache.
     QCoro::Task<bool> saveStdHero(QUuid eventId, QByteArray data);
+    // A picture change the session cut off, told once it is back; true when made.
+    QCoro::Task<bool> settleStdHeroCutOff(QUuid eventId);
     // The open workspace's tenant, from the session; none without one.
     std::optional<QUuid> sessionTenantId() const;
 
@@ -332,7 +334,7 @@ public:
 
     // --- seating ---
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
-    QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
+    QCoro::Task<void> deleteSeatingElement(QUuid elementId, std::optional<qint64> layoutVersion, QUuid eventId);
     // Empties a seat and reloads the layout; like the two below, a call
     // whose answer was lost is checked against the reloaded layout. With
     // the guest the operator sees there, the layout is read first and a seat
@@ -408,7 +410,7 @@ private:
     quint64 raiseStdBusy(StdBusy kind);
     void lowerStdBusy(StdBusy kind, quint64 run);
     // Stores a new save-the-date image (data) or removes it (none).
-    QCoro::Task<bool> changeStdHero(QUuid eventId, std::optional<QByteArray> data);
+    QCoro::Task<bool> changeStdHero(QUuid eventId, std::optional<QByteArray> data, bool checkOnly = false);
     // Records a saved or removed save-the-date image on the shown event and
     // its cached copy.
     void noteStdHeroPath(QUuid eventId, std::optional<QString> path, const EventTicket &asked);

@@ -231,6 +231,10 @@ struct EventsStateFields
     // read again: nothing was sent.
     static constexpr char kLegacyInvitationsUnreadText[] =
         "The invitations could not be loaded, so none were sent. Please try again.";
+    // A save-the-date picture change the session cut off, found not made
+    // once the session was back.
+    static constexpr char kStdHeroCutOffText[] =
+        "The picture was not saved before the session was interrupted. Save it again.";
     // The last new-date e-mail's outcome, shown with its event apart from the
     // reminders' result.
     std::optional<QString> newDateMessage;
@@ -273,6 +277,9 @@ struct EventsStateFields
     // A seating edit made on a layout someone else changed meanwhile.
     static constexpr char kSeatingConflictText[] =
         "Someone else changed this seating layout meanwhile. The latest layout is shown: make your change again.";
+    // A layout the backend names no version of takes no change under one.
+    static constexpr char kSeatingNoVersionText[] =
+        "This seating layout has no version to change it under, so nothing was changed. Refresh the layout and try again.";
     // The same when the latest layout could not be read.
     static constexpr char kSeatingConflictUnreadText[] =
         "Someone else changed this seating layout meanwhile, and the latest layout could not be read. Refresh the "

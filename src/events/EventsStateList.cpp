@@ -71,8 +71,9 @@ QCoro::Task<void> EventsState::loadEvents(bool force)
     if (events.isEmpty())
         isLoading = true;
     // The list's own failure goes with a load; an event change's failure on
-    // the line (a list on screen) stays for the operator to read.
-    if (events.isEmpty() || ownsLine(&EventsState::errorMessage, m_listErrorPress))
+    // the line (a list on screen, or an event open: its line) stays for the
+    // operator to read.
+    if ((events.isEmpty() && !shownEventId()) || ownsLine(&EventsState::errorMessage, m_listErrorPress))
         errorMessage.reset();
     emit changed();
 

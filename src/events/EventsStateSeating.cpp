@@ -6,6 +6,7 @@
 #include "events/EventsStateRosterWrite.h"
 
 #include "events/roster/RosterReadBack.h"
+#include "events/service/EventsServiceErrors.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
@@ -344,12 +345,22 @@ QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layout
     co_return result.outcome.isApplied();
 }
 
-QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId)
+QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, std::optional<qint64> layoutVersion, QUuid eventId)
 {
     const EventsService calls = service();
     Write<void> write;
-    write.call = [calls, elementId, layoutVersion](CancelToken token) {
-        return calls.deleteElement(elementId, layoutVersion, std::move(token));
+    write.call = [calls, elementId, layoutVersion, eventId](CancelToken token) -> QCoro::Task<void> {
+        std::optional<qint64> version = layoutVersion;
+        // A layout shown without its version: the one the backend holds now.
+        if (!version) {
+            QCoro::Task<std::optional<SeatingLayout>> reading = calls.fetchSeatingLayout(eventId, token);
+            const std::optional<SeatingLayout> now = co_await std::move(reading);
+            version = now ? now->layoutVersion : std::nullopt;
+        }
+        if (!version)
+            throw EventsServiceError(QString::fromUtf8(kSeatingNoVersionText));
+        QCoro::Task<void> deleting = calls.deleteElement(elementId, *version, std::move(token));
+        co_await std::move(deleting);
     };
     write.confirm = seatingHolds(calls, eventId, [elementId](const std::optional<SeatingLayout> &layout) {
         return !seatingHasElement(layout, elementId);

@@ -258,21 +258,44 @@ QCoro::Task<bool> EventsState::saveStdHero(QUuid eventId, QByteArray data)
     return changeStdHero(eventId, std::move(data));
 }
 
-QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteArray> data)
+QCoro::Task<bool> EventsState::settleStdHeroCutOff(QUuid eventId)
+{
+    const auto cut = m_stdHeroCutOffs.constFind(eventId);
+    if (cut == m_stdHeroCutOffs.cend() || !cut->untold)
+        co_return false;
+    QCoro::Task<bool> settling = changeStdHero(eventId, cut->data, true);
+    const bool made = co_await std::move(settling);
+    co_return made;
+}
+
+QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteArray> data, bool checkOnly)
 {
     if (m_stdHeroWrite.busy())
         co_return false;
     auto self = QPointer<EventsState>(this);
     const EventTicket asked = ticket(eventId);
+    const std::optional<TovelWorkspaceStamp> pressedIn = currentStamp();
     const EventsService calls = service();
     // The stored path once the upload answered; none for a removal.
     const auto path = std::make_shared<std::optional<QString>>();
     const bool uploading = data.has_value();
+    events_state_stamp::ShownStamp stamp = events_state_stamp::shownStampOf(*this, eventId);
+    // The same change again after the session cut it off: the file it
+    // uploaded is the one recorded, and the check compares with the event as
+    // the operator saw it at that first press.
+    if (const auto cut = m_stdHeroCutOffs.constFind(eventId); cut != m_stdHeroCutOffs.cend() && cut->data == data) {
+        *path = cut->path;
+        stamp = {cut->seenShown, cut->seenStamp};
+    }
     // The file goes into the open workspace's folder, whatever the event row says.
     const std::optional<QUuid> tenant = sessionTenantId();
     Write<void> write;
-    write.call = [self, calls, eventId, data, tenant, path, asked](CancelToken token) -> QCoro::Task<void> {
-        if (data) {
+    write.call = [self, calls, eventId, data, tenant, path, asked, checkOnly](CancelToken token) -> QCoro::Task<void> {
+        // Only told: the check found the change not made, and nothing goes
+        // out until the operator saves again.
+        if (checkOnly)
+            throw EventsServiceError(QString::fromLatin1(kStdHeroCutOffText));
+        if (data && !*path) {
             if (!tenant || tenant->isNull())
                 throw EventsServiceError(QStringLiteral("No workspace is open."));
             QCoro::Task<QString> upload = calls.uploadStdHeroImage(*tenant, *data, token);
@@ -290,7 +313,6 @@ QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteA
     // and was changed since the operator's view of it (its `updated_at`
     // moved) may hold another desk's picture put in after this one: the
     // check cannot tell.
-    const events_state_stamp::ShownStamp stamp = events_state_stamp::shownStampOf(*this, eventId);
     write.confirm = [calls, eventId, path, uploading, stamp](CancelToken token) -> QCoro::Task<bool> {
         if (uploading && !*path)
             co_return false;
@@ -323,6 +345,18 @@ QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteA
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_stdHeroWrite, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    // Cut off by the session (signed in again, recovered): nothing was said,
+    // so the sheet stays until the session is back and it is told.
+    if (!result.landed && !self->stillCurrent(pressedIn)) {
+        self->m_stdHeroCutOffs.insert(eventId, {data, *path, stamp.shown, stamp.value, true});
+        co_return false;
+    }
+    if (result.landed && result.outcome.isApplied())
+        self->m_stdHeroCutOffs.remove(eventId);
+    else if (auto cut = self->m_stdHeroCutOffs.find(eventId); result.landed && cut != self->m_stdHeroCutOffs.end())
+        cut->untold = false;
     co_return result.outcome.isApplied();
 }
 

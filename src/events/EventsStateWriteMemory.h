@@ -4,6 +4,7 @@
 // what a first attempt saw, and the sends left unclear or part-way, so a
 // press again is checked against the first one and never mails twice.
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -60,6 +61,20 @@ struct EventsStateWriteMemory
     // The groups that held a save's name when it was first sent, by the
     // write's key, until the save is settled.
     QHash<QString, QSet<QUuid>> m_groupsNamedBefore;
+    // A save-the-date picture change the session cut off (its outcome
+    // published nowhere), by event: what it sent, the file it uploaded and
+    // the event's stamp as the operator saw it then. Kept until a change of
+    // the picture lands applied, so a save again records the file uploaded.
+    struct StdHeroCutOff
+    {
+        std::optional<QByteArray> data;
+        std::optional<QString> path;
+        bool seenShown = false;
+        std::optional<QString> seenStamp;
+        // Not yet told: settleStdHeroCutOff says what became of it.
+        bool untold = true;
+    };
+    QHash<QUuid, StdHeroCutOff> m_stdHeroCutOffs;
 };
 
 } // namespace orvo

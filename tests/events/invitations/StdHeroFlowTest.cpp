@@ -187,6 +187,78 @@ TEST_F(StdHeroFlowTest, FailedRecordAfterUploadCanBeSavedAgain)
     EXPECT_EQ(store->selectedEvent->stdHeroImagePath, heroCalls().last().value(QStringLiteral("p_path")).toString());
 }
 
+// A save cut off by a lost sign-in publishes nothing while the operator signs
+// in again; once back, the sheet says what became of it: saved (it closes,
+// the event names the file) or not (said, and saved again with the file
+// already uploaded, under the same key).
+TEST_F(StdHeroFlowTest, SaveCutOffByTheSignInSaysWhatBecameOfItOnceBack)
+{
+    const QString bucketPath = QStringLiteral("/storage/v1/object/")
+        + QString::fromLatin1(localbackend::EventMediaStandIn::kMediaBucket) + QLatin1Char('/');
+    struct Case
+    {
+        const char *name;
+        // Held while the sign-in is lost: the upload, or the record.
+        bool holdUpload;
+        bool saved;
+    };
+    for (const Case &c : {Case{"the record answered meanwhile", false, true},
+                          Case{"the upload answered meanwhile, the record was kept back", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addPlanningEvent(QStringLiteral("Autumn Supper"));
+        StdHeroEditorModel &hero = editor(eventId);
+        // A picture of each case's own: a stored file is named by its bytes.
+        hero.choose(writeFile(QStringLiteral("hero.png"), pictureBytes("PNG", c.holdUpload ? Qt::red : Qt::green)));
+        const qsizetype objectsBefore = storedObjects();
+        const qsizetype recordsBefore = heroCalls().size();
+        const quint64 held = c.holdUpload
+            ? standIn.addFault(localbackend::RequestMatch::prefix(bucketPath, QStringLiteral("POST")), Fault::suspend())
+            : 0;
+        if (!c.holdUpload)
+            standIn.suspendNext(QString::fromLatin1(EventsService::kSetStdHeroProcedure));
+        auto closable = std::make_shared<std::optional<bool>>();
+        RunningTask running([](StdHeroEditorModel *m, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            *out = co_await m->save();
+        }(&hero, closable));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        if (held)
+            standIn.removeFault(held);
+        bool closed = false;
+        const QMetaObject::Connection closing =
+            QObject::connect(&hero, &StdHeroEditorModel::savedMeanwhile, [&closed] { closed = true; });
+
+        await(appState().handleTerminalLoss(), kStandInFinishes);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        EXPECT_EQ(*closable, false) << "the sheet closes only once the operator is back";
+        EXPECT_FALSE(closed);
+        await(appState().completeSignIn(), kStandInFinishes);
+        ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+        ASSERT_TRUE(waitUntil([&] { return !store->isSavingStdHero() && (closed || hero.errorText()); },
+                              kStandInFinishes))
+            << "nothing is said of the save once back";
+        EXPECT_EQ(storedObjects(), objectsBefore + 1);
+        if (c.saved) {
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(hero.errorText());
+            ASSERT_TRUE(waitUntil([&] { return store->selectedEvent && store->selectedEvent->stdHeroImagePath; },
+                                  kStandInFinishes));
+            EXPECT_EQ(heroCalls().size(), recordsBefore + 1);
+        } else {
+            EXPECT_FALSE(closed);
+            ASSERT_TRUE(hero.errorText());
+            EXPECT_TRUE(hero.hasPick());
+            EXPECT_FALSE(store->selectedEvent->stdHeroImagePath);
+            // Saved again: the file already uploaded is the one recorded.
+            EXPECT_TRUE(await(hero.save(), kStandInFinishes)) << hero.errorText().value_or(QString()).toStdString();
+            EXPECT_EQ(storedObjects(), objectsBefore + 1);
+            ASSERT_FALSE(heroCalls().isEmpty());
+            EXPECT_EQ(store->selectedEvent->stdHeroImagePath, heroCalls().last().value(QStringLiteral("p_path")).toString());
+        }
+        QObject::disconnect(closing);
+    }
+}
+
 // A path changed elsewhere (another operator, the edit sheet) reaches the
 // console when the event is read again: the picture of the old path goes.
 TEST_F(StdHeroFlowTest, PathChangedElsewhereEvictsThatPicture)

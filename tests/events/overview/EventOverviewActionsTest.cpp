@@ -183,9 +183,11 @@ TEST_F(OverviewActionsTest, TheTabTellsItsOwnActionsAnswerBesideTheWalletSwitch)
                                    localbackend::Fault::status(400, R"({"code":"P0001","message":"No passes."})"))
                 : standIn.suspendNext(walletProcedure);
         RunningTask wallet(store->setWalletEnabled(eventId, false));
+        std::optional<QString> walletFailure;
         if (c.walletFailsFirst) {
             ASSERT_TRUE(wallet.finish());
             ASSERT_TRUE(store->errorMessage);
+            walletFailure = store->errorMessage;
         } else {
             ASSERT_TRUE(standIn.waitForSuspended(2));
             standIn.fail(statusProcedure, QStringLiteral("P0001"), QStringLiteral("Event is locked"));
@@ -197,6 +199,11 @@ TEST_F(OverviewActionsTest, TheTabTellsItsOwnActionsAnswerBesideTheWalletSwitch)
         EXPECT_EQ(cancelled->isApplied(), c.walletFailsFirst);
         if (cancelled->isApplied()) {
             EXPECT_FALSE(actions.error()) << actions.error()->toStdString();
+            // The switch's failure stays where it was told, also once the
+            // cancellation's reload is in: the operator has not acted on it.
+            ASSERT_TRUE(waitUntil([&] { return !store->eventChangeWrite(eventId).busy() && !store->isLoading; },
+                                  kStandInFinishes));
+            EXPECT_EQ(store->errorMessage, walletFailure);
         } else {
             EXPECT_EQ(actions.error(), cancelled->message());
         }

@@ -281,6 +281,47 @@ TEST_F(SeatingEditorModelTest, DeleteAndCreateConfirmations)
     EXPECT_TRUE(runway.explanations.first().startsWith(QStringLiteral("It opens as a runway layout")));
 }
 
+// A layout shown without its version: the delete confirmed reads the one the
+// backend holds and deletes under it; a layout the backend names no version
+// of sends nothing and says why.
+TEST_F(SeatingEditorModelTest, DeletingATableOfALayoutShownWithoutItsVersion)
+{
+    struct Case
+    {
+        const char *name;
+        bool backendHasVersion;
+    };
+    for (const Case &c : {Case{"the backend holds a version", true}, Case{"the backend holds none", false}}) {
+        SCOPED_TRACE(c.name);
+        seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+        run(model->addElement(QStringLiteral("round_table")));
+        ASSERT_EQ(model->elements().size(), 1);
+        const qsizetype sentBefore = callCount("orvo_console_delete_element");
+        if (!c.backendHasVersion) {
+            QJsonObject layout = events->layouts.value(layoutKey());
+            layout.insert(QStringLiteral("layout_version"), QJsonValue());
+            events->layouts.insert(layoutKey(), layout);
+        }
+        ASSERT_TRUE(store->seatingLayout);
+        store->seatingLayout->layoutVersion.reset();
+        model->selectElement(model->elements().first().id);
+        model->requestElementDelete();
+        ASSERT_TRUE(model->confirm());
+        run(model->confirmDeleteElement());
+        ASSERT_TRUE(waitUntil([&] { return !store->isSeatingChangeEnding(); }, kStandInFinishes));
+        if (c.backendHasVersion) {
+            EXPECT_EQ(callCount("orvo_console_delete_element"), sentBefore + 1);
+            EXPECT_TRUE(standInElements().isEmpty());
+            EXPECT_FALSE(store->seatingError) << store->seatingError->toStdString();
+        } else {
+            EXPECT_EQ(callCount("orvo_console_delete_element"), sentBefore);
+            EXPECT_EQ(standInElements().size(), 1);
+            ASSERT_TRUE(store->seatingError) << "nothing said of the delete";
+            EXPECT_EQ(*store->seatingError, QString::fromUtf8(EventsState::kSeatingNoVersionText));
+        }
+    }
+}
+
 TEST_F(SeatingEditorModelTest, CreatesALayoutOfTheEventsKind)
 {
     seatedEvent(QStringLiteral("show"), QString(), false);

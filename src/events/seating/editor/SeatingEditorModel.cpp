@@ -367,9 +367,9 @@ QCoro::Task<void> SeatingEditorModel::confirmDeleteElement()
     dismissConfirm();
     if (!m_state || !asked || asked->kind != SeatingConfirm::Kind::deleteElement || !asked->element)
         co_return;
-    if (!layout() || !layout()->layoutVersion)
+    if (!layout())
         co_return;
-    co_await m_state->deleteSeatingElement(asked->element->id, *layout()->layoutVersion, m_event.id);
+    co_await m_state->deleteSeatingElement(asked->element->id, layout()->layoutVersion, m_event.id);
 }
 
 QCoro::Task<void> SeatingEditorModel::confirmCreateLayout()

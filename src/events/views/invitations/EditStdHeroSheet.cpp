@@ -127,6 +127,7 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     connect(m_model, &StdHeroEditorModel::changed, this, &EditStdHeroSheet::rebuild);
+    connect(m_model, &StdHeroEditorModel::savedMeanwhile, this, &EditStdHeroSheet::closeRequested);
     // Its changes follow the workspace's writes while the sheet is open.
     m_app = state.appState();
     followWorkspaceWrites(m_app, this, [this] { rebuild(); });

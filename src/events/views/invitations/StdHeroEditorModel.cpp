@@ -1,5 +1,6 @@
 #include "events/views/invitations/StdHeroEditorModel.h"
 
+#include "appstate/AppState.h"
 #include "cache/images/ImageCacheKeys.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "design/images/TovelImageCache.h"
@@ -19,6 +20,27 @@ StdHeroEditorModel::StdHeroEditorModel(EventsState &state, EventRow event, Tovel
     , m_images(images)
 {
     connect(&state, &WorkspaceStore::changed, this, &StdHeroEditorModel::changed);
+    // A change the session cut off is told once it is back (also to a sheet
+    // opened again after it).
+    if (AppState *app = state.appState()) {
+        connect(app, &AppState::sessionGateChanged, this, [this, app] {
+            if (app->sessionGate() == TovelSessionGate::open)
+                settleCutOff();
+        });
+        if (app->sessionGate() == TovelSessionGate::open)
+            settleCutOff();
+    }
+}
+
+void StdHeroEditorModel::settleCutOff()
+{
+    if (!m_state)
+        return;
+    QPointer<StdHeroEditorModel> self(this);
+    QCoro::connect(m_state->settleStdHeroCutOff(m_event.id), this, [self](bool made) {
+        if (self && made)
+            emit self->savedMeanwhile();
+    });
 }
 
 QString StdHeroEditorModel::identity() const

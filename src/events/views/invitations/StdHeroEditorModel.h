@@ -63,8 +63,13 @@ public:
 
 signals:
     void changed();
+    // A save cut off by the session turned out made once the session was
+    // back: the sheet may close.
+    void savedMeanwhile();
 
 private:
+    void settleCutOff();
+
     QPointer<EventsState> m_state;
     EventRow m_event;
     QPointer<TovelImageCache> m_images;
