@@ -5,6 +5,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -57,8 +58,8 @@ QCoro::Task<void> StoryWalkStore::closeStory(WalkRandom &random)
 
 QCoro::Task<void> StoryWalkStore::closeOutput(WalkRandom &random)
 {
-    if (outputSheetOpen())
-        leaveSheet(*m_outputSheet, random);
+    if (EditorialOutputFormView *sheet = outputView())
+        leaveSheet(*sheet, random);
     co_return;
 }
 
@@ -74,7 +75,7 @@ QCoro::Task<void> StoryWalkStore::createStory(bool twice)
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> pressing = pressWrite(button, m_storySheetClosed, twice);
+    QCoro::Task<bool> pressing = pressWrite(button, [closed = m_storySheetClosed] { return *closed; }, twice);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
@@ -87,27 +88,39 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
     if (outputSheetOpen())
         co_return;
-    QCoro::Task<bool> storyOpening = storyUp();
-    if (!co_await std::move(storyOpening))
+    // The output's row under the Overview's "Additional outputs", opened
+    // when it is closed; its "Edit" opens the output's sheet.
+    QCoro::Task<EditorialStorySheetView *> paging = storyPage(QStringLiteral("Overview"));
+    const QPointer<EditorialStorySheetView> story = co_await std::move(paging);
+    if (!story)
         co_return;
-    const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
-    std::optional<EditorialOutput> output;
-    if (shown) {
-        for (const EditorialOutput &o : shown->outputs) {
-            if (o.id == QUuid(kStoriesOutput))
-                output = o;
-        }
+    if (!story->sheet().showOutputs()) {
+        if (!walkPress(walkButton(*story, QStringLiteral("additionalOutputs"))))
+            co_return;
+        QCoreApplication::processEvents();
     }
-    if (!output)
+    QWidget *outputs = story ? story->findChild<QWidget *>(QStringLiteral("storyOutputs")) : nullptr;
+    QAbstractButton *edit = nullptr;
+    const std::optional<EditorialOutput> output = storyOutput();
+    for (QWidget *row : outputs ? outputs->findChildren<QWidget *>(QStringLiteral("outputRow")) : QList<QWidget *>()) {
+        // The walk's one output of the Story, by its title as the row shows it.
+        const auto *title = row->findChild<QLabel *>(QStringLiteral("outputTitle"));
+        if (title && output && title->text().startsWith(output->title))
+            edit = walkButton(*row, QStringLiteral("Edit"));
+    }
+    if (!walkPress(edit))
         co_return;
-    showSheet(m_outputSheet, m_outputSheetClosed, m_outputSheetsLeft, QSize(560, 480), m_desk, QUuid(kDeskStory), output);
-    EditorialOutputFormView &sheet = *m_outputSheet;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return outputSheetOpen(); });
+    co_await std::move(opening);
+    EditorialOutputFormView *sheet = outputView();
+    if (!sheet)
+        co_return;
     QString title = walk_values::name(random, 120).trimmed();
-    walkTypeInto(sheet.titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
-    m_outputTitle = sheet.form().title();
-    walkTypeInto(sheet.purposeField(), walk_values::text(random, 60));
+    walkTypeInto(sheet->titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
+    m_outputTitle = sheet->form().title();
+    walkTypeInto(sheet->purposeField(), walk_values::text(random, 60));
     // An additional output's destination Issue, picked from its menu.
-    if (OrvoFilterMenu *destination = sheet.destinationMenu(); destination && random.chance(50)) {
+    if (OrvoFilterMenu *destination = sheet->destinationMenu(); destination && random.chance(50)) {
         QMenu *menu = destination->menu();
         menu->popup(destination->mapToGlobal(QPoint(0, destination->height())));
         const QList<QAction *> issues = menu->actions();
@@ -119,30 +132,31 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 
 QCoro::Task<void> StoryWalkStore::saveOutput()
 {
-    if (!outputSheetOpen())
+    const QPointer<EditorialOutputFormView> sheet = outputView();
+    if (!sheet)
         co_return;
-    EditorialOutputFormView *sheet = m_outputSheet.get();
     QAbstractButton *button = sheet->saveButton();
     if (!walk_screen_detail::shownAndOn(*button))
         co_return;
     StoryPress press{QStringLiteral("output_edit"), m_outputTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> pressing = pressWrite(button, m_outputSheetClosed, false);
+    QCoro::Task<bool> pressing = pressWrite(button, itemClosed(StorySheetItem::output, sheet.data()), false);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_outputSheet.get() == sheet && outputSheetOpen();
+    press.formOpen = !confirmed && sheet && outputView() == sheet;
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
 }
 
-QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice)
+QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::function<bool()> closed, bool twice)
 {
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
+    const QPointer<QAbstractButton> pressed = button;
+    walkPress(pressed);
+    if (twice && !closed())
+        walkPress(pressed);
     QCoro::Task<void> writing = whileWriting();
     co_await std::move(writing);
-    co_return *closed;
+    co_return closed();
 }
 
 QCoro::Task<void> StoryWalkStore::whileWriting()
@@ -199,12 +213,12 @@ QWidget *StoryWalkStore::pendingSheet() const
     QWidget *sheet = nullptr;
     if (action == QLatin1String("story_create") && storySheetOpen())
         sheet = m_storySheet.get();
-    else if (action == QLatin1String("output_edit") && outputSheetOpen())
-        sheet = m_outputSheet.get();
-    else if (action.contains(QLatin1String("commission")) && commissionSheetOpen())
-        sheet = m_commissionSheet.get();
-    else if (action.startsWith(QLatin1String("candidate_")) && bookingSheetOpen())
-        sheet = m_bookingSheet.get();
+    else if (action == QLatin1String("output_edit"))
+        sheet = outputView();
+    else if (action.contains(QLatin1String("commission")))
+        sheet = commissionView();
+    else if (action.startsWith(QLatin1String("candidate_")))
+        sheet = bookingView();
     return sheet && sheet->isVisible() ? sheet : nullptr;
 }
 
@@ -335,6 +349,17 @@ std::optional<EditorialStory> StoryWalkStore::shownStory() const
         for (const EditorialStory &story : shown->stories) {
             if (story.id == QUuid(kDeskStory))
                 return story;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<EditorialOutput> StoryWalkStore::storyOutput() const
+{
+    if (const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData()) {
+        for (const EditorialOutput &output : shown->outputs) {
+            if (output.id == QUuid(kStoriesOutput))
+                return output;
         }
     }
     return std::nullopt;

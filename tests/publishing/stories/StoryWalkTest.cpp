@@ -3,12 +3,14 @@
 // choosing the Stories page, the Story opened by its row in the list (a
 // click, or the arrows and Return) and closed, reloaded by the desk's refresh
 // key or, under the Story sheet, by the desk's own pass; the new-Story sheet
-// (title, concept, format, Issue), reached while no Story sheet is up; with
-// the Story's sheet up, as they are opened from it, the output's sheet
-// (title, purpose, destination), the commission review (commission,
-// recommission, reverse with a reason) and the booking review of the Story's
-// two people (open, choose a route, book; release with a reason; keep for
-// later, cancel, reopen), typed and pressed, the same press twice; a letter
+// (title, concept, format, Issue), reached while no Story sheet is up; the
+// Story sheet's own item sheets as it opens them: the output's sheet from
+// the output's row under "Additional outputs" (title, purpose, destination),
+// the commission review from the Story's status menu (commission,
+// recommission, reverse with a reason) and the booking review from a
+// person's row on the Team page or its [ CONTINUE BOOKING REVIEW ] (choose a
+// route, book; release with a reason; keep for later, cancel, reopen),
+// typed and pressed, the same press twice; a letter
 // and a call sheet begun from the Story sheet's Documents section (typed,
 // sent once or twice, left by Escape while sending, closed), the pending
 // change's check, retry, keep and apply pressed in its sheet or the desk's
