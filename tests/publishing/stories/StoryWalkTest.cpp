@@ -170,6 +170,14 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheDesksPagesSayWhyTheyWaitForAnUnresolvedChange",
      "seed 640: op:commission-sheet; colleague:commission; op:commission-sheet-decide; op:close-story-sheet; "
      "session:ended; session:back; colleague:commission; op:open-story; session:recovering"},
+    // The booking review opened from the Story sheet's Team page, then
+    // read-only: the page's rows (role, consideration, selection, booking)
+    // and its [ + PERSON ] went off without saying why on themselves.
+    {"TheTeamPageSaysWhyItsControlsAreOff", "seed 18: op:booking-review; session:readOnly"},
+    // An output's save met a colleague's change, then read-only: the
+    // output sheet's [ APPLY MY CHANGES ] went off without saying why.
+    {"TheOutputSheetsApplySaysWhyItIsOff",
+     "seed 165: op:edit-output; colleague:edit-output; op:save-output; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
