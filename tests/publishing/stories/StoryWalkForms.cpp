@@ -343,26 +343,31 @@ ShownOutcome StoryWalkStore::shownPress(bool confirmed) const
     return confirmed ? ShownOutcome::success() : shownDeskWrite(m_desk, confirmed);
 }
 
-std::optional<EditorialStory> StoryWalkStore::shownStory() const
+namespace {
+
+// The record `id` of one of the desk's Story lists, as the desk shows it.
+template <typename Row>
+std::optional<Row> shownRecord(const EditorialDeskState &desk, QList<Row> EditorialStoryWorkspace::*rows, const QString &id)
 {
-    if (const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData()) {
-        for (const EditorialStory &story : shown->stories) {
-            if (story.id == QUuid(kDeskStory))
-                return story;
+    if (const std::optional<EditorialStoryWorkspace> &shown = desk.storyData()) {
+        for (const Row &row : (*shown).*rows) {
+            if (row.id == QUuid(id))
+                return row;
         }
     }
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<EditorialStory> StoryWalkStore::shownStory() const
+{
+    return shownRecord(m_desk, &EditorialStoryWorkspace::stories, kDeskStory);
+}
+
 std::optional<EditorialOutput> StoryWalkStore::storyOutput() const
 {
-    if (const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData()) {
-        for (const EditorialOutput &output : shown->outputs) {
-            if (output.id == QUuid(kStoriesOutput))
-                return output;
-        }
-    }
-    return std::nullopt;
+    return shownRecord(m_desk, &EditorialStoryWorkspace::outputs, kStoriesOutput);
 }
 
 } // namespace orvo::test::story_walk
