@@ -170,8 +170,7 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
     const auto pending = [this] { return m_desk.pending().has_value(); };
     // The new-Story form is one of the desk's sheets, which the Story sheet
     // yields to, and the header's [ + STORY ] that opens it is under the
-    // Story sheet: this walk's form stands alone, so neither is reached
-    // while the other is up.
+    // Story sheet: neither is reached while the other is up.
     const auto storySheetReached = [this] { return !storySheetOpen(); };
     const auto composerOpen = [this] { return shownComposer() != nullptr && !storySheetOpen(); };
     const auto noComposer = [this] { return shownComposer() == nullptr && !storySheetOpen(); };

@@ -23,36 +23,44 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
     if (storySheetOpen())
         co_return;
-    showSheet(m_storySheet, m_storySheetClosed, m_storySheetsLeft, QSize(640, 720), m_desk, EditorialNewStoryOrigin{});
-    EditorialNewStoryFormView &sheet = *m_storySheet;
+    // The header's [ + STORY ] on the Stories page: none while a Story's
+    // sheet stands over the desk.
+    if (!walkPress(walkButton(*m_deskView, QStringLiteral("Add Story"))))
+        co_return;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storySheetOpen(); });
+    co_await std::move(opening);
+    EditorialNewStoryFormView *sheet = newStoryView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->titleField()))
+        co_return;
     // A title of its own, so each Story is told apart; what the field took
     // is what the form sends.
-    walkTypeInto(sheet.titleField(),
+    walkTypeInto(sheet->titleField(),
                  (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed());
-    m_storyTitle = sheet.form().title();
-    walkTypeInto(sheet.conceptField(), walk_values::text(random, 60));
+    m_storyTitle = sheet->form().title();
+    walkTypeInto(sheet->conceptField(), walk_values::text(random, 60));
     switch (random.below(3)) {
-    case 0: walkTypeInto(sheet.formatField(), QStringLiteral("essay")); break;
-    case 1: walkTypeInto(sheet.formatField(), QStringLiteral("Bare")); break;
+    case 0: walkTypeInto(sheet->formatField(), QStringLiteral("essay")); break;
+    case 1: walkTypeInto(sheet->formatField(), QStringLiteral("Bare")); break;
     default: break;
     }
     // An Issue picked from the field's menu, or the one it offers left.
-    const QList<QAction *> issues = sheet.issueChoices()->actions();
+    const QList<QAction *> issues = sheet->issueChoices()->actions();
     if (!issues.isEmpty() && random.chance(50))
-        walkPick(issues.at(random.below(issues.size())), *sheet.issueField()->button());
+        walkPick(issues.at(random.below(issues.size())), *sheet->issueField()->button());
 }
 
 QCoro::Task<void> StoryWalkStore::typeConcept(WalkRandom &random)
 {
-    if (!storySheetOpen())
+    EditorialNewStoryFormView *sheet = newStoryView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->conceptField()))
         co_return;
-    walkTypeInto(m_storySheet->conceptField(), walk_values::text(random, 60));
+    walkTypeInto(sheet->conceptField(), walk_values::text(random, 60));
 }
 
 QCoro::Task<void> StoryWalkStore::closeStory(WalkRandom &random)
 {
-    if (storySheetOpen())
-        leaveSheet(*m_storySheet, random);
+    if (EditorialNewStoryFormView *sheet = newStoryView())
+        leaveSheet(*sheet, random);
     co_return;
 }
 
@@ -65,9 +73,9 @@ QCoro::Task<void> StoryWalkStore::closeOutput(WalkRandom &random)
 
 QCoro::Task<void> StoryWalkStore::createStory(bool twice)
 {
-    if (!storySheetOpen())
+    const QPointer<EditorialNewStoryFormView> sheet = newStoryView();
+    if (!sheet)
         co_return;
-    EditorialNewStoryFormView *sheet = m_storySheet.get();
     QAbstractButton *button = sheet->createButton();
     // A press the button refuses has no outcome.
     if (!walk_screen_detail::shownAndOn(*button))
@@ -75,11 +83,12 @@ QCoro::Task<void> StoryWalkStore::createStory(bool twice)
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> pressing = pressWrite(button, [closed = m_storySheetClosed] { return *closed; }, twice);
+    QCoro::Task<bool> pressing =
+        pressWrite(button, [this, sheet] { return !sheet || newStoryView() != sheet; }, twice);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_storySheet.get() == sheet && storySheetOpen();
+    press.formOpen = !confirmed && sheet && newStoryView() == sheet;
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
 }
@@ -161,13 +170,11 @@ QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::funct
 
 QCoro::Task<void> StoryWalkStore::whileWriting()
 {
-    ++m_sheetPressesOut;
     QCoreApplication::processEvents();
     while (m_desk.writing()) {
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
-    --m_sheetPressesOut;
 }
 
 QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const
@@ -185,7 +192,6 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended,
     const std::chrono::milliseconds enough = quietFor.count() > 0 ? quietFor : kStoryWalkQuiet;
     // What was out before is another move's: neither waited for nor its end.
     const QList<QPointer<QNetworkReply>> before = runningReplies();
-    ++m_sheetPressesOut;
     QElapsedTimer quiet;
     while (!ended || !ended()) {
         const QList<QPointer<QNetworkReply>> now = runningReplies();
@@ -201,7 +207,6 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended,
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
-    --m_sheetPressesOut;
 }
 
 QWidget *StoryWalkStore::pendingSheet() const
@@ -211,8 +216,8 @@ QWidget *StoryWalkStore::pendingSheet() const
         return nullptr;
     const QString &action = pending->action;
     QWidget *sheet = nullptr;
-    if (action == QLatin1String("story_create") && storySheetOpen())
-        sheet = m_storySheet.get();
+    if (action == QLatin1String("story_create"))
+        sheet = newStoryView();
     else if (action == QLatin1String("output_edit"))
         sheet = outputView();
     else if (action.contains(QLatin1String("commission")))

@@ -70,9 +70,9 @@ std::vector<WalkRequest> StoryWalkStore::requests()
 std::vector<WalkControl> StoryWalkStore::controls()
 {
     std::vector<WalkControl> out;
-    if (storySheetOpen()) {
+    if (EditorialNewStoryFormView *sheet = newStoryView()) {
         // The sheet's own button, read from the widget.
-        QPointer<QAbstractButton> create = m_storySheet->createButton();
+        QPointer<QAbstractButton> create = sheet->createButton();
         out.push_back({QStringLiteral("create story"), [create] { return create && create->isEnabled(); },
                        [create] { return create ? create->toolTip() : QString(); },
                        [this]() -> QCoro::Task<void> {

@@ -186,6 +186,9 @@ public:
                 QStringLiteral("[ CHECK CHANGE ]"),
                 // The team row's agent chooser: it edits the draft's team only.
                 QStringLiteral("Add agent"),
+                // The new-Story sheet's owner and Issue pickers choose the
+                // draft's: its create sends them, and that is off while blocked.
+                QStringLiteral("New Story owner"), QStringLiteral("New Story Issue"),
                 // The Story's progress strip, dormant before the commission: its
                 // Edit stage's cell shows why, it sends nothing.
                 QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),
@@ -196,9 +199,15 @@ public:
 
 private:
     // --- the operator ---
-    // The new-Story sheet on screen: its fields typed key by key, its
-    // create button pressed once or twice, left by its cancel or Escape.
-    bool storySheetOpen() const { return m_storySheet && !*m_storySheetClosed; }
+    // The new-Story sheet, one of the desk's sheets, opened by the header's
+    // [ + STORY ]: its fields typed key by key, its create button pressed
+    // once or twice, left by its cancel or Escape.
+    EditorialNewStoryFormView *newStoryView() const
+    {
+        SheetHost &host = m_deskView->sheets().deskSheet();
+        return host.isRequested() ? qobject_cast<EditorialNewStoryFormView *>(host.content()) : nullptr;
+    }
+    bool storySheetOpen() const { return newStoryView() != nullptr; }
     QCoro::Task<void> newStory(WalkRandom &random);
     // A replayed trace may name a move the state no longer offers: it does nothing then.
     QCoro::Task<void> typeConcept(WalkRandom &random);
@@ -263,31 +272,6 @@ private:
     // a receipt can wait out a paused session while the operator goes on).
     ShownOutcome shownPress(bool confirmed) const;
 
-    // Shows a sheet standing alone, as its host would over the desk: it goes
-    // off screen as it asks to close. The one it replaces (closed or left
-    // open) lives on while a press of its may still be out.
-    template <typename Sheet, typename... Args>
-    void showSheet(std::unique_ptr<Sheet> &slot, std::shared_ptr<bool> &closed,
-                   std::vector<std::unique_ptr<Sheet>> &left, QSize size, Args &&...args)
-    {
-        // Those a press no longer holds go (each left one follows the desk).
-        if (m_sheetPressesOut == 0)
-            left.clear();
-        if (slot) {
-            slot->hide();
-            left.push_back(std::move(slot));
-        }
-        closed = std::make_shared<bool>(false);
-        auto shown = std::make_shared<QPointer<QWidget>>();
-        slot = std::make_unique<Sheet>(std::forward<Args>(args)..., [closed, shown] {
-            *closed = true;
-            if (*shown)
-                (*shown)->hide();
-        });
-        *shown = slot.get();
-        slot->resize(size);
-        slot->show();
-    }
     // Waits while the desk writes: a press of a sheet's button ends then
     // (an answer held back keeps it in flight).
     QCoro::Task<void> whileWriting();
@@ -429,13 +413,7 @@ private:
     // The desk's periodic passes let go by a reload under the Story sheet.
     std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
     qsizetype m_storiesBefore = 0;
-    std::unique_ptr<EditorialNewStoryFormView> m_storySheet;
-    std::shared_ptr<bool> m_storySheetClosed = std::make_shared<bool>(false);
-    // Sheets closed or left while a press of theirs may still be out: their
-    // form lives until that press ends.
-    std::vector<std::unique_ptr<EditorialNewStoryFormView>> m_storySheetsLeft;
     QString m_storyTitle;
-    int m_sheetPressesOut = 0; // presses of these sheets still awaiting the desk
     QString m_outputTitle;
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;

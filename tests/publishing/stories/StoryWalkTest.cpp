@@ -3,7 +3,8 @@
 // choosing the Stories page, the Story opened by its row in the list (a
 // click, or the arrows and Return) and closed, reloaded by the desk's refresh
 // key or, under the Story sheet, by the desk's own pass; the new-Story sheet
-// (title, concept, format, Issue), reached while no Story sheet is up; the
+// from the header's [ + STORY ] (title, concept, format, Issue), reached
+// while no Story sheet is up; the
 // Story sheet's own item sheets as it opens them: the output's sheet from
 // the output's row under "Additional outputs" (title, purpose, destination),
 // the commission review from the Story's status menu (commission,
