@@ -105,11 +105,17 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     const bool picks = random.chance(70);
     const int pick = random.below(2);
     const QString typed = walk_values::text(random, 600);
+    // An answer held back meanwhile puts the step in flight: the walk goes
+    // on while the review waits.
+    const qsizetype heldBefore = m_standIn.suspendedRequests().size();
+    const auto heldMeanwhile = std::make_shared<bool>(false);
     if (!walkPress(opener))
         co_return;
     // The press holds the review in the desk's journal, then the review
     // shows, holds itself there and reads the booking options.
-    const auto read = [this] {
+    const auto read = [this, heldBefore, heldMeanwhile] {
+        if (m_standIn.suspendedRequests().size() > heldBefore)
+            *heldMeanwhile = true;
         EditorialBookingReviewView *shown = bookingView();
         const EditorialLoad phase = shown ? shown->review().phase() : EditorialLoad::idle;
         return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
@@ -118,9 +124,10 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     QCoro::Task<void> opening = untilEndedOrQuiet(read);
     co_await std::move(opening);
     // Held back past its step, the review has met the operator's later
-    // moves (a reason typed since): what it restored is no longer its own.
+    // moves (a reason typed since, a held read answered): what it restored
+    // is no longer its own, and the operator, gone on, types nothing into it.
     const QPointer<EditorialBookingReviewView> sheet = bookingView();
-    if (!sheet || step() != openedAt)
+    if (!sheet || step() != openedAt || *heldMeanwhile)
         co_return;
     const EditorialBookingReview &review = sheet->review();
     if (!review.releasing() && picks && !review.routeKey())

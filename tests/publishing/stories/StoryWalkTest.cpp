@@ -179,6 +179,11 @@ const NamedWalkTrace kFoundTraces[] = {
     // output sheet's [ APPLY MY CHANGES ] went off without saying why.
     {"TheOutputSheetsApplySaysWhyItIsOff",
      "seed 165: op:edit-output; colleague:edit-output; op:save-output; session:readOnly"},
+    // The booking review opened while its options' read was held and a
+    // reload was held too: the walk typed the reason once the read came,
+    // after its step had gone on, and took it for the reload's doing.
+    {"AReviewHeldPastItsStepIsNotTypedInto",
+     "seed 1106: net:Late@booking-options; op:close-document; stale:reload@booking-review"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
