@@ -105,17 +105,24 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     const bool picks = random.chance(70);
     const int pick = random.below(2);
     const QString typed = walk_values::text(random, 600);
-    // An answer held back meanwhile puts the step in flight: the walk goes
-    // on while the review waits.
+    // An answer held back meanwhile (the review's options read among them)
+    // puts the step in flight: the walk goes on while the review waits.
     const qsizetype heldBefore = m_standIn.suspendedRequests().size();
     const auto heldMeanwhile = std::make_shared<bool>(false);
+    const auto noteHeld = [this, heldBefore, heldMeanwhile] {
+        const QList<localbackend::HttpRequest> held = m_standIn.suspendedRequests();
+        const bool options = std::any_of(held.cbegin(), held.cend(), [](const localbackend::HttpRequest &request) {
+            return request.path.endsWith(QLatin1String(EditorialBookingReview::kOptionsProcedure));
+        });
+        if (options || held.size() > heldBefore)
+            *heldMeanwhile = true;
+    };
     if (!walkPress(opener))
         co_return;
     // The press holds the review in the desk's journal, then the review
     // shows, holds itself there and reads the booking options.
-    const auto read = [this, heldBefore, heldMeanwhile] {
-        if (m_standIn.suspendedRequests().size() > heldBefore)
-            *heldMeanwhile = true;
+    const auto read = [this, noteHeld] {
+        noteHeld();
         EditorialBookingReviewView *shown = bookingView();
         const EditorialLoad phase = shown ? shown->review().phase() : EditorialLoad::idle;
         return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
@@ -123,6 +130,7 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     const int openedAt = step();
     QCoro::Task<void> opening = untilEndedOrQuiet(read);
     co_await std::move(opening);
+    noteHeld();
     // Held back past its step, the review has met the operator's later
     // moves (a reason typed since, a held read answered): what it restored
     // is no longer its own, and the operator, gone on, types nothing into it.
