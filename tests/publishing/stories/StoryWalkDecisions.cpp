@@ -104,7 +104,6 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     // The operator picks a route as the review opens, or later.
     const bool picks = random.chance(70);
     const int pick = random.below(2);
-    const QString typed = walk_values::text(random, 600);
     // An answer held back meanwhile (the review's options read among them)
     // puts the step in flight: the walk goes on while the review waits.
     const qsizetype heldBefore = m_standIn.suspendedRequests().size();
@@ -133,7 +132,7 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     noteHeld();
     // Held back past its step, the review has met the operator's later
     // moves (a reason typed since, a held read answered): what it restored
-    // is no longer its own, and the operator, gone on, types nothing into it.
+    // is no longer its own, and the operator, gone on, picks nothing in it.
     const QPointer<EditorialBookingReviewView> sheet = bookingView();
     if (!sheet || step() != openedAt || *heldMeanwhile)
         co_return;
@@ -156,9 +155,8 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     if (expected && reason->text() != *expected)
         m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
                                    .arg(id, reason->text(), *expected));
-    // Nothing to go on: the operator types why as the review opens.
-    if (reason->text().isEmpty() && walk_screen_detail::shownAndOn(*reason) && picks)
-        walkTypeInto(reason, typed);
+    // Why is typed as a step of its own (type-release-reason): typed here,
+    // it would land in a review whose read came after the step went on.
 }
 
 bool StoryWalkStore::pickRoute(EditorialBookingReviewView &sheet, int index)
