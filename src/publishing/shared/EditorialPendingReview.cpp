@@ -13,9 +13,16 @@ namespace {
 
 const QString kPendingJoin = QStringLiteral(" · ");
 
-bool pendingAccessWrites(const EditorialDeskState &desk)
+// Why a send cannot go now, as the desk's conflict bar says it: the
+// console's refusal (a paused session, a read-only workspace) first, then
+// the desk's own access; none while it can.
+std::optional<QString> pendingWriteRefusal(const EditorialDeskState &desk)
 {
-    return desk.access() && desk.access()->canWrite;
+    if (const std::optional<QString> refusal = desk.guardRefusal())
+        return refusal;
+    if (!desk.access() || !desk.access()->canWrite)
+        return QStringLiteral("Editorial Desk write access required.");
+    return std::nullopt;
 }
 
 QString pendingRoleLabel(const QString &roleKey)
@@ -40,9 +47,12 @@ EditorialPendingReview EditorialPendingReview::of(const EditorialDeskState &desk
         return out;
     out.checkChange = true;
     out.keepCurrent = true;
+    const std::optional<QString> refusal = pendingWriteRefusal(desk);
     if (!desk.conflict()) {
         out.retry = !desk.saved();
-        out.retryEnabled = out.retry && pendingAccessWrites(desk);
+        out.retryEnabled = out.retry && !refusal;
+        if (out.retry && refusal)
+            out.retryReason = *refusal;
         return out;
     }
     out.reviewLatest = true;
@@ -54,7 +64,11 @@ EditorialPendingReview EditorialPendingReview::of(const EditorialDeskState &desk
         out.tail = Tail::boardText;
     else {
         out.tail = Tail::applyButton;
-        out.applyEnabled = desk.conflictReviewed() && !desk.keepChecking() && pendingAccessWrites(desk);
+        out.applyEnabled = desk.conflictReviewed() && !desk.keepChecking() && !refusal;
+        if (refusal)
+            out.applyReason = *refusal;
+        else if (!desk.conflictReviewed())
+            out.applyReason = QStringLiteral("Review the latest version first.");
     }
     return out;
 }

@@ -24,9 +24,11 @@ struct EditorialPendingReview
     bool reviewLatest = false;
     bool retry = false;
     bool retryEnabled = false;
+    QString retryReason; // why the retry is off, as its tooltip says; empty while it is on
     std::optional<QString> currentLine; // "Current: …" once the latest version is loaded
     Tail tail = Tail::none;
     bool applyEnabled = false;
+    QString applyReason; // why the apply is off, as the retry's
     bool keepCurrent = false;
 
     static EditorialPendingReview of(const EditorialDeskState &desk, bool showsSaving);

@@ -3,6 +3,7 @@
 #include "publishing/EditorialDeskFixture.h"
 #include "publishing/forms/EditorialDisciplineChoices.h"
 #include "publishing/shared/EditorialPendingReview.h"
+#include "support/WriteGuardCases.h"
 
 #include <QCoro/QCoroTask>
 
@@ -49,16 +50,20 @@ struct PendingReviewCase
     bool visible, retry, retryEnabled, review, currentLine;
     Tail tail;
     bool applyEnabled;
+    // What the off retry and apply say on themselves.
+    const char *retryReason = "";
+    const char *applyReason = "";
 };
 
 const PendingReviewCase kPendingReviewCases[] = {
     {"nothing pending", DeskArrangement::none, false, false, false, false, false, Tail::none, false},
     {"unclear save", DeskArrangement::unclear, true, true, true, false, false, Tail::none, false},
     {"unclear save without write access", DeskArrangement::unclearWithoutWrite, true, true, false, false, false,
-     Tail::none, false},
+     Tail::none, false, "Editorial Desk write access required."},
     // Committed: never offered again, only checked or kept.
     {"saved but not refreshed", DeskArrangement::savedNotRefreshed, true, false, false, false, false, Tail::none, false},
-    {"conflict before review", DeskArrangement::conflict, true, false, false, true, false, Tail::applyButton, false},
+    {"conflict before review", DeskArrangement::conflict, true, false, false, true, false, Tail::applyButton, false, "",
+     "Review the latest version first."},
     {"conflict reviewed", DeskArrangement::conflictReviewed, true, false, false, true, true, Tail::applyButton, true},
     {"conflict on a decision", DeskArrangement::decision, true, false, false, true, false, Tail::decisionText, false},
     {"conflict on the board", DeskArrangement::board, true, false, false, true, false, Tail::boardText, false},
@@ -123,10 +128,49 @@ TEST_P(EditorialPendingReviewTableTest, ShowsTheActionsThatFitTheDesk)
     EXPECT_EQ(review.currentLine.has_value(), c.currentLine);
     EXPECT_EQ(review.tail, c.tail);
     EXPECT_EQ(review.applyEnabled, c.applyEnabled);
+    EXPECT_EQ(review.retryReason, QString::fromUtf8(c.retryReason));
+    EXPECT_EQ(review.applyReason, QString::fromUtf8(c.applyReason));
+}
+
+// The rows whose retry or apply is on.
+std::vector<int> pendingReviewRowsSending()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < int(std::size(kPendingReviewCases)); ++i) {
+        if (kPendingReviewCases[i].retryEnabled || kPendingReviewCases[i].applyEnabled)
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+class EditorialPendingReviewGuardTest : public EditorialPendingReviewTableTest
+{
+};
+
+// While the console refuses writes the retry and the apply go off, saying
+// the console's reason.
+TEST_P(EditorialPendingReviewGuardTest, RetryAndApplySayWhyWhileWritesAreRefused)
+{
+    const PendingReviewCase &c = kPendingReviewCases[GetParam()];
+    SCOPED_TRACE(c.what);
+    loaded();
+    arrange(c.arrangement);
+    for (const WriteGuardCase &guard : writeGuardCases(appState())) {
+        SCOPED_TRACE(guard.name);
+        guard.close();
+        const EditorialPendingReview review = EditorialPendingReview::of(desk(), true);
+        EXPECT_FALSE(review.retryEnabled || review.applyEnabled);
+        EXPECT_EQ(c.retryEnabled ? review.retryReason : review.applyReason, guard.why);
+        guard.open();
+    }
+    const EditorialPendingReview again = EditorialPendingReview::of(desk(), true);
+    EXPECT_EQ(again.retryEnabled, c.retryEnabled);
+    EXPECT_EQ(again.applyEnabled, c.applyEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeskStates, EditorialPendingReviewTableTest,
                          ::testing::Range(0, int(std::size(kPendingReviewCases))));
+INSTANTIATE_TEST_SUITE_P(DeskStates, EditorialPendingReviewGuardTest, ::testing::ValuesIn(pendingReviewRowsSending()));
 
 TEST_F(EditorialPendingReviewTest, WhileWritingOnlyTheNoticeShows)
 {

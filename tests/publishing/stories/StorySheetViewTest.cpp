@@ -133,6 +133,55 @@ TEST_F(StorySheetViewTest, ControlsOffDuringAWriteSayWhyOnceWritesAreRefused)
     run(std::move(selecting));
 }
 
+// The outputs' and the Team page's write controls go off saying why while
+// the console refuses writes, and come back on after.
+TEST_F(StorySheetViewTest, OutputAndTeamControlsSayWhyWhileWritesAreRefused)
+{
+    data->candidates[0].insert(QStringLiteral("booking_available"), true);
+    loaded();
+    show();
+    const struct
+    {
+        const char *page;
+        const char *opener;
+        QStringList controls;
+    } pages[] = {
+        // The Overview's outputs first: the Team page replaces it.
+        {"the outputs", "additionalOutputs",
+         {QStringLiteral("addOutput"), QStringLiteral("outputAppearance"), QStringLiteral("outputEdit"),
+          QStringLiteral("outputArchive")}},
+        {"the Team page", "storyPageTeam",
+         {QStringLiteral("addPerson"), QStringLiteral("candidateRole"), QStringLiteral("candidateConsideration"),
+          QStringLiteral("candidateSelection"), QStringLiteral("candidateBooking"), QStringLiteral("candidateRemoval")}},
+    };
+    const auto settle = [this] {
+        desk().guardChanged();
+        QCoreApplication::processEvents();
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.page);
+        part<QAbstractButton>(QString::fromLatin1(page.opener))->click();
+        QCoreApplication::processEvents();
+        for (const QString &name : page.controls) {
+            ASSERT_TRUE(part(name)) << name.toStdString();
+            ASSERT_TRUE(part(name)->isEnabled()) << name.toStdString() << " is on while writes may be made";
+        }
+        for (const WriteGuardCase &c : writeGuardCases(appState())) {
+            SCOPED_TRACE(c.name);
+            c.close();
+            settle();
+            for (const QString &name : page.controls) {
+                EXPECT_FALSE(part(name)->isEnabled()) << name.toStdString();
+                EXPECT_EQ(shownToolTip(*part(name)), c.why) << name.toStdString();
+            }
+            c.open();
+            settle();
+            for (const QString &name : page.controls)
+                EXPECT_TRUE(part(name)->isEnabled()) << name.toStdString() << " is on again";
+        }
+    }
+}
+
 TEST_F(StorySheetViewTest, EscapeTakesTheHintThenTheEditThenCloses)
 {
     loaded();

@@ -1,68 +1,76 @@
-// The Stories walk's moves in the commission and booking reviews on screen,
-// and the colleague's changes on the stand-in.
+// The Stories walk's moves in the commission and booking reviews the Story
+// sheet opens (its status menu, its Team page's rows), and the colleague's
+// changes on the stand-in.
 #include "publishing/stories/StoryWalkStore.h"
 
 namespace orvo::test::story_walk {
 
 QCoro::Task<void> StoryWalkStore::openCommissionSheet(WalkRandom &random)
 {
-    m_commissionSheet.reset();
+    if (commissionSheetOpen())
+        co_return;
     QCoro::Task<bool> storyOpening = storyUp();
     if (!co_await std::move(storyOpening))
         co_return;
-    const std::optional<EditorialStory> story = shownStory();
-    if (!story)
+    // The Story's status menu under its head offers the review: commission
+    // or recommission it, or reverse an active commission.
+    auto *status = qobject_cast<OrvoFilterMenu *>(walkButton(*storyView(), QStringLiteral("Story status")));
+    QAction *entry = nullptr;
+    for (QAction *action : status ? status->menu()->actions() : QList<QAction *>()) {
+        if (action->text().contains(QLatin1String("commission"), Qt::CaseInsensitive))
+            entry = action;
+    }
+    if (!status || !walkPick(entry, *status))
         co_return;
-    const bool active = story->commission && story->commission->state == QLatin1String("commissioned");
-    m_commissionSheet = std::make_unique<EditorialCommissionReviewView>(
-        m_desk, EditorialCommissionIntent{QUuid::createUuid(), *story, active && random.chance(40)});
-    m_commissionSheetClosed = std::make_shared<bool>(false);
-    QObject::connect(m_commissionSheet.get(), &EditorialCommissionReviewView::closeRequested, m_commissionSheet.get(),
-                     [closed = m_commissionSheetClosed] { *closed = true; });
-    m_commissionSheet->resize(560, 420);
-    m_commissionSheet->show();
-    if (QLineEdit *reason = m_commissionSheet->reasonField(); reason && reason->isVisible())
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return commissionSheetOpen(); });
+    co_await std::move(opening);
+    // A reversal asks why: the operator types it as the review opens.
+    QLineEdit *reason = commissionView() ? commissionView()->reasonField() : nullptr;
+    if (reason && walk_screen_detail::shownAndOn(*reason))
         walkTypeInto(reason, walk_values::text(random, 600));
 }
 
 QCoro::Task<void> StoryWalkStore::typeCommissionSheet(WalkRandom &random)
 {
-    if (!commissionSheetOpen() || !m_commissionSheet->reasonField())
+    EditorialCommissionReviewView *sheet = commissionView();
+    if (!sheet || !sheet->reasonField())
         co_return;
-    walkTypeInto(m_commissionSheet->reasonField(), walk_values::text(random, 600));
+    walkTypeInto(sheet->reasonField(), walk_values::text(random, 600));
     m_reasonTypedAt = step();
     co_return;
 }
 
 QCoro::Task<void> StoryWalkStore::decideCommissionSheet(bool twice)
 {
-    if (!commissionSheetOpen())
+    const QPointer<EditorialCommissionReviewView> sheet = commissionView();
+    if (!sheet)
         co_return;
-    EditorialCommissionReviewView *sheet = m_commissionSheet.get();
     QAbstractButton *button = sheet->decisionButton();
-    if (!button->isEnabled() || !button->isVisible())
+    // A press the button refuses has no outcome.
+    if (!walk_screen_detail::shownAndOn(*button))
         co_return;
     const EditorialCommissionReview &review = sheet->review();
     DecisionPress press{review.action(), kDeskStory.toLower(), review.showsReason() ? review.reason() : QString(),
                         {}, {}, ledger().answered.size(), 0, step(), {}, false, {}};
     ++m_decisionsPressed[{press.action, press.objectId}];
-    QCoro::Task<bool> pressing = pressWrite(button, m_commissionSheetClosed, twice);
+    QCoro::Task<bool> pressing = pressWrite(button, itemClosed(StorySheetItem::commission, sheet.data()), twice);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.reviewOpen = !confirmed && m_commissionSheet.get() == sheet;
+    press.reviewOpen = !confirmed && sheet && commissionView() == sheet;
     press.typedReason = press.reviewOpen ? sheet->review().reason() : QString();
     m_decided.push_back(press);
 }
 
 QCoro::Task<void> StoryWalkStore::escapeCommissionSheet(WalkRandom &random)
 {
-    if (!commissionSheetOpen())
+    EditorialCommissionReviewView *sheet = commissionView();
+    if (!sheet)
         co_return;
-    walkKey(m_commissionSheet.get(), Qt::Key_Escape);
+    walkKey(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Escape);
     // "Discard this review?" over a typed reason: answered either way.
-    answerQuestion(*m_commissionSheet->confirmation(), random, QStringLiteral("Discard review"),
-                   QStringLiteral("Keep reviewing"));
+    if (EditorialCommissionReviewView *still = commissionView())
+        answerQuestion(*still->confirmation(), random, QStringLiteral("Discard review"), QStringLiteral("Keep reviewing"));
     co_return;
 }
 
@@ -70,53 +78,63 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
 {
     if (bookingSheetOpen())
         co_return;
-    QCoro::Task<bool> storyOpening = storyUp();
-    if (!co_await std::move(storyOpening))
+    QCoro::Task<EditorialStorySheetView *> paging = storyPage(QStringLiteral("Team"));
+    const QPointer<EditorialStorySheetView> story = co_await std::move(paging);
+    if (!story)
         co_return;
-    // The held review's person first (the desk's banner resumes it), else either.
+    // The held review's person first (the Team page's [ CONTINUE BOOKING
+    // REVIEW ] resumes it), else either person's row: [ MARK AS BOOKED ] or
+    // [ RELEASE ]. A person the sheet does not show now (its Stories not
+    // read, or dropped with a lost access) has no row to open it from.
     QString candidate = random.chance(50) ? kDeskCandidate : kStoriesCandidateBo;
-    if (const auto &held = m_desk.bookingReview(); held && random.chance(70))
+    QAbstractButton *opener = nullptr;
+    if (const auto &held = m_desk.bookingReview(); held && random.chance(70)) {
+        opener = walkButton(*story, QStringLiteral("[ CONTINUE BOOKING REVIEW ]"));
         candidate = held->payload.value(QStringLiteral("candidate_id")).toString();
-    // The review opens from the person's row, or the banner over the rows:
-    // a person the desk does not show now (its Stories not read, or dropped
-    // with a lost access) has nothing to open it from.
-    const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
-    if (!shown || std::none_of(shown->candidates.cbegin(), shown->candidates.cend(),
-                               [&](const EditorialCandidate &c) { return c.id == QUuid(candidate); }))
-        co_return;
-    // The one it replaces lives on while a press of its may still be out.
-    if (m_sheetPressesOut == 0)
-        m_bookingSheetsLeft.clear();
-    if (m_bookingSheet) {
-        m_bookingSheet->hide();
-        m_bookingSheetsLeft.push_back(std::move(m_bookingSheet));
     }
-    const std::shared_ptr<bool> closed = std::make_shared<bool>(false);
-    m_bookingSheetClosed = closed;
-    m_bookingSheet = std::make_unique<EditorialBookingReviewView>(m_desk, QUuid(candidate), EditorialStoryReviewSeams{});
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
-    // Its presenter takes it off screen as it asks to close.
-    QObject::connect(sheet, &EditorialBookingReviewView::closeRequested, sheet, [sheet, closed] {
-        *closed = true;
-        sheet->hide();
-    });
+    if (!opener) {
+        for (const EditorialCandidate &shown : story->sheet().visibleCandidates()) {
+            if (shown.id != QUuid(candidate))
+                continue;
+            opener = walkButton(*story, QStringLiteral("Mark as booked: ") + shown.identity.name);
+            if (!opener)
+                opener = walkButton(*story, QStringLiteral("Release booking for ") + shown.identity.name);
+        }
+    }
     // The operator picks a route as the review opens, or later.
     const bool picks = random.chance(70);
     const int pick = random.below(2);
-    const QString typed = walk_values::text(random, 600);
-    sheet->resize(640, 760);
-    // On show it holds itself in the journal and reads the booking options.
-    sheet->show();
-    const auto read = [sheet] {
-        const EditorialLoad phase = sheet->review().phase();
+    // An answer held back meanwhile (the review's options read among them)
+    // puts the step in flight: the walk goes on while the review waits.
+    const qsizetype heldBefore = m_standIn.suspendedRequests().size();
+    const auto heldMeanwhile = std::make_shared<bool>(false);
+    const auto noteHeld = [this, heldBefore, heldMeanwhile] {
+        const QList<localbackend::HttpRequest> held = m_standIn.suspendedRequests();
+        const bool options = std::any_of(held.cbegin(), held.cend(), [](const localbackend::HttpRequest &request) {
+            return request.path.endsWith(QLatin1String(EditorialBookingReview::kOptionsProcedure));
+        });
+        if (options || held.size() > heldBefore)
+            *heldMeanwhile = true;
+    };
+    if (!walkPress(opener))
+        co_return;
+    // The press holds the review in the desk's journal, then the review
+    // shows, holds itself there and reads the booking options.
+    const auto read = [this, noteHeld] {
+        noteHeld();
+        EditorialBookingReviewView *shown = bookingView();
+        const EditorialLoad phase = shown ? shown->review().phase() : EditorialLoad::idle;
         return phase != EditorialLoad::idle && phase != EditorialLoad::loading;
     };
     const int openedAt = step();
     QCoro::Task<void> opening = untilEndedOrQuiet(read);
     co_await std::move(opening);
+    noteHeld();
     // Held back past its step, the review has met the operator's later
-    // moves (a reason typed since): what it restored is no longer its own.
-    if (m_bookingSheet.get() != sheet || *closed || step() != openedAt)
+    // moves (a reason typed since, a held read answered): what it restored
+    // is no longer its own, and the operator, gone on, picks nothing in it.
+    const QPointer<EditorialBookingReviewView> sheet = bookingView();
+    if (!sheet || step() != openedAt || *heldMeanwhile)
         co_return;
     const EditorialBookingReview &review = sheet->review();
     if (!review.releasing() && picks && !review.routeKey())
@@ -137,9 +155,8 @@ QCoro::Task<void> StoryWalkStore::openBooking(WalkRandom random)
     if (expected && reason->text() != *expected)
         m_reopenedWrong.append(QStringLiteral("the release review of %1 reopened with the reason \"%2\", typed \"%3\"")
                                    .arg(id, reason->text(), *expected));
-    // Nothing to go on: the operator types why as the review opens.
-    if (reason->text().isEmpty() && walk_screen_detail::shownAndOn(*reason) && picks)
-        walkTypeInto(reason, typed);
+    // Why is typed as a step of its own (type-release-reason): typed here,
+    // it would land in a review whose read came after the step went on.
 }
 
 bool StoryWalkStore::pickRoute(EditorialBookingReviewView &sheet, int index)
@@ -155,9 +172,9 @@ bool StoryWalkStore::pickRoute(EditorialBookingReviewView &sheet, int index)
 
 QCoro::Task<void> StoryWalkStore::chooseRoute(WalkRandom random)
 {
-    if (!bookingSheetOpen())
+    EditorialBookingReviewView *sheet = bookingView();
+    if (!sheet)
         co_return;
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
     const qsizetype routes = sheet->selector()->routeMenu()->menu()->actions().size();
     if (routes == 0 || !pickRoute(*sheet, random.below(int(routes))))
         co_return;
@@ -168,16 +185,17 @@ QCoro::Task<void> StoryWalkStore::chooseRoute(WalkRandom random)
 
 QCoro::Task<void> StoryWalkStore::typeReleaseReason(WalkRandom &random)
 {
-    if (!bookingSheetOpen() || !walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()))
+    EditorialBookingReviewView *sheet = bookingView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->reasonField()))
         co_return;
-    walkTypeInto(m_bookingSheet->reasonField(), walk_values::text(random, 600));
+    walkTypeInto(sheet->reasonField(), walk_values::text(random, 600));
 }
 
 QCoro::Task<void> StoryWalkStore::decide(bool twice)
 {
-    if (!bookingSheetOpen())
+    const QPointer<EditorialBookingReviewView> sheet = bookingView();
+    if (!sheet)
         co_return;
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
     QAbstractButton *button = sheet->decisionButton();
     // A press the button refuses has no outcome.
     if (!walk_screen_detail::shownAndOn(*button))
@@ -201,12 +219,12 @@ QCoro::Task<void> StoryWalkStore::decide(bool twice)
     ++m_decisionsPressed[{press.action, press.objectId}];
     if (review.releasing())
         m_releaseTyped.insert(press.objectId, press.reason);
-    QCoro::Task<bool> pressing = pressWrite(button, m_bookingSheetClosed, twice);
+    QCoro::Task<bool> pressing = pressWrite(button, itemClosed(StorySheetItem::booking, sheet.data()), twice);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.reviewOpen = !confirmed && m_bookingSheet.get() == sheet;
-    press.typedReason = sheet->reasonField()->text();
+    press.reviewOpen = !confirmed && sheet && bookingView() == sheet;
+    press.typedReason = press.reviewOpen ? sheet->reasonField()->text() : QString();
     m_decided.push_back(press);
 }
 
@@ -214,23 +232,23 @@ QCoro::Task<void> StoryWalkStore::reloadOptions()
 {
     // [ TRY AGAIN ] shows once the options could not be read; the side
     // sheets that read them again as they close are other areas' editors.
-    if (!bookingSheetOpen())
+    const QPointer<EditorialBookingReviewView> sheet = bookingView();
+    if (!sheet || !walkPress(walkButton(*sheet, QStringLiteral("retryOptions"))))
         co_return;
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
-    if (!walkPress(walkButton(*sheet, QStringLiteral("retryOptions"))))
-        co_return;
-    QCoro::Task<void> reading = untilEndedOrQuiet([sheet] { return sheet->review().phase() != EditorialLoad::loading; });
+    QCoro::Task<void> reading =
+        untilEndedOrQuiet([sheet] { return !sheet || sheet->review().phase() != EditorialLoad::loading; });
     co_await std::move(reading);
 }
 
 QCoro::Task<bool> StoryWalkStore::closeBookingWith(QString answer)
 {
-    if (!bookingSheetOpen())
+    EditorialBookingReviewView *sheet = bookingView();
+    if (!sheet)
         co_return false;
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
     // [ CLOSE ] closes at once over a pending change; else it asks whether
     // to keep the review for later.
-    if (!walkPress(walkButton(*sheet, QStringLiteral("[ CLOSE ]"))) || !sheet->confirmation()->isPresented())
+    if (!walkPress(walkButton(*sheet, QStringLiteral("[ CLOSE ]"))) || bookingView() != sheet
+        || !sheet->confirmation()->isPresented())
         co_return false;
     co_return walkPress(walkButton(*sheet->confirmation(), answer));
 }
@@ -243,10 +261,10 @@ QCoro::Task<void> StoryWalkStore::closeBooking()
 
 QCoro::Task<void> StoryWalkStore::keepBooking()
 {
-    if (!bookingSheetOpen())
+    EditorialBookingReviewView *sheet = bookingView();
+    if (!sheet)
         co_return;
-    EditorialBookingReviewView *sheet = m_bookingSheet.get();
-    const std::shared_ptr<bool> closed = m_bookingSheetClosed;
+    const std::function<bool()> closed = itemClosed(StorySheetItem::booking, sheet);
     const bool releasing = sheet->review().releasing();
     const QString id = sheet->review().candidate() ? lowerUuidText(sheet->review().candidate()->id) : QString();
     const QString reason = sheet->reasonField()->text();
@@ -254,9 +272,9 @@ QCoro::Task<void> StoryWalkStore::keepBooking()
     if (!co_await std::move(closing))
         co_return;
     // Kept in the journal, the review closes.
-    QCoro::Task<void> keeping = untilEndedOrQuiet([closed] { return *closed; });
+    QCoro::Task<void> keeping = untilEndedOrQuiet(closed);
     co_await std::move(keeping);
-    if (!*closed)
+    if (!closed())
         co_return;
     // A decision about them still pending ends the held review once it
     // is confirmed: only a review kept without one must stay.
@@ -271,9 +289,10 @@ QCoro::Task<void> StoryWalkStore::keepBooking()
 
 QCoro::Task<void> StoryWalkStore::cancelBooking()
 {
-    if (!bookingSheetOpen())
+    EditorialBookingReviewView *sheet = bookingView();
+    if (!sheet)
         co_return;
-    const EditorialBookingReview &review = m_bookingSheet->review();
+    const EditorialBookingReview &review = sheet->review();
     const bool heldHere = m_desk.bookingReview() && review.candidate()
                           && m_desk.bookingReview()->payload.value(QStringLiteral("candidate_id")).toString()
                                  == lowerUuidText(review.candidate()->id);

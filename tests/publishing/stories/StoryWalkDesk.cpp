@@ -114,6 +114,21 @@ QCoro::Task<bool> StoryWalkStore::storyUp()
     co_return storyView() && m_desk.openedStory() == QUuid(kDeskStory);
 }
 
+QCoro::Task<EditorialStorySheetView *> StoryWalkStore::storyPage(QString page)
+{
+    QCoro::Task<bool> storyOpening = storyUp();
+    if (!co_await std::move(storyOpening))
+        co_return nullptr;
+    const QPointer<EditorialStorySheetView> story = storyView();
+    if (story && story->sheet().tab() != page) {
+        if (!walkPress(walkButton(*story, QStringLiteral("Story ") + page)))
+            co_return nullptr;
+        // The page built anew shows its rows on the next turn.
+        QCoreApplication::processEvents();
+    }
+    co_return story && story->sheet().tab() == page ? story.data() : nullptr;
+}
+
 QCoro::Task<void> StoryWalkStore::closeStorySheet(WalkRandom &random)
 {
     EditorialStorySheetView *story = storyView();
@@ -155,13 +170,13 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
     const auto pending = [this] { return m_desk.pending().has_value(); };
     // The new-Story form is one of the desk's sheets, which the Story sheet
     // yields to, and the header's [ + STORY ] that opens it is under the
-    // Story sheet: this walk's form stands alone, so neither is reached
-    // while the other is up.
+    // Story sheet: neither is reached while the other is up.
     const auto storySheetReached = [this] { return !storySheetOpen(); };
     const auto composerOpen = [this] { return shownComposer() != nullptr && !storySheetOpen(); };
     const auto noComposer = [this] { return shownComposer() == nullptr && !storySheetOpen(); };
     const auto commissionReason = [this] {
-        return commissionSheetOpen() && m_commissionSheet->reasonField() && m_commissionSheet->reasonField()->isVisible();
+        EditorialCommissionReviewView *sheet = commissionView();
+        return sheet && sheet->reasonField() && sheet->reasonField()->isVisible();
     };
     return {
         {QStringLiteral("new-story"), [this](WalkRandom &r) { return newStory(r); },
@@ -207,10 +222,10 @@ std::vector<WalkAction> StoryWalkStore::operatorActions()
         {QStringLiteral("booking-review"), [this](WalkRandom &r) { return openBooking(r); },
          [this] { return !bookingSheetOpen(); }},
         {QStringLiteral("choose-route"), [this](WalkRandom &r) { return chooseRoute(r); },
-         [this] { return bookingSheetOpen() && m_bookingSheet->selector()->isVisible(); }},
+         [this] { return bookingSheetOpen() && bookingView()->selector()->isVisible(); }},
         {QStringLiteral("type-release-reason"), [this](WalkRandom &r) { return typeReleaseReason(r); },
          // Its field is off while a change is pending or being written.
-         [this] { return bookingSheetOpen() && walk_screen_detail::shownAndOn(*m_bookingSheet->reasonField()); }},
+         [this] { return bookingSheetOpen() && walk_screen_detail::shownAndOn(*bookingView()->reasonField()); }},
         {QStringLiteral("decide"), [this](WalkRandom &) { return decide(false); }, bookingOpen},
         {QStringLiteral("decide-twice"), [this](WalkRandom &) { return decide(true); }, bookingOpen},
         {QStringLiteral("reload-options"), [this](WalkRandom &) { return reloadOptions(); }, bookingOpen},

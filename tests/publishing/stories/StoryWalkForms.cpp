@@ -5,6 +5,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -22,51 +23,59 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
     if (storySheetOpen())
         co_return;
-    showSheet(m_storySheet, m_storySheetClosed, m_storySheetsLeft, QSize(640, 720), m_desk, EditorialNewStoryOrigin{});
-    EditorialNewStoryFormView &sheet = *m_storySheet;
+    // The header's [ + STORY ] on the Stories page: none while a Story's
+    // sheet stands over the desk.
+    if (!walkPress(walkButton(*m_deskView, QStringLiteral("Add Story"))))
+        co_return;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storySheetOpen(); });
+    co_await std::move(opening);
+    EditorialNewStoryFormView *sheet = newStoryView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->titleField()))
+        co_return;
     // A title of its own, so each Story is told apart; what the field took
     // is what the form sends.
-    walkTypeInto(sheet.titleField(),
+    walkTypeInto(sheet->titleField(),
                  (QStringLiteral("S%1 ").arg(m_createTitles.size() + 1) + walk_values::name(random, 120)).trimmed());
-    m_storyTitle = sheet.form().title();
-    walkTypeInto(sheet.conceptField(), walk_values::text(random, 60));
+    m_storyTitle = sheet->form().title();
+    walkTypeInto(sheet->conceptField(), walk_values::text(random, 60));
     switch (random.below(3)) {
-    case 0: walkTypeInto(sheet.formatField(), QStringLiteral("essay")); break;
-    case 1: walkTypeInto(sheet.formatField(), QStringLiteral("Bare")); break;
+    case 0: walkTypeInto(sheet->formatField(), QStringLiteral("essay")); break;
+    case 1: walkTypeInto(sheet->formatField(), QStringLiteral("Bare")); break;
     default: break;
     }
     // An Issue picked from the field's menu, or the one it offers left.
-    const QList<QAction *> issues = sheet.issueChoices()->actions();
+    const QList<QAction *> issues = sheet->issueChoices()->actions();
     if (!issues.isEmpty() && random.chance(50))
-        walkPick(issues.at(random.below(issues.size())), *sheet.issueField()->button());
+        walkPick(issues.at(random.below(issues.size())), *sheet->issueField()->button());
 }
 
 QCoro::Task<void> StoryWalkStore::typeConcept(WalkRandom &random)
 {
-    if (!storySheetOpen())
+    EditorialNewStoryFormView *sheet = newStoryView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->conceptField()))
         co_return;
-    walkTypeInto(m_storySheet->conceptField(), walk_values::text(random, 60));
+    walkTypeInto(sheet->conceptField(), walk_values::text(random, 60));
 }
 
 QCoro::Task<void> StoryWalkStore::closeStory(WalkRandom &random)
 {
-    if (storySheetOpen())
-        leaveSheet(*m_storySheet, random);
+    if (EditorialNewStoryFormView *sheet = newStoryView())
+        leaveSheet(*sheet, random);
     co_return;
 }
 
 QCoro::Task<void> StoryWalkStore::closeOutput(WalkRandom &random)
 {
-    if (outputSheetOpen())
-        leaveSheet(*m_outputSheet, random);
+    if (EditorialOutputFormView *sheet = outputView())
+        leaveSheet(*sheet, random);
     co_return;
 }
 
 QCoro::Task<void> StoryWalkStore::createStory(bool twice)
 {
-    if (!storySheetOpen())
+    const QPointer<EditorialNewStoryFormView> sheet = newStoryView();
+    if (!sheet)
         co_return;
-    EditorialNewStoryFormView *sheet = m_storySheet.get();
     QAbstractButton *button = sheet->createButton();
     // A press the button refuses has no outcome.
     if (!walk_screen_detail::shownAndOn(*button))
@@ -74,11 +83,12 @@ QCoro::Task<void> StoryWalkStore::createStory(bool twice)
     if (!m_createTitles.contains(m_storyTitle))
         m_createTitles.append(m_storyTitle);
     StoryPress press{QStringLiteral("story_create"), m_storyTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> pressing = pressWrite(button, m_storySheetClosed, twice);
+    QCoro::Task<bool> pressing =
+        pressWrite(button, [this, sheet] { return !sheet || newStoryView() != sheet; }, twice);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_storySheet.get() == sheet && storySheetOpen();
+    press.formOpen = !confirmed && sheet && newStoryView() == sheet;
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
 }
@@ -87,27 +97,39 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
     if (outputSheetOpen())
         co_return;
-    QCoro::Task<bool> storyOpening = storyUp();
-    if (!co_await std::move(storyOpening))
+    // The output's row under the Overview's "Additional outputs", opened
+    // when it is closed; its "Edit" opens the output's sheet.
+    QCoro::Task<EditorialStorySheetView *> paging = storyPage(QStringLiteral("Overview"));
+    const QPointer<EditorialStorySheetView> story = co_await std::move(paging);
+    if (!story)
         co_return;
-    const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData();
-    std::optional<EditorialOutput> output;
-    if (shown) {
-        for (const EditorialOutput &o : shown->outputs) {
-            if (o.id == QUuid(kStoriesOutput))
-                output = o;
-        }
+    if (!story->sheet().showOutputs()) {
+        if (!walkPress(walkButton(*story, QStringLiteral("additionalOutputs"))))
+            co_return;
+        QCoreApplication::processEvents();
     }
-    if (!output)
+    QWidget *outputs = story ? story->findChild<QWidget *>(QStringLiteral("storyOutputs")) : nullptr;
+    QAbstractButton *edit = nullptr;
+    const std::optional<EditorialOutput> output = storyOutput();
+    for (QWidget *row : outputs ? outputs->findChildren<QWidget *>(QStringLiteral("outputRow")) : QList<QWidget *>()) {
+        // The walk's one output of the Story, by its title as the row shows it.
+        const auto *title = row->findChild<QLabel *>(QStringLiteral("outputTitle"));
+        if (title && output && title->text().startsWith(output->title))
+            edit = walkButton(*row, QStringLiteral("Edit"));
+    }
+    if (!walkPress(edit))
         co_return;
-    showSheet(m_outputSheet, m_outputSheetClosed, m_outputSheetsLeft, QSize(560, 480), m_desk, QUuid(kDeskStory), output);
-    EditorialOutputFormView &sheet = *m_outputSheet;
+    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return outputSheetOpen(); });
+    co_await std::move(opening);
+    EditorialOutputFormView *sheet = outputView();
+    if (!sheet)
+        co_return;
     QString title = walk_values::name(random, 120).trimmed();
-    walkTypeInto(sheet.titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
-    m_outputTitle = sheet.form().title();
-    walkTypeInto(sheet.purposeField(), walk_values::text(random, 60));
+    walkTypeInto(sheet->titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
+    m_outputTitle = sheet->form().title();
+    walkTypeInto(sheet->purposeField(), walk_values::text(random, 60));
     // An additional output's destination Issue, picked from its menu.
-    if (OrvoFilterMenu *destination = sheet.destinationMenu(); destination && random.chance(50)) {
+    if (OrvoFilterMenu *destination = sheet->destinationMenu(); destination && random.chance(50)) {
         QMenu *menu = destination->menu();
         menu->popup(destination->mapToGlobal(QPoint(0, destination->height())));
         const QList<QAction *> issues = menu->actions();
@@ -119,41 +141,40 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 
 QCoro::Task<void> StoryWalkStore::saveOutput()
 {
-    if (!outputSheetOpen())
+    const QPointer<EditorialOutputFormView> sheet = outputView();
+    if (!sheet)
         co_return;
-    EditorialOutputFormView *sheet = m_outputSheet.get();
     QAbstractButton *button = sheet->saveButton();
     if (!walk_screen_detail::shownAndOn(*button))
         co_return;
     StoryPress press{QStringLiteral("output_edit"), m_outputTitle, {}, ledger().answered.size(), 0, step(), {}, false, {}};
-    QCoro::Task<bool> pressing = pressWrite(button, m_outputSheetClosed, false);
+    QCoro::Task<bool> pressing = pressWrite(button, itemClosed(StorySheetItem::output, sheet.data()), false);
     const bool confirmed = co_await std::move(pressing);
     press.ledgerTo = ledger().answered.size();
     press.shown = shownPress(confirmed);
-    press.formOpen = !confirmed && m_outputSheet.get() == sheet && outputSheetOpen();
+    press.formOpen = !confirmed && sheet && outputView() == sheet;
     press.typedTitle = press.formOpen ? sheet->titleField()->text() : QString();
     m_ended.push_back(press);
 }
 
-QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice)
+QCoro::Task<bool> StoryWalkStore::pressWrite(QAbstractButton *button, std::function<bool()> closed, bool twice)
 {
-    walkPress(button);
-    if (twice && !*closed)
-        walkPress(button);
+    const QPointer<QAbstractButton> pressed = button;
+    walkPress(pressed);
+    if (twice && !closed())
+        walkPress(pressed);
     QCoro::Task<void> writing = whileWriting();
     co_await std::move(writing);
-    co_return *closed;
+    co_return closed();
 }
 
 QCoro::Task<void> StoryWalkStore::whileWriting()
 {
-    ++m_sheetPressesOut;
     QCoreApplication::processEvents();
     while (m_desk.writing()) {
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
-    --m_sheetPressesOut;
 }
 
 QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const
@@ -171,7 +192,6 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended,
     const std::chrono::milliseconds enough = quietFor.count() > 0 ? quietFor : kStoryWalkQuiet;
     // What was out before is another move's: neither waited for nor its end.
     const QList<QPointer<QNetworkReply>> before = runningReplies();
-    ++m_sheetPressesOut;
     QElapsedTimer quiet;
     while (!ended || !ended()) {
         const QList<QPointer<QNetworkReply>> now = runningReplies();
@@ -187,7 +207,6 @@ QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended,
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
-    --m_sheetPressesOut;
 }
 
 QWidget *StoryWalkStore::pendingSheet() const
@@ -197,14 +216,14 @@ QWidget *StoryWalkStore::pendingSheet() const
         return nullptr;
     const QString &action = pending->action;
     QWidget *sheet = nullptr;
-    if (action == QLatin1String("story_create") && storySheetOpen())
-        sheet = m_storySheet.get();
-    else if (action == QLatin1String("output_edit") && outputSheetOpen())
-        sheet = m_outputSheet.get();
-    else if (action.contains(QLatin1String("commission")) && commissionSheetOpen())
-        sheet = m_commissionSheet.get();
-    else if (action.startsWith(QLatin1String("candidate_")) && bookingSheetOpen())
-        sheet = m_bookingSheet.get();
+    if (action == QLatin1String("story_create"))
+        sheet = newStoryView();
+    else if (action == QLatin1String("output_edit"))
+        sheet = outputView();
+    else if (action.contains(QLatin1String("commission")))
+        sheet = commissionView();
+    else if (action.startsWith(QLatin1String("candidate_")))
+        sheet = bookingView();
     return sheet && sheet->isVisible() ? sheet : nullptr;
 }
 
@@ -329,15 +348,31 @@ ShownOutcome StoryWalkStore::shownPress(bool confirmed) const
     return confirmed ? ShownOutcome::success() : shownDeskWrite(m_desk, confirmed);
 }
 
-std::optional<EditorialStory> StoryWalkStore::shownStory() const
+namespace {
+
+// The record `id` of one of the desk's Story lists, as the desk shows it.
+template <typename Row>
+std::optional<Row> shownRecord(const EditorialDeskState &desk, QList<Row> EditorialStoryWorkspace::*rows, const QString &id)
 {
-    if (const std::optional<EditorialStoryWorkspace> &shown = m_desk.storyData()) {
-        for (const EditorialStory &story : shown->stories) {
-            if (story.id == QUuid(kDeskStory))
-                return story;
+    if (const std::optional<EditorialStoryWorkspace> &shown = desk.storyData()) {
+        for (const Row &row : (*shown).*rows) {
+            if (row.id == QUuid(id))
+                return row;
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<EditorialStory> StoryWalkStore::shownStory() const
+{
+    return shownRecord(m_desk, &EditorialStoryWorkspace::stories, kDeskStory);
+}
+
+std::optional<EditorialOutput> StoryWalkStore::storyOutput() const
+{
+    return shownRecord(m_desk, &EditorialStoryWorkspace::outputs, kStoriesOutput);
 }
 
 } // namespace orvo::test::story_walk

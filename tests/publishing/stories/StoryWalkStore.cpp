@@ -8,11 +8,14 @@ namespace orvo::test::story_walk {
 
 void StoryWalkStore::open()
 {
-    // The Story commissioned, two people selected for it: Ada booked
-    // over her one direct route, Bo bookable directly or through his agent.
+    // The Story commissioned (and open to a commission again once
+    // reversed), two people selected for it and bookable: Ada booked over
+    // her one direct route, Bo bookable directly or through his agent.
     m_data->stories.first().insert(QStringLiteral("commission"), storiesActiveCommission());
+    m_data->stories.first().insert(QStringLiteral("commissioning_available"), true);
     QJsonObject &ada = m_data->candidates.first();
     ada.insert(QStringLiteral("selected"), true);
+    ada.insert(QStringLiteral("booking_available"), true);
     ada.insert(QStringLiteral("booking"), storiesBookedBooking());
     ada.insert(QStringLiteral("booking_routes"),
                QJsonArray{storyWalkRoute(QStringLiteral("direct"), QStringLiteral("d1"), QStringLiteral("Ada Marsh"),
@@ -67,9 +70,9 @@ std::vector<WalkRequest> StoryWalkStore::requests()
 std::vector<WalkControl> StoryWalkStore::controls()
 {
     std::vector<WalkControl> out;
-    if (storySheetOpen()) {
+    if (EditorialNewStoryFormView *sheet = newStoryView()) {
         // The sheet's own button, read from the widget.
-        QPointer<QAbstractButton> create = m_storySheet->createButton();
+        QPointer<QAbstractButton> create = sheet->createButton();
         out.push_back({QStringLiteral("create story"), [create] { return create && create->isEnabled(); },
                        [create] { return create ? create->toolTip() : QString(); },
                        [this]() -> QCoro::Task<void> {
@@ -86,10 +89,10 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_return;
                        }});
     };
-    if (commissionSheetOpen())
-        decision(QStringLiteral("commission sheet decision"), m_commissionSheet->decisionButton());
-    if (outputSheetOpen()) {
-        QPointer<QAbstractButton> save = m_outputSheet->saveButton();
+    if (EditorialCommissionReviewView *sheet = commissionView())
+        decision(QStringLiteral("commission sheet decision"), sheet->decisionButton());
+    if (EditorialOutputFormView *sheet = outputView()) {
+        QPointer<QAbstractButton> save = sheet->saveButton();
         out.push_back({QStringLiteral("save output"), [save] { return save && save->isEnabled(); },
                        [save] { return save ? save->toolTip() : QString(); },
                        [this]() -> QCoro::Task<void> {
@@ -97,8 +100,8 @@ std::vector<WalkControl> StoryWalkStore::controls()
                            co_await std::move(pressing);
                        }});
     }
-    if (bookingSheetOpen())
-        decision(QStringLiteral("booking decision"), m_bookingSheet->decisionButton());
+    if (EditorialBookingReviewView *sheet = bookingView())
+        decision(QStringLiteral("booking decision"), sheet->decisionButton());
     return out;
 }
 

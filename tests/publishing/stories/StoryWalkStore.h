@@ -15,6 +15,7 @@
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"
 #include "publishing/stories/EditorialOutputForm.h"
+#include "publishing/stories/StorySheetState.h"
 #include "publishing/shared/EditorialPendingReview.h"
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
@@ -22,7 +23,9 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 #include "publishing/shared/views/EditorialPendingActionsView.h"
@@ -183,6 +186,9 @@ public:
                 QStringLiteral("[ CHECK CHANGE ]"),
                 // The team row's agent chooser: it edits the draft's team only.
                 QStringLiteral("Add agent"),
+                // The new-Story sheet's owner and Issue pickers choose the
+                // draft's: its create sends them, and that is off while blocked.
+                QStringLiteral("New Story owner"), QStringLiteral("New Story Issue"),
                 // The Story's progress strip, dormant before the commission: its
                 // Edit stage's cell shows why, it sends nothing.
                 QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),
@@ -193,16 +199,33 @@ public:
 
 private:
     // --- the operator ---
-    // The new-Story sheet on screen: its fields typed key by key, its
-    // create button pressed once or twice, left by its cancel or Escape.
-    bool storySheetOpen() const { return m_storySheet && !*m_storySheetClosed; }
+    // The new-Story sheet, one of the desk's sheets, opened by the header's
+    // [ + STORY ]: its fields typed key by key, its create button pressed
+    // once or twice, left by its cancel or Escape.
+    EditorialNewStoryFormView *newStoryView() const
+    {
+        SheetHost &host = m_deskView->sheets().deskSheet();
+        return host.isRequested() ? qobject_cast<EditorialNewStoryFormView *>(host.content()) : nullptr;
+    }
+    bool storySheetOpen() const { return newStoryView() != nullptr; }
     QCoro::Task<void> newStory(WalkRandom &random);
     // A replayed trace may name a move the state no longer offers: it does nothing then.
     QCoro::Task<void> typeConcept(WalkRandom &random);
     QCoro::Task<void> closeStory(WalkRandom &random);
     QCoro::Task<void> createStory(bool twice);
-    // The output's sheet on screen, as the new-Story sheet.
-    bool outputSheetOpen() const { return m_outputSheet && !*m_outputSheetClosed; }
+    // The Story sheet's item sheet shown for its request now (hidden while
+    // the session gate is closed), its content as `View`; null otherwise.
+    template <typename View>
+    View *itemView(StorySheetItem item) const
+    {
+        auto *story = qobject_cast<EditorialStorySheetView *>(m_deskView->sheets().storySheet().content());
+        SheetHost *host = story ? story->itemSheet(item) : nullptr;
+        return host && host->isRequested() ? qobject_cast<View *>(host->content()) : nullptr;
+    }
+    // The output's sheet, opened by the output row's "Edit" on the Story
+    // sheet, as the new-Story sheet.
+    EditorialOutputFormView *outputView() const { return itemView<EditorialOutputFormView>(StorySheetItem::output); }
+    bool outputSheetOpen() const { return outputView() != nullptr; }
     QCoro::Task<void> editOutput(WalkRandom &random);
     QCoro::Task<void> saveOutput();
     QCoro::Task<void> closeOutput(WalkRandom &random);
@@ -249,38 +272,19 @@ private:
     // a receipt can wait out a paused session while the operator goes on).
     ShownOutcome shownPress(bool confirmed) const;
 
-    // Shows a sheet standing alone, as its host would over the desk: it goes
-    // off screen as it asks to close. The one it replaces (closed or left
-    // open) lives on while a press of its may still be out.
-    template <typename Sheet, typename... Args>
-    void showSheet(std::unique_ptr<Sheet> &slot, std::shared_ptr<bool> &closed,
-                   std::vector<std::unique_ptr<Sheet>> &left, QSize size, Args &&...args)
-    {
-        // Those a press no longer holds go (each left one follows the desk).
-        if (m_sheetPressesOut == 0)
-            left.clear();
-        if (slot) {
-            slot->hide();
-            left.push_back(std::move(slot));
-        }
-        closed = std::make_shared<bool>(false);
-        auto shown = std::make_shared<QPointer<QWidget>>();
-        slot = std::make_unique<Sheet>(std::forward<Args>(args)..., [closed, shown] {
-            *closed = true;
-            if (*shown)
-                (*shown)->hide();
-        });
-        *shown = slot.get();
-        slot->resize(size);
-        slot->show();
-    }
     // Waits while the desk writes: a press of a sheet's button ends then
     // (an answer held back keeps it in flight).
     QCoro::Task<void> whileWriting();
     // A sheet's write button pressed once or twice (the second while the
     // sheet is still up), until the desk has written; answers whether the
     // sheet closed on it, confirmed.
-    QCoro::Task<bool> pressWrite(QAbstractButton *button, std::shared_ptr<bool> closed, bool twice);
+    QCoro::Task<bool> pressWrite(QAbstractButton *button, std::function<bool()> closed, bool twice);
+    // Whether the item sheet that showed `view` no longer shows it.
+    template <typename View>
+    std::function<bool()> itemClosed(StorySheetItem item, View *view) const
+    {
+        return [this, item, held = QPointer<View>(view)] { return !held || itemView<View>(item) != held; };
+    }
     // Waits until `ended` holds, or the console has been quiet a while: no
     // answer out that was not out before the press, no keychain call
     // waiting, nothing written. A press whose end nothing on screen marks
@@ -292,17 +296,26 @@ private:
 
     // --- the operator's decisions ---
     std::optional<EditorialStory> shownStory() const;
-    bool commissionSheetOpen() const { return m_commissionSheet && !*m_commissionSheetClosed; }
+    // The Story's output as the desk shows it.
+    std::optional<EditorialOutput> storyOutput() const;
+    // The commission review, opened by the Story sheet's status menu.
+    EditorialCommissionReviewView *commissionView() const
+    {
+        return itemView<EditorialCommissionReviewView>(StorySheetItem::commission);
+    }
+    bool commissionSheetOpen() const { return commissionView() != nullptr; }
     QCoro::Task<void> openCommissionSheet(WalkRandom &random);
     QCoro::Task<void> typeCommissionSheet(WalkRandom &random);
     QCoro::Task<void> decideCommissionSheet(bool twice);
     QCoro::Task<void> escapeCommissionSheet(WalkRandom &random);
 
-    // The booking review on screen: opened for one of the two people, its
+    // The booking review on screen: opened by a person's row on the Story
+    // sheet's Team page, or its [ CONTINUE BOOKING REVIEW ], its
     // route picked from the route menu, its reason typed key by key, its
     // decision pressed once or twice, [ TRY AGAIN ] after a failed read,
     // [ CLOSE ] answered with each of its question's three buttons.
-    bool bookingSheetOpen() const { return m_bookingSheet && !*m_bookingSheetClosed; }
+    EditorialBookingReviewView *bookingView() const { return itemView<EditorialBookingReviewView>(StorySheetItem::booking); }
+    bool bookingSheetOpen() const { return bookingView() != nullptr; }
     QCoro::Task<void> openBooking(WalkRandom random);
     // The route menu's entry at `index` (of two or more routes) picked.
     static bool pickRoute(EditorialBookingReviewView &sheet, int index);
@@ -334,6 +347,10 @@ private:
     // covers the list: its commission, booking and output sheets are its
     // own, pressed from it. Answers whether it is up.
     QCoro::Task<bool> storyUp();
+    // The Story sheet up (storyUp()) on its `page` ("Overview", "Team"),
+    // chosen by the page's button under its head when another is shown.
+    // Null when the sheet or its page cannot be reached.
+    QCoro::Task<EditorialStorySheetView *> storyPage(QString page);
     // The Story sheet's close pressed; a question asked answered either way.
     QCoro::Task<void> closeStorySheet(WalkRandom &random);
     // The desk's refresh (see reload()).
@@ -396,25 +413,11 @@ private:
     // The desk's periodic passes let go by a reload under the Story sheet.
     std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
     qsizetype m_storiesBefore = 0;
-    std::unique_ptr<EditorialNewStoryFormView> m_storySheet;
-    std::shared_ptr<bool> m_storySheetClosed = std::make_shared<bool>(false);
-    // Sheets closed or left while a press of theirs may still be out: their
-    // form lives until that press ends.
-    std::vector<std::unique_ptr<EditorialNewStoryFormView>> m_storySheetsLeft;
     QString m_storyTitle;
-    std::unique_ptr<EditorialOutputFormView> m_outputSheet;
-    std::shared_ptr<bool> m_outputSheetClosed = std::make_shared<bool>(false);
-    std::vector<std::unique_ptr<EditorialOutputFormView>> m_outputSheetsLeft;
-    int m_sheetPressesOut = 0; // presses of these sheets still awaiting the desk
     QString m_outputTitle;
     QStringList m_createTitles;
     std::vector<StoryPress> m_ended;
     int m_colleagueOutput = -1;
-    std::unique_ptr<EditorialCommissionReviewView> m_commissionSheet;
-    std::shared_ptr<bool> m_commissionSheetClosed = std::make_shared<bool>(false);
-    std::unique_ptr<EditorialBookingReviewView> m_bookingSheet;
-    std::shared_ptr<bool> m_bookingSheetClosed = std::make_shared<bool>(false);
-    std::vector<std::unique_ptr<EditorialBookingReviewView>> m_bookingSheetsLeft;
     std::vector<DecisionPress> m_decided;
     // Presses per (action, record), the last release reason pressed per
     // person, and the reason of a release review kept for later.

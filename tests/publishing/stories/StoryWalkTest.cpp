@@ -3,12 +3,15 @@
 // choosing the Stories page, the Story opened by its row in the list (a
 // click, or the arrows and Return) and closed, reloaded by the desk's refresh
 // key or, under the Story sheet, by the desk's own pass; the new-Story sheet
-// (title, concept, format, Issue), reached while no Story sheet is up; with
-// the Story's sheet up, as they are opened from it, the output's sheet
-// (title, purpose, destination), the commission review (commission,
-// recommission, reverse with a reason) and the booking review of the Story's
-// two people (open, choose a route, book; release with a reason; keep for
-// later, cancel, reopen), typed and pressed, the same press twice; a letter
+// from the header's [ + STORY ] (title, concept, format, Issue), reached
+// while no Story sheet is up; the
+// Story sheet's own item sheets as it opens them: the output's sheet from
+// the output's row under "Additional outputs" (title, purpose, destination),
+// the commission review from the Story's status menu (commission,
+// recommission, reverse with a reason) and the booking review from a
+// person's row on the Team page or its [ CONTINUE BOOKING REVIEW ] (choose a
+// route, book; release with a reason; keep for later, cancel, reopen),
+// typed and pressed, the same press twice; a letter
 // and a call sheet begun from the Story sheet's Documents section (typed,
 // sent once or twice, left by Escape while sending, closed), the pending
 // change's check, retry, keep and apply pressed in its sheet or the desk's
@@ -168,6 +171,19 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheDesksPagesSayWhyTheyWaitForAnUnresolvedChange",
      "seed 640: op:commission-sheet; colleague:commission; op:commission-sheet-decide; op:close-story-sheet; "
      "session:ended; session:back; colleague:commission; op:open-story; session:recovering"},
+    // The booking review opened from the Story sheet's Team page, then
+    // read-only: the page's rows (role, consideration, selection, booking)
+    // and its [ + PERSON ] went off without saying why on themselves.
+    {"TheTeamPageSaysWhyItsControlsAreOff", "seed 18: op:booking-review; session:readOnly"},
+    // An output's save met a colleague's change, then read-only: the
+    // output sheet's [ APPLY MY CHANGES ] went off without saying why.
+    {"TheOutputSheetsApplySaysWhyItIsOff",
+     "seed 165: op:edit-output; colleague:edit-output; op:save-output; session:readOnly"},
+    // The booking review opened while its options' read was held and a
+    // reload was held too: the walk typed the reason once the read came,
+    // after its step had gone on, and took it for the reload's doing.
+    {"AReviewHeldPastItsStepIsNotTypedInto",
+     "seed 1106: net:Late@booking-options; op:close-document; stale:reload@booking-review"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

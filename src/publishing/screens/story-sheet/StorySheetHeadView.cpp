@@ -39,10 +39,6 @@
 
 namespace orvo::story_sheet_parts {
 
-namespace {
-
-// A control of the Story's head that changes it: on as `enabled` says; off
-// while the console refuses writes, saying why.
 void followWrites(QWidget &control, const EditorialStorySheet &sheet, std::function<bool()> enabled)
 {
     followFlags(control, [&sheet, enabled = std::move(enabled)](QWidget &shown) {
@@ -50,6 +46,8 @@ void followWrites(QWidget &control, const EditorialStorySheet &sheet, std::funct
         setWriteControlState(shown, on, on ? std::nullopt : sheet.desk().guardRefusal());
     });
 }
+
+namespace {
 
 bool storyHeadSending(const EditorialStorySheet &sheet)
 {

@@ -63,7 +63,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     const bool available = candidate.identity.state == QLatin1String("available");
     // What the row's controls need besides the write flags, which they follow.
     const bool fixedLock = candidate.removed || booked || !available;
-    const auto unlocked = [&sheet, fixedLock](QWidget &shown) { shown.setEnabled(sheet.canEdit() && !fixedLock); };
+    const auto unlocked = [&sheet, fixedLock] { return sheet.canEdit() && !fixedLock; };
 
     // The person block: name, booking badge and status.
     auto *person = new QToolButton(rowWidget);
@@ -110,7 +110,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     QObject::connect(role, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeCandidateRole(candidate, data.toString()));
     });
-    followFlags(*role, unlocked);
+    followWrites(*role, sheet, unlocked);
     line->addWidget(role);
 
     OrvoFilterMenu *consideration = filterMenu(EditorialStorySheet::considerationLabel(candidate.consideration),
@@ -122,9 +122,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     QObject::connect(consideration, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeConsideration(candidate, data.toString()));
     });
-    followFlags(*consideration, [&sheet, open = !candidate.removed && available](QWidget &shown) {
-        shown.setEnabled(sheet.canEdit() && open);
-    });
+    followWrites(*consideration, sheet, [&sheet, open = !candidate.removed && available] { return sheet.canEdit() && open; });
     line->addWidget(consideration);
 
     auto *selection = new QToolButton(rowWidget);
@@ -136,7 +134,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
                                   textInk()));
     selection->setAccessibleName((candidate.selected ? QStringLiteral("Make alternative ") : QStringLiteral("Select candidate "))
                                  + name);
-    followFlags(*selection, unlocked);
+    followWrites(*selection, sheet, unlocked);
     QObject::connect(selection, &QToolButton::clicked, &sheet,
                      [&sheet, candidate] { start(&sheet, sheet.toggleCandidateSelection(candidate)); });
     line->addWidget(selection);
@@ -146,7 +144,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
                                               OrvoCompactButton::Kind::secondary, rowWidget);
         booking->setObjectName(QStringLiteral("candidateBooking"));
         booking->setAccessibleName((booked ? QStringLiteral("Release booking for ") : QStringLiteral("Mark as booked: ")) + name);
-        followFlags(*booking, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
+        followWrites(*booking, sheet, [&sheet] { return sheet.canEdit(); });
         QObject::connect(booking, &QAbstractButton::clicked, &sheet,
                          [&sheet, candidate] { start(&sheet, sheet.reviewBooking(candidate)); });
         line->addWidget(booking);
@@ -154,8 +152,8 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     auto *removal = new OrvoCompactButton(candidate.removed ? QStringLiteral("[ RESTORE ]") : QStringLiteral("[ REMOVE ]"),
                                           OrvoCompactButton::Kind::secondary, rowWidget);
     removal->setObjectName(QStringLiteral("candidateRemoval"));
-    followFlags(*removal, [&sheet, open = !booked && !(candidate.removed && !available)](QWidget &shown) {
-        shown.setEnabled(sheet.canEdit() && open);
+    followWrites(*removal, sheet, [&sheet, open = !booked && !(candidate.removed && !available)] {
+        return sheet.canEdit() && open;
     });
     QObject::connect(removal, &QAbstractButton::clicked, &sheet,
                      [&sheet, candidate] { start(&sheet, sheet.toggleCandidateRemoval(candidate)); });
@@ -191,9 +189,7 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialOutput &
         desk->setFilters(filters);
     });
     controls->addWidget(stage);
-    const auto open = [&sheet, archived = output.archived](QWidget &shown) {
-        shown.setEnabled(sheet.canEdit() && !archived);
-    };
+    const auto open = [&sheet, archived = output.archived] { return sheet.canEdit() && !archived; };
     OrvoFilterMenu *appearance =
         filterMenu(EditorialStorySheet::outputRoleLabel(output.appearanceRole), QStringLiteral("Output appearance"), rowWidget);
     appearance->setObjectName(QStringLiteral("outputAppearance"));
@@ -205,18 +201,18 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialOutput &
         if (const std::optional<EditorialStory> story = sheet.currentStory())
             start(&sheet, sheet.chooseOutputRole(*story, output, data.toString()));
     });
-    followFlags(*appearance, open);
+    followWrites(*appearance, sheet, open);
     controls->addWidget(appearance);
     controls->addStretch(1);
     QToolButton *edit = plainButton(QStringLiteral("Edit"), interFont(11), textInk(), rowWidget);
     edit->setObjectName(QStringLiteral("outputEdit"));
-    followFlags(*edit, open);
+    followWrites(*edit, sheet, open);
     QObject::connect(edit, &QToolButton::clicked, &sheet, [&sheet, output] { sheet.editOutput(output); });
     controls->addWidget(edit);
     QToolButton *archive = plainButton(output.archived ? QStringLiteral("Restore") : QStringLiteral("Archive"),
                                            interFont(11), textInk(), rowWidget);
     archive->setObjectName(QStringLiteral("outputArchive"));
-    followFlags(*archive, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
+    followWrites(*archive, sheet, [&sheet] { return sheet.canEdit(); });
     QObject::connect(archive, &QToolButton::clicked, &sheet,
                      [&sheet, output] {
                          if (const std::optional<EditorialStory> story = sheet.currentStory())
@@ -266,7 +262,7 @@ QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent)
     header->addWidget(removed);
     auto *add = new OrvoCompactButton(QStringLiteral("[ + PERSON ]"), OrvoCompactButton::Kind::secondary, page);
     add->setObjectName(QStringLiteral("addPerson"));
-    followFlags(*add, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit() && !sheet.editing()); });
+    followWrites(*add, sheet, [&sheet] { return sheet.canEdit() && !sheet.editing(); });
     QObject::connect(add, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.addCandidate(); });
     header->addWidget(add);
     column->addLayout(header);
@@ -299,7 +295,7 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     header->addStretch(1);
     auto *add = new OrvoCompactButton(QStringLiteral("[ + OUTPUT ]"), OrvoCompactButton::Kind::secondary, list);
     add->setObjectName(QStringLiteral("addOutput"));
-    followFlags(*add, [&sheet](QWidget &shown) { shown.setEnabled(sheet.canEdit()); });
+    followWrites(*add, sheet, [&sheet] { return sheet.canEdit(); });
     QObject::connect(add, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.addOutput(); });
     header->addWidget(add);
     column->addLayout(header);

@@ -34,6 +34,9 @@ void start(QObject *context, QCoro::Task<void> task);
 void followFlags(QWidget &control, std::function<void(QWidget &)> apply);
 // Runs every follower under `root`.
 void applyFlags(QWidget &root);
+// A control that changes the Story: on as `enabled` says; off while the
+// console refuses writes, saying why on itself.
+void followWrites(QWidget &control, const EditorialStorySheet &sheet, std::function<bool()> enabled);
 
 DynamicColor mutedInk();
 DynamicColor textInk();

@@ -70,9 +70,11 @@ void EditorialPendingActionsView::rebuild()
     m_column->addWidget(pendingGreyText(review.notice, this));
     if (!review.checkChange)
         return;
-    const auto button = [this](const QString &caption, PendingRun run, bool enabled) {
+    const auto button = [this](const QString &caption, PendingRun run, bool enabled, const QString &reason = {}) {
         auto *b = new OrvoSecondaryButton(caption, this);
         b->setEnabled(enabled);
+        // Off, it says why on itself.
+        b->setToolTip(reason);
         QPointer<EditorialPendingActionsView> self(this);
         connect(b, &QAbstractButton::clicked, this, [self, run, desk = m_desk] { pendingActionRun(self, desk, run); });
         return b;
@@ -82,7 +84,7 @@ void EditorialPendingActionsView::rebuild()
     if (review.reviewLatest)
         row->addWidget(button(QStringLiteral("[ REVIEW LATEST ]"), &reviewPendingLatest, true));
     if (review.retry)
-        row->addWidget(button(QStringLiteral("[ RETRY ]"), &retryPendingChange, review.retryEnabled));
+        row->addWidget(button(QStringLiteral("[ RETRY ]"), &retryPendingChange, review.retryEnabled, review.retryReason));
     row->addStretch();
     m_column->addLayout(row);
     if (review.currentLine)
@@ -98,7 +100,8 @@ void EditorialPendingActionsView::rebuild()
         break;
     case EditorialPendingReview::Tail::applyButton: {
         auto *apply = new QHBoxLayout;
-        apply->addWidget(button(QStringLiteral("[ APPLY MY CHANGES ]"), &applyPendingChange, review.applyEnabled));
+        apply->addWidget(button(QStringLiteral("[ APPLY MY CHANGES ]"), &applyPendingChange, review.applyEnabled,
+                                   review.applyReason));
         apply->addStretch();
         m_column->addLayout(apply);
         break;
