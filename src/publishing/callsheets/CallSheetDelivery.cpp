@@ -215,6 +215,7 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
     const PublishingService calls = service();
     noteOwnDelivery(row.id);
     noteHoldingSent(sheetId, row.id, false);
+    const quint64 begun = ++m_holdingsBegun;
     HoldingDelivery delivery;
     try {
         QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
@@ -223,8 +224,10 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
         delivery.failure = std::current_exception();
     }
     if (!delivery.failure) {
-        if (self)
+        if (self) {
             self->noteHoldingSent(sheetId, row.id, true);
+            self->m_holdingDeliveredAt.insert(row.id, begun);
+        }
         co_return delivery;
     }
     const bool notLinked =

@@ -177,5 +177,47 @@ TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldin
     }
 }
 
+// A crew add on a live sheet whose answer was lost while its check reads:
+// meanwhile the sheet's activation delivered the member, after the add had
+// landed. The add found made delivers nobody the same sheet again.
+TEST_F(CallSheetStateTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversNothingAgain)
+{
+    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
+    const QUuid sheet = addSheet({{"status", "active"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
+    reload();
+    store->select(sheet);
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const auto crewRead =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                     localbackend::Fault::applyThenRespond(
+                         localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}})));
+    // The add's check, the first crew read after its lost answer, held.
+    standIn.addFault(crewRead, localbackend::Fault::suspend());
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 1);
+    store->beginCrewAdd(open.at(0));
+    store->crewDraft.fullName = QStringLiteral("Bo & Co");
+    QCoro::Task<void> saving = store->saveCrew(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const auto deliveriesTo = [&](const QUuid &row) {
+        const QList<QJsonObject> calls = standIn.callsOf(holding);
+        return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
+            return QUuid::fromString(params.value("p_join_id").toString()) == row;
+        });
+    };
+    const qsizetype before = deliveriesTo(ana);
+    run(store->activate(tenant()));
+    ASSERT_EQ(deliveriesTo(ana) - before, 1) << "the activation delivers the sheet, the add on it already";
+    standIn.releaseSuspended();
+    run(std::move(saving));
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showCrewAdd) << "the check finds the add made";
+    EXPECT_EQ(deliveriesTo(ana) - before, 1) << "a delivery begun after the add's answer carried it already";
+}
+
 } // namespace
 } // namespace orvo::test
