@@ -361,20 +361,6 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet, quint
     }
 }
 
-QCoro::Task<void> CallSheetState::notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
-                                              std::shared_ptr<quint64> at)
-{
-    try {
-        co_await std::move(running);
-    } catch (...) {
-        if (self)
-            *at = self->m_holdingsBegun;
-        throw;
-    }
-    if (self)
-        *at = self->m_holdingsBegun;
-}
-
 QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
 {
     if (savingCrew)

@@ -236,6 +236,20 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
     co_return delivery;
 }
 
+QCoro::Task<void> CallSheetState::notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
+                                              std::shared_ptr<quint64> at)
+{
+    try {
+        co_await std::move(running);
+    } catch (...) {
+        if (self)
+            *at = self->m_holdingsBegun;
+        throw;
+    }
+    if (self)
+        *at = self->m_holdingsBegun;
+}
+
 void CallSheetState::noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered)
 {
     if (m_activationRound && m_activationRound->sheet == sheetId)

@@ -529,7 +529,9 @@ void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QSt
     // Once: while the activation ran, a crew row of its sheet got its holding
     // once per change of that sheet made meanwhile (the activation itself, a
     // crew write landing); a second delivery with nothing made between is a
-    // member's Orvo ID told the same sheet twice.
+    // member's Orvo ID told the same sheet twice. A write whose answer a fault
+    // held or lost may have been out as a delivery began, which then cannot
+    // tell whether it carried it: its own delivery after its answer is owed.
     QSet<QString> rows;
     for (const QJsonObject &row : m_documents->recipients) {
         if (row.value("call_sheet_id").toString().toLower() == lower(change.sheet))
@@ -540,19 +542,30 @@ void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QSt
         return text.contains(lower(change.sheet))
             || std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) { return text.contains(row); });
     };
+    const auto faulted = [&](quint64 id) {
+        return std::find(ledger().faulted.cbegin(), ledger().faulted.cend(), id) != ledger().faulted.cend();
+    };
     QSet<QString> deliveredSinceAChange;
+    int owed = 0;
+    QHash<QString, int> repeatsOwed;
     for (std::size_t i = change.ledgerFrom; i < change.ledgerTo; ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
         if (a.status < 200 || a.status >= 300)
             continue;
         if (a.path != kHolding) {
-            if (namesTheSheet(a.body))
+            if (namesTheSheet(a.body)) {
                 deliveredSinceAChange.clear();
+                owed += faulted(a.id) ? 1 : 0;
+            }
             continue;
         }
         const QString row = a.body.value("p_join_id").toString().toLower();
         if (!rows.contains(row))
             continue;
+        if (deliveredSinceAChange.contains(row) && repeatsOwed.value(row) < owed) {
+            repeatsOwed[row] += 1;
+            continue;
+        }
         checks.expect(WalkRule::once, !deliveredSinceAChange.contains(row),
                       what
                           + QStringLiteral(" delivered crew row %1's holding twice with no change of the sheet between")

@@ -325,6 +325,16 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"AnAddSavedWhileTheSheetActivatesDeliversOnce", "seed 1: net:AppliedThen504@crew-add; op:activate-linked"},
     // A draft activated, its linked member's delivery refused: the sheet is
     // live and the refusal said, which the walk took for a failed activation.
+    // A crew add whose answer was held while the activation delivered the
+    // sheet: that delivery cannot tell whether it carried the add, and the
+    // add's own delivery after its answer is owed, not a second one.
+    {"AnAddHeldAsTheSheetActivatesDeliversAfterItsAnswer",
+     "seed 70: held:edit-crew-phone@crew-add; op:switch-sheet; colleague:edit-crew-phone; op:activate-linked"},
+    // A draft with a linked member activated, its crew read held; a crew add
+    // saved meanwhile delivered the member, and the activation's loop, once
+    // its read landed, delivered them a second time.
+    {"AnAddSavedWhileTheActivationReadsIsNotDeliveredAgain",
+     "seed 3: op:add-crew-linked; net:Late@crew-read; op:activate-linked; op:add-crew-linked; net:release"},
     {"AnActivationWhoseDeliveryIsRefusedIsLive", "seed 76: net:RefusedWithCode@holding; op:activate-linked"},
     {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
      "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
