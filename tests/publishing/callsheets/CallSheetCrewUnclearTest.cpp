@@ -130,12 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
 
+// How often a crew row's holding was delivered at the stand-in.
+qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
+{
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding"));
+    return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
+        return QUuid::fromString(params.value("p_join_id").toString()) == row;
+    });
+}
+
 // An activation's own crew read can be what settles an unclear add: the
 // activation then delivers the crew it read, and the member whose holding the
 // settled add already delivered is not delivered a second time.
 TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
 {
-    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
     for (const char *status : {"draft", "active"}) {
         SCOPED_TRACE(status);
         const QUuid sheet = addSheet({{"status", status},
@@ -161,15 +169,9 @@ TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldin
         standIn.removeFault(readsFail);
         store->showCrewAdd = false;
 
-        const auto deliveriesTo = [&](const QUuid &row) {
-            const QList<QJsonObject> calls = standIn.callsOf(holding);
-            return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
-                return QUuid::fromString(params.value("p_join_id").toString()) == row;
-            });
-        };
-        const qsizetype before = deliveriesTo(ana);
+        const qsizetype before = deliveriesTo(standIn, ana);
         run(store->activate(tenant()));
-        EXPECT_EQ(deliveriesTo(ana) - before, 1) << "one activation delivers a member's holding once";
+        EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "one activation delivers a member's holding once";
         EXPECT_FALSE(store->crewError) << "the activation's read shows the add made";
         EXPECT_FALSE(store->activateError);
         EXPECT_EQ(store->sentNotice, QStringLiteral("Sheet is live. Delivered into 1 Orvo ID."));
@@ -182,7 +184,6 @@ TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldin
 // landed. The add found made delivers nobody the same sheet again.
 TEST_F(CallSheetStateTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversNothingAgain)
 {
-    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
     const QUuid sheet = addSheet({{"status", "active"},
                                   {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
                                                                QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
@@ -203,20 +204,14 @@ TEST_F(CallSheetStateTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversN
     store->crewDraft.fullName = QStringLiteral("Bo & Co");
     QCoro::Task<void> saving = store->saveCrew(tenant());
     ASSERT_TRUE(standIn.waitForSuspended());
-    const auto deliveriesTo = [&](const QUuid &row) {
-        const QList<QJsonObject> calls = standIn.callsOf(holding);
-        return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
-            return QUuid::fromString(params.value("p_join_id").toString()) == row;
-        });
-    };
-    const qsizetype before = deliveriesTo(ana);
+    const qsizetype before = deliveriesTo(standIn, ana);
     run(store->activate(tenant()));
-    ASSERT_EQ(deliveriesTo(ana) - before, 1) << "the activation delivers the sheet, the add on it already";
+    ASSERT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the activation delivers the sheet, the add on it already";
     standIn.releaseSuspended();
     run(std::move(saving));
     EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->showCrewAdd) << "the check finds the add made";
-    EXPECT_EQ(deliveriesTo(ana) - before, 1) << "a delivery begun after the add's answer carried it already";
+    EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "a delivery begun after the add's answer carried it already";
 }
 
 } // namespace
