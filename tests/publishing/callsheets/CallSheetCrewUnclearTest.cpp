@@ -139,20 +139,35 @@ qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
     });
 }
 
-// An activation's own crew read can be what settles an unclear add: the
-// activation then delivers the crew it read, and the member whose holding the
-// settled add already delivered is not delivered a second time.
-TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
+// A sheet whose photographer Ana is a linked member and whose stylist's slot
+// is open, selected with its crew read: the sheet and Ana's row (a null sheet
+// when the read failed).
+class CallSheetHoldingTest : public CallSheetStateTest
 {
-    for (const char *status : {"draft", "active"}) {
-        SCOPED_TRACE(status);
+protected:
+    std::pair<QUuid, QUuid> sheetWithALinkedMember(const char *status)
+    {
         const QUuid sheet = addSheet({{"status", status},
                                       {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
                                                                    QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
         const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
         reload();
         store->select(sheet);
-        ASSERT_TRUE(run(store->loadCrew(sheet)));
+        if (!run(store->loadCrew(sheet)))
+            return {};
+        return {sheet, ana};
+    }
+};
+
+// An activation's own crew read can be what settles an unclear add: the
+// activation then delivers the crew it read, and the member whose holding the
+// settled add already delivered is not delivered a second time.
+TEST_F(CallSheetHoldingTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
+{
+    for (const char *status : {"draft", "active"}) {
+        SCOPED_TRACE(status);
+        const auto [sheet, ana] = sheetWithALinkedMember(status);
+        ASSERT_FALSE(sheet.isNull());
         const auto lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
         standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
                          localbackend::Fault::applyThenRespond(lost));
@@ -182,15 +197,10 @@ TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldin
 // A crew add on a live sheet whose answer was lost while its check reads:
 // meanwhile the sheet's activation delivered the member, after the add had
 // landed. The add found made delivers nobody the same sheet again.
-TEST_F(CallSheetStateTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversNothingAgain)
+TEST_F(CallSheetHoldingTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversNothingAgain)
 {
-    const QUuid sheet = addSheet({{"status", "active"},
-                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
-    reload();
-    store->select(sheet);
-    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const auto [sheet, ana] = sheetWithALinkedMember("active");
+    ASSERT_FALSE(sheet.isNull());
     const auto crewRead =
         localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
     standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
