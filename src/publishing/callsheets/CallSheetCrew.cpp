@@ -261,8 +261,10 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     auto written = std::make_shared<CallSheetCrewDraft>(sent);
     auto base = std::make_shared<std::optional<CallSheetCrewDraft>>();
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
-    write.call = [calls, editing, id = sheet.id, sent, opened, written, base, box](CancelToken) {
-        return callsheet_writes::keeping(editOverStored(calls, editing, id, sent, opened, written, base), box);
+    auto answeredAt = std::make_shared<quint64>(m_holdingsBegun);
+    write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt](CancelToken) {
+        QCoro::Task<void> sending = editOverStored(calls, editing, id, sent, opened, written, base);
+        return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt);
     };
     // A write whose answer was lost is found by its row (an add by its slot)
     // holding every field it sent; a colleague's change is no receipt. An
@@ -292,7 +294,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     if (!saved) {
         // Left unclear: the next read of the sheet's crew tells.
         if (m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
-            m_unclearCrewWrite = UnclearCrewWrite{sheet.id, editing, *written, crewError, sent};
+            m_unclearCrewWrite = UnclearCrewWrite{sheet.id, editing, *written, crewError, sent, *answeredAt};
         co_return;
     }
     showCrewAdd = false;
@@ -310,7 +312,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         if (!self)
             co_return;
         if (sheet.status != QLatin1String("draft") && selectedCallSheetId == sheet.id) {
-            QCoro::Task<void> delivering = deliverCrewHoldings(sheet);
+            QCoro::Task<void> delivering = deliverCrewHoldings(sheet, *answeredAt);
             co_await std::move(delivering);
             if (!self)
                 co_return;
@@ -324,13 +326,13 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
 // sheet into their Orvo ID. The crew is saved whatever a delivery answers; a
 // refused one is said (the next activation catches it up); session trouble
 // goes on to the session, stops the deliveries and leaves them unclear.
-QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet)
+QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet, quint64 writeAnsweredAt)
 {
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
     const QList<CallSheetRecipientRead> rows = crew;
     for (const CallSheetRecipientRead &row : rows) {
-        if (!row.memberId)
+        if (!row.memberId || m_holdingDeliveredAt.value(row.id) > writeAnsweredAt)
             continue;
         QCoro::Task<HoldingDelivery> delivering = deliverHolding(sheet.id, row);
         const HoldingDelivery delivery = co_await std::move(delivering);

@@ -215,6 +215,7 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
     const PublishingService calls = service();
     noteOwnDelivery(row.id);
     noteHoldingSent(sheetId, row.id, false);
+    const quint64 begun = ++m_holdingsBegun;
     HoldingDelivery delivery;
     try {
         QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
@@ -223,14 +224,30 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
         delivery.failure = std::current_exception();
     }
     if (!delivery.failure) {
-        if (self)
+        if (self) {
             self->noteHoldingSent(sheetId, row.id, true);
+            self->m_holdingDeliveredAt.insert(row.id, begun);
+        }
         co_return delivery;
     }
     const bool notLinked =
         TovelRequestFacts::fromError(delivery.failure, true).code == QLatin1String("not_a_linked_member");
     delivery.kind = notLinked ? HoldingDelivery::Kind::notLinked : HoldingDelivery::Kind::failed;
     co_return delivery;
+}
+
+QCoro::Task<void> CallSheetState::notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
+                                              std::shared_ptr<quint64> at)
+{
+    try {
+        co_await std::move(running);
+    } catch (...) {
+        if (self)
+            *at = self->m_holdingsBegun;
+        throw;
+    }
+    if (self)
+        *at = self->m_holdingsBegun;
 }
 
 void CallSheetState::noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered)

@@ -309,13 +309,14 @@ QCoro::Task<bool> CallSheetState::loadCrew(QUuid sheetId)
     m_crewOf = sheetId;
     // A crew write left unclear is judged on this read; found made, it goes
     // on as its receipt would: a live sheet's holdings follow the crew.
+    const quint64 writeAnsweredAt = m_unclearCrewWrite ? m_unclearCrewWrite->answeredAt : m_holdingsBegun;
     const bool rowWritten = settleUnclearCrewWrite();
     emit changed();
     const std::optional<CallSheetRead> sheet = sheetWithId(sheetId);
     if (rowWritten && sheet && sheet->status != QLatin1String("draft")) {
         savingCrew = true;
         emit changed();
-        QCoro::Task<void> delivering = deliverCrewHoldings(*sheet);
+        QCoro::Task<void> delivering = deliverCrewHoldings(*sheet, writeAnsweredAt);
         co_await std::move(delivering);
         if (!self)
             co_return true;

@@ -318,13 +318,23 @@ private:
         std::optional<CallSheetCrewDraft> written; // none for a removal
         std::optional<QString> said;
         CallSheetCrewDraft pressed; // the crew sheet as pressed: closed as saved only while it still shows it
+        quint64 answeredAt = 0; // m_holdingsBegun when its answer came back
     };
     std::optional<UnclearCrewWrite> m_unclearCrewWrite;
     // True when it found an add or an edit made: what its receipt would have
     // run next (the holdings) is the caller's.
     bool settleUnclearCrewWrite();
-    // The sheet delivered into the Orvo ID of each linked member of `crew`.
-    QCoro::Task<void> deliverCrewHoldings(CallSheetRead sheet);
+    // The sheet delivered into the Orvo ID of each linked member of `crew`,
+    // after a crew write answered at `writeAnsweredAt`: a member delivered
+    // by a delivery begun since then has the write already and is left out.
+    QCoro::Task<void> deliverCrewHoldings(CallSheetRead sheet, quint64 writeAnsweredAt);
+    // Holdings begun so far, and for each row the count at which its latest
+    // delivered one began: a write answered before that delivery began is in it.
+    quint64 m_holdingsBegun = 0;
+    QHash<QUuid, quint64> m_holdingDeliveredAt;
+    // Awaits a crew write's request, noting in `at` when its answer came back.
+    static QCoro::Task<void> notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
+                                          std::shared_ptr<quint64> at);
     // One member's holding, the step a crew save's delivery and an
     // activation's share: noted as the desk's own (a pending send's check
     // leaves it out), sent, its failure caught.

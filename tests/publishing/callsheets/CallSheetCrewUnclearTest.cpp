@@ -130,21 +130,44 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
 
-// An activation's own crew read can be what settles an unclear add: the
-// activation then delivers the crew it read, and the member whose holding the
-// settled add already delivered is not delivered a second time.
-TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
+// How often a crew row's holding was delivered at the stand-in.
+qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
 {
-    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
-    for (const char *status : {"draft", "active"}) {
-        SCOPED_TRACE(status);
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_activate_call_sheet_holding"));
+    return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
+        return QUuid::fromString(params.value("p_join_id").toString()) == row;
+    });
+}
+
+// A sheet whose photographer Ana is a linked member and whose stylist's slot
+// is open, selected with its crew read: the sheet and Ana's row (a null sheet
+// when the read failed).
+class CallSheetHoldingTest : public CallSheetStateTest
+{
+protected:
+    std::pair<QUuid, QUuid> sheetWithALinkedMember(const char *status)
+    {
         const QUuid sheet = addSheet({{"status", status},
                                       {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
                                                                    QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
         const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
         reload();
         store->select(sheet);
-        ASSERT_TRUE(run(store->loadCrew(sheet)));
+        if (!run(store->loadCrew(sheet)))
+            return {};
+        return {sheet, ana};
+    }
+};
+
+// An activation's own crew read can be what settles an unclear add: the
+// activation then delivers the crew it read, and the member whose holding the
+// settled add already delivered is not delivered a second time.
+TEST_F(CallSheetHoldingTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldingOnce)
+{
+    for (const char *status : {"draft", "active"}) {
+        SCOPED_TRACE(status);
+        const auto [sheet, ana] = sheetWithALinkedMember(status);
+        ASSERT_FALSE(sheet.isNull());
         const auto lost = localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}});
         standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
                          localbackend::Fault::applyThenRespond(lost));
@@ -161,20 +184,44 @@ TEST_F(CallSheetStateTest, AnActivationThatSettlesAnUnclearAddDeliversEachHoldin
         standIn.removeFault(readsFail);
         store->showCrewAdd = false;
 
-        const auto deliveriesTo = [&](const QUuid &row) {
-            const QList<QJsonObject> calls = standIn.callsOf(holding);
-            return std::count_if(calls.cbegin(), calls.cend(), [&](const QJsonObject &params) {
-                return QUuid::fromString(params.value("p_join_id").toString()) == row;
-            });
-        };
-        const qsizetype before = deliveriesTo(ana);
+        const qsizetype before = deliveriesTo(standIn, ana);
         run(store->activate(tenant()));
-        EXPECT_EQ(deliveriesTo(ana) - before, 1) << "one activation delivers a member's holding once";
+        EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "one activation delivers a member's holding once";
         EXPECT_FALSE(store->crewError) << "the activation's read shows the add made";
         EXPECT_FALSE(store->activateError);
         EXPECT_EQ(store->sentNotice, QStringLiteral("Sheet is live. Delivered into 1 Orvo ID."));
         EXPECT_FALSE(store->activating || store->savingCrew);
     }
+}
+
+// A crew add on a live sheet whose answer was lost while its check reads:
+// meanwhile the sheet's activation delivered the member, after the add had
+// landed. The add found made delivers nobody the same sheet again.
+TEST_F(CallSheetHoldingTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliversNothingAgain)
+{
+    const auto [sheet, ana] = sheetWithALinkedMember("active");
+    ASSERT_FALSE(sheet.isNull());
+    const auto crewRead =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                     localbackend::Fault::applyThenRespond(
+                         localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}})));
+    // The add's check, the first crew read after its lost answer, held.
+    standIn.addFault(crewRead, localbackend::Fault::suspend());
+    const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+    ASSERT_EQ(open.size(), 1);
+    store->beginCrewAdd(open.at(0));
+    store->crewDraft.fullName = QStringLiteral("Bo & Co");
+    QCoro::Task<void> saving = store->saveCrew(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const qsizetype before = deliveriesTo(standIn, ana);
+    run(store->activate(tenant()));
+    ASSERT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the activation delivers the sheet, the add on it already";
+    standIn.releaseSuspended();
+    run(std::move(saving));
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showCrewAdd) << "the check finds the add made";
+    EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "a delivery begun after the add's answer carried it already";
 }
 
 } // namespace

@@ -1,19 +1,20 @@
 // The call-sheet walk's crew rows edited, added and taken off, and the sheets
 // it made activated and cancelled (declared in CallSheetWalkStore.h): the live
-// sheet picked in the Documents page's list, its detail beside it on its
-// delivery pane, a team row's [ EDIT ] or an open slot's
-// [ ADD PERSON ] opening the crew sheet (typed into, saved with its own
-// button), a row the operator added removed with its [ REMOVE ], a made draft
-// activated, a made sheet cancelled with a reason, and what is checked of each.
+// sheet (or the draft with a linked member) picked in the Documents page's
+// list, its detail beside it on its delivery pane, a team row's [ EDIT ] or an
+// open slot's [ ADD PERSON ] opening the crew sheet (typed into, saved with its
+// own button), a row the operator added removed with its [ REMOVE ], a made
+// draft or the linked one activated, a made sheet cancelled with a reason, and
+// what is checked of each.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
 #include <algorithm>
 
 namespace orvo::test::callsheet_walk {
 
-QCoro::Task<CallSheetDetailView *> CallSheetWalkStore::shownDelivery()
+QCoro::Task<CallSheetDetailView *> CallSheetWalkStore::shownDelivery(QUuid sheet)
 {
-    QCoro::Task<CallSheetDetailView *> showing = pageDetail(m_liveId);
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(sheet);
     CallSheetDetailView *detail = co_await std::move(showing);
     if (!detail)
         co_return nullptr;
@@ -62,9 +63,9 @@ QCoro::Task<bool> CallSheetWalkStore::paneShown(const CallSheetDetailView &detai
     co_return m_state.selectedCallSheetId == id && detail.sheet() && detail.sheet()->id == id;
 }
 
-QCoro::Task<bool> CallSheetWalkStore::liveDelivery(CallSheetDetailView *&detail)
+QCoro::Task<bool> CallSheetWalkStore::sheetDelivery(QUuid sheet, CallSheetDetailView *&detail)
 {
-    QCoro::Task<CallSheetDetailView *> showing = shownDelivery();
+    QCoro::Task<CallSheetDetailView *> showing = shownDelivery(sheet);
     detail = co_await std::move(showing);
     if (!detail)
         co_return false;
@@ -104,7 +105,7 @@ QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
     if (m_state.savingCrew)
         co_return false;
     CallSheetDetailView *detail = nullptr;
-    QCoro::Task<bool> showing = liveDelivery(detail);
+    QCoro::Task<bool> showing = sheetDelivery(m_liveId, detail);
     if (!co_await std::move(showing))
         co_return false;
     // The name the crew row's team row shows.
@@ -144,10 +145,10 @@ QCoro::Task<void> CallSheetWalkStore::crewSaveEnds()
     crewSheetShown();
 }
 
-QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
+QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r, QUuid sheet)
 {
     CallSheetDetailView *detail = nullptr;
-    QCoro::Task<bool> showing = liveDelivery(detail);
+    QCoro::Task<bool> showing = sheetDelivery(sheet, detail);
     if (!co_await std::move(showing))
         co_return;
     // The slots the team row offers a person for (none on a crew not read).
@@ -158,6 +159,7 @@ QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r)
     }
     if (adds.isEmpty() || !walkPress(adds.at(r.below(int(adds.size())))) || !m_state.showCrewAdd)
         co_return;
+    m_crewAddSheet = sheet;
     m_crewSheet.reset();
     if (!crewSheetShown())
         co_return;
@@ -178,6 +180,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
         co_return;
     CrewChange change;
     change.step = step();
+    change.sheet = m_crewAddSheet;
     change.role = m_state.crewDraft.roleKey + u':' + QString::number(m_state.crewDraft.slotIndex);
     change.name = m_state.crewDraft.fullName;
     change.ledgerFrom = ledger().answered.size();
@@ -232,7 +235,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
     if (m_state.savingCrew)
         co_return;
     CallSheetDetailView *detail = nullptr;
-    QCoro::Task<bool> showing = liveDelivery(detail);
+    QCoro::Task<bool> showing = sheetDelivery(m_liveId, detail);
     if (!co_await std::move(showing))
         co_return;
     const auto shownRow = std::find_if(m_state.crew.cbegin(), m_state.crew.cend(),
@@ -250,6 +253,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
     const int asking = slotNaming(*detail->deliveryPane(), name);
     CrewChange change;
     change.remove = true;
+    change.sheet = m_liveId;
     change.step = step();
     change.row = row;
     change.ledgerFrom = ledger().answered.size();
@@ -276,19 +280,20 @@ void CallSheetWalkStore::checkCrewChanges(WalkChecks &checks)
     // Once: an add, pressed once or again with what it holds, makes one row
     // (another slot's free, or a slot the sheet's crew list did not show as
     // taken, is another add: the service keeps one row per e-mail, not per slot).
-    QSet<QString> names;
+    QSet<std::pair<QUuid, QString>> names;
     for (const CrewChange &change : m_crewChanges) {
         if (!change.remove)
-            names.insert(change.name);
+            names.insert({change.sheet, change.name});
     }
-    for (const QString &name : names) {
+    for (const auto &[sheet, name] : names) {
         int rows = 0;
         for (const QJsonObject &row : m_documents->recipients) {
-            rows += row.value("call_sheet_id").toString().toLower() == lower(m_liveId)
+            rows += row.value("call_sheet_id").toString().toLower() == lower(sheet)
                     && row.value("status").toString() == QLatin1String("active")
                     && holdsText(row.value("full_name"), name);
         }
-        checks.expect(WalkRule::once, rows <= 1, QStringLiteral("%1 active crew rows named \"%2\" on the live sheet").arg(rows).arg(name));
+        checks.expect(WalkRule::once, rows <= 1,
+                      QStringLiteral("%1 active crew rows named \"%2\" on sheet %3").arg(rows).arg(name, lower(sheet)));
     }
 
     for (CrewChange &change : m_crewChanges) {
@@ -308,7 +313,7 @@ void CallSheetWalkStore::checkCrewChanges(WalkChecks &checks)
         for (const QJsonObject &row : m_documents->recipients) {
             const bool same = change.remove
                 ? row.value("id").toString().toLower() == lower(change.row)
-                : row.value("call_sheet_id").toString().toLower() == lower(m_liveId)
+                : row.value("call_sheet_id").toString().toLower() == lower(change.sheet)
                       && row.value("role_key").toString() + u':' + QString::number(row.value("slot_index").toInt())
                              == change.role
                       && holdsText(row.value("full_name"), change.name);
@@ -342,26 +347,51 @@ QCoro::Task<void> CallSheetWalkStore::activateMade()
     const std::optional<QUuid> id = madeSheet(true);
     if (!id)
         co_return;
+    QCoro::Task<void> activating = activateSheet(*id, nullptr);
+    co_await std::move(activating);
+}
+
+bool CallSheetWalkStore::listedAsDraft(QUuid sheet) const
+{
+    const std::optional<CallSheetRead> listed = m_state.sheetWithId(sheet);
+    return listed && listed->status == QLatin1String("draft");
+}
+
+QCoro::Task<void> CallSheetWalkStore::activateSheet(QUuid sheet, WalkRandom *addingMeanwhile)
+{
     // The sheet picked, its detail beside the list; "Activate" is an entry
     // of its actions menu.
     const int at = step();
-    QCoro::Task<CallSheetDetailView *> showing = pageDetail(*id);
+    QCoro::Task<CallSheetDetailView *> showing = pageDetail(sheet);
     CallSheetDetailView *detail = co_await std::move(showing);
     if (!detail || step() != at)
         co_return;
     SheetChange change;
     change.step = step();
-    change.sheet = *id;
+    change.sheet = sheet;
     change.ledgerFrom = ledger().answered.size();
+    change.holdingsFrom = m_standIn.requestsTo(kHolding).size();
     // A press the entry refuses has no outcome.
     if (!walkPick(detail->menuAction(QStringLiteral("Activate")), *detail->actionsButton()))
         co_return;
+    // The operator goes on to the sheet's crew while it activates: once the
+    // list shows it live, a person added to an open slot, saved while the
+    // activation reads its crew and delivers.
+    if (addingMeanwhile) {
+        QCoreApplication::processEvents();
+        for (int turn = 0; turn < 1000 && m_state.activating && listedAsDraft(sheet); ++turn) {
+            QCoro::Task<void> pause = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(pause);
+        }
+        QCoro::Task<void> adding = addCrew(*addingMeanwhile, sheet);
+        co_await std::move(adding);
+    }
     QCoreApplication::processEvents();
     while (m_state.activating) {
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
     }
-    const std::optional<CallSheetRead> now = m_state.sheetWithId(*id);
+    const std::optional<CallSheetRead> now = m_state.sheetWithId(sheet);
     landSheetChange(change, m_state.activateError, now && now->status != QLatin1String("draft"));
 }
 
@@ -429,6 +459,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCancel(std::optional<QUuid> sheet)
 void CallSheetWalkStore::landSheetChange(SheetChange change, const std::optional<QString> &error, bool done)
 {
     change.ledgerTo = ledger().answered.size();
+    change.holdingsTo = m_standIn.requestsTo(kHolding).size();
     // Held past its step: judged by what the stand-in holds alone.
     if (step() == change.step) {
         if (error)
@@ -456,12 +487,90 @@ void CallSheetWalkStore::checkSheetChanges(WalkChecks &checks)
         }
         const QJsonObject *row = rowWithId(m_documents->callSheets, lower(change.sheet));
         const QString status = row ? row->value("status").toString() : QString();
+        if (!change.cancel)
+            checkDeliveredOnce(change, what, checks);
         if (change.shown.kind == ShownOutcome::Kind::success)
             checks.expect(WalkRule::shownIsTrue,
                           change.cancel ? status == QLatin1String("cancelled") : status != QLatin1String("draft"),
                           what + QStringLiteral(" shown saved, and the stand-in's status is \"%1\"").arg(status));
+        else if (change.shown.kind == ShownOutcome::Kind::failure && !change.cancel && made)
+            // The sheet went live: what failed is a member's delivery into
+            // their Orvo ID, said while the others still go out.
+            checks.expect(WalkRule::shownIsTrue, !everyHoldingDelivered(change),
+                          what + QStringLiteral(" made the sheet live and delivered every linked member, and shown ")
+                              + QStringLiteral("failure: ") + change.shown.text);
         else if (change.shown.kind == ShownOutcome::Kind::failure)
             checks.expect(WalkRule::shownIsTrue, !made, what + QStringLiteral(" applied, and shown failure: ") + change.shown.text);
+    }
+}
+
+bool CallSheetWalkStore::everyHoldingDelivered(const SheetChange &change) const
+{
+    QSet<QString> delivered;
+    qsizetype made = 0;
+    for (std::size_t i = change.ledgerFrom; i < change.ledgerTo; ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path == kHolding && a.status >= 200 && a.status < 300) {
+            delivered.insert(a.body.value("p_join_id").toString().toLower());
+            ++made;
+        }
+    }
+    if (made < change.holdingsTo - change.holdingsFrom)
+        return false;
+    return std::all_of(m_documents->recipients.cbegin(), m_documents->recipients.cend(), [&](const QJsonObject &row) {
+        return row.value("call_sheet_id").toString().toLower() != lower(change.sheet)
+            || row.value("status").toString() != QLatin1String("active") || row.value("member_id").toString().isEmpty()
+            || delivered.contains(row.value("id").toString().toLower());
+    });
+}
+
+void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QString &what, WalkChecks &checks)
+{
+    // Once: while the activation ran, a crew row of its sheet got its holding
+    // once per change of that sheet made meanwhile (the activation itself, a
+    // crew write landing); a second delivery with nothing made between is a
+    // member's Orvo ID told the same sheet twice. A write whose answer a fault
+    // held or lost may have been out as a delivery began, which then cannot
+    // tell whether it carried it: its own delivery after its answer is owed.
+    QSet<QString> rows;
+    for (const QJsonObject &row : m_documents->recipients) {
+        if (row.value("call_sheet_id").toString().toLower() == lower(change.sheet))
+            rows.insert(row.value("id").toString().toLower());
+    }
+    const auto namesTheSheet = [&](const QJsonObject &body) {
+        const QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)).toLower();
+        return text.contains(lower(change.sheet))
+            || std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) { return text.contains(row); });
+    };
+    const auto faulted = [&](quint64 id) {
+        return std::find(ledger().faulted.cbegin(), ledger().faulted.cend(), id) != ledger().faulted.cend();
+    };
+    QSet<QString> deliveredSinceAChange;
+    int owed = 0;
+    QHash<QString, int> repeatsOwed;
+    for (std::size_t i = change.ledgerFrom; i < change.ledgerTo; ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.status < 200 || a.status >= 300)
+            continue;
+        if (a.path != kHolding) {
+            if (namesTheSheet(a.body)) {
+                deliveredSinceAChange.clear();
+                owed += faulted(a.id) ? 1 : 0;
+            }
+            continue;
+        }
+        const QString row = a.body.value("p_join_id").toString().toLower();
+        if (!rows.contains(row))
+            continue;
+        if (deliveredSinceAChange.contains(row) && repeatsOwed.value(row) < owed) {
+            repeatsOwed[row] += 1;
+            continue;
+        }
+        checks.expect(WalkRule::once, !deliveredSinceAChange.contains(row),
+                      what
+                          + QStringLiteral(" delivered crew row %1's holding twice with no change of the sheet between")
+                                .arg(row));
+        deliveredSinceAChange.insert(row);
     }
 }
 

@@ -4,8 +4,9 @@
 // rows, "New call sheet…" and its refresh) are in CallSheetWalkStore.cpp, the
 // composer on screen (opened from the sheet's detail, typed into, saved with
 // its own button) in CallSheetWalkComposer.cpp, the crew sheet opened from
-// the detail's team rows (a row edited, added, removed) and made sheets
-// activated and cancelled in CallSheetWalkCrew.cpp, a crew row's dietary
+// the detail's team rows (a row edited, added, removed) and made sheets (and
+// the draft with a linked member) activated and cancelled in
+// CallSheetWalkCrew.cpp, a crew row's dietary
 // needs chosen in the composer's team details in CallSheetWalkTeam.cpp, the
 // send sheet in CallSheetWalkSend.h, the other moves in CallSheetWalkMoves.cpp.
 #pragma once
@@ -54,6 +55,7 @@ const QString kActivate = QStringLiteral("/rest/v1/rpc/orvo_verify_activate_call
 const QString kCancel = QStringLiteral("/rest/v1/rpc/orvo_verify_cancel_call_sheet");
 const QString kRepresented = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_represented_call_sheet");
 const QString kSheetsRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_read");
+const QString kHolding = QStringLiteral("/rest/v1/rpc/orvo_tovel_activate_call_sheet_holding");
 
 // A stored text holds what was typed: as typed, trimmed, or blank for blank.
 inline bool holdsText(const QJsonValue &stored, const QString &typed)
@@ -72,7 +74,7 @@ public:
     explicit CallSheetWalkStore(StandIn &standIn, CallSheetState &state, PublishingState &letters,
                                 QNetworkAccessManager *network,
                                 std::shared_ptr<localbackend::DocumentsStandIn> documents, QUuid draft, QUuid live,
-                                QUuid crew)
+                                QUuid crew, QUuid linked)
         : m_state(state)
         , m_letters(letters)
         , m_network(network)
@@ -80,6 +82,7 @@ public:
         , m_draftId(draft)
         , m_liveId(live)
         , m_crewId(crew)
+        , m_linkedId(linked)
         , m_standIn(standIn)
         , m_send(state, std::move(documents), standIn, tenantContext())
     {
@@ -257,14 +260,14 @@ private:
 
     QCoro::Task<void> pressCrew();
 
-    // The live sheet's detail in the page's column on its delivery pane (the
-    // sheet picked first; CallSheetWalkCrew.cpp); null when it cannot be.
-    QCoro::Task<CallSheetDetailView *> shownDelivery();
+    // A sheet's detail in the page's column on its delivery pane (the sheet
+    // picked first; CallSheetWalkCrew.cpp); null when it cannot be.
+    QCoro::Task<CallSheetDetailView *> shownDelivery(QUuid sheet);
     // Waits for the pane's rows; answers whether the sheet is still the selected one.
     QCoro::Task<bool> paneShown(const CallSheetDetailView &detail);
-    // The live sheet selected and its delivery pane shown with its rows in
+    // The sheet selected and its delivery pane shown with its rows in
     // `detail`; false when it cannot be, or the selection moved meanwhile.
-    QCoro::Task<bool> liveDelivery(CallSheetDetailView *&detail);
+    QCoro::Task<bool> sheetDelivery(QUuid sheet, CallSheetDetailView *&detail);
     // The slot of the delivery pane whose row names `name`, or one with the
     // button `caption` (a random one of several): -1 when none.
     static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);
@@ -279,9 +282,10 @@ private:
 
     QCoro::Task<void> switchSheet(WalkRandom &r);
 
-    // The live sheet's open slot given a new crew row (a name and a phone),
-    // and a row the operator added taken off again (CallSheetWalkCrew.cpp).
-    QCoro::Task<void> addCrew(WalkRandom &r);
+    // An open slot of a sheet (the live one, or the draft with a linked
+    // member) given a new crew row (a name and a phone), and a row the
+    // operator added to the live sheet taken off again (CallSheetWalkCrew.cpp).
+    QCoro::Task<void> addCrew(WalkRandom &r, QUuid sheet);
     QCoro::Task<void> pressCrewAdd();
     QCoro::Task<void> removeAddedCrew(WalkRandom &r);
     QCoro::Task<void> pressCrewRemove(QUuid row);
@@ -292,6 +296,7 @@ private:
     {
         bool remove = false;
         int step = 0;
+        QUuid sheet;
         QString role; // an add's slot, "key:slot"
         QString name;
         QUuid row;    // a removal's
@@ -304,11 +309,16 @@ private:
     // A removal left open by a failure: the operator's way back presses it again.
     std::optional<QUuid> m_removeOpen;
     int m_crewAdds = 0;
+    // The sheet the open add sheet was opened on.
+    QUuid m_crewAddSheet;
 
     // A sheet the walk made activated, or cancelled with a reason (also in
-    // CallSheetWalkCrew.cpp).
+    // CallSheetWalkCrew.cpp); the draft with a linked member activated.
     std::optional<QUuid> madeSheet(bool draftOnly) const;
     QCoro::Task<void> activateMade();
+    // With `addingMeanwhile`, a crew row added to the sheet while it activates.
+    QCoro::Task<void> activateSheet(QUuid sheet, WalkRandom *addingMeanwhile);
+    bool listedAsDraft(QUuid sheet) const;
     QCoro::Task<void> cancelMade(WalkRandom &r);
     // The cancel sheet up over the page while the store has it open.
     CallSheetCancelSheet *cancelSheetShown();
@@ -321,11 +331,18 @@ private:
         QUuid sheet;
         std::size_t ledgerFrom = 0;
         std::size_t ledgerTo = 0;
+        // The holdings the stand-in received, answered or not, as it began and ended.
+        qsizetype holdingsFrom = 0;
+        qsizetype holdingsTo = 0;
         ShownOutcome shown;
         bool checked = false;
     };
     void landSheetChange(SheetChange change, const std::optional<QString> &error, bool done);
     void checkSheetChanges(WalkChecks &checks);
+    void checkDeliveredOnce(const SheetChange &change, const QString &what, WalkChecks &checks);
+    // Whether every linked member on the activated sheet got its holding
+    // while the activation ran, and no holding sent meanwhile failed.
+    bool everyHoldingDelivered(const SheetChange &change) const;
     std::vector<SheetChange> m_sheetChanges;
 
     // The live sheet's team in the composer: a crew row's dietary needs, or
@@ -393,6 +410,8 @@ private:
     QUuid m_draftId;
     QUuid m_liveId;
     QUuid m_crewId;
+    // A draft whose crew holds a linked member (seeded: no press links one).
+    QUuid m_linkedId;
     StandIn &m_standIn;
     QSet<QString> m_known;
     QSet<QString> m_activeCrew;

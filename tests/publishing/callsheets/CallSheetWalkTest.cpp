@@ -8,7 +8,9 @@
 // row's dietary need ticked in the composer's team details, a send from the
 // send sheet (opened by the detail), a made sheet activated and cancelled
 // from its detail (its actions menu; its "CANCEL SHEET" and the cancel sheet,
-// the reason typed), the crew sheet opened from the detail's team rows (a row
+// the reason typed), a draft whose crew holds a linked member given crew and
+// activated from its menu (each member's holding delivered once however the
+// two interleave), the crew sheet opened from the detail's team rows (a row
 // edited, a person added to an open slot, an added row removed), the same
 // press twice and a switch of sheet mid-write, under a colleague editing the
 // same sheets and crew, every network fault, the session's moves and the
@@ -49,6 +51,28 @@ protected:
                                                               {"full_name", "Mia Held"},
                                                               {"email", "mia@example.test"},
                                                               {"member_id", uuidText(QUuid::createUuid()).toLower()}}));
+        // A draft whose photographer is a linked member, three more slots
+        // open: activated from its menu, it delivers into their Orvo ID, with
+        // crew adds pressed on it around the activation. Seeded: the crew
+        // sheet's Directory pick sends the contact alone and the stand-in's
+        // add never links a member (member_id is the server's to give).
+        QJsonObject linked = documents->sheetRow(
+            {{"production_title", "Held Linked Draft"},
+             {"production_date", "2031-03-06"},
+             {"general_call", "08:00:00"},
+             {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                          QJsonObject{{"key", "stylist"}, {"slot", 1}},
+                                          QJsonObject{{"key", "photo_assistant"}, {"slot", 1}},
+                                          QJsonObject{{"key", "makeup"}, {"slot", 1}}}}});
+        linkedId = QUuid::fromString(linked.value("id").toString());
+        documents->callSheets.append(linked);
+        documents->recipients.append(documents->recipientRow({{"call_sheet_id", uuidText(linkedId).toLower()},
+                                                              {"role_key", "photographer"},
+                                                              {"slot_index", 1},
+                                                              {"department", "photo"},
+                                                              {"full_name", "Noa Held"},
+                                                              {"email", "noa@example.test"},
+                                                              {"member_id", uuidText(QUuid::createUuid()).toLower()}}));
         documents->publish();
     }
 
@@ -56,8 +80,10 @@ protected:
     CallSheetWalkStore walkStore()
     {
         return CallSheetWalkStore(standIn, store(), session->publishingState(), runs.manager().client().network(),
-                                  documents, draftId, liveId, crewId);
+                                  documents, draftId, liveId, crewId, linkedId);
     }
+
+    QUuid linkedId;
 };
 
 TEST_P(CallSheetWalkTest, HoldsTheSixRules)
@@ -292,6 +318,24 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // A represented save kept a colleague's new crew phone while the composer
     // stayed open on what was typed; the save pressed again took the phone
     // the composer had opened with for the operator's own and wrote it back.
+    // A draft with a linked member activated, a crew add pressed on it as it
+    // went live, the add's answer lost and found made by its check: the add
+    // delivered the sheet into the member's Orvo ID, and the activation's own
+    // loop delivered it a second time.
+    {"AnAddSavedWhileTheSheetActivatesDeliversOnce", "seed 1: net:AppliedThen504@crew-add; op:activate-linked"},
+    // A draft activated, its linked member's delivery refused: the sheet is
+    // live and the refusal said, which the walk took for a failed activation.
+    // A crew add whose answer was held while the activation delivered the
+    // sheet: that delivery cannot tell whether it carried the add, and the
+    // add's own delivery after its answer is owed, not a second one.
+    {"AnAddHeldAsTheSheetActivatesDeliversAfterItsAnswer",
+     "seed 70: held:edit-crew-phone@crew-add; op:switch-sheet; colleague:edit-crew-phone; op:activate-linked"},
+    // A draft with a linked member activated, its crew read held; a crew add
+    // saved meanwhile delivered the member, and the activation's loop, once
+    // its read landed, delivered them a second time.
+    {"AnAddSavedWhileTheActivationReadsIsNotDeliveredAgain",
+     "seed 3: op:add-crew-linked; net:Late@crew-read; op:activate-linked; op:add-crew-linked; net:release"},
+    {"AnActivationWhoseDeliveryIsRefusedIsLive", "seed 76: net:RefusedWithCode@holding; op:activate-linked"},
     {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
      "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
      "net:AppliedThenReadFails@represented; op:edit-dietary; op:composer-type"},
