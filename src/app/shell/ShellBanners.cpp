@@ -8,6 +8,7 @@
 #include "app/shell/ThemedPane.h"
 #include "appstate/ClientVersion.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ShownNow.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -102,6 +103,12 @@ void ShellBannerStack::show(const QList<ShellBanner> &banners)
     for (const ShellBanner &banner : banners)
         layout()->addWidget(makeBanner(banner));
     setVisible(!banners.isEmpty());
+    // The banners made stand in place, and the column under them moves up
+    // or down, before the next frame (a banner gone left an empty band).
+    if (isVisible())
+        showMadeNowIn(*layout());
+    if (parentWidget())
+        placeNow(*parentWidget());
 }
 
 QWidget *ShellBannerStack::makeBanner(const ShellBanner &banner)

@@ -15,6 +15,7 @@
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ElidedLabel.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -284,7 +285,7 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
     m_utilities->layout()->setSpacing(0);
     layout->addWidget(m_utilities);
 
-    auto *footer = new QWidget(this);
+    auto *footer = m_footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
     auto *footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(16, 8, 16, 8);
@@ -363,6 +364,22 @@ void SidebarView::rebuild()
         m_operator->setToolTip(tip);
     if (m_context.operatorName != m_operator->accessibleName())
         m_operator->setAccessibleName(m_context.operatorName);
+    placeNow();
+}
+
+void SidebarView::placeNow()
+{
+    // The rows made, dropped or resized, and the badge's new word, stand in
+    // their places before the next frame: left to the layouts' queued
+    // requests, the foot column kept its old height for a frame and Settings
+    // stood mid-column.
+    if (!isVisible())
+        return;
+    for (QWidget *column : {m_main, m_utilities})
+        showMadeNowIn(*column->layout());
+    for (QWidget *box : {m_main, m_utilities, m_footer})
+        box->layout()->activate();
+    orvo::placeNow(*this);
 }
 
 void SidebarView::placeRows(const QList<SidebarRow> &rows)
@@ -422,10 +439,8 @@ void SidebarView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette::surface());
     const QColor hairline = atOpacity(palette::border(), 0.55);
-    for (QWidget *below : {m_utilities, findChild<QWidget *>(QStringLiteral("sidebarFooter"))}) {
-        if (below)
-            painter.fillRect(QRect(16, below->y(), width() - 32, 1), hairline);
-    }
+    for (QWidget *below : {m_utilities, m_footer})
+        painter.fillRect(QRect(16, below->y(), width() - 32, 1), hairline);
 }
 
 ConnectionStatus SidebarView::connectionStatus() const

@@ -85,6 +85,7 @@ private:
     ConnectionStatus connectionStatus() const;
     void rebuild();
     void placeRows(const QList<SidebarRow> &rows);
+    void placeNow();
 
     AppState &m_state;
     TenantContext m_context;
@@ -95,6 +96,7 @@ private:
     QList<QToolButton *> m_buttons;
     QWidget *m_main = nullptr;
     QWidget *m_utilities = nullptr;
+    QWidget *m_footer = nullptr;
     StatusBadge *m_status = nullptr;
     ElidedLabel *m_operator = nullptr;
     bool m_refreshQueued = false;

@@ -4,10 +4,12 @@
 #include "app/shell/TovelShellView.h"
 
 #include "app/session/WorkspaceSession.h"
+#include "design/kit/ShownNow.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
+#include <QLayout>
 #include <QShowEvent>
 
 #include <utility>
@@ -24,6 +26,16 @@ void TovelShellView::showEvent(QShowEvent *event)
     m_state.setWorkspaceHooks(this, this);
     qApp->installEventFilter(this);
     m_session->appear();
+    // The toolbar's entries are shown with the shell, and a piece shown
+    // inside a box being shown only queues its box's layout: the row laid out
+    // before them squeezed sign-out in the first frame.
+    if (m_toolbar) {
+        for (QWidget *box : m_toolbar->findChildren<QWidget *>()) {
+            if (QLayout *row = box->layout())
+                row->activate();
+        }
+        placeNow(*m_toolbar);
+    }
 }
 
 void TovelShellView::hideEvent(QHideEvent *event)

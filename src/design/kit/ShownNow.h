@@ -31,4 +31,18 @@ inline void showMadeNowIn(QLayout &layout)
     }
 }
 
+// Lays out at once the box and the boxes around it, up to its window, as a
+// show does: a piece hidden, taken out or resized in a box on screen leaves
+// the boxes as they were until their queued layout request runs, so the
+// frame drawn meanwhile shows the old places (a gap, a piece mid-column).
+inline void placeNow(QWidget &box)
+{
+    for (QWidget *at = &box; at && at->isVisible(); at = at->parentWidget()) {
+        if (QLayout *layout = at->layout())
+            layout->activate();
+        if (at->isWindow())
+            break;
+    }
+}
+
 } // namespace orvo

@@ -93,7 +93,9 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
         root.show();
         for (const PhaseCase &c : phaseCases()) {
             SCOPED_TRACE(c.name);
+            qWarning() << "PROBE phase" << c.name;
             AppStateTestAccess::setPhase(s, c.phase);
+            qWarning() << "PROBE phase set";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the screen left behind
             QWidget *screen = root.currentScreen();
             ASSERT_NE(screen, nullptr);
@@ -271,6 +273,41 @@ TEST_F(RootViewTest, ShellInstallsItsWindowOnlyWhileShown)
     window.show();
     EXPECT_EQ(s.calendarMainWindow(), &window);
     EXPECT_NE(root->shell(), nullptr);
+}
+
+// The shell's first frame shows its toolbar whole: each entry at its own
+// width, whatever screen came before (the row once laid out before the
+// entries shown with it squeezed sign-out until a later turn).
+TEST_F(RootViewTest, TheShellsFirstFrameHasEveryToolbarEntryAtItsWidth)
+{
+    ScopedReduceMotion still;
+    AppState &s = quietState();
+    const struct
+    {
+        const char *name;
+        AppPhase before;
+    } cases[] = {
+        {"after the launch screen", AppPhase::of(Kind::launching)},
+        {"after the welcome photo", AppPhase::welcomePhoto(sampleContext(), kActor)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RootView root(s);
+        root.resize(1280, 800);
+        root.show();
+        AppStateTestAccess::setPhase(s, c.before);
+        QCoreApplication::processEvents();
+        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+        auto *shell = qobject_cast<TovelShellView *>(root.currentScreen());
+        ASSERT_NE(shell, nullptr);
+        auto *actions = shell->findChild<QWidget *>(QStringLiteral("toolbarActions"));
+        ASSERT_NE(actions, nullptr);
+        for (QWidget *entry : actions->findChildren<QWidget *>()) {
+            if (entry->isVisible() && entry->parentWidget()->layout())
+                EXPECT_EQ(entry->width(), entry->sizeHint().width()) << entry->objectName().toStdString();
+        }
+        EXPECT_EQ(actions->width(), actions->sizeHint().width());
+    }
 }
 
 // Retry restarts start-up from the screen's own button; the screen is

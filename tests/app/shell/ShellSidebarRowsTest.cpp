@@ -199,6 +199,95 @@ TEST_F(ShellSidebarRowsTest, EachValueARowShowsReachesTheScreen)
     }
 }
 
+bool holds(QLayout &layout, QWidget *piece)
+{
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem *item = layout.itemAt(i);
+        if (item->widget() == piece || (item->layout() && holds(*item->layout(), piece)))
+            return true;
+    }
+    return false;
+}
+
+// Where the sidebar stands in its window (under the banners), and each of
+// its pieces from its top: the rows laid out in their columns, the columns
+// and the footer's pieces.
+QStringList placement(SidebarView &sidebar)
+{
+    const QRect in(sidebar.mapTo(sidebar.window(), QPoint()), sidebar.size());
+    QStringList pieces{QStringLiteral("sidebar (%1,%2 %3x%4)").arg(in.x()).arg(in.y()).arg(in.width()).arg(in.height())};
+    for (QWidget *piece : sidebar.findChildren<QWidget *>()) {
+        QWidget *box = piece->parentWidget();
+        if (!box || !box->layout() || !holds(*box->layout(), piece))
+            continue;
+        const QRect at(piece->mapTo(&sidebar, QPoint()), piece->size());
+        pieces << QStringLiteral("%1 %2 (%3,%4 %5x%6)%7")
+                      .arg(QString::fromLatin1(piece->metaObject()->className()), piece->objectName())
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(at.width())
+                      .arg(at.height())
+                      .arg(piece->isVisible() ? QString() : QStringLiteral(" hidden"));
+    }
+    return pieces;
+}
+
+// The same once every layout request still queued has run.
+QStringList settledPlacement(SidebarView &sidebar)
+{
+    QStringList now = placement(sidebar);
+    for (int calm = 0, pass = 0; calm < 3 && pass < 50; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QStringList next = placement(sidebar);
+        calm = next == now ? calm + 1 : 0;
+        now = std::move(next);
+    }
+    return now;
+}
+
+// The turn that brings the rows up to date also lays them out: rows that
+// come or go, the badge's word and the banner over the shell stand where
+// they belong in the frame drawn next, not in the one after (the foot column
+// left at its old height set Settings mid-column for a frame).
+TEST_F(ShellSidebarRowsTest, TheSidebarStandsInPlaceOnTheTurnItsRowsChange)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::settings);
+    AppState &s = console.stage().app();
+    SidebarView &sidebar = *shell.sidebar();
+    ASSERT_TRUE(waitUntil([&] { return sidebar.rows() == sidebarRows(s, storesOf(shell)); }));
+    settledPlacement(sidebar);
+    const struct
+    {
+        const char *name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"Settings' pages leave the foot column as the session recovers",
+         [&] {
+             ASSERT_TRUE(shell.switchToModule(TovelModule::overview));
+             s.setSessionGate(TovelSessionGate::recovering);
+         }},
+        {"the session opens: the badge says another word", [&] { s.setSessionGate(TovelSessionGate::open); }},
+        {"Settings' pages come into the foot column", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::settings)); }},
+        {"a module's pages come amid the list", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::publishing)); }},
+        {"and leave it", [&] { ASSERT_TRUE(shell.switchToModule(TovelModule::directory)); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = placement(sidebar);
+        c.apply();
+        QStringList first;
+        ASSERT_TRUE(waitUntil([&] {
+            if (sidebar.rows() != sidebarRows(s, storesOf(shell)))
+                return false;
+            first = placement(sidebar);
+            return true;
+        }));
+        EXPECT_NE(first, before) << "the change moves something";
+        EXPECT_EQ(first, settledPlacement(sidebar));
+    }
+}
+
 // The footer's badge follows the connection, and shows offline while the session recovers.
 TEST_F(ShellSidebarRowsTest, TheBadgeFollowsTheConnectionAndTheSession)
 {
