@@ -172,6 +172,12 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:save; keychain:ok; net:GateRecovering@member-star; op:star; op:open-new; op:save-twice; op:star; "
      "op:type-every-field; net:LostThenCheckFails@update; net:AppliedThenTimedOut@member-star; "
      "net:ReadFails@member-read; op:star; session:back; session:readOnly; op:star; net:AppliedThenTimedOut@update"},
+    // The member's record was being read as the session ended: its page
+    // stood "loading" for good, and a click on the member's row read
+    // nothing (seed 455).
+    {"AMemberReadTheSessionDroppedIsReadAgain",
+     "seed 455: net:Late@member-read; op:star-member; session:signInRequired; op:close; op:star-member; "
+     "stale:reload@star-member; session:ended; net:AppliedThenTimedOut@create; session:back; op:star-member"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
