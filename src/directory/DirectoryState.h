@@ -506,6 +506,10 @@ private:
     QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
     Sleep m_sleep;
     bool m_memberDetailLoading = false;
+    // The member whose record the page waits for, and that member once an
+    // access change dropped the read out: the next prefetch reads it again.
+    QString m_memberDetailReading;
+    std::optional<QString> m_memberDetailDropped;
     std::optional<QDateTime> m_memberDetailCheckedAt;
     bool m_legacyContactDetailLoading = false;
     std::optional<QString> m_revealedMemberId;

@@ -218,6 +218,9 @@ void DeskButtonChrome::focusInEvent(QFocusEvent *event)
                                                 [this](QPainter &painter, const QRectF &buttonRect) {
                                                     paintFocusRings(painter, buttonRect);
                                                 });
+        // It hangs in the window or scroll view it was shown in, which may go
+        // while this button lives on elsewhere: the next focus makes another.
+        connect(m_focusOverlay, &QObject::destroyed, this, [this] { m_focusOverlay = nullptr; });
     }
     if (showsFocusRings())
         revealFocusRing(this, ringReach);

@@ -91,6 +91,8 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
         m_memberEventHistory.clear();
         m_memberRequestHistory.clear();
         m_memberDetailLoading = true;
+        m_memberDetailReading = memberId;
+        m_memberDetailDropped.reset();
         emit changed();
     }
     const MemberReadStamp stamp = memberReadStamp();
@@ -351,6 +353,10 @@ QCoro::Task<void> revealReset(QPointer<DirectoryState> self, DirectoryState::Sle
 
 void DirectoryState::forgetRecordDetails()
 {
+    // The read out answers for an access that is gone and ends nothing: the
+    // page goes on waiting for the record the next prefetch reads.
+    if (m_memberDetailLoading)
+        m_memberDetailDropped = m_memberDetailReading;
     m_memberDetailRequest = QUuid::createUuid();
     m_legacyDetailRequest = QUuid::createUuid();
     m_memberDetail.reset();
@@ -362,6 +368,7 @@ void DirectoryState::forgetRecordDetails()
 void DirectoryState::clearRecordDetails()
 {
     forgetRecordDetails();
+    m_memberDetailDropped.reset();
     m_memberDetailLoading = false;
     m_legacyContactDetailLoading = false;
     emit changed();
@@ -427,6 +434,11 @@ QCoro::Task<void> DirectoryState::prefetch(bool force)
     }
     if (m_memberDetail && (force || staleSince(m_memberDetailCheckedAt, now()))) {
         QCoro::Task<void> member = loadMemberDetail(m_memberDetail->memberId, true);
+        co_await std::move(member);
+        if (!guard)
+            co_return;
+    } else if (!m_memberDetail && m_memberDetailDropped) {
+        QCoro::Task<void> member = loadMemberDetail(*m_memberDetailDropped, false);
         co_await std::move(member);
         if (!guard)
             co_return;

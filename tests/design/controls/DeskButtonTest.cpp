@@ -252,6 +252,40 @@ TEST_F(DeskButtonTest, TheRingOfAButtonFillingItsBarIsWhole)
     EXPECT_TRUE(colorNear(ringAbove().first, bg));
 }
 
+// The ring's layer hangs in the window the button was focused in: a button
+// moved to another window outlives that one, and its ring is drawn again
+// in its new window (it was left pointing at the deleted layer).
+TEST_F(DeskButtonTest, AButtonMovedOutOfAClosedWindowStillShowsItsRing)
+{
+    test::ScopedAppearance dark(Appearance::Dark);
+    const QColor bg = palette::canvas();
+    auto first = std::make_unique<test::Backdrop>(bg);
+    first->resize(260, 80);
+    auto *button = new OrvoPrimaryButton(QStringLiteral("SAVE"), first.get());
+    button->move(40, 20);
+    ASSERT_TRUE(test::activate(first.get()));
+    button->clearFocus();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    button->clearFocus();
+
+    test::Backdrop second(bg);
+    second.resize(260, 80);
+    button->setParent(&second);
+    button->move(40, 20);
+    button->show();
+    first.reset();
+    ASSERT_TRUE(test::activate(&second));
+    button->clearFocus();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage shot = test::grabImage(&second);
+    const QRect g = button->geometry();
+    EXPECT_TRUE(colorNear(pixel(shot, g.left() - 5, g.center().y()), over(bg, palette::focusRing()), 6));
+    button->setEnabled(false);
+    EXPECT_TRUE(colorNear(pixel(test::grabImage(&second), g.left() - 5, g.center().y()), bg));
+}
+
 TEST_F(DeskButtonTest, CompactKindCanChange)
 {
     test::ScopedAppearance dark(Appearance::Dark);

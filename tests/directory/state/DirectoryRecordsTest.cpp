@@ -82,6 +82,31 @@ TEST_F(RecordsTest, OnlyTheLatestMemberReadIsShown)
     EXPECT_FALSE(store->memberDetailLoading());
 }
 
+// The access changed while the member's page read its record: that answer
+// is the old access's, so the page waits on, and the next refresh reads the
+// record (it stood "loading" for good, and a click on its row read nothing).
+TEST_F(RecordsTest, AMemberReadAnAccessChangeDroppedIsReadAgainByTheNextRefresh)
+{
+    addMemberDetail(QStringLiteral("m1"), QStringLiteral("Ana"), QStringLiteral("confirmed"));
+    store->bindToCurrentAccess();
+    standIn.suspendNext(QString::fromLatin1(kDetail));
+    Running first(store->loadMemberDetail(QStringLiteral("m1"), false));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    store->resetAll();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(first.finish());
+    EXPECT_TRUE(shownMember().isEmpty());
+    EXPECT_TRUE(store->memberDetailLoading());
+    const qsizetype reads = callCount(kDetail);
+    await(store->prefetch(false), kStandInFinishes);
+    EXPECT_EQ(callCount(kDetail), reads + 1);
+    EXPECT_EQ(shownMember(), QStringLiteral("m1"));
+    EXPECT_FALSE(store->memberDetailLoading());
+    // Read once: a later refresh has the record to refresh, nothing dropped.
+    await(store->prefetch(false), kStandInFinishes);
+    EXPECT_EQ(callCount(kDetail), reads + 1);
+}
+
 TEST_F(RecordsTest, SilentReadsRefreshOnlyTheMemberOnShow)
 {
     addMemberDetail(QStringLiteral("a"), QStringLiteral("Ana"), QStringLiteral("confirmed"));

@@ -172,6 +172,23 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:save; keychain:ok; net:GateRecovering@member-star; op:star; op:open-new; op:save-twice; op:star; "
      "op:type-every-field; net:LostThenCheckFails@update; net:AppliedThenTimedOut@member-star; "
      "net:ReadFails@member-read; op:star; session:back; session:readOnly; op:star; net:AppliedThenTimedOut@update"},
+    // The member's record was being read as the session ended: its page
+    // stood "loading" for good, and a click on the member's row read
+    // nothing (seed 455).
+    {"AMemberReadTheSessionDroppedIsReadAgain",
+     "seed 455: net:Late@member-read; op:star-member; session:signInRequired; op:close; op:star-member; "
+     "stale:reload@star-member; session:ended; net:AppliedThenTimedOut@create; session:back; op:star-member"},
+    // The last sign-in again moved a focused button's record out of the
+    // window its focus ring hung in: the ring's layer went with that window
+    // and the next change of the button used it (seed 1059, a crash).
+    {"AFocusRingsLayerGoneWithItsWindowIsNotUsed",
+     "seed 1059: session:ended; op:star-member; colleague:edit-field; net:AppliedThenDropped@create; op:resize; "
+     "net:ErrorWithoutSuccess@create; op:leave-and-back; op:star; session:back; keychain:failsAfterReceipt/read; "
+     "colleague:edit-field; session:readOnly; net:ServerErrorNotApplied@create; net:release; op:resize; "
+     "op:leave-and-back; op:star-member; op:star; net:ServerErrorNotApplied@create; op:resize; colleague:star-member; "
+     "op:leave-and-back; colleague:star-member; stale:reload@star-member; session:back; stale:reload@resize; "
+     "colleague:star-member; op:reload; session:ended; op:reload; net:GateRecovering@member-star; "
+     "stale:reload@leave-and-back; net:AppliedThenTimedOut@member-star; op:reload; colleague:edit-field; session:back"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
