@@ -32,7 +32,11 @@ QString stationeryTrimmed(const std::optional<QString> &text)
 // "Saved. Letters keep sending from <default domain> until <domain> finishes verification in Settings → Sending & domains."
 QString stationeryDomainNote(const QString &defaultSender, const LORStationery &record)
 {
-    const QString defaultDomain = defaultSender.section(u'@', -1);
+    // A build without the setting does not know the domain: said so rather
+    // than leaving a gap in the sentence.
+    const QString defaultDomain = defaultSender.isEmpty()
+                                      ? QStringLiteral("the default sending domain (not set in this build)")
+                                      : defaultSender.section(u'@', -1);
     const QString domain = record.senderDomain.value_or(QStringLiteral("your sending domain"));
     return QStringLiteral("Saved. Letters keep sending from %1 until ").arg(defaultDomain) + domain
            + QStringLiteral(" finishes verification in Settings \u2192 Sending & domains.");

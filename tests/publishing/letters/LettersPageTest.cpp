@@ -242,6 +242,53 @@ TEST_F(LettersPageTest, ActionsFollowTheLetterAndTheWorkspace)
     EXPECT_TRUE(detail().statusLines().contains(*store->delivery().sentNotice));
 }
 
+TEST_F(LettersPageTest, TheSenderSentencesNameTheDefaultAddressOrSayItIsNotSet)
+{
+    struct Case
+    {
+        const char *name;
+        QString defaultSender;
+        QString detailLine;
+        QString savedNote;
+    };
+    const Case cases[] = {
+        {"address set", "letters@default.test",
+         "Sending from letters@default.test, displayed as your publication. To send from your own domain, set an "
+         "address under Letterhead.",
+         "Saved. Letters keep sending from default.test until studio.test finishes verification in Settings \u2192 "
+         "Sending & domains."},
+        {"no address set", "",
+         "Sending from the default sending address (not set in this build), displayed as your publication. To send "
+         "from your own domain, set an address under Letterhead.",
+         "Saved. Letters keep sending from the default sending domain (not set in this build) until studio.test "
+         "finishes verification in Settings \u2192 Sending & domains."},
+    };
+    // An address on a domain still pending: letters go from the default one.
+    documents->stationery = {{"verify_lor_sender_email", "letters@studio.test"},
+                             {"sender_domain", "studio.test"},
+                             {"domain_status", "pending"}};
+    const QUuid sendable = addRendered({{"project_title", "Sendable"}, {"is_sendable", true},
+                                        {"send_block_reason", QJsonValue(QJsonValue::Null)},
+                                        {"bearer_email", "ana@example.test"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishingService::Connection connection = service->connection();
+        connection.settings.defaultSender = c.defaultSender;
+        store->setService(PublishingService(connection));
+        run(store->loadStationery(context()));
+        makePage();
+        select(sendable);
+        EXPECT_TRUE(detail().statusLines().contains(c.detailLine)) << detail().statusLines().join(u'\n').toStdString();
+
+        store->openLetterhead(context());
+        ASSERT_TRUE(waitUntil([&] { return !store->stationery().loading; }, kStandInFinishes));
+        store->setDefaultsDraft(PublishingState::DefaultsDraft::footer, QStringLiteral("Footer ") + QLatin1String(c.name));
+        run(store->saveDocumentDefaults(context()));
+        EXPECT_FALSE(store->stationery().error);
+        EXPECT_EQ(store->stationery().notice, std::optional<QString>(c.savedNote));
+    }
+}
+
 TEST_F(LettersPageTest, AReadOnlyWorkspaceOpensAndCopiesButChangesNothing)
 {
     const QUuid built = addRendered({{"project_title", "Built"}, {"is_sendable", true}, {"send_block_reason", QJsonValue(QJsonValue::Null)},

@@ -229,9 +229,14 @@ void LetterDetailView::showActions(const QString &letterKey)
     if (!delivered && letter.isSendable) {
         const QString defaultSender = m_state.service().connection().settings.defaultSender;
         const QString sender = m_state.stationery().stationery.senderAddress(defaultSender);
+        // A build without the setting does not know the address: said so
+        // rather than leaving a gap in the sentence.
+        const QString named = defaultSender.isEmpty()
+                                  ? QStringLiteral("the default sending address (not set in this build)")
+                                  : defaultSender;
         const QString line = sender != defaultSender
                                  ? QStringLiteral("Sending as ") + sender + QStringLiteral(".")
-                                 : QStringLiteral("Sending from ") + defaultSender
+                                 : QStringLiteral("Sending from ") + named
                                        + QStringLiteral(", displayed as your publication. To send from your own "
                                                         "domain, set an address under Letterhead.");
         lines.append(StatusLine(line, interFont(11), tertiary));
