@@ -236,5 +236,24 @@ TEST_F(StoryCatalogueViewTest, SelectionAndScrollAnchorSurviveAReload)
     EXPECT_TRUE(view().table()->selectionModel()->isRowSelected(int(*selectedRow), {}));
 }
 
+// The table makes its first row current as it takes the keyboard focus; a
+// reload (a story arriving on top, as a late receipt brings it) keeps that
+// story current and the desk's selection selected.
+TEST_F(StoryCatalogueViewTest, TheCurrentRowSurvivesAReload)
+{
+    desk.selected = rowId(1);
+    view().refresh();
+    view().activateWindow();
+    view().table()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return view().table()->currentIndex().isValid(); }));
+    const QUuid current = view().table()->currentIndex().data(EditorialStoryCatalogueModel::StoryIdRole).value<QUuid>();
+
+    desk.data->stories.append(catalogueStory(QStringLiteral("Newest"), QStringLiteral("2026-12-01T10:00:00Z")));
+    view().refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().table()->currentIndex().data(EditorialStoryCatalogueModel::StoryIdRole).value<QUuid>(), current);
+    EXPECT_TRUE(view().table()->selectionModel()->isRowSelected(int(view().model()->rowOf(*desk.selected).value_or(-1)), {}));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -184,6 +184,15 @@ const NamedWalkTrace kFoundTraces[] = {
     // after its step had gone on, and took it for the reload's doing.
     {"AReviewHeldPastItsStepIsNotTypedInto",
      "seed 1106: net:Late@booking-options; op:close-document; stale:reload@booking-review"},
+    // A new Story's receipt landed late, after the reads it began failed or
+    // the session ended: the next reload or colleague's change dropped the
+    // selected Story from the list's selection and current row.
+    {"TheListKeepsItsSelectionAfterALateReceipt",
+     "seed 338: op:commission-sheet; op:new-story; net:AppliedThenReadFails@mutate; op:create; op:check; "
+     "colleague:change-route"},
+    {"TheListKeepsItsSelectionAfterAReceiptThroughASessionEnd",
+     "seed 3146: net:AppliedThen504@mutate; op:edit-output; op:close-output; session:ended; session:blip; "
+     "op:close-story-sheet; stale:reload@new-story; op:create-twice; session:back; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

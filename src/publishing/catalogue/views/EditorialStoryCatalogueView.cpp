@@ -280,9 +280,15 @@ void EditorialStoryCatalogueView::refresh()
         m_search->setText(m_source.storyQuery());
     m_archived->setChecked(m_source.storyArchived());
     rebuildMenus();
+    // The table may hold a current row of its own (it takes one as it gains
+    // the focus); the reset below drops it, so it is put back by its story.
+    const QModelIndex current = m_table->currentIndex();
+    const std::optional<QUuid> currentStory =
+        current.isValid() ? std::optional(current.data(EditorialStoryCatalogueModel::StoryIdRole).value<QUuid>())
+                          : std::nullopt;
     m_model->reload();
     showContent();
-    applyFocusAndSelection();
+    applyFocusAndSelection(currentStory);
     m_applying = false;
 
     // When the story sheet closes, focus returns to the selected row.
@@ -357,7 +363,7 @@ EditorialStoryCatalogueView::Content EditorialStoryCatalogueView::content() cons
     return Content::Opening;
 }
 
-void EditorialStoryCatalogueView::applyFocusAndSelection()
+void EditorialStoryCatalogueView::applyFocusAndSelection(std::optional<QUuid> current)
 {
     const bool applying = m_applying;
     m_applying = true;
@@ -373,6 +379,12 @@ void EditorialStoryCatalogueView::applyFocusAndSelection()
     if (focusRow) {
         selection->setCurrentIndex(m_model->index(int(*focusRow), 0), QItemSelectionModel::NoUpdate);
         m_table->scrollTo(m_model->index(int(*focusRow), 0));
+    } else if (const std::optional<qsizetype> row = current ? m_model->rowOf(*current) : std::nullopt) {
+        // Back where it was, without scrolling to it: the scroll anchor holds the place.
+        const bool autoScroll = m_table->hasAutoScroll();
+        m_table->setAutoScroll(false);
+        selection->setCurrentIndex(m_model->index(int(*row), 0), QItemSelectionModel::NoUpdate);
+        m_table->setAutoScroll(autoScroll);
     }
     m_table->viewport()->update();
     m_applying = applying;

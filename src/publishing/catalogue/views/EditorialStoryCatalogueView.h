@@ -62,7 +62,9 @@ protected:
 private:
     void rebuildMenus();
     void showContent();
-    void applyFocusAndSelection();
+    // `current`: the story the table's own current row was on, kept when no
+    // row focus of the view's names one.
+    void applyFocusAndSelection(std::optional<QUuid> current = std::nullopt);
     void restoreScrollAnchor();
     void keepScrollAnchor();
     void openRow(int row);
