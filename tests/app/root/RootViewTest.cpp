@@ -13,10 +13,10 @@
 #include "backend/SessionRestoreOutcome.h"
 #include "design/theme/Palette.h"
 #include "platform/settings/UserDefaults.h"
+#include "support/FitChecks.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -81,19 +81,6 @@ QList<PhaseCase> phaseCases()
     };
 }
 
-// Where each piece shown in the window is, in the window's terms.
-QHash<const QWidget *, QString> placesIn(const QWidget &window)
-{
-    QHash<const QWidget *, QString> places;
-    for (const QWidget *piece : window.findChildren<QWidget *>()) {
-        if (!piece->isVisible())
-            continue;
-        const QPoint at = piece->mapTo(&window, QPoint());
-        places.insert(piece, QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(piece->width()).arg(piece->height()));
-    }
-    return places;
-}
-
 // Every phase shows its one screen with the texts of its payload, in both
 // looks; the PNGs are for people to look at.
 TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
@@ -119,16 +106,9 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
                 EXPECT_EQ(launch->messageLabel() == nullptr, c.texts.isEmpty());
             }
 
-            // The frame drawn on this turn is the settled one: the layouts a
-            // screen's pieces queue as they show leave nothing in the wrong place.
-            const QHash<const QWidget *, QString> firstFrame = placesIn(root);
-            for (int pass = 0; pass < 3; ++pass)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QHash<const QWidget *, QString> settled = placesIn(root);
-            for (auto at = settled.cbegin(); at != settled.cend(); ++at) {
-                EXPECT_EQ(firstFrame.value(at.key()), at.value())
-                    << at.key()->metaObject()->className() << " " << at.key()->objectName().toStdString();
-            }
+            // The frame drawn on this turn is the settled one: what a screen's
+            // pieces queue as they show leaves nothing in the wrong place.
+            EXPECT_EQ(placedLate(root), QStringList());
             const QImage shot = grabImage(&root);
             // The shell's top row is its toolbar; its workspace column is on the canvas.
             const bool shell = screen->objectName() == QLatin1String("shell");
