@@ -2,9 +2,13 @@
 
 // What a screen cuts at a window's size, read off its widgets: a one-line
 // caption or a button whose text is wider than the room it has, a scroll
-// area that scrolls sideways, and controls that lie over one another.
+// area that scrolls sideways, controls that lie over one another, and
+// pieces drawn on this turn where the layouts still queued would not leave them.
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvo::test {
 
@@ -96,6 +101,40 @@ inline QStringList overlappingControls(const QWidget &root)
         }
     }
     return found;
+}
+
+// The pieces shown inside `root` that the layout requests still queued would
+// move or resize, each with its place on this turn and where it settles. It
+// runs those requests (every widget's: a piece shown asks its box), so the
+// frame drawn now is compared with the settled one.
+inline QStringList placedLate(const QWidget &root)
+{
+    const auto places = [&root] {
+        QHash<const QWidget *, QRect> found;
+        for (const QWidget *w : root.findChildren<QWidget *>()) {
+            if (w->isVisible())
+                found.insert(w, QRect(w->mapTo(&root, QPoint()), w->size()));
+        }
+        return found;
+    };
+    const QHash<const QWidget *, QRect> now = places();
+    // A box laid out anew can ask the one around it in turn.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto text = [](const std::optional<QRect> &r) {
+        return r ? QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height())
+                 : QStringLiteral("hidden");
+    };
+    QStringList late;
+    for (const auto &[w, settled] : places().asKeyValueRange()) {
+        const std::optional<QRect> drawn = now.contains(w) ? std::optional(now.value(w)) : std::nullopt;
+        if (drawn != settled) {
+            const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            late.append(QStringLiteral("%1: %2, then %3").arg(name, text(drawn), text(settled)));
+        }
+    }
+    late.sort();
+    return late;
 }
 
 } // namespace orvo::test

@@ -3,6 +3,7 @@
 #include "app/launch/OnboardingBrandTile.h"
 #include "design/brand/IridescentWordmark.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ShownNow.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
@@ -308,6 +309,12 @@ void OnboardingView::refresh()
 
     m_errorLabel->setText(model.errorMessage().value_or(QString()));
     m_errorLabel->setVisible(model.errorMessage().has_value());
+    // What came or went is placed on this turn: the frame drawn before the
+    // queued layout would centre the card at its old height.
+    const std::initializer_list<QWidget *> changed{m_identityPage, m_removeMarkButton, m_removeWordmarkButton,
+                                                   m_progress, m_errorLabel};
+    for (QWidget *piece : changed)
+        placeNow(*piece->parentWidget());
 }
 
 QString OnboardingView::enterLabel() const

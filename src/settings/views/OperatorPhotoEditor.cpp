@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "design/images/OperatorPortrait.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
@@ -179,6 +180,10 @@ void OperatorPhotoEditor::sync()
         m_message->clear();
         m_message->hide();
     }
+    // The pieces shown or hidden above are placed on this turn: the store is
+    // bound as the step shows, so the first frame would otherwise draw the
+    // editor at its height without the choice and the button over the portrait.
+    placeNow(*m_group);
 }
 
 void OperatorPhotoEditor::setWriteRefusal(const QString &reason)

@@ -4,6 +4,7 @@
 #include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
 #include "localbackend/Fault.h"
+#include "support/FitChecks.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QDir>
@@ -24,9 +25,12 @@ inline QString appearanceName(Appearance appearance)
     return appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-// Saves the widget as <name>-<appearance>.png under the launch screenshots.
+// Saves the widget as <name>-<appearance>.png under the launch screenshots,
+// once its frame on this turn is found to be the settled one.
 inline ::testing::AssertionResult saveShot(QWidget *widget, const QString &name, Appearance appearance)
 {
+    if (const QStringList late = placedLate(*widget); !late.isEmpty())
+        return ::testing::AssertionFailure() << "placed late: " << late.join(QStringLiteral("; ")).toStdString();
     const QString file = QDir(launchScreenshotDir()).filePath(name + QLatin1Char('-') + appearanceName(appearance)
                                                                + QStringLiteral(".png"));
     if (orvo::test::saveScreenshot(grabImage(widget), file))

@@ -6,6 +6,7 @@
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Fonts.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "support/FitChecks.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ protected:
     {
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/launch"));
         QDir().mkpath(dir);
+        EXPECT_EQ(placedLate(*view), QStringList()) << "the frame drawn now is the settled one";
         EXPECT_TRUE(orvo::test::saveScreenshot(grabImage(view.get()), QDir(dir).filePath(name + QStringLiteral(".png"))));
     }
 

@@ -13,6 +13,7 @@
 #include "backend/SessionRestoreOutcome.h"
 #include "design/theme/Palette.h"
 #include "platform/settings/UserDefaults.h"
+#include "support/FitChecks.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QDialog>
@@ -93,9 +94,7 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
         root.show();
         for (const PhaseCase &c : phaseCases()) {
             SCOPED_TRACE(c.name);
-            qWarning() << "PROBE phase" << c.name;
             AppStateTestAccess::setPhase(s, c.phase);
-            qWarning() << "PROBE phase set";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the screen left behind
             QWidget *screen = root.currentScreen();
             ASSERT_NE(screen, nullptr);
@@ -107,6 +106,9 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
                 EXPECT_EQ(launch->messageLabel() == nullptr, c.texts.isEmpty());
             }
 
+            // The frame drawn on this turn is the settled one: what a screen's
+            // pieces queue as they show leaves nothing in the wrong place.
+            EXPECT_EQ(placedLate(root), QStringList());
             const QImage shot = grabImage(&root);
             // The shell's top row is its toolbar; its workspace column is on the canvas.
             const bool shell = screen->objectName() == QLatin1String("shell");
