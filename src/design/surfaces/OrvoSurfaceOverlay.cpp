@@ -102,6 +102,11 @@ void OrvoSurfaceOverlay::follow()
     if (!m_active) {
         if (!isHidden())
             hide();
+        // A hidden layer left in a window its target moved out of would go
+        // with that window, under its holder's pointer: it goes along.
+        QWidget *parent = m_target->parentWidget();
+        if (!parentWidget() || !parentWidget()->isAncestorOf(m_target))
+            setParent(parent ? parent : m_target.data());
         return;
     }
     // Where it hangs is chosen while it shows: a hidden layer costs nothing.
