@@ -342,6 +342,11 @@ const NamedWalkTrace kFoundTraces[] = {
      "net:release; op:reload; net:AppliedThenReadFails@link; op:reload; session:back; op:reload; op:link; net:release; "
      "op:change-agent; net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; "
      "keychain:ok; op:reload; keychain:refusing; op:unlink"},
+    // An unlink refused with a 500, its check read held: the agent change
+    // pressed next replaced the same link, so it was gone by the end, and
+    // the unlink, never applied, was rightly shown failed.
+    {"AnUnlinkRefusedThenItsLinkReplaced",
+     "seed 632: net:ServerErrorNotApplied@end; net:Late@read; op:unlink; op:change-agent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
