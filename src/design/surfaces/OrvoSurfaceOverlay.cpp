@@ -102,11 +102,6 @@ void OrvoSurfaceOverlay::follow()
     if (!m_active) {
         if (!isHidden())
             hide();
-        // A hidden layer left in a window its target moved out of would go
-        // with that window, under its holder's pointer: it goes along.
-        QWidget *parent = m_target->parentWidget();
-        if (!parentWidget() || !parentWidget()->isAncestorOf(m_target))
-            setParent(parent ? parent : m_target.data());
         return;
     }
     // Where it hangs is chosen while it shows: a hidden layer costs nothing.
@@ -140,6 +135,16 @@ void OrvoSurfaceOverlay::follow()
         show();
 }
 
+void OrvoSurfaceOverlay::keepWithTarget()
+{
+    // A hidden layer left in a window its target moved out of would go with
+    // that window, under its holder's pointer: it goes along.
+    QWidget *parent = m_target ? m_target->parentWidget() : nullptr;
+    if (!parent || m_active || (parentWidget() && parentWidget()->isAncestorOf(m_target)))
+        return;
+    setParent(parent);
+}
+
 void OrvoSurfaceOverlay::paintEvent(QPaintEvent *)
 {
     if (!m_target || !m_painter)
@@ -161,6 +166,9 @@ bool OrvoSurfaceOverlay::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
+            keepWithTarget();
+            follow();
+            break;
         case QEvent::ZOrderChange:
             follow();
             break;
