@@ -88,9 +88,8 @@ public:
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
-        (void)view;
         for (const LinkPress &press : m_ended)
-            judge(press, checks);
+            judge(press, view.ledger, checks);
         m_ended.clear();
         for (const QString &name : m_names) {
             int count = 0;
@@ -132,6 +131,10 @@ public:
     }
 
 private:
+    static QString endPath()
+    {
+        return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(RepresentationSectionModel::kEndProcedure);
+    }
     QJsonArray links() const { return m_directory->representations.value(m_subject).value("links").toArray(); }
 
     QCoro::Task<void> link(WalkRandom &random, bool replacing)
@@ -217,14 +220,17 @@ private:
         co_return;
     }
 
-    void judge(const LinkPress &press, WalkChecks &checks)
+    void judge(const LinkPress &press, const WalkLedger &ledger, WalkChecks &checks)
     {
         if (press.name.isEmpty()) {
-            bool still = false;
-            for (const QJsonValue &l : links())
-                still = still || QUuid(l.toObject().value("id").toString()) == press.unlinked;
+            // Done is an end of this link the stand-in applied: a later agent
+            // change replacing the same link ends it too, and that is not the
+            // unlink's doing.
+            bool ended = false;
+            for (const WalkLedger::Answered *a : ledger.applied(endPath()))
+                ended = ended || QUuid(a->body.value("p_id").toString()) == press.unlinked;
             if (press.shown.kind == ShownOutcome::Kind::failure)
-                checks.expect(WalkRule::shownIsTrue, still, press.what + QStringLiteral(" is done, and shown ") + press.shown.text);
+                checks.expect(WalkRule::shownIsTrue, !ended, press.what + QStringLiteral(" is done, and shown ") + press.shown.text);
             return;
         }
         std::optional<QJsonObject> held;
@@ -336,6 +342,11 @@ const NamedWalkTrace kFoundTraces[] = {
      "net:release; op:reload; net:AppliedThenReadFails@link; op:reload; session:back; op:reload; op:link; net:release; "
      "op:change-agent; net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; "
      "keychain:ok; op:reload; keychain:refusing; op:unlink"},
+    // An unlink refused with a 500, its check read held: the agent change
+    // pressed next replaced the same link, so it was gone by the end, and
+    // the unlink, never applied, was rightly shown failed.
+    {"AnUnlinkRefusedThenItsLinkReplaced",
+     "seed 632: net:ServerErrorNotApplied@end; net:Late@read; op:unlink; op:change-agent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -135,6 +135,16 @@ void OrvoSurfaceOverlay::follow()
         show();
 }
 
+void OrvoSurfaceOverlay::keepWithTarget()
+{
+    // A hidden layer left in a window its target moved out of would go with
+    // that window, under its holder's pointer: it goes along.
+    QWidget *parent = m_target ? m_target->parentWidget() : nullptr;
+    if (!parent || m_active || (parentWidget() && parentWidget()->isAncestorOf(m_target)))
+        return;
+    setParent(parent);
+}
+
 void OrvoSurfaceOverlay::paintEvent(QPaintEvent *)
 {
     if (!m_target || !m_painter)
@@ -156,6 +166,9 @@ bool OrvoSurfaceOverlay::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
+            keepWithTarget();
+            follow();
+            break;
         case QEvent::ZOrderChange:
             follow();
             break;

@@ -42,6 +42,7 @@ protected:
 
 private:
     void follow();
+    void keepWithTarget();
     QWidget *host() const;
     void watchPath(QWidget *host);
 

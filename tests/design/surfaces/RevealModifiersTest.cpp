@@ -2,6 +2,9 @@
 #include "design/surfaces/OrvoIridescentRevealBorderModifier.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
 #include "design/surfaces/OrvoRevealPulseModifier.h"
+#include "design/surfaces/OrvoSurfaceOverlay.h"
+#include "design/plate/OverviewWidgetPlateModifier.h"
+#include "design/plate/WidgetPersonMark.h"
 
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Palette.h"
@@ -10,6 +13,9 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +135,69 @@ TEST_F(RevealTest, IridescentSpectrumStaysWhenReactivatedWithinTheDelay)
     EXPECT_TRUE(test::waitUntil([&] { return !border->showsSpectrum(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(colorNear(pixel(shot(), 100, 30), palette::canvas(), 0));
 }
+
+// A layer hangs in the window its view was first shown in: a view moved to
+// another window outlives that one, and its layer must still draw there (a
+// holder left pointing at the deleted layer crashed on its next light).
+struct LayerHolderRow
+{
+    const char *name;
+    // Makes the view, with its layer's holder, in `parent`.
+    std::function<QWidget *(QWidget *parent)> make;
+    // Asks the holder to draw its layer.
+    std::function<void(QWidget *view)> light;
+};
+
+class LayerMovedWindowTest : public ::testing::TestWithParam<LayerHolderRow>
+{
+};
+
+TEST_P(LayerMovedWindowTest, AViewMovedOutOfAClosedWindowStillDrawsItsLayer)
+{
+    test::ScopedAppearance dark(Appearance::Dark);
+    test::ScopedReduceMotion instant(true);
+    auto first = std::make_unique<test::Backdrop>(palette::canvas());
+    first->resize(240, 160);
+    QWidget *view = GetParam().make(first.get());
+    view->setGeometry(60, 50, 100, 40);
+    first->show();
+
+    test::Backdrop second(palette::canvas());
+    second.resize(240, 160);
+    view->setParent(&second);
+    view->setGeometry(60, 50, 100, 40);
+    view->show();
+    first.reset();
+    second.show();
+    GetParam().light(view);
+    bool drawn = false;
+    for (const OrvoSurfaceOverlay *layer : second.findChildren<OrvoSurfaceOverlay *>())
+        drawn = drawn || (layer->target() == view && layer->isVisible());
+    EXPECT_TRUE(drawn);
+}
+
+const LayerHolderRow kLayerHolders[] = {
+    {"IridescentBorder",
+     [](QWidget *parent) {
+         auto *view = new QWidget(parent);
+         new OrvoIridescentRevealBorderModifier(view, false);
+         return view;
+     },
+     [](QWidget *view) { view->findChild<OrvoIridescentRevealBorderModifier *>()->setActive(true); }},
+    {"WidgetPlate",
+     [](QWidget *parent) {
+         auto *view = new QWidget(parent);
+         overviewWidgetPlate(view, true);
+         return view;
+     },
+     [](QWidget *view) { view->findChild<OverviewWidgetPlateModifier *>()->hoverAt(QPointF(20, 20)); }},
+    {"PersonMark",
+     [](QWidget *parent) { return new WidgetPersonMark(std::nullopt, QStringLiteral("Ada Brandt"), 40, false, parent); },
+     [](QWidget *view) { static_cast<WidgetPersonMark *>(view)->setLit(true); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layers, LayerMovedWindowTest, ::testing::ValuesIn(kLayerHolders),
+                         [](const ::testing::TestParamInfo<LayerHolderRow> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvo
