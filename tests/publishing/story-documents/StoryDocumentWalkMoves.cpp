@@ -27,6 +27,7 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continui
     const bool made = continuing ? pressSection(QStringLiteral("[ OPEN DRAFT ]")) : pickPrepare(QStringLiteral("Call Sheet"));
     if (made && starts && !held)
         ++m_sheetIntents;
+    const int pressedAt = step();
     QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
     if (!made)
@@ -36,7 +37,9 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continui
         m_typed.clear();
         m_typedAt = step();
     }
-    if (!sheetEditing())
+    // An opening held back past its step: the operator has moved on and
+    // types into the composer by later steps, not over them.
+    if (!sheetEditing() || step() != pressedAt)
         co_return;
     typeSheet(r, !continuing);
     QCoro::Task<void> saving = saveSheet(false, false);
@@ -239,9 +242,11 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     // step issued the letter.
     const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
     m_intents += made ? 1 : 0;
+    const int pressedAt = step();
     QCoro::Task<void> opening = pressed(made);
     co_await std::move(opening);
-    if (!editing())
+    // Held back past its step, as the sheet's opening.
+    if (!editing() || step() != pressedAt)
         co_return;
     LetterComposer *composer = letterComposer();
     walkTypeIntoComposer(*composer, r);

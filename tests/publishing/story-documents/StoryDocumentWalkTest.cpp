@@ -99,6 +99,12 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // the notice of a later opening the day refused.
     {"ASaveIsJudgedAsItEndsNotByALaterNotice",
      "seed 82: net:GateRecovering@save; op:open-sheet; op:type-sheet; op:save-sheet; op:save-sheet; op:open-sheet"},
+    // A draft's opening held back by a late read until the operator had
+    // typed into it on a later step: the opening press types and saves
+    // nothing then, so what was typed stays as typed, with its focus.
+    {"ADraftOpenedLateLeavesLaterTypingAlone",
+     "seed 277: net:AppliedThenTimedOut@save; stale:refresh@open-sheet; net:Late@sheets-read; session:back; op:check; "
+     "op:refresh; op:open-draft; op:type-sheet; colleague:edit-sheet; net:release"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
