@@ -227,7 +227,9 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     co_await std::move(waiting);
     if (!*alive)
         co_return;
-    // The page's own line says a failure of its menu's change.
+    // The page's own line says a failure of its menu's change, once its
+    // queued show has run (as the next frame shows it).
+    DirectoryWalkScreens::look();
     std::optional<QString> error;
     if (held && held->actionFailureLine() && held->actionFailureLine()->isVisibleTo(held))
         error = held->actionFailureLine()->text();
