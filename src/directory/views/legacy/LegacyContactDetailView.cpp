@@ -7,6 +7,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -197,6 +198,7 @@ void LegacyContactDetailView::keepRecord()
 {
     const LegacyContact contact = *m_model->contact();
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    bool replaced = false;
     for (int i = 0; i < partCount; ++i) {
         const auto part = Part(i);
         QString now = partSignature(part);
@@ -212,7 +214,13 @@ void LegacyContactDetailView::keepRecord()
         old->setParent(nullptr);
         old->deleteLater();
         m_parts[i] = fresh;
+        // Shown on this turn: a record action's failure line is in a part,
+        // and a frame drawn before Qt's queued show would say it went through.
+        showMadeNow(*fresh);
+        replaced = true;
     }
+    if (replaced)
+        placeNow(*m_body);
     if (contact.isVip != m_shownVip)
         m_header->setVIP(contact.isVip, vipToggle());
     m_shownVip = contact.isVip;
