@@ -107,13 +107,15 @@ LegacyContactDetailView *DirectoryActionsWalkStore::shownRecord(const QUuid &con
     return nullptr;
 }
 
-std::optional<QString> DirectoryActionsWalkStore::shownFailure(const QUuid &contact)
+std::optional<QString> DirectoryActionsWalkStore::shownFailure(const QUuid &contact, SaidOn on)
 {
     DirectoryWalkScreens::look();
-    if (LegacyContactDetailView *page = shownRecord(contact)) {
+    if (LegacyContactDetailView *page = on != SaidOn::page ? shownRecord(contact) : nullptr) {
         if (std::optional<QString> said = shownLabel(*page, QStringLiteral("actionFailure")))
             return said;
     }
+    if (on == SaidOn::record)
+        return std::nullopt;
     if (ContactsView *contacts = m_screens.onScreen<ContactsView>())
         return shownLabel(*contacts, QStringLiteral("actionError"));
     return std::nullopt;
@@ -143,15 +145,16 @@ QCoro::Task<void> DirectoryActionsWalkStore::endOnScreen(std::shared_ptr<ActionP
     }
 }
 
-QCoro::Task<void> DirectoryActionsWalkStore::confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm)
+QCoro::Task<void> DirectoryActionsWalkStore::confirmUntilUnlisted(std::shared_ptr<ActionPress> press,
+                                                                   QAbstractButton *confirm, SaidOn on)
 {
     if (!walkPress(confirm)) {
         closePress(*press);
         co_return;
     }
     // Made, the contact leaves the list; a refusal shows on its record or the page.
-    QCoro::Task<void> ending = endOnScreen(press, [this, contact = press->contact] {
-        const std::optional<QString> failure = shownFailure(contact);
+    QCoro::Task<void> ending = endOnScreen(press, [this, contact = press->contact, on] {
+        const std::optional<QString> failure = shownFailure(contact, on);
         return std::pair{!failure && m_screens.onScreen<ContactsView>() && !listedRow(contact), failure};
     });
     co_await std::move(ending);
@@ -205,7 +208,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
     press->contact = contact;
     press->archiving = true;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    QCoro::Task<void> ending = confirmUntilUnlisted(press, card->confirmButton());
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, card->confirmButton(), fromMenu ? SaidOn::page : SaidOn::record);
     co_await std::move(ending);
 }
 
@@ -289,7 +292,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
     auto press = begin(ActionPress::Kind::removeContact, QStringLiteral("the delete of contact %1").arg(uuidText(contact)));
     press->contact = contact;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    QCoro::Task<void> ending = confirmUntilUnlisted(press, button);
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, button, SaidOn::record);
     co_await std::move(ending);
 }
 

@@ -227,9 +227,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     co_await std::move(waiting);
     if (!*alive)
         co_return;
-    // The page's own line says a failure of its menu's change, once its
-    // queued show has run (as the next frame shows it).
-    DirectoryWalkScreens::look();
+    // The page's own line says a failure of its menu's change, on the turn
+    // the change ends.
     std::optional<QString> error;
     if (held && held->actionFailureLine() && held->actionFailureLine()->isVisibleTo(held))
         error = held->actionFailureLine()->text();

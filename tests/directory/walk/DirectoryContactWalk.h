@@ -190,6 +190,10 @@ private:
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
 
+    // The book read again: the retry a failed read shows, pressed; with
+    // none up, the store's own read (no screen rereads the book on demand).
+    QCoro::Task<void> reload();
+
     // The member's page opened from its row and its star pressed, as the
     // page shows the mark.
     QCoro::Task<void> starMember();
