@@ -27,10 +27,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -198,7 +201,7 @@ void LegacyContactDetailView::keepRecord()
 {
     const LegacyContact contact = *m_model->contact();
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
-    bool replaced = false;
+    QList<QPointer<QWidget>> made;
     for (int i = 0; i < partCount; ++i) {
         const auto part = Part(i);
         QString now = partSignature(part);
@@ -214,16 +217,22 @@ void LegacyContactDetailView::keepRecord()
         old->setParent(nullptr);
         old->deleteLater();
         m_parts[i] = fresh;
-        // Shown on this turn: a record action's failure line is in a part,
-        // and a frame drawn before Qt's queued show would say it went through.
-        showMadeNow(*fresh);
-        replaced = true;
+        made.append(fresh);
     }
-    if (replaced)
-        placeNow(*m_body);
     if (contact.isVip != m_shownVip)
         m_header->setVIP(contact.isVip, vipToggle());
     m_shownVip = contact.isVip;
+    // Shown on this turn: a record action's failure line is in a part, and a
+    // frame drawn before Qt's queued show would say it went through. Only
+    // once every part is in: a part's show may start a read whose change
+    // syncs this record again, which must not meet this pass half done (a
+    // part that pass replaced is no longer shown here).
+    for (const QPointer<QWidget> &fresh : made) {
+        if (fresh && std::find(m_parts.cbegin(), m_parts.cend(), fresh.data()) != m_parts.cend())
+            showMadeNow(*fresh);
+    }
+    if (!made.isEmpty() && m_body)
+        placeNow(*m_body);
 }
 
 void LegacyContactDetailView::rebuild()
