@@ -293,6 +293,8 @@ private:
 
     QCoro::Task<void> removePhoto(WalkRandom &random);
 
+    // The book and the invites read again as the screens offer it (the
+    // book's retry after a failed read, the Invites page's chosen chip).
     QCoro::Task<void> reload();
 
     // --- the book's contacts on the Contacts page and their record

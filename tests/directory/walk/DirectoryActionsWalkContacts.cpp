@@ -194,9 +194,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
         }
         return nullptr;
     };
+    const int askedAt = step();
     QCoro::Task<OrvoConfirmationCard *> asking = shownWithin<OrvoConfirmationCard>(alive, question);
     OrvoConfirmationCard *card = co_await std::move(asking);
-    if (!card)
+    // A question that came after its step: the operator has moved on.
+    if (!card || step() != askedAt)
         co_return;
     // Now and then the operator thinks better of it: nothing is sent.
     if (random.chance(15)) {
@@ -228,9 +230,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::restoreContact(QUuid contact)
         ArchivedContactsView *sheet = m_screens.shown<ArchivedContactsView>();
         return sheet && !sheet->restoring() && (sheet->contacts() || sheet->error()) ? sheet : nullptr;
     };
+    const int openedAt = step();
     QCoro::Task<ArchivedContactsView *> reading = shownWithin<ArchivedContactsView>(alive, listed, 3 * kShowsWithin);
     QPointer<ArchivedContactsView> sheet = co_await std::move(reading);
-    if (!sheet)
+    // Listed after its step: the operator has moved on.
+    if (!sheet || step() != openedAt)
         co_return;
     const QString name = nameOf(contact).toUpper();
     QAbstractButton *restore = nullptr;
@@ -281,9 +285,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
                    ? sheet->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))
                    : nullptr;
     };
+    const int askedAt = step();
     QCoro::Task<QAbstractButton *> asking = shownWithin<QAbstractButton>(alive, confirm);
     QAbstractButton *button = co_await std::move(asking);
-    if (!button)
+    // A confirmation that came after its step: the operator has moved on.
+    if (!button || step() != askedAt)
         co_return;
     if (random.chance(15)) {
         walkEscape(*page->confirmSheet());

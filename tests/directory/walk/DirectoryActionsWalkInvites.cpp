@@ -208,6 +208,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         // The menu's item asks first: its confirmation's delete sends it
         // (a sheet the session keeps down never shows).
         press->goneBefore = !inviteRow(invite.inviteId);
+        const int askedAt = step();
         QElapsedTimer asked;
         asked.start();
         QCoro::Task<void> asking = DirectoryWalkScreens::until(
@@ -215,7 +216,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         co_await std::move(asking);
         if (!*alive)
             co_return;
-        if (!walkPress(deleteInviteButton())) {
+        // A confirmation that came after its step: nothing is pressed.
+        if (step() != askedAt || !walkPress(deleteInviteButton())) {
             closePress(*press);
             co_return;
         }

@@ -413,6 +413,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::reload()
     // The book: the Contacts page's retry where a failed read shows one; with
     // none up, the store's own read, since no screen rereads it on demand.
     const std::shared_ptr<bool> alive = m_alive;
+    const int readAt = step();
     if (!m_screens.shownSheet() && contactsPage() && m_screens.pressBookRetry()) {
         QCoro::Task<void> book = untilDoneOrHeld(
             DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.connectionsLoading(); }));
@@ -421,7 +422,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::reload()
         QCoro::Task<void> book = m_store.refreshContacts(true);
         co_await std::move(book);
     }
-    if (!*alive)
+    // A book read held back past the step: nothing more is pressed.
+    if (!*alive || step() != readAt)
         co_return;
     // The invites: the Invites page's chosen status chip pressed again reads
     // them anew; under a sheet nothing of the page can be pressed.

@@ -3,7 +3,8 @@
 // contact's EDIT), every field it sends typed key by key, its save pressed
 // once or twice, closed with Escape and reopened, a switch of contact, the
 // module left and come back to, the window resized; the star of a contact's
-// record and of a member's page, and the book's reads; under a colleague editing the same contacts, every network fault on
+// record and of a member's page, and the book's reads (its retry pressed
+// where a failed read shows one); under a colleague editing the same contacts, every network fault on
 // the writes and the reads, the session's moves.
 // The cases are DirectoryContactWalkTest.cpp.
 #pragma once
