@@ -3,6 +3,7 @@
 #include "design/theme/ThemeManager.h"
 #include "support/ScreenshotGuard.h"
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
@@ -11,13 +12,17 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvo::test {
 
@@ -125,5 +130,46 @@ inline ScreenWork directoryRecordPageAtWork(QWidget &page, const QString &scroll
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
     return ScreenWork{nullptr, nullptr, scroll, {}};
 }
+
+// Watches a page's failure line on every change the page hears, right after
+// the page has heard it: a line the page made then must already be shown. A
+// line left to Qt's queued show is missing from the frame drawn as the
+// action ends, and whoever reads the page then takes the failure for done.
+class LineShownAsMade
+{
+public:
+    // Made after the page, so its checks run after the page's own handlers.
+    LineShownAsMade(DirectoryState &store, QWidget &page, std::function<QLabel *()> line)
+        : m_page(&page)
+        , m_line(std::move(line))
+    {
+        const auto look = [this] { check(); };
+        m_connections = {QObject::connect(&store, &WorkspaceStore::changed, &page, look),
+                         QObject::connect(&DirectoryRecordFeedback::of(store), &DirectoryRecordFeedback::changed, &page, look)};
+    }
+    ~LineShownAsMade()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+    LineShownAsMade(const LineShownAsMade &) = delete;
+    LineShownAsMade &operator=(const LineShownAsMade &) = delete;
+
+    // Each line seen made but not yet shown, by its text.
+    const QStringList &late() const { return m_late; }
+
+private:
+    void check()
+    {
+        QLabel *line = m_page ? m_line() : nullptr;
+        if (line && !line->isVisibleTo(m_page) && !(line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            m_late.append(line->text());
+    }
+
+    QPointer<QWidget> m_page;
+    std::function<QLabel *()> m_line;
+    std::vector<QMetaObject::Connection> m_connections;
+    QStringList m_late;
+};
 
 } // namespace orvo::test

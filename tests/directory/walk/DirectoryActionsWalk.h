@@ -36,6 +36,7 @@
 #include "directory/views/ContactsTableModel.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/module/ContactsView.h"
+#include "design/controls/DeskSearchToolbar.h"
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
@@ -292,6 +293,8 @@ private:
 
     QCoro::Task<void> removePhoto(WalkRandom &random);
 
+    // The book and the invites read again as the screens offer it (the
+    // book's retry after a failed read, the Invites page's chosen chip).
     QCoro::Task<void> reload();
 
     // --- the book's contacts on the Contacts page and their record
@@ -307,8 +310,13 @@ private:
     bool pickFromRowMenu(const QUuid &contact, const QString &item);
     // The contact's record in the inspector, while it is on screen.
     LegacyContactDetailView *shownRecord(const QUuid &contact);
-    // The failure the record (or the Contacts page's line) says now.
-    std::optional<QString> shownFailure(const QUuid &contact);
+    // Where a press says its failure: the record's own line (the record's
+    // buttons), the Contacts page's line (the row's menu), or either.
+    enum class SaidOn { either, record, page };
+    // The failure the record (or the Contacts page's line) says now. A
+    // record's press never writes the page's line: what that line says is
+    // an earlier menu press's.
+    std::optional<QString> shownFailure(const QUuid &contact, SaidOn on = SaidOn::either);
     // A press whose send the store runs, ended once nothing runs any more,
     // with what `shown` reads off the screen then (the step goes on while
     // an answer is held).
@@ -316,7 +324,7 @@ private:
                                   std::function<std::pair<bool, std::optional<QString>>()> shown);
     // The question's confirming button pressed: ended once the contact is
     // shown out of the list, or the refusal said.
-    QCoro::Task<void> confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm);
+    QCoro::Task<void> confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm, SaidOn on);
     // Archived (the row's menu or the record's button, through the
     // question), or restored when the stand-in holds it archived; on
     // contacts of their own so that the other moves keep theirs.

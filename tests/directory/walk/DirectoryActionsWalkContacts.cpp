@@ -107,13 +107,15 @@ LegacyContactDetailView *DirectoryActionsWalkStore::shownRecord(const QUuid &con
     return nullptr;
 }
 
-std::optional<QString> DirectoryActionsWalkStore::shownFailure(const QUuid &contact)
+std::optional<QString> DirectoryActionsWalkStore::shownFailure(const QUuid &contact, SaidOn on)
 {
     DirectoryWalkScreens::look();
-    if (LegacyContactDetailView *page = shownRecord(contact)) {
+    if (LegacyContactDetailView *page = on != SaidOn::page ? shownRecord(contact) : nullptr) {
         if (std::optional<QString> said = shownLabel(*page, QStringLiteral("actionFailure")))
             return said;
     }
+    if (on == SaidOn::record)
+        return std::nullopt;
     if (ContactsView *contacts = m_screens.onScreen<ContactsView>())
         return shownLabel(*contacts, QStringLiteral("actionError"));
     return std::nullopt;
@@ -143,15 +145,16 @@ QCoro::Task<void> DirectoryActionsWalkStore::endOnScreen(std::shared_ptr<ActionP
     }
 }
 
-QCoro::Task<void> DirectoryActionsWalkStore::confirmUntilUnlisted(std::shared_ptr<ActionPress> press, QAbstractButton *confirm)
+QCoro::Task<void> DirectoryActionsWalkStore::confirmUntilUnlisted(std::shared_ptr<ActionPress> press,
+                                                                   QAbstractButton *confirm, SaidOn on)
 {
     if (!walkPress(confirm)) {
         closePress(*press);
         co_return;
     }
     // Made, the contact leaves the list; a refusal shows on its record or the page.
-    QCoro::Task<void> ending = endOnScreen(press, [this, contact = press->contact] {
-        const std::optional<QString> failure = shownFailure(contact);
+    QCoro::Task<void> ending = endOnScreen(press, [this, contact = press->contact, on] {
+        const std::optional<QString> failure = shownFailure(contact, on);
         return std::pair{!failure && m_screens.onScreen<ContactsView>() && !listedRow(contact), failure};
     });
     co_await std::move(ending);
@@ -191,9 +194,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
         }
         return nullptr;
     };
+    const int askedAt = step();
     QCoro::Task<OrvoConfirmationCard *> asking = shownWithin<OrvoConfirmationCard>(alive, question);
     OrvoConfirmationCard *card = co_await std::move(asking);
-    if (!card)
+    // A question that came after its step: the operator has moved on.
+    if (!card || step() != askedAt)
         co_return;
     // Now and then the operator thinks better of it: nothing is sent.
     if (random.chance(15)) {
@@ -205,7 +210,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::archiveContact(WalkRandom &random)
     press->contact = contact;
     press->archiving = true;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    QCoro::Task<void> ending = confirmUntilUnlisted(press, card->confirmButton());
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, card->confirmButton(), fromMenu ? SaidOn::page : SaidOn::record);
     co_await std::move(ending);
 }
 
@@ -225,9 +230,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::restoreContact(QUuid contact)
         ArchivedContactsView *sheet = m_screens.shown<ArchivedContactsView>();
         return sheet && !sheet->restoring() && (sheet->contacts() || sheet->error()) ? sheet : nullptr;
     };
+    const int openedAt = step();
     QCoro::Task<ArchivedContactsView *> reading = shownWithin<ArchivedContactsView>(alive, listed, 3 * kShowsWithin);
     QPointer<ArchivedContactsView> sheet = co_await std::move(reading);
-    if (!sheet)
+    // Listed after its step: the operator has moved on.
+    if (!sheet || step() != openedAt)
         co_return;
     const QString name = nameOf(contact).toUpper();
     QAbstractButton *restore = nullptr;
@@ -278,9 +285,11 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
                    ? sheet->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))
                    : nullptr;
     };
+    const int askedAt = step();
     QCoro::Task<QAbstractButton *> asking = shownWithin<QAbstractButton>(alive, confirm);
     QAbstractButton *button = co_await std::move(asking);
-    if (!button)
+    // A confirmation that came after its step: the operator has moved on.
+    if (!button || step() != askedAt)
         co_return;
     if (random.chance(15)) {
         walkEscape(*page->confirmSheet());
@@ -289,7 +298,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::deleteContact(WalkRandom &random)
     auto press = begin(ActionPress::Kind::removeContact, QStringLiteral("the delete of contact %1").arg(uuidText(contact)));
     press->contact = contact;
     target(*press, QStringLiteral("contact:") + uuidText(contact));
-    QCoro::Task<void> ending = confirmUntilUnlisted(press, button);
+    QCoro::Task<void> ending = confirmUntilUnlisted(press, button, SaidOn::record);
     co_await std::move(ending);
 }
 

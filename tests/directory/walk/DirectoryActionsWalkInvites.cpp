@@ -208,6 +208,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         // The menu's item asks first: its confirmation's delete sends it
         // (a sheet the session keeps down never shows).
         press->goneBefore = !inviteRow(invite.inviteId);
+        const int askedAt = step();
         QElapsedTimer asked;
         asked.start();
         QCoro::Task<void> asking = DirectoryWalkScreens::until(
@@ -215,7 +216,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
         co_await std::move(asking);
         if (!*alive)
             co_return;
-        if (!walkPress(deleteInviteButton())) {
+        // A confirmation that came after its step: nothing is pressed.
+        if (step() != askedAt || !walkPress(deleteInviteButton())) {
             closePress(*press);
             co_return;
         }
@@ -227,9 +229,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     co_await std::move(waiting);
     if (!*alive)
         co_return;
-    // The page's own line says a failure of its menu's change, once its
-    // queued show has run (as the next frame shows it).
-    DirectoryWalkScreens::look();
+    // The page's own line says a failure of its menu's change, on the turn
+    // the change ends.
     std::optional<QString> error;
     if (held && held->actionFailureLine() && held->actionFailureLine()->isVisibleTo(held))
         error = held->actionFailureLine()->text();

@@ -165,10 +165,9 @@ QCoro::Task<void> DirectoryActionsWalkStore::memberAction(ActionPress::Kind kind
     co_await std::move(waiting);
     if (!*alive)
         co_return;
-    // What the page says: its error line, or nothing (done). The line the
-    // end's rebuild made shows on the layout's queued show, before the next
-    // frame: read before it, a failure would pass for done.
-    DirectoryWalkScreens::look();
+    // What the page says as the action ends: its error line, or nothing
+    // (done). Read on this turn: a line still waiting for its show would
+    // pass a failure for done.
     std::optional<QString> error = m_store.actionError();
     if (page && page->errorLine())
         error = page->errorLine()->isVisibleTo(page) ? std::optional<QString>(page->errorLine()->text()) : std::nullopt;

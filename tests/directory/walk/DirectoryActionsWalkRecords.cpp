@@ -27,10 +27,13 @@ QCoro::Task<void> DirectoryActionsWalkStore::linkOnSheet(WalkRandom &random)
     const std::shared_ptr<bool> alive = m_alive;
     m_screens.type(sheet->searchField(), memberEmail(member.memberId), QStringLiteral("link sheet's e-mail"), step());
     walkPress(sheet->searchButton());
+    const int searchedAt = step();
     QCoro::Task<void> searching = DirectoryWalkScreens::until(
         [alive, sheet] { return !*alive || !sheet || sheet->results() != LinkContactSheet::Results::loading; });
     co_await std::move(searching);
-    if (!*alive || !sheet)
+    // Matches held back past the step: the operator has moved on and
+    // presses nothing on the sheet over later steps.
+    if (!*alive || !sheet || step() != searchedAt)
         co_return;
     for (QAbstractButton *row : sheet->findChildren<QAbstractButton *>(QStringLiteral("matchRow"))) {
         if (row->isVisibleTo(sheet)) {
@@ -97,10 +100,12 @@ QCoro::Task<void> DirectoryActionsWalkStore::enrichOnSheet(WalkRandom &random)
     if (!sheet)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
+    const int openedAt = step();
     QCoro::Task<void> checking = DirectoryWalkScreens::until(
         [alive, sheet] { return !*alive || !sheet || sheet->body() != EnrichMemberSheet::Body::checking; });
     co_await std::move(checking);
-    if (!*alive || !sheet || sheet->body() != EnrichMemberSheet::Body::form)
+    // A check held back past the step: nothing is typed over later steps.
+    if (!*alive || !sheet || sheet->body() != EnrichMemberSheet::Body::form || step() != openedAt)
         co_return;
     for (const char *field : {"organization", "title", "phone", "city", "country"}) {
         if (!random.chance(60))

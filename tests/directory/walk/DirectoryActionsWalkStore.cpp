@@ -410,9 +410,36 @@ void DirectoryActionsWalkStore::endShown(ActionPress &press, bool result, std::o
 
 QCoro::Task<void> DirectoryActionsWalkStore::reload()
 {
-    QCoro::Task<void> book = m_store.refreshContacts(true);
-    co_await std::move(book);
-    QCoro::Task<void> invites = m_store.loadInvites();
+    // The book: the Contacts page's retry where a failed read shows one; with
+    // none up, the store's own read, since no screen rereads it on demand.
+    const std::shared_ptr<bool> alive = m_alive;
+    const int readAt = step();
+    if (!m_screens.shownSheet() && contactsPage() && m_screens.pressBookRetry()) {
+        QCoro::Task<void> book = untilDoneOrHeld(
+            DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.connectionsLoading(); }));
+        co_await std::move(book);
+    } else {
+        QCoro::Task<void> book = m_store.refreshContacts(true);
+        co_await std::move(book);
+    }
+    // A book read held back past the step: nothing more is pressed.
+    if (!*alive || step() != readAt)
+        co_return;
+    // The invites: the Invites page's chosen status chip pressed again reads
+    // them anew; under a sheet nothing of the page can be pressed.
+    if (m_screens.shownSheet())
+        co_return;
+    m_screens.showPage(2);
+    InvitesView *page = m_screens.onScreen<InvitesView>();
+    DirectoryFilterChip *chosen = nullptr;
+    for (DirectoryFilterChip *chip : page ? page->chips() : QList<DirectoryFilterChip *>()) {
+        if (chip->isSelected())
+            chosen = chip;
+    }
+    if (!walkPress(chosen))
+        co_return;
+    QCoro::Task<void> invites =
+        untilDoneOrHeld(DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.invitesLoading(); }));
     co_await std::move(invites);
 }
 

@@ -163,6 +163,15 @@ const NamedWalkTrace kFoundActionsTraces[] = {
     // Found once the walk opened a contact's further details: their
     // "[ DELETE CONTACT ]" stayed on while the workspace was read-only.
     {"TheRecordsDeleteFollowsTheAccess", "seed 33: op:delete-contact; session:readOnly"},
+    // An archive refused from the row's menu left its line on the Contacts
+    // page; the record's delete of the same contact, made, closed the record
+    // and was judged by that line (seed 857 of a longer walk).
+    {"ARecordsDeleteIsJudgedOnTheRecordNotByAnEarlierMenuLine",
+     "seed 857: net:RefusedWithCode@enrich; keychain:failsAfterReceipt/read; stale:reload@resize; "
+     "net:SaysNo@archive-contact; colleague:set-photo; op:open-member; held:end-connection@delete-contact; "
+     "op:invite-contacts; op:reload; net:AppliedThenTimedOut@connect; colleague:revoke-invite; colleague:issue-invite; "
+     "op:remove-photo; colleague:add-contact; colleague:revoke-invite; inside:end-connection@delete-contact; "
+     "net:SaysNo@link; session:back; keychain:failsAfterReceipt/write; op:archive-contact; op:delete-contact"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

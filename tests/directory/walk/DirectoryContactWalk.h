@@ -3,7 +3,8 @@
 // contact's EDIT), every field it sends typed key by key, its save pressed
 // once or twice, closed with Escape and reopened, a switch of contact, the
 // module left and come back to, the window resized; the star of a contact's
-// record and of a member's page, and the book's reads; under a colleague editing the same contacts, every network fault on
+// record and of a member's page, and the book's reads (its retry pressed
+// where a failed read shows one); under a colleague editing the same contacts, every network fault on
 // the writes and the reads, the session's moves.
 // The cases are DirectoryContactWalkTest.cpp.
 #pragma once
@@ -189,6 +190,10 @@ private:
     QCoro::Task<void> star(WalkRandom &random);
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
+
+    // The book read again: the retry a failed read shows, pressed; with
+    // none up, the store's own read (no screen rereads the book on demand).
+    QCoro::Task<void> reload();
 
     // The member's page opened from its row and its star pressed, as the
     // page shows the mark.

@@ -210,6 +210,18 @@ QCoro::Task<void> DirectoryContactWalkStore::untilDoneOrHeld(QCoro::Task<void> t
     return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
 }
 
+QCoro::Task<void> DirectoryContactWalkStore::reload()
+{
+    if (m_screens.pressBookRetry()) {
+        QCoro::Task<void> reading =
+            untilDoneOrHeld(DirectoryWalkScreens::until([this] { return !m_store.connectionsLoading(); }));
+        co_await std::move(reading);
+        co_return;
+    }
+    QCoro::Task<void> reading = untilDoneOrHeld(m_store.refreshContacts(true));
+    co_await std::move(reading);
+}
+
 QCoro::Task<void> DirectoryContactWalkStore::starMember()
 {
     // The member's row of the book clicked: its page opens in the inspector

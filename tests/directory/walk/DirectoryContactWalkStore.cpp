@@ -54,7 +54,7 @@ std::vector<WalkAction> DirectoryContactWalkStore::operatorActions()
         {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
         {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
         {QStringLiteral("star-member"), [this](WalkRandom &) { return starMember(); }, {}},
-        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.refreshContacts(true)); }, {}},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) -> QCoro::Task<void> {
              m_screens.leaveAndComeBack();
              co_return;

@@ -189,6 +189,15 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:leave-and-back; colleague:star-member; stale:reload@star-member; session:back; stale:reload@resize; "
      "colleague:star-member; op:reload; session:ended; op:reload; net:GateRecovering@member-star; "
      "stale:reload@leave-and-back; net:AppliedThenTimedOut@member-star; op:reload; colleague:edit-field; session:back"},
+    // The session lost while a contact's record was open: a part its sync
+    // made and showed at once started a read whose change synced the record
+    // again inside that pass, which went on over a record no longer there
+    // (seed 1461, a crash).
+    {"ARecordSyncedAgainWhileItsPartsShowRunsAfterThePass",
+     "seed 1461: net:AppliedThenCheckFails@create; op:star; op:open-contact; op:close; net:RefusedWithCode@dietary-save; "
+     "op:resize; keychain:ok; colleague:star; colleague:star; net:release; op:reload; op:resize; colleague:edit-field; "
+     "op:reload; op:open-new; op:resize; op:leave-and-back; net:SaysNo@update; op:star-member; colleague:star-member; "
+     "op:leave-and-back; op:reload; op:dietary; colleague:star-member; session:signInRequired"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -101,6 +101,9 @@ private:
     QCoro::Task<void> tick(WalkRandom &random);
     QCoro::Task<void> pressImport(WalkRandom &random, bool twice);
     QCoro::Task<void> pressBack();
+    // The book read again: the retry a failed read shows, pressed; with
+    // none up, the store's own read (no screen rereads the book on demand).
+    QCoro::Task<void> reload();
     QCoro::Task<void> closeWizard(WalkRandom &random);
     QCoro::Task<void> colleagueAdds(WalkRandom &random);
     QCoro::Task<void> colleagueDeletes(WalkRandom &random);

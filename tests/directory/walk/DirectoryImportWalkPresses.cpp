@@ -196,4 +196,17 @@ QCoro::Task<void> DirectoryImportWalkStore::closeWizard(WalkRandom &random)
     co_return;
 }
 
+QCoro::Task<void> DirectoryImportWalkStore::reload()
+{
+    if (m_screens.pressBookRetry()) {
+        const std::shared_ptr<bool> alive = m_alive;
+        QCoro::Task<void> reading =
+            DirectoryWalkScreens::until([alive, this] { return !*alive || !m_store.connectionsLoading(); });
+        co_await std::move(reading);
+        co_return;
+    }
+    QCoro::Task<void> reading = m_store.refreshContacts(true);
+    co_await std::move(reading);
+}
+
 } // namespace orvo::test::directory_import_walk

@@ -55,7 +55,7 @@ std::vector<WalkAction> DirectoryImportWalkStore::operatorActions()
          [this] { return wizardAt(CSVImportStep::mapping); }},
         {QStringLiteral("close-wizard"), [this](WalkRandom &r) { return closeWizard(r); },
          [this] { return wizard() != nullptr; }},
-        {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshContacts(true); }, {}},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) -> QCoro::Task<void> {
              m_screens.leaveAndComeBack();
              co_return;

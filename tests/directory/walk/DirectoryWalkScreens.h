@@ -18,6 +18,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/module/ContactsView.h"
 #include "directory/views/module/DirectoryModule.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,22 @@ public:
         if (OrvoSegmentButton *segment = frame->pageSwitch()->segment(index))
             walkPress(segment);
         look();
+    }
+
+    // The book's retry on the Contacts page, where a failed read shows one
+    // ("Retry refresh" over the rows it kept, [ RETRY ] in their place);
+    // whether it was pressed. No screen rereads the book otherwise:
+    // ContactsView reads it once, as it first appears.
+    bool pressBookRetry()
+    {
+        ContactsView *contacts = onScreen<ContactsView>();
+        if (!contacts)
+            return false;
+        for (const char *caption : {"Retry refresh", "Retry"}) {
+            if (walkPress(walkButton(*contacts, QString::fromLatin1(caption))))
+                return true;
+        }
+        return false;
     }
 
     // Deletions a rebuild left pending run first, so a replaced widget is seen as gone.

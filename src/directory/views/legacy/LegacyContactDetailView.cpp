@@ -7,6 +7,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -26,10 +27,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -197,6 +201,7 @@ void LegacyContactDetailView::keepRecord()
 {
     const LegacyContact contact = *m_model->contact();
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+    QList<QPointer<QWidget>> made;
     for (int i = 0; i < partCount; ++i) {
         const auto part = Part(i);
         QString now = partSignature(part);
@@ -212,10 +217,22 @@ void LegacyContactDetailView::keepRecord()
         old->setParent(nullptr);
         old->deleteLater();
         m_parts[i] = fresh;
+        made.append(fresh);
     }
     if (contact.isVip != m_shownVip)
         m_header->setVIP(contact.isVip, vipToggle());
     m_shownVip = contact.isVip;
+    // Shown on this turn: a record action's failure line is in a part, and a
+    // frame drawn before Qt's queued show would say it went through. Only
+    // once every part is in: a part's show may start a read whose change
+    // syncs this record again, which must not meet this pass half done (a
+    // part that pass replaced is no longer shown here).
+    for (const QPointer<QWidget> &fresh : made) {
+        if (fresh && std::find(m_parts.cbegin(), m_parts.cend(), fresh.data()) != m_parts.cend())
+            showMadeNow(*fresh);
+    }
+    if (!made.isEmpty() && m_body)
+        placeNow(*m_body);
 }
 
 void LegacyContactDetailView::rebuild()

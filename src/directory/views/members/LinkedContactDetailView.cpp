@@ -8,6 +8,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
@@ -366,6 +367,10 @@ void LinkedContactDetailView::rebuild()
     }
     m_body = page;
     m_layout->addWidget(m_body);
+    // Shown and placed on this turn: an action's failure line is in it, and a
+    // frame drawn before Qt's queued show would say the action went through.
+    showMadeNow(*m_body);
+    placeNow(*this);
 }
 
 void LinkedContactDetailView::confirmUnlink()

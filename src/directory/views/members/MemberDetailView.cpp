@@ -7,6 +7,7 @@
 #include "directory/views/DirectoryTenantRelationships.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
@@ -179,6 +180,10 @@ void MemberDetailView::rebuildActions(const MemberDetail &detail)
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
+    // Shown and placed on this turn: an action's failure line is in it, and a
+    // frame drawn before Qt's queued show would say the action went through.
+    showMadeNow(*fresh);
+    placeNow(*page);
 }
 
 DirectoryRecordHeader::ToggleVIP MemberDetailView::vipToggle(const MemberDetail &detail) const
@@ -262,6 +267,9 @@ void MemberDetailView::rebuild()
         break;
     }
     m_layout->addWidget(m_body);
+    // On this turn, as rebuildActions shows its section.
+    showMadeNow(*m_body);
+    placeNow(*this);
 }
 
 QWidget *MemberDetailView::centredNotice(const QString &symbol, const QString &title, const QString &note)

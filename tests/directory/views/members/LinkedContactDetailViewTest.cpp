@@ -130,9 +130,11 @@ TEST_F(LinkedContactDetailViewTest, UnlinkAsksFirstThenSelectsTheWorkspaceRecord
 
     // A refusal is a failure shown on the page; the selection stays.
     standIn.answer(QStringLiteral("orvo_tovel_unlink_legacy_from_member"), false);
+    const LineShownAsMade watched(*store, page, [&page] { return page.errorLine(); });
     page.unlinkButton()->click();
     page.unlinkSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmUnlink"))->click();
     ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes));
+    EXPECT_EQ(watched.late(), QStringList()) << "the failure shows as the unlink ends";
     EXPECT_FALSE(store->actionInProgress());
 }
 
@@ -168,9 +170,11 @@ TEST_F(LinkedContactDetailViewTest, ARefusalLandsOnThePageBuiltAgainMeanwhile)
         row.press();
         ASSERT_TRUE(standIn.waitForSuspended());
         LinkedContactDetailView &again = open(memberId);
+        const LineShownAsMade watched(*store, again, [&again] { return again.errorLine(); });
         standIn.releaseSuspended();
         ASSERT_TRUE(waitUntil([&] { return again.errorLine() != nullptr; }, kStandInFinishes))
             << "the refusal shows on the page built meanwhile";
+        EXPECT_EQ(watched.late(), QStringList()) << "as the answer lands";
         view.reset();
         MemberDetailView other(*store, otherId, nullptr, false);
         other.show();

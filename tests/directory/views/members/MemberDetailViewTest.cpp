@@ -224,9 +224,11 @@ TEST_F(MemberDetailViewTest, RefusedRequestsShowTheirReason)
                                           {QStringLiteral("cooldown_until"), QStringLiteral("2099-01-01T00:00:00Z")}});
     MemberDetailView &page = open(QStringLiteral("n2"));
     const qsizetype reads = callCount("orvo_console_get_member_detail");
+    const LineShownAsMade watched(*store, page, [&page] { return page.errorLine(); });
     page.requestButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !page.isRequestingConnection(); }, kStandInFinishes));
     ASSERT_TRUE(page.errorLine());
+    EXPECT_EQ(watched.late(), QStringList()) << "the reason shows as the request ends";
     EXPECT_EQ(page.errorLine()->text(), QStringLiteral("A cooldown period is active for this member. A new connection "
                                                        "request can be sent once it ends."));
     EXPECT_EQ(discoveryRefreshes, 0) << "no discovery refresh after a refusal";
@@ -278,9 +280,11 @@ TEST_F(MemberDetailViewTest, ARefusedMarkSaysWhyOnItsMembersPage)
     MemberDetailView &page = open(QStringLiteral("m-ana"));
     auto *header = page.findChild<DirectoryRecordHeader *>();
     ASSERT_NE(header, nullptr);
+    const LineShownAsMade watched(*store, page, [&page] { return page.errorLine(); });
     header->vipButton()->click();
     ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes)) << "the refusal is said";
     EXPECT_FALSE(page.errorLine()->text().isEmpty());
+    EXPECT_EQ(watched.late(), QStringList()) << "and shows as the mark ends";
     MemberDetailView &other = open(QStringLiteral("n3"));
     EXPECT_EQ(other.errorLine(), nullptr) << "never on another member";
 }
