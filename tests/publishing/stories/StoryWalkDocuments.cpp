@@ -64,18 +64,16 @@ StoryDocumentState *StoryWalkStore::storyDocuments() const
 QCoro::Task<void> StoryWalkStore::prepareDocument(bool letter)
 {
     // The Story is opened by its row in the desk's list when it is not up.
-    const int at = step();
     QCoro::Task<void> opening = openStory(false);
     co_await std::move(opening);
     const QPointer<QWidget> story = storyView();
-    if (!story || step() != at)
+    if (!story)
         co_return;
     // [ PREPARE ] shows once the Story's documents and shoots are read.
     const auto prepare = [story] { return story ? walkButton(*story, QStringLiteral("Prepare document")) : nullptr; };
     QCoro::Task<void> reading = untilEndedOrQuiet([prepare] { return prepare() != nullptr; });
     co_await std::move(reading);
-    // Shown past its step (an answer held back): the operator has moved on.
-    QAbstractButton *button = step() == at ? prepare() : nullptr;
+    QAbstractButton *button = prepare();
     if (!walkPress(button))
         co_return;
     auto *menu = button->findChild<QMenu *>();
