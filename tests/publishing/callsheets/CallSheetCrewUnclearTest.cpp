@@ -23,23 +23,48 @@ struct UnclearCrewCase
     bool live = false;
 };
 
-class CallSheetCrewUnclearTest : public CallSheetStateTest, public ::testing::WithParamInterface<UnclearCrewCase>
+// A sheet whose photographer is Ana and whose stylist's slot is open,
+// selected with its crew read: the sheet and Ana's row (a null sheet when the
+// read failed). An add begins on that open slot.
+class CrewWriteTest : public CallSheetStateTest
+{
+protected:
+    std::pair<QUuid, QUuid> sheetWithAna(const char *status, QJsonObject anaRow)
+    {
+        const QUuid sheet = addSheet({{"status", status},
+                                      {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                                   QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+        anaRow.insert("full_name", "Ana");
+        anaRow.insert("email", "ana@example.test");
+        const QUuid ana = addCrew(sheet, anaRow);
+        reload();
+        store->select(sheet);
+        if (!run(store->loadCrew(sheet)))
+            return {};
+        return {sheet, ana};
+    }
+    void beginBosAdd()
+    {
+        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+        ASSERT_EQ(open.size(), 1);
+        store->beginCrewAdd(open.at(0));
+        store->crewDraft.fullName = QStringLiteral("Bo & Co");
+        store->crewDraft.email = QStringLiteral("bo@example.test");
+    }
+};
+
+class CallSheetCrewUnclearTest : public CrewWriteTest, public ::testing::WithParamInterface<UnclearCrewCase>
 {
 };
 
 TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
 {
     const UnclearCrewCase &c = GetParam();
-    const QUuid sheet = addSheet({{"status", c.live ? "active" : "draft"},
-                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-    QJsonObject anaRow{{"full_name", "Ana"}, {"email", "ana@example.test"}};
+    QJsonObject anaRow;
     if (c.live)
         anaRow.insert("member_id", newId());
-    const QUuid ana = addCrew(sheet, anaRow);
-    reload();
-    store->select(sheet);
-    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const auto [sheet, ana] = sheetWithAna(c.live ? "active" : "draft", anaRow);
+    ASSERT_FALSE(sheet.isNull());
     const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
                                         : QStringLiteral("orvo_verify_add_call_sheet_recipient");
     const auto crewRead =
@@ -64,11 +89,7 @@ TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
         standIn.releaseSuspended();
         run(std::move(saving));
     } else {
-        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
-        ASSERT_EQ(open.size(), 1);
-        store->beginCrewAdd(open.at(0));
-        store->crewDraft.fullName = QStringLiteral("Bo & Co");
-        store->crewDraft.email = QStringLiteral("bo@example.test");
+        ASSERT_NO_FATAL_FAILURE(beginBosAdd());
         failing = readsFail();
         run(store->saveCrew(tenant()));
     }
@@ -142,7 +163,7 @@ struct LateCrewCase
     bool landsLate;
 };
 
-class CallSheetCrewLateTest : public CallSheetStateTest, public ::testing::WithParamInterface<LateCrewCase>
+class CallSheetCrewLateTest : public CrewWriteTest, public ::testing::WithParamInterface<LateCrewCase>
 {
 };
 
@@ -161,13 +182,8 @@ QList<QJsonObject> sendsOf(const StandIn &standIn, const QString &procedure)
 TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
 {
     const LateCrewCase &c = GetParam();
-    const QUuid sheet = addSheet({{"status", "draft"},
-                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-    const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}});
-    reload();
-    store->select(sheet);
-    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const auto [sheet, ana] = sheetWithAna("draft", {});
+    ASSERT_FALSE(sheet.isNull());
     const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
                                         : QStringLiteral("orvo_verify_add_call_sheet_recipient");
     standIn.addFault(StandIn::rpcMatch(procedure),
@@ -178,11 +194,7 @@ TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
         store->crewDraft.personalNote = QStringLiteral("Bring the long lens & the tripod");
         store->crewDraft.phoneOverride = QStringLiteral("+44 20 7946 0000");
     } else {
-        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
-        ASSERT_EQ(open.size(), 1);
-        store->beginCrewAdd(open.at(0));
-        store->crewDraft.fullName = QStringLiteral("Bo & Co");
-        store->crewDraft.email = QStringLiteral("bo@example.test");
+        ASSERT_NO_FATAL_FAILURE(beginBosAdd());
         store->crewDraft.personalNote = QStringLiteral("Gate B");
     }
     run(store->saveCrew(tenant()));
@@ -251,20 +263,12 @@ qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
 // A sheet whose photographer Ana is a linked member and whose stylist's slot
 // is open, selected with its crew read: the sheet and Ana's row (a null sheet
 // when the read failed).
-class CallSheetHoldingTest : public CallSheetStateTest
+class CallSheetHoldingTest : public CrewWriteTest
 {
 protected:
     std::pair<QUuid, QUuid> sheetWithALinkedMember(const char *status)
     {
-        const QUuid sheet = addSheet({{"status", status},
-                                      {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                                   QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-        const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
-        reload();
-        store->select(sheet);
-        if (!run(store->loadCrew(sheet)))
-            return {};
-        return {sheet, ana};
+        return sheetWithAna(status, {{"member_id", newId()}});
     }
 };
 
