@@ -262,7 +262,11 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     auto base = std::make_shared<std::optional<CallSheetCrewDraft>>();
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
     auto answeredAt = std::make_shared<quint64>(m_holdingsBegun);
-    write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt](CancelToken) {
+    // Set once this run sent the write: its check after a lost answer follows.
+    auto sentHere = std::make_shared<bool>(false);
+    write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt,
+                  sentHere](CancelToken) {
+        *sentHere = true;
         QCoro::Task<void> sending = editOverStored(calls, editing, id, sent, opened, written, base);
         return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt);
     };
@@ -270,8 +274,10 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     // holding every field it sent; a colleague's change is no receipt. An
     // edited row that holds neither what the update sent nor, in those
     // fields, what it went over was changed since by someone else: whether
-    // the update was made under that change cannot be told.
-    write.confirm = [calls, editing, id = sheet.id, written, base](CancelToken) -> QCoro::Task<bool> {
+    // the update was made under that change cannot be told. Not found right
+    // after its lost answer proves nothing either (a gateway's time-out can
+    // answer before the service applies it): the next press checks again.
+    write.confirm = [calls, editing, id = sheet.id, written, base, sentHere](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
         for (const CallSheetRecipientRead &row : rows) {
@@ -284,6 +290,8 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
             if (editing && *base && !callSheetRecipientHolds(row, crewAsSentOver(**base, *written), false))
                 throw WriteCheckCannotTell();
         }
+        if (*sentHere)
+            throw WriteCheckCannotTell();
         co_return false;
     };
     QCoro::Task<bool> writing =

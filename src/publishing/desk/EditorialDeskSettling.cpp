@@ -114,6 +114,10 @@ QCoro::Task<std::optional<bool>> EditorialDeskState::checkPending()
     const std::optional<EditorialOperationStatus> status = co_await std::move(asking);
     if (!self || !status)
         co_return std::nullopt;
+    // Answered once its change had ended (another check of it found it, and a
+    // newer change may be pending now): it tells nothing of what is pending.
+    if (!self->m_pending || self->m_pending->id != asked.id)
+        co_return std::nullopt;
     if (!status->found) {
         // The server does not hold it: sending it again is safe.
         if (self->m_unclearId == asked.id)

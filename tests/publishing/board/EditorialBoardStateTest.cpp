@@ -484,5 +484,46 @@ TEST_F(EditorialBoardStateTest, AStoryWhoseSlotIsNotShownIsUnassigned)
     }
 }
 
+// Two checks of one lost change out at once: the first to be answered finds
+// it made and ends it. The operator's next change is refused (the board moved
+// since) and stays pending. The other check, answered after that, is about
+// the change already ended: it tells nothing of the newer one.
+TEST_F(EditorialBoardStateTest, ALateCheckOfAnEndedChangeLeavesTheNewerOneAlone)
+{
+    boardLoaded();
+    const QString mutate = QString::fromLatin1(EditorialDeskState::kMutateProcedure);
+    standIn.addFault(StandIn::rpcMatch(mutate),
+                     localbackend::Fault::applyThenRespond(
+                         localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}})));
+    ASSERT_NO_THROW(
+        await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+    ASSERT_TRUE(desk().pending()) << "the placement's answer was lost";
+    recoverIfNeeded();
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kOperationProcedure)),
+                     localbackend::Fault::suspend());
+    QCoro::Task<void> late = desk().checkOperation();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_NO_THROW(await(desk().checkOperation(), kStandInFinishes));
+    ASSERT_FALSE(desk().pending()) << "the check answered first found the placement made";
+
+    standIn.addFault(StandIn::rpcMatch(mutate),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         409, QJsonObject{{"code", "40001"}, {"message", "stale_revision"}, {"details", QJsonValue()},
+                                          {"hint", QJsonValue()}})));
+    ASSERT_NO_THROW(await(board().unassign(storyOf(kBoardStoryTide)), kStandInFinishes));
+    ASSERT_TRUE(desk().pending()) << "a refused change stays for the operator to review";
+    const QUuid refused = desk().pending()->id;
+    const std::optional<QString> said = desk().notice();
+    ASSERT_TRUE(said);
+
+    standIn.releaseSuspended();
+    ASSERT_NO_THROW(await(std::move(late), kStandInFinishes));
+    ASSERT_TRUE(desk().pending()) << "the late check ended the refused change, shown: "
+                                  << desk().notice().value_or(QStringLiteral("nothing")).toStdString();
+    EXPECT_EQ(desk().pending()->id, refused);
+    EXPECT_EQ(desk().notice(), said) << "the refusal is still what the desk says";
+    EXPECT_EQ(slotHolding(kBoardStoryTide), kBoardSlotFeature) << "the refused change was not made";
+}
+
 } // namespace
 } // namespace orvo::test

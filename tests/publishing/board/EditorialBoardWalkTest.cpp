@@ -59,6 +59,15 @@ const NamedWalkTrace kBoardFoundTraces[] = {
      "seed 10633: net:release; net:AppliedThenReadFails@mutate; op:cover; net:AppliedThenReadFails@mutate; "
      "inside:move-story@mutate; net:release; colleague:move-story; op:reload; op:reload; colleague:move-story; "
      "op:unassign; op:retry; session:signInRequired"},
+    // Checks of one lost change pressed on several steps, all out at once: the
+    // first answered ended it, a Story then placed was refused (the board had
+    // moved), and a later check's answer ended that placement and said
+    // "Your change is saved.".
+    {"ALateCheckLeavesTheNewerChangeAlone",
+     "seed 383: op:reload; keychain:failsAfterReceipt/remove; net:AppliedThenTimedOut@mutate; op:unassign; "
+     "session:back; op:reload; op:check; net:AppliedThenCheckFails@mutate; colleague:move-story; op:retry; op:check; "
+     "op:retry; net:AppliedThenReadFails@mutate; colleague:move-story; colleague:move-story; colleague:move-story; "
+     "net:AppliedThenTimedOut@mutate; net:AppliedThen504@mutate; net:Late@stories-read; op:unassign; op:place"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardWalkTraceTest, ::testing::ValuesIn(kBoardFoundTraces),

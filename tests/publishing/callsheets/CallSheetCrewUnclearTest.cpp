@@ -23,23 +23,48 @@ struct UnclearCrewCase
     bool live = false;
 };
 
-class CallSheetCrewUnclearTest : public CallSheetStateTest, public ::testing::WithParamInterface<UnclearCrewCase>
+// A sheet whose photographer is Ana and whose stylist's slot is open,
+// selected with its crew read: the sheet and Ana's row (a null sheet when the
+// read failed). An add begins on that open slot.
+class CrewWriteTest : public CallSheetStateTest
+{
+protected:
+    std::pair<QUuid, QUuid> sheetWithAna(const char *status, QJsonObject anaRow)
+    {
+        const QUuid sheet = addSheet({{"status", status},
+                                      {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                                   QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
+        anaRow.insert("full_name", "Ana");
+        anaRow.insert("email", "ana@example.test");
+        const QUuid ana = addCrew(sheet, anaRow);
+        reload();
+        store->select(sheet);
+        if (!run(store->loadCrew(sheet)))
+            return {};
+        return {sheet, ana};
+    }
+    void beginBosAdd()
+    {
+        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
+        ASSERT_EQ(open.size(), 1);
+        store->beginCrewAdd(open.at(0));
+        store->crewDraft.fullName = QStringLiteral("Bo & Co");
+        store->crewDraft.email = QStringLiteral("bo@example.test");
+    }
+};
+
+class CallSheetCrewUnclearTest : public CrewWriteTest, public ::testing::WithParamInterface<UnclearCrewCase>
 {
 };
 
 TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
 {
     const UnclearCrewCase &c = GetParam();
-    const QUuid sheet = addSheet({{"status", c.live ? "active" : "draft"},
-                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                               QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-    QJsonObject anaRow{{"full_name", "Ana"}, {"email", "ana@example.test"}};
+    QJsonObject anaRow;
     if (c.live)
         anaRow.insert("member_id", newId());
-    const QUuid ana = addCrew(sheet, anaRow);
-    reload();
-    store->select(sheet);
-    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    const auto [sheet, ana] = sheetWithAna(c.live ? "active" : "draft", anaRow);
+    ASSERT_FALSE(sheet.isNull());
     const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
                                         : QStringLiteral("orvo_verify_add_call_sheet_recipient");
     const auto crewRead =
@@ -64,11 +89,7 @@ TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
         standIn.releaseSuspended();
         run(std::move(saving));
     } else {
-        const QList<CallSheetEnabledRole> open = store->openRoles(*store->selectedSheet());
-        ASSERT_EQ(open.size(), 1);
-        store->beginCrewAdd(open.at(0));
-        store->crewDraft.fullName = QStringLiteral("Bo & Co");
-        store->crewDraft.email = QStringLiteral("bo@example.test");
+        ASSERT_NO_FATAL_FAILURE(beginBosAdd());
         failing = readsFail();
         run(store->saveCrew(tenant()));
     }
@@ -130,6 +151,106 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
 
+// A gateway's time-out can answer before the service has applied the write,
+// which lands later: the check right after it reads nothing, and that is no
+// proof the write was not made. The press again checks first, under the same
+// key: it sends nothing once the write shows, and sends once when it still
+// does not.
+struct LateCrewCase
+{
+    const char *name;
+    bool editing;
+    bool landsLate;
+};
+
+class CallSheetCrewLateTest : public CrewWriteTest, public ::testing::WithParamInterface<LateCrewCase>
+{
+};
+
+// The bodies of every request of `procedure` that reached the stand-in,
+// whether its handler or a fault answered it.
+QList<QJsonObject> sendsOf(const StandIn &standIn, const QString &procedure)
+{
+    QList<QJsonObject> sends;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (request.path == QStringLiteral("/rest/v1/rpc/") + procedure)
+            sends.append(QJsonDocument::fromJson(request.body).object());
+    }
+    return sends;
+}
+
+TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
+{
+    const LateCrewCase &c = GetParam();
+    const auto [sheet, ana] = sheetWithAna("draft", {});
+    ASSERT_FALSE(sheet.isNull());
+    const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
+                                        : QStringLiteral("orvo_verify_add_call_sheet_recipient");
+    standIn.addFault(StandIn::rpcMatch(procedure),
+                     localbackend::Fault::respond(
+                         localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}})));
+    if (c.editing) {
+        store->beginCrewEdit(store->crew.at(0));
+        store->crewDraft.personalNote = QStringLiteral("Bring the long lens & the tripod");
+        store->crewDraft.phoneOverride = QStringLiteral("+44 20 7946 0000");
+    } else {
+        ASSERT_NO_FATAL_FAILURE(beginBosAdd());
+        store->crewDraft.personalNote = QStringLiteral("Gate B");
+    }
+    run(store->saveCrew(tenant()));
+    ASSERT_EQ(sendsOf(standIn, procedure).size(), 1);
+    EXPECT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText))
+        << "shown " << store->crewError.value_or(QStringLiteral("nothing")).toStdString();
+    EXPECT_TRUE(store->showCrewAdd || store->showCrewEdit) << "what was typed stays open";
+
+    if (c.landsLate) {
+        // The service applies the write now, every field as it was sent.
+        const QJsonObject sent = sendsOf(standIn, procedure).last();
+        QJsonObject applied;
+        for (const char *column : {"role_key", "slot_index", "full_name", "email", "role_label", "on_set",
+                                   "phone_override", "personal_note", "call_location_name", "call_location_address",
+                                   "call_location_place_id", "call_location_lat", "call_location_lng"}) {
+            const QString key = QStringLiteral("p_") + QLatin1String(column);
+            if (sent.contains(key))
+                applied.insert(QLatin1String(column), sent.value(key));
+        }
+        if (c.editing) {
+            QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower());
+            for (auto it = applied.begin(); it != applied.end(); ++it)
+                row->insert(it.key(), it.value());
+            publish();
+        } else {
+            addCrew(sheet, applied);
+        }
+    }
+
+    const QList<localbackend::HttpRequest> before = standIn.requests();
+    const quint64 pressedAfter = before.isEmpty() ? 0 : before.last().id;
+    run(store->saveCrew(tenant()));
+    EXPECT_EQ(sendsOf(standIn, procedure).size(), c.landsLate ? 1 : 2)
+        << (c.landsLate ? "made once: the press again finds it and sends nothing" : "found absent, sent again once");
+    const QList<localbackend::HttpRequest> requests = standIn.requests();
+    const bool checkedFirst = std::any_of(requests.cbegin(), requests.cend(), [&](const localbackend::HttpRequest &request) {
+        return request.id > pressedAfter
+            && request.path.startsWith(QLatin1String("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    });
+    EXPECT_TRUE(checkedFirst) << "the press again reads the crew before it decides";
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit) << "the crew sheet closes as saved";
+    const auto onTheSlot = std::count_if(documents->recipients.cbegin(), documents->recipients.cend(), [&](const QJsonObject &row) {
+        return row.value("role_key").toString() == QLatin1String(c.editing ? "photographer" : "stylist")
+            && row.value("status").toString() == QLatin1String("active");
+    });
+    EXPECT_EQ(onTheSlot, 1) << "one row on the slot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CallSheetCrewLateTest,
+                         ::testing::Values(LateCrewCase{"AddLandsLate", false, true},
+                                           LateCrewCase{"AddNeverLands", false, false},
+                                           LateCrewCase{"EditLandsLate", true, true},
+                                           LateCrewCase{"EditNeverLands", true, false}),
+                         [](const ::testing::TestParamInfo<LateCrewCase> &info) { return std::string(info.param.name); });
+
 // How often a crew row's holding was delivered at the stand-in.
 qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
 {
@@ -142,20 +263,12 @@ qsizetype deliveriesTo(const StandIn &standIn, const QUuid &row)
 // A sheet whose photographer Ana is a linked member and whose stylist's slot
 // is open, selected with its crew read: the sheet and Ana's row (a null sheet
 // when the read failed).
-class CallSheetHoldingTest : public CallSheetStateTest
+class CallSheetHoldingTest : public CrewWriteTest
 {
 protected:
     std::pair<QUuid, QUuid> sheetWithALinkedMember(const char *status)
     {
-        const QUuid sheet = addSheet({{"status", status},
-                                      {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
-                                                                   QJsonObject{{"key", "stylist"}, {"slot", 1}}}}});
-        const QUuid ana = addCrew(sheet, {{"full_name", "Ana"}, {"email", "ana@example.test"}, {"member_id", newId()}});
-        reload();
-        store->select(sheet);
-        if (!run(store->loadCrew(sheet)))
-            return {};
-        return {sheet, ana};
+        return sheetWithAna(status, {{"member_id", newId()}});
     }
 };
 

@@ -34,13 +34,19 @@ QList<std::pair<QString, QString>> CallSheetWalkStore::typeIntoComposer(WalkRand
         LORLabeledField *field = composer->field(label);
         if (!field || !field->field() || !field->field()->isEnabled())
             continue;
+        // A value typed as it was is no change: the save leaves that field
+        // to the stored sheet, a colleague's change of it since included.
         QLineEdit *line = field->field();
+        const QString before = line->text();
         walkTypeInto(line, isTitle ? walk_values::name(r) : walk_values::text(r));
-        typed.append({column, line->text()});
+        if (line->text() != before)
+            typed.append({column, line->text()});
     }
     if (QPlainTextEdit *notes = composer->notes(); notes && notes->isEnabled() && (all || r.chance(35))) {
+        const QString before = notes->toPlainText();
         walkTypeInto(notes, walk_values::text(r));
-        typed.append({QStringLiteral("general_notes"), notes->toPlainText()});
+        if (notes->toPlainText() != before)
+            typed.append({QStringLiteral("general_notes"), notes->toPlainText()});
     }
     typed.append(pickDayInComposer(r, all));
     return typed;

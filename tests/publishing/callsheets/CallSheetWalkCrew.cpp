@@ -104,9 +104,11 @@ QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
 {
     if (m_state.savingCrew)
         co_return false;
+    const int at = step();
     CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = sheetDelivery(m_liveId, detail);
-    if (!co_await std::move(showing))
+    // Shown past its step (a read held back): the operator has moved on.
+    if (!co_await std::move(showing) || step() != at)
         co_return false;
     // The name the crew row's team row shows.
     std::optional<QString> name;
@@ -147,9 +149,11 @@ QCoro::Task<void> CallSheetWalkStore::crewSaveEnds()
 
 QCoro::Task<void> CallSheetWalkStore::addCrew(WalkRandom &r, QUuid sheet)
 {
+    const int at = step();
     CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = sheetDelivery(sheet, detail);
-    if (!co_await std::move(showing))
+    // Shown past its step, as a crew edit's.
+    if (!co_await std::move(showing) || step() != at)
         co_return;
     // The slots the team row offers a person for (none on a crew not read).
     QList<QAbstractButton *> adds;
@@ -234,9 +238,10 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
 {
     if (m_state.savingCrew)
         co_return;
+    const int at = step();
     CallSheetDetailView *detail = nullptr;
     QCoro::Task<bool> showing = sheetDelivery(m_liveId, detail);
-    if (!co_await std::move(showing))
+    if (!co_await std::move(showing) || step() != at)
         co_return;
     const auto shownRow = std::find_if(m_state.crew.cbegin(), m_state.crew.cend(),
                                        [&](const CallSheetRecipientRead &shown) { return shown.id == row; });
@@ -248,7 +253,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
     if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ REMOVE ]"))))
         co_return;
     QCoro::Task<bool> asked = paneShown(*detail);
-    if (!co_await std::move(asked))
+    if (!co_await std::move(asked) || step() != at)
         co_return;
     const int asking = slotNaming(*detail->deliveryPane(), name);
     CrewChange change;

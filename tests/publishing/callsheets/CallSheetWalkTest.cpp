@@ -339,6 +339,15 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
      "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
      "net:AppliedThenReadFails@represented; op:edit-dietary; op:composer-type"},
+    // A sheet's notes typed as they were (empty over empty), the save
+    // refused, a colleague's notes saved, then the save pressed again: it
+    // kept the colleague's notes, the field being the operator's no change,
+    // which the walk took for a save that lost what was typed.
+    {"AValueTypedAsItWasIsNoChange",
+     "seed 727: op:save-crew-again; op:save-crew-again; op:save-crew-again; op:save-crew-again; op:save-crew-again; "
+     "held:edit-sheet@dietary; op:save-crew-again; keychain:failsAfterReceipt/read; op:save-crew-again; "
+     "net:RefusedWithCode@update; colleague:edit-crew-phone; session:back; op:save-crew-again; op:reload; "
+     "op:new-sheet; op:activate-linked; op:edit-sheet; colleague:edit-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

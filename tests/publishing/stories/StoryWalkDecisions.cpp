@@ -9,8 +9,10 @@ QCoro::Task<void> StoryWalkStore::openCommissionSheet(WalkRandom &random)
 {
     if (commissionSheetOpen())
         co_return;
+    const int at = step();
     QCoro::Task<bool> storyOpening = storyUp();
-    if (!co_await std::move(storyOpening))
+    // Opened past its step (an answer held back): the operator has moved on.
+    if (!co_await std::move(storyOpening) || step() != at)
         co_return;
     // The Story's status menu under its head offers the review: commission
     // or recommission it, or reverse an active commission.
@@ -24,6 +26,8 @@ QCoro::Task<void> StoryWalkStore::openCommissionSheet(WalkRandom &random)
         co_return;
     QCoro::Task<void> opening = untilEndedOrQuiet([this] { return commissionSheetOpen(); });
     co_await std::move(opening);
+    if (step() != at)
+        co_return;
     // A reversal asks why: the operator types it as the review opens.
     QLineEdit *reason = commissionView() ? commissionView()->reasonField() : nullptr;
     if (reason && walk_screen_detail::shownAndOn(*reason))

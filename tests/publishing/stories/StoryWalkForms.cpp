@@ -25,12 +25,14 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
         co_return;
     // The header's [ + STORY ] on the Stories page: none while a Story's
     // sheet stands over the desk.
+    const int at = step();
     if (!walkPress(walkButton(*m_deskView, QStringLiteral("Add Story"))))
         co_return;
     QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storySheetOpen(); });
     co_await std::move(opening);
+    // Opened past its step (an answer held back): later steps type into it, not this one.
     EditorialNewStoryFormView *sheet = newStoryView();
-    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->titleField()))
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->titleField()) || step() != at)
         co_return;
     // A title of its own, so each Story is told apart; what the field took
     // is what the form sends.
@@ -97,11 +99,12 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
 {
     if (outputSheetOpen())
         co_return;
+    const int at = step();
     // The output's row under the Overview's "Additional outputs", opened
     // when it is closed; its "Edit" opens the output's sheet.
     QCoro::Task<EditorialStorySheetView *> paging = storyPage(QStringLiteral("Overview"));
     const QPointer<EditorialStorySheetView> story = co_await std::move(paging);
-    if (!story)
+    if (!story || step() != at)
         co_return;
     if (!story->sheet().showOutputs()) {
         if (!walkPress(walkButton(*story, QStringLiteral("additionalOutputs"))))
@@ -121,8 +124,9 @@ QCoro::Task<void> StoryWalkStore::editOutput(WalkRandom &random)
         co_return;
     QCoro::Task<void> opening = untilEndedOrQuiet([this] { return outputSheetOpen(); });
     co_await std::move(opening);
+    // Opened past its step, as the new-Story form.
     EditorialOutputFormView *sheet = outputView();
-    if (!sheet)
+    if (!sheet || step() != at)
         co_return;
     QString title = walk_values::name(random, 120).trimmed();
     walkTypeInto(sheet->titleField(), title.isEmpty() ? QStringLiteral("Print") : title);
