@@ -129,7 +129,13 @@ inline QStringList placedLate(const QWidget &root)
     for (const auto &[w, settled] : places().asKeyValueRange()) {
         const std::optional<QRect> drawn = now.contains(w) ? std::optional(now.value(w)) : std::nullopt;
         if (drawn != settled) {
-            const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            // An unnamed piece is found by the nearest named box around it.
+            const QWidget *box = w->parentWidget();
+            while (w->objectName().isEmpty() && box && box != &root && box->objectName().isEmpty())
+                box = box->parentWidget();
+            if (w->objectName().isEmpty() && box && box != &root)
+                name += QStringLiteral(" in ") + box->objectName();
             late.append(QStringLiteral("%1: %2, then %3").arg(name, text(drawn), text(settled)));
         }
     }

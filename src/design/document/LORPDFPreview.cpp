@@ -3,6 +3,8 @@
 #include "design/document/PdfPlugin.h"
 #include "design/document/PdfPlugins.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -121,6 +123,10 @@ void LORPDFPreview::setDocument(const QByteArray &data, const QUuid &revision)
     PdfPlugin *plugin = pdf_plugin::installed();
     m_document = plugin ? plugin->open(data) : nullptr;
     m_pages->setDocument(m_document.get());
+    // The scroll bar the pages now need shows with them, not at the layout
+    // request their new height queued (a frame of pages under no bar).
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
     verticalScrollBar()->setValue(0);
 }
 
