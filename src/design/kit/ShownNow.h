@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace orvo {
@@ -35,14 +38,42 @@ inline void showMadeNowIn(QLayout &layout)
 // show does: a piece hidden, taken out or resized in a box on screen leaves
 // the boxes as they were until their queued layout request runs, so the
 // frame drawn meanwhile shows the old places (a gap, a piece mid-column).
+// A scroll area on the way, which has no layout, sizes its piece and shows
+// or hides its bars at once too.
 inline void placeNow(QWidget &box)
 {
     for (QWidget *at = &box; at && at->isVisible(); at = at->parentWidget()) {
         if (QLayout *layout = at->layout())
             layout->activate();
+        if (qobject_cast<QScrollArea *>(at)) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(at, &request);
+        }
         if (at->isWindow())
             break;
     }
+}
+
+// The same after changes deep inside `box` (a caption's new text, a line
+// shown or hidden in a nested box): every box in it is laid out first, the
+// innermost before those around them, then `box` and those around it.
+inline void placeNowWithin(QWidget &box)
+{
+    if (!box.isVisible())
+        return;
+    const QList<QWidget *> inside = box.findChildren<QWidget *>();
+    for (auto at = inside.crbegin(); at != inside.crend(); ++at) {
+        QWidget *piece = *at;
+        if (piece->isWindow() || !piece->isVisible())
+            continue;
+        if (QLayout *layout = piece->layout())
+            layout->activate();
+        if (qobject_cast<QScrollArea *>(piece)) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(piece, &request);
+        }
+    }
+    placeNow(box);
 }
 
 } // namespace orvo
