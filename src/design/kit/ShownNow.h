@@ -34,21 +34,27 @@ inline void showMadeNowIn(QLayout &layout)
     }
 }
 
+// One widget's own layout at once; a scroll area, which has none, sizes its
+// piece and shows or hides its bars at once.
+inline void layOutOneNow(QWidget &piece)
+{
+    if (QLayout *layout = piece.layout())
+        layout->activate();
+    if (qobject_cast<QScrollArea *>(&piece)) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(&piece, &request);
+    }
+}
+
 // Lays out at once the box and the boxes around it, up to its window, as a
 // show does: a piece hidden, taken out or resized in a box on screen leaves
 // the boxes as they were until their queued layout request runs, so the
 // frame drawn meanwhile shows the old places (a gap, a piece mid-column).
-// A scroll area on the way, which has no layout, sizes its piece and shows
-// or hides its bars at once too.
+// A scroll area on the way takes its new height and bars too.
 inline void placeNow(QWidget &box)
 {
     for (QWidget *at = &box; at && at->isVisible(); at = at->parentWidget()) {
-        if (QLayout *layout = at->layout())
-            layout->activate();
-        if (qobject_cast<QScrollArea *>(at)) {
-            QEvent request(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(at, &request);
-        }
+        layOutOneNow(*at);
         if (at->isWindow())
             break;
     }
@@ -64,14 +70,8 @@ inline void placeNowWithin(QWidget &box)
     const QList<QWidget *> inside = box.findChildren<QWidget *>();
     for (auto at = inside.crbegin(); at != inside.crend(); ++at) {
         QWidget *piece = *at;
-        if (piece->isWindow() || !piece->isVisible())
-            continue;
-        if (QLayout *layout = piece->layout())
-            layout->activate();
-        if (qobject_cast<QScrollArea *>(piece)) {
-            QEvent request(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(piece, &request);
-        }
+        if (!piece->isWindow() && piece->isVisible())
+            layOutOneNow(*piece);
     }
     placeNow(box);
 }
