@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -109,10 +110,16 @@ inline QStringList overlappingControls(const QWidget &root)
 // frame drawn now is compared with the settled one.
 inline QStringList placedLate(const QWidget &root)
 {
-    const auto places = [&root] {
+    // A window shown on this turn and not yet exposed draws its first frame
+    // after what is queued now: its pieces are judged once it has drawn.
+    const auto drawn = [](const QWidget *w) {
+        const QWindow *handle = w->window()->windowHandle();
+        return handle && handle->isExposed();
+    };
+    const auto places = [&root, &drawn] {
         QHash<const QWidget *, QRect> found;
         for (const QWidget *w : root.findChildren<QWidget *>()) {
-            if (w->isVisible())
+            if (w->isVisible() && drawn(w))
                 found.insert(w, QRect(w->mapTo(&root, QPoint()), w->size()));
         }
         return found;
@@ -129,7 +136,17 @@ inline QStringList placedLate(const QWidget &root)
     for (const auto &[w, settled] : places().asKeyValueRange()) {
         const std::optional<QRect> drawn = now.contains(w) ? std::optional(now.value(w)) : std::nullopt;
         if (drawn != settled) {
-            const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+            // An unnamed piece (or one of Qt's own) is found by the nearest
+            // box around it with a name of ours.
+            const auto ours = [](const QWidget *b) {
+                return !b->objectName().isEmpty() && !b->objectName().startsWith(QLatin1String("qt_"));
+            };
+            const QWidget *box = w->parentWidget();
+            while (!ours(w) && box && box != &root && !ours(box))
+                box = box->parentWidget();
+            if (!ours(w) && box && box != &root)
+                name += QStringLiteral(" in ") + box->objectName();
             late.append(QStringLiteral("%1: %2, then %3").arg(name, text(drawn), text(settled)));
         }
     }

@@ -3,6 +3,8 @@
 #include "design/document/PdfPlugin.h"
 #include "design/document/PdfPlugins.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -121,7 +123,26 @@ void LORPDFPreview::setDocument(const QByteArray &data, const QUuid &revision)
     PdfPlugin *plugin = pdf_plugin::installed();
     m_document = plugin ? plugin->open(data) : nullptr;
     m_pages->setDocument(m_document.get());
+    fitPagesNow();
     verticalScrollBar()->setValue(0);
+}
+
+void LORPDFPreview::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    // Pages set while hidden queued their bar's request: it runs as they show.
+    fitPagesNow();
+}
+
+// The scroll bar the pages need shows with them, not at the layout request
+// their new height queued (a frame of pages under no bar). The bar narrows
+// the pages, which shortens them: a second pass fits that height.
+void LORPDFPreview::fitPagesNow()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
 }
 
 int LORPDFPreview::pageCount() const

@@ -32,8 +32,13 @@ public:
     // Parses of the bytes so far (one per revision).
     int loads() const { return m_loads; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     class Pages;
+
+    void fitPagesNow();
 
     Pages *m_pages;
     std::unique_ptr<PdfPages> m_document;

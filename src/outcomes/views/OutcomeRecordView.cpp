@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ShownNow.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
@@ -414,6 +415,9 @@ void OutcomeRecordView::sync()
     syncEvidence();
     syncReport();
     syncWrites();
+    // The sections that grew or shrank are placed on this turn, the page's
+    // height and bar with them.
+    placeNowWithin(*this);
 }
 
 void OutcomeRecordView::syncReport()

@@ -1,6 +1,7 @@
 #include "representation/views/RepresentationLinkEditorAgencyChooser.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
@@ -115,6 +116,8 @@ void RepresentationLinkEditorAgencyChooser::refresh()
     m_empty->setVisible(empty);
     m_empty->setText(model.agencyQuery().isEmpty() ? QStringLiteral("No agencies yet.")
                                                    : QStringLiteral("No matching agencies."));
+    // A caption or block that changed its size is placed on this turn.
+    placeNowWithin(*this);
 }
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/controls/EditorialFieldBox.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
@@ -291,6 +292,8 @@ void RepresentationLinkEditorView::refresh()
         m_association->setValue(linkEditorAssociation(model.association));
     if (model.confirmingRemoval() != m_removal->isPresented())
         m_removal->setPresented(model.confirmingRemoval());
+    // A caption or block that changed its size is placed on this turn.
+    placeNowWithin(*this);
 }
 
 void RepresentationLinkEditorView::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -427,11 +428,17 @@ void SendingDomainSection::syncParts()
         }
         QWidget *made = part.make(part.host);
         part.host->setVisible(made != nullptr);
-        if (!made)
-            continue;
-        layout->addWidget(made);
+        if (made) {
+            layout->addWidget(made);
+            if (part.host->isVisible())
+                made->show();
+        }
+        // What came or went is placed on this turn: no frame of a new part
+        // at its made size or of the rows under it where they were.
         if (part.host->isVisible())
-            made->show();
+            placeNow(*part.host);
+        else if (QWidget *around = part.host->parentWidget())
+            placeNow(*around);
     }
 }
 

@@ -157,7 +157,11 @@ TEST_F(OverviewLeadWidgetTest, ListsTheDemoLeadsAtEachSize)
         const QList<OverviewLeadRow *> shown = rows(*brands);
         ASSERT_EQ(shown.size(), size == WidgetSize::s ? 1 : 3);
         EXPECT_EQ(rowName(shown.first()), QStringLiteral("Maison Verrier"));
-        EXPECT_EQ(childText(*shown.first(), "leadStage"), QStringLiteral("PROPOSAL SENT"));
+        // The name has the room first: at s the stage shows what is left of it, cut.
+        EXPECT_EQ(shown.first()->findChild<OverviewOneLineLabel *>(QStringLiteral("leadStage"))->fullText(),
+                  QStringLiteral("PROPOSAL SENT"));
+        if (size != WidgetSize::s)
+            EXPECT_EQ(childText(*shown.first(), "leadStage"), QStringLiteral("PROPOSAL SENT"));
         EXPECT_TRUE(childText(*shown.first(), "leadDue").startsWith(QStringLiteral("DUE ")));
         EXPECT_EQ(shown.first()->objectName(), QStringLiteral("overview-lead-") + uuidText(brands->leads().first().id));
         if (size != WidgetSize::s) {

@@ -1,6 +1,7 @@
 #include "overview/views/calendar/WorkCalendarAgendaList.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ShownNow.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -100,6 +101,8 @@ void WorkCalendarAgendaList::setLines(const QList<WorkCalendarEntry> &lines, con
     }
     m_height = top;
     updateGeometry();
+    // The column and its scroll bar take the new height on this turn.
+    placeNow(*this);
     update();
 }
 

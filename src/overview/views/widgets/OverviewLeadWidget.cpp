@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
@@ -456,6 +457,9 @@ void OverviewLeadWidget::showState()
         break;
     }
     m_content->addWidget(m_body, 1);
+    // The new body shows and is placed on this turn, not a frame after the heading.
+    showMadeNow(*m_body);
+    placeNow(*m_body);
 }
 
 } // namespace orvo

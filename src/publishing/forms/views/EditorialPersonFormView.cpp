@@ -5,6 +5,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
 #include "design/suggestions/SuggestionRules.h"
@@ -358,6 +359,11 @@ void EditorialPersonFormView::sync()
     m_primary->setToolTip(m_form->desk().guardRefusal().value_or(QString()));
     if (m_form->discardAsked() != m_confirmation->isPresented())
         m_confirmation->setPresented(m_form->discardAsked());
+    // The facts made anew and the lines that came or went are placed on
+    // this turn: no frame of the column at its old height.
+    if (chosen)
+        showMadeNowIn(*m_facts);
+    placeNowWithin(*this);
 }
 
 bool EditorialPersonFormView::holdsInput() const

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialService.h"
@@ -161,6 +162,9 @@ void CalendarShootDetail::showState()
     }
     m_fieldsColumn->addWidget(shown);
     m_shown = shown;
+    // In place of the last on this turn: no frame of the sheet without it.
+    showMadeNow(*shown);
+    placeNow(*shown);
 }
 
 } // namespace orvo

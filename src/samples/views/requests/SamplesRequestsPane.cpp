@@ -6,6 +6,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
@@ -83,6 +84,8 @@ void SamplesRequestsView::refreshDetail()
     if (m_thread)
         m_thread->setWriteRefusal(writeRefusal());
     m_detail->setCurrentWidget(m_paneScroll);
+    // The pane is placed on this turn, before a reply is scrolled to.
+    placeNowWithin(*m_paneScroll);
     revealReply(*state.progress().value());
 }
 
