@@ -24,7 +24,7 @@ protected:
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     LetterWalkStore walkStore()
     {
-        return LetterWalkStore(store(), session->callSheetState(), documents, letterId, tenantContext(), standIn);
+        return LetterWalkStore(store(), *session, documents, letterId, tenantContext(), standIn);
     }
 };
 
