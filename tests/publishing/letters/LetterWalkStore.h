@@ -208,6 +208,9 @@ public:
         // is left (Escape, "Discard") when the detail has a press to retry.
         if (m_desk.unclearLeft())
             m_composer.leave();
+        // Back on the Documents (a sign-in again left the frame on the desk),
+        // where the detail says what ended unclear.
+        m_page.reach();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<bool> refreshing = m_page.pressRefresh();

@@ -167,6 +167,11 @@ const NamedWalkTrace kLetterWalkCases[] = {
      "seed 744: net:GateRecovering@issue; op:new-letter; session:back; op:reload"},
     {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
      "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
+    // An activation left unclear, then a sign-in again: the frame went back
+    // to the desk, and the way back pressed nothing on the letter's detail
+    // until the sidebar's Documents row brought its page up again.
+    {"AnUnclearActivationIsPressedAgainOnTheDocumentsAfterSigningIn",
+     "seed 89: net:LostThenCheckFails@holding; op:activate-letter; session:signInRequired"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
