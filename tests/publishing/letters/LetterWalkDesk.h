@@ -257,7 +257,8 @@ public:
         if (busy(Kind::letterhead))
             co_return false;
         QCoro::Task<bool> opening = m_letterhead.open();
-        if (!co_await std::move(opening)
+        // A sheet whose read outlived the step is the later steps' to type in.
+        if (!co_await std::move(opening) || stepEnded(step)
             || (r && !m_letterhead.typeFooter(QStringLiteral("Walk ") + walk_values::text(*r))))
             co_return false;
         Press press = footerPress(step, ledger);
@@ -276,7 +277,7 @@ public:
         if (busy(kind))
             co_return false;
         QCoro::Task<bool> opening = m_letterhead.open();
-        if (!co_await std::move(opening))
+        if (!co_await std::move(opening) || stepEnded(step))
             co_return false;
         Press press = pressOf(kind, step, {}, ledger);
         if (!m_letterhead.pressSignature(upload))
@@ -377,6 +378,9 @@ public:
 
 private:
     static QCoro::Task<void> pressed(QCoro::Task<bool> pressing) { co_await std::move(pressing); }
+
+    // Whether the walk has gone on past `step` (a move still waiting then presses nothing).
+    bool stepEnded(int step) const { return m_stepNow && m_stepNow() != step; }
 
     // Until the stationery write pressed ends (or an answer is held at the
     // stand-in); with `r`, the sheet now and then left while it is out.
