@@ -68,18 +68,10 @@ public:
     LetterWalkComposer(const LetterWalkComposer &) = delete;
     LetterWalkComposer &operator=(const LetterWalkComposer &) = delete;
 
-    // The frame's sheet, which follows the store's sheet mode.
-    SheetHost *sheet()
-    {
-        PublishingModuleFrame *frame = m_shell.frame();
-        return frame ? frame->composerSheet() : nullptr;
-    }
-    // Whether the sheet stands over the window now.
-    bool isUp()
-    {
-        SheetHost *host = sheet();
-        return host && host->isShown();
-    }
+    // The frame's sheet, which follows the store's sheet mode, and whether
+    // it stands over the window now.
+    SheetHost *sheet() { return m_shell.sheet(&PublishingModuleFrame::composerSheet); }
+    bool isUp() { return m_shell.sheetUp(&PublishingModuleFrame::composerSheet); }
 
     // The composer the sheet shows now; none while it is closed or held back.
     LetterComposer *shown()

@@ -188,14 +188,13 @@ public:
     LetterFilingSheet *filingSheet()
     {
         QCoreApplication::processEvents();
-        PublishingModuleFrame *frame = m_shell.frame();
         const PublishingFiling &filing = m_state.filing();
-        SheetHost *host = !frame                       ? nullptr
-                          : filing.showRevokeConfirm  ? frame->withdrawSheet()
-                          : filing.showArchiveConfirm ? frame->archiveSheet()
-                          : filing.showDeleteConfirm  ? frame->deleteSheet()
-                                                      : nullptr;
-        return host && host->isShown() ? qobject_cast<LetterFilingSheet *>(host->content()) : nullptr;
+        const LetterWalkShell::FrameSheet which = filing.showRevokeConfirm  ? &PublishingModuleFrame::withdrawSheet
+                                                  : filing.showArchiveConfirm ? &PublishingModuleFrame::archiveSheet
+                                                  : filing.showDeleteConfirm  ? &PublishingModuleFrame::deleteSheet
+                                                                              : nullptr;
+        SheetHost *host = which && m_shell.sheetUp(which) ? m_shell.sheet(which) : nullptr;
+        return host ? qobject_cast<LetterFilingSheet *>(host->content()) : nullptr;
     }
 
     // The confirmation's reason typed (a withdrawal's) and its button pressed.

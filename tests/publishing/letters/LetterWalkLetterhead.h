@@ -42,17 +42,8 @@ public:
     void openedBy(std::function<bool()> pressPageButton) { m_pressPageButton = std::move(pressPageButton); }
 
     // The frame's sheet, which follows the store's letterhead flag.
-    SheetHost *sheet()
-    {
-        PublishingModuleFrame *frame = m_shell.frame();
-        return frame ? frame->letterheadSheet() : nullptr;
-    }
-
-    bool isUp()
-    {
-        SheetHost *host = sheet();
-        return host && host->isShown();
-    }
+    SheetHost *sheet() { return m_shell.sheet(&PublishingModuleFrame::letterheadSheet); }
+    bool isUp() { return m_shell.sheetUp(&PublishingModuleFrame::letterheadSheet); }
 
     // The sheet's content while it stands over the window: rules 6 and 7 read it.
     QWidget *shown()

@@ -57,6 +57,20 @@ public:
         return m_frame;
     }
 
+    // One of the frame's sheets by its getter, and whether it stands over the
+    // shell now; none before the frame is built.
+    using FrameSheet = SheetHost *(PublishingModuleFrame::*)() const;
+    SheetHost *sheet(FrameSheet which)
+    {
+        PublishingModuleFrame *shown = frame();
+        return shown ? (shown->*which)() : nullptr;
+    }
+    bool sheetUp(FrameSheet which)
+    {
+        SheetHost *host = sheet(which);
+        return host && host->isShown();
+    }
+
     // The Documents page while the frame shows it; none while it shows the desk.
     PublishingDocumentsPage *page()
     {
