@@ -75,6 +75,18 @@ public:
     // while the frame shows the desk; none while a sheet stands over the shell.
     PublishingDocumentsPage *reach() { return m_shell.toDocuments() ? page() : nullptr; }
 
+    // The operator finds the desk where the Documents were after signing in
+    // again (the frame's default): each of `actions` presses the sidebar's row first.
+    void reachFirst(std::vector<WalkAction> &actions)
+    {
+        for (WalkAction &action : actions) {
+            action.run = [this, run = std::move(action.run)](WalkRandom &r) {
+                reach();
+                return run(r);
+            };
+        }
+    }
+
     // What the composer's and the letterhead's sheets stand over.
     QWidget *window() { return m_shell.window(); }
 

@@ -125,14 +125,7 @@ public:
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
                                                          [this] { return step(); }))
             actions.push_back(std::move(action));
-        // The operator finds the desk where the Documents were after signing
-        // in again (the frame's default): the sidebar's row first.
-        for (WalkAction &action : actions) {
-            action.run = [this, run = std::move(action.run)](WalkRandom &r) {
-                m_page.reach();
-                return run(r);
-            };
-        }
+        m_page.reachFirst(actions);
         return actions;
     }
 
