@@ -1,6 +1,6 @@
 // The letter walk's composer on screen (see LetterWalkStore.h): the sheet
-// the module frame hosts, held here over the walk's Documents page as the
-// frame holds it; opened by the page's "+ NEW" and its "New letter…" or by
+// the module's frame hosts over the Documents page in the console's shell;
+// opened by the page's "+ NEW" and its "New letter…" or by
 // the detail's "Amend letter…"; typed into key by key, its validity picked,
 // pressed with its own button, and left by Escape or the window's close
 // while its save is out.
@@ -18,6 +18,7 @@
 #include "design/document/DocumentKit.h"
 #include "design/document/KeepInDirectoryToggle.h"
 #include "design/sheet/SheetHost.h"
+#include "publishing/letters/LetterWalkPage.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterBearerSection.h"
 #include "publishing/letters/views/LetterComposer.h"
@@ -58,43 +59,27 @@ inline const LetterText kLetterTexts[] = {
 class LetterWalkComposer
 {
 public:
-    LetterWalkComposer(PublishingState &state, TenantContext context)
+    LetterWalkComposer(PublishingState &state, LetterWalkShell &shell, LetterWalkPage &page)
         : m_state(state)
-        , m_context(std::move(context))
+        , m_shell(shell)
+        , m_page(page)
     {
     }
-    // The sheet goes with this: its content makes composers on this store.
-    ~LetterWalkComposer() { delete m_host.data(); }
     LetterWalkComposer(const LetterWalkComposer &) = delete;
     LetterWalkComposer &operator=(const LetterWalkComposer &) = delete;
 
-    // The sheet over the page, following the store as the module frame's does.
-    void hostOver(PublishingDocumentsPage &page)
-    {
-        if (m_host)
-            return;
-        m_page = &page;
-        SheetHost::Content content = [this](QDialog &dialog) -> QWidget * {
-            return new LetterComposer(m_state, m_context, m_state.appState(), makeLetterKeepInDirectoryToggle, &dialog);
-        };
-        // The window's or the dialog's own close ends the sheet as "[ DISCARD ]" does.
-        auto closed = [this] { m_state.closeSheet(); };
-        // Held by the window, as the frame's sheets are by the frame.
-        m_host = new SheetHost(&page, m_state.appState(), std::move(content), std::move(closed));
-        QObject::connect(&m_state, &PublishingState::changed, m_host.data(), [this] { follow(); });
-        follow();
-    }
-
-    SheetHost *sheet() const { return m_host.data(); }
-    // Whether the sheet stands over the window now.
-    bool isUp() const { return m_host && m_host->isShown(); }
+    // The frame's sheet, which follows the store's sheet mode, and whether
+    // it stands over the window now.
+    SheetHost *sheet() { return m_shell.sheet(&PublishingModuleFrame::composerSheet); }
+    bool isUp() { return m_shell.sheetUp(&PublishingModuleFrame::composerSheet); }
 
     // The composer the sheet shows now; none while it is closed or held back.
-    LetterComposer *shown() const
+    LetterComposer *shown()
     {
-        if (!m_host || !m_host->isShown())
+        SheetHost *host = sheet();
+        if (!host || !host->isShown())
             return nullptr;
-        auto *composer = qobject_cast<LetterComposer *>(m_host->content());
+        auto *composer = qobject_cast<LetterComposer *>(host->content());
         return composer && composer->isVisible() ? composer : nullptr;
     }
 
@@ -107,13 +92,16 @@ public:
         }) && shown() != nullptr;
     }
 
-    // A press on the Documents page; none while the composer's sheet
-    // stands over it.
+    // A press on the Documents page (brought up by the sidebar's row while
+    // the frame shows the desk); none while the composer's sheet stands over it.
     bool pressOnPage(const std::function<bool(PublishingDocumentsPage &)> &press)
     {
-        if (!m_page || (m_host && m_host->isShown()))
+        if (isUp())
             return false;
-        const bool pressed = press(*m_page);
+        PublishingDocumentsPage *page = m_page.reach();
+        if (!page)
+            return false;
+        const bool pressed = press(*page);
         QCoreApplication::processEvents();
         return pressed;
     }
@@ -172,7 +160,7 @@ public:
 
     // Whether what was typed stays, in the draft and in the composer's
     // fields while it shows.
-    bool stillHolds(const WalkFields &typed) const
+    bool stillHolds(const WalkFields &typed)
     {
         const LORDraft &d = m_state.composer().draft;
         LetterComposer *composer = shown();
@@ -197,9 +185,9 @@ public:
     // and says why (checked in `check`).
     void leaveMidSend(WalkRandom &r, int step, QWidget &window)
     {
-        if (!m_host || !m_host->isShown() || !m_host->refusesClose())
+        if (!isUp() || !sheet()->refusesClose())
             return;
-        const QPointer<SheetHost> host = m_host;
+        const QPointer<SheetHost> host = sheet();
         if (r.chance(50))
             walkEscape(*host);
         else
@@ -217,13 +205,14 @@ public:
     // "Discard" when it asks. Answers whether it went.
     bool leave()
     {
-        if (!m_host || !m_host->isShown() || m_state.composer().issuing)
-            return !m_host || !m_host->isShown();
-        walkEscape(*m_host);
-        if (m_host->discardQuestion())
-            answerDiscardQuestion(*m_host, true);
+        SheetHost *host = sheet();
+        if (!host || !host->isShown() || m_state.composer().issuing)
+            return !host || !host->isShown();
+        walkEscape(*host);
+        if (host->discardQuestion())
+            answerDiscardQuestion(*host, true);
         QCoreApplication::processEvents();
-        return !m_host->isShown();
+        return !host->isShown();
     }
 
     void check(WalkChecks &checks)
@@ -244,16 +233,9 @@ private:
         bool said = false;
     };
 
-    void follow()
-    {
-        if (m_host)
-            m_host->setRequested(m_state.sheetMode.has_value());
-    }
-
     PublishingState &m_state;
-    TenantContext m_context;
-    QPointer<PublishingDocumentsPage> m_page;
-    QPointer<SheetHost> m_host;
+    LetterWalkShell &m_shell;
+    LetterWalkPage &m_page;
     std::vector<Left> m_left;
 };
 

@@ -3,7 +3,7 @@
 // column (LetterWalkPage.h), its ACTIVATE, SEND TO
 // BEARER (or "Send again") and BUILD PDF (or "Regenerate PDF") pressed, each
 // found by its caption as the operator finds it, its foot actions and the
-// filing confirmation; the letterhead's sheet (LetterWalkLetterhead.h) opened
+// filing confirmation the frame shows; the letterhead's sheet (LetterWalkLetterhead.h) opened
 // from the page, its footer typed and saved, a signature uploaded and removed
 // by its buttons; and what each press showed against what the stand-in holds.
 #pragma once
@@ -35,14 +35,15 @@ class LetterWalkDesk
 public:
     using Kind = DeskKind;
 
-    LetterWalkDesk(PublishingState &state, LetterWalkPage &page, std::shared_ptr<localbackend::DocumentsStandIn> documents,
-                   StandIn &standIn, TenantContext context)
+    LetterWalkDesk(PublishingState &state, LetterWalkShell &shell, LetterWalkPage &page,
+                   std::shared_ptr<localbackend::DocumentsStandIn> documents, StandIn &standIn, TenantContext context)
         : m_state(state)
+        , m_shell(shell)
         , m_page(page)
         , m_documents(std::move(documents))
         , m_standIn(standIn)
-        , m_context(context)
-        , m_letterhead(state, standIn, std::move(context), kWalkSignaturePng)
+        , m_context(std::move(context))
+        , m_letterhead(state, shell, standIn, kWalkSignaturePng)
     {
     }
 
@@ -50,17 +51,11 @@ public:
     LetterWalkDesk(const LetterWalkDesk &) = delete;
     LetterWalkDesk &operator=(const LetterWalkDesk &) = delete;
 
-    void open()
-    {
-        m_mailsBefore = m_documents->acceptedSends.size();
-        // Left on the store with the module's first read of the letters
-        // (LetterWalkStore::open says why the frame does not make it here).
-        await(m_state.loadStationery(m_context), kStandInFinishes);
-    }
+    void open() { m_mailsBefore = m_documents->acceptedSends.size(); }
 
     // The letterhead's sheet over the page; `pressPageButton`
     // presses the page's "Letterhead settings".
-    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.hostOver(*m_page.window(), std::move(pressPageButton)); }
+    void hostLetterhead(std::function<bool()> pressPageButton) { m_letterhead.openedBy(std::move(pressPageButton)); }
     LetterWalkLetterhead &letterhead() { return m_letterhead; }
 
     static std::vector<WalkRequest> requests()
@@ -188,26 +183,18 @@ public:
         return menuOffers(amend) && walkPick(amend, *view->actionsButton());
     }
 
-    // The confirmation the store asks for now, on screen as the page's sheet
-    // holds it (a fresh one each time it opens); none once it is dismissed.
+    // The confirmation the store asks for now, as the frame's sheet shows
+    // it (a fresh one each time it opens); none once it is dismissed.
     LetterFilingSheet *filingSheet()
     {
-        const PublishingFiling &filing = m_state.filing();
-        std::optional<LetterFilingSheet::Kind> kind;
-        if (filing.showRevokeConfirm)
-            kind = LetterFilingSheet::Kind::withdraw;
-        else if (filing.showArchiveConfirm)
-            kind = LetterFilingSheet::Kind::archive;
-        else if (filing.showDeleteConfirm)
-            kind = LetterFilingSheet::Kind::remove;
-        if (!kind || (m_sheet && m_sheet->kind() != *kind))
-            m_sheet.reset();
-        if (kind && !m_sheet) {
-            m_sheet = std::make_unique<LetterFilingSheet>(*kind, m_state, m_context, m_state.appState());
-            m_sheet->show();
-        }
         QCoreApplication::processEvents();
-        return m_sheet.get();
+        const PublishingFiling &filing = m_state.filing();
+        const LetterWalkShell::FrameSheet which = filing.showRevokeConfirm  ? &PublishingModuleFrame::withdrawSheet
+                                                  : filing.showArchiveConfirm ? &PublishingModuleFrame::archiveSheet
+                                                  : filing.showDeleteConfirm  ? &PublishingModuleFrame::deleteSheet
+                                                                              : nullptr;
+        SheetHost *host = which && m_shell.sheetUp(which) ? m_shell.sheet(which) : nullptr;
+        return host ? qobject_cast<LetterFilingSheet *>(host->content()) : nullptr;
     }
 
     // The confirmation's reason typed (a withdrawal's) and its button pressed.
@@ -226,15 +213,12 @@ public:
         return false;
     }
 
-    // Until the filing pressed ends (or an answer is held at the stand-in);
-    // the confirmation goes with it.
+    // Until the filing pressed ends (or an answer is held at the stand-in).
     QCoro::Task<void> untilFiled()
     {
         QCoro::Task<bool> waiting =
             untilIdle([this] { return m_state.filing().filing || m_state.filing().revoking; });
-        const bool alive = co_await std::move(waiting);
-        if (alive)
-            filingSheet();
+        co_await std::move(waiting);
     }
 
     // Waits while `running` holds, or until an answer is held at the stand-in.
@@ -272,7 +256,8 @@ public:
         if (busy(Kind::letterhead))
             co_return false;
         QCoro::Task<bool> opening = m_letterhead.open();
-        if (!co_await std::move(opening)
+        // A sheet whose read outlived the step is the later steps' to type in.
+        if (!co_await std::move(opening) || stepEnded(step)
             || (r && !m_letterhead.typeFooter(QStringLiteral("Walk ") + walk_values::text(*r))))
             co_return false;
         Press press = footerPress(step, ledger);
@@ -291,7 +276,7 @@ public:
         if (busy(kind))
             co_return false;
         QCoro::Task<bool> opening = m_letterhead.open();
-        if (!co_await std::move(opening))
+        if (!co_await std::move(opening) || stepEnded(step))
             co_return false;
         Press press = pressOf(kind, step, {}, ledger);
         if (!m_letterhead.pressSignature(upload))
@@ -392,6 +377,9 @@ public:
 
 private:
     static QCoro::Task<void> pressed(QCoro::Task<bool> pressing) { co_await std::move(pressing); }
+
+    // Whether the walk has gone on past `step` (a move still waiting then presses nothing).
+    bool stepEnded(int step) const { return m_stepNow && m_stepNow() != step; }
 
     // Until the stationery write pressed ends (or an answer is held at the
     // stand-in); with `r`, the sheet now and then left while it is out.
@@ -562,11 +550,11 @@ private:
     }
 
     PublishingState &m_state;
+    LetterWalkShell &m_shell;
     LetterWalkPage &m_page;
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     StandIn &m_standIn;
     TenantContext m_context;
-    std::unique_ptr<LetterFilingSheet> m_sheet;
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
     std::optional<QUuid> m_unclearSend;

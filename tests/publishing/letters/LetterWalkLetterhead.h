@@ -1,9 +1,9 @@
 // The letter walk's letterhead on screen (see LetterWalkDesk.h): Settings'
 // letterhead sheet (the document defaults editor the registration offers as
-// AreaOffers::letterheadSheet), held here over the walk's detail column as
-// the module frame holds it over its page; opened by the Documents page's
-// "Letterhead settings" (the page up for the press), its footer typed key by
-// key, [ SAVE CHANGES ] pressed once or twice, the signature uploaded and
+// AreaOffers::letterheadSheet), which the module's frame holds over its page;
+// opened by the Documents page's "Letterhead settings" (the page up for the
+// press), its footer typed key by key, [ SAVE CHANGES ] pressed once or
+// twice, the signature uploaded (its file picked in the file panel) and
 // removed by its buttons, and left by Escape or the window's close.
 #pragma once
 
@@ -11,9 +11,9 @@
 #include "support/SeededWalkScreen.h"
 #include "support/SheetGateFlip.h"
 #include "design/sheet/SheetHost.h"
+#include "publishing/letters/LetterWalkShell.h"
 #include "publishing/letters/PublishingState.h"
 #include "settings/views/LetterheadSheet.h"
-#include "appstate/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,60 +28,35 @@ namespace orvo::test::letter_walk {
 class LetterWalkLetterhead
 {
 public:
-    LetterWalkLetterhead(PublishingState &state, StandIn &standIn, TenantContext context, QByteArray signature)
+    LetterWalkLetterhead(PublishingState &state, LetterWalkShell &shell, StandIn &standIn, QByteArray signature)
         : m_state(state)
+        , m_shell(shell)
         , m_standIn(standIn)
-        , m_context(std::move(context))
         , m_signature(std::move(signature))
     {
     }
-    // The sheet goes with this: its content makes editors on this store.
-    ~LetterWalkLetterhead() { delete m_host.data(); }
     LetterWalkLetterhead(const LetterWalkLetterhead &) = delete;
     LetterWalkLetterhead &operator=(const LetterWalkLetterhead &) = delete;
 
-    // The sheet over `window`, following the store's letterhead flag as the
-    // module frame's does; `pressPageButton` presses the page's button.
-    void hostOver(QWidget &window, std::function<bool()> pressPageButton)
-    {
-        if (m_host)
-            return;
-        m_pressPageButton = std::move(pressPageButton);
-        SheetHost::Content content = [this](QDialog &dialog) -> QWidget * {
-            DocumentDefaultsInputs inputs;
-            inputs.state = &m_state;
-            inputs.appState = m_state.appState();
-            // The session's context as the console hands it on: the access
-            // answer's, while it is this workspace's.
-            inputs.context = [context = m_context, app = QPointer<AppState>(m_state.appState())] {
-                if (app && app->phase().readyContext() && app->phase().readyContext()->tenantId == context.tenantId)
-                    return *app->phase().readyContext();
-                return context;
-            };
-            // The file panel, answered with a small PNG as the operator picks one.
-            inputs.chooseSignatureFile = [this](QWidget *) { return std::optional<QString>(signatureFile()); };
-            return new LetterheadSheet(std::move(inputs), &dialog);
-        };
-        auto closed = [this] { m_state.closeLetterhead(); };
-        m_host = new SheetHost(&window, m_state.appState(), std::move(content), std::move(closed));
-        QObject::connect(&m_state, &PublishingState::changed, m_host.data(),
-                         [this] { m_host->setRequested(m_state.stationery().showStationery); });
-    }
+    // `pressPageButton` presses the page's button that opens the sheet.
+    void openedBy(std::function<bool()> pressPageButton) { m_pressPageButton = std::move(pressPageButton); }
 
-    bool isUp() const { return m_host && m_host->isShown(); }
+    // The frame's sheet, which follows the store's letterhead flag.
+    SheetHost *sheet() { return m_shell.sheet(&PublishingModuleFrame::letterheadSheet); }
+    bool isUp() { return m_shell.sheetUp(&PublishingModuleFrame::letterheadSheet); }
 
     // The sheet's content while it stands over the window: rules 6 and 7 read it.
-    QWidget *shown() const
+    QWidget *shown()
     {
         if (!isUp())
             return nullptr;
-        QWidget *content = m_host->content();
+        QWidget *content = sheet()->content();
         return content && content->isVisible() ? content : nullptr;
     }
 
     // The editor as it shows the letters' defaults; none while it shows a
     // first read, a stale copy or that they cannot be edited here.
-    DocumentDefaultsEditor *editor() const
+    DocumentDefaultsEditor *editor()
     {
         auto *sheet = qobject_cast<LetterheadSheet *>(shown());
         DocumentDefaultsEditor *editor = sheet ? sheet->editor() : nullptr;
@@ -130,7 +105,7 @@ public:
             return false;
         if (!upload)
             return walkPress(walkButton(*shownEditor, QStringLiteral("signatureRemove")));
-        return walkPress(walkButton(*shownEditor, QStringLiteral("signatureUpload")));
+        return walkPressPickingFile(walkButton(*shownEditor, QStringLiteral("signatureUpload")), signatureFile());
     }
 
     // Escape (and "Discard" when it asks), or the window's close, while a
@@ -151,11 +126,12 @@ public:
         // Held back a moment (its window closed and shown again), it comes back.
         if (!isUp())
             return !m_state.stationery().showStationery;
-        walkEscape(*m_host);
-        if (m_host->discardQuestion())
-            answerDiscardQuestion(*m_host, true);
+        SheetHost *host = sheet();
+        walkEscape(*host);
+        if (host->discardQuestion())
+            answerDiscardQuestion(*host, true);
         QCoreApplication::processEvents();
-        return !m_host->isShown();
+        return !host->isShown();
     }
 
 private:
@@ -171,10 +147,9 @@ private:
     }
 
     PublishingState &m_state;
+    LetterWalkShell &m_shell;
     StandIn &m_standIn;
-    TenantContext m_context;
     QByteArray m_signature;
-    QPointer<SheetHost> m_host;
     std::function<bool()> m_pressPageButton;
     std::unique_ptr<QTemporaryDir> m_files;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

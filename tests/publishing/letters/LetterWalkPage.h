@@ -1,6 +1,6 @@
-// The letter walk's Documents page (see LetterWalkStore.h): the page as the
-// module shows it, up for the whole walk with the composer's and the
-// letterhead's sheets over it; a letter chosen by its row in the page's list
+// The letter walk's Documents page (see LetterWalkStore.h): the page the
+// module's frame shows in the console's shell (LetterWalkShell.h), with the
+// frame's composer and letterhead sheets over it; a letter chosen by its row in the page's list
 // (its segment's tab pressed first when the list shows another) or by the
 // list's arrow keys, the list read again by the page's refresh; and what the
 // page shows against what the stand-in holds.
@@ -9,7 +9,7 @@
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
 #include "design/controls/OrvoSegmentedControl.h"
-#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/LetterWalkShell.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterDetailColumn.h"
 #include "publishing/letters/views/LetterDetailView.h"
@@ -39,47 +39,71 @@ inline QCoro::Task<bool> walkUntilIdle(StandIn &standIn, std::shared_ptr<bool> a
 class LetterWalkPage
 {
 public:
-    LetterWalkPage(PublishingState &state, CallSheetState &sheets, StandIn &standIn, TenantContext context)
+    LetterWalkPage(PublishingState &state, LetterWalkShell &shell, StandIn &standIn)
         : m_state(state)
-        , m_sheets(sheets)
+        , m_shell(shell)
         , m_standIn(standIn)
-        , m_context(std::move(context))
     {
     }
     ~LetterWalkPage() { *m_alive = false; }
     LetterWalkPage(const LetterWalkPage &) = delete;
     LetterWalkPage &operator=(const LetterWalkPage &) = delete;
 
-    // The page as the module shows it, its letterhead sheet hosted as the
-    // frame hosts it.
-    void open()
+    // The page the frame shows now, its detail's file hooks set the first
+    // time it is seen (the frame builds the page anew on every switch to it);
+    // none while the frame shows the desk.
+    PublishingDocumentsPage *page()
     {
-        m_page = std::make_unique<PublishingDocumentsPage>(m_state, m_sheets, m_context, m_state.appState());
-        m_page->setLetterheadHosted(true);
-        m_page->resize(1280, 820);
-        m_page->show();
-        // The walk presses neither: a PDF opened or saved is a press it did not make.
-        LetterDetailView *detail = m_page->letterDetail()->detail();
-        detail->openExternally = [this](const QUrl &) {
-            ++m_unpressedFiles;
-            return false;
-        };
-        detail->chooseSavePath = [this](const QString &) {
-            ++m_unpressedFiles;
-            return QString();
-        };
-        QCoreApplication::processEvents();
+        PublishingDocumentsPage *shown = m_shell.page();
+        if (shown && shown != m_hooked) {
+            m_hooked = shown;
+            // The walk presses neither: a PDF opened or saved is a press it did not make.
+            LetterDetailView *detail = shown->letterDetail()->detail();
+            detail->openExternally = [this](const QUrl &) {
+                ++m_unpressedFiles;
+                return false;
+            };
+            detail->chooseSavePath = [this](const QString &) {
+                ++m_unpressedFiles;
+                return QString();
+            };
+        }
+        return shown;
     }
 
-    PublishingDocumentsPage &page() { return *m_page; }
+    // The page up for a press: the sidebar's Documents row pressed first
+    // while the frame shows the desk; none while a sheet stands over the shell.
+    PublishingDocumentsPage *reach() { return m_shell.toDocuments() ? page() : nullptr; }
+
+    // The operator finds the desk where the Documents were after signing in
+    // again (the frame's default): each of `actions` presses the sidebar's row first.
+    void reachFirst(std::vector<WalkAction> &actions)
+    {
+        for (WalkAction &action : actions) {
+            action.run = [this, run = std::move(action.run)](WalkRandom &r) {
+                reach();
+                return run(r);
+            };
+        }
+    }
+
     // What the composer's and the letterhead's sheets stand over.
-    QWidget *window() { return m_page.get(); }
+    QWidget *window() { return m_shell.window(); }
+
+    // Whether the operator can press `control` of the page now, or the
+    // sidebar's row that brings the page up while the frame shows the desk.
+    bool reachable(const std::function<QWidget *(PublishingDocumentsPage &)> &control)
+    {
+        PublishingDocumentsPage *shown = page();
+        return shown ? pressable(control(*shown)) : m_shell.window() != nullptr;
+    }
 
     // The detail of the selected letter in the page's column; none while
     // the column shows its placeholder.
-    LetterDetailView *shownDetail() const
+    LetterDetailView *shownDetail()
     {
-        LetterDetailColumn *column = m_page ? m_page->letterDetail() : nullptr;
+        PublishingDocumentsPage *shown = page();
+        LetterDetailColumn *column = shown ? shown->letterDetail() : nullptr;
         LetterDetailView *view = column ? column->detail() : nullptr;
         return !view || column->showsPlaceholder() || !view->isVisible() ? nullptr : view;
     }
@@ -100,12 +124,13 @@ public:
             return true;
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
         const auto letter = std::find_if(letters.cbegin(), letters.cend(), [&](const VerifyCredential &l) { return l.id == id; });
-        if (letter == letters.cend())
+        PublishingDocumentsPage *shown = reach();
+        if (letter == letters.cend() || !shown)
             return false;
         if (letter->segment() != m_state.letters().segment
-            && !walkPress(m_page->segmentControl()->segment(int(letter->segment()))))
+            && !walkPress(shown->segmentControl()->segment(int(letter->segment()))))
             return false;
-        LettersListView *list = m_page->letterList();
+        LettersListView *list = shown->letterList();
         for (LetterRow *row : list->rows()) {
             if (row->letterId() != id)
                 continue;
@@ -123,7 +148,8 @@ public:
     {
         const QList<VerifyCredential> &letters = m_state.letters().credentials;
         if (r.chance(25)) {
-            walkKey(m_page->letterList(), r.chance(50) ? Qt::Key_Down : Qt::Key_Up);
+            if (PublishingDocumentsPage *shown = reach())
+                walkKey(shown->letterList(), r.chance(50) ? Qt::Key_Down : Qt::Key_Up);
             QCoreApplication::processEvents();
         } else if (!letters.isEmpty()) {
             pickLetter(letters.at(r.below(int(letters.size()))).id);
@@ -134,7 +160,8 @@ public:
     // until an answer is held at the stand-in); answers whether it was pressed.
     QCoro::Task<bool> pressRefresh()
     {
-        if (!walkPress(m_page->refreshButton()))
+        PublishingDocumentsPage *shown = reach();
+        if (!shown || !walkPress(shown->refreshButton()))
             co_return false;
         QCoro::Task<bool> waiting = walkUntilIdle(m_standIn, m_alive, [this] { return m_state.letters().loading; });
         co_await std::move(waiting);
@@ -154,7 +181,10 @@ public:
         if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading
             || (issueOut && m_state.selectedCredentialId != chosen))
             co_return;
-        const QList<LetterRow *> rows = m_page->letterList()->rows();
+        PublishingDocumentsPage *shown = page();
+        if (!shown)
+            co_return;
+        const QList<LetterRow *> rows = shown->letterList()->rows();
         const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });
         if (row != rows.cend() && !(*row)->isSelected())
             m_selectionMoved.append(QStringLiteral("op:reload at step %1 moved the page's list off the letter chosen in it").arg(at));
@@ -168,11 +198,18 @@ public:
                       QStringLiteral("the letter's PDF opened or saved %1 times, and nothing pressed for it").arg(m_unpressedFiles));
     }
 
-    // Once settled, the page's rows: the shown segment's letters, each
-    // titled as the stand-in holds it (`held` finds its row).
-    void checkRows(WalkChecks &checks, const std::function<const QJsonObject *(const QUuid &)> &held) const
+    // Once settled, the page up (unless a sheet left open stands over the
+    // shell) and its rows: the shown segment's letters, each titled as the
+    // stand-in holds it (`held` finds its row).
+    void checkRows(WalkChecks &checks, const std::function<const QJsonObject *(const QUuid &)> &held)
     {
-        for (const LetterRow *shown : m_page->letterList()->rows()) {
+        PublishingDocumentsPage *documents = page();
+        QWidget *shell = window();
+        checks.expect(WalkRule::settles, documents || (shell && shownSheetUnder(*shell)),
+                      QStringLiteral("the Documents page is not up after the settle"));
+        if (!documents)
+            return;
+        for (const LetterRow *shown : documents->letterList()->rows()) {
             const QJsonObject *row = held(shown->letterId());
             checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown->titleText()),
                           QStringLiteral("the page's list shows \"%1\" where the stand-in holds \"%2\"")
@@ -182,10 +219,9 @@ public:
 
 private:
     PublishingState &m_state;
-    CallSheetState &m_sheets;
+    LetterWalkShell &m_shell;
     StandIn &m_standIn;
-    TenantContext m_context;
-    std::unique_ptr<PublishingDocumentsPage> m_page;
+    QPointer<PublishingDocumentsPage> m_hooked;
     QStringList m_selectionMoved;
     int m_unpressedFiles = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

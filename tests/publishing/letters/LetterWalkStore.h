@@ -1,9 +1,10 @@
 // The letters of the Publishing store in the seeded walk (see
-// support/SeededWalk.h and LetterWalkTest.cpp), on the Documents page up for
-// the whole walk: a letter issued and a held one amended in the composer over
-// the page (LetterWalkComposer.h: opened by the page's "New letter…" or the
-// detail's "Amend letter…", typed into, saved by its button once or twice,
-// left mid-send), a letter chosen by its row in the page's list (or the
+// support/SeededWalk.h and LetterWalkTest.cpp), on the Documents page of the
+// module in the console's shell (LetterWalkShell.h: reached by the sidebar's
+// Documents row, again whenever the frame shows the desk): a letter issued
+// and a held one amended in the composer over the page (LetterWalkComposer.h:
+// opened by the page's "New letter…" or the detail's "Amend letter…", typed
+// into, saved by its button once or twice, left mid-send), a letter chosen by its row in the page's list (or the
 // list's arrow keys) mid-write, the list read again by the page's refresh, a
 // letter archived and restored, withdrawn, and one it issued deleted by the
 // detail's foot actions and their confirmation, with the detail's presses
@@ -15,6 +16,7 @@
 #include "publishing/letters/LetterWalkComposer.h"
 #include "publishing/letters/LetterWalkDesk.h"
 #include "publishing/letters/LetterWalkPage.h"
+#include "publishing/letters/LetterWalkShell.h"
 
 #include "support/SeededWalk.h"
 #include "platform/json/UuidText.h"
@@ -36,15 +38,16 @@ inline QString lower(const QUuid &id) { return uuidText(id).toLower(); }
 class LetterWalkStore final : public WalkStore
 {
 public:
-    LetterWalkStore(PublishingState &state, CallSheetState &sheets, std::shared_ptr<localbackend::DocumentsStandIn> documents,
+    LetterWalkStore(PublishingState &state, WorkspaceSession &session, std::shared_ptr<localbackend::DocumentsStandIn> documents,
                     QUuid held, TenantContext context, StandIn &standIn)
         : m_state(state)
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
-        , m_page(state, sheets, standIn, context)
-        , m_desk(state, m_page, std::move(documents), standIn, context)
-        , m_composer(state, std::move(context))
+        , m_shell(session, state)
+        , m_page(state, m_shell, standIn)
+        , m_desk(state, m_shell, m_page, std::move(documents), standIn, std::move(context))
+        , m_composer(state, m_shell, m_page)
     {
     }
 
@@ -58,20 +61,11 @@ public:
     {
         for (const QJsonObject &row : m_documents->letters)
             m_known.insert(row.value("id").toString().toLower());
-        // Left on the store: the module's first reads (the letters, the
-        // letterhead with them), which PublishingModuleFrame makes as it is
-        // first shown. The frame builds here, but opened as the module opens
-        // its page follows the console's route: unless the sidebar's
-        // Documents row chose it, the desk's access answer puts this operator
-        // on the desk, and signing in again goes back to that default
-        // (PublishingRegistration's gateChanged), building the page anew; the
-        // way to the Documents is that row (TovelShellView's route into
-        // ModuleEntry::applySubpage), and the shell is not in this binary.
-        await(m_state.loadLetters(m_context), kStandInFinishes);
-        m_page.open();
+        // The module opened as the operator opens it: the shell on
+        // Publishing, its Documents row pressed, the frame's own first reads.
+        m_shell.open();
         m_desk.open();
         m_page.pickLetter(m_heldId);
-        m_composer.hostOver(m_page.page());
         // A composer held back a moment (its window closed and shown again) comes back over the page.
         m_desk.hostLetterhead([this] {
             return !m_state.sheetMode && m_composer.pressOnPage([](PublishingDocumentsPage &page) { return walkPress(page.letterheadButton()); });
@@ -79,14 +73,17 @@ public:
     }
 
     // The composer or the letterhead's sheet while one is up over the page,
-    // else the page (its list, the selected letter's detail): rules 6 and 7 read it.
+    // else the page (its list, the selected letter's detail): rules 6 and 7
+    // read it; none under the shell's sign-in cover, which hides them all.
     QWidget *screen() override
     {
+        if (m_shell.covered())
+            return nullptr;
         if (QWidget *composer = m_composer.shown())
             return composer;
         if (QWidget *letterhead = m_desk.letterhead().shown())
             return letterhead;
-        return m_page.window();
+        return m_shell.screen();
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -114,7 +111,7 @@ public:
                  m_page.switchLetter(r);
                  co_return;
              },
-             [this] { return LetterWalkPage::pressable(m_page.page().letterList()); }},
+             [this] { return m_page.reachable([](PublishingDocumentsPage &page) { return page.letterList(); }); }},
             {QStringLiteral("archive-toggle"), [this](WalkRandom &) { return archiveToggle(); },
              [this] { return !m_state.filing().filing && m_state.selectedCredentialId.has_value(); }},
             {QStringLiteral("withdraw"), [this](WalkRandom &r) { return withdraw(r); },
@@ -123,11 +120,12 @@ public:
              [this] { return !m_state.filing().filing && issuedShown().has_value(); }},
             // The page's "Refresh documents"; none while a sheet stands over it.
             {QStringLiteral("reload"), [this](WalkRandom &) { return m_page.reload([this] { return step(); }); },
-             [this] { return LetterWalkPage::pressable(m_page.page().refreshButton()); }},
+             [this] { return m_page.reachable([](PublishingDocumentsPage &page) { return page.refreshButton(); }); }},
         };
         for (WalkAction &action : m_desk.operatorActions([this]() -> const WalkLedger & { return ledger(); },
                                                          [this] { return step(); }))
             actions.push_back(std::move(action));
+        m_page.reachFirst(actions);
         return actions;
     }
 
@@ -203,6 +201,9 @@ public:
         // is left (Escape, "Discard") when the detail has a press to retry.
         if (m_desk.unclearLeft())
             m_composer.leave();
+        // Back on the Documents (a sign-in again left the frame on the desk),
+        // where the detail says what ended unclear.
+        m_page.reach();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<bool> refreshing = m_page.pressRefresh();
@@ -585,10 +586,11 @@ private:
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // First: the sheets over the page and the desk's waits go before it.
+    // First: the shell holds the frame whose page and sheets the others press.
+    LetterWalkShell m_shell;
+    // Then: the desk's waits go before the page.
     LetterWalkPage m_page;
     LetterWalkDesk m_desk;
-    // After the desk: its sheet goes before the detail column holding it.
     LetterWalkComposer m_composer;
 };
 

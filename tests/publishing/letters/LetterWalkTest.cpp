@@ -24,7 +24,7 @@ protected:
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     LetterWalkStore walkStore()
     {
-        return LetterWalkStore(store(), session->callSheetState(), documents, letterId, tenantContext(), standIn);
+        return LetterWalkStore(store(), *session, documents, letterId, tenantContext(), standIn);
     }
 };
 
@@ -167,6 +167,11 @@ const NamedWalkTrace kLetterWalkCases[] = {
      "seed 744: net:GateRecovering@issue; op:new-letter; session:back; op:reload"},
     {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
      "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
+    // An activation left unclear, then a sign-in again: the frame went back
+    // to the desk, and the way back pressed nothing on the letter's detail
+    // until the sidebar's Documents row brought its page up again.
+    {"AnUnclearActivationIsPressedAgainOnTheDocumentsAfterSigningIn",
+     "seed 89: net:LostThenCheckFails@holding; op:activate-letter; session:signInRequired"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

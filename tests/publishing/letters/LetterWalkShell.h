@@ -1,0 +1,166 @@
+// The letter walk's way into the Documents page (see LetterWalkStore.h): the
+// session shown in the console's shell on Publishing, whose frame
+// (PublishingModuleFrame) opens on the page the desk's access answer picks
+// for this operator; the sidebar's Documents row pressed, as the operator
+// does, whenever the frame shows another page (first, and again once a
+// sign-in again has sent it back to its default). The frame makes the
+// page's first reads itself and holds its sheets: the composer, the filing
+// confirmations and the letterhead. The letterhead's file panel is answered
+// with the walk's signature as the operator picks one.
+#pragma once
+
+#include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+#include <memory>
+
+namespace orvo::test::letter_walk {
+
+class LetterWalkShell
+{
+public:
+    LetterWalkShell(WorkspaceSession &session, PublishingState &state)
+        : m_session(session)
+        , m_state(state)
+    {
+    }
+    LetterWalkShell(const LetterWalkShell &) = delete;
+    LetterWalkShell &operator=(const LetterWalkShell &) = delete;
+
+    // The shell on Publishing, its frame built, and the Documents page up
+    // by the sidebar's row with the frame's first read of the letters (and
+    // the letterhead with them) in.
+    void open()
+    {
+        m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::publishing);
+        m_frame = m_screen->view<PublishingModuleFrame>();
+        // The row is there before the desk's access answer picks the frame's
+        // default, and pressed then the Documents stay chosen.
+        waitUntil([this] { return toDocuments() && m_state.explicitPublishingDestination; }, kStandInFinishes);
+        waitUntil([this] { return page() && m_state.letters().hasLoaded && !m_state.letters().loading; }, kStandInFinishes);
+    }
+
+    QWidget *window() { return m_screen ? m_screen->window() : nullptr; }
+
+    PublishingModuleFrame *frame()
+    {
+        if (!m_frame && m_screen) {
+            QWidget *column = m_screen->shell().workspaceColumn();
+            m_frame = column ? column->findChild<PublishingModuleFrame *>() : nullptr;
+        }
+        return m_frame;
+    }
+
+    // One of the frame's sheets by its getter, and whether it stands over the
+    // shell now; none before the frame is built.
+    using FrameSheet = SheetHost *(PublishingModuleFrame::*)() const;
+    SheetHost *sheet(FrameSheet which)
+    {
+        PublishingModuleFrame *shown = frame();
+        return shown ? (shown->*which)() : nullptr;
+    }
+    bool sheetUp(FrameSheet which)
+    {
+        SheetHost *host = sheet(which);
+        return host && host->isShown();
+    }
+
+    // The Documents page while the frame shows it; none while it shows the desk.
+    PublishingDocumentsPage *page()
+    {
+        PublishingModuleFrame *shown = frame();
+        PublishingDocumentsPage *documents = shown ? shown->documentsPage() : nullptr;
+        return documents && documents->isVisible() ? documents : nullptr;
+    }
+
+    // The sidebar's Documents row pressed when the frame shows another page,
+    // or shows it only by default, the row's choice lost with a sign-in again
+    // (the access answer may still move it); none while a sheet stands over
+    // the shell. Answers whether the page is up.
+    bool toDocuments()
+    {
+        if (page() && m_state.explicitPublishingDestination)
+            return true;
+        QWidget *shell = window();
+        if (!shell)
+            return false;
+        // The rows are rebuilt once per burst of changes: the old ones go later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *row = shell->findChild<QAbstractButton *>(QStringLiteral("row:publishing/Documents"));
+        if (!row || !row->isVisibleTo(shell) || !walkPress(row))
+            return page() != nullptr;
+        QCoreApplication::processEvents();
+        return page() != nullptr;
+    }
+
+    // Whether the shell's sign-in screen or its storage panel covers the
+    // whole window (its frame off under it): the operator is on that cover.
+    bool covered() const
+    {
+        const TovelSessionGate gate = m_session.appState().sessionGate();
+        return gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable;
+    }
+
+    // What the walk compares and reads for rule 6: the page, or the frame
+    // while it shows the desk (the operator is on it until the row's press);
+    // none under the shell's cover, which hides both.
+    QWidget *screen()
+    {
+        if (covered())
+            return nullptr;
+        if (QWidget *documents = page())
+            return documents;
+        return frame();
+    }
+
+private:
+    WorkspaceSession &m_session;
+    PublishingState &m_state;
+    std::unique_ptr<WalkScreen> m_screen;
+    QPointer<PublishingModuleFrame> m_frame;
+};
+
+// Presses `button`, answering the file panel it opens with `path` as the
+// operator picks a file there; answers whether the press was made. The panel
+// is Qt's own (a desktop shows the platform's): it is answered as it shows,
+// before the shown-as-typed check reads its captions, which are Qt's and
+// mark their shortcuts with "&" by design.
+inline bool walkPressPickingFile(QAbstractButton *button, const QString &path)
+{
+    class Answer final : public QObject
+    {
+    public:
+        explicit Answer(QString path)
+            : m_path(std::move(path))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *panel = event->type() == QEvent::Show ? qobject_cast<QFileDialog *>(watched) : nullptr;
+            if (!panel)
+                return false;
+            panel->selectFile(m_path);
+            // The panel's own accept (its checks of the file), once its loop runs.
+            QMetaObject::invokeMethod(panel, [panel] { static_cast<QDialog *>(panel)->accept(); }, Qt::QueuedConnection);
+            return true;
+        }
+
+    private:
+        QString m_path;
+    };
+    Answer answer(path);
+    qApp->installEventFilter(&answer);
+    const bool pressed = walkPress(button);
+    qApp->removeEventFilter(&answer);
+    return pressed;
+}
+
+} // namespace orvo::test::letter_walk
