@@ -33,10 +33,13 @@ void EventsGuestWalkStore::open()
 // [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]), and invite-email
 // an address picked from that sheet's guestEmailChoice menu.
 // What stays on the store:
-// - check-in, check-in-twice: door mode's roster rows (DoorRosterList), a
-//   screen of its own over the shell, pressed by the door's walk
-//   (walk.event-door). Here they stand beside the presses as the store's
-//   writes on the same guests.
+// - check-in, check-in-twice: door mode's roster rows (DoorRosterList),
+//   opened over the shell from the guest list's [ DOOR MODE ] and pressed
+//   by the door's walk (walk.event-door). Door mode reads the roster again
+//   each time it opens, and every other step here needs the guest list
+//   back: pressed here, the check-ins cost about 3 s more CPU an entry at
+//   the CI seeds, past the walk's budget. Here they stand beside the
+//   presses as the store's writes on the same guests.
 // - reload: no control reloads the open event's detail by force (the
 //   workspace's refresh does once its roster is stale); door mode's
 //   doorRefresh rereads only its roster.
