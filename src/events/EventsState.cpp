@@ -281,15 +281,6 @@ void EventsState::openEvent(QUuid eventId, EventDetailTab tab)
     emit changed();
 }
 
-quint64 &EventsState::linePress(std::optional<QString> EventsState::*line)
-{
-    for (auto &[held, press] : m_linePresses) {
-        if (held == line)
-            return press;
-    }
-    return m_linePresses.emplace_back(line, 0).second;
-}
-
 void EventsState::clearEventDetail()
 {
     guests.clear();

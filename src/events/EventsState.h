@@ -3,6 +3,7 @@
 #include "cache/images/RemoteImageStore.h"
 #include "events/EventsStateEventSlots.h"
 #include "events/EventsStateFields.h"
+#include "events/EventsStateLinePresses.h"
 #include "events/EventsStateLoadBook.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
@@ -59,12 +60,14 @@ class TovelImageCache;
 // an older one.
 //
 // Split by job: the published fields and records (EventsStateFields.h), the
-// tickets and the order of loads (EventsStateLoadBook.h), what the writes
-// remember between presses (EventsStateWriteMemory.h), and here the
-// operations and the bookkeeping of slots and lines.
+// tickets and the order of loads (EventsStateLoadBook.h), the presses that
+// own the action lines (EventsStateLinePresses.h), what the writes remember
+// between presses (EventsStateWriteMemory.h), and here the operations and
+// the bookkeeping of slots and lines.
 class EventsState final : public WorkspaceStore,
                           public EventsStateFields,
                           private EventsStateLoadBook,
+                          private EventsStateLinePresses,
                           private EventsStateWriteMemory
 {
     Q_OBJECT
@@ -534,20 +537,7 @@ private:
 
     // --- guest, door and seating writes ---
     std::array<EventWriteSlots, std::size_t(RosterWrite::count)> m_rosterWrites;
-    // What each guest's latest write said on a guest line (guestActionError,
-    // legacyGuestActionError), in the order pressed: a press of another
-    // guest never hides one's refusal, which is told naming that guest. A
-    // word without a record (a note, a confirmation e-mail) goes with the
-    // next press on its line.
-    struct GuestLineWord
-    {
-        std::optional<QString> EventsState::*line = nullptr;
-        QUuid record;
-        QString name;
-        quint64 press = 0;
-        std::optional<QString> text;
-    };
-    std::vector<GuestLineWord> m_guestLineWords;
+    // The guest lines, composed from each guest's word (m_guestLineWords).
     static bool isGuestLine(std::optional<QString> EventsState::*line);
     // The name the operator sees for a guest, contact or group; empty when
     // none is listed.
@@ -562,17 +552,6 @@ private:
     void noteOnGuestLine(std::optional<QString> EventsState::*line, const QString &text);
     void clearGuestLine(std::optional<QString> EventsState::*line);
     void composeGuestLine(std::optional<QString> EventsState::*line);
-    // The latest press on each action line (several kinds of write share
-    // one): an older write's outcome that lands after a newer press began
-    // would read as that press's, so only the latest press writes the line.
-    std::vector<std::pair<std::optional<QString> EventsState::*, quint64>> m_linePresses;
-    quint64 m_lastLinePress = 0;
-    // The press of the list's own failure on errorMessage.
-    quint64 m_listErrorPress = 0;
-    quint64 &linePress(std::optional<QString> EventsState::*line);
-    // A press begins on a line: it owns the line until a later one begins.
-    quint64 beginLinePress(std::optional<QString> EventsState::*line) { return linePress(line) = ++m_lastLinePress; }
-    bool ownsLine(std::optional<QString> EventsState::*line, quint64 press) { return linePress(line) == press; }
     // Runs a write of the event's roster or seating in its slot: the event's
     // ticket (and the selection epoch) decides where it lands; `error`, when
     // given, shows a failure (cleared at the start, and written only while

@@ -73,6 +73,10 @@ struct EventPress
     std::size_t ledgerFrom = 0;
     std::size_t ledgerTo = 0;
     int step = 0;
+    // The step the run it joined began at, for a press made while the same
+    // change was out: the store sends nothing for it and shows that run's
+    // outcome, so what a colleague changed since then is theirs.
+    std::optional<int> joinedFrom;
     ShownOutcome shown;
     // Whether the stand-in held it as the press ended (a later press may
     // change it again before the step's check).
@@ -225,7 +229,8 @@ private:
     void judge(const EventPress &press, WalkChecks &checks) const
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
-        const bool theirs = !press.column.isEmpty() && colleagueChanged(press.column, press.step, press.recordId);
+        const bool theirs =
+            !press.column.isEmpty() && colleagueChanged(press.column, press.joinedFrom.value_or(press.step), press.recordId);
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             // A receipt shown as a failure. An answer that may say no in its
             // body is no proof: what the stand-in holds tells, unless the

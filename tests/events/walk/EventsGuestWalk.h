@@ -163,10 +163,10 @@ private:
     QLineEdit *typeCompanion(QPointer<LegacyGuestDetailSheet> sheet, const QString &name);
     QCoro::Task<void> removeCompanion(WalkRandom &random);
     QCoro::Task<void> dietary(WalkRandom &random);
-    // Still on the store (EventsGuestWalkPresses.cpp).
-    QCoro::Task<void> inviteEmail(WalkRandom &random);
-    QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
     QCoro::Task<void> vip(WalkRandom &random);
+    QCoro::Task<void> inviteEmail(WalkRandom &random);
+    // Still on the store (EventsGuestWalkPresses.cpp).
+    QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueSets(WalkRandom &random, QString column);
@@ -214,8 +214,20 @@ protected:
                                               {QStringLiteral("companions_max"), 3},
                                               {QStringLiteral("companions_max_vip"), 3},
                                               {QStringLiteral("collect_dietary_requirements"), true}});
-        roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Lea Contact")));
-        roster.legacyGuests.append(addLegacyGuest(roster.eventId, QStringLiteral("Zoë Ørsted")));
+        // Each with addresses of her own to invite her at (the sheet offers a
+        // choice from two).
+        const auto addresses = [](const char *work, const char *home) {
+            return QJsonObject{{QStringLiteral("primary_email"), QString::fromUtf8(work)},
+                               {QStringLiteral("emails"),
+                                QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("Work")},
+                                                       {QStringLiteral("email"), QString::fromUtf8(work)}},
+                                           QJsonObject{{QStringLiteral("label"), QStringLiteral("Home & Away")},
+                                                       {QStringLiteral("email"), QString::fromUtf8(home)}}}}};
+        };
+        roster.legacyGuests.append(
+            addLegacyGuest(roster.eventId, QStringLiteral("Lea Contact"), addresses("lea@studio.example", "lea.home@mail.example")));
+        roster.legacyGuests.append(
+            addLegacyGuest(roster.eventId, QStringLiteral("Zoë Ørsted"), addresses("zoe@studio.example", "zoe+events@mail.example")));
         const QJsonObject member = addGuest(roster.eventId, QStringLiteral("Ada Member"));
         roster.memberGuest = QUuid(member.value(QStringLiteral("out_id")).toString());
         roster.memberId = QUuid(member.value(QStringLiteral("out_member_id")).toString());

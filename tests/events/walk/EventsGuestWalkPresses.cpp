@@ -39,21 +39,6 @@ QCoro::Task<void> EventsGuestWalkStore::writing(GuestOutcome outcome, QCoro::Tas
     }
 }
 
-QCoro::Task<void> EventsGuestWalkStore::inviteEmail(WalkRandom &random)
-{
-    const QUuid guest = drawnGuest(random);
-    const QString typed = walk_values::email(random);
-    const std::optional<QString> email = typed.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(typed);
-    GuestOutcome outcome = guestOutcome(QStringLiteral("invite address \"") + typed + u'"',
-                                        guestWalkRpcPath(EventsService::kSetLegacyGuestInviteEmailProcedure), QStringLiteral("p_legacy_guest_id"),
-                                        uuidText(guest), QStringLiteral("invite_email"),
-                                        email ? QJsonValue(email->trimmed()) : QJsonValue(QJsonValue::Null));
-    QCoro::Task<void> running = writing(outcome, m_store.setLegacyGuestInviteEmail(guest, m_roster.eventId, email),
-                                        &EventsState::legacyGuestActionError);
-    QCoro::Task<void> waiting3 = untilDoneOrHeld(std::move(running));
-    co_await std::move(waiting3);
-}
-
 QCoro::Task<void> EventsGuestWalkStore::checkIn(WalkRandom &random, bool twice)
 {
     const QList<DoorAttendee> attendees = m_store.doorAttendees();
@@ -89,21 +74,6 @@ QCoro::Task<void> EventsGuestWalkStore::checkIn(WalkRandom &random, bool twice)
     }
     QCoro::Task<void> waiting9 = untilDoneOrHeld(std::move(first));
     co_await std::move(waiting9);
-}
-
-QCoro::Task<void> EventsGuestWalkStore::vip(WalkRandom &random)
-{
-    const QUuid guest = drawnGuest(random);
-    const LegacyEventGuest *shown = shownGuest(guest);
-    UnifiedGuestRow row;
-    row.id = guest;
-    row.channel = GuestChannel::legacy;
-    row.isVip = shown && shown->isVip.value_or(false);
-    GuestOutcome outcome = guestOutcome(QStringLiteral("VIP"), guestWalkRpcPath(EventsService::kSetLegacyContactVipProcedure), QString(), uuidText(guest),
-                                        QString(), !row.isVip);
-    QCoro::Task<void> running = writing(outcome, m_store.toggleVip(row, m_roster.eventId), &EventsState::guestActionError);
-    QCoro::Task<void> waiting10 = untilDoneOrHeld(std::move(running));
-    co_await std::move(waiting10);
 }
 
 QCoro::Task<void> EventsGuestWalkStore::colleagueSets(WalkRandom &random, QString column)

@@ -27,23 +27,25 @@ void EventsGuestWalkStore::open()
 
 // The steps press the guest list and a contact guest's sheet, opened in the
 // shell: rsvp and member-rsvp the guest table's RSVP cell and its menu;
-// add-companion(-twice), type-companion (the name left unsaved),
-// remove-companion and dietary the sheet opened from the guest's name
-// ([ ADD +1 ], the name, [ SAVE ]; a companion's cross shown on hover,
-// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]).
+// vip the line's star; add-companion(-twice), type-companion (the name left
+// unsaved), remove-companion and dietary the sheet opened from the guest's
+// name ([ ADD +1 ], the name, [ SAVE ]; a companion's cross shown on hover,
+// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]), and invite-email
+// an address picked from that sheet's guestEmailChoice menu.
 // What stays on the store:
-// - check-in, check-in-twice: door mode's roster rows (DoorRosterList), a
-//   screen of its own over the shell, pressed by the door's walk
-//   (walk.event-door); vip: the guest table's star, pressed by the guest
-//   list's walk (walk.event-guests). Here they stand beside the presses as
-//   the store's writes on the same guests.
-// - invite-email: the sheet's guestEmailChoice menu only picks one of the
-//   contact's own addresses (the first clears the choice); no screen takes a
-//   typed address. Nor does one take the dietary notes: the sheet's
-//   DietaryEditorView turns the answers and keeps the stored notes.
+// - check-in, check-in-twice: door mode's roster rows (DoorRosterList),
+//   opened over the shell from the guest list's [ DOOR MODE ] and pressed
+//   by the door's walk (walk.event-door). Door mode reads the roster again
+//   each time it opens, and every other step here needs the guest list
+//   back: pressed here, the check-ins cost about 3 s more CPU an entry at
+//   the CI seeds, past the walk's budget. Here they stand beside the
+//   presses as the store's writes on the same guests.
 // - reload: no control reloads the open event's detail by force (the
 //   workspace's refresh does once its roster is stale); door mode's
 //   doorRefresh rereads only its roster.
+// No step types an invitation address or dietary notes: no screen takes
+// either (the address is one of the contact's own; the sheet's
+// DietaryEditorView turns the answers and keeps the stored notes).
 std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
 {
     return {

@@ -1,7 +1,8 @@
 // The guests walk's presses on the screens (EventsGuestWalk.h): a guest
-// line's RSVP cell and the status picked from its menu; a contact guest's
-// sheet opened from her name, where a companion is added (once or with a
-// quick second click) or removed, and a dietary answer turned and saved.
+// line's RSVP cell and the status picked from its menu, and its VIP star; a
+// contact guest's sheet opened from her name, where a companion is added
+// (once or with a quick second click) or removed, a dietary answer turned
+// and saved, and the invitation's address picked.
 #include "events/walk/EventsGuestWalk.h"
 
 #include "design/table/PaintedTable.h"
@@ -288,6 +289,61 @@ QCoro::Task<void> EventsGuestWalkStore::memberRsvp(WalkRandom &random)
     if (!line)
         co_return;
     QCoro::Task<void> running = rsvpFromMenu(table, *line, status, std::move(outcome), EventsState::RosterWrite::memberRsvp);
+    co_await std::move(running);
+}
+
+// A guest line's VIP star clicked where the table paints it; the guest
+// list's banner tells the outcome.
+QCoro::Task<void> EventsGuestWalkStore::vip(WalkRandom &random)
+{
+    const QUuid guest = drawnGuest(random);
+    GuestTableView *table = leaveSheets() ? guestTable() : nullptr;
+    const std::optional<int> line = table ? lineOfGuest(*table, guest) : std::nullopt;
+    if (!line)
+        co_return;
+    const bool shownVip = table->model()->line(*line)->row.isVip;
+    GuestOutcome outcome = guestOutcome(QStringLiteral("VIP"), guestWalkRpcPath(EventsService::kSetLegacyContactVipProcedure),
+                                        QString(), uuidText(guest), QString(), !shownVip);
+    const std::optional<QPoint> at = cellPoint(*table, *line, GuestColumns::vip);
+    if (!at)
+        co_return;
+    QPointer<QWidget> viewport = table->table()->listView()->viewport();
+    const auto star = [viewport, at] {
+        if (!viewport || !click(viewport.data(), *at))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    };
+    QCoro::Task<void> running = pressing(std::move(outcome), EventsState::RosterWrite::vip, star, [this] { return bannerWord(); });
+    co_await std::move(running);
+}
+
+// The sheet's address choice: one of the contact's own addresses picked
+// from its menu (the first listed clears the choice); the sheet's line tells
+// the outcome.
+QCoro::Task<void> EventsGuestWalkStore::inviteEmail(WalkRandom &random)
+{
+    const QUuid guest = drawnGuest(random);
+    QPointer<LegacyGuestDetailSheet> sheet = openGuestSheet(guest);
+    QAbstractButton *choice = sheet ? shown(sheet.data(), QStringLiteral("guestEmailChoice")) : nullptr;
+    QMenu *menu = choice ? choice->findChild<QMenu *>() : nullptr;
+    if (!menu || menu->actions().isEmpty())
+        co_return;
+    // The menu lists the contact's addresses in their order.
+    const QList<ContactEmailOption> options = sheet->model().currentGuest().emails.value_or(QList<ContactEmailOption>());
+    const int picked = random.below(int(menu->actions().size()));
+    if (picked >= options.size())
+        co_return;
+    const QString address = options.at(picked).email;
+    GuestOutcome outcome = guestOutcome(QStringLiteral("invite address \"") + address + u'"',
+                                        guestWalkRpcPath(EventsService::kSetLegacyGuestInviteEmailProcedure), QStringLiteral("p_legacy_guest_id"),
+                                        uuidText(guest), QStringLiteral("invite_email"),
+                                        picked == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(address));
+    QAction *item = menu->actions().at(picked);
+    QPointer<QAbstractButton> from = choice;
+    const auto pick = [item, from] { return from && walkPick(item, *from); };
+    QCoro::Task<void> running =
+        pressing(std::move(outcome), EventsState::RosterWrite::inviteEmail, pick, [this, sheet] { return sheetWord(sheet); });
     co_await std::move(running);
 }
 

@@ -330,6 +330,8 @@ private:
         // taken too (the store sends it once that one ended).
         if (!busyBefore && !m_store.rosterWrite(kind).busy())
             co_return false;
+        if (!busyBefore)
+            m_runSince[kind] = step();
         const std::shared_ptr<bool> alive = m_alive;
         while (*alive && m_store.rosterWrite(kind).busy()) {
             QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
@@ -362,10 +364,13 @@ private:
         const RosterWrite kind = published ? RosterWrite::publishSeating : RosterWrite::unpublishSeating;
         const std::optional<QPoint> before = canvasScroll();
         QAbstractButton *button = shown(editor(), QStringLiteral("seatingShare"));
+        EventPress made = pressOf(published ? QStringLiteral("publish") : QStringLiteral("unpublish"),
+                                  published ? EventsService::kPublishSeatingProcedure : EventsService::kUnpublishSeatingProcedure,
+                                  QStringLiteral("p_event_id"), uuidText(m_scene.eventId), QStringLiteral("published_at"), published, kind);
+        if (m_store.rosterWrite(kind).busy() && m_runSince.contains(kind))
+            made.joinedFrom = m_runSince.value(kind);
         QCoro::Task<void> pressed = this->pressed(
-            pressOf(published ? QStringLiteral("publish") : QStringLiteral("unpublish"),
-                    published ? EventsService::kPublishSeatingProcedure : EventsService::kUnpublishSeatingProcedure,
-                    QStringLiteral("p_event_id"), uuidText(m_scene.eventId), QStringLiteral("published_at"), published, kind),
+            std::move(made),
             std::function<QCoro::Task<bool>()>([this, button, twice, kind] { return pressing(button, true, twice, kind); }),
             false);
         co_await std::move(pressed);
@@ -483,6 +488,8 @@ private:
     SeatingPlanScreenWalkFixture &m_t;
     Scene m_scene;
     bool m_layoutMade = false;
+    // The step each kind's change now out was pressed at.
+    QHash<RosterWrite, int> m_runSince;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -566,6 +573,12 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
      "seed 220: net:AppliedThenReadFails@delete-element; op:delete-table; session:recovering; op:reload"},
     {"AHeldRefreshBesideAMarkTakesTheLine",
      "seed 314: op:publish; stale:reload@unpublish; session:paused; stale:reload@delete-table"},
+    // Not a fault of the editor: [ STOP SHARING ] pressed again while the
+    // first stop still ran (its layout's read held), after a colleague had
+    // shared the layout again, sends nothing and shows the first's outcome;
+    // the walk judged it by the colleague's change as if pressed alone.
+    {"AStopPressedWhileTheFirstRunsIsThatRun",
+     "seed 509: session:back; op:publish; stale:reload@unpublish; colleague:publish; op:unpublish"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
