@@ -348,9 +348,21 @@ private:
         const QUuid operation = attention.saved().pending->id;
         m_outcomes.push_back({operation, m_data.receipts.contains(lowerUuidText(operation)), {}, false, false});
         const std::size_t at = m_outcomes.size() - 1;
+        // Judged by what the inbox says as the mark ends: a page read held
+        // back can keep the press going past its step, and by then the word
+        // shown may be a later press's.
+        auto said = std::make_shared<std::optional<ShownOutcome>>();
+        if (!attention.busy())
+            *said = shownOf(attention);
+        const QMetaObject::Connection watch
+            = QObject::connect(&attention, &ContextInboxAttention::changed, &attention, [&attention, said] {
+                  if (!*said && !attention.busy())
+                      *said = shownOf(attention);
+              });
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
-        m_outcomes[at].shown = shownOf(attention);
+        QObject::disconnect(watch);
+        m_outcomes[at].shown = said->value_or(shownOf(attention));
         m_outcomes[at].ended = true;
         if (m_outcomes[at].shown.kind == ShownOutcome::Kind::success)
             m_mark = Mark{latest};

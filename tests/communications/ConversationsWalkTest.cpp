@@ -2,6 +2,7 @@
 // walk found as the trace that showed it (the store in ConversationsWalkStore.h).
 #include "communications/ConversationsWalkStore.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
 namespace {
@@ -33,22 +34,39 @@ TEST_P(ConversationsWalkTest, HoldsTheSevenRules)
 
 INSTANTIATE_TEST_SUITE_P(Conversations, ConversationsWalkTest, ::testing::ValuesIn(walkSeeds()));
 
-// The faults the walk found, each replayed by its trace. A press of MARK ALL
-// READ while the keychain was slow to protect its action showed nothing
-// under way and left the button on; a second press sent the mark again.
-TEST_F(ConversationsWalkTest, APressIsUnderWayWhileItsActionIsProtected)
+// The faults the walk found, each replayed by its trace.
+const NamedWalkTrace kConversationsWalkCases[] = {
+    // A press of MARK ALL READ while the keychain was slow to protect its
+    // action showed nothing under way and left the button on; a second press
+    // sent the mark again.
+    {"APressIsUnderWayWhileItsActionIsProtected",
+     "seed 23: op:refresh; op:press-mark-all; op:open-row; colleague:post; op:refresh; net:Late@destination; op:back; "
+     "colleague:post; op:switch-kind; keychain:unreadable; colleague:colleague-reads; session:ended; "
+     "net:ReadFails@destination; stale:refresh@escape; op:open-inbox; net:AppliedThenDropped@mark-all; "
+     "net:AppliedThenDropped@mark-all; op:escape; session:back; keychain:slow; op:refresh; op:refresh; net:release; "
+     "inside:post@destination; op:open-inbox; op:refresh; stale:refresh@switch-kind; op:switch-kind; colleague:post; "
+     "op:switch-kind; op:press-mark-all"},
+    // A mark whose check found it not made ended saying so, its press kept
+    // going by a list read held back; the operator's next mark was made, and
+    // the walk took that one's word for the first's (the walk's fault: a
+    // mark is judged as it ends).
+    {"AMarkIsJudgedByWhatTheInboxSaysAsItEnds",
+     "seed 751: net:LostThenCheckFails@mark-all; session:recovering; session:back; net:Late@list; held:post@check; "
+     "op:press-mark-all-twice; stale:refresh@press-mark-all"},
+};
+
+class ConversationsWalkCaseTest : public ConversationsWalkTest
+{
+};
+
+TEST_P(ConversationsWalkCaseTest, Holds)
 {
     ConversationsWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 23: op:refresh; op:press-mark-all; op:open-row; colleague:post; op:refresh; "
-                                "net:Late@destination; op:back; colleague:post; op:switch-kind; keychain:unreadable; "
-                                "colleague:colleague-reads; session:ended; net:ReadFails@destination; "
-                                "stale:refresh@escape; op:open-inbox; net:AppliedThenDropped@mark-all; "
-                                "net:AppliedThenDropped@mark-all; op:escape; session:back; keychain:slow; op:refresh; "
-                                "op:refresh; net:release; inside:post@destination; op:open-inbox; op:refresh; "
-                                "stale:refresh@switch-kind; op:switch-kind; colleague:post; op:switch-kind; "
-                                "op:press-mark-all"));
+    runWalkTrace(walkContext(), walked, QString::fromUtf8(kConversationsWalkCases[GetParam()].trace));
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversations, ConversationsWalkCaseTest, namedWalkTraceIndices(kConversationsWalkCases),
+                         namedWalkTraceIndexName(kConversationsWalkCases));
 
 } // namespace
 } // namespace orvo::test

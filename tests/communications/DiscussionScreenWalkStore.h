@@ -322,7 +322,9 @@ private:
         m_view->show();
     }
 
-    // A press ends once the store is idle again (an answer held back keeps it in flight).
+    // A press ends once the store is idle again (an answer held back keeps it in flight)
+    // and what its last change queued has run: the feed is placed a turn after
+    // the change, and a placement left for the next step moves it there.
     QCoro::Task<void> untilIdle()
     {
         QCoreApplication::processEvents();
@@ -330,6 +332,8 @@ private:
             QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(pause);
         }
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
     }
 
     // --- the operator ---

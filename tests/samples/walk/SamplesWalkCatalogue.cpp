@@ -417,10 +417,18 @@ QCoro::Task<void> SamplesWalkStore::createItem(WalkRandom &r)
     outcome.fields.append({QStringLiteral("reference"), unitHolds("reference", sentText(draft.reference)), kept});
     outcome.fields.append({QStringLiteral("label"), unitHolds("label", sentText(draft.label)), kept});
     const bool movedOn = order != m_createsBegun
-        || (step() != begunAt && m_desk.revealedUnit() != std::optional<QUuid>(draft.unitId));
+        || (step() != begunAt && (m_desk.revealedUnit() != std::optional<QUuid>(draft.unitId) || searchedSince(end)));
     if (recorded && !movedOn)
         m_created.insert(unit, step());
     m_outcomes.push_back(std::move(outcome));
+}
+
+// A create held past its step by an answer elsewhere ends revealed, and the
+// operator may have searched since at a later step: what that search hides
+// is hidden by right.
+bool SamplesWalkStore::searchedSince(const PressEnd &end) const
+{
+    return end.ended && m_desk.inventorySearch() != end.search;
 }
 
 // The create sheet's "Retry the same item" (or CREATE ITEM on the draft an import left).
@@ -439,9 +447,12 @@ QCoro::Task<void> SamplesWalkStore::createAgain()
     }
     const std::optional<SamplesCreateDraft> draft = m_desk.creator();
     const int order = ++m_createsBegun;
-    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain")), false, 100);
+    const int begunAt = step();
+    PressEnd end;
+    QCoro::Task<bool> creating = pressSend(m_screens.button(QStringLiteral("samplesCreateMain")), false, 100, &end);
     co_await std::move(creating);
-    if (draft && order == m_createsBegun && !m_desk.creator() && m_desk.notice() && m_desk.notice()->code == u"recorded")
+    if (draft && order == m_createsBegun && (step() == begunAt || !searchedSince(end)) && !m_desk.creator()
+        && m_desk.notice() && m_desk.notice()->code == u"recorded")
         m_created.insert(lowerUuidText(draft->unitId), step());
 }
 

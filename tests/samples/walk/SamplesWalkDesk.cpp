@@ -67,6 +67,7 @@ QCoro::Task<void> SamplesWalkStore::decide(WalkRandom &r)
     static const QStringList kinds{QStringLiteral("approve"), QStringLiteral("decline"), QStringLiteral("offer")};
     const QString kind = kinds.at(r.below(3));
     const bool twice = r.chance(20);
+    const int from = step();
     QCoro::Task<bool> leaving = leaveSheet();
     if (!co_await std::move(leaving))
         co_return;
@@ -98,8 +99,10 @@ QCoro::Task<void> SamplesWalkStore::decide(WalkRandom &r)
                                                            : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)}, end);
     outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
     m_outcomes.push_back(std::move(outcome));
-    // The review stays open after a refusal: the operator closes it.
-    m_screens.press(m_screens.button(QStringLiteral("reviewClose"), view));
+    // The review stays open after a refusal: the operator closes it, on
+    // the send's own step.
+    if (step() == from)
+        m_screens.press(m_screens.button(QStringLiteral("reviewClose"), view));
 }
 
 // The offer sheet the picker opened: a loaded unit and the days typed, then

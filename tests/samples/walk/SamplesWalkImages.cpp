@@ -66,7 +66,9 @@ QCoro::Task<void> SamplesWalkStore::imageInEdit(WalkRandom &r)
     QCoro::Task<void> picking = pickOn(bytes, false);
     co_await std::move(picking);
     sheet = m_screens.sheetAs<SamplesItemSheet>();
-    if (!sheet || m_desk.inventoryPending() || !m_desk.detail().value() || m_desk.detail().value()->unitId != shown.unitId)
+    // The pick held past its step: the name stays typed, unsaved, for the
+    // operator's later steps.
+    if (!sheet || step() != from || m_desk.inventoryPending() || !m_desk.detail().value() || m_desk.detail().value()->unitId != shown.unitId)
         co_return;
     Outcome outcome = begin(QStringLiteral("unit edit after its image"), {QStringLiteral("orvo_sample_upsert_piece")});
     outcome.records = {lowerUuidText(shown.pieceId)};

@@ -126,6 +126,7 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
         seen->notice = desk->notice();
         seen->operations = desk->operations().keys();
         seen->creator = desk->creator().has_value();
+        seen->search = desk->inventorySearch();
     };
     // A decision review sends as one batch: it reads the request again (the
     // desk busy, then idle) before each decision goes out, so the send ends

@@ -141,11 +141,17 @@ QCoro::Task<void> SamplesWalkScreens::settle()
 
 QCoro::Task<bool> SamplesWalkScreens::until(std::function<bool()> condition)
 {
+    // A held answer can keep the settle going for steps: a wait that outlives
+    // its step answers no, so the move that waited presses and types nothing
+    // over what the operator did since.
+    const int from = m_step ? m_step() : 0;
     for (int round = 0; round < 50; ++round) {
         if (condition())
             co_return true;
         QCoro::Task<void> settling = settle();
         co_await std::move(settling);
+        if (m_step && m_step() != from)
+            co_return false;
         if (condition())
             co_return true;
         // Settled without it: one more turn for what a queued call shows.

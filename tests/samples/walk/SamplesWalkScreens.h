@@ -74,8 +74,11 @@ public:
     QCoro::Task<void> settle();
     // Nothing the desk started runs, no answer is out or held.
     bool idle() const;
-    // Until the condition holds, or the desk settled without it.
+    // Until the condition holds, or the desk settled without it; false once
+    // the walk's step it began in has ended (`followSteps`).
     QCoro::Task<bool> until(std::function<bool()> condition);
+    // The walk's step clock (empty: none, outside a walk).
+    void followSteps(std::function<int()> step) { m_step = std::move(step); }
 
     // A click on a shown, enabled button; false when the operator could not
     // press it (hidden or off), which sends nothing.
@@ -134,6 +137,7 @@ private:
     StandIn &m_standIn;
     QNetworkAccessManager *m_network = nullptr;
     std::unique_ptr<ShellSheetStage> m_stage;
+    std::function<int()> m_step;
 };
 
 } // namespace orvo::test

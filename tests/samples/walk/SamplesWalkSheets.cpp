@@ -117,6 +117,7 @@ QCoro::Task<void> SamplesWalkStore::accessAgain()
 // confirmed); a refused one says no for the review it stopped at.
 QCoro::Task<void> SamplesWalkStore::runPlan(QList<SamplesExposureReview> plan, bool twice, std::vector<Outcome> outcomes)
 {
+    const int from = step();
     auto lastSeen = std::make_shared<qsizetype>(plan.size());
     const QMetaObject::Connection watch = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [this, lastSeen] {
         if (m_desk.accessPlan())
@@ -152,8 +153,9 @@ QCoro::Task<void> SamplesWalkStore::runPlan(QList<SamplesExposureReview> plan, b
             outcome.fields.first().kept = left->contains(plan.at(i));
         m_outcomes.push_back(std::move(outcome));
     }
-    // A saved review is done with: DONE closes it.
-    if (m_screens.sheetAs<SamplesAccessSheet>() && !m_desk.accessPlan() && !m_desk.accessIssue()) {
+    // A saved review is done with: DONE closes it (on its own step only: a
+    // save held past it leaves the sheet to what the operator does since).
+    if (step() == from && m_screens.sheetAs<SamplesAccessSheet>() && !m_desk.accessPlan() && !m_desk.accessIssue()) {
         QCoro::Task<bool> leaving = leaveSheet();
         co_await std::move(leaving);
     }
@@ -226,6 +228,7 @@ QCoro::Task<void> SamplesWalkStore::importFile(WalkRandom &r)
     file.close();
     if (broken < 20)
         m_brokenFiles.insert(path);
+    const int from = step();
     if (!m_screens.sheetAs<SamplesImportSheet>()) {
         QCoro::Task<bool> leaving = leaveSheet();
         if (!co_await std::move(leaving))
@@ -249,7 +252,9 @@ QCoro::Task<void> SamplesWalkStore::importFile(WalkRandom &r)
     QCoro::Task<bool> reviewed = m_screens.until([this] { return shownImport() && !shownImport()->loading(); });
     co_await std::move(reviewed);
     SamplesImport *import = shownImport();
-    if (!import)
+    // A review read past its step: the operator has moved on, and imports
+    // nothing over what they do since.
+    if (!import || step() != from)
         co_return;
     if (m_brokenFiles.contains(path) && !import->rows().isEmpty())
         m_screenFaults.push_back({WalkRule::shownIsTrue,

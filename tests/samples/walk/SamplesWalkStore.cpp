@@ -74,7 +74,10 @@ SamplesWalkStore::SamplesWalkStore(SamplesState &desk, StandIn &standIn, const A
 {
 }
 
-SamplesWalkStore::~SamplesWalkStore() = default;
+SamplesWalkStore::~SamplesWalkStore()
+{
+    m_screens.followSteps({});
+}
 
 QString SamplesWalkStore::name() const
 {
@@ -97,6 +100,7 @@ void SamplesWalkStore::open()
     else if (m_focus == SamplesWalkFocus::loans)
         m_desk.setArea(SamplesArea::loans);
     m_screens.open();
+    m_screens.followSteps([this] { return step(); });
     if (m_desk.session().kind == SamplesSession::Case::idle)
         await(m_desk.openSession(), kStandInFinishes);
     waitUntil([this] { return m_desk.stock().isCurrent() && m_desk.loans().isCurrent() && !m_desk.busy(); },

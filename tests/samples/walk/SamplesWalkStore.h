@@ -261,12 +261,16 @@ private:
         std::optional<SamplesNotice> notice;
         QStringList operations;
         bool creator = false;
+        // The inventory's search then: a later step's search may hide what
+        // the send revealed.
+        QString search;
     };
     ShownOutcome noticeShown(const QStringList &keys) const;
     ShownOutcome noticeShown(const QStringList &keys, const PressEnd &end) const;
     // The notice and the open operations as the press ended, or as now.
     std::optional<SamplesNotice> noticeAt(const PressEnd &end) const;
     bool operationAt(const PressEnd &end, const QString &prefix) const;
+    bool searchedSince(const PressEnd &end) const;
     QString drawText(WalkRandom &r, bool mayBeEmpty);
     std::optional<QUuid> drawUnit(WalkRandom &r) const;
     // The item sheet of that unit on screen: the sheet of another closed

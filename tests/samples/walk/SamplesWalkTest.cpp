@@ -499,6 +499,15 @@ const SamplesScreenCase kScreenCases[] = {
      "seed 84: stale:reload@search; net:Late@read_context; op:decide; op:create; op:edit-unit"},
     {"ANewItemEndingTwoStepsLaterIsNotMarked", SamplesWalkFocus::all,
      "seed 84: net:Late@read_context; op:decide; op:create; op:edit-unit; op:move"},
+    // The same, a later step's search hiding the item the desk had revealed:
+    // hidden by right, though the create's settle ended at the release.
+    {"ANewItemEndingAfterASearchThatHidesItIsNotMarked", SamplesWalkFocus::all,
+     "seed 772: op:leave-and-back; net:Late@read_unit; op:search; op:import; net:AppliedThen504@move_piece; op:search; "
+     "op:click-loan; net:LostThenCheckFails@update_unit_metadata; op:resize; op:resize; colleague:reply; op:search; "
+     "op:resize; op:resize; colleague:rename-piece; net:release; op:search; op:decide; session:blip; "
+     "op:leave-and-back; op:rename-collection; op:create; op:edit-unit-twice; net:release; stale:reload@move-earlier; "
+     "net:Late@list_tenant_requests; colleague:image; net:LostThenCheckFails@prepare_catalogue_image; op:reply; "
+     "op:create; op:search; net:release"},
     // A live pass failed while a new item's read of the rest of the stock
     // was out: the list marked stale stopped that read, and the item
     // recorded was nowhere in the inventory.
