@@ -10,6 +10,7 @@
 #include "publishing/WalkPressQuiet.h"
 #include "support/Await.h"
 #include "support/SeededWalkScreen.h"
+#include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
@@ -206,6 +207,12 @@ public:
     {
         if (!folderEditor())
             return;
+        // An Escape while the editor could not be left put "Not closed yet"
+        // over it: the operator answers that first.
+        if (OrvoWindowConfirmation *notice = m_view->folderSheet()->closeRefusedNotice(); notice && notice->sheet()) {
+            walkPress(notice->sheet()->card()->confirmButton());
+            QCoreApplication::processEvents();
+        }
         if (!pressInFolderEditor(QStringLiteral("cancelFolder")))
             walkEscape(*m_view->folderSheet());
         QCoreApplication::processEvents();
