@@ -446,11 +446,14 @@ private:
         m_folderNames.append(*name);
         const int mine = ++m_pressSerial;
         const int pressedAt = step();
+        const int left = m_screen.foldersLeft();
         QCoro::Task<void> quiet = m_screen.untilQuiet();
         co_await std::move(quiet);
         // A later press may have opened the editor shown now, and put its
         // outcome on the screen: this one is neither judged nor leaves it.
-        if (mine != m_pressSerial)
+        // Nor is one whose editor a later step left while its answer was
+        // held: the editor gone says nothing of the save then.
+        if (mine != m_pressSerial || m_screen.foldersLeft() != left)
             co_return;
         const bool saved = !m_screen.folderEditorRequested();
         // Past its step the editor is the operator's to leave on a later one.
