@@ -349,9 +349,9 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
 
 void StoryDocumentState::takeLiveInput()
 {
-    // Also while a save is pending: the composer stays open to typing, and
-    // the operation keeps the payload it sent, so what is typed since is
-    // protected too and survives a refresh of the suggested people.
+    // Also while a save is pending: the composer is off then (the host holds
+    // it back), so it shows what was sent or what a refresh of the suggested
+    // people put over it, and the operation keeps the payload it sent.
     if (!m_editor || !m_visible)
         return;
     if (m_editor->isLetter()) {

@@ -201,6 +201,78 @@ TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
     EXPECT_EQ(state->folders().first().name, QStringLiteral("Sea & sky"));
 }
 
+// The folder editor's save and the deletion question's confirm, open as the
+// workspace turns read-only or the session pauses: off, saying why on
+// themselves, and back with their own tooltip once writes may go again.
+TEST_F(MoodboardViewTest, TheSheetsWriteButtonsSayWhyTheyAreOffWhileWritesAreBlocked)
+{
+    seedCollection();
+    opened();
+    EditorialMoodboardView view(*state);
+    view.show();
+    struct Sheet
+    {
+        const char *name;
+        const char *button;
+        std::function<QWidget *()> open;
+        const char *cancel;
+    };
+    const Sheet sheets[] = {
+        {"folder editor", "saveFolder",
+         [&]() -> QWidget * {
+             view.openFolderEditor(std::nullopt);
+             QWidget *editor = view.folderSheet()->content();
+             if (auto *field = editor ? named<QLineEdit>(*editor, "folderName") : nullptr)
+                 QTest::keyClicks(field, QStringLiteral("Sea & sky"));
+             return editor;
+         },
+         "cancelFolder"},
+        {"deletion question", "confirmDeletion",
+         [&]() -> QWidget * {
+             view.askToDelete({state->activeReferences().first(), std::nullopt});
+             return view.deletionSheet()->content();
+         },
+         "cancelDeletion"},
+    };
+    const std::pair<const char *, std::function<void(bool)>> blocks[] = {
+        {"read-only", [](bool on) { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(on); }},
+        {"paused",
+         [](bool on) {
+             ReadOnlyGuardURLProtocol::setSessionState(on ? TovelBackendSessionState::none : TovelBackendSessionState::active);
+         }},
+    };
+    struct Unblock
+    {
+        ~Unblock()
+        {
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        }
+    } unblock;
+    for (const Sheet &sheet : sheets) {
+        for (const auto &[blockName, block] : blocks) {
+            SCOPED_TRACE(std::string(sheet.name) + " while " + blockName);
+            QWidget *content = sheet.open();
+            ASSERT_TRUE(content);
+            auto *button = named<QAbstractButton>(*content, sheet.button);
+            ASSERT_TRUE(button && button->isEnabled());
+            const QString own = button->toolTip();
+            block(true);
+            emit state->changed();
+            ASSERT_TRUE(state->writeRefusal());
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_EQ(button->toolTip(), *state->writeRefusal()) << "said on the button itself";
+            block(false);
+            emit state->changed();
+            EXPECT_TRUE(button->isEnabled());
+            EXPECT_EQ(button->toolTip(), own);
+            named<QAbstractButton>(*content, sheet.cancel)->click();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(assets->applied.size(), 0) << "nothing sent";
+}
+
 // Inside a folder, a tile's drag text dropped on "All creative references"
 // as the window system delivers it moves the reference to the main
 // collection, with the drop tint while it hovers; text of another Story, the

@@ -10,6 +10,7 @@
 #include "publishing/WalkPressQuiet.h"
 #include "support/Await.h"
 #include "support/SeededWalkScreen.h"
+#include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
@@ -206,10 +207,19 @@ public:
     {
         if (!folderEditor())
             return;
+        ++m_foldersLeft;
+        // An Escape while the editor could not be left put "Not closed yet"
+        // over it: the operator answers that first.
+        if (OrvoWindowConfirmation *notice = m_view->folderSheet()->closeRefusedNotice(); notice && notice->sheet()) {
+            walkPress(notice->sheet()->card()->confirmButton());
+            QCoreApplication::processEvents();
+        }
         if (!pressInFolderEditor(QStringLiteral("cancelFolder")))
             walkEscape(*m_view->folderSheet());
         QCoreApplication::processEvents();
     }
+    // How often the walk has left an open folder editor.
+    int foldersLeft() const { return m_foldersLeft; }
     bool confirmDeletion()
     {
         SheetHost *sheet = m_view->deletionSheet();
@@ -286,6 +296,7 @@ private:
     std::unique_ptr<QScrollArea> m_window;
     EditorialMoodboardView *m_view = nullptr;
     QString m_chosen;
+    int m_foldersLeft = 0;
 };
 
 } // namespace orvo::test

@@ -342,13 +342,15 @@ private:
     QCoro::Task<void> pressed(bool made)
     {
         const int mine = ++m_pressSerial;
+        const int pressedAt = step();
         if (made) {
             QCoro::Task<void> quiet = m_screen.untilQuiet();
             co_await std::move(quiet);
         }
         m_overtaken = mine != m_pressSerial;
-        // The sheets open now are a later press's when it was overtaken.
-        if (!m_overtaken)
+        // The sheets open now are a later press's when it was overtaken, and
+        // a later step's once its own has ended (each move leaves them first).
+        if (!m_overtaken && step() == pressedAt)
             m_screen.leaveSheets();
     }
 
@@ -443,14 +445,20 @@ private:
         }
         m_folderNames.append(*name);
         const int mine = ++m_pressSerial;
+        const int pressedAt = step();
+        const int left = m_screen.foldersLeft();
         QCoro::Task<void> quiet = m_screen.untilQuiet();
         co_await std::move(quiet);
         // A later press may have opened the editor shown now, and put its
         // outcome on the screen: this one is neither judged nor leaves it.
-        if (mine != m_pressSerial)
+        // Nor is one whose editor a later step left while its answer was
+        // held: the editor gone says nothing of the save then.
+        if (mine != m_pressSerial || m_screen.foldersLeft() != left)
             co_return;
         const bool saved = !m_screen.folderEditorRequested();
-        m_screen.leaveFolderEditor();
+        // Past its step the editor is the operator's to leave on a later one.
+        if (step() == pressedAt)
+            m_screen.leaveFolderEditor();
         // A colleague's rename since it started may have renamed it, or
         // stand over it.
         if (m_colleagueRenamed >= started)

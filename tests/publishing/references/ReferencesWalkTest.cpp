@@ -102,6 +102,10 @@ const NamedWalkTrace kFoundTraces[] = {
     // the next rename, refused, was judged by its own editor still open.
     {"ARenameEndingLateLeavesTheNextEditorAlone",
      "seed 21: net:AppliedThenReadFails@organise; colleague:new-folder; op:reload; op:rename-folder; stale:reload@rename-folder"},
+    // A folder editor open, its save held by a late read, as the workspace
+    // turned read-only: its save was off without saying why on itself.
+    {"AFolderEditorOpenUnderReadOnlySaysWhyItsSaveIsOff",
+     "seed 500: net:Late@collection-read; op:new-folder; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -397,8 +397,13 @@ QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
 
 QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
 {
+    const int pressedAt = step();
     QCoro::Task<void> checking = pressStrip("checkShootSave");
     co_await std::move(checking);
+    // A check held back past its step: the operator has moved on, and a
+    // later step's presses are its own, so this one presses nothing more.
+    if (step() != pressedAt)
+        co_return;
     QCoro::Task<void> pressing = pressEditor(false);
     co_await std::move(pressing);
 }

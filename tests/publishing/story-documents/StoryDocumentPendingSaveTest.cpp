@@ -1,8 +1,10 @@
 // The document page's composers while their last save is unsettled: the
 // composer's own issue or save is off and says why on itself, the page's
-// check is the way on, and the button comes back once the check settles it.
+// check is the way on, and the button comes back once the check settles it,
+// with the focus and caret of the field the operator was typing in.
 #include "StoryDocumentsFixture.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 
 #include "publishing/StandInRendering.h"
 
@@ -15,6 +17,9 @@
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <ostream>
@@ -31,6 +36,8 @@ struct PendingSaveCase
     const char *kind;
     // The composer's issue or save on the page.
     QAbstractButton *(*primary)(QWidget *composer);
+    // A field of it the operator types in.
+    QLineEdit *(*field)(QWidget *composer);
     friend void PrintTo(const PendingSaveCase &c, std::ostream *out) { *out << c.name; }
 };
 
@@ -44,6 +51,20 @@ QAbstractButton *sheetSave(QWidget *composer)
 {
     auto *sheet = qobject_cast<CallSheetComposerView *>(composer);
     return sheet ? sheet->primaryButton() : nullptr;
+}
+
+QLineEdit *letterTitle(QWidget *composer)
+{
+    auto *letter = qobject_cast<LetterComposer *>(composer);
+    LORLabeledField *field = letter ? letter->field(QStringLiteral("projectTitle")) : nullptr;
+    return field ? field->field() : nullptr;
+}
+
+QLineEdit *sheetTitle(QWidget *composer)
+{
+    auto *sheet = qobject_cast<CallSheetComposerView *>(composer);
+    LORLabeledField *field = sheet ? sheet->field(QStringLiteral("Title")) : nullptr;
+    return field ? field->field() : nullptr;
 }
 
 // The letters' and call sheets' own composers on the page, as the Story
@@ -81,7 +102,7 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSettlesTheSave)
+TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSettlesTheSaveAndTheFieldHasItsFocusBack)
 {
     const PendingSaveCase &c = GetParam();
     const bool letter = QLatin1String(c.kind) == QLatin1String("lor");
@@ -103,23 +124,40 @@ TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSe
     auto *host = new StoryDocumentHost(*real, window.get(), storyLetterComposerMaker(&appState(), context),
                                        storySheetComposerMaker(&appState(), context));
     layout->addWidget(host);
+    // Fields of the window outside the page: where a disabled composer's
+    // focus may go, or the operator may take it.
+    QLineEdit *outside[] = {new QLineEdit(window.get()), new QLineEdit(window.get())};
+    for (QLineEdit *field : outside)
+        layout->addWidget(field);
     window->resize(1100, 800);
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QAbstractButton *primary = c.primary(host->composer());
     ASSERT_NE(primary, nullptr);
     ASSERT_TRUE(primary->isEnabled()) << primary->toolTip().toStdString();
     const QString ownTip = primary->toolTip();
+    // The operator is in the title, the caret inside what is typed there.
+    QLineEdit *title = c.field(host->composer());
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    title->setCursorPosition(2);
+    ASSERT_TRUE(title->hasFocus());
 
     // The save's answer is lost: it stays pending until the operator checks it.
-    const quint64 lost = standIn.addFault(rpc(StoryDocumentState::kSaveProcedure),
-                                          localbackend::Fault::respond(localbackend::HttpResponse::json(
-                                              503, QJsonObject{{"message", "unavailable"}})));
-    primary->click();
-    ASSERT_TRUE(waitUntil([&] { return real->editor() && real->editor()->operation && !real->busy()
-                                       && !primary->text().contains(u'\u2026'); },
-                          kStandInFinishes));
-    standIn.removeFault(lost);
-    recoverIfNeeded();
+    const auto loseTheSave = [&] {
+        const quint64 lost = standIn.addFault(rpc(StoryDocumentState::kSaveProcedure),
+                                              localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                  503, QJsonObject{{"message", "unavailable"}})));
+        primary->click();
+        const bool pending = waitUntil([&] { return real->editor() && real->editor()->operation && !real->busy()
+                                                    && !primary->text().contains(u'\u2026'); },
+                                       kStandInFinishes);
+        standIn.removeFault(lost);
+        recoverIfNeeded();
+        return pending;
+    };
+    ASSERT_TRUE(loseTheSave());
     const QString reason = QString::fromLatin1(StoryDocumentState::kPendingSaveText);
     EXPECT_FALSE(primary->isEnabled());
     EXPECT_EQ(primary->toolTip(), reason) << "said on the button before the press";
@@ -139,11 +177,29 @@ TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSe
     ASSERT_EQ(c.primary(host->composer()), primary) << "the same composer";
     EXPECT_TRUE(primary->isEnabled());
     EXPECT_EQ(primary->toolTip(), ownTip);
+    // Held back, the composer let the focus go; given back, the operator
+    // types on where they were.
+    EXPECT_TRUE(title->hasFocus()) << "focus is on "
+                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_EQ(title->cursorPosition(), 2);
+
+    // Held back again, the operator goes to a field outside the page: the
+    // focus stays where they took it when the composer is given back.
+    ASSERT_TRUE(loseTheSave());
+    ASSERT_FALSE(title->isEnabled());
+    QLineEdit *taken = QApplication::focusWidget() == outside[0] ? outside[1] : outside[0];
+    taken->setFocus(Qt::MouseFocusReason);
+    ASSERT_NO_THROW(await(real->checkSave(), kStandInFinishes));
+    ASSERT_TRUE(real->checkedMissing()) << real->notice().value_or(QString()).toStdString();
+    real->keepEditing();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(title->isEnabled());
+    EXPECT_TRUE(taken->hasFocus()) << "the composer took back a focus the operator had moved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Composers, StoryDocumentPendingSaveTest,
-                         ::testing::Values(PendingSaveCase{"Letter", "lor", letterIssue},
-                                           PendingSaveCase{"CallSheet", "sheet", sheetSave}),
+                         ::testing::Values(PendingSaveCase{"Letter", "lor", letterIssue, letterTitle},
+                                           PendingSaveCase{"CallSheet", "sheet", sheetSave, sheetTitle}),
                          [](const ::testing::TestParamInfo<PendingSaveCase> &param) { return std::string(param.param.name); });
 
 } // namespace

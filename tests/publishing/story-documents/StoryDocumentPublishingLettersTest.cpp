@@ -306,6 +306,7 @@ TEST_F(StoryDocumentHostedComposerTest, TheComposerIsTheSameWidgetWithItsCaretSe
     ASSERT_EQ(shownComposer(*host), composer.data()) << "the same composer after the save";
     EXPECT_TRUE(composer->isEnabled());
     EXPECT_FALSE(composer->statusText().isEmpty()) << "the refusal is said in the composer";
+    EXPECT_TRUE(title->hasFocus()) << "the field held back while the save ran has its focus back";
     EXPECT_EQ(title->cursorPosition(), 4);
     EXPECT_EQ(body->textCursor().selectedText(), chosen);
     EXPECT_EQ(title->text(), QStringLiteral("Cold cast"));

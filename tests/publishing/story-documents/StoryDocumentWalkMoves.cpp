@@ -330,8 +330,13 @@ QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> bu
         bool judged = false;
     };
     const auto seen = std::make_shared<Seen>();
-    const auto look = [store = m_t.store.get(), button, seen, atEnd] {
-        if (!walkComposerSendEnded(store->busy(), button)) {
+    // A button no longer on screen says nothing more: the page left with
+    // the save's outcome (its composer's own store may still be reading).
+    const auto ended = [store = m_t.store.get(), button] {
+        return walkComposerSendEnded(store->busy(), button && button->isVisible() ? button : QPointer<QAbstractButton>());
+    };
+    const auto look = [ended, seen, atEnd] {
+        if (!ended()) {
             seen->ran = true;
         } else if (seen->ran && !seen->judged) {
             seen->judged = true;
@@ -344,9 +349,9 @@ QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> bu
     QObject::connect(&m_t.publishing->state(), &WorkspaceStore::changed, &watching, look);
     look();
     QCoro::Task<void> quiet = untilPressQuiet(
-        [store = m_t.store.get(), button, look] {
+        [ended, look] {
             look();
-            return !walkComposerSendEnded(store->busy(), button);
+            return !ended();
         },
         m_t.runs.manager().client().network(), &m_t.keychain.inner);
     co_await std::move(quiet);

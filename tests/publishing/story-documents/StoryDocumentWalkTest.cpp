@@ -105,6 +105,12 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     {"ADraftOpenedLateLeavesLaterTypingAlone",
      "seed 277: net:AppliedThenTimedOut@save; stale:refresh@open-sheet; net:Late@sheets-read; session:back; op:check; "
      "op:refresh; op:open-draft; op:type-sheet; colleague:edit-sheet; net:release"},
+    // A sheet saved while the reads after its receipt failed: the page left
+    // saying it saved, while its composer, off screen, still said it was
+    // creating; the save is judged as the page left, not by a later notice.
+    {"ASaveIsJudgedAsThePageLeavesWhileItsComposerStillReads",
+     "seed 1085: net:AppliedThenReadFails@save; op:open-sheet; colleague:edit-sheet; colleague:people; op:save-sheet; "
+     "net:ReadFails@prepare; op:open-letter"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

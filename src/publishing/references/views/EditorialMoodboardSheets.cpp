@@ -5,6 +5,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -85,7 +86,10 @@ QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
             notice->setText(said);
         notice->setVisible(m_state->notice().has_value());
         cancel->setEnabled(!m_state->busy());
-        save->setEnabled(editingAllowed() && !field->text().trimmed().isEmpty());
+        // Off while writes are blocked, saying why on itself.
+        const bool editable = editingAllowed();
+        setWriteControlState(*save, editable && !field->text().trimmed().isEmpty(),
+                             editable ? std::nullopt : m_state->writeRefusal());
     };
     update();
     connect(field, &QLineEdit::textChanged, save, update);
@@ -161,7 +165,10 @@ QWidget *EditorialMoodboardView::deletionQuestion(QDialog &dialog)
                                                     : QStringLiteral("[ DELETE REFERENCE ]"),
                                              sheet);
     remove->setObjectName(QStringLiteral("confirmDeletion"));
-    const auto update = [this, remove] { remove->setEnabled(editingAllowed()); };
+    const auto update = [this, remove] {
+        const bool editable = editingAllowed();
+        setWriteControlState(*remove, editable, editable ? std::nullopt : m_state->writeRefusal());
+    };
     update();
     connect(m_state, &WorkspaceStore::changed, sheet, update);
     connect(remove, &QAbstractButton::clicked, this, [this] {

@@ -12,6 +12,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace orvo {
 
@@ -297,9 +299,45 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     }
     // Input whose save is in flight or unsettled is not changed: the review
     // above is the way forward. The letterhead is never held back.
-    m_composer->setEnabled(!(editor && editor->operation && !letters.stationeryShown()));
+    holdComposer(editor && editor->operation && !letters.stationeryShown());
     if (m_composer != m_letter && m_composer != m_sheet && m_composer != m_letterhead)
         into->addWidget(m_composer, 1);
+}
+
+void StoryDocumentHost::holdComposer(bool held)
+{
+    if (held == m_composer->testAttribute(Qt::WA_ForceDisabled))
+        return;
+    if (held) {
+        // Disabled, the composer lets its focus go to the next control; the
+        // field the operator was in keeps its caret and has the focus again
+        // once the composer is given back.
+        QWidget *focus = window()->focusWidget();
+        m_heldFocus = focus && m_composer->isAncestorOf(focus) ? focus : nullptr;
+        m_composer->setEnabled(false);
+        if (m_heldFocus) {
+            // Qt moves the focus by itself only off a control that is going
+            // (off, hidden or deleted), and gives it back to where it put
+            // it as the window is active again; any other arrival outside
+            // the page is the operator's, who keeps the focus where they
+            // took it. The review's buttons are the way on.
+            m_focusParked = window()->focusWidget();
+            m_heldFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+                if (!now || now->window() != window() || isAncestorOf(now))
+                    return;
+                if ((old && (!old->isVisible() || !old->isEnabled())) || now == m_focusParked)
+                    m_focusParked = now;
+                else
+                    m_heldFocus = nullptr;
+            });
+        }
+        return;
+    }
+    disconnect(m_heldFocusWatch);
+    m_composer->setEnabled(true);
+    const QPointer<QWidget> field = std::exchange(m_heldFocus, nullptr);
+    if (field && m_composer->isAncestorOf(field) && field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvo

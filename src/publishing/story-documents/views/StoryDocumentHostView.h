@@ -61,6 +61,8 @@ private:
     void sync();
     void buildReview(QVBoxLayout *into);
     void buildComposer(QVBoxLayout *into);
+    // Holds the composer back while its save is out, or gives it back.
+    void holdComposer(bool held);
     // Keeps, makes or drops the letter composer for what the store shows now.
     void followLetterComposer();
     void dropLetterComposer();
@@ -89,6 +91,12 @@ private:
     QWidget *m_composer = nullptr;
     // How the composer shown now closes; none when none is shown.
     std::function<void()> m_closeComposer;
+    // The composer's field that had the focus as it was held back, while the
+    // operator has not moved the focus elsewhere since; it gets it back.
+    QPointer<QWidget> m_heldFocus;
+    // Where Qt put the focus meanwhile.
+    QPointer<QWidget> m_focusParked;
+    QMetaObject::Connection m_heldFocusWatch;
 };
 
 } // namespace orvo
