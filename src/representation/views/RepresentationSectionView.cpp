@@ -244,7 +244,9 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     };
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
-    return makeRepresentationLinkEditor(std::move(editor), &dialog);
+    RepresentationLinkEditorView *made = makeRepresentationLinkEditor(std::move(editor), &dialog);
+    made->setWriteRefusal(m_model->writeRefusal());
+    return made;
 }
 
 QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
@@ -457,6 +459,11 @@ void RepresentationSectionView::rebuild()
     for (const ShownPart &part : std::as_const(m_parts)) {
         for (auto *unlink : part.widget->findChildren<OrvoCompactButton *>(QStringLiteral("unlink")))
             unlink->setEnabled(!m_model->unlinking() && !refusal);
+    }
+    // An editor open over the section follows the refusal too.
+    for (SheetHost *sheet : {m_editorSheet, m_agentSheet}) {
+        if (auto *editor = qobject_cast<RepresentationLinkEditorView *>(sheet->content()))
+            editor->setWriteRefusal(refusal);
     }
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())
