@@ -257,6 +257,27 @@ TEST_F(RepresentationSheetsTest, AnOpenAgentChangeFollowsTheWriteRefusal)
     EXPECT_NE(remove->toolTip(), sentence);
 }
 
+// Another operator's change read again moves the Directory's generation on:
+// the rows show what the read answered, not a bar for a load that is over.
+TEST_F(RepresentationSheetsTest, ARereadAfterAnotherOperatorsChangeShowsIt)
+{
+    auto section = sheetModel();
+    QWidget window;
+    RepresentationSectionView *view = shownIn(window, *section);
+    ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
+    colleagueRescopesManager();
+    section->retry();
+    const auto shows = [&](const QString &text) {
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(&window) && label->text().contains(text))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("Worldwide")); }));
+    EXPECT_EQ(section->body(), RepresentationSectionModel::Body::record);
+}
+
 TEST_F(RepresentationSheetsTest, TheWindowBecomingActiveReadsAgain)
 {
     auto section = model(false);
