@@ -187,18 +187,21 @@ public:
         return away && openSubject();
     }
 
-    // Back on the subject's page once the session is: its row clicked again
-    // while the page does not show (a click on the row shown may close it);
-    // whether the section shows.
-    QCoro::Task<bool> backToSubject()
+    // Back on the subject's page: leaving the Directory forgets the contact
+    // open (and a session's return may put the inspector away). The operator
+    // shows the inspector again (its toggle, while a contact is chosen) or
+    // clicks the subject's row, else another contact's and the subject's. Whether the section
+    // shows; nothing is pressed once `ours` says the step has ended.
+    QCoro::Task<bool> backToSubject(std::function<bool()> ours = [] { return true; })
     {
-        for (int attempt = 0; attempt < 10 && !section(); ++attempt) {
-            // The inspector put away: its toggle in the module's bar brings it back.
+        for (int attempt = 0; attempt < 6 && !section() && ours(); ++attempt) {
             auto *frame = qobject_cast<DirectoryModule *>(module());
-            if (frame && frame->inspector() && !frame->inspector()->isVisible())
+            if (frame && frame->inspector() && !frame->inspector()->isVisible() && frame->inspectorToggle()->isVisible())
                 walkPress(frame->inspectorToggle());
-            else
+            else if (attempt % 2 == 0)
                 openSubject();
+            else
+                switchAndBack();
             QCoro::Task<bool> shown = until([this] { return section() != nullptr; }, std::chrono::milliseconds(300));
             co_await std::move(shown);
         }

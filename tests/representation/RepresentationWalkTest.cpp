@@ -88,7 +88,7 @@ public:
             // Its press takes the focus, by right: no read again of rule 7's.
             {QStringLiteral("try-again"), [this](WalkRandom &) { return pressed(m_screen->tryAgain()); }, shows("retry")},
             {QStringLiteral("switch-contact"), [this](WalkRandom &) { return pressed(m_screen->switchAndBack()); }, {}},
-            {QStringLiteral("leave"), [this](WalkRandom &) { return pressed(m_screen->screen().leaveAndComeBack()); }, {}},
+            {QStringLiteral("leave"), [this](WalkRandom &) { return leaveAndComeBack(); }, {}},
             {QStringLiteral("resize"),
              [this](WalkRandom &r) {
                  m_screen->screen().resize(r);
@@ -243,6 +243,17 @@ private:
         }
         rows.sort();
         return rows;
+    }
+
+    // The Directory left for another module and come back to, and the
+    // subject's page opened again.
+    QCoro::Task<void> leaveAndComeBack()
+    {
+        const int started = step();
+        if (!m_screen->screen().leaveAndComeBack())
+            co_return;
+        QCoro::Task<bool> back = m_screen->backToSubject([this, started] { return step() == started; });
+        co_await std::move(back);
     }
 
     // The editor shown once the button that opens it was pressed.
