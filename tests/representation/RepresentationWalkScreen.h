@@ -178,6 +178,21 @@ public:
         return false;
     }
     bool openSubject() { return openContact(m_subject); }
+    // Whether the Contacts page shown lists the subject.
+    bool listsSubject()
+    {
+        look();
+        for (ContactsView *found : m_screen.shell().findChildren<ContactsView *>()) {
+            if (!found->isVisibleTo(&m_screen.shell()))
+                continue;
+            for (int at = 0; at < found->model()->rowCount(); ++at) {
+                const UnifiedContact &listed = found->model()->contact(at);
+                if (listed.legacyContact && listed.legacyContact->id == m_subject)
+                    return true;
+            }
+        }
+        return false;
+    }
     // Another contact's page and back to the subject's, as the operator
     // looks at someone else while a change is out.
     bool switchAndBack()
