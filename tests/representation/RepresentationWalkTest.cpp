@@ -176,7 +176,8 @@ public:
             co_await std::move(reading);
         }
         // The rows a read built show on a later turn.
-        QCoro::Task<bool> shown = until([this] { return shownRows() == keptRows(); }, std::chrono::milliseconds(3000));
+        QCoro::Task<bool> shown
+            = until([this] { return m_screen->shownRows() == m_screen->keptRows(links()); }, std::chrono::milliseconds(3000));
         co_await std::move(shown);
     }
 
@@ -211,9 +212,9 @@ public:
                             + shownLabel(shown, QStringLiteral("error")).value_or(QStringLiteral("(no word)")));
             return;
         }
-        checks.expect(WalkRule::settles, shownRows() == keptRows(),
+        checks.expect(WalkRule::settles, m_screen->shownRows() == m_screen->keptRows(links()),
                       QStringLiteral("the links shown (%1) are not the stand-in's (%2)")
-                          .arg(shownRows().join(u','), keptRows().join(u',')));
+                          .arg(m_screen->shownRows().join(u','), m_screen->keptRows(links()).join(u',')));
     }
 
 private:
@@ -233,30 +234,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // The link rows the section shows, and those it would show for the stand-in's links.
-    QStringList shownRows()
-    {
-        QStringList rows;
-        if (RepresentationSectionView *shown = m_screen->recordShown()) {
-            for (const ShownLink &l : shownLinks(*shown))
-                rows.append(l.name + u'|' + l.says);
-        }
-        rows.sort();
-        return rows;
-    }
-    QStringList keptRows()
-    {
-        QStringList rows;
-        RepresentationSectionView *shown = m_screen->section();
-        const bool dossier = shown && shown->model()->inputs().embeddedInDossier;
-        for (const QJsonValue &value : links()) {
-            const QJsonObject l = value.toObject();
-            rows.append(l.value("person").toObject().value("name").toString().toUpper() + u'|' + saysOf(l, dossier));
-        }
-        rows.sort();
-        return rows;
     }
 
     // The Directory left for another module and come back to, and the
@@ -590,10 +567,20 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:change-agent; net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; "
      "keychain:ok; op:reload; keychain:refusing; op:unlink"},
     // An unlink refused with a 500, its check read held: the agent change
-    // pressed next replaced the same link, so it was gone by the end, and
-    // the unlink, never applied, was rightly shown failed.
+    // pressed next (the section's store then, any link; on the page, the
+    // agent's CHANGE AGENT beside the manager's UNLINK) moved the links on,
+    // and the unlink, never applied, was rightly shown failed.
     {"AnUnlinkRefusedThenItsLinkReplaced",
      "seed 632: net:ServerErrorNotApplied@end; net:Late@read; op:unlink; op:change-agent"},
+    // Another operator's rescope read again moved the Directory's generation
+    // on: the load that followed joined the dropped read and ended with it,
+    // the read it overtook answered for nothing, and the page kept its bar.
+    {"AColleaguesChangeShowsOnceReadAgain", "seed 2: colleague:rescope"},
+    // The workspace made read-only under an agent change's sheet, its
+    // removal's end unclear and the sheet back after a sign-in: the section
+    // heard nothing of the new phase, and REMOVE AGENT stayed on.
+    {"AReadOnlyWorkspaceReachesAnOpenAgentChange",
+     "seed 1446: net:AppliedThen504@end; op:remove-agent; session:signInRequired; session:back; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

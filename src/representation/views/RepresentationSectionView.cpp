@@ -189,8 +189,11 @@ RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel 
     connect(m_confirmation, &OrvoWindowConfirmation::confirmed, m_model, &RepresentationSectionModel::confirmUnlink);
     connect(m_confirmation, &OrvoWindowConfirmation::cancelled, m_model, &RepresentationSectionModel::cancelUnlink);
     connect(m_model, &WorkspaceStore::changed, this, &RepresentationSectionView::rebuild);
-    if (gate)
+    // The gate and the ready phase (a workspace made read-only) move the refusal.
+    if (gate) {
         connect(gate, &AppState::sessionGateChanged, this, &RepresentationSectionView::rebuild);
+        connect(gate, &AppState::phaseChanged, this, &RepresentationSectionView::rebuild);
+    }
     rebuild();
 }
 
