@@ -29,6 +29,8 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,7 +51,7 @@ inline QCoro::Task<bool> until(std::function<bool()> done, std::chrono::millisec
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end || (gone && gone()))
             co_return false;
-        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(3), CancelToken());
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(10), CancelToken());
         co_await std::move(turn);
     }
     co_return true;
@@ -249,6 +251,31 @@ public:
         if (auto *view = qobject_cast<RepresentationLinkEditorView *>(content))
             return view;
         return content ? content->findChild<RepresentationLinkEditorView *>() : nullptr;
+    }
+
+    // The link rows the section shows, and those it would show for `links` (the stand-in's).
+    QStringList shownRows()
+    {
+        QStringList rows;
+        if (RepresentationSectionView *shown = recordShown()) {
+            for (const ShownLink &l : shownLinks(*shown))
+                rows.append(l.name + u'|' + l.says);
+        }
+        rows.sort();
+        return rows;
+    }
+    QStringList keptRows(const QJsonArray &links)
+    {
+        QStringList rows;
+        RepresentationSectionView *shown = section();
+        const bool dossier = shown && shown->model()->inputs().embeddedInDossier;
+        for (const QJsonValue &value : links) {
+            const QJsonObject l = value.toObject();
+            rows.append(l.value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString().toUpper() + u'|'
+                        + saysOf(l, dossier));
+        }
+        rows.sort();
+        return rows;
     }
 
     // "Try again" where the section says it could not load; whether it was pressed.
