@@ -493,13 +493,7 @@ protected:
         contact = QUuid(addLegacy(QStringLiteral("Ines Calder")).value(QStringLiteral("id")).toString());
         QJsonObject record = recordWithManager(3);
         QJsonArray links = record.value(QStringLiteral("links")).toArray();
-        links.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
-                                 {QStringLiteral("revision"), 1},
-                                 {QStringLiteral("capacity"), QStringLiteral("agent")},
-                                 {QStringLiteral("scope"), QStringLiteral("Nordics")},
-                                 {QStringLiteral("person"),
-                                  QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
-                                              {QStringLiteral("name"), QStringLiteral("Jonas Weld")}}}});
+        links.append(agentLink(QStringLiteral("Jonas Weld")));
         record.insert(QStringLiteral("links"), links);
         directory->representations.insert(uuidText(contact).toLower(), record);
         other = QUuid(addLegacy(QStringLiteral("Noor Ellis")).value(QStringLiteral("id")).toString());
