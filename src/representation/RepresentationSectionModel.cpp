@@ -319,10 +319,14 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     // An answer a newer load overtook, or for a section gone, changes nothing.
     if (!self || self->m_generation != token)
         co_return;
-    // The Directory dropped its reads for a newer relationship version and
-    // announces a new generation, whose load follows: nothing failed.
-    if (cancelled && self->m_inputs.directory)
+    // The Directory dropped its reads for a newer relationship version:
+    // nothing failed. This was the latest load (the one that followed the
+    // new generation, say), so it is made again: the read it joined may
+    // answer a load it overtook, whose answer counts for nothing.
+    if (cancelled && self->m_inputs.directory) {
+        self->refresh();
         co_return;
+    }
     if (failed) {
         self->m_error = loadFailedText();
     } else {

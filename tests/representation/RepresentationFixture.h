@@ -115,18 +115,25 @@ protected:
         record.insert(QStringLiteral("links"), links);
         ++directory->relationshipVersion;
     }
+    // A new agent link of revision 1 for the Nordics.
+    static QJsonObject agentLink(const QString &name)
+    {
+        return {{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
+                {QStringLiteral("revision"), 1},
+                {QStringLiteral("capacity"), QStringLiteral("agent")},
+                {QStringLiteral("scope"), QStringLiteral("Nordics")},
+                {QStringLiteral("person"),
+                 QJsonObject{{QStringLiteral("state"), QStringLiteral("available")}, {QStringLiteral("name"), name}}}};
+    }
     void colleagueAddsLink()
     {
         QJsonObject &record = directory->representations[uuidText(contact).toLower()];
         QJsonArray links = record.value(QStringLiteral("links")).toArray();
-        links.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
-                                 {QStringLiteral("revision"), 1},
-                                 {QStringLiteral("capacity"), QStringLiteral("agent")},
-                                 {QStringLiteral("scope"), QStringLiteral("Nordics")},
-                                 {QStringLiteral("person"),
-                                  QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
-                                              {QStringLiteral("name"), QStringLiteral("Asha Vey")},
-                                              {QStringLiteral("email"), QStringLiteral("asha@vey.test")}}}});
+        QJsonObject asha = agentLink(QStringLiteral("Asha Vey"));
+        QJsonObject person = asha.value(QStringLiteral("person")).toObject();
+        person.insert(QStringLiteral("email"), QStringLiteral("asha@vey.test"));
+        asha.insert(QStringLiteral("person"), person);
+        links.append(asha);
         record.insert(QStringLiteral("links"), links);
         ++directory->relationshipVersion;
         colleagueLinked = true;

@@ -204,6 +204,80 @@ TEST_F(RepresentationSheetsTest, ASheetsOwnCloseAsksBeforeTypedInputGoes)
     EXPECT_TRUE(view->manualSheet()->isShown());
 }
 
+// A sheet opened before writes were refused: its writes turn off and say
+// why on themselves once the section learns it, and on again after.
+TEST_F(RepresentationSheetsTest, AnOpenAgentChangeFollowsTheWriteRefusal)
+{
+    const QJsonObject theo = addLegacy(QStringLiteral("Theo Brandt"), QStringLiteral("theo@atlas.test"));
+    auto section = sheetModel();
+    QWidget window;
+    RepresentationSectionView *view = shownIn(window, *section);
+    ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
+    button(*view, QStringLiteral("changeAgent"))->click();
+    ASSERT_TRUE(waitUntil([&] { return view->agentSheet()->isShown(); }));
+    auto *change = contentOf<RepresentationLinkEditorView>(view->agentSheet());
+    ASSERT_NE(change, nullptr);
+    EditorialIdentity chosen;
+    chosen.state = QStringLiteral("available");
+    chosen.kind = QStringLiteral("directory");
+    chosen.contactId = QUuid(theo.value(QStringLiteral("id")).toString());
+    chosen.name = QStringLiteral("Theo Brandt");
+    change->model()->choose(chosen);
+    auto *remove = change->findChild<QAbstractButton *>(QStringLiteral("removeAgent"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return change->saveButton()->isEnabled(); }));
+    EXPECT_TRUE(remove->isEnabled());
+
+    // Another operator's change, so the read changes what is shown, read
+    // again until it is.
+    qint64 revision = 3;
+    const auto readAgain = [&] {
+        colleagueRescopesManager();
+        ++revision;
+        section->retry();
+        ASSERT_TRUE(waitUntil([&] {
+            return section->record() && section->record()->links.first().revision == revision;
+        }));
+        QApplication::processEvents();
+    };
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    readAgain();
+    const QString sentence = section->writeRefusal().value_or(QString());
+    ASSERT_FALSE(sentence.isEmpty());
+    for (QAbstractButton *write : {static_cast<QAbstractButton *>(remove), static_cast<QAbstractButton *>(change->saveButton())}) {
+        SCOPED_TRACE(write->objectName().toStdString());
+        EXPECT_FALSE(write->isEnabled());
+        EXPECT_EQ(write->toolTip(), sentence);
+    }
+
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    readAgain();
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(change->saveButton()->isEnabled());
+    EXPECT_NE(remove->toolTip(), sentence);
+}
+
+// Another operator's change read again moves the Directory's generation on:
+// the rows show what the read answered, not a bar for a load that is over.
+TEST_F(RepresentationSheetsTest, ARereadAfterAnotherOperatorsChangeShowsIt)
+{
+    auto section = sheetModel();
+    QWidget window;
+    RepresentationSectionView *view = shownIn(window, *section);
+    ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
+    colleagueRescopesManager();
+    section->retry();
+    const auto shows = [&](const QString &text) {
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(&window) && label->text().contains(text))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("Worldwide")); }));
+    EXPECT_EQ(section->body(), RepresentationSectionModel::Body::record);
+}
+
 TEST_F(RepresentationSheetsTest, TheWindowBecomingActiveReadsAgain)
 {
     auto section = model(false);

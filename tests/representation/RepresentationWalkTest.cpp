@@ -1,9 +1,16 @@
-// A person's representation in the seeded walk (see support/SeededWalk.h):
-// the link editor's link of a Directory contact and its change of agent
-// (capacity and scope drawn), the section's unlink, the section read again,
-// under a colleague changing the same links on the stand-in, every network
-// fault on the writes and the reads, the session's moves.
+// A person's representation in the seeded walk (see support/SeededWalk.h),
+// pressed on a contact's page of the Directory in the console's shell: the
+// section's [ LINK REPRESENTATIVE ] and its editor (the contact searched and
+// picked, the role and scope), an agent's [ CHANGE AGENT ] and its
+// [ REMOVE AGENT ], a row's [ UNLINK ] confirmed, the section read again
+// ("Try again", the window made active), another contact looked at and back,
+// the module left and the window resized; under a colleague changing the same
+// links on the stand-in, every network fault on the writes and the reads,
+// the session's moves.
 #include "representation/RepresentationFixture.h"
+#include "representation/RepresentationWalkScreen.h"
+#include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/legacy/LegacyContactPageModel.h"
 
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
@@ -12,35 +19,46 @@
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
+#include <QLineEdit>
 
 namespace orvo::test {
 namespace {
 
+using namespace representation_walk;
+
 struct LinkPress
 {
     QString what;
-    QString name;  // the representative linked (empty: an unlink)
-    QString scope; // as typed
+    QString name;  // the representative linked (empty: an end of a link)
+    QString scope; // as the field took it
     QUuid unlinked;
     int step = 0;
     ShownOutcome shown;
 };
 
+// How a press of the editor's save (or its agent removal) ended, as the
+// sheet showed it: closed by the save, or its failure text.
+struct EditorEnd
+{
+    bool ended = false;
+    bool closed = false;
+    std::optional<QString> error;
+};
+
 class RepresentationWalkStore final : public WalkStore
 {
 public:
-    using Editor = std::function<std::unique_ptr<RepresentationLinkEditorModel>(RepresentationSectionModel &,
-                                                                                std::optional<PersonRepresentation::Link>)>;
+    // Adds the n-th representative to the stand-in's Directory: name and address.
+    using Representative = std::function<std::pair<QString, QString>(int)>;
 
-    RepresentationWalkStore(std::shared_ptr<localbackend::DirectoryStandIn> directory, QString subject,
-                            std::function<std::unique_ptr<RepresentationSectionModel>()> section, Editor editor,
-                            std::function<EditorialIdentity(int)> representative, const int &saves)
-        : m_directory(std::move(directory))
-        , m_subject(std::move(subject))
-        , m_makeSection(std::move(section))
-        , m_editor(std::move(editor))
+    RepresentationWalkStore(WorkspaceSession &session, std::shared_ptr<localbackend::DirectoryStandIn> directory,
+                            QUuid subject, QUuid other, Representative representative)
+        : m_session(session)
+        , m_directory(std::move(directory))
+        , m_subjectId(subject)
+        , m_otherId(other)
+        , m_subject(uuidText(subject).toLower())
         , m_representative(std::move(representative))
-        , m_saves(saves)
     {
     }
 
@@ -48,20 +66,35 @@ public:
 
     void open() override
     {
-        m_section = m_makeSection();
-        await(m_section->load(false), kStandInFinishes);
+        m_screen = std::make_unique<RepresentationScreen>(m_session, m_subjectId, m_otherId);
+        m_screen->module();
+        waitUntil([this] { return m_screen->openSubject(); }, kStandInFinishes);
+        waitUntil([this] { return m_screen->recordShown() != nullptr; }, kStandInFinishes);
     }
 
     std::vector<WalkAction> operatorActions() override
     {
-        const auto shown = [this] { return m_section->record() && !m_section->record()->links.isEmpty(); };
+        const auto shows = [this](const char *button) {
+            return [this, button] {
+                return !shownButtons(m_screen->recordShown(), QString::fromLatin1(button)).isEmpty();
+            };
+        };
         return {
-            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r, false); }, [this] { return !m_section->linking(); }},
-            {QStringLiteral("change-agent"), [this](WalkRandom &r) { return link(r, true); },
-             [this, shown] { return shown() && !m_section->linking(); }},
-            {QStringLiteral("unlink"), [this](WalkRandom &r) { return unlink(r); },
-             [this, shown] { return shown() && !m_section->unlinking(); }},
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_section->load(true); }, {}},
+            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r, false); }, shows("linkRepresentative")},
+            {QStringLiteral("change-agent"), [this](WalkRandom &r) { return link(r, true); }, shows("changeAgent")},
+            {QStringLiteral("remove-agent"), [this](WalkRandom &r) { return removeAgent(r); }, shows("changeAgent")},
+            {QStringLiteral("unlink"), [this](WalkRandom &r) { return unlink(r); }, shows("unlink")},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return pressed(m_screen->activateWindow()); }, {}},
+            // Its press takes the focus, by right: no read again of rule 7's.
+            {QStringLiteral("try-again"), [this](WalkRandom &) { return pressed(m_screen->tryAgain()); }, shows("retry")},
+            {QStringLiteral("switch-contact"), [this](WalkRandom &) { return pressed(m_screen->switchAndBack()); }, {}},
+            {QStringLiteral("leave"), [this](WalkRandom &) { return leaveAndComeBack(); }, {}},
+            {QStringLiteral("resize"),
+             [this](WalkRandom &r) {
+                 m_screen->screen().resize(r);
+                 return pressed(true);
+             },
+             {}},
         };
     }
 
@@ -80,10 +113,35 @@ public:
         };
     }
 
-    std::vector<WalkControl> controls() override
+    std::vector<WalkControl> controls() override { return m_screen->writeControls(notWriteControls()); }
+    std::vector<KnownFault> knownFaults() const override
     {
-        return {{QStringLiteral("link"), [this] { return !m_section->writeRefusal(); },
-                 [this] { return m_section->writeRefusal().value_or(QString()); }, {}}};
+        return {{WalkRule::settles, QStringLiteral("the contact's page says it is not found once the session is back"),
+                 "a contact's page of the Directory (LegacyContactDetailView) whose detail read failed while the session "
+                 "was away shows the contact not found, and neither the session's return nor a click on its row reads "
+                 "it again"},
+                {WalkRule::settles, QStringLiteral("the Contacts page does not list the subject once the session is back"),
+                 "the Directory left while the session was away (its selection reset when inactive) comes back to a "
+                 "Contacts page (ContactsView) without the book's rows once the session is back"},
+                // The paused sentence stays on the page's own controls once the block is the read-only one.
+                {WalkRule::saysWhy, QStringLiteral("(editContact) is off without saying why"),
+                 "a contact's page of the Directory (LegacyContactDetailView) keeps EDIT's paused sentence once the "
+                 "workspace is read-only"},
+                {WalkRule::saysWhy, QStringLiteral("(archiveContact) is off without saying why"),
+                 "a contact's page of the Directory (LegacyContactDetailView) keeps ARCHIVE's paused sentence once the "
+                 "workspace is read-only"}};
+    }
+    // The editor's way to a contact typed in: its save is the write.
+    QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
+
+    // The section on the subject's page, or the sheet it opened over the window.
+    QWidget *screen() override
+    {
+        if (!m_screen)
+            return nullptr;
+        if (QWidget *content = m_screen->screen().sheetContent(); content && content->isVisible())
+            return content;
+        return m_screen->section();
     }
 
     void held(const WalkView &view, WalkChecks &checks) override
@@ -91,6 +149,9 @@ public:
         for (const LinkPress &press : m_ended)
             judge(press, view.ledger, checks);
         m_ended.clear();
+        for (const auto &[rule, text] : m_broken)
+            checks.fail(rule, text);
+        m_broken.clear();
         for (const QString &name : m_names) {
             int count = 0;
             for (const QJsonValue &l : links())
@@ -99,106 +160,254 @@ public:
         }
     }
 
+    // The operator's way back: the subject's page, read again, until it
+    // shows what the stand-in holds.
     QCoro::Task<void> settle() override
     {
-        QCoro::Task<void> reading = m_section->load(true);
-        co_await std::move(reading);
+        QCoro::Task<bool> back = m_screen->backToSubject();
+        if (!co_await std::move(back))
+            co_return;
+        if (!m_screen->tryAgain()) {
+            // Store step: the window's activation serves a copy still fresh,
+            // and no control of the section (RepresentationSectionView) reads
+            // a record it shows again from the backend.
+            QPointer<RepresentationSectionModel> section = m_screen->section()->model();
+            QCoro::Task<void> reading = section->load(true);
+            co_await std::move(reading);
+        }
+        // The rows a read built show on a later turn.
+        QCoro::Task<bool> shown
+            = until([this] { return m_screen->shownRows() == m_screen->keptRows(links()); }, std::chrono::milliseconds(3000));
+        co_await std::move(shown);
     }
 
-    bool busy() const override { return m_section->linking() || m_section->unlinking(); }
+    bool busy() const override
+    {
+        RepresentationSectionView *shown = m_screen->section();
+        return shown && (shown->model()->linking() || shown->model()->unlinking());
+    }
 
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
-        const std::optional<PersonRepresentation> record = m_section->record();
-        if (!record) {
-            checks.fail(WalkRule::settles, QStringLiteral("no representation shown after the settle: ")
-                                               + m_section->error().value_or(QStringLiteral("(no word)")));
+        if (!m_screen->recordShown()) {
+            // The contact's own page may say it is not there at all.
+            for (LegacyContactDetailView *page : m_screen->screen().shell().findChildren<LegacyContactDetailView *>()) {
+                if (page->isVisible() && page->model()->contactId() == m_subjectId
+                    && page->model()->content() == LegacyContactPageModel::Content::notFound) {
+                    checks.fail(WalkRule::settles, QStringLiteral("the contact's page says it is not found once the session is back"));
+                    return;
+                }
+            }
+            RepresentationSectionView *shown = m_screen->section();
+            if (!shown && !m_screen->listsSubject()) {
+                checks.fail(WalkRule::settles, QStringLiteral("the Contacts page does not list the subject once the session is back"));
+                return;
+            }
+            static const char *const kBodies[] = {"an error", "the record", "no details", "a bar"};
+            checks.fail(WalkRule::settles,
+                        QStringLiteral("no representation shown after the settle: ")
+                            + (shown ? QStringLiteral("the section shows %1, ").arg(QLatin1String(kBodies[int(shown->model()->body())]))
+                                     : QStringLiteral("no section on the subject's page, "))
+                            + shownLabel(shown, QStringLiteral("error")).value_or(QStringLiteral("(no word)")));
             return;
         }
-        QStringList shown;
-        for (const PersonRepresentation::Link &l : record->links)
-            shown.append(l.person.name + u'|' + l.scope);
-        QStringList kept;
-        for (const QJsonValue &value : links()) {
-            const QJsonObject l = value.toObject();
-            kept.append(l.value("person").toObject().value("name").toString() + u'|' + l.value("scope").toString());
-        }
-        shown.sort();
-        kept.sort();
-        checks.expect(WalkRule::settles, shown == kept,
-                      QStringLiteral("the links shown (%1) are not the stand-in's (%2)").arg(shown.join(u','), kept.join(u',')));
+        checks.expect(WalkRule::settles, m_screen->shownRows() == m_screen->keptRows(links()),
+                      QStringLiteral("the links shown (%1) are not the stand-in's (%2)")
+                          .arg(m_screen->shownRows().join(u','), m_screen->keptRows(links()).join(u',')));
     }
 
 private:
+    static QCoro::Task<void> pressed(bool)
+    {
+        co_return;
+    }
     static QString endPath()
     {
         return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(RepresentationSectionModel::kEndProcedure);
     }
     QJsonArray links() const { return m_directory->representations.value(m_subject).value("links").toArray(); }
+    bool holds(const QUuid &id) const
+    {
+        for (const QJsonValue &l : links()) {
+            if (QUuid(l.toObject().value("id").toString()) == id)
+                return true;
+        }
+        return false;
+    }
+
+    // The Directory left for another module and come back to, and the
+    // subject's page opened again.
+    QCoro::Task<void> leaveAndComeBack()
+    {
+        const int started = step();
+        if (!m_screen->screen().leaveAndComeBack())
+            co_return;
+        QCoro::Task<bool> back = m_screen->backToSubject([this, started] { return step() == started; });
+        co_await std::move(back);
+    }
+
+    // The editor shown once the button that opens it was pressed.
+    QCoro::Task<QPointer<RepresentationLinkEditorView>> openEditor(QAbstractButton *opener)
+    {
+        QPointer<RepresentationLinkEditorView> editor;
+        if (!walkPress(opener))
+            co_return editor;
+        QCoro::Task<bool> shown = until([this, &editor] { return (editor = m_screen->editor()) != nullptr; },
+                                        std::chrono::milliseconds(3000));
+        co_await std::move(shown);
+        co_return editor;
+    }
+
+    // The editor's write pressed (save once or twice, or the removal's
+    // confirmation), Escape or the window's close tried while it is out,
+    // and its end as the sheet shows it.
+    QCoro::Task<EditorEnd> pressEditor(QPointer<RepresentationLinkEditorView> editor, WalkRandom &random,
+                                       const std::function<bool()> &press)
+    {
+        auto end = std::make_shared<EditorEnd>();
+        QPointer<RepresentationLinkEditorModel> model = editor->model();
+        QPointer<RepresentationSectionModel> section = m_screen->section() ? m_screen->section()->model() : nullptr;
+        const bool replacing = model->inputs().replacing.has_value();
+        QMetaObject::Connection changed = QObject::connect(model, &RepresentationLinkEditorModel::changed, [end, model, editor] {
+            if (!end->ended && model && !model->saving()) {
+                end->ended = true;
+                end->error = shownLabel(editor, QStringLiteral("error"));
+            }
+        });
+        // Closed by the save: the section put its editor away first.
+        QObject::connect(model, &QObject::destroyed, [end, section, replacing] {
+            if (end->ended)
+                return;
+            end->ended = true;
+            end->closed = section && !(replacing ? section->replacing().has_value() : section->editorOpen());
+        });
+        if (!press() || !model || !model->saving()) {
+            QObject::disconnect(changed);
+            end->ended = true;
+            co_return EditorEnd{};
+        }
+        if (random.chance(30)) {
+            SheetHost *sheet = m_screen->screen().sheet();
+            if (random.chance(50) && sheet)
+                walkEscape(*sheet);
+            else
+                walkCloseWindow(*m_screen->screen().window());
+            look();
+            if (model && model->saving() && (!editor || !editor->isVisible()))
+                m_broken.emplace_back(WalkRule::inputKept, QStringLiteral("the link editor closed while its change was still out"));
+        }
+        QCoro::Task<bool> ending = until([end] { return end->ended; }, std::chrono::milliseconds(60000),
+                                         [section] { return !section; });
+        co_await std::move(ending);
+        co_return *end;
+    }
 
     QCoro::Task<void> link(WalkRandom &random, bool replacing)
     {
-        std::optional<PersonRepresentation::Link> replaced;
-        if (replacing) {
-            // A trace replays its steps whether or not they can be made now.
-            const std::optional<PersonRepresentation> record = m_section->record();
-            if (!record || record->links.isEmpty())
-                co_return;
-            replaced = record->links.at(random.below(int(record->links.size())));
-        }
-        std::unique_ptr<RepresentationLinkEditorModel> editor = m_editor(*m_section, replaced);
-        const EditorialIdentity person = m_representative(int(m_names.size()) + 1);
-        m_names.append(person.name);
-        editor->choose(person);
-        static const QStringList capacities{QStringLiteral("agent"), QStringLiteral("manager"), QStringLiteral("publicist")};
-        editor->capacity = capacities.at(random.below(capacities.size()));
-        editor->scope = walk_values::text(random, 120);
-        LinkPress press{replacing ? QStringLiteral("the agent change") : QStringLiteral("the link"), person.name, editor->scope, {}, step(), {}};
-        if (!editor->canSave())
+        const int started = step();
+        RepresentationSectionView *section = m_screen->recordShown();
+        const QList<QAbstractButton *> openers
+            = shownButtons(section, replacing ? QStringLiteral("changeAgent") : QStringLiteral("linkRepresentative"));
+        if (openers.isEmpty())
             co_return;
-        const int savesBefore = m_saves;
-        QCoro::Task<void> saving = editor->save();
-        co_await std::move(saving);
-        press.shown = m_saves > savesBefore ? ShownOutcome::success() : shownFromErrorText(editor->error());
-        if (m_saves == savesBefore && !editor->error())
-            press.shown = {};
-        // An agent change keeps the replaced link's scope.
-        if (replacing)
-            press.scope.clear();
+        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening = openEditor(openers.at(random.below(int(openers.size()))));
+        QPointer<RepresentationLinkEditorView> editor = co_await std::move(opening);
+        if (!editor || step() != started)
+            co_return;
+        const int n = int(m_names.size()) + 1;
+        const auto [name, email] = m_representative(n);
+        m_names.append(name);
+        QCoro::Task<bool> choosing = chooseContact(editor, email, name, [this, started] { return step() == started; });
+        if (!co_await std::move(choosing) || !editor || step() != started)
+            co_return;
+        LinkPress press{replacing ? QStringLiteral("the agent change") : QStringLiteral("the link"), name, QString(), {}, step(), {}};
+        if (!replacing) {
+            static const QStringList capacities{QStringLiteral("agent"), QStringLiteral("manager"), QStringLiteral("publicist")};
+            pickRole(*editor, capacities.at(random.below(capacities.size())));
+            if (auto *scope = editor->findChild<QLineEdit *>(QStringLiteral("scope"))) {
+                walkTypeInto(scope, walk_values::text(random, 120));
+                press.scope = scope->text();
+            }
+        }
+        // The save waits for the chosen one's agency choices.
+        QCoro::Task<bool> ready = until([editor] { return !editor || editor->saveButton()->isEnabled(); },
+                                        std::chrono::milliseconds(3000), [editor] { return !editor || !editor->isVisible(); });
+        co_await std::move(ready);
+        if (!editor || step() != started)
+            co_return;
+        const bool twice = random.chance(25);
+        QCoro::Task<EditorEnd> saving = pressEditor(editor, random, [editor, twice] {
+            return twice ? walkPressTwice(editor->saveButton()) > 0 : walkPress(editor->saveButton());
+        });
+        const EditorEnd end = co_await std::move(saving);
+        if (!end.ended || (!end.closed && !end.error))
+            co_return;
+        press.shown = end.closed ? ShownOutcome::success() : shownFromErrorText(end.error);
         m_ended.push_back(press);
     }
+
+    // The agent change's sheet opened on an agent and its REMOVE AGENT
+    // confirmed.
+    QCoro::Task<void> removeAgent(WalkRandom &random)
+    {
+        const int started = step();
+        const QList<QAbstractButton *> openers = shownButtons(m_screen->recordShown(), QStringLiteral("changeAgent"));
+        if (openers.isEmpty())
+            co_return;
+        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening = openEditor(openers.at(random.below(int(openers.size()))));
+        QPointer<RepresentationLinkEditorView> editor = co_await std::move(opening);
+        if (!editor || step() != started || !editor->model()->inputs().replacing)
+            co_return;
+        const QUuid ended = editor->model()->inputs().replacing->id;
+        const bool heldBefore = holds(ended);
+        if (!walkPress(editor->findChild<QAbstractButton *>(QStringLiteral("removeAgent"))))
+            co_return;
+        QCoro::Task<EditorEnd> removing
+            = pressEditor(editor, random, [editor] { return editor && confirm(editor->removalConfirmation()); });
+        const EditorEnd end = co_await std::move(removing);
+        if (!heldBefore || !end.ended || (!end.closed && !end.error))
+            co_return;
+        m_ended.push_back({QStringLiteral("the agent removal"), QString(), QString(), ended, started,
+                           end.closed ? ShownOutcome::success() : shownFromErrorText(end.error)});
+    }
+
     QCoro::Task<void> unlink(WalkRandom &random)
     {
-        const std::optional<PersonRepresentation> record = m_section->record();
-        if (!record || record->links.isEmpty())
+        RepresentationSectionView *section = m_screen->recordShown();
+        const QList<QAbstractButton *> buttons = shownButtons(section, QStringLiteral("unlink"));
+        if (buttons.isEmpty())
             co_return;
-        const QList<PersonRepresentation::Link> shown = record->links;
-        const PersonRepresentation::Link target = shown.at(random.below(int(shown.size())));
-        bool heldBefore = false;
-        for (const QJsonValue &l : links())
-            heldBefore = heldBefore || QUuid(l.toObject().value("id").toString()) == target.id;
-        const std::optional<QString> errorBefore = m_section->error();
-        QCoro::Task<void> unlinking = m_section->unlink(target);
-        co_await std::move(unlinking);
+        QAbstractButton *button = buttons.at(random.below(int(buttons.size())));
+        // The row's link, by the name its button says.
+        std::optional<PersonRepresentation::Link> target;
+        for (const PersonRepresentation::Link &l : section->model()->linkRows()) {
+            if (button->accessibleName() == QStringLiteral("Unlink ") + l.person.name)
+                target = l;
+        }
+        if (!target)
+            co_return;
+        const bool heldBefore = holds(target->id);
+        const std::optional<QString> errorBefore = shownLabel(section, QStringLiteral("error"));
+        QPointer<RepresentationSectionModel> model = section->model();
+        if (!walkPress(button) || !confirm(section->unlinkConfirmation()))
+            co_return;
+        QCoro::Task<bool> ending = until([model] { return !model || !model->unlinking(); }, std::chrono::milliseconds(60000));
+        co_await std::move(ending);
         // The operator's own end of a link the stand-in held: a link or an
         // agent change still in flight for it may yet show saved, and was.
-        bool heldAfter = false;
-        for (const QJsonValue &l : links())
-            heldAfter = heldAfter || QUuid(l.toObject().value("id").toString()) == target.id;
-        if (heldBefore && !heldAfter)
-            m_endedByOperator.append(target.person.name);
+        if (heldBefore && !holds(target->id))
+            m_endedByOperator.append(target->person.name);
         // The section's error line is shared with its reads: judged only when
         // this unlink set it, over a link the stand-in held.
-        if (!heldBefore || m_section->error() == errorBefore || !m_section->error())
+        const std::optional<QString> error = shownLabel(m_screen->section(), QStringLiteral("error"));
+        if (!heldBefore || !model || error == errorBefore || !error)
             co_return;
-        LinkPress press{QStringLiteral("the unlink"), QString(), QString(), target.id, step(), {}};
         // A read after the receipt that failed says so in the same line; it is
         // no verdict on the unlink.
-        if (*m_section->error() == QStringLiteral("Representation could not be loaded."))
+        if (*error == QStringLiteral("Representation could not be loaded."))
             co_return;
-        press.shown = shownFromErrorText(m_section->error());
-        m_ended.push_back(press);
+        m_ended.push_back({QStringLiteral("the unlink"), QString(), QString(), target->id, step(), shownFromErrorText(error)});
     }
 
     QCoro::Task<void> colleagueRescopes(WalkRandom &random)
@@ -255,49 +464,58 @@ private:
         }
     }
 
+    WorkspaceSession &m_session;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
+    QUuid m_subjectId;
+    QUuid m_otherId;
     QString m_subject;
-    std::function<std::unique_ptr<RepresentationSectionModel>()> m_makeSection;
-    Editor m_editor;
-    std::function<EditorialIdentity(int)> m_representative;
-    const int &m_saves;
-    std::unique_ptr<RepresentationSectionModel> m_section;
+    Representative m_representative;
+    std::unique_ptr<RepresentationScreen> m_screen;
+    std::vector<std::pair<WalkRule, QString>> m_broken;
     QStringList m_names;
     QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
 };
 
-class RepresentationWalkFixture : public RepresentationEditorTest
+// The subject a contact of the Directory's book with a manager (unlinked
+// from its row) and an agent (changed or removed from its sheet), and
+// another contact to look at meanwhile.
+class RepresentationWalkFixture : public RepresentationSectionTest
 {
 protected:
     void SetUp() override
     {
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.representation";
-        RepresentationEditorTest::SetUp();
+        RepresentationSectionTest::SetUp();
+        directory->representations.remove(uuidText(contact).toLower());
+        contact = QUuid(addLegacy(QStringLiteral("Ines Calder")).value(QStringLiteral("id")).toString());
+        QJsonObject record = recordWithManager(3);
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        links.append(agentLink(QStringLiteral("Jonas Weld")));
+        record.insert(QStringLiteral("links"), links);
+        directory->representations.insert(uuidText(contact).toLower(), record);
+        other = QUuid(addLegacy(QStringLiteral("Noor Ellis")).value(QStringLiteral("id")).toString());
+        QJsonObject empty = recordWithManager(1);
+        empty.insert(QStringLiteral("links"), QJsonArray());
+        directory->representations.insert(uuidText(other).toLower(), empty);
+        ++directory->version;
+        await(store->refreshContacts(true), kStandInFinishes);
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     RepresentationWalkStore walkStore()
     {
-        return RepresentationWalkStore(
-            directory, uuidText(contact).toLower(), [this] { return model(true); },
-            [this](RepresentationSectionModel &section, std::optional<PersonRepresentation::Link> replacing) {
-                return editor(section, std::move(replacing));
-            },
-            [this](int n) {
-                const QString name = QStringLiteral("Rep %1 Brandt").arg(n);
-                const QJsonObject row = addLegacy(name, QStringLiteral("rep%1@atlas.test").arg(n));
-                EditorialIdentity identity;
-                identity.state = QStringLiteral("available");
-                identity.kind = QStringLiteral("directory");
-                identity.contactId = QUuid(row.value(QStringLiteral("id")).toString());
-                identity.name = name;
-                return identity;
-            },
-            saves);
+        return RepresentationWalkStore(*session, directory, contact, other, [this](int n) {
+            const QString name = QStringLiteral("Rep %1 Brandt").arg(n);
+            const QString email = QStringLiteral("rep%1@atlas.test").arg(n);
+            addLegacy(name, email);
+            return std::pair{name, email};
+        });
     }
+
+    QUuid other;
 };
 
 class RepresentationWalkTest : public RepresentationWalkFixture, public ::testing::WithParamInterface<std::uint64_t>
@@ -343,10 +561,20 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:change-agent; net:AppliedThenReadFails@link; keychain:ok; op:unlink; op:reload; op:reload; op:change-agent; "
      "keychain:ok; op:reload; keychain:refusing; op:unlink"},
     // An unlink refused with a 500, its check read held: the agent change
-    // pressed next replaced the same link, so it was gone by the end, and
-    // the unlink, never applied, was rightly shown failed.
+    // pressed next (the section's store then, any link; on the page, the
+    // agent's CHANGE AGENT beside the manager's UNLINK) moved the links on,
+    // and the unlink, never applied, was rightly shown failed.
     {"AnUnlinkRefusedThenItsLinkReplaced",
      "seed 632: net:ServerErrorNotApplied@end; net:Late@read; op:unlink; op:change-agent"},
+    // Another operator's rescope read again moved the Directory's generation
+    // on: the load that followed joined the dropped read and ended with it,
+    // the read it overtook answered for nothing, and the page kept its bar.
+    {"AColleaguesChangeShowsOnceReadAgain", "seed 2: colleague:rescope"},
+    // The workspace made read-only under an agent change's sheet, its
+    // removal's end unclear and the sheet back after a sign-in: the section
+    // heard nothing of the new phase, and REMOVE AGENT stayed on.
+    {"AReadOnlyWorkspaceReachesAnOpenAgentChange",
+     "seed 1446: net:AppliedThen504@end; op:remove-agent; session:signInRequired; session:back; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -6,6 +6,7 @@
 #include "design/controls/EditorialFieldBox.h"
 #include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
@@ -100,6 +101,7 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
         line->addStretch(1);
         auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE AGENT ]"), current);
         remove->setObjectName(QStringLiteral("removeAgent"));
+        m_remove = remove;
         connect(remove, &QAbstractButton::clicked, model, [model] { model->setConfirmingRemoval(true); });
         line->addWidget(remove, 0, Qt::AlignVCenter);
         fields->addWidget(current);
@@ -284,7 +286,9 @@ void RepresentationLinkEditorView::refresh()
     m_error->setVisible(model.error().has_value());
     m_error->setText(model.error().value_or(QString()));
     m_save->setText(model.saving() ? QStringLiteral("[ SAVING… ]") : model.footerCaption());
-    m_save->setEnabled(model.canSave());
+    setWriteControlState(*m_save, model.canSave(), m_refusal);
+    if (m_remove)
+        setWriteControlState(*m_remove, true, m_refusal);
     setEnabled(!model.saving());
     if (model.confirmingDiscard() != m_discard->isPresented())
         m_discard->setPresented(model.confirmingDiscard());
@@ -294,6 +298,14 @@ void RepresentationLinkEditorView::refresh()
         m_removal->setPresented(model.confirmingRemoval());
     // A caption or block that changed its size is placed on this turn.
     placeNowWithin(*this);
+}
+
+void RepresentationLinkEditorView::setWriteRefusal(std::optional<QString> refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = std::move(refusal);
+    refresh();
 }
 
 void RepresentationLinkEditorView::showEvent(QShowEvent *event)

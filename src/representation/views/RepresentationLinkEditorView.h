@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <optional>
+
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -38,6 +41,10 @@ public:
     OrvoWindowConfirmation *discardConfirmation() const { return m_discard; }
     OrvoWindowConfirmation *removalConfirmation() const { return m_removal; }
     RepresentationLinkEditorAgencyChooser *agencyChooser() const { return m_agencies; }
+    // While writes are refused (a read-only workspace, a paused session) the
+    // save and the agent's removal are off and say why; the opener hands on
+    // each change of it.
+    void setWriteRefusal(std::optional<QString> refusal);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -65,6 +72,8 @@ private:
     OrvoWindowConfirmation *m_removal = nullptr;
     QWidget *m_closeWatched = nullptr;
     DeskButtonChrome *m_save = nullptr;
+    QAbstractButton *m_remove = nullptr;
+    std::optional<QString> m_refusal;
     OrvoWindowConfirmation *m_discard = nullptr;
 };
 

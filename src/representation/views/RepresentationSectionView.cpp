@@ -189,8 +189,11 @@ RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel 
     connect(m_confirmation, &OrvoWindowConfirmation::confirmed, m_model, &RepresentationSectionModel::confirmUnlink);
     connect(m_confirmation, &OrvoWindowConfirmation::cancelled, m_model, &RepresentationSectionModel::cancelUnlink);
     connect(m_model, &WorkspaceStore::changed, this, &RepresentationSectionView::rebuild);
-    if (gate)
+    // The gate and the ready phase (a workspace made read-only) move the refusal.
+    if (gate) {
         connect(gate, &AppState::sessionGateChanged, this, &RepresentationSectionView::rebuild);
+        connect(gate, &AppState::phaseChanged, this, &RepresentationSectionView::rebuild);
+    }
     rebuild();
 }
 
@@ -244,7 +247,9 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     };
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
-    return makeRepresentationLinkEditor(std::move(editor), &dialog);
+    RepresentationLinkEditorView *made = makeRepresentationLinkEditor(std::move(editor), &dialog);
+    made->setWriteRefusal(m_model->writeRefusal());
+    return made;
 }
 
 QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
@@ -457,6 +462,11 @@ void RepresentationSectionView::rebuild()
     for (const ShownPart &part : std::as_const(m_parts)) {
         for (auto *unlink : part.widget->findChildren<OrvoCompactButton *>(QStringLiteral("unlink")))
             unlink->setEnabled(!m_model->unlinking() && !refusal);
+    }
+    // An editor open over the section follows the refusal too.
+    for (SheetHost *sheet : {m_editorSheet, m_agentSheet}) {
+        if (auto *editor = qobject_cast<RepresentationLinkEditorView *>(sheet->content()))
+            editor->setWriteRefusal(refusal);
     }
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())
