@@ -6,6 +6,7 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/KeepStoredFields.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 
 #include <chrono>
@@ -340,7 +341,17 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet, quint
     const PublishingService calls = service();
     const QList<CallSheetRecipientRead> rows = crew;
     for (const CallSheetRecipientRead &row : rows) {
-        if (!row.memberId || m_holdingDeliveredAt.value(row.id) > writeAnsweredAt)
+        if (!row.memberId)
+            continue;
+        // A delivery begun since the write's answer and still out carries
+        // it: its end tells whether this member still needs one.
+        if (const HoldingOut out = m_holdingsOut.value(row.id); out.begun > writeAnsweredAt) {
+            QFuture<void> ended = out.ended;
+            co_await std::move(ended);
+            if (!self)
+                co_return;
+        }
+        if (m_holdingDeliveredAt.value(row.id) > writeAnsweredAt)
             continue;
         QCoro::Task<HoldingDelivery> delivering = deliverHolding(sheet.id, row);
         const HoldingDelivery delivery = co_await std::move(delivering);

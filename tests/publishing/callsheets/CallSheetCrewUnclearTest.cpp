@@ -337,5 +337,50 @@ TEST_F(CallSheetHoldingTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliver
     EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "a delivery begun after the add's answer carried it already";
 }
 
+// A crew add on a live sheet answered, then the sheet's activation began
+// delivering the member before the add had read its crew back: that
+// delivery, still out when the add comes to the member, carries the add
+// already, and the member is told the sheet once.
+TEST_F(CallSheetHoldingTest, ACrewAddLeavesAMemberWhoseDeliveryBegunSinceItsAnswerIsStillOut)
+{
+    const auto [sheet, ana] = sheetWithALinkedMember("active");
+    ASSERT_FALSE(sheet.isNull());
+    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
+    // The add's read of the list after its answer, and with it the crew, held.
+    const QString crewRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read");
+    standIn.addFault(localbackend::RequestMatch::prefix(crewRead), localbackend::Fault::suspend());
+    ASSERT_NO_FATAL_FAILURE(beginBosAdd());
+    QCoro::Task<void> saving = store->saveCrew(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 addsRead = standIn.suspendedRequests().at(0).id;
+    ASSERT_EQ(sendsOf(standIn, QStringLiteral("orvo_verify_add_call_sheet_recipient")).size(), 1);
+    // The activation's delivery of Ana, held as it arrives.
+    const qsizetype before = deliveriesTo(standIn, ana);
+    standIn.suspendNext(holding);
+    QCoro::Task<void> activating = store->activate(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    const quint64 activationsDelivery = standIn.suspendedRequests().at(1).id;
+    standIn.releaseSuspended(addsRead);
+    // The add's own read of the crew comes next; a read after it over the
+    // same client lands after it, so the add has reached its delivery then.
+    const auto addsCrewRead = [&]() -> quint64 {
+        for (const localbackend::HttpRequest &request : standIn.requestsUnder(crewRead)) {
+            if (request.id > activationsDelivery)
+                return request.id;
+        }
+        return 0;
+    };
+    QTRY_VERIFY(addsCrewRead() != 0);
+    ASSERT_TRUE(standIn.waitForAnswered(addsCrewRead()));
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    standIn.releaseSuspended();
+    run(std::move(activating));
+    run(std::move(saving));
+    EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the activation's delivery carried the add";
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activateError) << store->activateError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activating || store->savingCrew);
+}
+
 } // namespace
 } // namespace orvo::test
