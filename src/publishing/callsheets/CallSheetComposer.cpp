@@ -1,5 +1,5 @@
 // The composer's session: opening on a new or stored sheet, closing, the
-// preview and the team's contact search and dietary lookups.
+// preview and the team's contact search and dietary lookups; the sheet's PDFs.
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "appstate/AppState.h"
@@ -283,6 +283,49 @@ void CallSheetState::holdContextualSave(std::optional<QString> reason)
         return;
     m_contextualSaveHeld = std::move(reason);
     emit changed();
+}
+
+// --- PDFs ---
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadPDF(QUuid sheetId)
+{
+    return downloadDocument(sheetId, false);
+}
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadCateringPDF(QUuid sheetId)
+{
+    return downloadDocument(sheetId, true);
+}
+
+QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadDocument(QUuid sheetId, bool catering)
+{
+    bool &busy = catering ? downloadingCateringPDF : downloadingPDF;
+    if (busy || !sessionActive())
+        co_return std::nullopt;
+    busy = true;
+    pdfError.reset();
+    emit changed();
+    QPointer<CallSheetState> self(this);
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    QByteArray bytes;
+    try {
+        QCoro::Task<QByteArray> rendering = catering ? calls.cateringPDF(sheetId) : calls.renderCallSheet(sheetId);
+        bytes = co_await std::move(rendering);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    bool &flag = catering ? downloadingCateringPDF : downloadingPDF;
+    flag = false;
+    if (failure) {
+        pdfError = message(failure);
+        emit changed();
+        co_return std::nullopt;
+    }
+    emit changed();
+    co_return bytes;
 }
 
 } // namespace orvo

@@ -1,4 +1,4 @@
-// The crew rows of a stored sheet, their Directory contact, and the PDFs.
+// The crew rows of a stored sheet and their Directory contact.
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "platform/async/SleepFor.h"
@@ -6,8 +6,10 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/KeepStoredFields.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvo {
@@ -340,7 +342,16 @@ QCoro::Task<void> CallSheetState::deliverCrewHoldings(CallSheetRead sheet, quint
     const PublishingService calls = service();
     const QList<CallSheetRecipientRead> rows = crew;
     for (const CallSheetRecipientRead &row : rows) {
-        if (!row.memberId || m_holdingDeliveredAt.value(row.id) > writeAnsweredAt)
+        if (!row.memberId)
+            continue;
+        // One begun since the write's answer and still out carries it: its end tells.
+        if (const HoldingOut out = m_holdingsOut.value(row.id); out.begun > writeAnsweredAt) {
+            QFuture<void> ended = out.ended;
+            co_await std::move(ended);
+            if (!self)
+                co_return;
+        }
+        if (m_holdingDeliveredAt.value(row.id) > writeAnsweredAt)
             continue;
         QCoro::Task<HoldingDelivery> delivering = deliverHolding(sheet.id, row);
         const HoldingDelivery delivery = co_await std::move(delivering);
@@ -391,17 +402,19 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.key = QStringLiteral("crew-remove:") + rowId.toString(QUuid::WithoutBraces);
-    write.call = [calls, rowId, box](CancelToken) {
+    auto sentHere = std::make_shared<bool>(false);
+    write.call = [calls, rowId, box, sentHere](CancelToken) {
+        *sentHere = true;
         return callsheet_writes::keeping(calls.removeCallSheetRecipient(rowId), box);
     };
-    write.confirm = [calls, rowId, sheetId](CancelToken) -> QCoro::Task<bool> {
+    // The row still there right after its own lost answer proves nothing, as for an add.
+    write.confirm = [calls, rowId, sheetId, sentHere](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
-        for (const CallSheetRecipientRead &row : rows) {
-            if (row.id == rowId)
-                co_return false;
-        }
-        co_return true;
+        const bool there = std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.id == rowId; });
+        if (there && *sentHere)
+            throw WriteCheckCannotTell();
+        co_return !there;
     };
     const auto here = [this, sheetId] { return selectedCallSheetId == sheetId; };
     const auto elsewhere = [this, sheetId](const QString &text) { m_crewRefusals.insert(sheetId, text); };
@@ -550,49 +563,6 @@ void CallSheetState::resetCrewSearch()
     crewMatches.clear();
     crewSearching = false;
     m_crewLinkedName = crewDraft.contactId ? std::optional<QString>(crewDraft.fullName) : std::nullopt;
-}
-
-// --- PDFs ---
-
-QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadPDF(QUuid sheetId)
-{
-    return downloadDocument(sheetId, false);
-}
-
-QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadCateringPDF(QUuid sheetId)
-{
-    return downloadDocument(sheetId, true);
-}
-
-QCoro::Task<std::optional<QByteArray>> CallSheetState::downloadDocument(QUuid sheetId, bool catering)
-{
-    bool &busy = catering ? downloadingCateringPDF : downloadingPDF;
-    if (busy || !sessionActive())
-        co_return std::nullopt;
-    busy = true;
-    pdfError.reset();
-    emit changed();
-    QPointer<CallSheetState> self(this);
-    const PublishingService calls = service();
-    std::exception_ptr failure;
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> rendering = catering ? calls.cateringPDF(sheetId) : calls.renderCallSheet(sheetId);
-        bytes = co_await std::move(rendering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return std::nullopt;
-    bool &flag = catering ? downloadingCateringPDF : downloadingPDF;
-    flag = false;
-    if (failure) {
-        pdfError = message(failure);
-        emit changed();
-        co_return std::nullopt;
-    }
-    emit changed();
-    co_return bytes;
 }
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 #include "publishing/services/PublishingErrors.h"
 
 #include <QJsonDocument>
+#include <QPromise>
 #include <QPointer>
 
 #include <algorithm>
@@ -216,6 +217,9 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
     noteOwnDelivery(row.id);
     noteHoldingSent(sheetId, row.id, false);
     const quint64 begun = ++m_holdingsBegun;
+    QPromise<void> ending;
+    ending.start();
+    m_holdingsOut.insert(row.id, HoldingOut{begun, ending.future()});
     HoldingDelivery delivery;
     try {
         QCoro::Task<void> delivering = calls.activateCallSheetHolding(row.id);
@@ -223,16 +227,20 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
     } catch (...) {
         delivery.failure = std::current_exception();
     }
+    if (self && self->m_holdingsOut.value(row.id).begun == begun)
+        self->m_holdingsOut.remove(row.id);
     if (!delivery.failure) {
         if (self) {
             self->noteHoldingSent(sheetId, row.id, true);
             self->m_holdingDeliveredAt.insert(row.id, begun);
         }
+        ending.finish();
         co_return delivery;
     }
     const bool notLinked =
         TovelRequestFacts::fromError(delivery.failure, true).code == QLatin1String("not_a_linked_member");
     delivery.kind = notLinked ? HoldingDelivery::Kind::notLinked : HoldingDelivery::Kind::failed;
+    ending.finish();
     co_return delivery;
 }
 

@@ -8,6 +8,7 @@
 #include "publishing/services/PublishingService.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -332,6 +333,14 @@ private:
     // delivered one began: a write answered before that delivery began is in it.
     quint64 m_holdingsBegun = 0;
     QHash<QUuid, quint64> m_holdingDeliveredAt;
+    // Each row's delivery still out: the count at which it began, and its
+    // end, so a crew write's delivery can wait on one that carries it.
+    struct HoldingOut
+    {
+        quint64 begun = 0;
+        QFuture<void> ended;
+    };
+    QHash<QUuid, HoldingOut> m_holdingsOut;
     // Awaits a crew write's request, noting in `at` when its answer came back.
     static QCoro::Task<void> notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
                                           std::shared_ptr<quint64> at);

@@ -156,10 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
 // proof the write was not made. The press again checks first, under the same
 // key: it sends nothing once the write shows, and sends once when it still
 // does not.
+enum class CrewWrite { add, edit, remove };
+
 struct LateCrewCase
 {
     const char *name;
-    bool editing;
+    CrewWrite write;
     bool landsLate;
 };
 
@@ -182,28 +184,41 @@ QList<QJsonObject> sendsOf(const StandIn &standIn, const QString &procedure)
 TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
 {
     const LateCrewCase &c = GetParam();
+    const bool editing = c.write == CrewWrite::edit;
+    const bool removing = c.write == CrewWrite::remove;
     const auto [sheet, ana] = sheetWithAna("draft", {});
     ASSERT_FALSE(sheet.isNull());
-    const QString procedure = c.editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
+    const QString procedure = removing  ? QStringLiteral("orvo_verify_remove_call_sheet_recipient")
+                              : editing ? QStringLiteral("orvo_verify_update_call_sheet_recipient")
                                         : QStringLiteral("orvo_verify_add_call_sheet_recipient");
+    // The removal's press, as the crew row's button makes it.
+    const auto press = [&, row = ana] {
+        if (removing)
+            run(store->removeCrew(row, tenant()));
+        else
+            run(store->saveCrew(tenant()));
+    };
     standIn.addFault(StandIn::rpcMatch(procedure),
                      localbackend::Fault::respond(
                          localbackend::HttpResponse::json(504, QJsonObject{{"message", "Gateway time-out."}})));
-    if (c.editing) {
+    if (editing) {
         store->beginCrewEdit(store->crew.at(0));
         store->crewDraft.personalNote = QStringLiteral("Bring the long lens & the tripod");
         store->crewDraft.phoneOverride = QStringLiteral("+44 20 7946 0000");
-    } else {
+    } else if (!removing) {
         ASSERT_NO_FATAL_FAILURE(beginBosAdd());
         store->crewDraft.personalNote = QStringLiteral("Gate B");
     }
-    run(store->saveCrew(tenant()));
+    press();
     ASSERT_EQ(sendsOf(standIn, procedure).size(), 1);
     EXPECT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText))
         << "shown " << store->crewError.value_or(QStringLiteral("nothing")).toStdString();
-    EXPECT_TRUE(store->showCrewAdd || store->showCrewEdit) << "what was typed stays open";
+    EXPECT_EQ(store->showCrewAdd || store->showCrewEdit, !removing) << "what was typed stays open";
 
-    if (c.landsLate) {
+    if (c.landsLate && removing) {
+        localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower())->insert("status", "removed");
+        publish();
+    } else if (c.landsLate) {
         // The service applies the write now, every field as it was sent.
         const QJsonObject sent = sendsOf(standIn, procedure).last();
         QJsonObject applied;
@@ -214,7 +229,7 @@ TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
             if (sent.contains(key))
                 applied.insert(QLatin1String(column), sent.value(key));
         }
-        if (c.editing) {
+        if (editing) {
             QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower());
             for (auto it = applied.begin(); it != applied.end(); ++it)
                 row->insert(it.key(), it.value());
@@ -226,7 +241,7 @@ TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
 
     const QList<localbackend::HttpRequest> before = standIn.requests();
     const quint64 pressedAfter = before.isEmpty() ? 0 : before.last().id;
-    run(store->saveCrew(tenant()));
+    press();
     EXPECT_EQ(sendsOf(standIn, procedure).size(), c.landsLate ? 1 : 2)
         << (c.landsLate ? "made once: the press again finds it and sends nothing" : "found absent, sent again once");
     const QList<localbackend::HttpRequest> requests = standIn.requests();
@@ -238,17 +253,19 @@ TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
     EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit) << "the crew sheet closes as saved";
     const auto onTheSlot = std::count_if(documents->recipients.cbegin(), documents->recipients.cend(), [&](const QJsonObject &row) {
-        return row.value("role_key").toString() == QLatin1String(c.editing ? "photographer" : "stylist")
+        return row.value("role_key").toString() == QLatin1String(c.write == CrewWrite::add ? "stylist" : "photographer")
             && row.value("status").toString() == QLatin1String("active");
     });
-    EXPECT_EQ(onTheSlot, 1) << "one row on the slot";
+    EXPECT_EQ(onTheSlot, removing ? 0 : 1) << (removing ? "the row gone" : "one row on the slot");
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CallSheetCrewLateTest,
-                         ::testing::Values(LateCrewCase{"AddLandsLate", false, true},
-                                           LateCrewCase{"AddNeverLands", false, false},
-                                           LateCrewCase{"EditLandsLate", true, true},
-                                           LateCrewCase{"EditNeverLands", true, false}),
+                         ::testing::Values(LateCrewCase{"AddLandsLate", CrewWrite::add, true},
+                                           LateCrewCase{"AddNeverLands", CrewWrite::add, false},
+                                           LateCrewCase{"EditLandsLate", CrewWrite::edit, true},
+                                           LateCrewCase{"EditNeverLands", CrewWrite::edit, false},
+                                           LateCrewCase{"RemovalLandsLate", CrewWrite::remove, true},
+                                           LateCrewCase{"RemovalNeverLands", CrewWrite::remove, false}),
                          [](const ::testing::TestParamInfo<LateCrewCase> &info) { return std::string(info.param.name); });
 
 // How often a crew row's holding was delivered at the stand-in.
@@ -335,6 +352,51 @@ TEST_F(CallSheetHoldingTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliver
     EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->showCrewAdd) << "the check finds the add made";
     EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "a delivery begun after the add's answer carried it already";
+}
+
+// A crew add on a live sheet answered, then the sheet's activation began
+// delivering the member before the add had read its crew back: that
+// delivery, still out when the add comes to the member, carries the add
+// already, and the member is told the sheet once.
+TEST_F(CallSheetHoldingTest, ACrewAddLeavesAMemberWhoseDeliveryBegunSinceItsAnswerIsStillOut)
+{
+    const auto [sheet, ana] = sheetWithALinkedMember("active");
+    ASSERT_FALSE(sheet.isNull());
+    const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
+    // The add's read of the list after its answer, and with it the crew, held.
+    const QString crewRead = QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read");
+    standIn.addFault(localbackend::RequestMatch::prefix(crewRead), localbackend::Fault::suspend());
+    ASSERT_NO_FATAL_FAILURE(beginBosAdd());
+    QCoro::Task<void> saving = store->saveCrew(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 addsRead = standIn.suspendedRequests().at(0).id;
+    ASSERT_EQ(sendsOf(standIn, QStringLiteral("orvo_verify_add_call_sheet_recipient")).size(), 1);
+    // The activation's delivery of Ana, held as it arrives.
+    const qsizetype before = deliveriesTo(standIn, ana);
+    standIn.suspendNext(holding);
+    QCoro::Task<void> activating = store->activate(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    const quint64 activationsDelivery = standIn.suspendedRequests().at(1).id;
+    standIn.releaseSuspended(addsRead);
+    // The add's own read of the crew comes next; a read after it over the
+    // same client lands after it, so the add has reached its delivery then.
+    const auto addsCrewRead = [&]() -> quint64 {
+        for (const localbackend::HttpRequest &request : standIn.requestsUnder(crewRead)) {
+            if (request.id > activationsDelivery)
+                return request.id;
+        }
+        return 0;
+    };
+    QTRY_VERIFY(addsCrewRead() != 0);
+    ASSERT_TRUE(standIn.waitForAnswered(addsCrewRead()));
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    standIn.releaseSuspended();
+    run(std::move(activating));
+    run(std::move(saving));
+    EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the activation's delivery carried the add";
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activateError) << store->activateError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activating || store->savingCrew);
 }
 
 } // namespace

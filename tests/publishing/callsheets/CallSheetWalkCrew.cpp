@@ -535,8 +535,10 @@ void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QSt
     // once per change of that sheet made meanwhile (the activation itself, a
     // crew write landing); a second delivery with nothing made between is a
     // member's Orvo ID told the same sheet twice. A write whose answer a fault
-    // held or lost may have been out as a delivery began, which then cannot
-    // tell whether it carried it: its own delivery after its answer is owed.
+    // held or lost, or whose answer came back to the console only after a
+    // delivery of the sheet's crew began, may have been out as that delivery
+    // began, which then cannot tell whether it carried it: its own delivery
+    // after its answer is owed.
     QSet<QString> rows;
     for (const QJsonObject &row : m_documents->recipients) {
         if (row.value("call_sheet_id").toString().toLower() == lower(change.sheet))
@@ -550,6 +552,20 @@ void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QSt
     const auto faulted = [&](quint64 id) {
         return std::find(ledger().faulted.cbegin(), ledger().faulted.cend(), id) != ledger().faulted.cend();
     };
+    const QList<localbackend::HttpRequest> holdings = m_standIn.requestsTo(kHolding);
+    const auto deliveryBeganBeforeItsAnswer = [&](const WalkLedger::Answered &write) {
+        // The console's first answer of that path after the write arrived:
+        // a delivery the stand-in received between the two began before it.
+        const auto held = std::find_if(m_answersHeld.cbegin(), m_answersHeld.cend(), [&](const AnswerHeld &answer) {
+            return answer.path == write.path && answer.lastReceived >= write.id;
+        });
+        return held != m_answersHeld.cend()
+            && std::any_of(holdings.cbegin(), holdings.cend(), [&](const localbackend::HttpRequest &delivery) {
+                   const QString row =
+                       QJsonDocument::fromJson(delivery.body).object().value("p_join_id").toString().toLower();
+                   return delivery.id > write.id && delivery.id <= held->lastReceived && rows.contains(row);
+               });
+    };
     QSet<QString> deliveredSinceAChange;
     int owed = 0;
     QHash<QString, int> repeatsOwed;
@@ -560,7 +576,7 @@ void CallSheetWalkStore::checkDeliveredOnce(const SheetChange &change, const QSt
         if (a.path != kHolding) {
             if (namesTheSheet(a.body)) {
                 deliveredSinceAChange.clear();
-                owed += faulted(a.id) ? 1 : 0;
+                owed += faulted(a.id) || deliveryBeganBeforeItsAnswer(a) ? 1 : 0;
             }
             continue;
         }

@@ -86,6 +86,13 @@ public:
         , m_standIn(standIn)
         , m_send(state, std::move(documents), standIn, tenantContext())
     {
+        QObject::connect(network, &QNetworkAccessManager::finished, &m_answersListener, [this](QNetworkReply *reply) {
+            const QString path = reply->url().path();
+            if (!path.startsWith(QLatin1String("/rest/v1/rpc/")) || path == kHolding)
+                return;
+            const QList<localbackend::HttpRequest> received = m_standIn.requests();
+            m_answersHeld.push_back({path, received.isEmpty() ? 0 : received.last().id});
+        });
     }
     ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
@@ -399,6 +406,16 @@ private:
     CallSheetState &m_state;
     PublishingState &m_letters;
     QNetworkAccessManager *m_network;
+    // Each answer of a procedure as the console had it: the last request the
+    // stand-in had received by then (a delivery received before it began
+    // before that answer came back).
+    struct AnswerHeld
+    {
+        QString path;
+        quint64 lastReceived = 0;
+    };
+    std::vector<AnswerHeld> m_answersHeld;
+    QObject m_answersListener;
     // Before the sheets shown over it: they are its children.
     std::unique_ptr<PublishingDocumentsPage> m_page;
     std::unique_ptr<CallSheetComposerView> m_composer;

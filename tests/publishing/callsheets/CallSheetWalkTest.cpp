@@ -335,6 +335,14 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // its read landed, delivered them a second time.
     {"AnAddSavedWhileTheActivationReadsIsNotDeliveredAgain",
      "seed 3: op:add-crew-linked; net:Late@crew-read; op:activate-linked; op:add-crew-linked; net:release"},
+    // A crew add answered while the sheet activated; the activation's
+    // delivery of the member, begun after that answer and held, was still out
+    // when the add came to the member, and the add delivered them again.
+    {"AnAddMeetingTheActivationsDeliveryStillOutWaitsForIt",
+     "seed 1138: net:release; net:ServerErrorNotApplied@cancel; op:new-sheet; keychain:refusing; keychain:failsOnce; "
+     "net:LostThenCheckFails@dietary; net:ServerErrorNotApplied@send; session:back; op:edit-represented; "
+     "colleague:edit-crew-phone; session:readOnly; inside:edit-crew-phone@send; op:edit-represented; "
+     "held:unreadable-team@holding; op:activate-made; session:back; op:activate-linked"},
     {"AnActivationWhoseDeliveryIsRefusedIsLive", "seed 76: net:RefusedWithCode@holding; op:activate-linked"},
     {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
      "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
