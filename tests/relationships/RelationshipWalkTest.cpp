@@ -102,6 +102,11 @@ public:
             return [this, action] { return m_state().canPerform(QString::fromLatin1(action)); };
         };
         return {
+            // On the store: the lead's editor in place and its next-step mark
+            // are the relationship page's (TovelRelationshipWorkspaceView's
+            // RelationshipOpportunityColumn, its OpportunityEditorView and
+            // LeadNextStepControl), which this walk does not show: built again
+            // on every change of the store, it cost the entry over 3 s more CPU.
             {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return editLead(r); }, can("opportunity_edit")},
             {QStringLiteral("new-brand"), [this](WalkRandom &r) { return newBrand(r); }, can("brand_create")},
             {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return editBrand(r); }, can("brand_edit")},
@@ -115,6 +120,8 @@ public:
              offered(&TovelRelationshipFeedback::keepButton)},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
              offered(&TovelRelationshipFeedback::applyButton)},
+            // On the store: the library reads the workspace on its first
+            // appearance only, and its "[ TRY AGAIN ]" only after a failed read.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
