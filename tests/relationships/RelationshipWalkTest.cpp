@@ -1,8 +1,10 @@
 // The relationship store in the seeded walk (see support/SeededWalk.h), on
-// the store the Directory makes: a lead's editor (title, summary, outcome,
-// due date across a year end, slot, tie-in), a brand made and edited (name,
-// website, Instagram), the lead's quiet next-step mark, [ RETRY ],
-// [ CHECK CHANGE ], [ KEEP CURRENT ] and [ APPLY MY INPUT ], the workspace's
+// the store the Directory makes, with the brand library on screen
+// (offscreen): a lead's editor (title, summary, outcome, due date across a
+// year end, slot, tie-in), a brand made and edited in the library's form
+// (name, website, Instagram), the lead's quiet next-step mark, the feedback
+// block's [ RETRY ], [ CHECK CHANGE ], [ KEEP CURRENT ] and
+// [ APPLY MY INPUT ] pressed where the library shows it, the workspace's
 // reloads, under a colleague editing the same lead and brand on the
 // stand-in, every network fault on the writes and the reads, the session's
 // moves and the keychain's (the store journals its pending change there).
@@ -10,12 +12,22 @@
 
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandEditor.h"
+#include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/leads/TovelOpportunityEditor.h"
+#include "relationships/views/TovelRelationshipFeedback.h"
+#include "relationships/views/brands/BrandOrganisationList.h"
+#include "relationships/views/brands/TovelBrandEditorView.h"
+#include "relationships/views/brands/TovelBrandLibraryView.h"
+#include "design/controls/DeskButtonChrome.h"
+
+#include <QListView>
 
 #include <QCoro/QCoroTimer>
 
@@ -72,7 +84,17 @@ public:
 
     QString name() const override { return QStringLiteral("relationships"); }
 
-    void open() override { m_open(); }
+    void open() override
+    {
+        m_open();
+        // The brand library as the operator opens it, on the walk's brand.
+        m_library = std::make_unique<TovelBrandLibrary>(
+            m_state(), TovelBrandLibrary::Opener{TovelOrganisationKind::brand(), QUuid(kWalkBrand), {}, {}, {}});
+        m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
+        m_view->resize(1000, 700);
+        m_view->show();
+        QCoreApplication::processEvents();
+    }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -80,18 +102,26 @@ public:
             return [this, action] { return m_state().canPerform(QString::fromLatin1(action)); };
         };
         return {
+            // On the store: the lead's editor in place and its next-step mark
+            // are the relationship page's (TovelRelationshipWorkspaceView's
+            // RelationshipOpportunityColumn, its OpportunityEditorView and
+            // LeadNextStepControl), which this walk does not show: built again
+            // on every change of the store, it cost the entry over 3 s more CPU.
             {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return editLead(r); }, can("opportunity_edit")},
             {QStringLiteral("new-brand"), [this](WalkRandom &r) { return newBrand(r); }, can("brand_create")},
             {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return editBrand(r); }, can("brand_edit")},
             {QStringLiteral("step-done"), [this](WalkRandom &) { return stepDone(); }, can("opportunity_edit")},
-            {QStringLiteral("retry"), [this](WalkRandom &) { return retry(); },
-             [this] { return m_state().pending().has_value() && !m_state().writing(); }},
-            {QStringLiteral("check"), [this](WalkRandom &) { return m_state().checkOutcome(); },
-             [this] { return m_state().pending().has_value() && !m_state().writing(); }},
-            {QStringLiteral("keep-current"), [this](WalkRandom &) { return keepCurrent(); },
-             [this] { return m_state().conflict() && !m_state().writing(); }},
-            {QStringLiteral("apply-mine"), [this](WalkRandom &) { return m_state().applyPreservedInput(); },
-             [this] { return m_state().conflict() && m_state().reviewed() && !m_state().writing(); }},
+            // The feedback block's buttons, drawn while the library offers them.
+            {QStringLiteral("retry"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::retryButton); },
+             offered(&TovelRelationshipFeedback::retryButton)},
+            {QStringLiteral("check"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::checkButton); },
+             offered(&TovelRelationshipFeedback::checkButton)},
+            {QStringLiteral("keep-current"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::keepButton); },
+             offered(&TovelRelationshipFeedback::keepButton)},
+            {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
+             offered(&TovelRelationshipFeedback::applyButton)},
+            // On the store: the library reads the workspace on its first
+            // appearance only, and its "[ TRY AGAIN ]" only after a failed read.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
@@ -229,6 +259,54 @@ private:
         m_ended.push_back(press);
     }
 
+    // The send a press began ends before its judging: the feedback block and
+    // the form start the store's work and await nothing.
+    QCoro::Task<void> untilSent()
+    {
+        while (m_state().writing()) {
+            QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(turn);
+        }
+    }
+
+    // The form's save pressed, judged as its send ends: a success is this
+    // press's only when its own action was answered.
+    QCoro::Task<void> pressSave(RelationshipPress press, TovelBrandEditorView *form)
+    {
+        press.ledgerFrom = ledger().answered.size();
+        press.step = step();
+        if (!walkPress(form->saveButton()))
+            co_return;
+        QCoro::Task<void> sending = untilSent();
+        co_await std::move(sending);
+        press.ledgerTo = ledger().answered.size();
+        press.shown = relationshipShown(m_state());
+        if (press.shown.kind == ShownOutcome::Kind::success && !applied(press))
+            press.shown = {};
+        if (step() != press.step)
+            press.shown = {};
+        m_ended.push_back(press);
+    }
+
+    // The library's organisation form when it is open on `existing` (empty:
+    // a new one).
+    TovelBrandEditorView *openForm(std::optional<QUuid> existing) const
+    {
+        auto *form = m_view ? m_view->findChild<TovelBrandEditorView *>() : nullptr;
+        if (!form || !form->isVisible() || !form->model())
+            return nullptr;
+        const std::optional<TovelBrand> &brand = form->model()->brand();
+        if (brand.has_value() != existing.has_value() || (brand && brand->id != *existing))
+            return nullptr;
+        return form;
+    }
+
+    std::optional<QString> typedName(TovelBrandEditorView *form, const QString &name)
+    {
+        walkTypeInto(form->nameField(), name);
+        return form->nameField() ? std::optional<QString>(form->nameField()->text()) : std::nullopt;
+    }
+
     QCoro::Task<void> editLead(WalkRandom &random)
     {
         TovelRelationshipState &state = m_state();
@@ -255,37 +333,53 @@ private:
         QCoro::Task<void> running = performed(press, payload);
         co_await std::move(running);
     }
+    // "[ + NEW BRAND ]", or the new brand's form still open after an
+    // earlier save; the name typed and saved.
     QCoro::Task<void> newBrand(WalkRandom &random)
     {
+        TovelBrandEditorView *form = openForm(std::nullopt);
+        if (!form && !openForm(QUuid(kWalkBrand)) && walkPress(m_view->newButton()))
+            form = openForm(std::nullopt);
+        if (!form)
+            co_return;
         const QString name = (QStringLiteral("B%1 ").arg(m_brandNames.size() + 1) + walk_values::name(random, 100)).trimmed();
-        m_brandNames.append(name);
-        RelationshipPress press{QStringLiteral("the new brand \"%1\"").arg(name), QStringLiteral("brand_create"),
-                                QJsonObject{{"name", name}}, QString(), 0, 0, 0, {}};
-        QCoro::Task<void> running = performed(press, {{QStringLiteral("name"), EditorialJSON::string(name)}});
-        co_await std::move(running);
+        const std::optional<QString> typed = typedName(form, name);
+        if (!typed)
+            co_return;
+        m_brandNames.append(typed->trimmed());
+        RelationshipPress press{QStringLiteral("the new brand \"%1\"").arg(*typed), QStringLiteral("brand_create"),
+                                QJsonObject{{"name", typed->trimmed()}}, QString(), 0, 0, 0, {}};
+        QCoro::Task<void> saving = pressSave(press, form);
+        co_await std::move(saving);
     }
+    // The walk's brand picked in the library's list, its record's
+    // "[ EDIT ]" (or its form still open), every field typed and saved.
     QCoro::Task<void> editBrand(WalkRandom &random)
     {
-        TovelRelationshipState &state = m_state();
-        if (!state.data())
-            co_return;
-        std::optional<qint64> revision;
-        for (const TovelBrand &brand : state.data()->brands) {
-            if (brand.id == QUuid(kWalkBrand))
-                revision = brand.revision;
+        TovelBrandEditorView *form = openForm(QUuid(kWalkBrand));
+        if (!form && !openForm(std::nullopt)) {
+            if (m_library->selected() != QUuid(kWalkBrand)) {
+                const QList<TovelBrand> &rows = m_view->listModel()->organisations();
+                const auto at = std::find_if(rows.cbegin(), rows.cend(),
+                                             [](const TovelBrand &brand) { return brand.id == QUuid(kWalkBrand); });
+                if (at == rows.cend() || !walkClickRow(*m_view->list(), int(at - rows.cbegin())))
+                    co_return;
+            }
+            if (walkPress(m_view->findChild<OrvoCompactButton *>(QStringLiteral("recordEdit"))))
+                form = openForm(QUuid(kWalkBrand));
         }
-        if (!revision)
+        if (!form)
             co_return;
-        const QString name = walk_values::name(random, 100).trimmed();
-        const QString website = random.chance(50) ? QStringLiteral("https://house.example/") + QString::number(step()) : QString();
+        const std::optional<QString> typed = typedName(form, walk_values::name(random, 100).trimmed());
+        if (!typed)
+            co_return;
+        walkTypeInto(form->websiteField(),
+                     random.chance(50) ? QStringLiteral("https://house.example/") + QString::number(step()) : QString());
+        walkTypeInto(form->instagramField(), QStringLiteral("house"));
         RelationshipPress press{QStringLiteral("the brand's edit"), QStringLiteral("brand_edit"),
-                                QJsonObject{{"name", name}}, kWalkBrand, 0, 0, 0, {}};
-        QCoro::Task<void> running = performed(press, {{QStringLiteral("id"), EditorialJSON::string(kWalkBrand)},
-                                                      {QStringLiteral("revision"), EditorialJSON::number(*revision)},
-                                                      {QStringLiteral("name"), EditorialJSON::string(name)},
-                                                      {QStringLiteral("website"), EditorialJSON::string(website)},
-                                                      {QStringLiteral("instagram"), EditorialJSON::string(QStringLiteral("house"))}});
-        co_await std::move(running);
+                                QJsonObject{{"name", typed->trimmed()}}, kWalkBrand, 0, 0, 0, {}};
+        QCoro::Task<void> saving = pressSave(press, form);
+        co_await std::move(saving);
     }
     QCoro::Task<void> stepDone()
     {
@@ -300,15 +394,29 @@ private:
         QCoro::Task<void> quiet = state.quietEditsSettled();
         co_await std::move(quiet);
     }
-    QCoro::Task<void> retry()
+    using BlockButton = OrvoCompactButton *(TovelRelationshipFeedback::*)() const;
+    // The button of a feedback block the library shows now, when one offers it.
+    OrvoCompactButton *shownButton(BlockButton button) const
     {
-        QCoro::Task<bool> sending = m_state().sendPending();
-        co_await std::move(sending);
+        if (!m_view)
+            return nullptr;
+        for (TovelRelationshipFeedback *block : m_view->findChildren<TovelRelationshipFeedback *>()) {
+            OrvoCompactButton *shown = (block->*button)();
+            if (shown && shown->isVisible() && shown->isEnabled())
+                return shown;
+        }
+        return nullptr;
     }
-    QCoro::Task<void> keepCurrent()
+    std::function<bool()> offered(BlockButton button)
     {
-        m_state().keepCurrent();
-        co_return;
+        return [this, button] { return shownButton(button) != nullptr; };
+    }
+    QCoro::Task<void> pressBlock(BlockButton button)
+    {
+        if (!walkPress(shownButton(button)))
+            co_return;
+        QCoro::Task<void> sending = untilSent();
+        co_await std::move(sending);
     }
     QCoro::Task<void> reload()
     {
@@ -372,6 +480,8 @@ private:
     std::function<TovelRelationshipState &()> m_state;
     std::function<localbackend::RelationshipsStandIn &()> m_data;
     std::function<void()> m_open;
+    std::unique_ptr<TovelBrandLibrary> m_library;
+    std::unique_ptr<TovelBrandLibraryView> m_view;
     QStringList m_brandNames;
     std::vector<RelationshipPress> m_ended;
     int m_colleagueAt = -1;
