@@ -111,6 +111,8 @@ private:
         const bool gateOpen = m_store.appState() && m_store.appState()->sessionGate() == TovelSessionGate::open;
         return waitUntil(done, gateOpen ? screen_walk::kScreenAppears : std::chrono::milliseconds(100));
     }
+    // The edit sheet's new-date notice shown, the sheet still open.
+    bool noticeAppears(QWidget *view) const;
     // The save-the-date band shows the state read for it.
     bool stdShown() const;
     // What the save-the-date band shows that the store does not hold, named

@@ -234,14 +234,21 @@ QCoro::Task<void> EventSendsScreenWalkStore::reschedule(WalkRandom &random)
     starts->setFocus();
     starts->setDateTime(QDateTime(moved->day, moved->time));
     // Nothing to tell for the same day and time (the sheet saves at once).
-    if (!press(shown(view, QStringLiteral("saveChanges"))))
-        co_return;
-    if (!appears([view] { return shown<QWidget>(view, QStringLiteral("dateChangeNotice")) != nullptr; }))
+    if (!press(shown(view, QStringLiteral("saveChanges"))) || !noticeAppears(view))
         co_return;
     m_form = moved;
     ++m_reschedules;
     QCoro::Task<void> saving = saveMoved(moved);
     co_await std::move(saving);
+}
+
+// The sheet may close while the notice is awaited (saved at once, the
+// session ended): it is watched, never read once gone.
+bool EventSendsScreenWalkStore::noticeAppears(QWidget *view) const
+{
+    const QPointer<QWidget> watched = view;
+    return appears([watched] { return !watched || shown<QWidget>(watched.data(), QStringLiteral("dateChangeNotice")) != nullptr; })
+        && watched;
 }
 
 // The notice's question again after a move that did not go through.
@@ -252,7 +259,7 @@ QCoro::Task<void> EventSendsScreenWalkStore::rescheduleAgain()
         co_return;
     if (!shown<QWidget>(view, QStringLiteral("dateChangeNotice")) && !press(shown(view, QStringLiteral("saveChanges"))))
         co_return;
-    if (!appears([view] { return shown<QWidget>(view, QStringLiteral("dateChangeNotice")) != nullptr; }))
+    if (!noticeAppears(view))
         co_return;
     QCoro::Task<void> saving = saveMoved(m_form);
     co_await std::move(saving);

@@ -440,6 +440,13 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // The same with another event opened under the hidden sheet: the walk
     // took the sheet gone with its event for one closed as saved.
     {"APictureSheetGoneWithItsEventIsNoSave", "seed 221: net:GateRecovering@hero-upload; op:std-hero; op:switch-event"},
+    // The edit sheet closed while its new-date notice was awaited: the walk
+    // read the closed sheet (and, in a long run, died there).
+    {"AnEditSheetClosedBeforeItsNoticeIsNotRead",
+     "seed 547: session:blip; op:switch-event; op:reschedule; net:AppliedThen504@std-deactivate; session:ended; "
+     "op:std-hero; session:back; op:reschedule-again; colleague:std-hero; op:std-hero; net:RefusedWithCode@std-activate; "
+     "op:reschedule; held:std-hero@reschedule-mail; op:std-hero; op:std-hero; colleague:std-hero; "
+     "unclear:reschedule@AppliedThenTimedOut@reschedule-mail"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>

@@ -426,15 +426,19 @@ private:
     }
 
     // `button` pressed (the detail's, the menu's entry already picked when
-    // null), then its sheet's [ CONFIRM ], twice when `twice`.
-    QCoro::Task<bool> confirmed(QAbstractButton *button, bool twice)
+    // null), then its sheet's [ CONFIRM ], twice when `twice`. Confirmed
+    // while another change of `event` is out, the store sends nothing: a
+    // refused press, whatever ends meanwhile.
+    QCoro::Task<bool> confirmed(QUuid event, QAbstractButton *button, bool twice)
     {
         const bool before = m_store.eventChangeWrite().busy();
         if (button && !press(button))
             co_return false;
         QAbstractButton *confirm = nullptr;
-        if (!m_t.untilShownOrQuiet([&] { return (confirm = shown(sheetContent(), QStringLiteral("confirmAction"))) != nullptr; })
-            || !press(confirm))
+        if (!m_t.untilShownOrQuiet([&] { return (confirm = shown(sheetContent(), QStringLiteral("confirmAction"))) != nullptr; }))
+            co_return false;
+        const bool beside = m_store.eventChangeWrite(event).busy();
+        if (!press(confirm) || beside)
             co_return false;
         // While the first press's change is out the confirmation waits,
         // its button off: a second press meets nothing.
@@ -458,7 +462,7 @@ private:
     {
         if (!pick(event, QStringLiteral("Delete")))
             co_return false;
-        QCoro::Task<bool> confirming = confirmed(nullptr, twice);
+        QCoro::Task<bool> confirming = confirmed(event, nullptr, twice);
         const bool done = co_await std::move(confirming);
         co_return done;
     }

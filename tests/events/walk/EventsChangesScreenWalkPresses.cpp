@@ -58,7 +58,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
         return shownFromOutcome(m_store.eventChangeWrite().outcome());
     };
     QCoro::Task<void> pressing =
-        pressed(made, std::function<QCoro::Task<bool>()>([this, button, twice] { return confirmed(button, twice); }), false);
+        pressed(made, std::function<QCoro::Task<bool>()>([this, event, button, twice] { return confirmed(event, button, twice); }), false);
     co_await std::move(pressing);
 }
 
@@ -95,7 +95,7 @@ QCoro::Task<void> EventsChangesScreenWalkStore::archive(WalkRandom &random)
         QAbstractButton *button = shown(m_t.module()->detailView(), QStringLiteral("archiveEvent"));
         if (!button)
             co_return;
-        start = [this, button] { return confirmed(button, false); };
+        start = [this, event, button] { return confirmed(event, button, false); };
     }
     QCoro::Task<void> pressing = pressed(made, std::move(start), false);
     co_await std::move(pressing);

@@ -97,6 +97,13 @@ const NamedWalkTrace kChangesFoundTraces[] = {
      "op:segment; colleague:wallet; keychain:slow; op:reload; op:reload; op:reload; op:segment; "
      "net:SaysNo@set-status; stale:reload@open-event; keychain:refusing; keychain:failsAfterReceipt/read; "
      "keychain:ok; colleague:status; colleague:archive; net:AppliedThen504@delete; op:status-twice; op:status"},
+    // The detail's [ ARCHIVE EVENT ] confirmed while the event's status
+    // change was still reading back: the store refused it, and the walk took
+    // the status change's "saved" for the archive.
+    {"AnArchiveConfirmedBesideTheEventsChangeIsRefused",
+     "seed 555: op:status-twice; op:segment; op:open-event; net:LostThenCheckFails@unarchive; op:reload; session:ended; "
+     "op:status-twice; op:archive; op:status; net:Late@events; op:reload; op:status-twice; session:back; net:release; "
+     "net:AppliedThenDropped@unarchive; op:status-twice; op:archive; stale:reload@segment"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
