@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -205,6 +206,39 @@ TEST_F(NotificationsPanelTest, EachDismissSaysWhichNotificationItRemoves)
     TenantNotification other = p.rows().last()->notification();
     row->setNotification(other, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(row->dismissButton()->accessibleName(), QStringLiteral("Dismiss: ") + other.title());
+}
+
+// The cross shows under the pointer and when the keyboard reaches it: a
+// focused cross is never a ring around nothing.
+TEST_F(NotificationsPanelTest, TheCrossShowsWhenTheKeyboardReachesIt)
+{
+    NotificationsPanel &p = open();
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_GE(p.rows().size(), 2);
+    NotificationRow *row = p.rows().first();
+    QToolButton *cross = row->dismissButton();
+    // The pixels of the cross's picture that stand out from its ground.
+    const auto inked = [cross] {
+        const QImage image = cross->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor ground = image.pixelColor(0, 0);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor seen = image.pixelColor(x, y);
+                count += std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                             + std::abs(seen.blue() - ground.blue())
+                         > 60;
+            }
+        return count;
+    };
+    EXPECT_EQ(inked(), 0) << "away from the pointer and the keyboard the row shows no cross";
+    cross->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cross->hasFocus());
+    EXPECT_GT(inked(), 4);
+    p.rows().last()->dismissButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(inked(), 0) << "the keyboard moved on";
 }
 
 TEST_F(NotificationsPanelTest, ClearAllAsksFirstAndMarkAllReadShowsOnlyWithUnreadRows)
