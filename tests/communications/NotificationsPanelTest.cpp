@@ -10,6 +10,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "localbackend/Fault.h"
+#include "support/FitChecks.h"
 #include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -219,19 +219,9 @@ TEST_F(NotificationsPanelTest, TheCrossShowsWhenTheKeyboardReachesIt)
     ASSERT_GE(p.rows().size(), 2);
     NotificationRow *row = p.rows().first();
     QToolButton *cross = row->dismissButton();
-    // The pixels of the cross's picture that stand out from its ground.
     const auto inked = [cross] {
-        const QImage image = cross->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QColor ground = image.pixelColor(0, 0);
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor seen = image.pixelColor(x, y);
-                count += std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
-                             + std::abs(seen.blue() - ground.blue())
-                         > 60;
-            }
-        return count;
+        const QRect ink = inkedBox(*cross);
+        return ink.width() * ink.height();
     };
     EXPECT_EQ(inked(), 0) << "away from the pointer and the keyboard the row shows no cross";
     cross->setFocus(Qt::TabFocusReason);
