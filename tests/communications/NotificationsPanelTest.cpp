@@ -10,6 +10,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "localbackend/Fault.h"
+#include "support/FitChecks.h"
 #include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteFaultMatrix.h"
@@ -205,6 +206,29 @@ TEST_F(NotificationsPanelTest, EachDismissSaysWhichNotificationItRemoves)
     TenantNotification other = p.rows().last()->notification();
     row->setNotification(other, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(row->dismissButton()->accessibleName(), QStringLiteral("Dismiss: ") + other.title());
+}
+
+// The cross shows under the pointer and when the keyboard reaches it: a
+// focused cross is never a ring around nothing.
+TEST_F(NotificationsPanelTest, TheCrossShowsWhenTheKeyboardReachesIt)
+{
+    NotificationsPanel &p = open();
+    p.show();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    ASSERT_GE(p.rows().size(), 2);
+    NotificationRow *row = p.rows().first();
+    QToolButton *cross = row->dismissButton();
+    const auto inked = [cross] {
+        const QRect ink = inkedBox(*cross);
+        return ink.width() * ink.height();
+    };
+    EXPECT_EQ(inked(), 0) << "away from the pointer and the keyboard the row shows no cross";
+    cross->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(cross->hasFocus());
+    EXPECT_GT(inked(), 4);
+    p.rows().last()->dismissButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(inked(), 0) << "the keyboard moved on";
 }
 
 TEST_F(NotificationsPanelTest, ClearAllAsksFirstAndMarkAllReadShowsOnlyWithUnreadRows)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace orvo::test {
@@ -152,6 +154,28 @@ inline QStringList placedLate(const QWidget &root)
     }
     late.sort();
     return late;
+}
+
+// The box of what a widget draws: the pixels of its picture that stand out
+// from the ground its top-left corner shows (empty when it draws nothing,
+// as a mark or icon that failed to show).
+inline QRect inkedBox(QWidget &widget)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    const QColor ground = image.pixelColor(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            const int distance = std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                + std::abs(seen.blue() - ground.blue());
+            if (distance > 60)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 } // namespace orvo::test

@@ -86,6 +86,7 @@ NotificationRow::NotificationRow(TenantNotification notification, QWidget *paren
     m_dismiss->setIconSize(QSize(9, 9));
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
     connect(m_dismiss, &QToolButton::clicked, this, &NotificationRow::dismissed);
+    m_dismiss->installEventFilter(this);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
     repaintOnThemeChange(this);
     setHovered(false);
@@ -126,9 +127,23 @@ QString NotificationRow::shownTime() const
 void NotificationRow::setHovered(bool hovered)
 {
     m_hovered = hovered;
-    // Keeps its place while hidden, so the text does not move under the pointer.
-    m_dismiss->setIcon(hovered ? tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()) : QIcon());
+    showCross();
     update();
+}
+
+void NotificationRow::showCross()
+{
+    // Keeps its place while hidden, so the text does not move under the
+    // pointer; shown too while the keyboard is on it, or its ring rings nothing.
+    const bool shown = m_hovered || m_dismiss->hasFocus();
+    m_dismiss->setIcon(shown ? tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()) : QIcon());
+}
+
+bool NotificationRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dismiss && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showCross();
+    return QWidget::eventFilter(watched, event);
 }
 
 void NotificationRow::enterEvent(QEnterEvent *event)

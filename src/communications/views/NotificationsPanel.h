@@ -46,9 +46,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setHovered(bool hovered);
+    void showCross();
 
     TenantNotification m_notification;
     QLabel *m_title = nullptr;

@@ -55,7 +55,12 @@ OrvoSegmentButton::~OrvoSegmentButton() = default;
 void OrvoSegmentButton::setSelected(bool selected)
 {
     setChecked(selected);
-    m_selected->animateTo(selected ? 1.0 : 0.0, motion::hoverMs, orvoEaseInOut());
+    // Not yet shown, the screen opens with its selection drawn: moving it in
+    // would show a first frame with nothing selected.
+    if (!isVisible())
+        m_selected->jumpTo(selected ? 1.0 : 0.0);
+    else
+        m_selected->animateTo(selected ? 1.0 : 0.0, motion::hoverMs, orvoEaseInOut());
 }
 
 void OrvoSegmentButton::setFillsWidth(bool fills)

@@ -1,5 +1,6 @@
 #include "events/views/CollapsibleEventFrame.h"
 
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -57,9 +58,10 @@ CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent,
     auto *header = new EventsPlainButton(this);
     header->setObjectName(QStringLiteral("frameHeader"));
     header->row()->setSpacing(8);
-    // The symbol set has no sideways chevron: drawn as text in the accent.
-    auto *chevron = themedLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
-                                   accent, header, QStringLiteral("frameChevron"));
+    // A symbol, not a text triangle: the mono face draws those as a dot.
+    auto *chevron = new QLabel(header);
+    chevron->setObjectName(QStringLiteral("frameChevron"));
+    setTintedSymbol(chevron, expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 10, accent);
     header->row()->addWidget(chevron);
     header->row()->addWidget(themedLabel(QStringLiteral("// ") + title,
                                             withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,

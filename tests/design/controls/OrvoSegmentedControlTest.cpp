@@ -108,6 +108,28 @@ TEST_F(SegmentedControlTest, SelectedAndHoveredLooks)
     }
 }
 
+// A screen opens with its selection already drawn; a change on a shown
+// control still moves.
+TEST_F(SegmentedControlTest, ASelectionMadeBeforeShowingIsDrawnInTheFirstFrame)
+{
+    test::ScopedReduceMotion moving{false};
+    OrvoSegmentedControl control;
+    control.setItems({{QStringLiteral("active"), QStringLiteral("Active"), {}},
+                      {QStringLiteral("archived"), QStringLiteral("Archived"), {}}});
+    control.setSelection(QStringLiteral("active"));
+    control.adjustSize();
+    control.show();
+    const auto fill = [&](int index) {
+        const QRect g = control.segment(index)->geometry();
+        return pixel(test::grabImage(&control), g.left() + 4, g.center().y());
+    };
+    EXPECT_TRUE(colorNear(fill(0), palette::selectionFill()));
+    EXPECT_TRUE(colorNear(fill(1), palette::surfaceInset()));
+
+    control.setSelection(QStringLiteral("archived"));
+    EXPECT_FALSE(colorNear(fill(1), palette::selectionFill())) << "the change is drawn at once, not moved";
+}
+
 TEST_F(SegmentedControlTest, SymbolSegmentsShowTheIconWithTheTitleAsTooltip)
 {
     QPixmap glyph(14, 14);
