@@ -4,6 +4,8 @@
 // (the linked members' holdings); a colleague's row on the slot tells nothing.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
+#include <QTest>
+
 #include <algorithm>
 
 namespace orvo::test {
