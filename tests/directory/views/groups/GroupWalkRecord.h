@@ -106,6 +106,15 @@ public:
         co_return shown;
     }
 
+    // The record's EDIT pressed, the record shown first; the record when
+    // the press was made (its sheet host shows the sheet, unless the
+    // session's gate holds it back).
+    GroupDetailView *pressEdit(const QString &groupId)
+    {
+        GroupDetailView *record = show(groupId);
+        return walkPress(record->editButton()) ? record : nullptr;
+    }
+
     // The record's delete, through its confirmation's button; `pressing`
     // runs just before the press lands.
     QCoro::Task<void> deleteGroup(QString groupId, std::function<void()> pressing)

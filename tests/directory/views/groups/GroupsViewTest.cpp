@@ -241,6 +241,36 @@ TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
     EXPECT_EQ(store->groups().first().name, QStringLiteral("Spring salon"));
 }
 
+// The close symbol and the cancel leave the sheet as Escape does: while the
+// save is out it stays, saying why, and shows the outcome when it lands.
+TEST_F(GroupsViewsTest, TheFormStaysWhileItsSaveIsOut)
+{
+    for (const char *leave : {"close", "cancel"}) {
+        SCOPED_TRACE(leave);
+        QWidget host;
+        SheetHost sheet(&host, nullptr, [this](QDialog &dialog) {
+            return groupFormSheetContent(*store, std::nullopt, dialog);
+        }, {});
+        host.show();
+        sheet.setRequested(true);
+        auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
+        ASSERT_NE(form, nullptr);
+        const QString name = QStringLiteral("Held ") + QLatin1String(leave);
+        form->nameField()->setText(name);
+        standIn.suspendNext(QStringLiteral("orvo_console_create_group"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+        QTest::mouseClick(form->findChild<QAbstractButton *>(QLatin1String(leave)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.isShown()) << "the sheet stays while its save is out";
+        EXPECT_NE(sheet.closeRefusedNotice(), nullptr) << "and says why";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested() && !store->actionInProgress(); }, kStandInFinishes))
+            << "saved, it closes";
+        flushClosedSheets();
+    }
+}
+
 TEST_F(GroupsViewsTest, Screenshots)
 {
     addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
