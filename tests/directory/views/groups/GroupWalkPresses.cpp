@@ -98,6 +98,9 @@ QCoro::Task<void> GroupWalkStore::newGroup(WalkRandom &random)
 // The EDIT of a group's record, once the sheet up (if any) is left.
 QCoro::Task<void> GroupWalkStore::editGroup(WalkRandom &random)
 {
+    // A replayed step comes whether or not a group is listed now.
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
     if (!leaveSheet(random.below(3)))
         co_return;
@@ -221,6 +224,8 @@ bool GroupWalkStore::createMadeAndCheckable(const QString &name, std::size_t fro
 // the record says as the write ends.
 QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
 {
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
     // The group sheet stands over the screen: the operator leaves it first.
     if (!leaveSheet(random.below(3)))
@@ -255,6 +260,8 @@ QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
 // The group's record's delete, through its confirmation's button.
 QCoro::Task<void> GroupWalkStore::deleteGroup(WalkRandom &random)
 {
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
     if (!leaveSheet(random.below(3)))
         co_return;
