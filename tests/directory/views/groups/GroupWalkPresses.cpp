@@ -132,6 +132,25 @@ QCoro::Task<void> GroupWalkStore::closeSheet(WalkRandom &random)
     co_return;
 }
 
+// The Groups page's retry, where a failed read shows one ("Retry refresh"
+// over the rows it kept, RETRY in their place). No screen rereads the groups
+// otherwise: GroupsView reads them once, as it first appears, and the
+// store's read stands in for a reread.
+QCoro::Task<void> GroupWalkStore::reload()
+{
+    QWidget *page = module().page();
+    for (const char *name : {"retryRefresh", "retry"}) {
+        auto *retry = page ? page->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+        if (retry && retry->isVisibleTo(page) && walkPress(retry)) {
+            QCoro::Task<void> reading = m_record.waitFor([this] { return !m_store.groupsLoading(); });
+            co_await std::move(reading);
+            co_return;
+        }
+    }
+    QCoro::Task<void> reading = m_store.refreshGroups(true);
+    co_await std::move(reading);
+}
+
 // The save button as the operator clicks it: a click on a button that is off does nothing.
 QCoro::Task<void> GroupWalkStore::press(bool twice)
 {
@@ -246,7 +265,7 @@ QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
         m_memberPresses.push_back(std::move(started));
     };
     QCoro::Task<std::optional<GroupWalkRecord::Shown>> changing =
-        m_record.changeMembers(row.groupId, person, name, add, pressing);
+        m_record.changeMembers(row.groupId, person, name, add, pressing, [this, at = step()] { return step() == at; });
     const std::optional<GroupWalkRecord::Shown> shown = co_await std::move(changing);
     if (!index || !shown)
         co_return;

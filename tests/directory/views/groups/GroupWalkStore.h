@@ -138,7 +138,7 @@ public:
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshGroups(true); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
 
@@ -291,6 +291,7 @@ private:
     QCoro::Task<void> newGroup(WalkRandom &random);
     QCoro::Task<void> editGroup(WalkRandom &random);
     QCoro::Task<void> closeSheet(WalkRandom &random);
+    QCoro::Task<void> reload();
     QCoro::Task<void> press(bool twice);
     QCoro::Task<void> pressLost(WalkRandom &random);
     bool createMadeAndCheckable(const QString &name, std::size_t from, std::size_t readsFrom) const;

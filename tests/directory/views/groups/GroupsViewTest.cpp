@@ -25,6 +25,17 @@ GroupRow namedGroup(const QString &id, const QString &name)
     return row;
 }
 
+// The create form's sheet over `host` (which owns it), shown.
+SheetHost &showCreateForm(QWidget &host, DirectoryState &store)
+{
+    auto *sheet = new SheetHost(&host, nullptr, [&store](QDialog &dialog) {
+        return groupFormSheetContent(store, std::nullopt, dialog);
+    }, {});
+    host.show();
+    sheet->setRequested(true);
+    return *sheet;
+}
+
 QStringList groupNames(const QList<GroupRow> &rows)
 {
     QStringList names;
@@ -225,11 +236,7 @@ TEST_F(GroupsViewsTest, TheCreateFormSavesThroughTheStoreAndKeepsInputOnFailure)
 TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
 {
     QWidget host;
-    SheetHost sheet(&host, nullptr, [this](QDialog &dialog) {
-        return groupFormSheetContent(*store, std::nullopt, dialog);
-    }, {});
-    host.show();
-    sheet.setRequested(true);
+    SheetHost &sheet = showCreateForm(host, *store);
     auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
     ASSERT_NE(form, nullptr);
     form->nameField()->setText(QStringLiteral("Spring salon"));
@@ -248,11 +255,7 @@ TEST_F(GroupsViewsTest, TheFormStaysWhileItsSaveIsOut)
     for (const char *leave : {"close", "cancel"}) {
         SCOPED_TRACE(leave);
         QWidget host;
-        SheetHost sheet(&host, nullptr, [this](QDialog &dialog) {
-            return groupFormSheetContent(*store, std::nullopt, dialog);
-        }, {});
-        host.show();
-        sheet.setRequested(true);
+        SheetHost &sheet = showCreateForm(host, *store);
         auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
         ASSERT_NE(form, nullptr);
         const QString name = QStringLiteral("Held ") + QLatin1String(leave);
