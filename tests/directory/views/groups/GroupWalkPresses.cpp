@@ -1,7 +1,8 @@
-// The groups walk's presses: the group sheet opened, typed and saved (once,
-// twice, with its answer lost), closed; a person added to a group or taken
-// out from its record; a group deleted; the colleague's edits. The store
-// and what it judges are GroupWalkStore.h.
+// The groups walk's presses: the group sheet opened from the module's
+// [ + GROUP ] or a record's EDIT, typed and saved (once, twice, with its
+// answer lost), left by Escape, its close or its cancel; the page's retry;
+// a person added to a group or taken out from its record; a group deleted;
+// the colleague's edits. The store and what it judges are GroupWalkStore.h.
 #include "directory/views/groups/GroupWalkStore.h"
 
 namespace orvo::test::group_walk {
