@@ -12,8 +12,10 @@
 #include "design/controls/EditorialPlainField.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -146,7 +148,16 @@ GroupFormSheet *groupFormSheetContent(DirectoryState &state, std::optional<Group
     dialog.setWindowTitle(create ? QStringLiteral("Create group") : QStringLiteral("Edit group"));
     auto *form = new GroupFormSheet(state, std::move(editing), &dialog);
     QObject::connect(form, &GroupFormSheet::saved, &dialog, &QDialog::accept);
-    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, &QDialog::reject);
+    // Cancel and the close symbol leave as Escape does: never while the save
+    // is out, or its outcome goes unseen; the sheet then says why it stays.
+    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, [form, dialog = &dialog] {
+        if (!form->refusesClose()) {
+            dialog->reject();
+            return;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &escape);
+    });
     return form;
 }
 

@@ -1,27 +1,71 @@
-// The groups walk's presses: the group sheet opened, typed and saved (once,
-// twice, with its answer lost), closed; a person added to a group or taken
-// out from its record; a group deleted; the colleague's edits. The store
-// and what it judges are GroupWalkStore.h.
+// The groups walk's presses: the group sheet opened from the module's
+// [ + GROUP ] or a record's EDIT, typed and saved (once, twice, with its
+// answer lost), left by Escape, its close or its cancel; the page's retry;
+// a person added to a group or taken out from its record; a group deleted;
+// the colleague's edits. The store and what it judges are GroupWalkStore.h.
 #include "directory/views/groups/GroupWalkStore.h"
 
 namespace orvo::test::group_walk {
 
-void GroupWalkStore::openSheet(std::optional<GroupRow> editing)
+// The sheet a press of [ + GROUP ] or EDIT put up over `host`, taken as the
+// one the walk types into; whether one is up.
+bool GroupWalkStore::takeSheet(SheetHost *host, std::optional<GroupRow> editing)
 {
-    m_sheet = std::make_unique<GroupFormSheet>(m_store, std::move(editing));
-    m_editing = m_editingRow;
+    QCoreApplication::processEvents();
+    auto *sheet = host && host->isShown() && host->dialog() ? qobject_cast<GroupFormSheet *>(host->content()) : nullptr;
+    if (!sheet)
+        return false;
+    m_sheet = sheet;
+    m_host = host;
+    ++m_sheetSerial;
+    m_editing = std::move(editing);
     m_typedName = false;
     m_typedDescription = false;
-    QObject::connect(m_sheet.get(), &GroupFormSheet::saved, m_sheet.get(), [this, raw = m_sheet.get()] {
-        if (m_pressOut && m_pressOut->sheet == raw)
+    QObject::connect(sheet, &GroupFormSheet::saved, sheet, [this, serial = m_sheetSerial] {
+        if (m_pressOut && m_pressOut->sheet == serial)
             m_pressOut->press->saved = true;
-        // The dialog closes the sheet that saved at once, also when the
-        // answer comes after the walk went on (held while the session
-        // moved): no later step may press it. It is deleted once its
-        // signal has returned.
-        if (m_sheet.get() == raw)
-            m_sheet.release()->deleteLater();
     });
+    return true;
+}
+
+// The open sheet left as the operator leaves it: Escape (its "Discard this
+// input?" answered Discard), its close symbol or its cancel. One whose save
+// is out stays and says why ("Not closed yet", read and dismissed); one the
+// session's gate holds back is out of reach. Whether none is up after.
+bool GroupWalkStore::leaveSheet(int how)
+{
+    if (!sheetUp())
+        return true;
+    QPointer<SheetHost> host = m_host.data();
+    // Held back while the session's gate is closed, it is out of reach.
+    if (!host->isShown())
+        return false;
+    const bool sending = host->refusesClose();
+    static const char *const kWays[] = {"Escape", "the close symbol", "the cancel"};
+    if (how == 0) {
+        walkEscape(*host);
+        if (host && host->discardQuestion() && host->discardQuestion()->sheet())
+            answerDiscardQuestion(*host, true);
+    } else {
+        walkPress(m_sheet->findChild<QAbstractButton *>(QLatin1String(how == 1 ? "close" : "cancel")));
+    }
+    QCoreApplication::processEvents();
+    const bool gone = !host || !host->isRequested() || !host->dialog();
+    if (sending && gone)
+        m_closedWhileSending.append(QStringLiteral("the group sheet closed by %1 at step %2 while its save was out")
+                                        .arg(QLatin1String(kWays[how]))
+                                        .arg(step()));
+    if (!gone && host->closeRefusedNotice()) {
+        OrvoWindowConfirmation *notice = host->closeRefusedNotice();
+        if (notice->sheet() && notice->sheet()->card())
+            walkPress(notice->sheet()->card()->confirmButton());
+    } else if (!gone && sending && how == 0) {
+        m_refusedSilently.append(QStringLiteral("the group sheet stayed at Escape at step %1 while its save was out, "
+                                                "without saying why").arg(step()));
+    }
+    if (gone)
+        m_sheet.clear();
+    return gone;
 }
 
 // A description as typed: often with a space or a tab before or after
@@ -37,10 +81,13 @@ QString GroupWalkStore::typedDescription(WalkRandom &random)
     return (where != 1 ? pad : QString()) + text.left(200 - 2 * int(pad.size())) + (where != 0 ? pad : QString());
 }
 
+// The module's [ + GROUP ], once the sheet up (if any) is left; a press the
+// screen refuses (the session's gate, read-only) opens nothing.
 QCoro::Task<void> GroupWalkStore::newGroup(WalkRandom &random)
 {
-    m_editingRow.reset();
-    openSheet(std::nullopt);
+    if (!leaveSheet(random.below(3)) || !walkPress(module().createGroupButton())
+        || !takeSheet(shownSheetUnder(module()), std::nullopt))
+        co_return;
     // A name of its own, so each is told apart.
     const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
     walkTypeInto(m_sheet->nameField(), name);
@@ -49,11 +96,18 @@ QCoro::Task<void> GroupWalkStore::newGroup(WalkRandom &random)
     co_return;
 }
 
+// The EDIT of a group's record, once the sheet up (if any) is left.
 QCoro::Task<void> GroupWalkStore::editGroup(WalkRandom &random)
 {
+    // A replayed step comes whether or not a group is listed now.
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
-    m_editingRow = row;
-    openSheet(row);
+    if (!leaveSheet(random.below(3)))
+        co_return;
+    GroupDetailView *record = m_record.pressEdit(row.groupId);
+    if (!record || !takeSheet(record->sheetHost(), row))
+        co_return;
     switch (random.below(3)) {
     case 0:
         walkTypeInto(m_sheet->nameField(), walk_values::name(random, 60));
@@ -73,16 +127,36 @@ QCoro::Task<void> GroupWalkStore::editGroup(WalkRandom &random)
     co_return;
 }
 
-QCoro::Task<void> GroupWalkStore::closeSheet()
+QCoro::Task<void> GroupWalkStore::closeSheet(WalkRandom &random)
 {
-    m_sheet.reset();
+    leaveSheet(random.below(3));
     co_return;
+}
+
+// The Groups page's retry, where a failed read shows one ("Retry refresh"
+// over the rows it kept, RETRY in their place). No screen rereads the groups
+// otherwise: GroupsView reads them once, as it first appears, and the
+// store's read stands in for a reread.
+QCoro::Task<void> GroupWalkStore::reload()
+{
+    QWidget *page = module().page();
+    for (const char *name : {"retryRefresh", "retry"}) {
+        auto *retry = page ? page->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+        if (retry && retry->isVisibleTo(page) && walkPress(retry)) {
+            QCoro::Task<void> reading = m_record.waitFor([this] { return !m_store.groupsLoading(); });
+            co_await std::move(reading);
+            co_return;
+        }
+    }
+    QCoro::Task<void> reading = m_store.refreshGroups(true);
+    co_await std::move(reading);
 }
 
 // The save button as the operator clicks it: a click on a button that is off does nothing.
 QCoro::Task<void> GroupWalkStore::press(bool twice)
 {
-    if (!m_sheet || !m_sheet->saveButton()->isEnabled())
+    if (!sheetUp() || !walk_screen_detail::shownAndOn(*m_sheet->saveButton())
+        || walk_screen_detail::behindASheet(*m_sheet->saveButton()))
         co_return;
     ++m_writes;
     auto press = std::make_shared<GroupPress>();
@@ -107,12 +181,13 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
         }
     }
     m_presses.push_back(press);
-    GroupFormSheet *sheet = m_sheet.get();
+    const int sheet = m_sheetSerial;
     m_pressOut = PressOut{press, sheet};
     const int deletesBefore = m_deletes;
-    sheet->saveButton()->click();
-    if (twice)
-        sheet->saveButton()->click();
+    walkPress(m_sheet->saveButton());
+    // The second lands on a save its first turned off.
+    if (twice && m_sheet)
+        walkPress(m_sheet->saveButton());
     while (m_store.actionInProgress()) {
         QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
         co_await std::move(turn);
@@ -121,15 +196,12 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
         press->provable = createMadeAndCheckable(press->name, answeredFrom, readsFrom);
     // The store has one error line: once a later press went out, what it
     // says is that press's outcome, not this one's.
-    if (!press->saved && (m_sheet.get() != sheet || m_deletes != deletesBefore))
+    if (!press->saved && (!sheetUp() || m_sheetSerial != sheet || m_deletes != deletesBefore))
         press->unjudged = true;
     else if (!press->saved && m_pressOut && m_pressOut->press == press) {
         press->shown = shownFromErrorText(m_store.actionError());
         press->madeWhenShown = madeNamed(press->name);
     }
-    // The dialog closes the sheet that saved.
-    if (press->saved && m_sheet.get() == sheet)
-        m_sheet.reset();
 }
 
 // The save pressed with its answer lost after the stand-in made the
@@ -144,11 +216,11 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     const quint64 fault = m_standIn.addFault(
         write, dropped ? Fault::applyThenDrop()
                        : Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
-    GroupFormSheet *sheet = m_sheet.get();
+    const int sheet = m_sheetSerial;
     QCoro::Task<void> pressing = press(false);
     co_await std::move(pressing);
     m_standIn.removeFault(fault);
-    if (sheet && m_sheet.get() == sheet) {
+    if (sheetUp() && m_sheetSerial == sheet) {
         QCoro::Task<void> again = press(false);
         co_await std::move(again);
     }
@@ -172,7 +244,12 @@ bool GroupWalkStore::createMadeAndCheckable(const QString &name, std::size_t fro
 // the record says as the write ends.
 QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
 {
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+    // The group sheet stands over the screen: the operator leaves it first.
+    if (!leaveSheet(random.below(3)))
+        co_return;
     const bool legacy = random.chance(50);
     const QString person = QLatin1String(legacy ? kGroupContact : kGroupMember);
     const QString name = QString::fromUtf8(legacy ? kGroupContactName : kGroupMemberName);
@@ -189,7 +266,7 @@ QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
         m_memberPresses.push_back(std::move(started));
     };
     QCoro::Task<std::optional<GroupWalkRecord::Shown>> changing =
-        m_record.changeMembers(row.groupId, person, name, add, pressing);
+        m_record.changeMembers(row.groupId, person, name, add, pressing, [this, at = step()] { return step() == at; });
     const std::optional<GroupWalkRecord::Shown> shown = co_await std::move(changing);
     if (!index || !shown)
         co_return;
@@ -203,7 +280,11 @@ QCoro::Task<void> GroupWalkStore::changeMembers(WalkRandom &random, bool add)
 // The group's record's delete, through its confirmation's button.
 QCoro::Task<void> GroupWalkStore::deleteGroup(WalkRandom &random)
 {
+    if (m_store.groups().isEmpty())
+        co_return;
     const GroupRow row = m_store.groups().at(random.below(int(m_store.groups().size())));
+    if (!leaveSheet(random.below(3)))
+        co_return;
     QCoro::Task<void> deleting = m_record.deleteGroup(row.groupId, [this] {
         ++m_writes;
         ++m_deletes;

@@ -49,13 +49,15 @@ public:
     // The person added from the record's add sheet (their candidate pressed)
     // or taken out by the remove on their row; `pressing` runs just before
     // the press lands. None when no press was made or its write is still out.
+    // A wait that outlived the move's step (`ownStep` false) presses nothing
+    // after it: the walk has gone on to other steps.
     QCoro::Task<std::optional<Shown>> changeMembers(QString groupId, QString person, QString name, bool add,
-                                                    std::function<void()> pressing)
+                                                    std::function<void()> pressing, std::function<bool()> ownStep)
     {
         QPointer<GroupDetailView> record = show(groupId);
         QCoro::Task<void> reading = waitFor([record] { return !record || !record->showsMembersProgress(); });
         co_await std::move(reading);
-        if (!record || record->showsMembersProgress())
+        if (!record || record->showsMembersProgress() || !ownStep())
             co_return std::nullopt;
         QPointer<AddGroupMemberSheet> sheet;
         QAbstractButton *control = nullptr;
@@ -65,7 +67,7 @@ public:
             sheet = recordSheet<AddGroupMemberSheet>();
             QCoro::Task<void> candidates = waitFor([sheet] { return !sheet || !sheet->isLoading(); });
             co_await std::move(candidates);
-            if (!sheet || sheet->isLoading())
+            if (!sheet || sheet->isLoading() || !ownStep())
                 co_return std::nullopt;
             for (QAbstractButton *candidate : sheet->candidateRows()) {
                 if (candidate->accessibleName() == name)
@@ -106,6 +108,15 @@ public:
         co_return shown;
     }
 
+    // The record's EDIT pressed, the record shown first; the record when
+    // the press was made (its sheet host shows the sheet, unless the
+    // session's gate holds it back).
+    GroupDetailView *pressEdit(const QString &groupId)
+    {
+        GroupDetailView *record = show(groupId);
+        return walkPress(record->editButton()) ? record : nullptr;
+    }
+
     // The record's delete, through its confirmation's button; `pressing`
     // runs just before the press lands.
     QCoro::Task<void> deleteGroup(QString groupId, std::function<void()> pressing)
@@ -126,6 +137,29 @@ public:
                                                                    QStringLiteral("delete"));
         });
         co_await std::move(deleting);
+    }
+
+    // Waits until `done`, until the stand-in holds an answer back (the step
+    // goes on without it), or until the console has been quiet a while
+    // without it: nothing reached the stand-in (a read or write the
+    // session's gate keeps back never comes now).
+    QCoro::Task<void> waitFor(std::function<bool()> done)
+    {
+        if (!m_listening) {
+            m_listening = true;
+            const auto stamp = [this] { m_lastTraffic.start(); };
+            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener, stamp);
+            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener, stamp);
+        }
+        QElapsedTimer since;
+        since.start();
+        while (!done()) {
+            const QElapsedTimer &last = m_lastTraffic.isValid() && m_lastTraffic.elapsed() < since.elapsed() ? m_lastTraffic : since;
+            if (!m_standIn.suspendedRequests().isEmpty() || last.elapsed() >= kWalkQuiet.count())
+                co_return;
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(3), CancelToken());
+            co_await std::move(turn);
+        }
     }
 
 private:
@@ -159,29 +193,6 @@ private:
                 return shown;
         }
         return nullptr;
-    }
-
-    // Waits until `done`, until the stand-in holds an answer back (the step
-    // goes on without it), or until the console has been quiet a while
-    // without it: nothing reached the stand-in (a read or write the
-    // session's gate keeps back never comes now).
-    QCoro::Task<void> waitFor(std::function<bool()> done)
-    {
-        if (!m_listening) {
-            m_listening = true;
-            const auto stamp = [this] { m_lastTraffic.start(); };
-            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener, stamp);
-            QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener, stamp);
-        }
-        QElapsedTimer since;
-        since.start();
-        while (!done()) {
-            const QElapsedTimer &last = m_lastTraffic.isValid() && m_lastTraffic.elapsed() < since.elapsed() ? m_lastTraffic : since;
-            if (!m_standIn.suspendedRequests().isEmpty() || last.elapsed() >= kWalkQuiet.count())
-                co_return;
-            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(3), CancelToken());
-            co_await std::move(turn);
-        }
     }
 
     DirectoryState &m_store;

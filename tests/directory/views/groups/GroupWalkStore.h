@@ -1,9 +1,11 @@
 #pragma once
 
 // The Directory's groups in the seeded walk (see support/SeededWalk.h), over
-// the group sheet the Directory opens: a group made, renamed and
-// re-described (a description cleared too), the same press twice, the sheet
-// closed over a save, a group deleted from its record through the
+// the group sheet the Directory opens: the module's [ + GROUP ] or a group
+// record's EDIT pressed, a group made, renamed and re-described (a
+// description cleared too), the same press twice, the sheet left by Escape,
+// its close symbol or its cancel (over a save too), a group deleted from its
+// record through the
 // confirmation, a member or a contact added to a
 // group from its record's add sheet and taken out by the remove on their row
 // of the record, the groups read again, under a
@@ -16,9 +18,12 @@
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkTyping.h"
+#include "support/SheetGateFlip.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/sheet/SheetHost.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
-#include "directory/views/groups/GroupsView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
@@ -118,7 +123,7 @@ public:
 
     std::vector<WalkAction> operatorActions() override
     {
-        const auto open = [this] { return m_sheet != nullptr; };
+        const auto open = [this] { return sheetUp(); };
         return {
             {QStringLiteral("new-group"), [this](WalkRandom &r) { return newGroup(r); }, {}},
             {QStringLiteral("edit-group"), [this](WalkRandom &r) { return editGroup(r); },
@@ -126,14 +131,14 @@ public:
             {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, open},
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
             {QStringLiteral("save-lost"), [this](WalkRandom &r) { return pressLost(r); }, open},
-            {QStringLiteral("close"), [this](WalkRandom &) { return closeSheet(); }, open},
+            {QStringLiteral("close"), [this](WalkRandom &r) { return closeSheet(r); }, open},
             {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("add-person"), [this](WalkRandom &r) { return changeMembers(r, true); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_store.refreshGroups(true); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
 
@@ -156,13 +161,12 @@ public:
         };
     }
 
-    // The write controls of the Groups page, a group's record and the open
-    // sheet, read off the widgets themselves; a press clicks them as the
-    // operator would. The pages are made the first time they are asked for.
+    // The write controls of the Directory's Groups page, a group's record and
+    // the open sheet, read off the widgets themselves; a press clicks them as
+    // the operator would. The screens are made the first time they are asked for.
     std::vector<WalkControl> controls() override
     {
-        if (!m_page)
-            m_page = std::make_unique<GroupsView>(m_store, TenantContext{});
+        module();
         if (!m_store.groups().isEmpty() && (!m_record.detail() || !m_record.detail()->groupFound()))
             m_record.make(m_store.groups().first().groupId);
         std::vector<WalkControl> out;
@@ -179,13 +183,13 @@ public:
                                co_return;
                            }});
         };
-        button("new group", m_page->createButton());
+        button("new group", module().createGroupButton());
         if (GroupDetailView *detail = m_record.detail()) {
             button("edit group", detail->editButton());
             button("delete group", detail->deleteButton());
             button("add member", detail->addButton());
         }
-        if (m_sheet)
+        if (sheetUp())
             button("save group", m_sheet->saveButton());
         return out;
     }
@@ -193,6 +197,12 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        for (const QString &closed : m_closedWhileSending)
+            checks.fail(WalkRule::inputKept, closed);
+        m_closedWhileSending.clear();
+        for (const QString &silent : m_refusedSilently)
+            checks.fail(WalkRule::saysWhy, silent);
+        m_refusedSilently.clear();
         for (const std::shared_ptr<GroupPress> &press : m_presses) {
             if (press->unjudged)
                 continue;
@@ -220,7 +230,7 @@ public:
     QCoro::Task<void> settle() override
     {
         // A sheet that did not close saves once more.
-        if (m_sheet && m_sheet->saveButton()->isEnabled()) {
+        if (sheetUp() && m_sheet->saveButton()->isEnabled()) {
             QCoro::Task<void> pressing = press(false);
             co_await std::move(pressing);
         }
@@ -257,11 +267,31 @@ private:
         return nullptr;
     }
 
-    void openSheet(std::optional<GroupRow> editing);
+    // The Directory shown offscreen on its Groups page, as the operator
+    // reaches it: the module holds the [ + GROUP ] entry and its sheet.
+    DirectoryModule &module()
+    {
+        if (!m_module) {
+            m_module = std::make_unique<DirectoryModule>(m_store, TenantContext{}, std::function<TovelImageCache *()>());
+            m_module->resize(1100, 720);
+            m_module->show();
+            QCoreApplication::processEvents();
+            if (m_module->pageSwitch())
+                walkPress(m_module->pageSwitch()->segment(1));
+            QCoreApplication::processEvents();
+        }
+        return *m_module;
+    }
+    // A sheet of the walk's is up (or held back while the session's gate is closed).
+    bool sheetUp() const { return m_sheet && m_host && m_host->isRequested() && m_host->dialog(); }
+
+    bool takeSheet(SheetHost *host, std::optional<GroupRow> editing);
+    bool leaveSheet(int how);
     static QString typedDescription(WalkRandom &random);
     QCoro::Task<void> newGroup(WalkRandom &random);
     QCoro::Task<void> editGroup(WalkRandom &random);
-    QCoro::Task<void> closeSheet();
+    QCoro::Task<void> closeSheet(WalkRandom &random);
+    QCoro::Task<void> reload();
     QCoro::Task<void> press(bool twice);
     QCoro::Task<void> pressLost(WalkRandom &random);
     bool createMadeAndCheckable(const QString &name, std::size_t from, std::size_t readsFrom) const;
@@ -369,7 +399,7 @@ private:
     struct PressOut
     {
         std::shared_ptr<GroupPress> press;
-        GroupFormSheet *sheet = nullptr;
+        int sheet = 0;
     };
     struct ColleagueChange
     {
@@ -385,10 +415,15 @@ private:
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
     StandIn &m_standIn;
-    std::unique_ptr<GroupsView> m_page;
+    std::unique_ptr<DirectoryModule> m_module;
     GroupWalkRecord m_record{m_store, m_standIn};
-    std::unique_ptr<GroupFormSheet> m_sheet;
-    std::optional<GroupRow> m_editingRow;
+    // The sheet open now and its host (the module's or the record's); each
+    // sheet taken gets a number of its own, to tell a press's sheet from a later one.
+    QPointer<GroupFormSheet> m_sheet;
+    QPointer<SheetHost> m_host;
+    int m_sheetSerial = 0;
+    QStringList m_closedWhileSending;
+    QStringList m_refusedSilently;
     std::optional<GroupRow> m_editing;
     bool m_typedName = false;
     bool m_typedDescription = false;

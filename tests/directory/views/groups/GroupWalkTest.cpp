@@ -160,6 +160,10 @@ const NamedWalkTrace kFoundTraces[] = {
      "net:LostThenCheckFails@create; net:AppliedThen504@delete; op:close; net:ServerErrorNotApplied@create; "
      "net:Late@groups-read; op:reload; net:AppliedThenDropped@delete; op:reload; keychain:refusing; op:reload; "
      "op:new-group; session:back; op:save; net:ServerErrorNotApplied@delete; op:save"},
+    // A new group's save held past its step (its create applied, the read
+    // after it failing); the sheet's close symbol or its cancel closed it
+    // while the save was out, where Escape refused: its outcome went unseen.
+    {"TheSheetStaysAtItsCloseWhileTheSaveIsOut", "seed 49: op:new-group; net:AppliedThenReadFails@create; op:save; op:close"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -25,6 +25,17 @@ GroupRow namedGroup(const QString &id, const QString &name)
     return row;
 }
 
+// The create form's sheet over `host` (which owns it), shown.
+SheetHost &showCreateForm(QWidget &host, DirectoryState &store)
+{
+    auto *sheet = new SheetHost(&host, nullptr, [&store](QDialog &dialog) {
+        return groupFormSheetContent(store, std::nullopt, dialog);
+    }, {});
+    host.show();
+    sheet->setRequested(true);
+    return *sheet;
+}
+
 QStringList groupNames(const QList<GroupRow> &rows)
 {
     QStringList names;
@@ -225,11 +236,7 @@ TEST_F(GroupsViewsTest, TheCreateFormSavesThroughTheStoreAndKeepsInputOnFailure)
 TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
 {
     QWidget host;
-    SheetHost sheet(&host, nullptr, [this](QDialog &dialog) {
-        return groupFormSheetContent(*store, std::nullopt, dialog);
-    }, {});
-    host.show();
-    sheet.setRequested(true);
+    SheetHost &sheet = showCreateForm(host, *store);
     auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
     ASSERT_NE(form, nullptr);
     form->nameField()->setText(QStringLiteral("Spring salon"));
@@ -239,6 +246,32 @@ TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
     ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested(); }, kStandInFinishes));
     ASSERT_EQ(store->groups().size(), 1) << "the list is reloaded";
     EXPECT_EQ(store->groups().first().name, QStringLiteral("Spring salon"));
+}
+
+// The close symbol and the cancel leave the sheet as Escape does: while the
+// save is out it stays, saying why, and shows the outcome when it lands.
+TEST_F(GroupsViewsTest, TheFormStaysWhileItsSaveIsOut)
+{
+    for (const char *leave : {"close", "cancel"}) {
+        SCOPED_TRACE(leave);
+        QWidget host;
+        SheetHost &sheet = showCreateForm(host, *store);
+        auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
+        ASSERT_NE(form, nullptr);
+        const QString name = QStringLiteral("Held ") + QLatin1String(leave);
+        form->nameField()->setText(name);
+        standIn.suspendNext(QStringLiteral("orvo_console_create_group"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+        QTest::mouseClick(form->findChild<QAbstractButton *>(QLatin1String(leave)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.isShown()) << "the sheet stays while its save is out";
+        EXPECT_NE(sheet.closeRefusedNotice(), nullptr) << "and says why";
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested() && !store->actionInProgress(); }, kStandInFinishes))
+            << "saved, it closes";
+        flushClosedSheets();
+    }
 }
 
 TEST_F(GroupsViewsTest, Screenshots)
