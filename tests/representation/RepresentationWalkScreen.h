@@ -308,17 +308,8 @@ public:
         if (SheetHost *sheet = m_screen.sheet(); sheet && sheet->isShown() && sheet->dialog())
             roots.append(sheet->dialog());
         for (QWidget *root : roots) {
-            for (QAbstractButton *button : walkWriteButtons(*root, notWrites)) {
-                QPointer<QAbstractButton> held(button);
-                out.push_back({writeControlCaption(*button).simplified() + QStringLiteral(" (") + button->objectName() + u')',
-                               [held] { return held && held->isEnabled() && held->isVisible(); },
-                               [held] { return held ? shownToolTip(*held) : QString(); },
-                               [held]() -> QCoro::Task<void> {
-                                   if (held)
-                                       walkPress(held);
-                                   co_return;
-                               }});
-            }
+            for (QAbstractButton *button : walkWriteButtons(*root, notWrites))
+                out.push_back(walkButtonControl(*button));
         }
         return out;
     }

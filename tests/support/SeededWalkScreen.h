@@ -13,6 +13,7 @@
 #include "support/SeededWalkRules.h"
 #include "support/SeededWalkRun.h"
 #include "support/SeededWalkScreenReads.h"
+#include "support/SeededWalkStore.h"
 #include "support/SeededWalkTyping.h"
 #include "support/ShellSheetStage.h"
 #include "support/SheetGateFlip.h"
@@ -419,6 +420,22 @@ inline int walkPressTwice(QAbstractButton *button)
     if (kept)
         pressed += walkPress(kept) ? 1 : 0;
     return pressed;
+}
+
+// A write control of a screen as the rules read it: named by its caption and
+// object name, on while shown and enabled, its reason the tooltip it shows,
+// pressed as a click does.
+inline WalkControl walkButtonControl(QAbstractButton &button)
+{
+    QPointer<QAbstractButton> held(&button);
+    return {writeControlCaption(button).simplified() + QStringLiteral(" (") + button.objectName() + u')',
+            [held] { return held && held->isEnabled() && held->isVisible(); },
+            [held] { return held ? shownToolTip(*held) : QString(); },
+            [held]() -> QCoro::Task<void> {
+                if (held)
+                    walkPress(held);
+                co_return;
+            }};
 }
 
 // A click at `at` (the centre when null) on what is not a button, a row's

@@ -210,16 +210,7 @@ public:
                     continue;
                 if (m_draftEdit && m_draftEdit(*button))
                     continue;
-                QPointer<QAbstractButton> held(button);
-                const QString name = writeControlCaption(*button).simplified() + QStringLiteral(" (")
-                    + button->objectName() + u')';
-                out.push_back({name, [held] { return held && held->isEnabled() && held->isVisible(); },
-                               [held] { return held ? shownToolTip(*held) : QString(); },
-                               [held]() -> QCoro::Task<void> {
-                                   if (held)
-                                       walkPress(held);
-                                   co_return;
-                               }});
+                out.push_back(walkButtonControl(*button));
             }
         }
         return out;
