@@ -11,6 +11,7 @@
 #include "events/roster/ContactSearchPaging.h"
 #include "events/service/EventsService.h"
 #include "platform/async/CancelToken.h"
+#include "platform/async/RunInTurn.h"
 #include "platform/async/TaskSlot.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
@@ -579,6 +580,8 @@ private:
                                      std::function<void()> shownAtOnce = {});
     // Seating changes whose layout read after a refusal or an unclear end is out.
     int m_seatingChangesEnding = 0;
+    // The latest layout read's end: a read it overtook says what it read.
+    std::shared_ptr<RunTurn> m_seatingReadTurn;
 
     // Last: their tasks wind down while the fields above still exist.
     TaskSlot m_realtimeDebounce;

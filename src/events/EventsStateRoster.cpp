@@ -8,6 +8,9 @@
 
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
+#include "platform/async/RunInTurn.h"
+
+#include <QScopeGuard>
 
 namespace orvo {
 
@@ -164,6 +167,15 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
     if (shownEventId() != eventId)
         co_return true;
     const quint64 run = startLoad(seatingLoad);
+    // Whether the layout shown is the latest, for the reads this one
+    // overtakes: said however this one ends.
+    const auto turn = std::make_shared<RunTurn>();
+    const auto readOk = std::make_shared<bool>(true);
+    m_seatingReadTurn = turn;
+    const auto ended = qScopeGuard([turn, readOk] {
+        turn->result = *readOk;
+        turn->finish();
+    });
     const EventTicket asked = ticket(eventId);
     const bool firstLoad = !seatingLayout;
     if (firstLoad)
@@ -205,8 +217,19 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
             unassignedFailure = std::current_exception();
         }
     }
-    if (!self || !latestLoad(seatingLoad, run))
+    if (!self)
         co_return true;
+    if (!latestLoad(seatingLoad, run)) {
+        // Overtaken: what shows is the newer read's, once it ends.
+        const std::shared_ptr<RunTurn> newer = m_seatingReadTurn;
+        if (!newer || newer == turn)
+            co_return true;
+        RunTurnAwaiter waiting(newer);
+        co_await waiting;
+        const bool *newerOk = std::any_cast<bool>(&newer->result);
+        *readOk = newerOk && *newerOk;
+        co_return *readOk;
+    }
     if (firstLoad)
         isLoadingSeating = false;
     if (!applies(asked)) {
@@ -232,7 +255,8 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
         }
     }
     emit changed();
-    co_return !layoutFailure && !unassignedFailure;
+    *readOk = !layoutFailure && !unassignedFailure;
+    co_return *readOk;
 }
 
 QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterReceipt)

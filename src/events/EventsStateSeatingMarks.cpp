@@ -100,6 +100,12 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
         if (!outcome.isApplied() && outcome.kind() != WriteOutcome::Kind::checking && seatingLayout)
             seatingLayout->isLocked = before;
     };
+    // A press the other way since this change went out is her newer word:
+    // it is sent (behind that run, checked first), never taken for its end.
+    const bool reversed = m_lockPressedLast.value(eventId, locked) != locked;
+    m_lockPressedLast.insert(eventId, locked);
+    if (reversed)
+        m_writeKeysOut.remove(write.key);
     QCoro::Task<bool> running = runSeatingMark(RosterWrite::seatingLock, eventId, std::move(write),
                                                [locked](const std::optional<SeatingLayout> &layout) {
                                                    return layout && layout->isLocked.value_or(false) == locked;

@@ -40,6 +40,8 @@ struct EventsStateWriteMemory
     // The keys of the writes out now (guests, door, seating, shares, whole
     // events): the same change pressed again is not sent again.
     QSet<QString> m_writeKeysOut;
+    // Which way the layout's lock was last pressed, by event.
+    QHash<QUuid, bool> m_lockPressedLast;
     // A status change left unclear: the event's stamp as the operator saw it
     // at its first press, which the press again checks against, so a change
     // seen in between is never taken for the first press's.

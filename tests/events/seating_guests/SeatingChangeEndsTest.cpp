@@ -20,6 +20,19 @@ protected:
         params.pGuestId = guestId(ada);
         return params;
     }
+    // Another desk seats Ben there.
+    void benTakes(int seat)
+    {
+        QJsonObject &layout = events->layouts[layoutKey()];
+        QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
+        assignments.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                       {"seat_id", uuidText(seatIds[seat])},
+                                       {"guest_id", ben.value("out_id")},
+                                       {"guest_name", "Ben Okri"},
+                                       {"guest_kind", "member"},
+                                       {"member_id", ben.value("out_member_id")}});
+        layout.insert(QStringLiteral("assignments"), assignments);
+    }
 };
 
 QCoro::Task<void> pressEnded(QCoro::Task<bool> task)
@@ -39,6 +52,24 @@ struct EndRow
     std::function<bool()> drawsHeld;
 };
 
+// The conflict's read of the layout overtaken by a newer read that fails:
+// the layout shown is not the latest, and the line says so.
+TEST_F(SeatingChangeEndsTest, AConflictWhoseReadANewerFailingReadOvertookSaysSo)
+{
+    seatDinner(false);
+    benTakes(2);
+    const QString layoutRead = QString::fromLatin1(EventsService::kSeatingLayoutProcedure);
+    standIn.suspendNext(layoutRead);
+    QCoro::Task<void> pressing = pressEnded(store->assignSeat(adaTo(2), eventId));
+    ASSERT_TRUE(standIn.waitForSuspended()) << "the layout is read again";
+    standIn.fail(layoutRead, QStringLiteral("XX000"), QStringLiteral("read failed"));
+    await(store->loadSeatingLayout(eventId), kStandInFinishes);
+    standIn.releaseSuspended();
+    await(std::move(pressing), kStandInFinishes);
+    EXPECT_NE(seatedOn(seatIds[2]), QStringLiteral("Ben Okri")) << "the layout shown is the one before";
+    EXPECT_EQ(store->seatingError, QString::fromUtf8(EventsState::kSeatingConflictUnreadText));
+}
+
 TEST_F(SeatingChangeEndsTest, AChangeRefusedShowsTheLayoutHeld)
 {
     const auto lock = [this] {
@@ -48,18 +79,7 @@ TEST_F(SeatingChangeEndsTest, AChangeRefusedShowsTheLayoutHeld)
         return store->seatingLayout && store->seatingLayout->isLocked.value_or(false);
     };
     const std::vector<EndRow> rows{
-        {"a seat another desk took (a conflict)",
-         [this] {
-             QJsonObject &layout = events->layouts[layoutKey()];
-             QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
-             assignments.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
-                                            {"seat_id", uuidText(seatIds[2])},
-                                            {"guest_id", ben.value("out_id")},
-                                            {"guest_name", "Ben Okri"},
-                                            {"guest_kind", "member"},
-                                            {"member_id", ben.value("out_member_id")}});
-             layout.insert(QStringLiteral("assignments"), assignments);
-         },
+        {"a seat another desk took (a conflict)", [this] { benTakes(2); },
          [this] { return pressEnded(store->assignSeat(adaTo(2), eventId)); },
          EventsState::kSeatingConflictText,
          [this] { return seatedOn(seatIds[2]) == QStringLiteral("Ben Okri"); }},

@@ -4,6 +4,7 @@
 #include "events/seating_guests/SeatingGuestFixture.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
@@ -73,6 +74,30 @@ TEST_F(SeatingGuestTest, ALostMarkChangeTheReadCannotSettleIsNeverShownNotSaved)
         EXPECT_TRUE(row.pressed(events->layouts[layoutKey()].value(column))) << "made";
         EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
     }
+}
+
+// The lock's answer slow on its way (made at once), the layout unlocked
+// again meanwhile, then locked again while that first answer is still out:
+// the last press is sent, not taken for the first one's end.
+TEST_F(SeatingGuestTest, ALockPressedAgainAfterAnUnlockIsSentWhileTheFirstAnswerIsOut)
+{
+    seatDinner(false);
+    const QString procedure = QString::fromLatin1(EventsService::kLockLayoutProcedure);
+    localbackend::Fault held;
+    held.action = localbackend::Fault::Action::HoldAnswer;
+    standIn.addFault(StandIn::rpcMatch(procedure), held);
+    QCoro::Task<void> first = store->toggleSeatingLock(eventId);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    await(store->toggleSeatingLock(eventId), kStandInFinishes);
+    ASSERT_FALSE(events->layouts[layoutKey()].value("is_locked").toBool()) << "unlocked again";
+    QCoro::Task<void> again = store->toggleSeatingLock(eventId);
+    standIn.releaseSuspended();
+    await(std::move(first), kStandInFinishes);
+    await(std::move(again), kStandInFinishes);
+    EXPECT_TRUE(events->layouts[layoutKey()].value("is_locked").toBool()) << "the last press holds";
+    ASSERT_TRUE(store->seatingLayout);
+    EXPECT_TRUE(store->seatingLayout->isLocked.value_or(false)) << "shown locked";
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimeEdit>
 
 namespace orvo::test {
@@ -174,7 +175,8 @@ QCoro::Task<void> EventsEditorWalkStore::create(WalkRandom &random)
     if (!walkPress(module->newEventButton())
         || !waitUntil([&] { return createView() != nullptr || m_hooks.sheetCannotShowNow(); }, screen_walk::kScreenAppears))
         co_return;
-    QWidget *sheet = createView();
+    // Typing may let the sheet close (a session ending): gone, it reads as none.
+    const QPointer<QWidget> sheet = createView();
     if (!sheet)
         co_return;
     auto press = std::make_shared<CreatePress>();
@@ -316,7 +318,8 @@ QCoro::Task<void> EventsEditorWalkStore::edit(WalkRandom &random)
     if (!detail || !walkPress(screen_walk::shown(detail, QStringLiteral("editDetails")))
         || !waitUntil([&] { return editView() != nullptr || m_hooks.sheetCannotShowNow(); }, screen_walk::kScreenAppears))
         co_return;
-    QWidget *sheet = editView();
+    // As for the create: the sheet may close while the fields are typed.
+    const QPointer<QWidget> sheet = editView();
     if (!sheet)
         co_return;
     auto press = std::make_shared<EditPress>();

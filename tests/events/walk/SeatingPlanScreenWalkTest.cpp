@@ -579,6 +579,10 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // the walk judged it by the colleague's change as if pressed alone.
     {"AStopPressedWhileTheFirstRunsIsThatRun",
      "seed 509: session:back; op:publish; stale:reload@unpublish; colleague:publish; op:unpublish"},
+    // A lock pressed again after an unlock, while the first lock's answer was
+    // still out, sent nothing: the first lock's end was shown as its own.
+    {"ALockAfterAnUnlockIsSentWhileTheFirstIsOut",
+     "seed 755: net:Late@seating; op:publish; op:lock; op:lock; net:release; op:lock"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
