@@ -114,16 +114,6 @@ public:
     }
 
     std::vector<WalkControl> controls() override { return m_screen->writeControls(notWriteControls()); }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {// The paused sentence stays on the page's own controls once the block is the read-only one.
-                {WalkRule::saysWhy, QStringLiteral("(editContact) is off without saying why"),
-                 "a contact's page of the Directory (LegacyContactDetailView) keeps EDIT's paused sentence once the "
-                 "workspace is read-only"},
-                {WalkRule::saysWhy, QStringLiteral("(archiveContact) is off without saying why"),
-                 "a contact's page of the Directory (LegacyContactDetailView) keeps ARCHIVE's paused sentence once the "
-                 "workspace is read-only"}};
-    }
     // The editor's way to a contact typed in: its save is the write.
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
 

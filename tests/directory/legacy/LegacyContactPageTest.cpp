@@ -426,6 +426,37 @@ TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
     EXPECT_EQ(makeDirectoryRecordView(*store, selection, {}, nullptr), nullptr);
 }
 
+// The reason on the page's own controls follows the block while the page is
+// open: a paused session that turns into a read-only workspace says so.
+TEST_F(LegacyContactPageTest, TheControlsSayTheReasonOfTheBlockNow)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+    refreshBook();
+    open(id);
+    const QStringList controls{QStringLiteral("editContact"), QStringLiteral("archiveContact")};
+    appState().setSessionGate(TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    for (const QString &name : controls) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(button(name));
+        EXPECT_FALSE(button(name)->isEnabled());
+        EXPECT_TRUE(controlSaysWriteBlock(*button(name), WriteBlock::sessionPaused)) << shownToolTip(*button(name)).toStdString();
+    }
+    AppPhase phase = appState().phase();
+    ASSERT_TRUE(phase.context);
+    phase.context->isReadOnly = true;
+    AppStateTestAccess::setPhase(appState(), phase);
+    appState().setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    for (const QString &name : controls) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(button(name));
+        EXPECT_FALSE(button(name)->isEnabled());
+        EXPECT_TRUE(controlSaysWriteBlock(*button(name), WriteBlock::readOnlyWorkspace))
+            << shownToolTip(*button(name)).toStdString();
+    }
+}
+
 TEST_F(LegacyContactPageTest, Screenshots)
 {
     const QString member = addMember(QStringLiteral("Ana Lens"), QStringLiteral("ana@lens.example"), std::nullopt);
