@@ -433,28 +433,24 @@ TEST_F(LegacyContactPageTest, TheControlsSayTheReasonOfTheBlockNow)
     const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
     refreshBook();
     open(id);
-    const QStringList controls{QStringLiteral("editContact"), QStringLiteral("archiveContact")};
+    const auto expectSays = [this](WriteBlock block) {
+        for (const QString &name : {QStringLiteral("editContact"), QStringLiteral("archiveContact")}) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(button(name));
+            EXPECT_FALSE(button(name)->isEnabled());
+            EXPECT_TRUE(controlSaysWriteBlock(*button(name), block)) << shownToolTip(*button(name)).toStdString();
+        }
+    };
     appState().setSessionGate(TovelSessionGate::recovering);
     QCoreApplication::processEvents();
-    for (const QString &name : controls) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(button(name));
-        EXPECT_FALSE(button(name)->isEnabled());
-        EXPECT_TRUE(controlSaysWriteBlock(*button(name), WriteBlock::sessionPaused)) << shownToolTip(*button(name)).toStdString();
-    }
+    expectSays(WriteBlock::sessionPaused);
     AppPhase phase = appState().phase();
     ASSERT_TRUE(phase.context);
     phase.context->isReadOnly = true;
     AppStateTestAccess::setPhase(appState(), phase);
     appState().setSessionGate(TovelSessionGate::open);
     QCoreApplication::processEvents();
-    for (const QString &name : controls) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(button(name));
-        EXPECT_FALSE(button(name)->isEnabled());
-        EXPECT_TRUE(controlSaysWriteBlock(*button(name), WriteBlock::readOnlyWorkspace))
-            << shownToolTip(*button(name)).toStdString();
-    }
+    expectSays(WriteBlock::readOnlyWorkspace);
 }
 
 TEST_F(LegacyContactPageTest, Screenshots)
