@@ -9,6 +9,7 @@ namespace orvo {
 ModuleEntry directoryModule(DirectoryState &store)
 {
     ModuleEntry entry;
+    // Leaving the Directory lets go of the record open; the page stays.
     entry.resetWhenInactive = [weak = QPointer<DirectoryState>(&store)] {
         if (!weak)
             return;

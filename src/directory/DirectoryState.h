@@ -233,6 +233,9 @@ public:
 
     // --- the open legacy contact record ---
     bool legacyContactDetailLoading() const noexcept { return m_legacyContactDetailLoading; }
+    // The contact whose read failed, or whose copy went with the access, with
+    // no copy on show: still to be read, never known to be missing.
+    bool legacyContactDetailMissed(const QUuid &contactId) const noexcept { return m_legacyDetailMissed == contactId; }
     QCoro::Task<void> refreshLegacyContactDetail(QUuid contactId, bool silent);
     // Forgets the member and contact records shown (another person opens
     // next); a read still out for them is dropped.
@@ -512,6 +515,10 @@ private:
     std::optional<QString> m_memberDetailDropped;
     std::optional<QDateTime> m_memberDetailCheckedAt;
     bool m_legacyContactDetailLoading = false;
+    // The contact read last, and the one still to be read: the next prefetch
+    // or a press on its row reads it again.
+    QUuid m_legacyDetailReading;
+    std::optional<QUuid> m_legacyDetailMissed;
     std::optional<QString> m_revealedMemberId;
     WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
     // The keys of the actions out now: the same change pressed again while
@@ -580,6 +587,8 @@ private:
 
     // Access.
     std::optional<DirectoryAccess> m_owner;
+    // The access went while bound: its return reads the book again.
+    bool m_accessLost = false;
     bool m_diskReadAllowed = true;
 };
 

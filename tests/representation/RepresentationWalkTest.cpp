@@ -114,23 +114,6 @@ public:
     }
 
     std::vector<WalkControl> controls() override { return m_screen->writeControls(notWriteControls()); }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::settles, QStringLiteral("the contact's page says it is not found once the session is back"),
-                 "a contact's page of the Directory (LegacyContactDetailView) whose detail read failed while the session "
-                 "was away shows the contact not found, and neither the session's return nor a click on its row reads "
-                 "it again"},
-                {WalkRule::settles, QStringLiteral("the Contacts page does not list the subject once the session is back"),
-                 "the Directory left while the session was away (its selection reset when inactive) comes back to a "
-                 "Contacts page (ContactsView) without the book's rows once the session is back"},
-                // The paused sentence stays on the page's own controls once the block is the read-only one.
-                {WalkRule::saysWhy, QStringLiteral("(editContact) is off without saying why"),
-                 "a contact's page of the Directory (LegacyContactDetailView) keeps EDIT's paused sentence once the "
-                 "workspace is read-only"},
-                {WalkRule::saysWhy, QStringLiteral("(archiveContact) is off without saying why"),
-                 "a contact's page of the Directory (LegacyContactDetailView) keeps ARCHIVE's paused sentence once the "
-                 "workspace is read-only"}};
-    }
     // The editor's way to a contact typed in: its save is the write.
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
 

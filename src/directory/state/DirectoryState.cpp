@@ -152,6 +152,12 @@ void DirectoryState::setSelection(std::optional<DirectorySelection> selection)
     m_selection = std::move(selection);
     emit changed();
     syncInspectorWithSelection();
+    // Pressing the row of a contact still to be read reads it again.
+    if (m_selection && m_selection->kind == DirectorySelection::Kind::legacyContact) {
+        const QUuid id = QUuid::fromString(m_selection->legacyContactId);
+        if (!id.isNull() && legacyContactDetailMissed(id))
+            QCoro::connect(refreshLegacyContactDetail(id, false), this, [] {});
+    }
 }
 
 void DirectoryState::syncInspectorWithSelection()
@@ -317,9 +323,15 @@ void DirectoryState::bindToCurrentAccess()
     const bool sharedIsCurrent = shared && access && access->tenant && access->actor
         && shared->dataAccess() == RelationshipWorkspaceAccess{*access->tenant, *access->actor}
         && shared->dataGeneration() == access->generation;
+    // The session's return after its access went: nothing else reads the
+    // book again for a Directory left meanwhile.
+    const bool regained = !m_owner && access && m_accessLost;
+    m_accessLost = m_owner && !access ? true : m_accessLost && !regained;
     resetAll(sharedIsCurrent);
     m_diskReadAllowed = true;
     m_owner = access;
+    if (regained)
+        QCoro::connect(prefetch(false), this, [] {});
 }
 
 CacheStore *DirectoryState::guardedCacheStore(const std::optional<DirectoryAccess> &access) const

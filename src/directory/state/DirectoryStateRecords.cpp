@@ -252,6 +252,11 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
         co_return;
     const QUuid token = QUuid::createUuid();
     m_legacyDetailRequest = token;
+    m_legacyDetailReading = contactId;
+    // A page's own read is the one that counts now: the one missed before, if
+    // another contact's, is not read behind it.
+    if (!silent)
+        m_legacyDetailMissed.reset();
     // The cache the read started with is the one it writes to.
     AppState *state = appState();
     CacheStore *cache = state && m_diskReadAllowed ? state->cache().store() : nullptr;
@@ -293,12 +298,16 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
         diagnostic(u"Directory", u"Contact detail refresh failed");
         if (!silent && !isLegacyOnShow(contactId))
             m_legacyContactDetail.reset();
+        if (!isLegacyOnShow(contactId))
+            m_legacyDetailMissed = contactId;
         m_legacyContactDetailLoading = false;
         emit changed();
         co_return;
     }
     if (!guard || m_legacyDetailRequest != token)
         co_return;
+    if (m_legacyDetailMissed == contactId)
+        m_legacyDetailMissed.reset();
     if (answer) {
         m_legacyContactDetail = answer;
         if (CacheStore *open = stillOpenCache(appState(), cache, cacheTenant))
@@ -357,6 +366,10 @@ void DirectoryState::forgetRecordDetails()
     // page goes on waiting for the record the next prefetch reads.
     if (m_memberDetailLoading)
         m_memberDetailDropped = m_memberDetailReading;
+    if (m_legacyContactDetail)
+        m_legacyDetailMissed = m_legacyContactDetail->id;
+    else if (m_legacyContactDetailLoading)
+        m_legacyDetailMissed = m_legacyDetailReading;
     m_memberDetailRequest = QUuid::createUuid();
     m_legacyDetailRequest = QUuid::createUuid();
     m_memberDetail.reset();
@@ -369,6 +382,7 @@ void DirectoryState::clearRecordDetails()
 {
     forgetRecordDetails();
     m_memberDetailDropped.reset();
+    m_legacyDetailMissed.reset();
     m_memberDetailLoading = false;
     m_legacyContactDetailLoading = false;
     emit changed();
@@ -454,6 +468,9 @@ QCoro::Task<void> DirectoryState::prefetch(bool force)
             QCoro::Task<void> contact = refreshLegacyContactDetail(m_legacyContactDetail->id, true);
             co_await std::move(contact);
         }
+    } else if (m_legacyDetailMissed) {
+        QCoro::Task<void> contact = refreshLegacyContactDetail(*m_legacyDetailMissed, false);
+        co_await std::move(contact);
     }
 }
 

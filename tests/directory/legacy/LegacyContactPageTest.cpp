@@ -57,6 +57,39 @@ TEST_F(LegacyContactPageTest, ShowsLoadingThenTheRecordOrNotFound)
     EXPECT_TRUE(texts().contains(QStringLiteral("Contact not found")));
 }
 
+// A read that fails is never a contact that is not there: the page waits,
+// and the session's return or a press on the contact's row reads it again.
+TEST_F(LegacyContactPageTest, AFailedReadWaitsToBeReadAgain)
+{
+    const struct
+    {
+        const char *way;
+        std::function<void(const QUuid &)> readAgain;
+    } ways[] = {
+        {"the session's return", [this](const QUuid &) { await(store->prefetch(false), kStandInFinishes); }},
+        {"a press on its row", [this](const QUuid &id) {
+             DirectorySelection selection;
+             selection.kind = DirectorySelection::Kind::legacyContact;
+             selection.legacyContactId = uuidText(id);
+             store->setSelection(selection);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact")),
+                         localbackend::Fault::status(503).times(1));
+        open(id);
+        EXPECT_EQ(model().content(), Content::loading);
+        EXPECT_FALSE(texts().contains(QStringLiteral("Contact not found")));
+        way.readAgain(id);
+        ASSERT_TRUE(waitUntil([this] { return model().content() == Content::record; }, kStandInFinishes));
+        EXPECT_EQ(body()->objectName(), QStringLiteral("legacyRecord"));
+        view.reset();
+        store->clearRecordDetails();
+    }
+}
+
 // Stored codes read as words on the page: a talent type by its label, the
 // source with its underscores as spaces; a talent typed in words as typed.
 TEST_F(LegacyContactPageTest, StoredCodesReadAsWords)
@@ -391,6 +424,33 @@ TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
     // A selection whose contact id is no UUID builds no page.
     selection.legacyContactId = QStringLiteral("not-a-uuid");
     EXPECT_EQ(makeDirectoryRecordView(*store, selection, {}, nullptr), nullptr);
+}
+
+// The reason on the page's own controls follows the block while the page is
+// open: a paused session that turns into a read-only workspace says so.
+TEST_F(LegacyContactPageTest, TheControlsSayTheReasonOfTheBlockNow)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+    refreshBook();
+    open(id);
+    const auto expectSays = [this](WriteBlock block) {
+        for (const QString &name : {QStringLiteral("editContact"), QStringLiteral("archiveContact")}) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(button(name));
+            EXPECT_FALSE(button(name)->isEnabled());
+            EXPECT_TRUE(controlSaysWriteBlock(*button(name), block)) << shownToolTip(*button(name)).toStdString();
+        }
+    };
+    appState().setSessionGate(TovelSessionGate::recovering);
+    QCoreApplication::processEvents();
+    expectSays(WriteBlock::sessionPaused);
+    AppPhase phase = appState().phase();
+    ASSERT_TRUE(phase.context);
+    phase.context->isReadOnly = true;
+    AppStateTestAccess::setPhase(appState(), phase);
+    appState().setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    expectSays(WriteBlock::readOnlyWorkspace);
 }
 
 TEST_F(LegacyContactPageTest, Screenshots)

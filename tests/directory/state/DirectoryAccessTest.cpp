@@ -81,6 +81,33 @@ TEST_F(DirectoryAccessTest, ARecoveringSessionKeepsWhatIsShownUntilTheAccessRetu
     }
 }
 
+// An access that goes (the session ends) and comes back reads the book and
+// the contact that was on show again by itself: a Directory left meanwhile
+// gets no other read, and the contact is never taken for one not there.
+TEST_F(DirectoryAccessTest, AnAccessThatReturnsReadsTheBookAndTheContactAgain)
+{
+    const QUuid contact = *parseUuidText(addLegacy(QStringLiteral("Lia")).value(QStringLiteral("id")).toString());
+    await(store->refreshContacts(false), kStandInFinishes);
+    await(store->refreshLegacyContactDetail(contact, false), kStandInFinishes);
+    ASSERT_TRUE(store->legacyContactDetail());
+
+    appState().setSessionGate(TovelSessionGate::signInRequired);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    store->bindToCurrentAccess();
+    EXPECT_TRUE(store->legacyContacts().isEmpty());
+    EXPECT_FALSE(store->legacyContactDetail());
+    EXPECT_TRUE(store->legacyContactDetailMissed(contact)) << "still to be read, not missing";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+    store->bindToCurrentAccess();
+    EXPECT_TRUE(waitUntil([&] { return !store->legacyContacts().isEmpty(); }, kStandInFinishes)) << "the book";
+    EXPECT_TRUE(waitUntil([&] { return store->legacyContactDetail() && store->legacyContactDetail()->id == contact; },
+                          kStandInFinishes))
+        << "the contact";
+    EXPECT_FALSE(store->legacyContactDetailMissed(contact));
+}
+
 TEST_F(DirectoryAccessTest, WithoutAnAccessTheCacheIsRefused)
 {
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);

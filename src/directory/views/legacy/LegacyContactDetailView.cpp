@@ -102,7 +102,7 @@ QString LegacyContactDetailView::signature() const
 {
     QJsonObject sig;
     sig.insert(QStringLiteral("content"), int(m_model->content()));
-    sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    sig.insert(QStringLiteral("readOnly"), refusalSignature());
     if (m_model->content() == LegacyContactPageModel::Content::record && m_model->contact()) {
         sig.insert(QStringLiteral("vip"), m_model->contact()->isVip);
         QJsonArray parts;
@@ -111,6 +111,13 @@ QString LegacyContactDetailView::signature() const
         sig.insert(QStringLiteral("parts"), parts);
     }
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
+}
+
+QString LegacyContactDetailView::refusalSignature() const
+{
+    // The sentence, not only the flag: a paused session that turns into a
+    // read-only workspace says the new reason on every control.
+    return writeRefusalIf(m_readOnly, m_state ? m_state->appState() : nullptr).value_or(QString());
 }
 
 void LegacyContactDetailView::sync()
@@ -157,7 +164,7 @@ QString LegacyContactDetailView::partSignature(Part part) const
     if (part != details)
         record.remove(QStringLiteral("updated_at"));
     QJsonObject sig;
-    sig.insert(QStringLiteral("readOnly"), m_readOnly);
+    sig.insert(QStringLiteral("readOnly"), refusalSignature());
     switch (part) {
     case header:
         sig.insert(QStringLiteral("contact"), record);

@@ -53,6 +53,7 @@ private:
     void sync();
     void rebuild();
     QString signature() const;
+    QString refusalSignature() const;
     QString partSignature(Part part) const;
     QWidget *buildRecord();
     QWidget *buildPart(Part part, const LegacyContact &contact, QWidget *page);

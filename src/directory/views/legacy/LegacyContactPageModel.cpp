@@ -83,7 +83,8 @@ LegacyContactPageModel::Content LegacyContactPageModel::content() const
 {
     if (contact())
         return Content::record;
-    if (m_state && m_state->legacyContactDetailLoading())
+    // A read that failed is never a contact that is not there: it waits to be read again.
+    if (m_state && (m_state->legacyContactDetailLoading() || m_state->legacyContactDetailMissed(m_contactId)))
         return Content::loading;
     return Content::notFound;
 }

@@ -26,9 +26,10 @@ class TovelInspectorSplit;
 
 // The Directory screen: the header bar (title, page switch, creation buttons
 // and the inspector toggle), a divider, and the page beside the resizable
-// inspector. Page, selection and inspector live in the store, so leaving and
-// coming back shows the same. The header bar is compact below 900 points on
-// Contacts and 620 on Groups and Invites.
+// inspector. Page, selection and inspector live in the store; leaving the
+// Directory clears the selection (its module entry), so coming back shows the
+// same page with no record and the inspector put away. The header bar is
+// compact below 900 points on Contacts and 620 on Groups and Invites.
 class DirectoryModule final : public QWidget
 {
     Q_OBJECT
