@@ -126,8 +126,8 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
                 const auto op = target->operations().setMemberVIP;
                 const QString id = member->memberId;
                 const bool mark = member->tenantIsVip;
-                target->start([op, id, mark] { return op(id, mark); }, QStringLiteral("The VIP mark could not be changed."),
-                              records);
+                target->start([op, id, mark] { return op(id, mark); },
+                              QStringLiteral("The VIP mark could not be changed."), records);
             };
             break;
         case Action::upgrade:

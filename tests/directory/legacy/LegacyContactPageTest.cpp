@@ -86,7 +86,8 @@ TEST_F(LegacyContactPageTest, AFailedReadSaysSoUntilItIsReadAgain)
         open(id);
         EXPECT_EQ(body()->objectName(), QStringLiteral("directoryErrorView"));
         const QStringList failed = texts();
-        EXPECT_TRUE(failed.contains(QStringLiteral("This contact could not be loaded."))) << failed.join(u'|').toStdString();
+        EXPECT_TRUE(failed.contains(QStringLiteral("This contact could not be loaded.")))
+            << failed.join(u'|').toStdString();
         EXPECT_FALSE(failed.contains(QStringLiteral("Contact not found")));
         EXPECT_FALSE(failed.contains(QStringLiteral("Loading contact...")));
         ASSERT_TRUE(button(QStringLiteral("retry")));
