@@ -236,6 +236,12 @@ public:
     // The contact whose read failed, or whose copy went with the access, with
     // no copy on show: still to be read, never known to be missing.
     bool legacyContactDetailMissed(const QUuid &contactId) const noexcept { return m_legacyDetailMissed == contactId; }
+    // Of those, the contact whose own last read failed (not one whose copy
+    // went with the access): its page says so until a read succeeds.
+    bool legacyContactDetailFailed(const QUuid &contactId) const noexcept
+    {
+        return m_legacyDetailReadFailed && legacyContactDetailMissed(contactId);
+    }
     QCoro::Task<void> refreshLegacyContactDetail(QUuid contactId, bool silent);
     // Forgets the member and contact records shown (another person opens
     // next); a read still out for them is dropped.
@@ -519,6 +525,7 @@ private:
     // or a press on its row reads it again.
     QUuid m_legacyDetailReading;
     std::optional<QUuid> m_legacyDetailMissed;
+    bool m_legacyDetailReadFailed = false;
     std::optional<QString> m_revealedMemberId;
     WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
     // The keys of the actions out now: the same change pressed again while

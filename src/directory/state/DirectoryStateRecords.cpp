@@ -298,8 +298,10 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
         diagnostic(u"Directory", u"Contact detail refresh failed");
         if (!silent && !isLegacyOnShow(contactId))
             m_legacyContactDetail.reset();
-        if (!isLegacyOnShow(contactId))
+        if (!isLegacyOnShow(contactId)) {
             m_legacyDetailMissed = contactId;
+            m_legacyDetailReadFailed = true;
+        }
         m_legacyContactDetailLoading = false;
         emit changed();
         co_return;
@@ -366,10 +368,11 @@ void DirectoryState::forgetRecordDetails()
     // page goes on waiting for the record the next prefetch reads.
     if (m_memberDetailLoading)
         m_memberDetailDropped = m_memberDetailReading;
-    if (m_legacyContactDetail)
-        m_legacyDetailMissed = m_legacyContactDetail->id;
-    else if (m_legacyContactDetailLoading)
-        m_legacyDetailMissed = m_legacyDetailReading;
+    // A copy that went, or a read dropped, is still to be read; no read of it failed.
+    if (m_legacyContactDetail || m_legacyContactDetailLoading) {
+        m_legacyDetailMissed = m_legacyContactDetail ? m_legacyContactDetail->id : m_legacyDetailReading;
+        m_legacyDetailReadFailed = false;
+    }
     m_memberDetailRequest = QUuid::createUuid();
     m_legacyDetailRequest = QUuid::createUuid();
     m_memberDetail.reset();

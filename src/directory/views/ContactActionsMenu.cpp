@@ -2,6 +2,7 @@
 
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "platform/json/UuidText.h"
 
@@ -96,6 +97,13 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
     const std::optional<DirectoryMember> member = contact.orvoMember.toOptional();
     const std::optional<LegacyContact> legacy = contact.legacyContact.toOptional();
     const OpportunityState opportunity = contact.opportunity;
+    // The row's records, as their pages' notes name them: a failure here goes
+    // once a later action on one of them succeeds from its page.
+    QStringList records;
+    if (legacy)
+        records.append(DirectoryRecordFeedback::legacyKey(legacy->id));
+    if (member)
+        records.append(DirectoryRecordFeedback::memberKey(member->memberId));
 
     for (const Item &item : contactMenuItems(contact)) {
         if (item.action == Action::separator) {
@@ -112,13 +120,14 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
         case Action::vipOn:
         case Action::vipOff:
             available = bool(ops.setMemberVIP);
-            run = [target, member] {
+            run = [target, member, records] {
                 if (!target || !member)
                     return;
                 const auto op = target->operations().setMemberVIP;
                 const QString id = member->memberId;
                 const bool mark = member->tenantIsVip;
-                target->start([op, id, mark] { return op(id, mark); }, QStringLiteral("The VIP mark could not be changed."));
+                target->start([op, id, mark] { return op(id, mark); },
+                              QStringLiteral("The VIP mark could not be changed."), records);
             };
             break;
         case Action::upgrade:
@@ -128,7 +137,7 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
             available = bool(kind == Action::upgrade     ? ops.requestDirectUpgrade
                              : kind == Action::downgrade ? ops.downgradeToConfirmed
                                                          : ops.disconnectMember);
-            run = [target, member, kind] {
+            run = [target, member, kind, records] {
                 if (!target || !member)
                     return;
                 const DirectoryContactOperations &now = target->operations();
@@ -139,7 +148,7 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
                 const QString fallback = kind == Action::disconnect
                                              ? QStringLiteral("Could not disconnect this member.")
                                              : QStringLiteral("The connection could not be changed.");
-                target->start([op, id] { return op(id); }, fallback);
+                target->start([op, id] { return op(id); }, fallback, records);
             };
             break;
         }
@@ -166,24 +175,25 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
             break;
         case Action::link:
             available = bool(ops.linkLegacyContact);
-            run = [target, legacy, opportunity] {
+            run = [target, legacy, opportunity, records] {
                 if (!target || !legacy)
                     return;
                 const auto op = target->operations().linkLegacyContact;
                 const LegacyContact contactCopy = *legacy;
                 const QUuid memberId = opportunity.memberId;
                 target->start([op, contactCopy, memberId] { return op(contactCopy, memberId); },
-                              QStringLiteral("The contact could not be linked."));
+                              QStringLiteral("The contact could not be linked."), records);
             };
             break;
         case Action::connect:
             available = bool(ops.connectMember);
-            run = [target, opportunity] {
+            run = [target, opportunity, records] {
                 if (!target)
                     return;
                 const auto op = target->operations().connectMember;
                 const QString id = uuidText(opportunity.memberId);
-                target->start([op, id] { return op(id); }, QStringLiteral("The connection request could not be sent."));
+                target->start([op, id] { return op(id); }, QStringLiteral("The connection request could not be sent."),
+                              records);
             };
             break;
         case Action::pending:
@@ -199,13 +209,13 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
             break;
         case Action::unlink:
             available = bool(ops.unlinkLegacyContact);
-            run = [target, legacy] {
+            run = [target, legacy, records] {
                 if (!target || !legacy)
                     return;
                 const auto op = target->operations().unlinkLegacyContact;
                 const LegacyContact contactCopy = *legacy;
                 target->start([op, contactCopy] { return op(contactCopy); },
-                              QStringLiteral("The contact could not be unlinked."));
+                              QStringLiteral("The contact could not be unlinked."), records);
             };
             break;
         case Action::separator:

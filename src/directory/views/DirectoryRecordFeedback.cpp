@@ -130,6 +130,7 @@ void DirectoryRecordFeedback::end(const QString &key, const QString &action, qui
         entry.runs.remove(action);
         entry.note.running.remove(action);
     }
+    const bool latestDone = entry.ticket == ticket && !failure;
     if (entry.ticket == ticket) {
         entry.note.failure = std::move(failure);
         entry.note.confirmation = std::move(confirmation);
@@ -138,6 +139,8 @@ void DirectoryRecordFeedback::end(const QString &key, const QString &action, qui
     if (entry.note.running.isEmpty() && !entry.note.failure && !entry.note.confirmation)
         m_entries.erase(found);
     emit changed();
+    if (latestDone)
+        emit succeeded(key);
 }
 
 void DirectoryRecordFeedback::dropConfirmation(const QString &key, quint64 ticket)

@@ -63,6 +63,8 @@ public:
 
 signals:
     void changed();
+    // The record's latest action ended doing what it was asked.
+    void succeeded(const QString &key);
 
 private:
     explicit DirectoryRecordFeedback(DirectoryState &store);

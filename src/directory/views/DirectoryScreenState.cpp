@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
@@ -12,6 +13,12 @@ DirectoryScreenState::DirectoryScreenState(DirectoryState &store)
     : QObject(&store)
 {
     setObjectName(QStringLiteral("directoryScreenState"));
+    // The line says what the record's latest action came to: a later success
+    // from its page overtakes the menu's failure.
+    connect(&DirectoryRecordFeedback::of(store), &DirectoryRecordFeedback::succeeded, this, [this](const QString &key) {
+        if (m_actionError && m_actionErrorRecords.contains(key))
+            clearActionError();
+    });
 }
 
 DirectoryScreenState &DirectoryScreenState::of(DirectoryState &store)
@@ -51,14 +58,17 @@ void DirectoryScreenState::clearActionError()
     if (!m_actionError)
         return;
     m_actionError.reset();
+    m_actionErrorRecords.clear();
     emit changed();
 }
 
-QCoro::Task<bool> DirectoryScreenState::run(std::function<QCoro::Task<bool>()> operation, QString fallback)
+QCoro::Task<bool> DirectoryScreenState::run(std::function<QCoro::Task<bool>()> operation, QString fallback,
+                                            QStringList records)
 {
     QPointer<DirectoryScreenState> self(this);
     ++m_running;
     m_actionError.reset();
+    m_actionErrorRecords.clear();
     emit changed();
     bool succeeded = false;
     try {
@@ -77,14 +87,15 @@ QCoro::Task<bool> DirectoryScreenState::run(std::function<QCoro::Task<bool>()> o
         if (!text || text->isEmpty())
             text = fallback;
         m_actionError = text;
+        m_actionErrorRecords = std::move(records);
     }
     emit changed();
     co_return succeeded;
 }
 
-void DirectoryScreenState::start(std::function<QCoro::Task<bool>()> operation, QString fallback)
+void DirectoryScreenState::start(std::function<QCoro::Task<bool>()> operation, QString fallback, QStringList records)
 {
-    QCoro::Task<bool> running = run(std::move(operation), std::move(fallback));
+    QCoro::Task<bool> running = run(std::move(operation), std::move(fallback), std::move(records));
     QCoro::connect(std::move(running), this, [](bool) {});
 }
 

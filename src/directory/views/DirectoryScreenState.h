@@ -4,6 +4,7 @@
 #include "editorial/EditorialIdentity.h"
 
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -81,10 +82,12 @@ public:
 
     // Runs one operation: the running state rises, the last error is cleared,
     // and a failure leaves the operation's text (or `fallback`). The answer
-    // is whether it succeeded; it is never thrown.
-    QCoro::Task<bool> run(std::function<QCoro::Task<bool>()> operation, QString fallback);
+    // is whether it succeeded; it is never thrown. `records`: the records it
+    // acts on (DirectoryRecordFeedback's keys); its failure goes once a later
+    // action of one of them succeeds from its page.
+    QCoro::Task<bool> run(std::function<QCoro::Task<bool>()> operation, QString fallback, QStringList records = {});
     // The same, started and left to finish on its own.
-    void start(std::function<QCoro::Task<bool>()> operation, QString fallback);
+    void start(std::function<QCoro::Task<bool>()> operation, QString fallback, QStringList records = {});
 
 signals:
     void changed();
@@ -103,6 +106,8 @@ private:
     std::optional<GroupingPerson> m_grouping;
     int m_running = 0;
     std::optional<QString> m_actionError;
+    // The records the failed operation acted on.
+    QStringList m_actionErrorRecords;
 };
 
 // True while the store's workspace refuses writes: open read-only, or the

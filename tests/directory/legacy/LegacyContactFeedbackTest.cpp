@@ -3,6 +3,9 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "directory/DirectoryViewsEntry.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/module/ContactsView.h"
 
 #include <functional>
 #include <string_view>
@@ -159,6 +162,50 @@ TEST_F(LegacyContactPageTest, AnAnswerLandsThroughARecoveryMeanwhile)
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     store->bindToCurrentAccess();
     EXPECT_FALSE(model().inviteError()) << "no next operator meets it";
+}
+
+// The Contacts page's line says what the contact's latest action came to: a
+// row menu's refusal goes once a later action on that contact succeeds from
+// its record, and stays through another contact's success.
+TEST_F(LegacyContactPageTest, AMenuRefusalGoesWithTheContactsLaterSuccess)
+{
+    const QUuid id = addContact(QStringLiteral("Mira Sol"), QStringLiteral("mira@studio.example"));
+    const QUuid other = addContact(QStringLiteral("Bo Park"), QStringLiteral("bo@park.example"));
+    refreshBook();
+    wireDirectoryOperations(*store);
+    ContactsView contacts(*store, TenantContext{}, nullptr);
+    contacts.show();
+    const DirectoryScreenState &screen = DirectoryScreenState::of(*store);
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_archive_legacy_contact")),
+                     localbackend::Fault::status(400, R"({"code":"P0001","message":"archive_refused"})").times(1));
+    const auto contactOf = [this](const QUuid &contactId) {
+        for (const LegacyContact &contact : store->legacyContacts()) {
+            if (contact.id == contactId)
+                return contact;
+        }
+        ADD_FAILURE() << "not in the book";
+        return LegacyContact();
+    };
+    contacts.askToArchive(contactOf(id));
+    emit contacts.archiveConfirmation()->confirmed();
+    ASSERT_TRUE(waitUntil([&] { return screen.actionError() && !screen.actionInProgress(); }, kStandInFinishes));
+    EXPECT_TRUE(contacts.actionErrorLabel()->isVisible());
+
+    const auto archiveFromRecord = [this](const QUuid &contactId) {
+        open(contactId);
+        button(QStringLiteral("archiveContact"))->click();
+        emit view->archiveConfirmation()->confirmed();
+        const QString key = DirectoryRecordFeedback::legacyKey(contactId);
+        ASSERT_TRUE(waitUntil([&] {
+            return model().contact() && model().contact()->archivedAt
+                && DirectoryRecordFeedback::of(*store).note(key).running.isEmpty();
+        }, kStandInFinishes));
+    };
+    archiveFromRecord(other);
+    EXPECT_TRUE(contacts.actionErrorLabel()->isVisible()) << "another contact's success says nothing of this one";
+    archiveFromRecord(id);
+    EXPECT_TRUE(waitUntil([&] { return !screen.actionError(); }, kStandInFinishes));
+    EXPECT_FALSE(contacts.actionErrorLabel()->isVisible());
 }
 
 } // namespace

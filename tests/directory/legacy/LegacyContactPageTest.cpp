@@ -57,15 +57,18 @@ TEST_F(LegacyContactPageTest, ShowsLoadingThenTheRecordOrNotFound)
     EXPECT_TRUE(texts().contains(QStringLiteral("Contact not found")));
 }
 
-// A read that fails is never a contact that is not there: the page waits,
-// and the session's return or a press on the contact's row reads it again.
-TEST_F(LegacyContactPageTest, AFailedReadWaitsToBeReadAgain)
+// A read that fails is never a contact that is not there, nor one still on
+// its way: the page says the read failed, with its retry, and the retry, the
+// session's return or a press on the contact's row reads it again; the line
+// goes once the contact reads.
+TEST_F(LegacyContactPageTest, AFailedReadSaysSoUntilItIsReadAgain)
 {
     const struct
     {
         const char *way;
         std::function<void(const QUuid &)> readAgain;
     } ways[] = {
+        {"its retry", [this](const QUuid &) { button(QStringLiteral("retry"))->click(); }},
         {"the session's return", [this](const QUuid &) { await(store->prefetch(false), kStandInFinishes); }},
         {"a press on its row", [this](const QUuid &id) {
              DirectorySelection selection;
@@ -77,14 +80,24 @@ TEST_F(LegacyContactPageTest, AFailedReadWaitsToBeReadAgain)
     for (const auto &way : ways) {
         SCOPED_TRACE(way.way);
         const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+        addInvite(QStringLiteral("ines@studio.example"));
         standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_legacy_contact")),
                          localbackend::Fault::status(503).times(1));
         open(id);
-        EXPECT_EQ(model().content(), Content::loading);
-        EXPECT_FALSE(texts().contains(QStringLiteral("Contact not found")));
+        EXPECT_EQ(body()->objectName(), QStringLiteral("directoryErrorView"));
+        const QStringList failed = texts();
+        EXPECT_TRUE(failed.contains(QStringLiteral("This contact could not be loaded.")))
+            << failed.join(u'|').toStdString();
+        EXPECT_FALSE(failed.contains(QStringLiteral("Contact not found")));
+        EXPECT_FALSE(failed.contains(QStringLiteral("Loading contact...")));
+        ASSERT_TRUE(button(QStringLiteral("retry")));
         way.readAgain(id);
         ASSERT_TRUE(waitUntil([this] { return model().content() == Content::record; }, kStandInFinishes));
         EXPECT_EQ(body()->objectName(), QStringLiteral("legacyRecord"));
+        EXPECT_FALSE(texts().contains(QStringLiteral("This contact could not be loaded.")));
+        // The record read late still finds the contact's invitation.
+        EXPECT_TRUE(waitUntil([this] { return model().invite().has_value() && !model().inviteLoading(); },
+                              kStandInFinishes));
         view.reset();
         store->clearRecordDetails();
     }

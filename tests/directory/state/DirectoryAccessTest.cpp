@@ -97,6 +97,7 @@ TEST_F(DirectoryAccessTest, AnAccessThatReturnsReadsTheBookAndTheContactAgain)
     EXPECT_TRUE(store->legacyContacts().isEmpty());
     EXPECT_FALSE(store->legacyContactDetail());
     EXPECT_TRUE(store->legacyContactDetailMissed(contact)) << "still to be read, not missing";
+    EXPECT_FALSE(store->legacyContactDetailFailed(contact)) << "no read of it failed";
 
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
     appState().setSessionGate(TovelSessionGate::open);

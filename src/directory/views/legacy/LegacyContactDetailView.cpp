@@ -19,6 +19,7 @@
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
 #include "directory/views/DirectoryTenantRelationships.h"
+#include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/legacy/LegacyContactSections.h"
 #include "platform/json/UuidText.h"
@@ -262,6 +263,14 @@ void LegacyContactDetailView::rebuild()
     case LegacyContactPageModel::Content::loading:
         m_body = legacyLoadingView(nullptr);
         break;
+    case LegacyContactPageModel::Content::failed: {
+        QPointer<LegacyContactPageModel> model(m_model);
+        m_body = new DirectoryErrorView(QStringLiteral("This contact could not be loaded."), [model] {
+            if (model)
+                model->readAgain();
+        });
+        break;
+    }
     case LegacyContactPageModel::Content::notFound:
         m_body = legacyNotFoundView(nullptr);
         break;

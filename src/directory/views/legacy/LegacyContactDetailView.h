@@ -27,7 +27,8 @@ class TovelImageCache;
 // badges, VIP mark and member match, contact and social rows, history, the
 // membership invitation with its actions, the record buttons and the further
 // details with the permanent delete. While the store has no copy of the
-// contact it shows loading or "Contact not found", never another contact.
+// contact it shows loading, a read that failed (with its retry) or "Contact
+// not found", never another contact.
 // Invitations, deletes and archiving each ask first; their failures show on
 // the page.
 class LegacyContactDetailView final : public QWidget

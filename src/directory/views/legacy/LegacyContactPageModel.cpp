@@ -61,6 +61,11 @@ DirectoryState *LegacyContactPageModel::store() const
     return m_state.data();
 }
 
+void LegacyContactPageModel::readAgain()
+{
+    QCoro::connect(loadPage(), this, [] {});
+}
+
 void LegacyContactPageModel::setContactId(QUuid contactId)
 {
     if (contactId == m_contactId)
@@ -83,7 +88,10 @@ LegacyContactPageModel::Content LegacyContactPageModel::content() const
 {
     if (contact())
         return Content::record;
-    // A read that failed is never a contact that is not there: it waits to be read again.
+    // A read that failed is never a contact that is not there: it says so
+    // until it is read again; a copy that went with the access waits.
+    if (m_state && m_state->legacyContactDetailFailed(m_contactId))
+        return Content::failed;
     if (m_state && (m_state->legacyContactDetailLoading() || m_state->legacyContactDetailMissed(m_contactId)))
         return Content::loading;
     return Content::notFound;
@@ -109,6 +117,8 @@ void LegacyContactPageModel::storeChanged()
             m_resolvedAvatarUrl = entry;
     }
     emit changed();
+    if (m_loadFinished && !m_lookedUp && contact())
+        QCoro::connect(lookUp(m_load), this, [] {});
 }
 
 void LegacyContactPageModel::setConfirmSheet(std::optional<LegacyConfirmSheet> sheet)
@@ -142,15 +152,22 @@ QCoro::Task<void> LegacyContactPageModel::loadPage()
     co_await std::move(reading);
     if (!guard.current())
         co_return;
+    QCoro::Task<void> lookups = lookUp(load);
+    co_await std::move(lookups);
+    if (!guard.current())
+        co_return;
+    m_loadFinished = true;
+    emit changed();
+}
+
+QCoro::Task<void> LegacyContactPageModel::lookUp(qint64 load)
+{
+    m_lookedUp = contact() != nullptr;
     // The portrait and the invitation at the same time.
     QCoro::Task<void> avatar = resolveAvatar(load);
     QCoro::Task<void> invite = refreshInvite(load);
     co_await std::move(avatar);
     co_await std::move(invite);
-    if (!guard.current())
-        co_return;
-    m_loadFinished = true;
-    emit changed();
 }
 
 QCoro::Task<void> LegacyContactPageModel::resolveAvatar(qint64 load)

@@ -27,7 +27,7 @@ class LegacyContactPageModel final : public QObject
     Q_OBJECT
 
 public:
-    enum class Content { record, loading, notFound };
+    enum class Content { record, loading, failed, notFound };
 
     LegacyContactPageModel(DirectoryState &state, QUuid contactId, QObject *parent = nullptr);
     ~LegacyContactPageModel() override;
@@ -36,6 +36,8 @@ public:
     const QUuid &contactId() const noexcept { return m_contactId; }
     // Another contact: the running load is dropped and the page loads again.
     void setContactId(QUuid contactId);
+    // The failed read's retry: the page loads again.
+    void readAgain();
 
     // The store's contact when it is this page's one; never another's.
     const LegacyContact *contact() const;
@@ -86,6 +88,8 @@ signals:
 
 private:
     QCoro::Task<void> loadPage();
+    // The portrait and the invitation of the contact the store holds now.
+    QCoro::Task<void> lookUp(qint64 load);
     QCoro::Task<void> resolveAvatar(qint64 load);
     void storeChanged();
     void feedbackChanged();
@@ -102,6 +106,9 @@ private:
     QUuid m_contactId;
     qint64 m_load = 0;
     bool m_loadFinished = false;
+    // The load's lookups ran with the contact read; a record read later
+    // (the next prefetch, a press on its row) has them run then.
+    bool m_lookedUp = false;
     std::optional<QString> m_resolvedAvatarUrl;
     std::optional<QString> m_watchedAvatar;
     // The contact's invitation actions running at the last look: one ending

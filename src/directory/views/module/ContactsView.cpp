@@ -18,6 +18,7 @@
 #include "directory/views/ContactsTableModel.h"
 #include "directory/views/DirectoryFormSheet.h"
 #include "directory/views/DirectoryPlaceholders.h"
+#include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/import/CsvImportWizardView.h"
@@ -222,7 +223,8 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         if (!op)
             return;
         const QUuid id = m_archiveTarget->id;
-        m_screen.start([op, id] { return op(true, id); }, QStringLiteral("The contact could not be archived."));
+        m_screen.start([op, id] { return op(true, id); }, QStringLiteral("The contact could not be archived."),
+                       {DirectoryRecordFeedback::legacyKey(id)});
     });
 
     // Sheets.
