@@ -2,7 +2,6 @@
 #include "design/document/DocumentFiles.h"
 #include "design/document/DocumentKit.h"
 #include "design/document/LORFactList.h"
-#include "design/theme/Palette.h"
 #include "design/time/DocumentDates.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
