@@ -19,6 +19,11 @@ QRect OrvoProxyStyle::subControlRect(ComplexControl control, const QStyleOptionC
         return QProxyStyle::subControlRect(control, option, subControl, widget)
             .adjusted(stock_look::comboTextInset(combo && combo->editable), 0, 0, 0);
     }
+    if (control == CC_SpinBox && subControl == SC_SpinBoxEditField) {
+        // So does a spin or time field's editor.
+        return QProxyStyle::subControlRect(control, option, subControl, widget)
+            .adjusted(stock_look::spinTextInset, 0, 0, 0);
+    }
     if (control != CC_ScrollBar)
         return QProxyStyle::subControlRect(control, option, subControl, widget);
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);

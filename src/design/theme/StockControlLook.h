@@ -40,6 +40,8 @@ inline int comboTextInset(bool editable)
 {
     return editable ? 5 : 4;
 }
+// The same for the editor of a spin, date or time field.
+inline constexpr int spinTextInset = 4;
 
 // The frame of an unchecked box or ring and of quiet outlines: the text colour
 // at a strength that stays clearly visible on the surface in both themes.

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -84,8 +85,8 @@ int firstTextColumn(QWidget *field)
     return -1;
 }
 
-// One column of a form: a text field, a drop-down and an editable
-// drop-down of one width start their text at one place.
+// One column of a form: a text field, a drop-down, an editable drop-down
+// and a time field of one width start their text at one place.
 TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
 {
     test::ScopedAppearance light(Appearance::Light);
@@ -94,27 +95,31 @@ TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
     window.setStyle(&style);
     window.setPalette(style.standardPalette());
     auto *layout = new QVBoxLayout(&window);
-    const QString text = QStringLiteral("Hall");
+    const QString text = QStringLiteral("19:00");
     auto *edit = new QLineEdit(text, &window);
     auto *choice = new QComboBox(&window);
     choice->addItem(text);
     auto *editable = new QComboBox(&window);
     editable->setEditable(true);
     editable->addItem(text);
-    for (QWidget *field : std::initializer_list<QWidget *>{edit, choice, editable}) {
+    auto *time = new QTimeEdit(QTime(19, 0), &window);
+    for (QWidget *field : std::initializer_list<QWidget *>{edit, choice, editable, time}) {
         field->setStyle(&style);
         field->setFixedWidth(220);
         layout->addWidget(field);
     }
-    if (editable->lineEdit())
-        editable->lineEdit()->setStyle(&style);
+    for (QLineEdit *inner : {editable->lineEdit(), time->findChild<QLineEdit *>()}) {
+        if (inner)
+            inner->setStyle(&style);
+    }
     window.show();
     QCoreApplication::processEvents();
 
     const int start = firstTextColumn(edit);
     ASSERT_GT(start, 0);
     for (const auto &[name, field] : {std::pair{"drop-down", static_cast<QWidget *>(choice)},
-                                      std::pair{"editable drop-down", static_cast<QWidget *>(editable)}}) {
+                                      std::pair{"editable drop-down", static_cast<QWidget *>(editable)},
+                                      std::pair{"time field", static_cast<QWidget *>(time)}}) {
         SCOPED_TRACE(name);
         EXPECT_NEAR(firstTextColumn(field), start, 1) << "the text field's text starts at " << start;
     }
@@ -130,6 +135,15 @@ TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
     option.editable = false;
     const QRect room = style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &hugging);
     EXPECT_GE(room.width() - 2, hugging.fontMetrics().horizontalAdvance(hugging.currentText()));
+    QTimeEdit huggingTime(QTime(23, 59));
+    huggingTime.setStyle(&style);
+    huggingTime.resize(huggingTime.sizeHint());
+    huggingTime.show();
+    QCoreApplication::processEvents();
+    const QLineEdit *editor = huggingTime.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    // The editor's own cursor margin of 2 points each side.
+    EXPECT_GE(editor->width() - 4, editor->fontMetrics().horizontalAdvance(editor->text())) << editor->text().toStdString();
 }
 
 TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)
