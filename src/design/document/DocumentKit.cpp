@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -20,6 +21,8 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -221,8 +224,21 @@ LORQuietAction::LORQuietAction(const QString &title, bool destructive, QWidget *
     setFlat(true);
     setFont(withTracking(monoFont(10, FontWeight::Bold), 0.12));
     setCursor(Qt::PointingHandCursor);
+    // The caption fills the button edge to edge: a ring inside it would run
+    // over its first and last letters, so it runs outside (paintEvent).
+    attachFocusRing(this, {4, 3});
     connect(m_hover, &OrvoTransition::valueChanged, this, [this] { applyInk(); });
     applyInk();
+}
+
+void LORQuietAction::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The ring outside shows the focus; the style's own would sit on the text.
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 DynamicColor LORQuietAction::currentInk() const

@@ -106,7 +106,7 @@ private:
 };
 
 // A text-only action: muted at rest; under the pointer the ink, or red
-// when it is destructive.
+// when it is destructive. Its focus ring runs outside the caption.
 class LORQuietAction final : public QPushButton
 {
     Q_OBJECT
@@ -119,6 +119,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setHovered(bool hovered);

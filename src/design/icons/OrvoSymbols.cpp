@@ -153,7 +153,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
         // Discussion message controls.
-        {QStringLiteral("face.smiling"), QStringLiteral("face-smile")},
+        // The outline face: "face-smile" is a shaded emote, a blot once tinted.
+        {QStringLiteral("face.smiling"), QStringLiteral("smiley")},
         {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("mail-reply-sender")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         // The Overview's world clocks.

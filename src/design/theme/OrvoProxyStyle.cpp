@@ -422,6 +422,11 @@ QSize OrvoProxyStyle::sizeFromContents(ContentsType type, const QStyleOption *op
             button && (button->features & QStyleOptionButton::Flat))
             return contents + QSize(0, 6);
     }
+    // The room a drop-down's text moved right by (subControlRect): its
+    // longest choice still shows whole. A spin field's own hint leaves room.
+    if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option); type == CT_ComboBox && combo)
+        return QProxyStyle::sizeFromContents(type, option, contents, widget)
+            + QSize(stock_look::comboTextInset(combo->editable), 0);
     return QProxyStyle::sizeFromContents(type, option, contents, widget);
 }
 

@@ -13,6 +13,17 @@ namespace orvo {
 QRect OrvoProxyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                                      SubControl subControl, const QWidget *widget) const
 {
+    if (control == CC_ComboBox && subControl == SC_ComboBoxEditField) {
+        // A drop-down's text starts where a text field's does.
+        const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        return QProxyStyle::subControlRect(control, option, subControl, widget)
+            .adjusted(stock_look::comboTextInset(combo && combo->editable), 0, 0, 0);
+    }
+    if (control == CC_SpinBox && subControl == SC_SpinBoxEditField) {
+        // So does a spin or time field's editor.
+        return QProxyStyle::subControlRect(control, option, subControl, widget)
+            .adjusted(stock_look::spinTextInset, 0, 0, 0);
+    }
     if (control != CC_ScrollBar)
         return QProxyStyle::subControlRect(control, option, subControl, widget);
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);

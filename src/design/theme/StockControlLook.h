@@ -33,6 +33,16 @@ FieldLook fieldLook(const QStyleOption *option, const QWidget *widget);
 // The field's rounded fill and frame inside rect.
 void paintField(QPainter *painter, const QRectF &rect, const FieldLook &look, qreal radius = 6);
 
+// How far right of the base style's place a drop-down's text moves so it
+// starts where a text field's does (its margin, OrvoProxyStyle::polish): 4
+// points, 5 for an editable one, whose editor keeps a cursor margin of its own.
+inline int comboTextInset(bool editable)
+{
+    return editable ? 5 : 4;
+}
+// The same for the editor of a spin, date or time field.
+inline constexpr int spinTextInset = 4;
+
 // The frame of an unchecked box or ring and of quiet outlines: the text colour
 // at a strength that stays clearly visible on the surface in both themes.
 QColor outlineColor(const QStyleOption *option, qreal strength = 0.3);

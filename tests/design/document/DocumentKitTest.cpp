@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,52 @@ TEST(DocumentKitTest, BadgesNoticesAndQuietActions)
         EXPECT_EQ(action.currentInk(), palette::entry(palette::Name::textSecondary));
     }
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+}
+
+// A quiet action's caption fills it edge to edge: reached by the keyboard,
+// its ring shows round the caption and leaves every letter as it was.
+TEST(DocumentKitTest, AQuietActionsFocusRingLeavesItsCaptionClear)
+{
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        SCOPED_TRACE(appearance == Appearance::Dark ? "dark" : "light");
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        QWidget window;
+        window.setPalette(orvoQPalette(appearance));
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(24, 16, 24, 16);
+        row->setSpacing(28);
+        auto *before = new QLineEdit(&window);
+        auto *action = new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, &window);
+        row->addWidget(before);
+        row->addWidget(action);
+        row->addStretch(1);
+        window.resize(400, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect caption(action->mapTo(&window, QPoint()), action->size());
+        const QImage rest = window.grab(caption).toImage();
+        const QRect above(caption.left(), caption.top() - 8, caption.width(), 8);
+        const QImage restAbove = window.grab(above).toImage();
+
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(action->hasFocus());
+        QApplication::processEvents();
+        const QImage focused = window.grab(caption).toImage();
+        int changed = 0;
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x)
+                changed += rest.pixel(x, y) != focused.pixel(x, y);
+        }
+        EXPECT_EQ(changed, 0) << "pixels of the caption the focus changed";
+        const QImage focusedAbove = window.grab(above).toImage();
+        int ring = 0;
+        for (int y = 0; y < restAbove.height(); ++y)
+            ring += restAbove.pixel(restAbove.width() / 2, y) != focusedAbove.pixel(restAbove.width() / 2, y);
+        EXPECT_GT(ring, 0) << "the ring runs above the caption";
+        ThemeManager::shared().setMode(previous);
+    }
 }
 
 TEST(DocumentKitTest, PlatesFieldsAndSections)

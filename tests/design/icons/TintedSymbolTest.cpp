@@ -102,6 +102,37 @@ TEST(TintedSymbol, RendersAtTheDevicePixelRatioAndDimsWhenDisabled)
     EXPECT_LE(maxAlpha, 110); // 40 % of full coverage
 }
 
+// A symbol is an outline in one colour: one drawn in full colour (an emote's
+// shaded face, say) comes out of the tint as a solid blot of its own shape.
+// The message controls of a discussion, at the size they are drawn.
+TEST(TintedSymbol, MessageControlsKeepTheirOutlineWhenTinted)
+{
+    const DynamicColor ink = palette::entry(palette::Name::textSecondary);
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        test::ScopedAppearance scoped(appearance);
+        for (const char *symbol : {"face.smiling", "arrowshape.turn.up.left", "square.and.pencil", "trash"}) {
+            SCOPED_TRACE(symbol);
+            const QImage image = tintedSymbolIcon(QString::fromLatin1(symbol), ink)
+                                     .pixmap(QSize(14, 14), 1.0)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            QRect box;
+            int covered = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y).alpha() >= 128) {
+                        box |= QRect(x, y, 1, 1);
+                        ++covered;
+                    }
+                }
+            }
+            ASSERT_GE(box.width() * box.height(), 48) << "it draws a symbol";
+            EXPECT_LT(qreal(covered) / (box.width() * box.height()), 0.6)
+                << covered << " of its " << box.width() << "x" << box.height() << " pixels covered";
+        }
+    }
+}
+
 TEST(TintedSymbol, UnknownSymbolGivesANullIcon)
 {
     EXPECT_TRUE(tintedSymbolIcon(QStringLiteral("no.such.symbol"), palette::entry(palette::Name::accent)).isNull());

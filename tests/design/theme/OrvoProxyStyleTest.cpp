@@ -4,9 +4,12 @@
 #include "design/theme/Palette.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,86 @@ TEST(OrvoProxyStyle, StockWidgetsWearThePalette)
     const QRect box = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
     const QImage checkShot = test::grabImage(check);
     EXPECT_TRUE(test::colorNear(test::pixel(checkShot, box.left() + 2, box.top() + 2), palette::accentFill(), 12));
+}
+
+// The first column of `field` whose pixels carry its text: ink well apart
+// from the fill, inside the frame (the middle rows only, where the outline
+// runs straight up and down).
+int firstTextColumn(QWidget *field)
+{
+    const QImage shot = test::grabImage(field);
+    const QColor fill = palette::surface();
+    for (int x = 3; x < shot.width() - 3; ++x) {
+        for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y) {
+            const QColor seen = test::pixel(shot, x, y);
+            if (std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green())
+                    + std::abs(seen.blue() - fill.blue())
+                > 150)
+                return x;
+        }
+    }
+    return -1;
+}
+
+// One column of a form: a text field, a drop-down, an editable drop-down
+// and a time field of one width start their text at one place.
+TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
+{
+    test::ScopedAppearance light(Appearance::Light);
+    OrvoProxyStyle style;
+    QWidget window;
+    window.setStyle(&style);
+    window.setPalette(style.standardPalette());
+    auto *layout = new QVBoxLayout(&window);
+    const QString text = QStringLiteral("19:00");
+    auto *edit = new QLineEdit(text, &window);
+    auto *choice = new QComboBox(&window);
+    choice->addItem(text);
+    auto *editable = new QComboBox(&window);
+    editable->setEditable(true);
+    editable->addItem(text);
+    auto *time = new QTimeEdit(QTime(19, 0), &window);
+    for (QWidget *field : std::initializer_list<QWidget *>{edit, choice, editable, time}) {
+        field->setStyle(&style);
+        field->setFixedWidth(220);
+        layout->addWidget(field);
+    }
+    for (QLineEdit *inner : {editable->lineEdit(), time->findChild<QLineEdit *>()}) {
+        if (inner)
+            inner->setStyle(&style);
+    }
+    window.show();
+    QCoreApplication::processEvents();
+
+    const int start = firstTextColumn(edit);
+    ASSERT_GT(start, 0);
+    for (const auto &[name, field] : {std::pair{"drop-down", static_cast<QWidget *>(choice)},
+                                      std::pair{"editable drop-down", static_cast<QWidget *>(editable)},
+                                      std::pair{"time field", static_cast<QWidget *>(time)}}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(firstTextColumn(field), start, 1) << "the text field's text starts at " << start;
+    }
+
+    // At its own width a drop-down still has room for its longest choice.
+    QComboBox hugging;
+    hugging.setStyle(&style);
+    hugging.addItems({QStringLiteral("Screening"), QStringLiteral("Private dinner party")});
+    hugging.setCurrentIndex(1);
+    hugging.resize(hugging.sizeHint());
+    QStyleOptionComboBox option;
+    option.initFrom(&hugging);
+    option.editable = false;
+    const QRect room = style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &hugging);
+    EXPECT_GE(room.width() - 2, hugging.fontMetrics().horizontalAdvance(hugging.currentText()));
+    QTimeEdit huggingTime(QTime(23, 59));
+    huggingTime.setStyle(&style);
+    huggingTime.resize(huggingTime.sizeHint());
+    huggingTime.show();
+    QCoreApplication::processEvents();
+    const QLineEdit *editor = huggingTime.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    // The editor's own cursor margin of 2 points each side.
+    EXPECT_GE(editor->width() - 4, editor->fontMetrics().horizontalAdvance(editor->text())) << editor->text().toStdString();
 }
 
 TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)

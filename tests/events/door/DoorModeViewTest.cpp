@@ -2,6 +2,7 @@
 
 #include "events/service/EventsService.h"
 #include "events/views/door/DoorRosterList.h"
+#include "events/views/door/DoorViewKit.h"
 #include "events/views/door/EventDoorModeView.h"
 
 #include <QApplication>
@@ -174,6 +175,61 @@ TEST_F(DoorModeViewTest, EmptyRosterAndFailedLoad)
     EXPECT_EQ(text(*view, "doorBannerText"),
               QStringLiteral("The guest list could not be refreshed. Visible rows may be out of date; totals are unavailable."));
     EXPECT_EQ(text(*view, "doorCountCaption"), QStringLiteral("ROSTER UNAVAILABLE"));
+}
+
+// Whichever filter is lit, the bar's one-point border runs unbroken round it
+// (the lit fill stays inside, as it does at the far end of the bar) and its
+// rounded corners come out alike at the top and the bottom.
+TEST_F(DoorModeViewTest, TheLitFilterStaysInsideTheBarsRoundedBorder)
+{
+    const QUuid eventId = seedShow();
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        auto view = showDoor(eventId);
+        auto *bar = view->findChild<QWidget *>(QStringLiteral("doorFilterBar"));
+        ASSERT_NE(bar, nullptr);
+        for (DoorFilter filter : allDoorFilters()) {
+            SCOPED_TRACE((mode + QLatin1Char(' ') + doorFilterLabel(filter)).toStdString());
+            view->model().setFilter(filter);
+            QCoreApplication::processEvents();
+            auto *lit = bar->findChild<QWidget *>(QStringLiteral("doorFilter-") + doorFilterLabel(filter));
+            ASSERT_NE(lit, nullptr);
+            // As the screen shows it (the bar's own picture would leave out what
+            // clips it).
+            const QImage image = view->grab(QRect(bar->mapTo(view.get(), QPoint()), bar->size()))
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const int w = image.width();
+            const int h = image.height();
+            ASSERT_GT(h, 20);
+
+            EXPECT_LT(distance(image.pixelColor(lit->x() + 4, h / 2), guest_colors::ink().current()), 40)
+                << "the segment is lit";
+            // The border at an end of the bar whose segment is not lit is
+            // what every edge shows: both ends and above and below each segment.
+            const QPoint ground(filter == DoorFilter::checkedIn ? 0 : w - 1, h / 2);
+            QList<QPoint> edges{{0, h / 2}, {w - 1, h / 2}};
+            for (const QWidget *segment : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const int middle = segment->x() + segment->width() / 2;
+                edges << QPoint(middle, 0) << QPoint(middle, h - 1);
+            }
+            for (const QPoint &at : edges) {
+                EXPECT_LE(distance(image.pixelColor(at), image.pixelColor(ground)), 24)
+                    << "the border at " << at.x() << "," << at.y();
+            }
+            int worst = 0;
+            for (int y = 0; y < h / 2; ++y) {
+                for (int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+                    for (int column : {x, w - 1 - x})
+                        worst = std::max(worst, distance(image.pixelColor(column, y), image.pixelColor(column, h - 1 - y)));
+                }
+            }
+            EXPECT_LE(worst, 24) << "the top corners mirror the bottom ones";
+        }
+    }
 }
 
 TEST_F(DoorModeViewTest, Screenshots)

@@ -21,11 +21,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimeZone>
 #include <QtMath>
 #include <QProgressBar>
-#include <QRegion>
-#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -44,24 +43,15 @@ enum DoorPage { doorLoadingPage, doorUnavailablePage, doorListPage, doorEmptyPag
 class DoorBox final : public QWidget
 {
 public:
-    DoorBox(std::function<DynamicColor()> border, qreal radius, QWidget *parent, bool clipsChildren = false)
+    DoorBox(std::function<DynamicColor()> border, qreal radius, QWidget *parent)
         : QWidget(parent)
         , m_border(std::move(border))
         , m_radius(radius)
-        , m_clipsChildren(clipsChildren)
     {
         repaintOnThemeChange(this);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        // The segments inside keep to the rounded outline.
-        if (m_clipsChildren)
-            setMask(QRegion(continuousRoundedRect(QRectF(rect()), m_radius).toFillPolygon().toPolygon()));
-    }
-
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -75,8 +65,21 @@ protected:
 private:
     std::function<DynamicColor()> m_border;
     qreal m_radius;
-    bool m_clipsChildren = false;
 };
+
+// The fill of a lit filter segment: its own rectangle kept inside the bar's
+// border. A mask would cut the corners without smoothing and paint over the
+// border, so the end segments draw the bar's rounding themselves.
+QPainterPath litSegmentShape(const QWidget &segment, qreal barRadius)
+{
+    const QWidget *bar = segment.parentWidget();
+    QPainterPath own;
+    own.addRect(QRectF(segment.rect()));
+    if (!bar)
+        return own;
+    const QRectF inside = QRectF(bar->rect()).adjusted(1, 1, -1, -1).translated(-QPointF(segment.pos()));
+    return own.intersected(continuousRoundedRect(inside, barRadius - 1));
+}
 
 // The time at the event's place; its zone said after it when this computer's
 // clock reads otherwise, once for every time the door shows.
@@ -262,7 +265,7 @@ QWidget *EventDoorModeView::buildControls()
     row->addWidget(field, 1);
     row->addStretch(0);
 
-    auto *bar = new DoorBox([] { return gc::border(); }, 8, controls, true);
+    auto *bar = new DoorBox([] { return gc::border(); }, 8, controls);
     bar->setObjectName(QStringLiteral("doorFilterBar"));
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *segments = new QHBoxLayout(bar);
@@ -276,7 +279,7 @@ QWidget *EventDoorModeView::buildControls()
         auto *segment = new PaintedButton(size, [this, filter, label, segmentFont](QPainter &painter, const PaintedButton &button) {
             const bool selected = m_model->filter() == filter;
             if (selected)
-                painter.fillRect(button.rect(), gc::ink().current());
+                painter.fillPath(litSegmentShape(button, 8), gc::ink().current());
             painter.setFont(segmentFont);
             painter.setPen((selected ? gc::background() : gc::secondary()).current());
             painter.drawText(button.rect(), Qt::AlignCenter, label);

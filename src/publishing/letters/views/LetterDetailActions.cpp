@@ -289,8 +289,11 @@ void LetterDetailView::showFootRow()
         return;
     }
     delete m_footRow->layout();
-    qDeleteAll(m_footRow->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    // Each action takes the layer of its focus ring (a child of the row
+    // too) with it; what is left after them is the rule.
+    qDeleteAll(m_footActions);
     m_footActions.clear();
+    qDeleteAll(m_footRow->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     auto *column = new QVBoxLayout(m_footRow);
     column->setContentsMargins(0, 28, 0, 0);
     column->setSpacing(16);
