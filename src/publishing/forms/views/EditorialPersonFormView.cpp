@@ -360,28 +360,10 @@ void EditorialPersonFormView::sync()
     if (m_form->discardAsked() != m_confirmation->isPresented())
         m_confirmation->setPresented(m_form->discardAsked());
     // The facts made anew and the lines that came or went are placed on
-    // this turn: no frame of the column at its old height. A keystroke that
-    // shows and hides nothing leaves the boxes as they stand.
+    // this turn: no frame of the column at its old height.
     if (chosen)
         showMadeNowIn(*m_facts);
-    PlacedPieces placed = placedPieces();
-    if (placed != m_placed) {
-        m_placed = std::move(placed);
-        placeNowWithin(*this);
-    }
-}
-
-EditorialPersonFormView::PlacedPieces EditorialPersonFormView::placedPieces() const
-{
-    PlacedPieces placed;
-    for (const QWidget *piece : findChildren<QWidget *>()) {
-        if (!piece->isHidden())
-            placed.shown.append(piece);
-    }
-    placed.listHeight = m_list->minimumHeight();
-    placed.failure = m_failure->text();
-    placed.primary = m_primary->text();
-    return placed;
+    placeNowWithin(*this);
 }
 
 bool EditorialPersonFormView::holdsInput() const

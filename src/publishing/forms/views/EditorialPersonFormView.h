@@ -2,8 +2,6 @@
 
 #include "design/sheet/SheetHost.h"
 
-#include <QList>
-#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -50,22 +48,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    // What the last layout pass placed: the pieces shown (a piece made anew
-    // or gone counts), the list's height and the texts whose length moves
-    // their lines. A sync that changes none of them needs no pass.
-    struct PlacedPieces
-    {
-        QList<const QWidget *> shown;
-        int listHeight = -1;
-        QString failure;
-        QString primary;
-        bool operator==(const PlacedPieces &) const = default;
-    };
-
     void buildSections();
     void sync();
     void submit();
-    PlacedPieces placedPieces() const;
 
     EditorialPersonForm *m_form;
     OrvoConfirmation *m_confirmation = nullptr;
@@ -88,7 +73,6 @@ private:
     QLabel *m_failure = nullptr;
     QWidget *m_pending = nullptr;
     OrvoPrimaryButton *m_primary = nullptr;
-    PlacedPieces m_placed;
     bool m_prepared = false;
 };
 
