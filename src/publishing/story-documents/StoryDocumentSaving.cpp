@@ -364,8 +364,8 @@ void StoryDocumentState::useCurrentContext()
 {
     if (!m_checkedMissing || !m_contextReview || !m_editor)
         return;
-    // The suggestions are refreshed over what the composer shows now.
-    takeLiveInput();
+    // The suggestions are refreshed over the input that was submitted (the
+    // editor's: the composer was off since) and shown in the composer.
     const std::optional<StoryDocumentSource> &old = m_editor->prefill;
     const StoryDocumentSource fresh = *m_contextReview;
     if (m_editor->sheet) {

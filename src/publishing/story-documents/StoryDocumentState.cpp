@@ -349,10 +349,11 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
 
 void StoryDocumentState::takeLiveInput()
 {
-    // Also while a save is pending: the composer is off then (the host holds
-    // it back), so it shows what was sent or what a refresh of the suggested
-    // people put over it, and the operation keeps the payload it sent.
-    if (!m_editor || !m_visible)
+    // Not while a save is out or unsettled: the editor keeps the input that
+    // was submitted. The composer is off then, yet an answer the composer's
+    // own store asked for before the press (a crew member's dietary record)
+    // still lands in it, and a lost sign-in would protect that instead.
+    if (!m_editor || !m_visible || m_editor->operation)
         return;
     if (m_editor->isLetter()) {
         m_editor->letter = m_letters.draft();

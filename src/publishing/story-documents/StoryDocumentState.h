@@ -149,7 +149,8 @@ private:
     void setNotice(std::optional<QString> notice);
     // The composers' issue and save off, saying why, while a save is unsettled.
     void followPendingSave();
-    // Copies the shown composer's input into the editor.
+    // Copies the shown composer's input into the editor, unless its save is
+    // out or unsettled (the editor then keeps the input submitted).
     void takeLiveInput();
     // Fill `editor` and show its composer; false when a rebinding overtook
     // the opening. Refusals are thrown.

@@ -1,10 +1,11 @@
 // The references walk's store (see ReferencesWalkTest.cpp): the operator's
 // changes pressed on the collection's screen (ReferencesWalkScreen.h), the
-// colleague's straight into the stand-in, and what is checked after each
-// step and once the walk settles.
+// colleague's straight into the stand-in (ReferencesWalkHeld.h), and what is
+// checked after each step and once the walk settles.
 #pragma once
 
 #include "MoodboardFixture.h"
+#include "ReferencesWalkHeld.h"
 #include "ReferencesWalkScreen.h"
 
 #include "support/SeededWalk.h"
@@ -36,8 +37,7 @@ public:
                         QString story, std::function<void()> open, std::function<QString(int)> file,
                         InMemoryKeychainStore &keychain, EditorialAssetContext bound)
         : m_state(state)
-        , m_assets(std::move(assets))
-        , m_story(std::move(story))
+        , m_held(std::move(assets), std::move(story))
         , m_open(std::move(open))
         , m_file(std::move(file))
         , m_keychain(keychain)
@@ -277,31 +277,7 @@ public:
     }
 
 private:
-    QJsonArray rows(const char *key) const { return m_assets->stories.value(m_story).value(QLatin1String(key)).toArray(); }
-    bool folderNamed(const QString &name) const
-    {
-        for (const QJsonValue &folder : rows("folders")) {
-            if (folder.toObject().value("name").toString() == name.trimmed())
-                return true;
-        }
-        return false;
-    }
-    bool folderHeld(const QUuid &id) const
-    {
-        for (const QJsonValue &folder : rows("folders")) {
-            if (QUuid(folder.toObject().value("id").toString()) == id)
-                return true;
-        }
-        return false;
-    }
-    QJsonObject referenceRow(const QUuid &id) const
-    {
-        for (const QJsonValue &reference : rows("references")) {
-            if (QUuid(reference.toObject().value("id").toString()) == id)
-                return reference.toObject();
-        }
-        return {};
-    }
+    QJsonArray rows(const char *key) const { return m_held.rows(key); }
     // A change judged by the collection's outcome line, only when it put one
     // up (one refused before it was sent leaves an earlier change's line);
     // `under`: the path whose write makes it (empty: told by the stand-in).
@@ -422,7 +398,7 @@ private:
                      bool detach)
     {
         ended(what, before, from, QStringLiteral("actions"), [this, id, detach] {
-            const QJsonObject row = referenceRow(id);
+            const QJsonObject row = m_held.referenceRow(id);
             return !row.isEmpty() && row.contains("detached_at") == detach;
         });
     }
@@ -463,7 +439,7 @@ private:
         // stand over it.
         if (m_colleagueRenamed >= started)
             co_return;
-        organised(what.arg(*name), saved, from, [this, held = *name] { return folderNamed(held); });
+        organised(what.arg(*name), saved, from, [this, held = *name] { return m_held.folderNamed(held); });
     }
     // The header menu's "New folder…".
     QCoro::Task<void> newFolder(WalkRandom &random)
@@ -504,7 +480,7 @@ private:
         QCoro::Task<void> deleting = pressed(true);
         co_await std::move(deleting);
         ended(QStringLiteral("the deleted folder \"%1\"").arg(folder.name), shownBefore, from, QStringLiteral("organisation"),
-              [this, id = folder.id] { return !folderHeld(id); });
+              [this, id = folder.id] { return !m_held.folderHeld(id); });
     }
     // A reference tile's "Move to" menu: a folder, or the main collection.
     QCoro::Task<void> move(WalkRandom &random)
@@ -528,7 +504,7 @@ private:
         co_await std::move(moving);
         const std::optional<QUuid> into = target ? std::optional(target->id) : std::nullopt;
         ended(QStringLiteral("the move"), shownBefore, from, QStringLiteral("organisation"), [this, id = reference.id, into] {
-            const QJsonObject row = referenceRow(id);
+            const QJsonObject row = m_held.referenceRow(id);
             const QString folder = row.value("folder_id").toString();
             return into ? QUuid(folder) == *into : folder.isEmpty();
         });
@@ -570,27 +546,13 @@ private:
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename)
     {
-        QJsonObject record = m_assets->stories.value(m_story);
-        QJsonArray folders = record.value("folders").toArray();
-        const QString name = QStringLiteral("C%1 ").arg(step()) + walk_values::name(random, 60).trimmed();
-        if (rename && !folders.isEmpty()) {
-            const int at = random.below(int(folders.size()));
-            QJsonObject folder = folders.at(at).toObject();
-            folder.insert("name", name.trimmed());
-            folder.insert("revision", folder.value("revision").toInteger() + 1);
-            folders.replace(at, folder);
+        if (m_held.colleagueFolder(random, rename, step()))
             m_colleagueRenamed = step();
-        } else {
-            folders.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"name", name.trimmed()}, {"revision", 1}});
-        }
-        record.insert("folders", folders);
-        m_assets->stories.insert(m_story, record);
         co_return;
     }
 
     EditorialMoodboardState &m_state;
-    std::shared_ptr<localbackend::AssetFilesStandIn> m_assets;
-    QString m_story;
+    ReferencesHeld m_held;
     std::function<void()> m_open;
     std::function<QString(int)> m_file;
     InMemoryKeychainStore &m_keychain;

@@ -364,6 +364,68 @@ TEST_F(StoryDocumentHeldSheetStoreTest, AContinuedDraftIsSavedAtTheRevisionTheCa
     }
 }
 
+// While a sheet's save is out the editor keeps the sheet that was sent. A
+// crew member's dietary answer, asked before the press, lands in the
+// composer meanwhile; a lost sign-in then protects the input and the sign-in
+// made again shows it: both are the sheet sent, whose operation is pending.
+TEST_F(StoryDocumentHeldSheetStoreTest, WhileItsSaveIsOutTheSheetSentIsWhatIsKept)
+{
+    standIn.demoLetters()->contactDietary.insert(lowerUuidText(kContactC),
+                                                 QJsonObject{{"out_contact_state", "recorded"},
+                                                             {"out_contact_selections", QJsonArray{"vegan"}},
+                                                             {"out_member_access", "omitted"},
+                                                             {"out_source", "contact"}});
+    ASSERT_NO_THROW(await(real->open(QStringLiteral("sheet"), SharedDocumentOrigin{kDocsStory, kSheetShoot, kSheetDay, {}},
+                                     std::nullopt),
+                          kStandInFinishes));
+    ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+    CallSheetState &composer = held->store();
+    ASSERT_FALSE(composer.draft.team.isEmpty());
+    const QUuid row = composer.draft.team.first().id;
+    const auto heldRequest = [&](const char *procedure) -> std::optional<quint64> {
+        for (const localbackend::HttpRequest &request : standIn.suspendedRequests())
+            if (request.path.endsWith(QLatin1String(procedure)))
+                return request.id;
+        return std::nullopt;
+    };
+
+    const quint64 dietaryHold = standIn.addFault(rpc("orvo_verify_read_contact_dietary"), localbackend::Fault::suspend());
+    LegacyContact contact;
+    contact.id = kContactC;
+    contact.displayName = QStringLiteral("Cy Moor");
+    QCoro::Task<void> choosing = composer.chooseTeamContact(row, contact);
+    ASSERT_TRUE(waitUntil([&] { return heldRequest("orvo_verify_read_contact_dietary").has_value(); }, kStandInFinishes));
+    standIn.removeFault(dietaryHold);
+    const quint64 saveHold = standIn.addFault(rpc(kSheetSave), localbackend::Fault::suspend());
+    const CallSheetDraft sent = held->draft();
+    QCoro::Task<QUuid> saving = real->submitCallSheet(sent);
+    ASSERT_TRUE(waitUntil([&] { return heldRequest(kSheetSave).has_value(); }, kStandInFinishes));
+    standIn.removeFault(saveHold);
+    standIn.releaseSuspended(*heldRequest("orvo_verify_read_contact_dietary"));
+    ASSERT_NO_THROW(await(std::move(choosing), kStandInFinishes));
+    ASSERT_EQ(composer.draft.team.first().dietarySelections, QStringList{QStringLiteral("vegan")})
+        << "the answer landed in the composer";
+
+    ASSERT_NO_THROW(await(real->detach(), kStandInFinishes));
+    ASSERT_TRUE(real->editor() && real->editor()->operation);
+    EXPECT_TRUE(real->editor()->sheet == sent) << "the editor holds the sheet sent";
+    const std::optional<StoryDocumentEditor> kept = journalEditor();
+    ASSERT_TRUE(kept && kept->sheet && !kept->sheet->team.isEmpty());
+    EXPECT_TRUE(kept->sheet->team.first().dietarySelections.isEmpty()) << "protected as sent";
+    ASSERT_TRUE(kept->operation);
+    EXPECT_EQ(kept->operation->id, real->editor()->operation->id);
+
+    // The save's late answer belongs to the binding that went.
+    standIn.releaseSuspended();
+    EXPECT_ANY_THROW(await(std::move(saving), kStandInFinishes));
+    ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
+    if (!real->visible())
+        ASSERT_NO_THROW(await(real->resume(), kStandInFinishes));
+    ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+    EXPECT_TRUE(composer.draft.team.first().dietarySelections.isEmpty()) << "shown again as sent";
+    real->canClose();
+}
+
 TEST_F(StoryDocumentSheetStoreTest, ASheetIsSavedOnlyWithAConfirmedDateAndThenClosed)
 {
     setDay({{"scheduled_on", QJsonValue()}});
