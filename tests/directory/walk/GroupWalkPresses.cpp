@@ -236,9 +236,11 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
 
 // The save pressed with its answer lost after the stand-in made the
 // change (dropped, or a gateway's time-out); a sheet left open is
-// pressed again, as typed.
+// pressed again, as typed, unless the first press outlived the step (its
+// write held): the walk has gone on to other steps by then.
 QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
 {
+    const int at = step();
     using localbackend::Fault;
     const bool dropped = random.chance(50);
     const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(
@@ -250,7 +252,7 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     QCoro::Task<void> pressing = press(false);
     co_await std::move(pressing);
     m_standIn.removeFault(fault);
-    if (sheetUp() && m_sheetSerial == sheet) {
+    if (step() == at && sheetUp() && m_sheetSerial == sheet) {
         QCoro::Task<void> again = press(false);
         co_await std::move(again);
     }
